@@ -1,0 +1,93 @@
+# The functions that every folder's CMakeLists.txt is written in. A folder is one target, made of
+# the sources in it and below it, except below a subfolder that has a CMakeLists.txt of its own.
+
+# Adds every direct subfolder that has a CMakeLists.txt.
+function(pelmora_add_subdirectories)
+    file(GLOB lists CONFIGURE_DEPENDS "*/CMakeLists.txt")
+    foreach(list IN LISTS lists)
+        cmake_path(GET list PARENT_PATH folder)
+        add_subdirectory("${folder}")
+    endforeach()
+endfunction()
+
+function(_pelmora_folder_sources result)
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS "*.cpp" "*.h")
+    file(GLOB nested CONFIGURE_DEPENDS RELATIVE "${CMAKE_CURRENT_SOURCE_DIR}" "*/CMakeLists.txt")
+    foreach(list IN LISTS nested)
+        cmake_path(GET list PARENT_PATH folder)
+        file(GLOB_RECURSE foreign "${folder}/*")
+        list(REMOVE_ITEM sources ${foreign})
+    endforeach()
+    set(${result} ${sources} PARENT_SCOPE)
+endfunction()
+
+# Makes `folder` visible as <prefix/...> to the target and to those that link it, and to no one else:
+# an include that reaches into a higher layer does not compile.
+function(_pelmora_export_headers target folder prefix)
+    set(root "${PROJECT_BINARY_DIR}/include/${target}")
+    cmake_path(GET prefix PARENT_PATH parent)
+    file(MAKE_DIRECTORY "${root}/${parent}")
+    file(CREATE_LINK "${folder}" "${root}/${prefix}" SYMBOLIC)
+    target_include_directories(${target} PUBLIC "${root}")
+endfunction()
+
+# Gives the target one of the shared precompiled headers of cmake/pch.
+function(pelmora_use_pch target kind)
+    target_precompile_headers(${target} REUSE_FROM pch_${kind})
+    target_link_libraries(${target} PRIVATE boost)
+    if(kind MATCHES "qt")
+        target_link_libraries(${target} PRIVATE qt)
+        set_target_properties(${target} PROPERTIES AUTOMOC ON)
+    endif()
+endfunction()
+
+# pelmora_add_library(<target> PCH std|asio|qt [PREFIX <prefix> [HEADERS <folder>]]
+#                     [PUBLIC <libraries>] [PRIVATE <libraries>])
+# A static library whose headers, in this folder or in HEADERS, are included as <prefix/Name.h>.
+function(pelmora_add_library target)
+    cmake_parse_arguments(PARSE_ARGV 1 arg "" "PCH;PREFIX;HEADERS" "PUBLIC;PRIVATE")
+    _pelmora_folder_sources(sources)
+    if(arg_HEADERS)
+        file(GLOB_RECURSE headers CONFIGURE_DEPENDS "${arg_HEADERS}/*.h")
+    else()
+        set(arg_HEADERS "${CMAKE_CURRENT_SOURCE_DIR}")
+    endif()
+
+    add_library(${target} STATIC ${sources} ${headers})
+    set_target_properties(${target} PROPERTIES LINKER_LANGUAGE CXX)
+    target_include_directories(${target} PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}")
+    target_link_libraries(${target} PUBLIC boost ${arg_PUBLIC} PRIVATE ${arg_PRIVATE})
+    if(arg_PREFIX)
+        _pelmora_export_headers(${target} "${arg_HEADERS}" "${arg_PREFIX}")
+    endif()
+    pelmora_use_pch(${target} ${arg_PCH})
+endfunction()
+
+# The layer corvane_<name> of the SDK: sources here, public headers in sdk/include/corvane/<name>.
+function(pelmora_add_sdk_library name)
+    pelmora_add_library(corvane_${name}
+        PREFIX corvane/${name} HEADERS "${PROJECT_SOURCE_DIR}/sdk/include/corvane/${name}" ${ARGN})
+endfunction()
+
+# pelmora_add_program(<target> PCH <kind> [LINK <libraries>])
+function(pelmora_add_program target)
+    cmake_parse_arguments(PARSE_ARGV 1 arg "" "PCH" "LINK")
+    _pelmora_folder_sources(sources)
+    add_executable(${target} ${sources})
+    target_include_directories(${target} PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}")
+    target_link_libraries(${target} PRIVATE ${arg_LINK})
+    pelmora_use_pch(${target} ${arg_PCH})
+endfunction()
+
+# Precompiled headers are large, so each is compiled once, for a target of its own, and shared.
+function(pelmora_add_pch kind)
+    cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "HEADERS;LINK")
+    list(TRANSFORM arg_HEADERS PREPEND "${PROJECT_SOURCE_DIR}/cmake/pch/")
+    add_library(pch_${kind} OBJECT EXCLUDE_FROM_ALL "${PROJECT_SOURCE_DIR}/cmake/pch/Anchor.cpp")
+    target_link_libraries(pch_${kind} PRIVATE boost ${arg_LINK})
+    target_precompile_headers(pch_${kind} PRIVATE ${arg_HEADERS})
+endfunction()
+
+pelmora_add_pch(std HEADERS Std.h)
+pelmora_add_pch(asio HEADERS Std.h Asio.h)
+pelmora_add_pch(qt HEADERS Std.h Qt.h LINK qt)

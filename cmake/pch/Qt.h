@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QAbstractListModel>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QObject>
+#include <QPointer>
+#include <QQmlEngine>
+#include <QSettings>
+#include <QSharedPointer>
+#include <QSortFilterProxyModel>
+#include <QString>
+#include <QTimer>
+#include <QUrl>
+#include <QVariant>
