@@ -1,0 +1,44 @@
+#pragma once
+
+#include <corvane/http/context/HttpHeaders.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace corvane::downloader {
+
+/// How one download ended.
+enum class DownloadResult
+{
+    Success,
+    DownloadError,
+    FileError,
+    Canceled,
+    NotEnoughSpace,
+    UnknownError,
+};
+
+/// One file to download.
+struct DownloadElement
+{
+    DownloadElement(std::string url, std::string filePath, std::function<void(DownloadResult)> onResult,
+                    http::HttpCookies cookies = {}, http::HttpHeaders headers = {})
+        : url(std::move(url)),
+          filePath(std::move(filePath)),
+          onResult(std::move(onResult)),
+          cookies(std::move(cookies)),
+          headers(std::move(headers))
+    {}
+
+    std::string url;
+    std::string filePath;
+    /// Called once, on the download queue's thread, after the file has been closed. May be empty.
+    std::function<void(DownloadResult)> onResult;
+    /// Told on the HTTP thread how many bytes have been written.
+    std::function<void(std::uint64_t)> onProgress = [](std::uint64_t) {};
+    http::HttpCookies cookies;
+    http::HttpHeaders headers;
+};
+
+} // namespace corvane::downloader

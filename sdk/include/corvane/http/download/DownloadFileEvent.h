@@ -1,0 +1,25 @@
+#pragma once
+
+#include <iosfwd>
+
+namespace corvane::http {
+
+/// What a ranged download tells its owner. `Download` and `Pause` repeat; each of the others is the last event.
+enum class DownloadFileEvent
+{
+    /// The first successful response has arrived, or data flows again after a pause.
+    Download,
+    Pause,
+    /// The whole resource has been written.
+    Finish,
+    /// The HTTP exchange failed for good.
+    ErrorDownload,
+    /// The output could not be written.
+    ErrorFile,
+    ErrorNotEnoughSpace,
+    Cancel,
+};
+
+std::ostream& operator<<(std::ostream& stream, DownloadFileEvent event);
+
+} // namespace corvane::http

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <corvane/http/context/HttpHeaders.h>
+
+#include <boost/beast/http/verb.hpp>
+
+#include <string>
+
+namespace corvane::http {
+
+/// One request, as every performer takes it.
+struct HttpSimpleRequest
+{
+    std::string url;
+    /// Joined into the "Cookie" header, unless `headers` brings one of its own.
+    HttpCookies cookies;
+    /// Each replaces the context's default header of the same name.
+    HttpHeaders headers;
+    boost::beast::http::verb method = boost::beast::http::verb::get;
+    /// Sent only when it is not empty.
+    std::string body;
+    /// Ten times the major version plus the minor one.
+    unsigned version = 11;
+};
+
+} // namespace corvane::http

@@ -1,0 +1,28 @@
+#include <corvane/http/download/DownloadFileEvent.h>
+
+#include <ostream>
+
+namespace corvane::http {
+
+std::ostream& operator<<(std::ostream& stream, DownloadFileEvent event)
+{
+    switch (event) {
+    case DownloadFileEvent::Download:
+        return stream << "Download";
+    case DownloadFileEvent::Pause:
+        return stream << "Pause";
+    case DownloadFileEvent::Finish:
+        return stream << "Finish";
+    case DownloadFileEvent::ErrorDownload:
+        return stream << "ErrorDownload";
+    case DownloadFileEvent::ErrorFile:
+        return stream << "ErrorFile";
+    case DownloadFileEvent::ErrorNotEnoughSpace:
+        return stream << "ErrorNotEnoughSpace";
+    case DownloadFileEvent::Cancel:
+        return stream << "Cancel";
+    }
+    return stream << "unexpected=" << static_cast<unsigned>(event);
+}
+
+} // namespace corvane::http

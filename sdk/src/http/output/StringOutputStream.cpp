@@ -1,0 +1,18 @@
+#include <corvane/http/output/StringOutputStream.h>
+
+#include <utility>
+
+namespace corvane {
+
+std::uint64_t StringOutputStream::write(std::uint64_t size, const char* data)
+{
+    m_text.append(data, size);
+    return size;
+}
+
+std::string StringOutputStream::take()
+{
+    return std::exchange(m_text, {});
+}
+
+} // namespace corvane
