@@ -1,0 +1,60 @@
+#include <corvane/Addresses.h>
+#include <support/Nginx.h>
+#include <support/Proxies.h>
+#include <support/ScriptedPeer.h>
+
+#include <gmock/gmock.h>
+
+namespace {
+
+using namespace support;
+using testing::HasSubstr;
+
+const std::string page = std::string("https://") + corvane::addresses::serviceWebHost + "/page";
+
+TEST(Sandbox, ServesTheServiceHostOverVerifiedTls)
+{
+    const Nginx nginx;
+    nginx.put("/page", "hello");
+    EXPECT_EQ(run({"curl", "-sS", page}), "hello");
+}
+
+TEST(Sandbox, BadCertificatesFailForTheirOwnReason)
+{
+    const std::pair<CertificateKind, const char*> cases[] = {
+        {CertificateKind::Expired, "expired"},
+        {CertificateKind::SelfSigned, "self-signed"},
+        {CertificateKind::WrongName, "subject name"},
+    };
+    for (const auto& [kind, reason] : cases) {
+        const Nginx nginx({.certificate = kind});
+        Process curl({"curl", "-sS", page});
+        EXPECT_NE(curl.wait(), 0);
+        EXPECT_THAT(curl.errors(), HasSubstr(reason));
+    }
+}
+
+TEST(Sandbox, ProxiesCarryRequestsToAScriptedPeer)
+{
+    const ScriptedPeer origin(
+        [certificate = makeCertificate()](PeerConnection& client) {
+            client.startTls(certificate);
+            client.write("HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\n" + client.readRequest().target);
+        },
+        443);
+    const Tinyproxy http({"ann", "secret"});
+    const Microsocks socks({"ann", "secret"});
+
+    EXPECT_EQ(run({"curl", "-sS", "-x", "http://ann:secret@127.0.0.1:" + std::to_string(http.port()), page}), "/page");
+    EXPECT_EQ(run({"curl", "-sS", "-x", "socks5h://ann:secret@127.0.0.1:" + std::to_string(socks.port()), page}),
+              "/page");
+    EXPECT_THAT(http.log(), HasSubstr("CONNECT www.tiktok.com:443"));
+    EXPECT_THAT(socks.log(), HasSubstr("www.tiktok.com:443"));
+}
+
+TEST(Sandbox, HasNoRouteOut)
+{
+    EXPECT_EQ(run({"ip", "route"}), "");
+}
+
+} // namespace

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace support {
+
+/// Makes a new, empty folder. It goes with the sandbox.
+std::filesystem::path makeTemporaryFolder();
+
+/// The file's bytes; empty if it does not exist.
+std::string readFile(const std::filesystem::path& path);
+
+/// Writes the file and makes its folder. Throws on failure.
+void writeFile(const std::filesystem::path& path, std::string_view content);
+
+/// The files in and below `folder`, relative to it and sorted.
+std::vector<std::string> listFiles(const std::filesystem::path& folder);
+
+/// Bytes that do not compress, the same for the same seed.
+std::string randomBytes(std::size_t size, std::size_t seed = 1);
+
+} // namespace support

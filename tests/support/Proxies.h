@@ -1,0 +1,43 @@
+#pragma once
+
+#include "Process.h"
+
+namespace support {
+
+/// What a proxy demands of its clients; nothing if the user is empty.
+struct ProxyLogin
+{
+    std::string user;
+    std::string password;
+};
+
+/// A real proxy server on 127.0.0.1. It listens once it is constructed, or the constructor throws.
+class ProxyProcess
+{
+public:
+    std::uint16_t port() const { return m_port; }
+
+    /// The proxy's own record of the connections it was asked for.
+    std::string log() const { return m_process.output() + m_process.errors(); }
+
+protected:
+    ProxyProcess(Command (*prepare)(std::uint16_t port, const ProxyLogin&), const ProxyLogin& login);
+
+private:
+    std::uint16_t m_port;
+    Process m_process;
+};
+
+/// An HTTP proxy that also tunnels. Its configuration allows only letters, digits and "-._" in the login.
+struct Tinyproxy : ProxyProcess
+{
+    explicit Tinyproxy(const ProxyLogin& login = {});
+};
+
+/// A SOCKS5 proxy.
+struct Microsocks : ProxyProcess
+{
+    explicit Microsocks(const ProxyLogin& login = {});
+};
+
+} // namespace support
