@@ -1,0 +1,51 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The process-wide log. Any thread may call any of these functions. Objects log through a `Logger`.
+// Before `initLogging` and after `shutdownLogging` records go nowhere.
+
+namespace corvane {
+
+enum class Severity
+{
+    Trace,
+    Debug,
+    Info,
+    Warning,
+    Error,
+    Fatal,
+};
+
+/// Starts writing to the file `<directory>/<prefix>_<local time><UTC offset>.log`, and also to standard
+/// output (below `Warning`) or standard error. A file that cannot be opened leaves the console working.
+void initLogging(const std::string& directory, const std::string& prefix, Severity defaultSeverity = Severity::Info);
+
+/// Gives a channel a threshold of its own, above or below the default one.
+void setChannelSeverity(const std::string& channel, Severity severity);
+
+/// Applies the value of the `--log` option, such as "http=d;all=w": sets the channels' thresholds and
+/// returns the default one, for `initLogging`.
+Severity applyLogSources(std::string_view sources);
+
+/// The file that `initLogging` chose for the prefix, or an empty text.
+std::string logFilePath(const std::string& prefix);
+
+/// Waits until every record made so far has been written.
+void flushLogging();
+
+/// Writes what is queued and stops logging. Calling it again does nothing.
+void shutdownLogging();
+
+/// Whether a record would be written. Records without a channel have the empty one.
+bool isLogged(Severity severity, std::string_view channel = {});
+
+/// Writes one record. The values of secret HTTP headers in it are masked (see `maskSecrets`).
+void writeLog(Severity severity, std::string_view channel, std::string_view text);
+void writeLog(Severity severity, std::string_view text);
+
+/// Writes one record of severity `Info`.
+void writeLog(std::string_view text);
+
+} // namespace corvane

@@ -1,0 +1,241 @@
+#include <corvane/utils/Log.h>
+
+#include "log/LogRecord.h"
+#include "log/LogSink.h"
+
+#include <boost/algorithm/string/split.hpp>
+#include <corvane/utils/Secrets.h>
+
+#include <boost/algorithm/string/replace.hpp>
+
+#include <unistd.h>
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cinttypes>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <shared_mutex>
+
+namespace corvane {
+
+namespace {
+
+constexpr std::array<std::string_view, 6> severityNames = {"trace", "debug", "info", "warning", "error", "fatal"};
+
+/// The three places that records go to.
+class Sinks
+{
+public:
+    /// The file is appended to: an instance started within the same second has the same one.
+    explicit Sinks(const std::string& path) : m_stream(std::fopen(path.c_str(), "ae"), &std::fclose)
+    {
+        if (m_stream)
+            m_file.emplace(m_stream.get());
+    }
+
+    void push(Severity severity, std::string_view line)
+    {
+        if (m_file)
+            m_file->push(line);
+        (severity < Severity::Warning ? m_output : m_errors).push(line);
+    }
+
+    void flush()
+    {
+        if (m_file)
+            m_file->flush();
+        m_output.flush();
+        m_errors.flush();
+    }
+
+private:
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> m_stream;
+    std::optional<detail::LogSink> m_file;
+    detail::LogSink m_output{stdout};
+    detail::LogSink m_errors{stderr};
+};
+
+struct Core
+{
+    std::atomic<bool> enabled = false;
+    std::shared_mutex mutex;
+    Severity defaultSeverity = Severity::Info;
+    std::map<std::string, Severity, std::less<>> thresholds;
+    std::map<std::string, std::string> filePaths;
+    std::unique_ptr<Sinks> sinks;
+};
+
+/// Never destroyed, because destructors of static objects log too.
+Core& core()
+{
+    static Core& instance = *new Core;
+    return instance;
+}
+
+std::string localTimeText(const char* pattern, std::time_t time = std::time(nullptr))
+{
+    std::tm local{};
+    localtime_r(&time, &local);
+    std::array<char, 64> text;
+    return {text.data(), std::strftime(text.data(), text.size(), pattern, &local)};
+}
+
+const std::string& utcOffsetText()
+{
+    static const std::string& text = *new std::string(localTimeText("%z"));
+    return text;
+}
+
+std::string severityName(Severity severity)
+{
+    const auto index = static_cast<std::size_t>(severity);
+    return index < severityNames.size() ? std::string(severityNames[index])
+                                        : std::to_string(static_cast<int>(severity));
+}
+
+Severity parseSeverity(std::string_view word)
+{
+    for (std::size_t index = 0; index < severityNames.size(); ++index) {
+        if (word == severityNames[index] || word == severityNames[index].substr(0, 1))
+            return static_cast<Severity>(index);
+    }
+    return Severity::Trace;
+}
+
+std::string timeAndThreadText()
+{
+    using namespace std::chrono;
+    const auto now = system_clock::now();
+    const auto second = floor<seconds>(now);
+    std::array<char, 48> rest;
+    std::snprintf(rest.data(), rest.size(), ".%06d %s (0x%08x)",
+                  static_cast<int>(duration_cast<microseconds>(now - second).count()), utcOffsetText().c_str(),
+                  static_cast<unsigned>(gettid()));
+    return localTimeText("%Y-%m-%d %H:%M:%S", system_clock::to_time_t(second)) + rest.data();
+}
+
+std::string tagText(const void* tag)
+{
+    std::array<char, 24> text{};
+    if (tag)
+        std::snprintf(text.data(), text.size(), "_%016" PRIXPTR, reinterpret_cast<std::uintptr_t>(tag));
+    return text.data();
+}
+
+std::string formatLine(const detail::LogRecord& record)
+{
+    std::string line = timeAndThreadText() + " [" + severityName(record.severity) + "] ";
+    if (!record.channel.empty())
+        line.append("[").append(record.channel).append("] ");
+    if (!record.className.empty())
+        line.append("[").append(record.className).append(tagText(record.tag)).append("] ");
+    line += boost::replace_all_copy(maskSecrets(record.message), "\r\n", "\n");
+    if (!line.ends_with('\n'))
+        line += '\n';
+    return line;
+}
+
+} // namespace
+
+void initLogging(const std::string& directory, const std::string& prefix, Severity defaultSeverity)
+{
+    // Queued records are written even when the program leaves through exit().
+    [[maybe_unused]] static const int registered = std::atexit(shutdownLogging);
+
+    const std::string name = prefix + localTimeText("_%Y_%m_%d__%H_%M_%S") + utcOffsetText() + ".log";
+    const std::string path = std::filesystem::path(directory) / name;
+
+    const std::lock_guard lock(core().mutex);
+    core().filePaths[prefix] = path;
+    core().defaultSeverity = defaultSeverity;
+    core().sinks = std::make_unique<Sinks>(path);
+    core().enabled = true;
+}
+
+void setChannelSeverity(const std::string& channel, Severity severity)
+{
+    const std::lock_guard lock(core().mutex);
+    core().thresholds[channel] = severity;
+}
+
+static std::vector<std::string> splitAll(std::string_view text, char separator)
+{
+ std::vector<std::string> parts;
+ boost::split(parts, text, [&](char c) { return c == separator; });
+ return parts;
+}
+
+Severity applyLogSources(std::string_view sources)
+{
+    Severity defaultSeverity = Severity::Info;
+    for (const std::string_view source : splitAll(sources, ';')) {
+        if (source.empty())
+            continue;
+        const auto pieces = splitAll(source, '=');
+        const Severity severity = parseSeverity(pieces.size() > 1 ? pieces[1] : "");
+        if (pieces[0] == "all")
+            defaultSeverity = severity;
+        else
+            setChannelSeverity(std::string(pieces[0]), severity);
+    }
+    return defaultSeverity;
+}
+
+std::string logFilePath(const std::string& prefix)
+{
+    const std::shared_lock lock(core().mutex);
+    const auto found = core().filePaths.find(prefix);
+    return found == core().filePaths.end() ? std::string() : found->second;
+}
+
+void flushLogging()
+{
+    const std::shared_lock lock(core().mutex);
+    if (core().sinks)
+        core().sinks->flush();
+}
+
+void shutdownLogging()
+{
+    core().enabled = false;
+    const std::lock_guard lock(core().mutex);
+    core().sinks.reset();
+}
+
+bool isLogged(Severity severity, std::string_view channel)
+{
+    if (!core().enabled)
+        return false;
+    const std::shared_lock lock(core().mutex);
+    const auto own = channel.empty() ? core().thresholds.end() : core().thresholds.find(channel);
+    return severity >= (own == core().thresholds.end() ? core().defaultSeverity : own->second);
+}
+
+void writeLog(Severity severity, std::string_view channel, std::string_view text)
+{
+    if (isLogged(severity, channel))
+        detail::pushRecord({.severity = severity, .channel = channel, .message = text});
+}
+
+void writeLog(Severity severity, std::string_view text)
+{
+    writeLog(severity, {}, text);
+}
+
+void writeLog(std::string_view text)
+{
+    writeLog(Severity::Info, text);
+}
+
+void detail::pushRecord(const LogRecord& record)
+{
+    const std::string line = formatLine(record);
+    const std::shared_lock lock(core().mutex);
+    if (core().sinks)
+        core().sinks->push(record.severity, line);
+}
+
+} // namespace corvane
