@@ -10,7 +10,9 @@ namespace corvane::http {
 class HttpLogger : public Logger
 {
 public:
-    explicit HttpLogger(std::string className = {}, const void* tag = nullptr) : Logger("http", std::move(className), tag) {}
+    explicit HttpLogger(std::string className = {}, const void* tag = nullptr)
+        : Logger("http", std::move(className), tag)
+    {}
 };
 
 template <int Shared>

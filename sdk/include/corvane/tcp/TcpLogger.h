@@ -10,7 +10,8 @@ namespace corvane::tcp {
 class TcpLogger : public Logger
 {
 public:
-    explicit TcpLogger(std::string className = {}, const void* tag = nullptr) : Logger("tcp", std::move(className), tag) {}
+    explicit TcpLogger(std::string className = {}, const void* tag = nullptr) : Logger("tcp", std::move(className), tag)
+    {}
 };
 
 template <int Shared>

@@ -16,8 +16,7 @@ public:
     explicit Printable(const T& value)
         : m_value(&value),
           m_print([](std::ostream& stream, const void* erased) { stream << *static_cast<const T*>(erased); })
-    {
-    }
+    {}
 
     friend std::ostream& operator<<(std::ostream& stream, const Printable& printable)
     {

@@ -12,8 +12,7 @@ class MakeSharedHelper final : public T
 public:
     template <class... Args>
     explicit MakeSharedHelper(Args&&... args) : T(std::forward<Args>(args)...)
-    {
-    }
+    {}
 };
 
 } // namespace corvane

@@ -163,9 +163,9 @@ void setChannelSeverity(const std::string& channel, Severity severity)
 
 static std::vector<std::string> splitAll(std::string_view text, char separator)
 {
- std::vector<std::string> parts;
- boost::split(parts, text, [&](char c) { return c == separator; });
- return parts;
+    std::vector<std::string> parts;
+    boost::split(parts, text, [&](char c) { return c == separator; });
+    return parts;
 }
 
 Severity applyLogSources(std::string_view sources)

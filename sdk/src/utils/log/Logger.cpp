@@ -6,8 +6,7 @@ namespace corvane {
 
 Logger::Logger(std::string channel, std::string className, const void* tag)
     : m_channel(std::move(channel)), m_className(std::move(className)), m_tag(tag)
-{
-}
+{}
 
 void Logger::writeFormatted(Severity severity, const char* pattern, detail::Printables arguments) const
 {
