@@ -1,0 +1,56 @@
+#pragma once
+
+#include <corvane/http/context/HttpHeaders.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+// Typed values out of header lists. Names are compared ignoring case. A header that cannot be read counts as absent.
+
+namespace corvane::http {
+
+/// "bytes first-last/total". The numbers are not checked against each other.
+struct ContentRange
+{
+    std::uint64_t first = 0;
+    std::uint64_t last = 0;
+    std::uint64_t total = 0;
+
+    bool operator==(const ContentRange&) const = default;
+};
+
+/// Cookie values by name. The functions here store no empty value: it erases the name.
+using CookieMap = HttpCookies;
+
+/// True for the value "chunked" alone, not for a list of codings.
+bool IsChunked(const HttpHeaders& headers);
+
+std::optional<ContentRange> ParseContentRange(const HttpHeaders& headers);
+std::optional<ContentRange> ParseContentRangeValue(std::string_view value);
+
+/// The first value of that name that is an unsigned number.
+std::optional<std::uint64_t> FindHeaderNumber(const HttpHeaders& headers, std::string_view name);
+
+std::optional<std::uint64_t> GetContentLength(const HttpHeaders& headers);
+std::uint64_t GetContentLength(const HttpHeaders& headers, std::uint64_t defaultLength);
+
+std::string GetContentType(const HttpHeaders& headers);
+
+/// The redirect target as it stands; `BuildUrlFromHref` resolves it.
+std::string GetLocation(const HttpHeaders& headers);
+
+/// Adds what the Set-Cookie headers set. Of several values for one name the longest wins.
+void CollectSetCookies(const HttpHeaders& headers, CookieMap& cookies);
+CookieMap CollectSetCookies(const HttpHeaders& headers);
+
+/// The name and the value of the first pair in the text; both empty if there is none.
+std::pair<std::string, std::string> ParseCookiePair(std::string_view text);
+
+/// Read and write the value of a Cookie header, "a=1; b=2".
+CookieMap ParseCookieHeader(std::string_view text);
+std::string BuildCookieHeader(const CookieMap& cookies);
+
+} // namespace corvane::http

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <boost/system/error_code.hpp>
+
+#include <type_traits>
+
+namespace corvane::http::error {
+
+/// The HTTP client's own failures: those that are neither a transport error nor an HTTP status.
+enum http_error_t : int
+{
+    feature_not_implemented = 1,
+    connection_closed_by_server,
+    invalid_url,
+    invalid_scheme,
+    timeout,
+    pipeline_error,
+    pool_disposed,
+};
+
+/// The category of HTTP statuses has the same name, "corvane.http": compare categories, never their names.
+const boost::system::error_category& http_category();
+
+boost::system::error_code make_error_code(http_error_t value);
+
+} // namespace corvane::http::error
+
+template <>
+struct boost::system::is_error_code_enum<corvane::http::error::http_error_t> : std::true_type
+{};
