@@ -7,9 +7,10 @@ set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG")
 
 # Qt asks for -fPIC, and a precompiled header only serves targets whose flags equal its own.
 add_compile_options(-fPIC -pthread -Wall -Wextra)
-# Designated initialisers leave members at their defaults on purpose. g++ 12 reports the other two
-# inside std::string and std::optional for correct code.
-add_compile_options(-Wno-missing-field-initializers -Wno-restrict -Wno-maybe-uninitialized)
+# Designated initialisers leave members at their defaults on purpose.
+add_compile_options(-Wno-missing-field-initializers)
+# The optimiser of g++ 12 reports these inside std::string and std::optional for correct code.
+add_compile_options(-Wno-array-bounds -Wno-maybe-uninitialized -Wno-restrict -Wno-stringop-overflow)
 add_link_options(-pthread -Wl,--as-needed)
 
 if(PELMORA_WARNINGS_AS_ERRORS)

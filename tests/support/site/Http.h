@@ -1,0 +1,50 @@
+#pragma once
+
+#include <support/PeerConnection.h>
+
+#include <chrono>
+#include <optional>
+#include <vector>
+
+namespace support::site {
+
+struct Request : PeerRequest
+{
+    std::string host() const;
+    /// The target without its query, percent-decoded.
+    std::string path() const;
+    /// A decoded value of the query, or an empty text.
+    std::string parameter(const std::string& name) const;
+    /// A cookie's value, or an empty text.
+    std::string cookie(const std::string& name) const;
+};
+
+/// What happens to a connection after part of the body.
+enum class Break
+{
+    Cut,
+    Stall,
+};
+
+struct Response
+{
+    int status = 200;
+    std::string body;
+    std::string contentType = "text/html; charset=utf-8";
+    /// Whole lines, such as "Location: /".
+    std::vector<std::string> headers;
+    std::chrono::milliseconds delay{0};
+    /// Sends only this many bytes of the announced body, then does what `breakKind` says.
+    std::optional<std::size_t> breakAfter;
+    Break breakKind = Break::Cut;
+};
+
+Response redirectTo(const std::string& location);
+
+/// `content`, or the part of it that the request's Range header asks for.
+Response fileResponse(const Request& request, std::string content, std::string contentType);
+
+/// Sends the response. False if the connection must end now.
+bool send(PeerConnection& client, const Request& request, const Response& response);
+
+} // namespace support::site

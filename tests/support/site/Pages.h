@@ -1,0 +1,32 @@
+#pragma once
+
+#include "World.h"
+
+#include <nlohmann/json.hpp>
+
+/// The HTML and JSON of the service's pages.
+namespace support::site::pages {
+
+using Json = nlohmann::json;
+
+Json describe(const Post& post);
+Json describe(const Account& account);
+Json describe(const Hashtag& hashtag);
+Json describe(const Track& track);
+
+/// The page of `posts` that starts at `offset`.
+Json listPage(const Posts& posts, std::size_t offset, std::size_t pageSize);
+
+/// The script element with the application context, which names `user` unless it is null, and the members of `scope`.
+std::string universalData(const Account* user, Json scope = Json::object());
+
+std::string stateData(const Json& state);
+
+/// A page whose script reads the list `api` from `offset` on, a page for each scroll to the bottom.
+/// A negative offset means that nothing is left to read.
+std::string scrollingPage(const std::string& data, const std::string& api, long offset, Transport transport);
+
+std::string plainPage(const std::string& body);
+std::string loginForm(bool submitsItself);
+
+} // namespace support::site::pages
