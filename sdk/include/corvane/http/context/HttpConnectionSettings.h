@@ -1,0 +1,50 @@
+#pragma once
+
+#include <corvane/http/context/HttpProxySettings.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+namespace corvane::http {
+
+/// The proxy, time-outs and redirect limit of the HTTP downloader.
+///
+/// Any thread may read and change the proxy. The plain values have no lock: set them before downloads start.
+class HttpConnectionSettings
+{
+public:
+    /// Keeps a slot connected until its last copy is released. It may outlive the settings.
+    using Connection = std::shared_ptr<void>;
+
+    static constexpr std::int64_t unlimitedRedirects = -1;
+
+    HttpConnectionSettings();
+    /// Copies the proxy and the values, but no subscriber.
+    HttpConnectionSettings(const HttpConnectionSettings& other);
+    HttpConnectionSettings& operator=(const HttpConnectionSettings&) = delete;
+    ~HttpConnectionSettings();
+
+    HttpProxySettings proxy() const;
+    /// Stores the proxy, then emits `proxyChanged` on this thread, with no lock held.
+    void setProxy(const HttpProxySettings& proxy);
+    /// Releasing the connection does not wait for a call under way, so the slot holds its target weakly.
+    [[nodiscard]] Connection connectProxyChanged(std::function<void(const HttpProxySettings&)> slot);
+
+    /// The time allowed from the start of a download to its response headers.
+    std::chrono::milliseconds startTimeout{120'000};
+    /// The time allowed for each read of the body.
+    std::chrono::milliseconds readTimeout{120'000};
+    /// The pause before the next read while the bandwidth limit is reached.
+    std::chrono::milliseconds limitWait{600};
+    /// Carried with the settings; nothing reads it.
+    std::int64_t reserved = 16;
+    std::int64_t maxRedirects = unlimitedRedirects;
+
+private:
+    struct Proxy;
+
+    std::unique_ptr<Proxy> m_proxy;
+};
+
+} // namespace corvane::http

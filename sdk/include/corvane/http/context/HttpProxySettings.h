@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace corvane::http {
+
+/// The numbers are stored in the user's settings.
+enum class ProxyType : std::int32_t
+{
+    Http = 0,
+    Socks4 = 1,
+    Socks5 = 2,
+};
+
+/// The proxy that downloads go through. They go direct unless it is enabled and has an address.
+struct HttpProxySettings
+{
+    ProxyType type = ProxyType::Http;
+    std::string address;
+    /// A number or a service name.
+    std::string port = "https";
+    std::string user;
+    /// Used only with a user.
+    std::string password;
+    bool enabled = true;
+
+    bool operator==(const HttpProxySettings&) const = default;
+};
+
+} // namespace corvane::http
