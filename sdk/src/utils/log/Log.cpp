@@ -3,8 +3,9 @@
 #include "log/LogRecord.h"
 #include "log/LogSink.h"
 
-#include <boost/algorithm/string/split.hpp>
 #include <corvane/utils/Secrets.h>
+#include <corvane/utils/Text.h>
+#include <corvane/utils/Time.h>
 
 #include <boost/algorithm/string/replace.hpp>
 
@@ -75,17 +76,9 @@ Core& core()
     return instance;
 }
 
-std::string localTimeText(const char* pattern, std::time_t time = std::time(nullptr))
-{
-    std::tm local{};
-    localtime_r(&time, &local);
-    std::array<char, 64> text;
-    return {text.data(), std::strftime(text.data(), text.size(), pattern, &local)};
-}
-
 const std::string& utcOffsetText()
 {
-    static const std::string& text = *new std::string(localTimeText("%z"));
+    static const std::string& text = *new std::string(utils::timeText(std::time(nullptr), "%z"));
     return text;
 }
 
@@ -114,7 +107,7 @@ std::string timeAndThreadText()
     std::snprintf(rest.data(), rest.size(), ".%06d %s (0x%08x)",
                   static_cast<int>(duration_cast<microseconds>(now - second).count()), utcOffsetText().c_str(),
                   static_cast<unsigned>(gettid()));
-    return localTimeText("%Y-%m-%d %H:%M:%S", system_clock::to_time_t(second)) + rest.data();
+    return utils::timeText(now, "%Y-%m-%d %H:%M:%S") + rest.data();
 }
 
 std::string tagText(const void* tag)
@@ -145,7 +138,7 @@ void initLogging(const std::string& directory, const std::string& prefix, Severi
     // Queued records are written even when the program leaves through exit().
     [[maybe_unused]] static const int registered = std::atexit(shutdownLogging);
 
-    const std::string name = prefix + localTimeText("_%Y_%m_%d__%H_%M_%S") + utcOffsetText() + ".log";
+    const std::string name = prefix + utils::timeText(std::time(nullptr), "_%Y_%m_%d__%H_%M_%S") + utcOffsetText() + ".log";
     const std::string path = std::filesystem::path(directory) / name;
 
     const std::lock_guard lock(core().mutex);
@@ -161,25 +154,18 @@ void setChannelSeverity(const std::string& channel, Severity severity)
     core().thresholds[channel] = severity;
 }
 
-static std::vector<std::string> splitAll(std::string_view text, char separator)
-{
-    std::vector<std::string> parts;
-    boost::split(parts, text, [&](char c) { return c == separator; });
-    return parts;
-}
-
 Severity applyLogSources(std::string_view sources)
 {
     Severity defaultSeverity = Severity::Info;
-    for (const std::string_view source : splitAll(sources, ';')) {
+    for (const std::string& source : splitAll(sources, ";")) {
         if (source.empty())
             continue;
-        const auto pieces = splitAll(source, '=');
+        const auto pieces = splitAll(source, "=");
         const Severity severity = parseSeverity(pieces.size() > 1 ? pieces[1] : "");
         if (pieces[0] == "all")
             defaultSeverity = severity;
         else
-            setChannelSeverity(std::string(pieces[0]), severity);
+            setChannelSeverity(pieces[0], severity);
     }
     return defaultSeverity;
 }
