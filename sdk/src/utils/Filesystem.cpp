@@ -167,9 +167,9 @@ std::string generatePartFilePath(const std::string& targetPath)
     if (path.empty())
         path = partPathIn(fs::temp_directory_path());
     if (path.empty()) {
-        writeLog(Severity::Warning,
-                 safeFormat("Cannot generate part file path for: %1%. Path too long even for temp directory.",
-                            targetPath));
+        writeLog(
+            Severity::Warning,
+            safeFormat("Cannot generate part file path for: %1%. Path too long even for temp directory.", targetPath));
     }
     return path;
 }

@@ -18,7 +18,8 @@ std::time_t localMidnight(std::time_t time, int daysLater)
     std::tm local{};
     localtime_r(&time, &local);
     // Midnight may lie on the other side of a change to or from daylight saving time.
-    std::tm midnight{.tm_mday = local.tm_mday + daysLater, .tm_mon = local.tm_mon, .tm_year = local.tm_year, .tm_isdst = -1};
+    std::tm midnight{
+        .tm_mday = local.tm_mday + daysLater, .tm_mon = local.tm_mon, .tm_year = local.tm_year, .tm_isdst = -1};
     return std::mktime(&midnight);
 }
 
@@ -70,7 +71,12 @@ std::string durationText(system_clock::duration duration)
 
 system_clock::time_point makeTimePoint(int year, int month, int day, int hour, int minute, int second)
 {
-    std::tm local{.tm_sec = second, .tm_min = minute, .tm_hour = hour, .tm_mday = day, .tm_mon = month - 1, .tm_year = year - 1900};
+    std::tm local{.tm_sec = second,
+                  .tm_min = minute,
+                  .tm_hour = hour,
+                  .tm_mday = day,
+                  .tm_mon = month - 1,
+                  .tm_year = year - 1900};
     return system_clock::from_time_t(std::mktime(&local));
 }
 

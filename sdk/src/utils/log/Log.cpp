@@ -138,7 +138,8 @@ void initLogging(const std::string& directory, const std::string& prefix, Severi
     // Queued records are written even when the program leaves through exit().
     [[maybe_unused]] static const int registered = std::atexit(shutdownLogging);
 
-    const std::string name = prefix + utils::timeText(std::time(nullptr), "_%Y_%m_%d__%H_%M_%S") + utcOffsetText() + ".log";
+    const std::string name =
+        prefix + utils::timeText(std::time(nullptr), "_%Y_%m_%d__%H_%M_%S") + utcOffsetText() + ".log";
     const std::string path = std::filesystem::path(directory) / name;
 
     const std::lock_guard lock(core().mutex);

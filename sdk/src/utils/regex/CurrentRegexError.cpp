@@ -7,8 +7,7 @@ namespace corvane {
 CurrentRegexError::CurrentRegexError(std::regex_constants::error_type code, std::string_view pattern,
                                      std::string_view reason)
     : std::regex_error(code), m_message(message(pattern, reason.empty() ? "Unknown exception" : reason))
-{
-}
+{}
 
 std::string CurrentRegexError::message(std::string_view pattern, std::string_view reason)
 {

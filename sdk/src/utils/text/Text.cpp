@@ -174,7 +174,8 @@ std::string utils::sanitizeFileName(std::string_view name)
     std::string safe(name);
     if (std::ranges::any_of(deviceNames, [&](const char* device) { return ascii::equalsIgnoreCase(name, device); }))
         safe.insert(0, "_");
-    std::ranges::replace_if(safe, [](char c) { return forbidden.find(c) != npos; }, '_');
+    std::ranges::replace_if(
+        safe, [](char c) { return forbidden.find(c) != npos; }, '_');
     return safe;
 }
 
