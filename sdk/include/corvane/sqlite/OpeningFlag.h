@@ -1,0 +1,16 @@
+#pragma once
+
+namespace corvane::sqlite {
+
+/// The bits that Connection::open accepts. Stores pass `ReadWrite | Create`.
+enum OpeningFlag : int
+{
+    NoMutex = 0x01,
+    SharedCache = 0x04,
+    PrivateCache = 0x08,
+    ReadOnly = 0x10,
+    ReadWrite = 0x20,
+    Create = 0x40,
+};
+
+} // namespace corvane::sqlite
