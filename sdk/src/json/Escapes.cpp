@@ -1,18 +1,14 @@
 #include "Escapes.h"
 
-#include <boost/locale/utf.hpp>
+#include <corvane/utils/Encoding.h>
 
 #include <charconv>
 #include <cstdint>
-#include <iterator>
 #include <optional>
 
 namespace corvane::jsmn {
 
 namespace {
-
-using Utf8 = boost::locale::utf::utf_traits<char>;
-using Utf16 = boost::locale::utf::utf_traits<char16_t>;
 
 constexpr std::string_view kUnitPrefix = "\\u";
 constexpr std::size_t kUnitEscapeLength = kUnitPrefix.size() + 4;
@@ -36,13 +32,12 @@ bool takeUnicodeEscape(std::string_view& text, std::string& decoded)
         return false;
     text.remove_prefix(kUnitEscapeLength);
 
-    boost::locale::utf::code_point codePoint = *first;
-    if (const auto second = peekUnit(text); second && Utf16::is_first_surrogate(*first) && Utf16::is_second_surrogate(*second)) {
-        codePoint = Utf16::combine_surrogate(*first, *second);
+    char32_t codePoint = *first;
+    if (const auto second = peekUnit(text); second && isHighSurrogate(*first) && isLowSurrogate(*second)) {
+        codePoint = combineSurrogates(*first, *second);
         text.remove_prefix(kUnitEscapeLength);
     }
-    if (boost::locale::utf::is_valid_codepoint(codePoint))
-        Utf8::encode(codePoint, std::back_inserter(decoded));
+    decoded += codePointToUtf8(codePoint);
     return true;
 }
 
