@@ -57,7 +57,8 @@ EntryList sectionEntries(unsigned section)
 {
     if (section >= kSectionCount)
         return {};
-    return sectionSlice(std::accumulate(kSectionSizes.begin(), kSectionSizes.begin() + section, 0), sectionSize(section));
+    return sectionSlice(std::accumulate(kSectionSizes.begin(), kSectionSizes.begin() + section, 0),
+                        sectionSize(section));
 }
 
 EntryList allSectionEntries()

@@ -4,8 +4,7 @@ namespace corvane::jsmn {
 
 ParseJsonResponse::ParseJsonResponse(ValueCallback valueCallback, ObjectCallback objectCallback)
     : ParserSaxCallback(std::move(valueCallback)), m_objectCallback(std::move(objectCallback))
-{
-}
+{}
 
 void ParseJsonResponse::onObjectBegin(int start, int end)
 {

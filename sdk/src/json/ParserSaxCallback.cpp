@@ -2,7 +2,9 @@
 
 namespace corvane::jsmn {
 
-ParserSaxCallback::ParserSaxCallback(ValueCallback valueCallback) : ParserSax(false), m_valueCallback(std::move(valueCallback)) {}
+ParserSaxCallback::ParserSaxCallback(ValueCallback valueCallback)
+    : ParserSax(false), m_valueCallback(std::move(valueCallback))
+{}
 
 void ParserSaxCallback::onValue(const std::string& path, const Value& value)
 {

@@ -10,8 +10,7 @@ namespace corvane::sqlite {
 
 DataReader::DataReader(std::shared_ptr<const Statement> statement, sqlite3_stmt* handle)
     : m_api(SQLiteAPI::instance()), m_statement(std::move(statement)), m_handle(handle)
-{
-}
+{}
 
 void DataReader::next(Lock&)
 {

@@ -6,8 +6,10 @@
 
 namespace corvane::sqlite {
 
-InnerTransaction::InnerTransaction(Lock& lock, const std::shared_ptr<Connection>& owner, std::shared_ptr<Transaction> parent)
-    : Transaction(owner), m_parent(std::move(parent)),
+InnerTransaction::InnerTransaction(Lock& lock, const std::shared_ptr<Connection>& owner,
+                                   std::shared_ptr<Transaction> parent)
+    : Transaction(owner),
+      m_parent(std::move(parent)),
       m_savepoint(str(boost::format("SAVEPOINT sp%016X") % reinterpret_cast<std::uintptr_t>(this))),
       m_opensTransaction(!owner->in_transaction(lock))
 {

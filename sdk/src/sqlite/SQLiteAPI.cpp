@@ -155,7 +155,8 @@ std::string SQLiteAPI::expanded_sql(sqlite3_stmt* stmt)
 
 void SQLiteAPI::bind(sqlite3_stmt* stmt, const Position& parameter)
 {
-    checkStatement(sqlite3_bind_null(stmt, parameterNumber(stmt, parameter)), "::sqlite3_bind_null(stmt, index + 1)", stmt);
+    checkStatement(sqlite3_bind_null(stmt, parameterNumber(stmt, parameter)), "::sqlite3_bind_null(stmt, index + 1)",
+                   stmt);
 }
 
 void SQLiteAPI::bind(sqlite3_stmt* stmt, const Position& parameter, int value)
@@ -187,10 +188,11 @@ void SQLiteAPI::bind(sqlite3_stmt* stmt, const Position& parameter, const char* 
 void SQLiteAPI::bind(sqlite3_stmt* stmt, const Position& parameter, const char* text, std::uint64_t size,
                      unsigned char encoding, bool transient)
 {
-    checkStatement(sqlite3_bind_text64(stmt, parameterNumber(stmt, parameter), text, size, destructor(transient), encoding),
-                   "::sqlite3_bind_text64(stmt, index + 1, data, size, "
-                   "transient ? ((sqlite3_destructor_type)-1): ((sqlite3_destructor_type)0), encoding)",
-                   stmt);
+    checkStatement(
+        sqlite3_bind_text64(stmt, parameterNumber(stmt, parameter), text, size, destructor(transient), encoding),
+        "::sqlite3_bind_text64(stmt, index + 1, data, size, "
+        "transient ? ((sqlite3_destructor_type)-1): ((sqlite3_destructor_type)0), encoding)",
+        stmt);
 }
 
 void SQLiteAPI::bind(sqlite3_stmt* stmt, const Position& parameter, const void* blob, int size, bool transient)
@@ -201,7 +203,8 @@ void SQLiteAPI::bind(sqlite3_stmt* stmt, const Position& parameter, const void* 
                    stmt);
 }
 
-void SQLiteAPI::bind(sqlite3_stmt* stmt, const Position& parameter, const void* blob, std::uint64_t size, bool transient)
+void SQLiteAPI::bind(sqlite3_stmt* stmt, const Position& parameter, const void* blob, std::uint64_t size,
+                     bool transient)
 {
     checkStatement(sqlite3_bind_blob64(stmt, parameterNumber(stmt, parameter), blob, size, destructor(transient)),
                    "::sqlite3_bind_blob64(stmt, index + 1, data, size, "

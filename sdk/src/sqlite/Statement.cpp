@@ -97,7 +97,8 @@ int Statement::execute(Lock& lock) const
 std::shared_ptr<DataReader> Statement::reader(Lock& lock) const
 {
     checkLock(lock);
-    const std::shared_ptr<DataReader> reader = std::make_shared<MakeSharedHelper<DataReader>>(shared_from_this(), m_handle);
+    const std::shared_ptr<DataReader> reader =
+        std::make_shared<MakeSharedHelper<DataReader>>(shared_from_this(), m_handle);
     reader->next(lock);
     return reader;
 }

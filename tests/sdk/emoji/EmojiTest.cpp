@@ -29,7 +29,8 @@ std::u32string textOf(int index)
 TEST(Emoji, OnlyMatchingWorksBeforeInit)
 {
     ASSERT_EQ(Emoji::entryByIndex(0), nullptr);
-    EXPECT_THAT([] { Emoji::split(""); }, ThrowsMessage<std::exception>(StrEq("Should call Emoji::Init() before splitting")));
+    EXPECT_THAT([] { Emoji::split(""); },
+                ThrowsMessage<std::exception>(StrEq("Should call Emoji::Init() before splitting")));
     EXPECT_THAT(Emoji::sectionEntries(0), IsEmpty());
     EXPECT_THAT(match(Emoji::findSequenceIndex, u"😀"), Pair(0, 2));
 
@@ -65,7 +66,9 @@ TEST(Emoji, TheTableKeepsItsInvariants)
     }
     EXPECT_EQ(units, std::ssize(Emoji::sequenceText));
     EXPECT_THAT((std::array{needingSelector, holdingSelector, toned}), ElementsAre(131, 278, 147));
-    EXPECT_EQ(bareLengths, (std::map<int, int>{{1, 163}, {2, 921}, {3, 31}, {4, 652}, {5, 37}, {6, 210}, {7, 132}, {8, 11}, {10, 2}, {11, 9}}));
+    EXPECT_EQ(bareLengths,
+              (std::map<int, int>{
+                  {1, 163}, {2, 921}, {3, 31}, {4, 652}, {5, 37}, {6, 210}, {7, 132}, {8, 11}, {10, 2}, {11, 9}}));
     EXPECT_EQ(Emoji::allSectionEntries(), bases);
 }
 
@@ -73,10 +76,21 @@ TEST(Emoji, WellKnownEntriesKeepTheirIndexes)
 {
     Emoji::Init();
     const std::pair<int, std::u32string> anchors[] = {
-        {8, U"\u263A"}, {96, U"\U0001F450"}, {318, U"\U0001F468"}, {409, U"\U0001F575\U0001F3FB\uFE0F\u200D\u2640\uFE0F"},
-        {414, U"\U0001F575"}, {843, U"\U0001F469\u200D\u2764\uFE0F\u200D\U0001F48B\u200D\U0001F469"}, {845, U"\U0001F46A"},
-        {1551, U"\U0001F6C0"}, {1782, U"0\uFE0F\u20E3"}, {1838, U"\u00A9"}, {1880, U"\U0001F441\u200D\U0001F5E8"},
-        {1891, U"\U0001F550"}, {1916, U"\U0001F3F4"}, {1920, U"🇦🇫"}, {2032, U"\U0001F38C"},
+        {8, U"\u263A"},
+        {96, U"\U0001F450"},
+        {318, U"\U0001F468"},
+        {409, U"\U0001F575\U0001F3FB\uFE0F\u200D\u2640\uFE0F"},
+        {414, U"\U0001F575"},
+        {843, U"\U0001F469\u200D\u2764\uFE0F\u200D\U0001F48B\u200D\U0001F469"},
+        {845, U"\U0001F46A"},
+        {1551, U"\U0001F6C0"},
+        {1782, U"0\uFE0F\u20E3"},
+        {1838, U"\u00A9"},
+        {1880, U"\U0001F441\u200D\U0001F5E8"},
+        {1891, U"\U0001F550"},
+        {1916, U"\U0001F3F4"},
+        {1920, U"🇦🇫"},
+        {2032, U"\U0001F38C"},
     };
     for (const auto& [index, text] : anchors)
         EXPECT_EQ(textOf(index), text) << index;
@@ -86,8 +100,9 @@ TEST(Emoji, SectionsCoverTheTableInOrder)
 {
     Emoji::Init();
     const std::tuple<int, std::u32string, int, std::u32string> bounds[] = {
-        {0, U"😀", 895, U"\u2602"}, {896, U"🐶", 1054, U"\u2614"}, {1055, U"🍏", 1140, U"\U0001F37D"},
-        {1141, U"\u26BD", 1345, U"🎰"}, {1346, U"🚗", 1464, U"🌁"}, {1465, U"\u231A", 1642, U"🔓"}, {1643, U"\u2764", 2167, U"🇿🇼"},
+        {0, U"😀", 895, U"\u2602"},      {896, U"🐶", 1054, U"\u2614"}, {1055, U"🍏", 1140, U"\U0001F37D"},
+        {1141, U"\u26BD", 1345, U"🎰"},  {1346, U"🚗", 1464, U"🌁"},     {1465, U"\u231A", 1642, U"🔓"},
+        {1643, U"\u2764", 2167, U"🇿🇼"},
     };
     unsigned section = 0;
     for (const auto& [first, firstText, last, lastText] : bounds) {
@@ -121,10 +136,17 @@ TEST(Emoji, EveryEntryMatchesItselfWithOrWithoutSelectors)
 TEST(Emoji, TheLongestCompleteSequenceWins)
 {
     const std::tuple<QStringView, int, int> cases[] = {
-        {u"", -1, kUntouched}, {u"#", -1, kUntouched}, {u"\uFE0F😀", -1, kUntouched}, {u"\U0001F3FB", -1, kUntouched},
-        {u"🇿🇿", -1, kUntouched}, {u"#\uFE0F\u20E3\uFE0F\uFE0F", 1794, 4}, {u"😀\U0001F3FB", 0, 2},
-        {u"\U0001F468\U0001F3FB!", 319, 4}, {u"\U0001F468\uFE0F\u200D😀", 318, 3},
-        {QStringView(u"\U0001F468\U0001F3FB").first(3), 318, 2}, {u"\U0001F3F4\U000E0067\U000E0062", 1916, 2},
+        {u"", -1, kUntouched},
+        {u"#", -1, kUntouched},
+        {u"\uFE0F😀", -1, kUntouched},
+        {u"\U0001F3FB", -1, kUntouched},
+        {u"🇿🇿", -1, kUntouched},
+        {u"#\uFE0F\u20E3\uFE0F\uFE0F", 1794, 4},
+        {u"😀\U0001F3FB", 0, 2},
+        {u"\U0001F468\U0001F3FB!", 319, 4},
+        {u"\U0001F468\uFE0F\u200D😀", 318, 3},
+        {QStringView(u"\U0001F468\U0001F3FB").first(3), 318, 2},
+        {u"\U0001F3F4\U000E0067\U000E0062", 1916, 2},
     };
     for (const auto& [text, index, length] : cases)
         EXPECT_THAT(match(Emoji::findSequenceIndex, text), Pair(index, length)) << text.toUtf8().toStdString();
@@ -133,8 +155,10 @@ TEST(Emoji, TheLongestCompleteSequenceWins)
 TEST(Emoji, EmoticonsStandForEmoji)
 {
     Emoji::Init();
-    const QStringList emoticons = QString(":-D xD :-) O:) ;-) 3-) 8-) :-* :-p ;-P B-) :] :-( 3( :(( >( >(( :| 8o 8| :o ;o "
-                                          ":'( :_( :X }:) <3").split(' ');
+    const QStringList emoticons =
+        QString(":-D xD :-) O:) ;-) 3-) 8-) :-* :-p ;-P B-) :] :-( 3( :(( >( >(( :| 8o 8| :o ;o "
+                ":'( :_( :X }:) <3")
+            .split(' ');
     QString meanings;
     for (const QString& emoticon : emoticons) {
         const QString text = emoticon + QChar(0xFE0F);
@@ -145,7 +169,8 @@ TEST(Emoji, EmoticonsStandForEmoji)
         meanings += entry->text;
     }
     EXPECT_EQ(meanings.toStdString(), "😃😆😊😇😉😌😍😚😋😜😎😏😞😔😩😠😡😐😲😳😨😰😢😭😷😈\u2764");
-    for (const QStringView text : {QStringView(), QStringView(u":)"), QStringView(u":-d"), QStringView(u":-)").first(2)})
+    for (const QStringView text :
+         {QStringView(), QStringView(u":)"), QStringView(u":-d"), QStringView(u":-)").first(2)})
         EXPECT_THAT(match(Emoji::findEmoticonIndex, text), Pair(-1, kUntouched));
 }
 

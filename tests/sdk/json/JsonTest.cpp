@@ -21,12 +21,12 @@ namespace {
 struct Recorder : ParseJsonResponse
 {
     Recorder()
-        : ParseJsonResponse([this](const std::string& path, const Value& value) { events.push_back(path + "=" + value.text()); },
-                            [this](const std::string& path, int start, int end) {
-                                events.push_back(path + " " + std::to_string(start) + "-" + std::to_string(end));
-                            })
-    {
-    }
+        : ParseJsonResponse(
+              [this](const std::string& path, const Value& value) { events.push_back(path + "=" + value.text()); },
+              [this](const std::string& path, int start, int end) {
+                  events.push_back(path + " " + std::to_string(start) + "-" + std::to_string(end));
+              })
+    {}
 
     std::vector<std::string> events;
 };
@@ -41,7 +41,8 @@ TEST(JsonReader, ReportsObjectsAndValuesInTextOrder)
     Recorder parser;
     ASSERT_TRUE(parser.parse(R"({"a":{"b":"x"},"c":[1,{"d":2}]})"));
     ASSERT_TRUE(parser.parse("5"));
-    EXPECT_THAT(parser.events, ElementsAre(".root 0-31", "root.a 5-14", "root.a.b=x", "root.c=1", "root.c 22-29", "root.c.d=2", ".root=5"));
+    EXPECT_THAT(parser.events, ElementsAre(".root 0-31", "root.a 5-14", "root.a.b=x", "root.c=1", "root.c 22-29",
+                                           "root.c.d=2", ".root=5"));
     EXPECT_TRUE(ParseJsonResponse({}, {}).parse(R"({"a":1})"));
 }
 
@@ -77,9 +78,19 @@ TEST(JsonReader, StartsAfreshAfterACallbackThrew)
 TEST(JsonReader, RefusesBrokenTextsWithoutAnEvent)
 {
     const std::string texts[] = {
-        "", " \n", R"({"a":1)", R"({"a":1])", R"({"a":"x)", R"({"a":"\q"})", R"({"a":"\u12"})",
-        R"({"a"})", R"({"a":})", R"({"a":1,"b"})", R"([{"a"},1] 2)",
-        nested(kMaxDepth + 1), nested(400'000),
+        "",
+        " \n",
+        R"({"a":1)",
+        R"({"a":1])",
+        R"({"a":"x)",
+        R"({"a":"\q"})",
+        R"({"a":"\u12"})",
+        R"({"a"})",
+        R"({"a":})",
+        R"({"a":1,"b"})",
+        R"([{"a"},1] 2)",
+        nested(kMaxDepth + 1),
+        nested(400'000),
         R"([a",)" + nested(400'000) + R"(,a"])", // Quotes inside bare words start no string.
     };
     for (const std::string& text : texts) {
@@ -167,19 +178,22 @@ TEST(JsonTokens, AreDumpedAsAnOutline)
 
 TEST(Base64, PadsAndStopsAtForeignCharacters)
 {
-    const std::pair<std::string, std::string> exact[] = {{"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"\xFB\xFF\xBFoob", "+/+/b29i"}};
+    const std::pair<std::string, std::string> exact[] = {
+        {"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"\xFB\xFF\xBFoob", "+/+/b29i"}};
     for (const auto& [bytes, text] : exact) {
         EXPECT_EQ(base64Encode(bytes), text);
         EXPECT_EQ(base64Decode(text), bytes);
     }
-    const std::pair<std::string, std::string> sloppy[] = {{"Zg", "f"}, {"Z", ""}, {"Zm9v YmFy", "foo"}, {"Zg==Zm9v", "f"}};
+    const std::pair<std::string, std::string> sloppy[] = {
+        {"Zg", "f"}, {"Z", ""}, {"Zm9v YmFy", "foo"}, {"Zg==Zm9v", "f"}};
     for (const auto& [text, bytes] : sloppy)
         EXPECT_EQ(base64Decode(text), bytes) << text;
 }
 
 TEST(Attributes, AnyBytesSurviveAsValidJson)
 {
-    const AttributeMap attributes = {{"binary", support::randomBytes(1000)}, {"odd \"key\"", "_BASE64_"}, {"unwatched", "true"}};
+    const AttributeMap attributes = {
+        {"binary", support::randomBytes(1000)}, {"odd \"key\"", "_BASE64_"}, {"unwatched", "true"}};
     const std::string json = attributesToJson(attributes);
     const auto independent = nlohmann::json::parse(json).get<FlatObject>();
     EXPECT_EQ(independent, parseFlatObject(json));

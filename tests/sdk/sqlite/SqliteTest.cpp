@@ -24,7 +24,8 @@ constexpr int kRange = 25;
 template <typename Info>
 auto Carries(const typename Info::value_type& expected)
 {
-    return ResultOf([](const boost::exception& error) { return boost::get_error_info<Info>(error); }, Pointee(expected));
+    return ResultOf([](const boost::exception& error) { return boost::get_error_info<Info>(error); },
+                    Pointee(expected));
 }
 
 auto FailsWithCode(int code, auto... details)
@@ -150,7 +151,8 @@ TEST_F(Sqlite, RecordsThatDoNotFitAreRefusedWhole)
 
     const auto row = statement->reader(lock);
     EXPECT_THAT([&] { row->get<1>(lock, item, -1); }, Refuses("sqlite: wrong field index"));
-    EXPECT_THAT([&] { row->get(lock, std::tie(item.text, item.size), 1); }, Refuses("sqlite: too many fields expected"));
+    EXPECT_THAT([&] { row->get(lock, std::tie(item.text, item.size), 1); },
+                Refuses("sqlite: too many fields expected"));
     EXPECT_EQ(item.text, "kept");
     for (const int column : {0, 1})
         EXPECT_THAT([&] { row->get(lock, column, item.id); }, Refuses("sqlite: invalid object size"));
@@ -160,9 +162,12 @@ TEST_F(Sqlite, FailuresCarryTheirParticulars)
 {
     Lock lock(*db);
     EXPECT_THAT([&] { db->execute(lock, "DROP TABLE x"); },
-                FailsWithCode(kError, Carries<errinfo_sql_statement>("DROP TABLE x"), Carries<errinfo_sql_message>("no such table: x")));
-    EXPECT_THAT([&] { db->statement(lock, "SELECT y"); }, FailsWithCode(kError, Carries<errinfo_sql_message>("no such column: y")));
-    EXPECT_THAT([&] { db->statement(lock, "SELECT 1")->execute(lock); }, Refuses("statement: use data reader interface"));
+                FailsWithCode(kError, Carries<errinfo_sql_statement>("DROP TABLE x"),
+                              Carries<errinfo_sql_message>("no such table: x")));
+    EXPECT_THAT([&] { db->statement(lock, "SELECT y"); },
+                FailsWithCode(kError, Carries<errinfo_sql_message>("no such column: y")));
+    EXPECT_THAT([&] { db->statement(lock, "SELECT 1")->execute(lock); },
+                Refuses("statement: use data reader interface"));
 
     const auto statement = db->statement(lock, "INSERT INTO t VALUES (?)");
     statement->bindText(lock, 0, "once");
@@ -199,7 +204,8 @@ TEST_F(Sqlite, AnotherProcessesWriteLockFailsAStepAtOnce)
     Lock lock(*db);
     const auto statement = db->statement(lock, "INSERT INTO t VALUES (?)");
     statement->bind(lock, 0, 3);
-    EXPECT_THAT([&] { statement->execute(lock); }, FailsWithCode(kBusy, Carries<errinfo_sql_statement>("INSERT INTO t VALUES (3)")));
+    EXPECT_THAT([&] { statement->execute(lock); },
+                FailsWithCode(kBusy, Carries<errinfo_sql_statement>("INSERT INTO t VALUES (3)")));
 
     support::writeFile(release, "");
     writer.wait();
@@ -323,7 +329,8 @@ TEST_F(Sqlite, MetadataIsStoredAsTextByExactName)
     metadata->set<int>("version", 13);
     db->metadata()->set<int>("version", 14);
     metadata->set<std::string>("Version", "");
-    EXPECT_EQ(tool("SELECT name, quote(value) FROM meta; INSERT INTO meta VALUES ('null', NULL)"), "Version|''\nversion|'14'\n");
+    EXPECT_EQ(tool("SELECT name, quote(value) FROM meta; INSERT INTO meta VALUES ('null', NULL)"),
+              "Version|''\nversion|'14'\n");
 
     Lock lock(*db);
     EXPECT_EQ(metadata->get<int>(lock, "version", -1), 14);

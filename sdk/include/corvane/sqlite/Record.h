@@ -28,14 +28,14 @@ template <typename T>
 concept Integer = std::integral<T> || std::is_enum_v<T>;
 
 template <typename T>
-concept Scalar = Integer<T> || std::same_as<T, double> || std::same_as<T, std::string> ||
-                 std::same_as<T, boost::uuids::uuid>;
+concept Scalar =
+    Integer<T> || std::same_as<T, double> || std::same_as<T, std::string> || std::same_as<T, boost::uuids::uuid>;
 
 template <typename T>
-concept Field = Scalar<T> || (isOptional<T> && Scalar<typename T::value_type>);
+concept Field = Scalar<T> ||(isOptional<T>&& Scalar<typename T::value_type>);
 
 template <typename T>
-concept Record = isTuple<T> || (std::is_class_v<T> && std::is_aggregate_v<T> && !Field<T>);
+concept Record = isTuple<T> ||(std::is_class_v<T>&& std::is_aggregate_v<T> && !Field<T>);
 
 } // namespace detail
 
