@@ -27,7 +27,8 @@ public:
     using CookieHandler = std::function<void(Cookie)>;
     /// Sees the requests that a page makes, until it answers one with scripts to run in that page.
     using RequestHandler = std::function<std::vector<std::string>(const std::string& method, const std::string& url)>;
-    /// A `std::vector<std::string>`, `std::string`, `int`, `double` or `bool`; nothing for undefined and null.
+    /// A `std::vector<std::string>`, `std::string`, `int`, `double` or `bool`, or an empty `std::any` for a value
+    /// of another kind. No value stands for undefined and null.
     using JavaScriptAnswer = std::optional<std::any>;
 
     enum class LoadResult

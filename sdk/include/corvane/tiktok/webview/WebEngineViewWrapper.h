@@ -36,8 +36,8 @@ public:
 
     void applySettings(std::string userAgent, WebEngineViewWrapperSettings settings);
 
-    /// Loads the page and judges it. Without `cutJsons` its HTML is not looked at.
-    void readPage(const std::string& url, bool cutJsons, PageCallback callback);
+    /// Tells whether the open page is content or a captcha, and cuts its JSON texts out. `url` is for the log.
+    void readPage(const std::string& url, PageCallback callback);
 
     /// Takes the list answers of that kind that the page has received since the last call. No value if
     /// the page has no capture scripts.

@@ -10,7 +10,7 @@ class Controller;
 namespace corvane::tiktokreceiver {
 
 class Account;
-class WorkingSession;
+struct WorkingSession;
 
 /// The web view wrapper with waits and retries. Loading a page opens a working session, which lasts
 /// until it is finished or the next load takes the view. The end of its session, or a stop of its
@@ -56,6 +56,7 @@ private:
     void load(std::vector<std::string> urls, const Controller& controller, bool cutJsons,
               std::weak_ptr<Account> account, PageCallback callback);
     std::weak_ptr<Account> account() const;
+    std::shared_ptr<WorkingSession> startSession();
     std::shared_ptr<WorkingSession> currentSession() const;
 
     const WebViewTimings m_timings;

@@ -1,0 +1,63 @@
+#include "HiddenPage.h"
+
+#include "BrowserClient.h"
+
+namespace corvane::webengine {
+
+namespace {
+
+using LoadResult = WebEngineViewWrapper::LoadResult;
+
+constexpr QSize viewSize(1280, 800);
+
+/// The engine reports a site's root with a closing slash, however it was asked for.
+QUrl normalized(const QUrl& address)
+{
+    QUrl result = address.adjusted(QUrl::RemoveFragment | QUrl::NormalizePathSegments | QUrl::StripTrailingSlash);
+    const QString path = result.path(QUrl::FullyDecoded);
+    result.setPath(path.isEmpty() ? "/" : path, QUrl::DecodedMode);
+    return result;
+}
+
+} // namespace
+
+HiddenPage::HiddenPage(QWebEngineProfile& profile, std::shared_ptr<BrowserClient> owner)
+    : QWebEnginePage(&profile), m_owner(std::move(owner))
+{
+    setAudioMuted(true);
+    setUrlRequestInterceptor(&m_injector);
+
+    // A view that was never shown fires no scroll events, so its lists would never load more.
+    m_view.setAttribute(Qt::WA_DontShowOnScreen);
+    m_view.setAttribute(Qt::WA_QuitOnClose, false);
+    m_view.setPage(this);
+    m_view.resize(viewSize);
+    m_view.show();
+}
+
+void HiddenPage::open(const QUrl& address, const std::function<void(LoadResult)>& callback)
+{
+    connect(this, &QWebEnginePage::loadFinished, this, [this, address, callback](bool loaded) {
+        if (!loaded)
+            callback(LoadResult::Failed);
+        else
+            callback(normalized(url()) == normalized(address) ? LoadResult::Loaded : LoadResult::Redirected);
+    });
+    connect(this, &QWebEnginePage::renderProcessTerminated, this, [callback] { callback(LoadResult::Failed); });
+    load(address);
+}
+
+void HiddenPage::Injector::interceptRequest(QWebEngineUrlRequestInfo& request)
+{
+    // While the document itself is being requested there is nothing to run a script in.
+    if (m_injected || request.resourceType() == QWebEngineUrlRequestInfo::ResourceTypeMainFrame)
+        return;
+
+    const auto scripts = m_page.m_owner->scriptsForRequest(request.requestMethod().toStdString(),
+                                                           request.requestUrl().toEncoded().toStdString());
+    m_injected = !scripts.empty();
+    for (const std::string& script : scripts)
+        m_page.runJavaScript(QString::fromStdString(script));
+}
+
+} // namespace corvane::webengine
