@@ -20,7 +20,8 @@ constexpr std::array searchedTypes{SearchResultType::User, SearchResultType::Cha
 using HitsByType = std::array<std::vector<SearchResult>, searchedTypes.size()>;
 
 template <typename Description>
-std::vector<SearchResult> parseHits(void (*parse)(const std::string&, std::vector<Description>&), const std::string& body)
+std::vector<SearchResult> parseHits(void (*parse)(const std::string&, std::vector<Description>&),
+                                    const std::string& body)
 {
     std::vector<Description> descriptions;
     parse(body, descriptions);

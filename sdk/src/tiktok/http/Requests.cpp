@@ -1,7 +1,7 @@
 #include "http/Requests.h"
 
 #include <corvane/Addresses.h>
-#include <corvane/http/text/UrlEncoding.h>
+#include <corvane/http/url/UrlText.h>
 #include <corvane/tiktok/receiver/PageData.h>
 #include <corvane/tiktok/receiver/PageUrls.h>
 #include <corvane/utils/Format.h>

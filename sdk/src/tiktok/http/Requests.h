@@ -12,6 +12,7 @@ http::HttpSimpleRequest explorePageRequest();
 http::HttpSimpleRequest singlePublicationRequest(std::string url, const std::string& userAgent);
 
 /// Throws `std::runtime_error` for a type that cannot be searched for.
-http::HttpSimpleRequest discoverRequest(SearchResultType type, const std::string& keyword, const std::string& userAgent);
+http::HttpSimpleRequest discoverRequest(SearchResultType type, const std::string& keyword,
+                                        const std::string& userAgent);
 
 } // namespace corvane::tiktokhttpreceiver

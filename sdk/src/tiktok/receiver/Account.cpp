@@ -37,8 +37,11 @@ std::shared_ptr<Account> Account::create(const std::weak_ptr<AsyncContext>& asyn
 
 Account::Account(const std::weak_ptr<AsyncContext>& asyncContext, std::string name, std::string avatarUrl,
                  std::unique_ptr<webengine::CookiesStorer> storer, AccountCallbacks callbacks)
-    : m_asyncContext(asyncContext), m_callbacks(std::move(callbacks)), m_cookiesStorer(std::move(storer)),
-      m_name(std::move(name)), m_avatarUrl(std::move(avatarUrl))
+    : m_asyncContext(asyncContext),
+      m_callbacks(std::move(callbacks)),
+      m_cookiesStorer(std::move(storer)),
+      m_name(std::move(name)),
+      m_avatarUrl(std::move(avatarUrl))
 {
     if (!m_cookiesStorer)
         throw std::runtime_error("Account::Account: can't create account without cookie store");

@@ -124,7 +124,8 @@ void ContentSource::receiveNextPublicationsPack(const Controller& controller, Pa
         if (first)
             runStep(firstPackRoad, controller, bound, [&](Core&) { receiveFirstPublicationsPack(controller, bound); });
         else
-            resume(std::make_shared<PackCoro>(&ContentSource::receiveNextPublicationsPackImpl, nextPackRoad, controller, bound));
+            resume(std::make_shared<PackCoro>(&ContentSource::receiveNextPublicationsPackImpl, nextPackRoad, controller,
+                                              bound));
     });
 }
 
@@ -226,7 +227,8 @@ void ContentSource::receiveFirstPublicationsPackImpl(const std::shared_ptr<PackC
     BOOST_ASIO_CORO_REENTER(*coro)
     {
         // The page asks for the start of its list by itself.
-        BOOST_ASIO_CORO_YIELD view.tryToGetJsonsWithPublications(coro->controller, sourceType(), storeAndResume(coro, coro->jsons));
+        BOOST_ASIO_CORO_YIELD view.tryToGetJsonsWithPublications(coro->controller, sourceType(),
+                                                                 storeAndResume(coro, coro->jsons));
 
         pack = getPublicationsPackImpl(coro->jsons);
         if (hasOwnAvatar())
@@ -245,7 +247,8 @@ void ContentSource::receiveNextPublicationsPackImpl(const std::shared_ptr<PackCo
             // Reaching the bottom makes the page ask for more.
             BOOST_ASIO_CORO_YIELD view.scrollPageDown(coro->controller, storeAndResume(coro, coro->scrolled));
             // Collected even if the page did not grow, which the end of a list need not make it do.
-            BOOST_ASIO_CORO_YIELD view.tryToGetJsonsWithPublications(coro->controller, sourceType(), storeAndResume(coro, coro->jsons));
+            BOOST_ASIO_CORO_YIELD view.tryToGetJsonsWithPublications(coro->controller, sourceType(),
+                                                                     storeAndResume(coro, coro->jsons));
 
             pack = getPublicationsPackImpl(coro->jsons);
             if (!coro->scrolled && pack.publications.empty() && hasMorePublications())
@@ -339,7 +342,8 @@ void ContentSource::acceptStatus(const ParsedJsons& parsed)
     if (parsed.withPublications > 0 || !m_maxCursor.empty())
         m_maxCursor = parsed.status.cursor;
     else
-        m_log.info("getPublicationsPackImpl: no need to update maxCursor_ to avoid unnecessary CursorWasNotChanged moderation");
+        m_log.info("getPublicationsPackImpl: no need to update maxCursor_ to avoid unnecessary CursorWasNotChanged "
+                   "moderation");
 
     setHasMore(*parsed.status.hasMore);
     if (!hasMorePublications())

@@ -72,7 +72,8 @@ ContentSourceDescription::ContentSourceDescription(tiktokutils::MusicDescription
 
 ContentSourceDescription::ContentSourceDescription(tiktokutils::UserDescription&& description,
                                                    const std::weak_ptr<Account>& account, ContentSourceType type)
-    : type(type), mediaCount(description.videoCount),
+    : type(type),
+      mediaCount(description.videoCount),
       isAccessible(canSee(type, description.user, isOwnPage(description.user, account)))
 {
     auto& user = description.user;

@@ -52,8 +52,10 @@ std::shared_ptr<Core> Core::create(const std::weak_ptr<AsyncContext>& asyncConte
     return std::make_shared<MakeSharedHelper<Core>>(asyncContext, view, timings);
 }
 
-Core::Core(const std::weak_ptr<AsyncContext>& asyncContext, webengine::WebEngineView& view, const WebViewTimings& timings)
-    : m_asyncContext(asyncContext), m_moderator(WebEngineViewWrapperModerator::create(asyncContext, view, timings)),
+Core::Core(const std::weak_ptr<AsyncContext>& asyncContext, webengine::WebEngineView& view,
+           const WebViewTimings& timings)
+    : m_asyncContext(asyncContext),
+      m_moderator(WebEngineViewWrapperModerator::create(asyncContext, view, timings)),
       m_asioContext(std::make_shared<AsioContext>()),
       m_emulator(http::HttpSessionEmulatorCookiesExt::create(std::make_shared<http::cookie_store>())),
       m_httpPerformer(openHttpSession(asyncContext, m_emulator)),
@@ -78,7 +80,8 @@ void Core::init(std::string settingsText, std::function<void(bool)> callback)
     };
     AsyncContextBinder(m_asyncContext, [weak = weak_from_this(), settingsText, applyWebSettings] {
         if (const auto self = weak.lock())
-            self->m_httpReceiver->applySettings(settingsText, AsyncContextBinder(self->m_asyncContext, applyWebSettings));
+            self->m_httpReceiver->applySettings(settingsText,
+                                                AsyncContextBinder(self->m_asyncContext, applyWebSettings));
     })();
 }
 
@@ -227,8 +230,8 @@ void Core::loadStartupPageImpl(const Controller& controller, Completion callback
     if (controller.impl()->isStopped())
         return deliver(std::move(callback), Error::Cancelled);
 
-    auto onPage = [weak = weak_from_this(), session = openSession(), controller, callback = std::move(callback)](
-                      bool loaded, HtmlPageType type, const PageJsons& jsons) {
+    auto onPage = [weak = weak_from_this(), session = openSession(), controller,
+                   callback = std::move(callback)](bool loaded, HtmlPageType type, const PageJsons& jsons) {
         const auto self = weak.lock();
         if (!self)
             return;

@@ -22,7 +22,8 @@ void FeedContentSource::receiveFirstPublicationsPack(const Controller& controlle
     callback({}, publicationsFromPage(std::move(records)));
 }
 
-std::error_code FeedContentSource::parsePublicationsAndStatus(tiktokutils::PublicationDescriptions& records,
+std::error_code
+FeedContentSource::parsePublicationsAndStatus(tiktokutils::PublicationDescriptions& records,
                                               tiktokutils::PublicationsReceivingStatusDescription& status) const
 {
     const std::string& text = m_pageJsons.publicationsAndOptionalContentSourceInfo;

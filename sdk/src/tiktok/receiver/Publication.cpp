@@ -26,9 +26,9 @@ Publication::Publication(tiktokutils::PublicationDescription description, const 
         throw std::runtime_error("Cannot create tiktokreceiver::Publication of undefined type");
 }
 
-downloader::DownloadElement Publication::createDownloadElement(DownloadEntityType type, std::string filePath,
-                                                               std::size_t index,
-                                                               std::function<void(downloader::DownloadResult)> onFinished) const
+downloader::DownloadElement
+Publication::createDownloadElement(DownloadEntityType type, std::string filePath, std::size_t index,
+                                   std::function<void(downloader::DownloadResult)> onFinished) const
 {
     const auto core = m_core.lock();
     if (!core)

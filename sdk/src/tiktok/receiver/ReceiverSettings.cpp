@@ -20,7 +20,8 @@ Settings parseOr(const std::string& text, Settings (*makeDefault)())
         }
     } catch (...) {
         log.error("parseSettingsOrGetDefault: can't parse settings json\nDst type: %1%\nException: %2%Content: %3%",
-                  boost::core::demangle(typeid(Settings).name()), boost::current_exception_diagnostic_information(), text);
+                  boost::core::demangle(typeid(Settings).name()), boost::current_exception_diagnostic_information(),
+                  text);
     }
     log.info("parseSettingsOrGetDefault: use default settings");
     return makeDefault();

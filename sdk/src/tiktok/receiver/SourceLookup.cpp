@@ -45,7 +45,10 @@ std::optional<AlternativeTab> tabOf(ContentSourceType type)
 
 SourceLookup::SourceLookup(std::weak_ptr<Core> core, ContentSourceType type, const std::string& name,
                            const std::string& id, const Controller& controller, Core::SourceCallback callback)
-    : m_core(std::move(core)), m_type(type), m_url(sourcePageUrl(type, name, id)), m_controller(controller),
+    : m_core(std::move(core)),
+      m_type(type),
+      m_url(sourcePageUrl(type, name, id)),
+      m_controller(controller),
       m_callback(std::move(callback))
 {}
 
@@ -128,7 +131,8 @@ bool SourceLookup::createSourceFromPage(Core& core)
         m_log.info("parseDescription: can't parse '%1%' page\nException: %2%"
                    "publicationsAndOptionalContentSourceInfo content: %3%\noptionalContentSourceInfo content: %4%",
                    contentSourceTypeName(m_type), current_exception_diagnostic_information(),
-                   m_pageJsons.publicationsAndOptionalContentSourceInfo, m_pageJsons.optionalContentSourceInfo.value_or(""));
+                   m_pageJsons.publicationsAndOptionalContentSourceInfo,
+                   m_pageJsons.optionalContentSourceInfo.value_or(""));
         return false;
     }
 }

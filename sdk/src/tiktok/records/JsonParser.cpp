@@ -36,8 +36,10 @@ private:
 struct PathStore
 {
     explicit PathStore(const JsonParserSettings& settings)
-        : account(settings.accountJsonPaths()), publications(settings.publicationsJsonPaths()),
-          receivingStatus(settings.publicationsReceivingStatusJsonPaths()), contentSource(settings.contentSourceJsonPaths())
+        : account(settings.accountJsonPaths()),
+          publications(settings.publicationsJsonPaths()),
+          receivingStatus(settings.publicationsReceivingStatusJsonPaths()),
+          contentSource(settings.contentSourceJsonPaths())
     {}
 
     Guarded<JsonPaths> account;
@@ -90,7 +92,8 @@ void JsonParser::parsePublicationDescriptions(const std::string& text, tiktokuti
     parse(text, result);
 }
 
-void JsonParser::parsePublicationsReceivingStatus(const std::string& text, tiktokutils::PublicationsReceivingStatusDescription& result)
+void JsonParser::parsePublicationsReceivingStatus(const std::string& text,
+                                                  tiktokutils::PublicationsReceivingStatusDescription& result)
 {
     parse(text, result);
 }

@@ -6,8 +6,10 @@ namespace corvane::tiktokreceiver {
 
 JsonParserSettings::JsonParserSettings(JsonPaths account, JsonPaths publications, JsonPaths publicationsReceivingStatus,
                                        ContentSourceJsonPaths contentSource)
-    : m_account(std::move(account)), m_publications(std::move(publications)),
-      m_publicationsReceivingStatus(std::move(publicationsReceivingStatus)), m_contentSource(std::move(contentSource))
+    : m_account(std::move(account)),
+      m_publications(std::move(publications)),
+      m_publicationsReceivingStatus(std::move(publicationsReceivingStatus)),
+      m_contentSource(std::move(contentSource))
 {}
 
 bool JsonParserSettings::isValid() const
@@ -58,7 +60,9 @@ JsonParserSettings defaultJsonParserSettings()
         JsonPath{scope, "webapp.music-detail", "musicInfo"},
         root,
     };
-    return {std::move(account), std::move(publications), std::move(receivingStatus),
+    return {std::move(account),
+            std::move(publications),
+            std::move(receivingStatus),
             {std::move(user), std::move(challenge), std::move(music)}};
 }
 

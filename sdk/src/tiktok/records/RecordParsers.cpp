@@ -3,7 +3,7 @@
 #include "records/JsonFields.h"
 
 #include <corvane/tiktok/records/JsonParser.h>
-#include <corvane/utils/Logger.h>
+#include <corvane/utils/Log.h>
 
 namespace corvane::tiktokutils {
 namespace {
@@ -109,7 +109,7 @@ void takePhotos(const Photos& photos, PublicationDescription& publication)
 void takeVideo(const Video& video, PublicationDescription& publication)
 {
     if (video.playAddr.empty()) {
-        writeLog("JsonParser", Severity::Info, "publication has no muxed video track");
+        writeLog(Severity::Info, "JsonParser", "publication has no muxed video track");
         return;
     }
     publication.type = PublicationType::Video;

@@ -98,7 +98,8 @@ public:
     WebEngineViewWrapperModerator* webEngineViewWrapper() const { return m_moderator.get(); }
 
 protected:
-    Core(const std::weak_ptr<AsyncContext>& asyncContext, webengine::WebEngineView& view, const WebViewTimings& timings);
+    Core(const std::weak_ptr<AsyncContext>& asyncContext, webengine::WebEngineView& view,
+         const WebViewTimings& timings);
 
 private:
     friend class ContentSource;
