@@ -43,6 +43,9 @@ bool startsWithIgnoreCase(std::string_view text, std::string_view prefix);
 /// The text without the given characters at either end.
 std::string_view trim(std::string_view text, std::string_view characters = whiteSpace);
 
+/// The text without the white space at its start.
+std::string_view trimStart(std::string_view text);
+
 /// The number that the whole text spells, if it fits the type. No "+" and no white space is accepted.
 template <class Integer>
 std::optional<Integer> parseInteger(std::string_view text, int base = 10)

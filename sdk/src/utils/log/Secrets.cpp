@@ -28,7 +28,7 @@ std::string maskSecrets(std::string_view dump)
         masked += dump.substr(0, colon + 1);
         dump.remove_prefix(colon + 1);
         if (secret) {
-            masked += " ***";
+            masked.append(" ").append(secretMask);
             dump.remove_prefix(std::min(dump.find_first_of("\r\n"), dump.size()));
         }
     }

@@ -30,4 +30,9 @@ std::string_view trim(std::string_view text, std::string_view characters)
     return text.substr(first, text.find_last_not_of(characters) - first + 1);
 }
 
+std::string_view trimStart(std::string_view text)
+{
+    return text.substr(std::min(text.find_first_not_of(whiteSpace), text.size()));
+}
+
 } // namespace corvane::ascii

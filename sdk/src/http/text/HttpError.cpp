@@ -1,0 +1,48 @@
+#include <corvane/http/text/HttpError.h>
+
+namespace corvane::http::error {
+
+namespace {
+
+class http_category_t final : public boost::system::error_category
+{
+public:
+    using error_category::message;
+
+    const char* name() const noexcept override { return "corvane.http"; }
+
+    std::string message(int value) const override
+    {
+        switch (value) {
+        case connection_closed_by_server:
+            return "connection closed by server";
+        case invalid_url:
+            return "invalid url";
+        case invalid_scheme:
+            return "invalid scheme";
+        case timeout:
+            return "timeout";
+        case pipeline_error:
+            return "pipeline error";
+        case pool_disposed:
+            return "pool disposed";
+        }
+        return "unknown http error";
+    }
+};
+
+constinit const http_category_t category;
+
+} // namespace
+
+const boost::system::error_category& http_category()
+{
+    return category;
+}
+
+boost::system::error_code make_error_code(http_error_t value)
+{
+    return {value, http_category()};
+}
+
+} // namespace corvane::http::error
