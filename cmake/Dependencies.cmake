@@ -23,3 +23,9 @@ target_compile_definitions(boost INTERFACE BOOST_ASIO_SEPARATE_COMPILATION BOOST
 
 add_library(qt INTERFACE)
 target_link_libraries(qt INTERFACE Qt6::Core Qt6::Gui Qt6::Qml Qt6::Quick)
+
+# OpenCV's own CMake package comes only with libopencv-dev, which installs every module.
+add_library(opencv INTERFACE)
+find_path(OpenCV_INCLUDE_DIR opencv2/core.hpp PATH_SUFFIXES opencv4 REQUIRED)
+target_include_directories(opencv SYSTEM INTERFACE "${OpenCV_INCLUDE_DIR}")
+target_link_libraries(opencv INTERFACE opencv_core opencv_imgproc opencv_photo)
