@@ -30,7 +30,8 @@ const boost::system::error_category& kv_category();
 boost::system::error_code make_error_code(kv_errc value);
 
 /// The root of the SDK's exceptions. They are thrown through `boost::throw_exception`, with
-/// Boost.Exception fields for the details.
+/// Boost.Exception fields for the details. Do not inherit it virtually: the wrapper that Boost throws would construct
+/// it afresh and lose the message.
 struct kv_error : virtual boost::exception, virtual std::exception
 {
     kv_error();
@@ -42,44 +43,44 @@ private:
     std::string m_message;
 };
 
-struct error : virtual kv_error
+struct error : kv_error
 {
     explicit error(std::string text = "error") : kv_error(std::move(text)) {}
 };
 
-struct bad_alloc : virtual kv_error
+struct bad_alloc : kv_error
 {
     explicit bad_alloc(std::string text = "bad alloc") : kv_error(std::move(text)) {}
 };
 
-struct failure : virtual kv_error
+struct failure : kv_error
 {
     explicit failure(std::string text = "failure") : kv_error(std::move(text)) {}
 };
 
-struct invalid_argument : virtual kv_error
+struct invalid_argument : kv_error
 {
     explicit invalid_argument(std::string text = "invalid argument") : kv_error(std::move(text)) {}
 };
 
-struct invalid_operation : virtual kv_error
+struct invalid_operation : kv_error
 {
     explicit invalid_operation(std::string text = "invalid operation") : kv_error(std::move(text)) {}
 };
 
-struct invalid_pointer : virtual kv_error
+struct invalid_pointer : kv_error
 {
     explicit invalid_pointer(std::string text = "invalid pointer") : kv_error(std::move(text)) {}
 };
 
-struct unexpected : virtual kv_error
+struct unexpected : kv_error
 {
     explicit unexpected(std::string text = "unexpected") : kv_error(std::move(text)) {}
 };
 
 namespace media {
 
-struct error : virtual kv_error
+struct error : kv_error
 {
     explicit error(std::string text = "media error") : kv_error(std::move(text)) {}
 };
