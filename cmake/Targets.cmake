@@ -81,6 +81,23 @@ function(pelmora_add_program target)
     pelmora_use_pch(${target} ${arg_PCH})
 endfunction()
 
+# pelmora_add_qml_resources(<target> <folder>)
+# Compiles the files in and below qml/<folder> into the target, each as :/<its path below qml>. The
+# linker drops them from a static library unless it calls Q_INIT_RESOURCE, from outside any namespace,
+# with the folder as an identifier: Q_INIT_RESOURCE(base_qml) for base/qml.
+function(pelmora_add_qml_resources target folder)
+    set(root "${PROJECT_SOURCE_DIR}/qml")
+    file(GLOB_RECURSE files CONFIGURE_DEPENDS RELATIVE "${root}" "${root}/${folder}/*")
+    list(TRANSFORM files REPLACE "^.+$" "<file alias=\"\\0\">${root}/\\0</file>")
+    list(JOIN files "\n" entries)
+
+    string(MAKE_C_IDENTIFIER "${folder}" name)
+    set(listing "${CMAKE_CURRENT_BINARY_DIR}/${name}.qrc")
+    file(CONFIGURE OUTPUT "${listing}" CONTENT "<RCC><qresource>\n@entries@\n</qresource></RCC>\n" @ONLY)
+    qt_add_resources(sources "${listing}" OPTIONS --no-compress)
+    target_sources(${target} PRIVATE ${sources})
+endfunction()
+
 # Precompiled headers are large, so each is compiled once, for a target of its own, and shared.
 function(pelmora_add_pch kind)
     cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "HEADERS;LINK")

@@ -1,0 +1,171 @@
+#include <Base/core/Application.h>
+
+#include <Base/log/Log.h>
+
+#include <QDir>
+#include <QEvent>
+#include <QFile>
+#include <QLockFile>
+#include <QTimer>
+
+#include <cstring>
+#include <unistd.h>
+
+namespace Base {
+namespace {
+
+using namespace std::chrono_literals;
+
+// The channel is a state byte followed by a NUL-terminated UTF-8 text.
+constexpr int channelSize = 1024;
+constexpr char channelEmpty = '0';
+constexpr char channelFull = '1';
+
+constexpr auto pollInterval = 1s;
+constexpr auto claimTimeout = 5s;
+
+/// Calls `access` with the block's bytes while it is locked. False if it cannot be locked.
+template <typename Access>
+bool accessLocked(QSharedMemory& memory, Access access)
+{
+    if (!memory.isAttached() || !memory.lock())
+        return false;
+    access(std::span(static_cast<char*>(memory.data()), memory.size()));
+    memory.unlock();
+    return true;
+}
+
+} // namespace
+
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+
+Application::~Application()
+{
+    m_isSetUp = false;
+    qInstallMessageHandler(nullptr);
+    Log::shutdown();
+}
+
+Application* Application::instance()
+{
+    return qobject_cast<Application*>(QCoreApplication::instance());
+}
+
+QStringList Application::commandLineArguments(int argc)
+{
+    QStringList arguments;
+    arguments.reserve(argc);
+
+    QFile commandLine("/proc/self/cmdline");
+    if (!commandLine.open(QIODevice::ReadOnly))
+        return arguments;
+
+    QByteArrayList words = commandLine.readAll().split('\0');
+    words.removeLast(); // Every word ends with a NUL, the last one too.
+    for (const QByteArray& word : words)
+        arguments.append(QString::fromUtf8(word));
+    return arguments;
+}
+
+void Application::messageHandler(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    const QString line = QString("%1 (%2:%3, %4)")
+                             .arg(text, QString(context.file), QString::number(context.line), QString(context.function));
+    switch (type) {
+    case QtDebugMsg:
+        return Log::info("[From QtDebugMsg] " + line);
+    case QtInfoMsg:
+        return Log::info(line);
+    case QtWarningMsg:
+        return Log::warning(line);
+    case QtCriticalMsg:
+        return Log::error(line);
+    case QtFatalMsg:
+        Log::fatal(line);
+        Log::shutdown(); // The log is written by another thread, which must get to finish.
+        std::abort();
+    }
+}
+
+void Application::initSingleInstance(const QString& key, bool installHandler)
+{
+    if (std::exchange(m_isSetUp, true))
+        return;
+    if (installHandler)
+        qInstallMessageHandler(&messageHandler);
+
+    // Shared memory is named machine-wide, and each user runs an instance of their own.
+    const QString userKey = key + '-' + QString::number(getuid());
+    m_channel.setKey(userKey);
+
+    // Starts take turns, or one could clear away as an orphan the block that another is just creating.
+    QLockFile turn(QDir::temp().filePath(userKey + ".lock"));
+    turn.tryLock(claimTimeout);
+
+    m_isRunning = joinChannel();
+    if (m_isRunning || createChannel())
+        return;
+
+    m_isRunning = m_channel.error() == QSharedMemory::AlreadyExists && m_channel.attach();
+    if (!m_isRunning)
+        qDebug("Unable to create single instance.");
+}
+
+bool Application::joinChannel()
+{
+    // The block of a killed instance stays in the system until somebody is the last to detach from it.
+    if (m_channel.attach())
+        m_channel.detach();
+    return m_channel.attach();
+}
+
+bool Application::createChannel()
+{
+    if (!m_channel.create(channelSize))
+        return false;
+    accessLocked(m_channel, [](std::span<char> block) { block[0] = channelEmpty; });
+
+    auto* timer = new QTimer(this);
+    connect(timer, &QTimer::timeout, this, &Application::checkForMessage);
+    timer->start(pollInterval);
+    return true;
+}
+
+bool Application::sendMessage(const QString& message)
+{
+    const QByteArray bytes = channelFull + message.toUtf8() + '\0';
+    return m_isRunning && accessLocked(m_channel, [&](std::span<char> block) {
+               std::memcpy(block.data(), bytes.data(), std::min<std::size_t>(bytes.size(), block.size()));
+           });
+}
+
+void Application::checkForMessage()
+{
+    if (!m_isSetUp)
+        return;
+    if (const auto message = takeMessage())
+        emit messageAvailable(*message);
+}
+
+std::optional<QString> Application::takeMessage()
+{
+    std::optional<QString> message;
+    accessLocked(m_channel, [&](std::span<char> block) {
+        if (std::exchange(block[0], channelEmpty) == channelEmpty)
+            return;
+        const auto text = block.subspan(1);
+        message = QString::fromUtf8(text.data(), qstrnlen(text.data(), text.size()));
+    });
+    return message;
+}
+
+bool Application::event(QEvent* event)
+{
+    const bool activated = event->type() == QEvent::ApplicationStateChange &&
+                           static_cast<QApplicationStateChangeEvent*>(event)->applicationState() == Qt::ApplicationActive;
+    if (activated && std::exchange(m_wasActive, true))
+        emit dockIconClicked();
+    return QApplication::event(event);
+}
+
+} // namespace Base

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QApplication>
+#include <QSharedMemory>
+#include <QStringList>
+
+#include <optional>
+
+namespace Base {
+
+/// The application object, with the channel through which a second start of the program hands a message to
+/// the instance that is already running. GUI thread only.
+///
+/// Destroying it shuts the log down and deletes the process-wide singletons.
+class Application : public QApplication
+{
+    Q_OBJECT
+
+public:
+    Application(int& argc, char** argv);
+    ~Application() override;
+
+    /// Null if there is no application object or it is of another class.
+    static Application* instance();
+
+    /// The command line of the process, the program first. Works before the application object exists.
+    static QStringList commandLineArguments(int argc);
+
+    /// Writes Qt's own messages to the log.
+    static void messageHandler(QtMsgType type, const QMessageLogContext& context, const QString& text);
+
+    /// Claims the current user's channel named `key`, or joins it if another instance owns it, and installs
+    /// `messageHandler` if asked to. Only the first call counts.
+    void initSingleInstance(const QString& key, bool installHandler);
+
+    /// True if another instance owns the channel.
+    bool isRunning() const { return m_isRunning; }
+
+    /// Leaves `message`, cut to about 1 KiB, for the owner, in place of any that it has not read yet.
+    /// False unless `isRunning()`.
+    bool sendMessage(const QString& message);
+
+signals:
+    /// Another start sent `message`, at most a second ago.
+    void messageAvailable(QString message);
+    /// The application became active, not for the first time.
+    void dockIconClicked();
+
+public slots:
+    void checkForMessage();
+
+protected:
+    bool event(QEvent* event) override;
+
+private:
+    bool joinChannel();
+    bool createChannel();
+    std::optional<QString> takeMessage();
+
+    bool m_isSetUp = false;
+    bool m_isRunning = false;
+    bool m_wasActive = false;
+    QSharedMemory m_channel;
+};
+
+} // namespace Base

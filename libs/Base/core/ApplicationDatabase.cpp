@@ -1,0 +1,44 @@
+#include <Base/core/ApplicationDatabase.h>
+
+#include <Base/log/Log.h>
+#include <corvane/sqlite/Connection.h>
+#include <corvane/sqlite/Metadata.h>
+
+namespace Base {
+
+namespace sqlite = corvane::sqlite;
+
+ApplicationDatabase::ApplicationDatabase(const std::string& path)
+    : m_connection(sqlite::Connection::open(path, sqlite::ReadWrite | sqlite::Create))
+{
+    constexpr int allProblems = -1;
+    if (std::string report; !m_connection->quick_integrity_check(report, allProblems))
+        throw AppDbCreationError(report);
+
+    m_connection->execute("PRAGMA locking_mode = EXCLUSIVE");
+    m_connection->execute("PRAGMA synchronous = NORMAL");
+    m_connection->execute("PRAGMA journal_mode = WAL");
+    m_connection->execute("PRAGMA temp_store = MEMORY");
+}
+
+ApplicationDatabase::~ApplicationDatabase()
+{
+    try {
+        m_connection->close();
+    } catch (const std::exception& error) {
+        // A store still holds a statement; the file closes with the last reference to the connection.
+        Log::warning("ApplicationDatabase", error.what());
+    }
+}
+
+std::string ApplicationDatabase::metaValue(const std::string& name) const
+{
+    return m_connection->metadata()->get<std::string>(name, {});
+}
+
+void ApplicationDatabase::setMetaValue(const std::string& name, const std::string& value)
+{
+    m_connection->metadata()->set(name, value);
+}
+
+} // namespace Base

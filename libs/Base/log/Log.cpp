@@ -1,0 +1,50 @@
+#include <Base/log/Log.h>
+
+#include <Base/system/FileSystem.h>
+#include <corvane/utils/Log.h>
+
+#include <memory>
+
+namespace Base {
+namespace {
+
+constexpr char logName[] = "app";
+
+std::unique_ptr<Log> qmlObject;
+
+} // namespace
+
+void Log::initialize(const QStringList& sources)
+{
+    const auto defaultSeverity = corvane::applyLogSources(sources.join(';').toStdString());
+    const QString folder = FileSystem::location(QStandardPaths::AppLocalDataLocation, true, true);
+    corvane::initLogging(folder.toStdString(), logName, defaultSeverity);
+    qmlObject = std::make_unique<Log>();
+}
+
+void Log::shutdown()
+{
+    corvane::shutdownLogging();
+}
+
+Log* Log::instance()
+{
+    return qmlObject.get();
+}
+
+QString Log::logFilePath()
+{
+    return QString::fromStdString(corvane::logFilePath(logName));
+}
+
+void Log::write(const QString& message, Level level)
+{
+    corvane::writeLog(static_cast<corvane::Severity>(level), message.toStdString());
+}
+
+void Log::write(const QString& where, const QString& message, Level level)
+{
+    corvane::writeLog(static_cast<corvane::Severity>(level), where.toStdString(), message.toStdString());
+}
+
+} // namespace Base

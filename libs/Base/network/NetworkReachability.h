@@ -1,0 +1,39 @@
+#pragma once
+
+#include <Base/core/SafeSingletonWithArgs.h>
+#include <Base/probe/ReachabilityProbe.h>
+
+#include <QStringList>
+
+namespace Base {
+
+/// The application's one view of whether the internet can be reached: see `ReachabilityProbe`. It checks the
+/// given URLs, then a public connectivity-check address. GUI thread only, except for `reachable`.
+///
+/// It is deleted with the application object, which must therefore go before the HTTP context's pool stops.
+class NetworkReachability : public SafeSingletonWithArgs<NetworkReachability>
+{
+    Q_OBJECT
+    Q_PROPERTY(bool reachable READ reachable NOTIFY reachableChanged)
+
+public:
+    /// True until a check says otherwise.
+    bool reachable() const { return m_probe.reachable(); }
+
+    /// Abandons the running check or wait and starts a check at once.
+    Q_INVOKABLE void checkNow() { m_probe.checkNow(); }
+
+signals:
+    void reachableChanged();
+    /// A check has finished, whatever its result. Follows `reachableChanged`.
+    void reachableUpdated();
+
+protected:
+    NetworkReachability(const corvane::http::HttpApplicationContext& context, const QStringList& urls,
+                        const ProbeTimings& timings = {});
+
+private:
+    ReachabilityProbe m_probe;
+};
+
+} // namespace Base

@@ -1,0 +1,195 @@
+#include <Base/notify/NotifyListModel.h>
+
+#include <Base/notify/NotifyObject.h>
+
+#include <QMetaProperty>
+
+namespace Base {
+namespace {
+
+using Args = ListChangedSignalArgs;
+
+constexpr int firstPropertyRole = NotifyListModel::ObjectRole + 1;
+
+QMetaMethod propertyChangedSlot()
+{
+    static const QMetaObject& model = NotifyListModel::staticMetaObject;
+    static const QMetaMethod slot = model.method(model.indexOfSlot("metaObjectPropertyChanged()"));
+    return slot;
+}
+
+int lastRow(int firstRow, const Args::Items& items)
+{
+    return firstRow + static_cast<int>(items.size()) - 1;
+}
+
+} // namespace
+
+NotifyListModel::NotifyListModel(NotifyList* list, const QStringList& propertyNames, QObject* parent)
+    : QAbstractListModel(parent), m_list(list), m_propertyNames(propertyNames)
+{
+    for (const auto& item : *list)
+        connectObject(item.data());
+    connect(list, &NotifyList::listAboutToBeChanged, this, &NotifyListModel::onListAboutToBeChanged);
+    connect(list, &NotifyList::listChanged, this, &NotifyListModel::onListChanged);
+}
+
+int NotifyListModel::rowCount(const QModelIndex&) const
+{
+    return m_list ? m_list->count() : 0;
+}
+
+QVariant NotifyListModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.row() >= rowCount())
+        return {};
+
+    QObject* item = m_list->at(index.row()).data();
+    if (role == ObjectRole)
+        return QVariant::fromValue(item);
+
+    const QString name = m_propertyNames.value(role - firstPropertyRole);
+    return item && !name.isEmpty() ? item->property(name.toLatin1()) : QVariant();
+}
+
+Qt::ItemFlags NotifyListModel::flags(const QModelIndex& index) const
+{
+    return index.isValid() ? QAbstractItemModel::flags(index) : Qt::ItemIsEnabled;
+}
+
+QHash<int, QByteArray> NotifyListModel::roleNames() const
+{
+    QHash<int, QByteArray> names{{ObjectRole, "object"}};
+    int role = firstPropertyRole;
+    for (const QString& name : m_propertyNames)
+        names.insert(role++, name.toLatin1());
+    return names;
+}
+
+void NotifyListModel::refreshObject(QObject* object)
+{
+    refreshRow(rowOf(object));
+}
+
+void NotifyListModel::onListAboutToBeChanged(Args args)
+{
+    const int from = args.oldStartIndex();
+    const int to = args.newStartIndex();
+    switch (args.action()) {
+    case Args::Add:
+        return beginInsertRows({}, to, lastRow(to, args.newItems()));
+    case Args::Remove:
+        return beginRemoveRows({}, from, lastRow(from, args.oldItems()));
+    case Args::Move:
+        // A model names the row in front of which the item goes, counted before the move.
+        beginMoveRows({}, from, lastRow(from, args.oldItems()), {}, from < to ? to + 1 : to);
+        return;
+    case Args::Reset:
+        return beginResetModel();
+    default:
+        return;
+    }
+}
+
+void NotifyListModel::onListChanged(Args args)
+{
+    switch (args.action()) {
+    case Args::Add:
+        endInsertRows();
+        return updateWatchedItems(args);
+    case Args::Replace:
+        refreshRow(args.newStartIndex());
+        return updateWatchedItems(args);
+    case Args::Remove:
+        endRemoveRows();
+        return updateWatchedItems(args);
+    case Args::Move:
+        return endMoveRows();
+    case Args::Swap:
+        refreshRow(args.oldStartIndex());
+        return refreshRow(args.newStartIndex());
+    case Args::Reset:
+        endResetModel();
+        return updateWatchedItems(args);
+    case Args::None:
+        return;
+    }
+}
+
+void NotifyListModel::notifyObjectPropertyChanged(PropertyChangedSignalArgs args)
+{
+    const auto property = static_cast<int>(m_propertyNames.indexOf(args.propertyName()));
+    if (property >= 0)
+        refreshRow(rowOf(args.sender()), {firstPropertyRole + property});
+}
+
+void NotifyListModel::notifyObjectUpdateRequested()
+{
+    refreshObject(sender());
+}
+
+void NotifyListModel::metaObjectPropertyChanged()
+{
+    refreshObject(sender());
+}
+
+void NotifyListModel::updateWatchedItems(const Args& args)
+{
+    for (const auto& item : args.oldItems())
+        disconnectObject(item.data());
+    for (const auto& item : args.newItems())
+        connectObject(item.data());
+}
+
+void NotifyListModel::connectObject(QObject* object)
+{
+    if (!object || m_propertyNames.isEmpty())
+        return;
+
+    if (auto* notifier = qobject_cast<NotifyObject*>(object)) {
+        connect(notifier, &NotifyObject::propertyChanged, this, &NotifyListModel::notifyObjectPropertyChanged);
+        connect(notifier, &NotifyObject::updateRequested, this, &NotifyListModel::notifyObjectUpdateRequested);
+        return;
+    }
+    for (const QMetaMethod& signal : notifySignals(*object))
+        connect(object, signal, this, propertyChangedSlot());
+}
+
+void NotifyListModel::disconnectObject(QObject* object)
+{
+    if (!object || m_propertyNames.isEmpty())
+        return;
+
+    if (auto* notifier = qobject_cast<NotifyObject*>(object)) {
+        disconnect(notifier, &NotifyObject::propertyChanged, this, &NotifyListModel::notifyObjectPropertyChanged);
+        disconnect(notifier, &NotifyObject::updateRequested, this, &NotifyListModel::notifyObjectUpdateRequested);
+        return;
+    }
+    for (const QMetaMethod& signal : notifySignals(*object))
+        disconnect(object, signal, this, propertyChangedSlot());
+}
+
+QList<QMetaMethod> NotifyListModel::notifySignals(const QObject& object) const
+{
+    QList<QMetaMethod> found;
+    const QMetaObject* type = object.metaObject();
+    for (const QString& name : m_propertyNames) {
+        const QMetaProperty property = type->property(type->indexOfProperty(name.toLatin1()));
+        if (property.hasNotifySignal())
+            found.append(property.notifySignal());
+    }
+    return found;
+}
+
+int NotifyListModel::rowOf(const QObject* object) const
+{
+    return m_list && object ? m_list->indexOf(object) : -1;
+}
+
+void NotifyListModel::refreshRow(int row, const QList<int>& roles)
+{
+    if (row >= 0)
+        emit dataChanged(index(row), index(row), roles);
+}
+
+} // namespace Base

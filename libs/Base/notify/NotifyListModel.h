@@ -1,0 +1,59 @@
+#pragma once
+
+#include <Base/notify/NotifyList.h>
+#include <Base/notify/PropertyChangedSignalArgs.h>
+
+#include <QAbstractListModel>
+#include <QPointer>
+#include <QStringList>
+
+namespace Base {
+
+/// Shows a `NotifyList`, which it does not own, to views. The role "object" is the item itself; each of
+/// `propertyNames` is a further role, and a change of such a property refreshes the item's row. With no
+/// names, no item is watched. GUI thread only.
+class NotifyListModel : public QAbstractListModel
+{
+    Q_OBJECT
+
+public:
+    enum Role
+    {
+        ObjectRole = Qt::UserRole + 1 ///< The roles of the properties follow, in their order.
+    };
+    Q_ENUM(Role)
+
+    explicit NotifyListModel(NotifyList* list, const QStringList& propertyNames = {}, QObject* parent = nullptr);
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    /// Null once the list has been destroyed; the model is empty from then on.
+    NotifyList* list() const { return m_list; }
+    QStringList propertyNames() const { return m_propertyNames; }
+
+    /// Tells the views that every role of the object's row may have changed.
+    void refreshObject(QObject* object);
+
+protected slots:
+    void onListChanged(Base::ListChangedSignalArgs args);
+    void onListAboutToBeChanged(Base::ListChangedSignalArgs args);
+    void notifyObjectPropertyChanged(Base::PropertyChangedSignalArgs args);
+    void notifyObjectUpdateRequested();
+    virtual void metaObjectPropertyChanged();
+
+private:
+    void connectObject(QObject* object);
+    void disconnectObject(QObject* object);
+    void updateWatchedItems(const ListChangedSignalArgs& args);
+    QList<QMetaMethod> notifySignals(const QObject& object) const;
+    int rowOf(const QObject* object) const;
+    void refreshRow(int row, const QList<int>& roles = {});
+
+    QPointer<NotifyList> m_list;
+    QStringList m_propertyNames;
+};
+
+} // namespace Base

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <Base/probe/ProbeTimings.h>
+#include <corvane/http/url/Url.h>
+#include <corvane/utils/Logger.h>
+
+#include <boost/asio/awaitable.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ssl/stream.hpp>
+#include <boost/beast/core/tcp_stream.hpp>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Base {
+
+inline constexpr char probeLogChannel[] = "NetworkReachability";
+
+/// The connection and the request of one reachability check. Every call belongs on its executor.
+class ProbeCheck
+{
+public:
+    using Step = boost::asio::awaitable<boost::system::error_code>;
+
+    ProbeCheck(const boost::asio::any_io_executor& executor, const ProbeTimings& timings);
+
+    /// Connects to the first URL that allows it, or gives the last failure.
+    Step connect(std::vector<std::string> urls);
+    /// Sends a HEAD request over that connection and reads the header of the response.
+    Step transact(std::string userAgent);
+    /// Makes the running step, and any later one, fail soon.
+    void cancel();
+
+private:
+    Step connectToUrl();
+    Step connectToAny(boost::asio::ip::tcp::resolver::results_type endpoints);
+    Step performHandshake();
+    template <typename Stream>
+    Step exchange(Stream& stream, std::string userAgent);
+
+    const ProbeTimings m_timings;
+    boost::asio::ip::tcp::resolver m_resolver;
+    boost::beast::tcp_stream m_stream;
+    std::optional<boost::asio::ssl::stream<boost::beast::tcp_stream&>> m_tls;
+    corvane::http::Url m_url;
+    bool m_cancelled = false;
+    const corvane::Logger m_log{probeLogChannel, "Check", this};
+};
+
+} // namespace Base

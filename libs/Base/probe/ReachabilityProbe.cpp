@@ -1,0 +1,132 @@
+#include <Base/probe/ReachabilityProbe.h>
+
+#include "ProbeCheck.h"
+
+#include <corvane/http/context/HttpApplicationContext.h>
+
+#include <boost/asio/as_tuple.hpp>
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/strand.hpp>
+#include <boost/asio/use_awaitable.hpp>
+
+#include <atomic>
+
+namespace Base {
+
+namespace asio = boost::asio;
+
+/// What the probe shares with its runs. A run is a series of checks that lasts while its number is the
+/// current one. All but the two atomics is touched on the strand only.
+class ReachabilityProbe::Loop : public std::enable_shared_from_this<Loop>
+{
+public:
+    Loop(const corvane::http::HttpApplicationContext& context, std::vector<std::string> urls, Callback onChanged,
+         Callback onUpdated, const ProbeTimings& timings)
+        : m_strand(asio::make_strand(context.executor())), m_userAgent(context.userAgent()), m_urls(std::move(urls)),
+          m_onChanged(std::move(onChanged)), m_onUpdated(std::move(onUpdated)), m_timings(timings), m_pause(m_strand)
+    {}
+
+    bool reachable() const { return m_reachable; }
+
+    void initiate()
+    {
+        m_log.trace("initiate");
+        asio::co_spawn(m_strand, [self = shared_from_this(), number = m_currentRun.load()] { return self->run(number); },
+                       asio::detached);
+    }
+
+    void cancel()
+    {
+        m_log.trace("cancelled");
+        ++m_currentRun;
+        asio::post(m_strand, [self = shared_from_this()] {
+            self->m_pause.cancel();
+            if (const auto check = self->m_check.lock())
+                check->cancel();
+        });
+    }
+
+private:
+    asio::awaitable<void> run(unsigned number)
+    {
+        m_log.trace("starting loop");
+        while (number == m_currentRun) {
+            const auto reachable = co_await check(number);
+            if (number != m_currentRun)
+                break;
+            report(reachable);
+
+            m_pause.expires_after(reachable ? m_timings.pauseWhenReachable : m_timings.pauseWhenUnreachable);
+            co_await m_pause.async_wait(asio::as_tuple(asio::use_awaitable));
+            m_log.trace("moving to next iteration");
+        }
+        m_log.trace("loop completed");
+    }
+
+    asio::awaitable<bool> check(unsigned number)
+    {
+        const auto check = std::make_shared<ProbeCheck>(m_strand, m_timings);
+        m_check = check;
+
+        m_log.trace("connecting to host");
+        auto error = co_await check->connect(m_urls);
+        if (error)
+            co_return false;
+
+        m_log.trace("emitting http request");
+        error = co_await check->transact(m_userAgent);
+        if (error && number == m_currentRun && m_urls.size() > 1) {
+            m_log.trace("rotate urls, ec = %1%, %2%", error, error.message());
+            std::ranges::rotate(m_urls, m_urls.begin() + 1);
+        }
+        co_return !error;
+    }
+
+    void report(bool reachable)
+    {
+        m_log.info("network is %1%", reachable ? "reachable" : "unreachable");
+        if (m_reachable.exchange(reachable) != reachable)
+            m_onChanged();
+        m_onUpdated();
+    }
+
+    const asio::any_io_executor m_strand;
+    const std::string m_userAgent;
+    std::vector<std::string> m_urls;
+    const Callback m_onChanged;
+    const Callback m_onUpdated;
+    const ProbeTimings m_timings;
+    asio::steady_timer m_pause;
+    std::weak_ptr<ProbeCheck> m_check;
+    std::atomic<bool> m_reachable = true;
+    std::atomic<unsigned> m_currentRun = 0;
+    const corvane::Logger m_log{probeLogChannel, "Loop", this};
+};
+
+ReachabilityProbe::ReachabilityProbe(const corvane::http::HttpApplicationContext& context,
+                                     std::vector<std::string> urls, Callback onChanged, Callback onUpdated,
+                                     const ProbeTimings& timings)
+    : m_loop(std::make_shared<Loop>(context, std::move(urls), std::move(onChanged), std::move(onUpdated), timings))
+{
+    m_loop->initiate();
+}
+
+ReachabilityProbe::~ReachabilityProbe()
+{
+    m_loop->cancel();
+}
+
+bool ReachabilityProbe::reachable() const
+{
+    return m_loop->reachable();
+}
+
+void ReachabilityProbe::checkNow()
+{
+    m_loop->cancel();
+    m_loop->initiate();
+}
+
+} // namespace Base

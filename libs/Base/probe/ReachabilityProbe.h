@@ -1,0 +1,44 @@
+#pragma once
+
+#include <Base/probe/ProbeTimings.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace corvane::http {
+class HttpApplicationContext;
+}
+
+namespace Base {
+
+/// Checks again and again, on the HTTP context's executor, whether the internet can be reached. A check sends
+/// a HEAD request to the first URL that it can connect to, never through a proxy, and any response will do.
+/// A failed request rotates the list. One thread owns the probe; any may ask `reachable`.
+class ReachabilityProbe
+{
+public:
+    using Callback = std::function<void()>;
+
+    /// Starts the first check. The callbacks run on the executor after a check: `onChanged` if its result is
+    /// new, then `onUpdated`. One can still be running when the probe has been destroyed.
+    ReachabilityProbe(const corvane::http::HttpApplicationContext& context, std::vector<std::string> urls,
+                      Callback onChanged, Callback onUpdated, const ProbeTimings& timings = {});
+    /// Ends the checks without waiting for them. The executor must still exist.
+    ~ReachabilityProbe();
+
+    ReachabilityProbe(const ReachabilityProbe&) = delete;
+    ReachabilityProbe& operator=(const ReachabilityProbe&) = delete;
+
+    /// The result of the last finished check; true before the first.
+    bool reachable() const;
+    /// Abandons the running check, which reports nothing, and starts a new one.
+    void checkNow();
+
+private:
+    class Loop;
+    std::shared_ptr<Loop> m_loop;
+};
+
+} // namespace Base

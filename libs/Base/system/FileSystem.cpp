@@ -1,0 +1,303 @@
+#include <Base/system/FileSystem.h>
+
+#include <Base/log/Log.h>
+#include <Platform/FileManager.h>
+#include <corvane/utils/Filesystem.h>
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QTextStream>
+#include <QUrl>
+
+#include <filesystem>
+#include <sys/stat.h>
+
+namespace Base {
+namespace {
+
+namespace names = corvane::filesystem;
+
+/// True for a dangling link too.
+bool isEntry(const QFileInfo& entry)
+{
+    return entry.exists() || entry.isSymLink();
+}
+
+bool isRealFolder(const QFileInfo& entry)
+{
+    return entry.isDir() && !entry.isSymLink();
+}
+
+/// With a separator at its end, the path of a link stands for the folder that it points to.
+QString withoutTrailingSeparators(QString path)
+{
+    while (path.size() > 1 && path.endsWith('/'))
+        path.chop(1);
+    return path;
+}
+
+QStringList entryNames(const QDir& folder, bool withFolders)
+{
+    const QDir::Filters files = QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
+    return folder.entryList(withFolders ? files | QDir::Dirs : files, QDir::Unsorted);
+}
+
+/// Whether replacing the entry `target` would destroy `source` or what it points to.
+bool isSameFile(const QString& source, const QString& target)
+{
+    struct stat replaced, original;
+    const auto isReplaced = [&] { return original.st_dev == replaced.st_dev && original.st_ino == replaced.st_ino; };
+    const QByteArray sourcePath = QFile::encodeName(source);
+    return lstat(QFile::encodeName(target), &replaced) == 0 &&
+           ((lstat(sourcePath, &original) == 0 && isReplaced()) || (stat(sourcePath, &original) == 0 && isReplaced()));
+}
+
+bool isInside(const QString& path, const QString& folder)
+{
+    std::error_code error;
+    const auto way = std::filesystem::relative(path.toStdString(), folder.toStdString(), error);
+    return !way.empty() && *way.begin() != "..";
+}
+
+/// Fails if `target` exists.
+bool copyToNewFile(const QString& source, const QString& target)
+{
+    if (!QFileInfo(source).isSymLink())
+        return QFile::copy(source, target);
+
+    // Qt reads a link as an absolute path, which would make the copy point back into the source's folder.
+    std::error_code error;
+    std::filesystem::copy_symlink(source.toStdString(), target.toStdString(), error);
+    return !error;
+}
+
+bool replaceFile(const QString& source, const QString& target)
+{
+    if (isSameFile(source, target))
+        return false;
+
+    const QString sibling = QFileInfo(target).dir().filePath(QString::fromStdString(names::generateUniquePath(".part")));
+    if (!copyToNewFile(source, sibling))
+        return false;
+    if (std::rename(QFile::encodeName(sibling), QFile::encodeName(target)) == 0)
+        return true;
+    QFile::remove(sibling);
+    return false;
+}
+
+bool copyFolder(const QDir& source, const QString& target, bool overwrite, bool recursive)
+{
+    if ((recursive && isInside(target, source.path())) || !QDir().mkpath(target))
+        return false;
+    return std::ranges::all_of(entryNames(source, recursive), [&](const QString& name) {
+        return FileSystem::copy(source.filePath(name), QDir(target).filePath(name), overwrite, recursive);
+    });
+}
+
+} // namespace
+
+QString FileSystem::location(QStandardPaths::StandardLocation location, bool isWritable, bool makeDirectory)
+{
+    QString path =
+        isWritable ? QStandardPaths::writableLocation(location) : QStandardPaths::standardLocations(location).value(0);
+    if (path.isEmpty())
+        return {};
+    if (isWritable)
+        path = QDir(path).absoluteFilePath(QCoreApplication::applicationName());
+    return !makeDirectory || QDir().mkpath(path) ? path : QString();
+}
+
+QString FileSystem::customLocation(Location location, const QString& subDirectory)
+{
+    if (location != ResourcesLocation)
+        return {};
+
+    QDir folder(QCoreApplication::applicationDirPath());
+    folder.cd("Resources");
+    if (!subDirectory.isEmpty())
+        folder.cd(subDirectory);
+    return folder.absolutePath();
+}
+
+QString FileSystem::generateFilePath(const QString& directory, const QString& filename, const QString& ext)
+{
+    const QString tail = ext.isEmpty() || ext.startsWith('.') ? ext : '.' + ext;
+    return cropFileNameToOsLimits(QDir(directory).absolutePath() + '/' + filterInvalidSymbols(filename), tail);
+}
+
+QString FileSystem::generateUniqueFilePath(const QString& directory, const QString& filename, const QString& ext)
+{
+    return QString::fromStdString(
+        names::generateFilePath(directory.toStdString(), filename.toStdString(), ext.toStdString()));
+}
+
+QString FileSystem::generatePartFilePath(const QString& path)
+{
+    const QString partPath = QString::fromStdString(names::generatePartFilePath(path.toStdString()));
+    if (partPath.isEmpty()) {
+        Log::error("FileSystem::generatePartFilePath",
+                   QString("Failed to generate part file path for '%1'. Path too long.").arg(path));
+    }
+    return partPath;
+}
+
+QString FileSystem::cropFileNameToOsLimits(const QString& filePath, const QString& protectedTail)
+{
+    return QString::fromStdString(names::cropFileName(filePath.toStdString(), protectedTail.toStdString()));
+}
+
+QString FileSystem::cropBaseName(const QString& basename, int extraSymbols)
+{
+    return QString::fromStdString(names::cropBaseName(basename.toStdString(), extraSymbols));
+}
+
+QString FileSystem::filterInvalidSymbols(const QString& name, bool directory)
+{
+    return QString::fromStdString(names::filterInvalidSymbols(name.toStdString(), directory));
+}
+
+QString FileSystem::trimFileNameIndex(const QString& fileName)
+{
+    return QString::fromStdString(names::trimFileNameIndex(fileName.toStdString()));
+}
+
+int FileSystem::countExtraSymbols(const QString& directoryPath, const QStringList& fileNames)
+{
+    qsizetype extra = 0;
+    for (const QString& name : fileNames)
+        extra = std::max(extra, QDir(directoryPath).absoluteFilePath(name).size() - maxPathLength());
+    return static_cast<int>(extra);
+}
+
+QString FileSystem::validateDirBaseName(const QString& dirName)
+{
+    const QString name = filterInvalidSymbols(dirName, true);
+    // The cut counts characters and the limit bytes, so cut deeper until it fits.
+    auto cut = std::max(static_cast<int>(name.size()) - maxNameLength(), 0);
+    while (cropBaseName(name, cut).toUtf8().size() > maxNameLength())
+        ++cut;
+    return cropBaseName(name, cut);
+}
+
+int FileSystem::maxPathLength()
+{
+    return names::maxPathLength();
+}
+
+int FileSystem::maxNameLength()
+{
+    return names::maxFileNameLength();
+}
+
+int FileSystem::maxSelectablePathLength()
+{
+    return names::maxSelectablePathLength();
+}
+
+int FileSystem::recommendedMaxPathLength()
+{
+    return names::recommendedMaxPathLength();
+}
+
+bool FileSystem::exists(const QString& path)
+{
+    return names::exists(path.toStdString());
+}
+
+bool FileSystem::copy(const QString& source, const QString& target, bool overwrite, bool recursive)
+{
+    const QFileInfo entry(source);
+    if (!isEntry(entry)) {
+        Log::error("FileSystem::copy", QString("Failed to copy '%1'. File doesn't exist").arg(source));
+        return false;
+    }
+    if (isRealFolder(entry))
+        return copyFolder(source, target, overwrite, recursive);
+    return overwrite ? replaceFile(source, target) : copyToNewFile(source, target);
+}
+
+bool FileSystem::remove(const QString& path, bool contentOnly, bool recursive)
+{
+    const QFileInfo entry(withoutTrailingSeparators(path));
+    if (!isEntry(entry)) {
+        Log::error("FileSystem::remove", QString("Failed to remove '%1'. File doesn't exist").arg(path));
+        return false;
+    }
+    if (!isRealFolder(entry))
+        return QFile::remove(entry.filePath());
+
+    QDir folder(path);
+    if (recursive && !contentOnly)
+        return folder.removeRecursively();
+
+    const bool emptied = std::ranges::all_of(entryNames(folder, recursive), [&](const QString& name) {
+        return remove(folder.filePath(name), false, recursive);
+    });
+    return emptied && (contentOnly || QDir().rmdir(path));
+}
+
+QStringList FileSystem::readLines(const QString& filePath)
+{
+    QFile file(filePath);
+    if (!file.open(QIODevice::ReadOnly)) {
+        Log::error("FileSystem::readLines", QString("Failed to read from '%1'.").arg(filePath));
+        return {};
+    }
+
+    QStringList lines;
+    QTextStream text(&file);
+    for (QString line; text.readLineInto(&line);)
+        lines.append(line);
+    return lines;
+}
+
+QString FileSystem::readText(const QString& filePath)
+{
+    return readLines(filePath).join(QString());
+}
+
+bool FileSystem::writeToFile(const QString& filePath, const QString& text)
+{
+    QFile file(filePath);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
+        Log::error("FileSystem::writeToFile", QString("Failed to open '%1'.").arg(filePath));
+        return false;
+    }
+
+    const QByteArray bytes = text.toUtf8();
+    if (file.write(bytes) == bytes.size() && file.flush())
+        return true;
+    Log::error("FileSystem::writeToFile", QString("Failed to write to '%1'. %2").arg(filePath, file.errorString()));
+    return false;
+}
+
+void FileSystem::show(const QString& path)
+{
+    if (!exists(path))
+        Log::error("FileSystem::show", QString("Failed to show '%1'. File doesn't exist").arg(path));
+    else if (QFileInfo(path).isDir())
+        open(path);
+    else
+        ::Platform::showInFolder(QFileInfo(path).canonicalFilePath());
+}
+
+void FileSystem::open(const QString& path)
+{
+    if (exists(path))
+        QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+    else
+        Log::error("FileSystem::open", QString("Failed to open '%1'. File doesn't exist").arg(path));
+}
+
+QString FileSystem::normalizePath(const QString& path)
+{
+    return path.isEmpty() ? QString() : QDir::cleanPath(QDir::current().absoluteFilePath(path));
+}
+
+QString FileSystem::fullyDecomposed(const QString& text)
+{
+    return text.normalized(QString::NormalizationForm_KD);
+}
+
+} // namespace Base

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QObject>
+#include <QStandardPaths>
+#include <QStringList>
+
+namespace Base {
+
+/// Folders, file names and file operations, for QML and the libraries. Nothing throws: a failure is false or
+/// an empty result. `show` and `open` belong to the GUI thread; the rest runs on any.
+class FileSystem : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum Location
+    {
+        ResourcesLocation ///< "Resources" beside the executable.
+    };
+    Q_ENUM(Location)
+
+    /// A standard folder; if `isWritable`, a folder inside it that is named after the application.
+    Q_INVOKABLE static QString location(QStandardPaths::StandardLocation location, bool isWritable = false,
+                                        bool makeDirectory = false);
+    /// A folder that ships with the program. In place of one that is missing comes its parent.
+    Q_INVOKABLE static QString customLocation(Base::FileSystem::Location location,
+                                              const QString& subDirectory = QString());
+
+    /// A path in `directory` for the name, cleaned and shortened to the limits. It may exist.
+    Q_INVOKABLE static QString generateFilePath(const QString& directory, const QString& filename,
+                                                const QString& ext = QString());
+    /// The same, numbered if need be so that it does not exist. No name gives a random one.
+    Q_INVOKABLE static QString generateUniqueFilePath(const QString& directory, const QString& filename = QString(),
+                                                      const QString& ext = QString());
+    /// A random ".part" name beside `path`.
+    Q_INVOKABLE static QString generatePartFilePath(const QString& path);
+    /// `filePath`, its last name shortened as far as needed, followed by the whole of `protectedTail`.
+    Q_INVOKABLE static QString cropFileNameToOsLimits(const QString& filePath, const QString& protectedTail);
+    Q_INVOKABLE static QString cropBaseName(const QString& basename, int extraSymbols);
+    Q_INVOKABLE static QString filterInvalidSymbols(const QString& name, bool directory = false);
+    /// Without a trailing " (2)".
+    Q_INVOKABLE static QString trimFileNameIndex(const QString& fileName);
+    /// By how much the longest of the names would exceed `maxPathLength()` in that folder.
+    Q_INVOKABLE static int countExtraSymbols(const QString& directoryPath, const QStringList& fileNames);
+    /// A folder name that the user typed, cleaned and shortened so that it can be created.
+    Q_INVOKABLE static QString validateDirBaseName(const QString& dirName);
+
+    Q_INVOKABLE static int maxPathLength();
+    /// In bytes of UTF-8.
+    Q_INVOKABLE static int maxNameLength();
+    Q_INVOKABLE static int maxSelectablePathLength();
+    Q_INVOKABLE static int recommendedMaxPathLength();
+
+    Q_INVOKABLE static bool exists(const QString& path);
+    /// Copies a file, a symbolic link as it reads, or a folder, and stops at the first failure. Each file is
+    /// replaced in one step, even a running program, and keeps its old content if that fails.
+    Q_INVOKABLE static bool copy(const QString& source, const QString& target, bool overwrite = false,
+                                 bool recursive = true);
+    /// Never follows a symbolic link: only the link goes.
+    Q_INVOKABLE static bool remove(const QString& path, bool contentOnly = false, bool recursive = true);
+    Q_INVOKABLE static QStringList readLines(const QString& filePath);
+    /// The lines run together, without their line breaks.
+    Q_INVOKABLE static QString readText(const QString& filePath);
+    Q_INVOKABLE static bool writeToFile(const QString& filePath, const QString& text);
+
+    /// Opens a folder, or selects a file, in the file manager.
+    Q_INVOKABLE static void show(const QString& path);
+    /// Opens a file with its usual program.
+    Q_INVOKABLE static void open(const QString& path);
+
+    /// An absolute, clean form for comparing paths.
+    static QString normalizePath(const QString& path);
+    /// In Unicode normalization form KD.
+    static QString fullyDecomposed(const QString& text);
+};
+
+} // namespace Base

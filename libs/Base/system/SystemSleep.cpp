@@ -1,0 +1,64 @@
+#include <Base/system/SystemSleep.h>
+
+#include <Platform/SleepInhibitor.h>
+
+#include <QSettings>
+
+#include <optional>
+
+namespace Base {
+namespace {
+
+constexpr char preferenceKey[] = "Settings/preventSleep";
+
+bool& preference()
+{
+    static bool value = QSettings().value(preferenceKey, false).toBool();
+    return value;
+}
+
+std::optional<::Platform::SleepInhibitor>& inhibitor()
+{
+    static std::optional<::Platform::SleepInhibitor> value;
+    return value;
+}
+
+} // namespace
+
+bool SystemSleep::enabled()
+{
+    return preference();
+}
+
+void SystemSleep::setEnabled(bool enabled)
+{
+    if (std::exchange(preference(), enabled) == enabled)
+        return;
+    if (!enabled)
+        inhibitor().reset();
+    QSettings().setValue(preferenceKey, enabled);
+    if (SystemSleep* object = instance())
+        emit object->preventingEnabledChanged();
+}
+
+bool SystemSleep::hasStoredPreference()
+{
+    return QSettings().contains(preferenceKey);
+}
+
+bool SystemSleep::isPreventing()
+{
+    return inhibitor().has_value();
+}
+
+void SystemSleep::setPreventing(bool on)
+{
+    if (!enabled() || on == isPreventing())
+        return;
+    if (on)
+        inhibitor().emplace(QCoreApplication::applicationName(), tr("Work is in progress"));
+    else
+        inhibitor().reset();
+}
+
+} // namespace Base

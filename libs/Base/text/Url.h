@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QObject>
+
+namespace Base {
+
+/// The HTTP library's URL grammar, for QML.
+class Url : public QObject
+{
+    Q_OBJECT
+
+public:
+    /// True if the whole text is a well-formed URL in printable ASCII.
+    Q_INVOKABLE static bool isValid(const QString& url);
+};
+
+} // namespace Base

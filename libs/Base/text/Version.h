@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QObject>
+
+namespace Base {
+
+/// Dotted version numbers of up to four components. One that is missing or unreadable counts as 0.
+class Version : public QObject
+{
+    Q_OBJECT
+
+public:
+    Q_INVOKABLE static bool isLess(const QString& version1, const QString& version2);
+    /// "major.minor", with the third component unless it is 0, and never the fourth.
+    Q_INVOKABLE static QString minimize(const QString& version);
+};
+
+} // namespace Base

@@ -1,0 +1,107 @@
+#include <Platform/Keyring.h>
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QThread>
+
+#include <qt6keychain/keychain.h>
+
+#include <functional>
+#include <future>
+#include <mutex>
+
+namespace Platform::Keyring {
+namespace {
+
+using Outcome = std::optional<QString>;
+using MakeJob = std::function<QKeychain::Job*(const QString& service)>;
+
+bool isOffered()
+{
+    const QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface();
+    if (!bus)
+        return false;
+    const QStringList services = bus->registeredServiceNames().value() + bus->activatableServiceNames().value();
+    return services.contains("org.freedesktop.secrets") || services.contains("org.kde.kwalletd5");
+}
+
+Outcome outcomeOf(QKeychain::Job* job)
+{
+    if (job->error() != QKeychain::NoError && job->error() != QKeychain::EntryNotFound)
+        return std::nullopt;
+    const auto* reading = qobject_cast<QKeychain::ReadPasswordJob*>(job);
+    return reading ? reading->textData() : QString();
+}
+
+/// The thread on which the jobs run: they need an event loop, and may block in it on the bus or on a prompt.
+class Worker : public QObject
+{
+public:
+    /// Never destroyed, since a thread that is stuck in the keyring could not be joined.
+    static Worker& instance()
+    {
+        static auto* worker = new Worker;
+        return *worker;
+    }
+
+    Outcome run(MakeJob makeJob, std::chrono::milliseconds timeout)
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_answer.valid() && m_answer.wait_for(timeout.zero()) != std::future_status::ready)
+            return std::nullopt;
+
+        const auto promise = std::make_shared<std::promise<Outcome>>();
+        m_answer = promise->get_future();
+        QMetaObject::invokeMethod(this, [this, makeJob, promise, service = QCoreApplication::applicationName()] {
+            if (!isOffered())
+                return promise->set_value(std::nullopt);
+            QKeychain::Job* job = makeJob(service);
+            connect(job, &QKeychain::Job::finished, this, [job, promise] { promise->set_value(outcomeOf(job)); },
+                    Qt::SingleShotConnection);
+            job->start();
+        });
+        return m_answer.wait_for(timeout) == std::future_status::ready ? m_answer.get() : std::nullopt;
+    }
+
+private:
+    Worker()
+    {
+        moveToThread(&m_thread);
+        m_thread.start();
+    }
+
+    QThread m_thread;
+    std::mutex m_mutex;
+    std::future<Outcome> m_answer;
+};
+
+template <typename Job>
+Job* newJob(const QString& service, const QString& key)
+{
+    auto* job = new Job(service);
+    job->setKey(key);
+    return job;
+}
+
+} // namespace
+
+std::optional<QString> read(const QString& key, std::chrono::milliseconds timeout)
+{
+    const auto makeJob = [key](const QString& service) { return newJob<QKeychain::ReadPasswordJob>(service, key); };
+    return Worker::instance().run(makeJob, timeout);
+}
+
+bool write(const QString& key, const QString& value, std::chrono::milliseconds timeout)
+{
+    const auto makeJob = [key, value](const QString& service) -> QKeychain::Job* {
+        if (value.isEmpty())
+            return newJob<QKeychain::DeletePasswordJob>(service, key);
+        auto* job = newJob<QKeychain::WritePasswordJob>(service, key);
+        job->setTextData(value);
+        return job;
+    };
+    return Worker::instance().run(makeJob, timeout).has_value();
+}
+
+} // namespace Platform::Keyring

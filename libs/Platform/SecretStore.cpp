@@ -1,0 +1,50 @@
+#include <Platform/SecretStore.h>
+
+#include <Platform/Keyring.h>
+
+#include <QDir>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QUrl>
+
+// A file exists only while the keyring has missed the last write, so it is the newer of the two. An empty file
+// thus hides a removed secret that the keyring may still hold.
+namespace Platform {
+
+SecretStore::SecretStore(std::chrono::milliseconds keyringTimeout)
+    : m_keyringTimeout(keyringTimeout),
+      m_folder(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + "/secrets")
+{}
+
+QString SecretStore::read(const QString& key) const
+{
+    if (QFile file(filePath(key)); file.open(QIODevice::ReadOnly))
+        return QString::fromUtf8(file.readAll());
+    return Keyring::read(key, m_keyringTimeout).value_or(QString());
+}
+
+bool SecretStore::write(const QString& key, const QString& secret) const
+{
+    if (!Keyring::write(key, secret, m_keyringTimeout))
+        return writeFile(key, secret);
+    return !QFile::exists(filePath(key)) || QFile::remove(filePath(key));
+}
+
+QString SecretStore::filePath(const QString& key) const
+{
+    return m_folder + '/' + QUrl::toPercentEncoding(key, {}, ".");
+}
+
+bool SecretStore::writeFile(const QString& key, const QString& secret) const
+{
+    constexpr auto ownerOnly = QFile::ReadOwner | QFile::WriteOwner;
+    if (!QDir().mkpath(m_folder) || !QFile::setPermissions(m_folder, ownerOnly | QFile::ExeOwner))
+        return false;
+
+    const QByteArray bytes = secret.toUtf8();
+    QSaveFile file(filePath(key));
+    return file.open(QIODevice::WriteOnly) && file.setPermissions(ownerOnly) && file.write(bytes) == bytes.size() &&
+           file.commit();
+}
+
+} // namespace Platform

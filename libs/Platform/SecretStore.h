@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+
+#include <chrono>
+
+namespace Platform {
+
+/// Keeps the application's passwords and session cookies out of its settings: in the desktop's keyring or,
+/// where there is none or it does not answer, in files that only the user can read. An empty secret is no
+/// secret. Objects hold no secrets themselves, so make one where needed, on any thread.
+///
+/// Calls block, without running an event loop: not at all without a keyring, and for `keyringTimeout` at most
+/// with one, which may be asking the user to unlock it. So read a secret once, not at every use.
+class SecretStore
+{
+public:
+    explicit SecretStore(std::chrono::milliseconds keyringTimeout = std::chrono::seconds(15));
+
+    /// `key` is any text, such as "Proxy/proxyPassword". Empty if nothing is stored or it is out of reach.
+    QString read(const QString& key) const;
+    /// False if the secret could be stored nowhere.
+    bool write(const QString& key, const QString& secret) const;
+    bool remove(const QString& key) const { return write(key, {}); }
+
+private:
+    QString filePath(const QString& key) const;
+    bool writeFile(const QString& key, const QString& secret) const;
+
+    std::chrono::milliseconds m_keyringTimeout;
+    QString m_folder;
+};
+
+} // namespace Platform

@@ -1,0 +1,5 @@
+.pragma library
+
+function isValid(date) {
+    return date && date instanceof Date && !isNaN(date.getTime())
+}

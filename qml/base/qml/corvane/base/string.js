@@ -1,0 +1,44 @@
+.pragma library
+
+// 1234567 gives "1 234 567".
+function numberWithSpaces(x) {
+    return x.toString().replace(/(\d)(?=(\d{3})+$)/g, "$1 ")
+}
+
+function roundCount(count) {
+    return count >= 1000 ? Math.ceil(count / 10) * 10 : count
+}
+
+// "999", "1.2k", "123k", "1.2m". Counts below collapseStart are written in full.
+function countToString(count, collapseStart = 1000, addSpaces = false) {
+    if (count < collapseStart)
+        return addSpaces ? numberWithSpaces(count) : `${count}`
+
+    const rounded = roundCount(count)
+    if (rounded >= 1000000)
+        return Math.floor(rounded / 100000) / 10 + "m"
+    if (rounded >= 100000)
+        return Math.floor(rounded / 1000) + "k"
+    if (rounded >= 1000)
+        return Math.floor(rounded / 100) / 10 + "k"
+    return `${rounded}`
+}
+
+function uuidv4() {
+    return "xxxxxxxx-xxxx-4xxx-yxxx-xxxxxxxxxxxx".replace(/[xy]/g, placeholder => {
+        const digit = Math.floor(Math.random() * 16)
+        return (placeholder === "x" ? digit : 8 + digit % 4).toString(16)
+    })
+}
+
+function isEmail(text) {
+    const word = /[^<>()\[\]\\.,;:\s@"]+/.source
+    const address = /\[\d{1,3}(\.\d{1,3}){3}\]/.source
+    const domain = /([a-zA-Z0-9-]+\.)+[a-zA-Z]{2,}/.source
+    return new RegExp(`^(${word}(\\.${word})*|".+")@(${address}|${domain})$`).test(text)
+}
+
+// For a rich-text label. The text is taken as markup.
+function highlightText(text, color) {
+    return `<font color="${color}">${text}</font>`
+}
