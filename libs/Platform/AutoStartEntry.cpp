@@ -9,7 +9,8 @@ namespace Platform {
 
 AutoStartEntry::AutoStartEntry(const QString& name)
     : m_name(name),
-      m_path(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/autostart/" + name + ".desktop")
+      m_path(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/autostart/" + name +
+             ".desktop")
 {}
 
 bool AutoStartEntry::exists() const

@@ -57,8 +57,9 @@ public:
             if (!isOffered())
                 return promise->set_value(std::nullopt);
             QKeychain::Job* job = makeJob(service);
-            connect(job, &QKeychain::Job::finished, this, [job, promise] { promise->set_value(outcomeOf(job)); },
-                    Qt::SingleShotConnection);
+            connect(
+                job, &QKeychain::Job::finished, this, [job, promise] { promise->set_value(outcomeOf(job)); },
+                Qt::SingleShotConnection);
             job->start();
         });
         return m_answer.wait_for(timeout) == std::future_status::ready ? m_answer.get() : std::nullopt;

@@ -13,7 +13,8 @@ SleepInhibitor::SleepInhibitor(const QString& who, const QString& why)
     request << "sleep" << who << why << "block";
 
     // The login manager holds the lock until this descriptor is closed.
-    const QDBusReply<QDBusUnixFileDescriptor> reply = QDBusConnection::systemBus().call(request, QDBus::Block, timeoutMs);
+    const QDBusReply<QDBusUnixFileDescriptor> reply =
+        QDBusConnection::systemBus().call(request, QDBus::Block, timeoutMs);
     if (reply.isValid())
         m_lock = reply.value();
 }

@@ -23,8 +23,8 @@ QByteArray withDefaultApplication(const QByteArray& list, const QByteArray& mime
 
     const auto first = std::ranges::find_if(lines, isDefaultsGroup) + 1;
     const auto last = std::find_if(first, lines.end(), [](const QByteArray& line) { return line.startsWith('['); });
-    const auto present =
-        std::find_if(first, last, [&](const QByteArray& line) { return line.split('=').first().trimmed() == mimeType; });
+    const auto present = std::find_if(
+        first, last, [&](const QByteArray& line) { return line.split('=').first().trimmed() == mimeType; });
 
     const QByteArray association = mimeType + '=' + entryName + ';';
     if (present != last)
@@ -50,7 +50,8 @@ bool registerUrlScheme(const QString& scheme, const QString& applicationName, co
     const DesktopEntry entry{.name = applicationName, .program = program, .urlScheme = scheme};
     const QString entryName = scheme + "-handler.desktop";
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation);
-    return updateFile(folder + '/' + entryName, entry.text()) && setDefaultApplication(schemeMimeType(scheme), entryName);
+    return updateFile(folder + '/' + entryName, entry.text()) &&
+           setDefaultApplication(schemeMimeType(scheme), entryName);
 }
 
 } // namespace Platform

@@ -2,8 +2,8 @@
 
 #include <Base/log/Log.h>
 
+#include <QApplicationStateChangeEvent>
 #include <QDir>
-#include <QEvent>
 #include <QFile>
 #include <QLockFile>
 #include <QTimer>
@@ -69,8 +69,9 @@ QStringList Application::commandLineArguments(int argc)
 
 void Application::messageHandler(QtMsgType type, const QMessageLogContext& context, const QString& text)
 {
-    const QString line = QString("%1 (%2:%3, %4)")
-                             .arg(text, QString(context.file), QString::number(context.line), QString(context.function));
+    const QString line =
+        QString("%1 (%2:%3, %4)")
+            .arg(text, QString(context.file), QString::number(context.line), QString(context.function));
     switch (type) {
     case QtDebugMsg:
         return Log::info("[From QtDebugMsg] " + line);
@@ -161,8 +162,9 @@ std::optional<QString> Application::takeMessage()
 
 bool Application::event(QEvent* event)
 {
-    const bool activated = event->type() == QEvent::ApplicationStateChange &&
-                           static_cast<QApplicationStateChangeEvent*>(event)->applicationState() == Qt::ApplicationActive;
+    const bool activated =
+        event->type() == QEvent::ApplicationStateChange &&
+        static_cast<QApplicationStateChangeEvent*>(event)->applicationState() == Qt::ApplicationActive;
     if (activated && std::exchange(m_wasActive, true))
         emit dockIconClicked();
     return QApplication::event(event);

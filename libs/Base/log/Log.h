@@ -42,7 +42,10 @@ public:
     Q_INVOKABLE static void error(const QString& message) { write(message, ErrorLevel); }
     Q_INVOKABLE static void error(const QString& where, const QString& message) { write(where, message, ErrorLevel); }
     Q_INVOKABLE static void warning(const QString& message) { write(message, WarningLevel); }
-    Q_INVOKABLE static void warning(const QString& where, const QString& message) { write(where, message, WarningLevel); }
+    Q_INVOKABLE static void warning(const QString& where, const QString& message)
+    {
+        write(where, message, WarningLevel);
+    }
     Q_INVOKABLE static void info(const QString& message) { write(message, InfoLevel); }
     Q_INVOKABLE static void info(const QString& where, const QString& message) { write(where, message, InfoLevel); }
     Q_INVOKABLE static void debug(const QString& message) { write(message, DebugLevel); }

@@ -21,7 +21,7 @@ public:
     Logger() : corvane::Logger(Channel::name(), className()) {}
 
     /// Without namespaces and template arguments.
-    static std::string className() { return corvane::shortTypeName(typeid(Class)); }
+    static std::string className() { return corvane::shortTypeName(typeid(Class).name()); }
 
     void write(corvane::Severity severity, const QString& message) const
     {

@@ -2,6 +2,7 @@
 
 #include <Base/core/Dispatch.h>
 #include <corvane/Addresses.h>
+#include <corvane/utils/Format.h>
 
 namespace Base {
 namespace {
@@ -11,7 +12,7 @@ std::vector<std::string> probeUrls(const QStringList& urls)
     std::vector<std::string> all;
     for (const QString& url : urls)
         all.push_back(url.toStdString());
-    all.push_back(std::string("http://") + corvane::addresses::connectivityCheckHost + "/generate_204");
+    all.push_back(corvane::format("http://%1%/generate_204", corvane::addresses::connectivityCheckHost));
     return all;
 }
 

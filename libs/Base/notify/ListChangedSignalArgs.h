@@ -26,8 +26,12 @@ public:
 
     explicit ListChangedSignalArgs(QObject* sender = nullptr, Action action = None, int newStartIndex = -1,
                                    Items newItems = {}, int oldStartIndex = -1, Items oldItems = {})
-        : SignalArgs(sender), m_action(action), m_newStartIndex(newStartIndex), m_oldStartIndex(oldStartIndex),
-          m_newItems(std::move(newItems)), m_oldItems(std::move(oldItems))
+        : SignalArgs(sender),
+          m_action(action),
+          m_newStartIndex(newStartIndex),
+          m_oldStartIndex(oldStartIndex),
+          m_newItems(std::move(newItems)),
+          m_oldItems(std::move(oldItems))
     {}
 
     Action action() const { return m_action; }

@@ -10,8 +10,13 @@ namespace Base {
 PropertyBinding::PropertyBinding(QObject* target, const QString& targetProperty, QObject* source,
                                  const QString& sourceProperty, Mode mode, PropertyValueConverter* converter,
                                  QObject* parent)
-    : QObject(parent), m_source(source), m_target(target), m_sourceProperty(sourceProperty),
-      m_targetProperty(targetProperty), m_mode(mode), m_converter(converter)
+    : QObject(parent),
+      m_source(source),
+      m_target(target),
+      m_sourceProperty(sourceProperty),
+      m_targetProperty(targetProperty),
+      m_mode(mode),
+      m_converter(converter)
 {
     connect(source, &QObject::destroyed, this, &PropertyBinding::reset);
     connect(target, &QObject::destroyed, this, &PropertyBinding::reset);

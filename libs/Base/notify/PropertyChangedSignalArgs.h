@@ -13,7 +13,9 @@ class PropertyChangedSignalArgs : public SignalArgs
 public:
     PropertyChangedSignalArgs() = default;
     PropertyChangedSignalArgs(QObject* sender, QString propertyName, QVariant newValue, QVariant oldValue)
-        : SignalArgs(sender), m_propertyName(std::move(propertyName)), m_newValue(std::move(newValue)),
+        : SignalArgs(sender),
+          m_propertyName(std::move(propertyName)),
+          m_newValue(std::move(newValue)),
           m_oldValue(std::move(oldValue))
     {}
 

@@ -24,8 +24,13 @@ class ReachabilityProbe::Loop : public std::enable_shared_from_this<Loop>
 public:
     Loop(const corvane::http::HttpApplicationContext& context, std::vector<std::string> urls, Callback onChanged,
          Callback onUpdated, const ProbeTimings& timings)
-        : m_strand(asio::make_strand(context.executor())), m_userAgent(context.userAgent()), m_urls(std::move(urls)),
-          m_onChanged(std::move(onChanged)), m_onUpdated(std::move(onUpdated)), m_timings(timings), m_pause(m_strand)
+        : m_strand(asio::make_strand(context.executor())),
+          m_userAgent(context.userAgent()),
+          m_urls(std::move(urls)),
+          m_onChanged(std::move(onChanged)),
+          m_onUpdated(std::move(onUpdated)),
+          m_timings(timings),
+          m_pause(m_strand)
     {}
 
     bool reachable() const { return m_reachable; }
@@ -33,8 +38,9 @@ public:
     void initiate()
     {
         m_log.trace("initiate");
-        asio::co_spawn(m_strand, [self = shared_from_this(), number = m_currentRun.load()] { return self->run(number); },
-                       asio::detached);
+        asio::co_spawn(
+            m_strand, [self = shared_from_this(), number = m_currentRun.load()] { return self->run(number); },
+            asio::detached);
     }
 
     void cancel()

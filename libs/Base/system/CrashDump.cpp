@@ -64,8 +64,9 @@ void CrashDump::start(const QString& databasePath, const QString& defaultServerU
         .rateLimited = !qEnvironmentVariableIsSet("DISABLE_CRASH_LIMITS"),
     };
     if (!::Platform::installCrashHandler(database, options)) {
-        Log::error(logPlace, QString("Failed to initialize crashpad with parameters handlerPath=%1 dbPath=%2 serverUrl= %3")
-                                 .arg(handlerFolder, databasePath, serverUrl));
+        Log::error(logPlace,
+                   QString("Failed to initialize crashpad with parameters handlerPath=%1 dbPath=%2 serverUrl= %3")
+                       .arg(handlerFolder, databasePath, serverUrl));
     }
 }
 

@@ -77,7 +77,8 @@ bool replaceFile(const QString& source, const QString& target)
     if (isSameFile(source, target))
         return false;
 
-    const QString sibling = QFileInfo(target).dir().filePath(QString::fromStdString(names::generateUniquePath(".part")));
+    const QString sibling =
+        QFileInfo(target).dir().filePath(QString::fromStdString(names::generateUniquePath(".part")));
     if (!copyToNewFile(source, sibling))
         return false;
     if (std::rename(QFile::encodeName(sibling), QFile::encodeName(target)) == 0)

@@ -22,7 +22,8 @@ std::vector<fs::path> filesIn(const fs::path& folder)
 /// Names come from a server, and must neither end their line nor leave the quotes of a form field.
 std::string withoutDelimiters(std::string text)
 {
-    std::ranges::replace_if(text, [](char c) { return c == '\n' || c == '\r' || c == '=' || c == '"'; }, '_');
+    std::ranges::replace_if(
+        text, [](char c) { return c == '\n' || c == '\r' || c == '=' || c == '"'; }, '_');
     return text;
 }
 

@@ -51,7 +51,8 @@ public:
 private:
     void addPart(const std::string& disposition, const std::string& content)
     {
-        m_body += "--" + m_boundary + "\r\nContent-Disposition: form-data; " + disposition + "\r\n\r\n" + content + "\r\n";
+        m_body +=
+            "--" + m_boundary + "\r\nContent-Disposition: form-data; " + disposition + "\r\n\r\n" + content + "\r\n";
     }
 
     std::string m_boundary = "report-" + corvane::filesystem::generateUniquePath();
