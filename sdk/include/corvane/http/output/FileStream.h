@@ -25,9 +25,14 @@ public:
     boost::system::error_code flush() override;
 
 private:
+    struct Closer
+    {
+        void operator()(std::FILE* file) const { std::fclose(file); }
+    };
+
     void recordFailure();
 
-    std::shared_ptr<std::FILE> m_file;
+    std::unique_ptr<std::FILE, Closer> m_file;
     boost::system::error_code m_failure;
 };
 

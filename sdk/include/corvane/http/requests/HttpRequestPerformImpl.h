@@ -28,14 +28,15 @@ public:
 private:
     class Run;
 
-    std::shared_ptr<HttpDownloader> currentDownloader();
-    void releaseDownloader();
+    void refuse(ResponseHandler handler, boost::system::error_code reason) const;
+    void becomeIdle();
 
     HttpApplicationContext& m_context;
     const RedirectHandler m_redirectHandler;
     const bool m_interruptOnHeaders;
     std::mutex m_mutex;
-    std::shared_ptr<HttpDownloader> m_downloader;
+    /// Empty while no request runs. A running downloader keeps itself alive, and this performer with it.
+    std::weak_ptr<HttpDownloader> m_downloader;
 };
 
 std::shared_ptr<HttpRequestPerform> makeRequestPerformImpl(HttpApplicationContext& context,

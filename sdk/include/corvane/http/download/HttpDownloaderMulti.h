@@ -1,0 +1,120 @@
+#pragma once
+
+#include <corvane/http/HttpLogger.h>
+#include <corvane/http/context/HttpApplicationContext.h>
+#include <corvane/http/download/DownloadFileEvent.h>
+#include <corvane/http/downloader/HttpDownloader.h>
+#include <corvane/http/downloader/HttpDownloaderEvent.h>
+#include <corvane/http/output/OutputStream.h>
+#include <corvane/http/requests/HttpSimpleRequest.h>
+#include <corvane/http/text/HeaderHelpers.h>
+
+#include <limits>
+#include <optional>
+
+namespace corvane {
+struct AsyncToken;
+class OutputStreamNotifier;
+} // namespace corvane
+
+namespace corvane::http {
+
+/// Downloads one resource into one output stream as a chain of requests: when a transfer breaks, the next request
+/// asks for the rest. It gives up after three requests in a row that brought no new byte. `Finish` means that the
+/// output has been given every byte exactly once; closing the output is left to the owner.
+///
+/// The callbacks may be empty. They run on the context's executor with the download's lock held: they may call the
+/// download, but must not wait for another thread that does. Releasing the download cancels it silently.
+class HttpDownloaderMulti : public HttpDownloader, public std::enable_shared_from_this<HttpDownloaderMulti>
+{
+public:
+    using EventCallback = std::function<void(DownloadFileEvent)>;
+    /// `position` is the offset up to which the resource has been written. `size` is the Content-Length of the latest
+    /// response, so not the whole size after a break, or `unbounded` if it had none.
+    using ProgressCallback = std::function<void(std::uint64_t position, std::uint64_t size)>;
+
+    static constexpr std::uint64_t unbounded = std::numeric_limits<std::uint64_t>::max();
+
+    /// Starts the download. `target` holds the bytes before `startPosition` already. With a `rangeSize`, each request
+    /// asks for that many bytes and one more. Throws `std::logic_error` for a header that cannot be sent.
+    static std::shared_ptr<HttpDownloaderMulti> create(HttpApplicationContext context, std::string url,
+                                                       HttpCookies cookies, HttpHeaders headers,
+                                                       std::shared_ptr<OutputStream> target, EventCallback onEvent,
+                                                       ProgressCallback onProgress, std::uint64_t startPosition = 0,
+                                                       std::uint64_t rangeSize = unbounded);
+    /// The same, with the `id` that marks the log records given.
+    static std::shared_ptr<HttpDownloaderMulti> create(HttpApplicationContext context, std::string url,
+                                                       HttpCookies cookies, HttpHeaders headers,
+                                                       std::shared_ptr<OutputStream> target, EventCallback onEvent,
+                                                       ProgressCallback onProgress, std::uint64_t id,
+                                                       std::uint64_t startPosition, std::uint64_t rangeSize);
+    ~HttpDownloaderMulti() override;
+
+    void pause() override;
+    void resume() override;
+    /// Once it has returned, the output is not touched again. The owner hears `Cancel` later.
+    void cancel() override;
+    /// Any thread may call it.
+    HttpHeaders responseHeaders() override;
+
+protected:
+    HttpDownloaderMulti(HttpApplicationContext context, HttpSimpleRequest request, EventCallback onEvent,
+                        ProgressCallback onProgress, std::uint64_t id, std::uint64_t startPosition,
+                        std::uint64_t rangeSize);
+
+private:
+    /// What the running request's response has turned out to be.
+    enum class Answer
+    {
+        Unusable,
+        Part,
+        WholeResource,
+    };
+
+    void start(std::shared_ptr<OutputStream> target);
+    void downloadRange(std::uint64_t first, std::uint64_t last);
+    std::uint64_t lastOfRangeFrom(std::uint64_t first) const;
+    std::uint64_t position() const;
+
+    bool onEvent(HttpDownloaderEvent::Event event, boost::system::error_code ec);
+    void logFailure(HttpDownloaderEvent::Event event, boost::system::error_code ec) const;
+    bool onOpenEvent(boost::system::error_code ec);
+    Answer judgeResponse(boost::system::error_code ec);
+    bool adoptTotalSize(std::optional<std::uint64_t> size);
+    void onFinishEvent(boost::system::error_code ec);
+    std::optional<DownloadFileEvent> outcome(boost::system::error_code ec) const;
+    bool isComplete(boost::system::error_code ec) const;
+    bool holdsWholeResource() const;
+    void downloadRest();
+
+    void notify(DownloadFileEvent event);
+    void reportProgress() const;
+
+    const HttpApplicationContext m_context;
+    const HttpSimpleRequest m_request;
+    const EventCallback m_onEvent;
+    const ProgressCallback m_onProgress;
+    const std::uint64_t m_id;
+    const std::uint64_t m_startPosition;
+    const std::uint64_t m_rangeSize;
+    const HttpLogger m_log;
+    const std::shared_ptr<AsyncToken> m_token;
+
+    // The token's lock guards all that follows.
+    std::shared_ptr<OutputStreamNotifier> m_output;
+    bool m_paused = false;
+    bool m_announced = false;
+    bool m_finished = false;
+    std::optional<std::uint64_t> m_totalSize;
+    int m_failuresInARow = 0;
+
+    std::shared_ptr<HttpDownloader> m_child;
+    std::uint64_t m_rangeFirst = 0;
+    std::uint64_t m_rangeLast = unbounded;
+    Answer m_answer = Answer::Unusable;
+    HttpHeaders m_responseHeaders;
+    std::uint64_t m_contentSize = unbounded;
+    std::optional<ContentRange> m_lastContentRange;
+};
+
+} // namespace corvane::http

@@ -1,0 +1,102 @@
+#include <corvane/http/download/DownloadManager.h>
+
+#include <corvane/http/download/DiskSpaceInfo.h>
+#include <corvane/http/download/HttpDownloaderMulti.h>
+#include <corvane/http/download/http_downloader_multi2.h>
+#include <corvane/http/url/Url.h>
+#include <corvane/utils/Ascii.h>
+
+namespace corvane::downloader {
+
+using http_downloader::download_state_t;
+
+namespace {
+
+/// Media URLs come from remote pages, and a "file:" one would copy a local file into the library.
+bool isWebUrl(const std::string& text)
+{
+    const std::string scheme = ascii::toLower(http::Url(text).scheme());
+    return scheme == "http" || scheme == "https";
+}
+
+download_state_t preCheck(const DownloadElement& element)
+{
+    if (!isWebUrl(element.url))
+        return download_state_t::error_download;
+    if (!DiskSpaceInfo::availableDiskSpaceMoreThan(element.filePath, DownloadManager::requiredDiskSpace))
+        return download_state_t::error_not_enough_space;
+    return download_state_t::none;
+}
+
+/// Nothing for a state that is not final.
+std::optional<DownloadResult> resultOf(download_state_t state)
+{
+    using enum download_state_t;
+    switch (state) {
+    case none:
+    case started:
+    case downloading:
+    case paused:
+    case resumed:
+    case reserved:
+        return std::nullopt;
+    case finished:
+        return DownloadResult::Success;
+    case canceled:
+        return DownloadResult::Canceled;
+    case error_download:
+        return DownloadResult::DownloadError;
+    case error_file:
+        return DownloadResult::FileError;
+    case error_not_enough_space:
+        return DownloadResult::NotEnoughSpace;
+    }
+    return DownloadResult::UnknownError;
+}
+
+} // namespace
+
+DownloadManager::DownloadManager(http::HttpApplicationContext context)
+    : m_context(std::make_shared<http::HttpApplicationContext>(std::move(context)))
+{}
+
+std::uint64_t DownloadManager::download(DownloadElement element)
+{
+    auto onState = [onResult = std::move(element.onResult)](download_state_t state) {
+        if (const auto result = resultOf(state); result && onResult)
+            onResult(*result);
+    };
+    const auto file = std::make_shared<const DownloadElement>(std::move(element));
+    auto factory = [context = currentContext(), file](http_downloader::StateSink sink) {
+        return create_http_downloader_multi2(*context, file->url, file->cookies, file->headers, file->filePath,
+                                             std::move(sink), file->onProgress, 0,
+                                             http::HttpDownloaderMulti::unbounded);
+    };
+    return m_queue.add(std::move(factory), std::move(onState), [file] { return preCheck(*file); });
+}
+
+void DownloadManager::setProxySettings(const http::HttpProxySettings& settings)
+{
+    const auto changed = std::make_shared<http::HttpApplicationContext>(*currentContext());
+    changed->settings()->setProxy(settings);
+    const std::lock_guard lock(m_mutex);
+    m_context = changed;
+}
+
+bool DownloadManager::cancel(std::uint64_t id)
+{
+    return m_queue.cancel(id);
+}
+
+void DownloadManager::setMaxActiveCount(std::int64_t count)
+{
+    m_queue.setMaxActiveCount(count);
+}
+
+std::shared_ptr<const http::HttpApplicationContext> DownloadManager::currentContext()
+{
+    const std::lock_guard lock(m_mutex);
+    return m_context;
+}
+
+} // namespace corvane::downloader

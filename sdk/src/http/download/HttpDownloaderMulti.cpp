@@ -1,0 +1,355 @@
+#include <corvane/http/download/HttpDownloaderMulti.h>
+
+#include "download/OutputStreamNotifier.h"
+#include "requests/RequestHeaders.h"
+
+#include <corvane/http/downloader/HttpDownloaderImpl.h>
+#include <corvane/http/stream/StatusCategory.h>
+#include <corvane/utils/Ascii.h>
+#include <corvane/utils/Errors.h>
+#include <corvane/utils/MakeSharedHelper.h>
+
+#include <boost/asio/error.hpp>
+#include <boost/beast/http/error.hpp>
+
+namespace corvane::http {
+
+using boost::system::error_code;
+namespace errc = boost::system::errc;
+
+namespace {
+
+constexpr unsigned partialContent = 206;
+constexpr unsigned rangeNotSatisfiable = 416;
+constexpr int maxFailuresInARow = 3;
+/// A shorter tail of the resource goes with the range before it.
+constexpr std::uint64_t minTailSize = 1024;
+
+std::string makeRangeValue(std::uint64_t first, std::uint64_t last)
+{
+    return "bytes=" + std::to_string(first) + '-' +
+           (last == HttpDownloaderMulti::unbounded ? "" : std::to_string(last));
+}
+
+/// The lengths and offsets of an encoded response do not count the bytes that reach the output.
+bool isEncoded(const HttpHeaders& headers)
+{
+    const std::string coding = headers.value("Content-Encoding");
+    return !coding.empty() && !ascii::equalsIgnoreCase(coding, "identity");
+}
+
+/// The size in the "bytes */size" of an answer 416.
+std::optional<std::uint64_t> sizeOfUnsatisfiedRange(const HttpHeaders& headers)
+{
+    const std::string value = headers.value("Content-Range");
+    return ascii::parseInteger<std::uint64_t>(std::string_view(value).substr(value.rfind('/') + 1));
+}
+
+/// A message that is malformed or cut off, or a body that does not decode: what has been written cannot be trusted.
+bool isDamagedMessage(error_code ec)
+{
+    return ec.category() == make_error_code(boost::beast::http::error::partial_message).category() ||
+           ec == make_error_code(errc::bad_address);
+}
+
+} // namespace
+
+std::shared_ptr<HttpDownloaderMulti> HttpDownloaderMulti::create(HttpApplicationContext context, std::string url,
+                                                                 HttpCookies cookies, HttpHeaders headers,
+                                                                 std::shared_ptr<OutputStream> target,
+                                                                 EventCallback onEvent, ProgressCallback onProgress,
+                                                                 std::uint64_t startPosition, std::uint64_t rangeSize)
+{
+    return create(std::move(context), std::move(url), std::move(cookies), std::move(headers), std::move(target),
+                  std::move(onEvent), std::move(onProgress), nextDownloaderId(), startPosition, rangeSize);
+}
+
+std::shared_ptr<HttpDownloaderMulti>
+HttpDownloaderMulti::create(HttpApplicationContext context, std::string url, HttpCookies cookies, HttpHeaders headers,
+                            std::shared_ptr<OutputStream> target, EventCallback onEvent, ProgressCallback onProgress,
+                            std::uint64_t id, std::uint64_t startPosition, std::uint64_t rangeSize)
+{
+    std::shared_ptr<HttpDownloaderMulti> downloader = std::make_shared<MakeSharedHelper<HttpDownloaderMulti>>(
+        std::move(context), HttpSimpleRequest{std::move(url), std::move(cookies), std::move(headers)},
+        std::move(onEvent), std::move(onProgress), id, startPosition, rangeSize);
+    downloader->start(std::move(target));
+    return downloader;
+}
+
+HttpDownloaderMulti::HttpDownloaderMulti(HttpApplicationContext context, HttpSimpleRequest request,
+                                         EventCallback onEvent, ProgressCallback onProgress, std::uint64_t id,
+                                         std::uint64_t startPosition, std::uint64_t rangeSize)
+    : m_context(std::move(context)),
+      m_request(std::move(request)),
+      m_onEvent(std::move(onEvent)),
+      m_onProgress(std::move(onProgress)),
+      m_id(id),
+      m_startPosition(startPosition),
+      m_rangeSize(rangeSize),
+      m_log("HttpDownloaderMulti", reinterpret_cast<const void*>(id)),
+      m_token(std::make_shared<AsyncToken>())
+{}
+
+HttpDownloaderMulti::~HttpDownloaderMulti()
+{
+    HttpDownloaderMulti::cancel();
+}
+
+void HttpDownloaderMulti::pause()
+{
+    const std::lock_guard lock(m_token->mutex);
+    m_log.trace("pause %1% downloader", m_child ? "with" : "without");
+    m_paused = true;
+    if (m_child)
+        m_child->pause();
+}
+
+void HttpDownloaderMulti::resume()
+{
+    const std::lock_guard lock(m_token->mutex);
+    m_log.trace("resume %1% downloader", m_child ? "with" : "without");
+    m_paused = false;
+    if (m_child)
+        m_child->resume();
+}
+
+void HttpDownloaderMulti::cancel()
+{
+    const std::lock_guard lock(m_token->mutex);
+    if (m_finished)
+        return;
+    m_token->canceled = true;
+    m_log.trace("cancel %1% downloader", m_child ? "with" : "without");
+    if (m_child)
+        m_child->cancel();
+}
+
+HttpHeaders HttpDownloaderMulti::responseHeaders()
+{
+    const std::lock_guard lock(m_token->mutex);
+    return m_responseHeaders;
+}
+
+void HttpDownloaderMulti::start(std::shared_ptr<OutputStream> target)
+{
+    const std::lock_guard lock(m_token->mutex);
+    m_output = std::make_shared<OutputStreamNotifier>(m_token, std::move(target), [weak = weak_from_this()] {
+        if (const auto self = weak.lock())
+            self->reportProgress();
+    });
+    downloadRange(m_startPosition, lastOfRangeFrom(m_startPosition));
+}
+
+void HttpDownloaderMulti::downloadRange(std::uint64_t first, std::uint64_t last)
+{
+    m_log.trace("downloadRange %1%-%2%", first, last);
+    m_rangeFirst = first;
+    m_rangeLast = last;
+    m_answer = Answer::Unusable;
+
+    HttpHeaders headers = assembleHeaders(m_context.headers(), m_context.sessionEmulator(), m_request);
+    if (first != 0 || last != unbounded)
+        headers.set("Range", makeRangeValue(first, last)).set("Accept-Encoding", "identity");
+
+    const auto onChildEvent = [weak = weak_from_this()](HttpDownloaderEvent::Event event, error_code ec) {
+        const auto self = weak.lock();
+        return self && self->onEvent(event, ec);
+    };
+    // The child is not told to stop after the range's length: a server that ignores the range sends everything from
+    // the start, and stopping there would look like the end of the resource.
+    const auto child = std::make_shared<HttpDownloaderImpl>(m_context.executor(), m_context.settings(), m_request.url,
+                                                            m_output, onChildEvent, m_context.sessionEmulator(), m_id);
+    child->addHeaders(headers);
+    child->setBandwidth(m_context.bandwidth());
+    if (m_paused)
+        child->pause();
+    m_child = child;
+    child->start();
+}
+
+std::uint64_t HttpDownloaderMulti::lastOfRangeFrom(std::uint64_t first) const
+{
+    if (m_rangeSize >= unbounded - first)
+        return unbounded;
+    const std::uint64_t last = first + m_rangeSize;
+    const bool nearEnd = m_totalSize && (last >= *m_totalSize || *m_totalSize - last <= minTailSize);
+    return nearEnd ? *m_totalSize - 1 : last;
+}
+
+std::uint64_t HttpDownloaderMulti::position() const
+{
+    return m_startPosition + m_output->totalWritten();
+}
+
+bool HttpDownloaderMulti::onEvent(HttpDownloaderEvent::Event event, error_code ec)
+{
+    const std::lock_guard lock(m_token->mutex);
+    if (m_token->canceled) {
+        notify(DownloadFileEvent::Cancel);
+        return false;
+    }
+
+    m_log.trace("onEvent '%1%' %2%:%3%", toString(event), ec, ec.message());
+    if (ec && ec != makeStatusError(partialContent) && ec != boost::asio::error::eof)
+        logFailure(event, ec);
+
+    switch (event) {
+    case HttpDownloaderEvent::Open:
+        return onOpenEvent(ec);
+    case HttpDownloaderEvent::Download:
+        notify(DownloadFileEvent::Download);
+        break;
+    case HttpDownloaderEvent::Pause:
+        notify(DownloadFileEvent::Pause);
+        break;
+    case HttpDownloaderEvent::Redirect:
+        break;
+    case HttpDownloaderEvent::Finish:
+        onFinishEvent(ec);
+        break;
+    }
+    return true;
+}
+
+void HttpDownloaderMulti::logFailure(HttpDownloaderEvent::Event event, error_code ec) const
+{
+    std::string details;
+    if (ec == makeStatusError(rangeNotSatisfiable)) {
+        details = safeFormat("\nstart pos: %1%; end pos %2%\n", m_rangeFirst, m_rangeLast);
+        if (const auto& range = m_lastContentRange)
+            details += safeFormat("last valid range: %1%-%2% / %3%", range->first, range->last, range->total);
+    }
+    m_log.warning("HttpDownloaderMulti::onEvent: %1%: %2%(%3%)\t[%4%]%5%", toString(event), ec, ec.message(),
+                  m_request.url, details);
+}
+
+bool HttpDownloaderMulti::onOpenEvent(error_code ec)
+{
+    m_responseHeaders = m_child->responseHeaders();
+    m_contentSize = GetContentLength(m_responseHeaders, unbounded);
+    m_answer = judgeResponse(ec);
+    if (m_answer == Answer::Unusable)
+        return false;
+
+    m_output->skip(m_answer == Answer::WholeResource ? position() : 0);
+    if (!std::exchange(m_announced, true))
+        notify(DownloadFileEvent::Download);
+    return true;
+}
+
+HttpDownloaderMulti::Answer HttpDownloaderMulti::judgeResponse(error_code ec)
+{
+    const auto range = ParseContentRange(m_responseHeaders);
+    const ContentRange logged = range.value_or(ContentRange());
+    m_log.trace("onDownloadEvent: <range: %1%-%2%(total: %3%, %4%) content size: %5%>", logged.first, logged.last,
+                logged.total, range ? "valid" : "not valid", m_contentSize);
+    if (range)
+        m_lastContentRange = range;
+
+    const bool encoded = isEncoded(m_responseHeaders);
+    if (!ec && adoptTotalSize(encoded ? std::nullopt : GetContentLength(m_responseHeaders)))
+        return Answer::WholeResource;
+    const bool continuesOutput = range && range->first == position() && !encoded;
+    if (ec == makeStatusError(partialContent) && continuesOutput && adoptTotalSize(range->total))
+        return Answer::Part;
+    return Answer::Unusable;
+}
+
+/// False for another size than before: the resource has changed, and its new bytes do not fit the ones held.
+bool HttpDownloaderMulti::adoptTotalSize(std::optional<std::uint64_t> size)
+{
+    if (!m_totalSize)
+        m_totalSize = size;
+    return !size || size == m_totalSize;
+}
+
+void HttpDownloaderMulti::onFinishEvent(error_code ec)
+{
+    m_log.trace("onFinishEvent: <stream written bytes: %1%, downloaded bytes: %2%, errors count: %3%, eof: %4%, "
+                "canceled: %5%, ec: %6%, %7%>",
+                m_output->totalWritten(), m_rangeFirst - m_startPosition, m_failuresInARow,
+                ec == boost::asio::error::eof ? "true" : "false", m_token->canceled ? "true" : "false", ec,
+                ec.message());
+    m_failuresInARow = position() > m_rangeFirst ? 0 : m_failuresInARow + 1;
+
+    if (const auto event = outcome(ec))
+        notify(*event);
+    else
+        downloadRest();
+}
+
+/// Nothing if the download goes on with another request.
+std::optional<DownloadFileEvent> HttpDownloaderMulti::outcome(error_code ec) const
+{
+    if (ec == boost::asio::error::operation_aborted)
+        return DownloadFileEvent::Cancel;
+    if (ec == make_error_code(errc::io_error) || ec == errors::kv_errc::file_write_failed)
+        return DownloadFileEvent::ErrorFile;
+    if (ec == errors::kv_errc::not_enough_space)
+        return DownloadFileEvent::ErrorNotEnoughSpace;
+    if (ec == makeStatusError(rangeNotSatisfiable))
+        return holdsWholeResource() ? DownloadFileEvent::Finish : DownloadFileEvent::ErrorDownload;
+    if (isDamagedMessage(ec))
+        return DownloadFileEvent::ErrorDownload;
+    if (isComplete(ec))
+        return DownloadFileEvent::Finish;
+    if (m_failuresInARow >= maxFailuresInARow || (m_totalSize && position() > *m_totalSize))
+        return DownloadFileEvent::ErrorDownload;
+    return std::nullopt;
+}
+
+bool HttpDownloaderMulti::isComplete(error_code ec) const
+{
+    if (m_answer == Answer::Unusable)
+        return false;
+    if (m_totalSize)
+        return position() == *m_totalSize;
+    return ec == boost::asio::error::eof && !m_output->isSkipping();
+}
+
+/// For a server that says there is nothing at the position asked for.
+bool HttpDownloaderMulti::holdsWholeResource() const
+{
+    const std::uint64_t held = position();
+    return held != 0 && m_totalSize.value_or(held) == held &&
+           sizeOfUnsatisfiedRange(m_responseHeaders).value_or(held) == held;
+}
+
+void HttpDownloaderMulti::downloadRest()
+{
+    const std::uint64_t next = position();
+    const std::uint64_t last = lastOfRangeFrom(next);
+    const bool lastRangeSeen = m_lastContentRange && m_lastContentRange->last + 1 == m_lastContentRange->total;
+    m_log.trace("onFinishEvent: <start position: %1% end position: %2% total size: %3% last read: %4%>", next, last,
+                m_totalSize.value_or(0), lastRangeSeen ? "true" : "false");
+    try {
+        downloadRange(next, last);
+    } catch (const std::exception& failure) {
+        m_log.warning("downloadRange: %1%", failure.what());
+        notify(DownloadFileEvent::ErrorDownload);
+    }
+}
+
+void HttpDownloaderMulti::notify(DownloadFileEvent event)
+{
+    if (m_finished)
+        return;
+    m_finished = event != DownloadFileEvent::Download && event != DownloadFileEvent::Pause;
+    if (event == DownloadFileEvent::Finish)
+        reportProgress();
+    if (m_onEvent)
+        m_onEvent(event);
+}
+
+void HttpDownloaderMulti::reportProgress() const
+{
+    // A failing progress display must cost the owner neither the file nor the last event.
+    try {
+        if (m_onProgress)
+            m_onProgress(position(), m_contentSize);
+    } catch (const std::exception& failure) {
+        m_log.warning("reportProgress: %1%", failure.what());
+    }
+}
+
+} // namespace corvane::http

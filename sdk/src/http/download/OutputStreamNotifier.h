@@ -1,0 +1,49 @@
+#pragma once
+
+#include <corvane/http/output/OutputStream.h>
+
+#include <functional>
+#include <memory>
+#include <mutex>
+
+namespace corvane {
+
+/// The lock and the cancel mark that a ranged download shares with its requests and its output, which may outlive it.
+struct AsyncToken
+{
+    /// Recursive, because the owner may call the download from inside its callbacks.
+    std::recursive_mutex mutex;
+    bool canceled = false;
+};
+
+/// Stands between the requests of a ranged download and its target: counts what is written, and passes nothing on
+/// once the download is canceled.
+class OutputStreamNotifier final : public OutputStream
+{
+public:
+    /// `onWritten` is called after each write, with the token's lock held.
+    OutputStreamNotifier(std::shared_ptr<AsyncToken> token, std::shared_ptr<OutputStream> target,
+                         std::function<void()> onWritten);
+
+    std::uint64_t write(std::uint64_t size, const char* data) override;
+    boost::system::error_code close() override;
+    boost::system::error_code flush() override;
+
+    // The caller of these three holds the token's lock.
+
+    std::uint64_t totalWritten() const { return m_totalWritten; }
+    /// Swallows the next `count` bytes, which the target holds already.
+    void skip(std::uint64_t count) { m_toSkip = count; }
+    bool isSkipping() const { return m_toSkip != 0; }
+
+private:
+    bool passesOn() const { return m_target && !m_token->canceled; }
+
+    const std::shared_ptr<AsyncToken> m_token;
+    const std::shared_ptr<OutputStream> m_target;
+    const std::function<void()> m_onWritten;
+    std::uint64_t m_totalWritten = 0;
+    std::uint64_t m_toSkip = 0;
+};
+
+} // namespace corvane

@@ -1,0 +1,12 @@
+#include <corvane/http/requests/HttpRequestPerform.h>
+
+#include <stdexcept>
+
+namespace corvane::http {
+
+void HttpRequestPerform::cancel()
+{
+    throw std::logic_error("HttpRequestPerform::cancel: Not supported");
+}
+
+} // namespace corvane::http
