@@ -4,11 +4,30 @@
 
 namespace corvane::http {
 
+namespace {
+
+/// Boost.URL takes the "x" of "http://host:x" for the beginning of the path.
+bool hasStrayTextAfterAuthority(const boost::urls::url_view& url)
+{
+    return url.has_authority() && !url.encoded_path().empty() && !url.encoded_path().starts_with('/');
+}
+
+} // namespace
+
 bool ParseUri(std::string_view text, UriParts& parts)
 {
     parts = {};
-    const auto url = boost::urls::parse_uri(text);
-    if (!url)
+    auto url = boost::urls::parse_uri(text);
+
+    // Boost.URL ends a host after four numbers, also in "1.2.3.4.example". Only lengths are needed here, so such a
+    // host is measured in a copy where it begins with a letter.
+    std::string copy;
+    if (url && url->host_type() == boost::urls::host_type::ipv4) {
+        copy = text;
+        copy[url->encoded_host().data() - text.data()] = 'x';
+        url = boost::urls::parse_uri(copy);
+    }
+    if (!url || hasStrayTextAfterAuthority(*url))
         return false;
 
     // The parts follow each other in the text, so each position comes from the lengths before it.

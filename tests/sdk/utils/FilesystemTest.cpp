@@ -1,0 +1,123 @@
+#include "CapturedLog.h"
+
+#include <corvane/utils/Filesystem.h>
+#include <corvane/utils/Regex.h>
+
+#include <gmock/gmock.h>
+
+using namespace corvane::filesystem;
+using namespace std::string_literals;
+using namespace testing;
+
+namespace {
+
+/// A path of that many characters, whose folders need not exist.
+std::string folderOfLength(std::size_t length)
+{
+    return "/" + std::string(100, 'a') + "/" + std::string(length - 102, 'b');
+}
+
+TEST(FileNames, AreFiltered)
+{
+    EXPECT_EQ(filterInvalidSymbols("  a:b?c<>d\n.e\0f "s), "abc d .ef");
+    EXPECT_EQ(filterInvalidSymbols(":?"), "");
+    EXPECT_EQ(filterInvalidSymbols("my..folder.", true), "my folder");
+    EXPECT_EQ(trimFileNameIndex("Clip (1) (12)"), "Clip");
+    EXPECT_EQ(trimFileNameIndex("Clip(3)x"), "Clip(3)x");
+    EXPECT_EQ(trimFileNameIndex(" (3)"), "(3)");
+}
+
+TEST(FileNames, AreCroppedByWholeCharacters)
+{
+    EXPECT_EQ(cropBaseName("abcdef", 2), "abc~");
+    EXPECT_EQ(cropBaseName("abcdef", 0), "abcdef");
+    EXPECT_EQ(cropBaseName("ab", 1), "ab");
+    EXPECT_EQ(cropBaseName("a😀b", 1), "a~");
+    EXPECT_EQ(cropBaseName("😀b", 1), "😀b");
+
+    const std::string folder = "/" + std::string(98, 'd') + "/";
+    EXPECT_EQ(cropFileName(folder + std::string(155, 'n'), ".mp4"), folder + std::string(155, 'n') + ".mp4");
+    EXPECT_EQ(cropFileName(folder + std::string(200, 'n'), ".mp4"), folder + std::string(154, 'n') + "~.mp4");
+    EXPECT_EQ(cropFileName(folderOfLength(259) + "/name", ".mp4"), "");
+}
+
+TEST(FilePaths, HostileTitlesBecomeFilesInsideTheFolder)
+{
+    std::string cjk;
+    for (int i = 0; i < 300; ++i)
+        cjk += "漢";
+    const std::vector<std::string> titles = {
+        "😀", cjk, cjk.substr(0, 270), std::string(400, 'x'), "*", "", "..", "../x", "/etc/x", "a\0b"s, "\xFF"};
+
+    const auto root = support::makeTemporaryFolder();
+    for (const char* extension : {"mp4", ".mp4", "x/../../y", ""}) {
+        for (const std::string& title : titles) {
+            const std::filesystem::path path = generateFilePath(root / "out", title, extension);
+            EXPECT_EQ(path.parent_path(), root / "out");
+            EXPECT_TRUE(createFile(path)) << path;
+        }
+    }
+    EXPECT_THAT(support::listFiles(root),
+                AllOf(SizeIs(4 * titles.size()), Each(StartsWith("out/")), Contains("out/😀.mp4"),
+                      Contains("out/😀 (1).mp4"), Contains(EndsWith("漢~ (1).mp4"))));
+}
+
+TEST(FilePaths, ADanglingLinkKeepsItsName)
+{
+    const auto folder = support::makeTemporaryFolder();
+    std::filesystem::create_symlink("/nowhere", folder / "Clip.mp4");
+    EXPECT_EQ(generateFilePath(folder, "Clip", "mp4"), folder / "Clip (1).mp4");
+}
+
+TEST(FilePaths, PartFilesLieBesideTheirTargetWhileThereIsRoom)
+{
+    const std::string path = generatePartFilePath("/dl/Clip.mp4");
+    EXPECT_TRUE(corvane::regexMatch(path, R"(/dl/([0-9a-f]{4}-){3}[0-9a-f]{4}\.part)")) << path;
+    EXPECT_NE(generatePartFilePath("/dl/Clip.mp4"), path);
+
+    const auto folderFor = [](std::size_t length) {
+        return std::filesystem::path(generatePartFilePath(folderOfLength(length) + "/a.mp4")).parent_path();
+    };
+    EXPECT_EQ(folderFor(240), folderOfLength(240));
+    for (const std::size_t length : {250, 255, 300})
+        EXPECT_EQ(folderFor(length), std::filesystem::temp_directory_path()) << length;
+
+    const std::string longFolder = support::makeTemporaryFolder().string() + folderOfLength(260);
+    ASSERT_TRUE(createDirectories(longFolder));
+    const CapturedLog log;
+    setenv("TMPDIR", longFolder.c_str(), 1);
+    EXPECT_EQ(generatePartFilePath(longFolder + "/a.mp4"), "");
+    EXPECT_THAT(log.text(), HasSubstr("Path too long even for temp directory."));
+}
+
+TEST(Files, FailuresCarryTheirReason)
+{
+    const CapturedLog log;
+    const auto file = support::makeTemporaryFolder() / "file";
+    support::writeFile(file, "kept");
+    EXPECT_FALSE(createDirectories(file));
+
+    boost::system::error_code error;
+    for (const char* below : {"x", "folder/x"}) {
+        errno = 0;
+        EXPECT_FALSE(createFile(file / below, error));
+        EXPECT_EQ(error, boost::system::errc::not_a_directory);
+    }
+    EXPECT_FALSE(createFile(folderOfLength(260), error));
+    EXPECT_EQ(error, boost::system::errc::filename_too_long);
+    EXPECT_THAT(log.text(), AllOf(HasSubstr("Cannot create directories: "), HasSubstr("Path too long (260 > 259)")));
+    EXPECT_EQ(support::readFile(file), "kept");
+}
+
+TEST(Files, AreWrittenAndReadWhole)
+{
+    const auto path = support::makeTemporaryFolder() / "new/folder/é.bin";
+    const std::string bytes = support::randomBytes(40'000);
+    EXPECT_TRUE(writeAll(bytes, openFile(path, "wb").get()));
+    EXPECT_THAT(readAll(openFile(path, "rb").get()), ElementsAreArray(bytes));
+    EXPECT_FALSE(writeAll(bytes, openFile(path, "rb").get()));
+    // A folder opens, but every read of it fails.
+    EXPECT_THAT(readAll(openFile(path.parent_path(), "rb").get()), IsEmpty());
+}
+
+} // namespace

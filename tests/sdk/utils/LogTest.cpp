@@ -1,0 +1,169 @@
+#include "CapturedLog.h"
+
+#include <corvane/utils/Logger.h>
+#include <corvane/utils/Regex.h>
+#include <corvane/utils/Secrets.h>
+
+#include <gmock/gmock.h>
+
+#include <latch>
+
+using namespace corvane;
+using namespace testing;
+
+namespace {
+
+struct Unprintable
+{};
+
+std::ostream& operator<<(std::ostream&, Unprintable)
+{
+    throw 42;
+}
+
+TEST(Format, FillsPlaceholdersInAnyOrder)
+{
+    const auto code = make_error_code(boost::system::errc::no_such_file_or_directory);
+    EXPECT_EQ(format("%2% %1% %2% %3%%% %4% %5%", "a", std::string("%1%"), 3, true, code), "%1% a %1% 3% 1 generic:2");
+}
+
+TEST(Format, SafeFormQuotesThePatternInsteadOfThrowing)
+{
+    EXPECT_ANY_THROW(format("%1% %2%", 1));
+    EXPECT_THAT(safeFormat("%1% %2%", 1),
+                AllOf(StartsWith("Can't apply format: pattern: '%1% %2%', error: "), HasSubstr("too_few_args")));
+    EXPECT_THAT(safeFormat("%1%", 1, 2), HasSubstr("too_many_args"));
+    EXPECT_THAT(safeFormat("%1", 1), HasSubstr("bad_format_string"));
+    EXPECT_THAT(safeFormat("%1%", Unprintable()), StartsWith("Can't apply format: pattern: '%1%', error: "));
+}
+
+TEST(Log, NamesItsFileAndStampsItsLinesInLocalTime)
+{
+    setenv("TZ", "XST+3:30", 1);
+    tzset();
+    const CapturedLog log;
+    writeLog("a\r\nb\n");
+
+    EXPECT_TRUE(regexSearch(logFilePath("app"), R"(/app_\d{4}_\d\d_\d\d__\d\d_\d\d_\d\d-0330\.log$)"));
+    EXPECT_EQ(logFilePath("other"), "");
+    EXPECT_TRUE(
+        regexMatch(log.text(), R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{6} -0330 \(0x[0-9a-f]{8}\) \[info\] a\nb\n)"))
+        << log.text();
+}
+
+TEST(Log, ShowsWhatTheLoggerKnowsOfItsOwner)
+{
+    const CapturedLog log;
+    const auto* tag = reinterpret_cast<const void*>(0xAB12);
+    Logger("http", "Pool", tag).warning("%1% left", 2);
+    Logger("http", "Pool").error("100% done");
+    Logger("tcp", "", tag).log(Severity::Fatal, "a", std::string("b"), 3);
+    EXPECT_THROW(Logger("tcp").log(Severity::Info, "half", Unprintable()), int);
+    writeLog(Severity{7}, "odd");
+    shutdownLogging();
+    writeLog("too late");
+
+    EXPECT_THAT(log.records(), ElementsAre("[warning] [http] [Pool_000000000000AB12] 2 left",
+                                           "[error] [http] [Pool] 100% done", "[fatal] [tcp] ab3", "[7] odd"));
+}
+
+TEST(Log, ChannelThresholdsReplaceTheDefaultBothWays)
+{
+    const CapturedLog log(applyLogSources("all=e;http=d;;async;tcp=fatal;odd=loud;all=w"));
+    const std::map<std::string, Severity> thresholds = {{"http", Severity::Debug},    {"async", Severity::Trace},
+                                                        {"tcp", Severity::Fatal},     {"odd", Severity::Trace},
+                                                        {"other", Severity::Warning}, {"", Severity::Warning}};
+    for (const auto& [channel, threshold] : thresholds) {
+        EXPECT_TRUE(isLogged(threshold, channel)) << channel;
+        EXPECT_FALSE(isLogged(Severity{static_cast<int>(threshold) - 1}, channel)) << channel;
+    }
+    EXPECT_NO_THROW(Logger("tcp").log(Severity::Error, Unprintable()));
+    EXPECT_EQ(log.text(), "");
+}
+
+TEST(Log, MasksSecretHeaders)
+{
+    EXPECT_EQ(maskSecrets("sent COOKIE: a=1\r\nSet-Cookie:b=2\nAuthorization: x:y\r\nX-Cookie: c\r\ncookie::swap"),
+              "sent COOKIE: ***\r\nSet-Cookie: ***\nAuthorization: ***\r\nX-Cookie: c\r\ncookie::swap");
+
+    const CapturedLog log(Severity::Trace);
+    Logger("tcp").trace("request: %1%", "CONNECT h:443 HTTP/1.1\r\nProxy-Authorization: Basic c2VjcmV0\r\nHost: h");
+    EXPECT_THAT(log.text(), EndsWith("HTTP/1.1\nProxy-Authorization: ***\nHost: h\n"));
+}
+
+TEST(Log, ASecondStartKeepsTheRecordsOfTheFirst)
+{
+    const auto folder = support::makeTemporaryFolder();
+    for (const char* text : {"first", "second"}) {
+        initLogging(folder, "app");
+        writeLog(text);
+        shutdownLogging();
+    }
+    std::string all;
+    for (const std::string& file : support::listFiles(folder))
+        all += support::readFile(folder / file);
+    EXPECT_THAT(all, AllOf(HasSubstr("first"), HasSubstr("second")));
+}
+
+TEST(Log, ReachesTheConsoleAtExitEvenWithoutAFile)
+{
+    const auto logAndExit = [] {
+        initLogging("/no/such/folder", "app");
+        writeLog(Severity::Error, "last words");
+        std::exit(0);
+    };
+    EXPECT_EXIT(logAndExit(), ExitedWithCode(0), "last words");
+}
+
+TEST(Log, ManyThreadsLoseAndMixNothing)
+{
+    constexpr int threadCount = 8;
+    constexpr int recordCount = 500;
+    internal::CaptureStdout();
+    internal::CaptureStderr();
+    const CapturedLog log;
+    const Logger logger("http");
+    {
+        std::vector<std::jthread> threads;
+        for (int thread = 0; thread < threadCount; ++thread) {
+            threads.emplace_back([&, thread] {
+                setChannelSeverity(std::to_string(thread), Severity::Error);
+                for (int record = 0; record < recordCount; ++record)
+                    logger.logFormatted(thread % 2 ? Severity::Warning : Severity::Info, "%1% %2%", thread, record);
+            });
+        }
+    }
+    shutdownLogging();
+    const std::string output = internal::GetCapturedStdout();
+    const std::string errors = internal::GetCapturedStderr();
+
+    std::array<int, threadCount> seen{};
+    for (const std::string& record : log.records()) {
+        const int thread = std::stoi(splitOnce(record, "[http] ").second);
+        ASSERT_EQ(record, format("[%1%] [http] %2% %3%", thread % 2 ? "warning" : "info", thread, seen.at(thread)++));
+    }
+    EXPECT_THAT(seen, Each(recordCount));
+    EXPECT_EQ(output.size() + errors.size(), log.text().size());
+    EXPECT_THAT(output, Not(HasSubstr("[warning]")));
+    EXPECT_THAT(errors, Not(HasSubstr("[info]")));
+}
+
+TEST(Log, ShutsDownWhileThreadsAreLogging)
+{
+    const CapturedLog log;
+    std::latch logging(4);
+    std::vector<std::jthread> threads;
+    for (int thread = 0; thread < 4; ++thread) {
+        threads.emplace_back([&] {
+            writeLog("busy");
+            logging.count_down();
+            for (int record = 0; record < 200; ++record)
+                writeLog("busy");
+        });
+    }
+    logging.wait();
+    shutdownLogging();
+    EXPECT_THAT(log.records(), AllOf(SizeIs(Ge(4)), Each("[info] busy")));
+}
+
+} // namespace
