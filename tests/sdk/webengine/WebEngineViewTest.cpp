@@ -1,0 +1,190 @@
+#include <corvane/webengine/WebEngineView.h>
+#include <corvane/webengine/WebEngineViewWrapper.h>
+
+#include <support/Answer.h>
+#include <support/Proxies.h>
+#include <support/site/StandInSite.h>
+
+#include <QNetworkProxy>
+
+namespace corvane::webengine {
+namespace {
+
+using namespace std::chrono_literals;
+using namespace support;
+using LoadResult = WebEngineViewWrapper::LoadResult;
+using JavaScriptAnswer = WebEngineViewWrapper::JavaScriptAnswer;
+using testing::HasSubstr;
+
+const std::string root = site::webRoot;
+const std::string sessionCookie = "sessionid=s1; secure; HttpOnly; domain=.tiktok.com; path=/";
+
+void runAtOnce(const std::function<void()>& task)
+{
+    task();
+}
+
+LoadResult open(WebEngineViewWrapper& wrapper, const std::string& url)
+{
+    Answer<LoadResult> result;
+    wrapper.openPage(url, result);
+    return result.get();
+}
+
+JavaScriptAnswer run(WebEngineViewWrapper& wrapper, const std::string& script)
+{
+    Answer<JavaScriptAnswer> answer;
+    wrapper.runJavaScript(script, answer);
+    return answer.get();
+}
+
+class WebEngineViewTest : public testing::Test
+{
+protected:
+    WebEngineViewTest()
+    {
+        m_site.tamper([](const site::Request& request, site::Response& response) {
+            if (request.path().starts_with("/page"))
+                response = {.body = R"(<link rel="icon" href="data:,"><p>A page</p>)"};
+            else if (request.path() == "/moved")
+                response = site::redirectTo(root + "/page");
+            else if (request.path() == "/stalls")
+                response = {.body = "<p>Never ends</p>", .breakAfter = 3, .breakKind = site::Break::Stall};
+        });
+    }
+
+    /// The Cookie header with which the view asks for a page.
+    std::string cookiesSentTo(const std::string& host)
+    {
+        EXPECT_EQ(open(m_wrapper, "https://" + host + "/page"), LoadResult::Loaded);
+        return m_site.requests("/page").back().header("cookie");
+    }
+
+    site::StandInSite m_site;
+    WebEngineView m_view;
+    WebEngineViewWrapper m_wrapper{m_view, runAtOnce, patience};
+};
+
+TEST_F(WebEngineViewTest, TellsALoadFromARedirectAndAFailure)
+{
+    const std::pair<std::string, LoadResult> cases[] = {
+        {root, LoadResult::Loaded},
+        {root + "/page/ねこ＿１", LoadResult::Loaded},
+        {root + "/page/%E3%81%AD%20a", LoadResult::Loaded},
+        {root + "/moved", LoadResult::Redirected},
+        {root + "/@nobody", LoadResult::Failed},
+        {"https://unknown.test/", LoadResult::Failed},
+    };
+    for (const auto& [url, result] : cases)
+        EXPECT_EQ(open(m_wrapper, url), result) << url;
+}
+
+TEST_F(WebEngineViewTest, ConvertsTheValuesOfScripts)
+{
+    using Texts = std::vector<std::string>;
+    EXPECT_FALSE(run(m_wrapper, "1")) << "there is no page yet";
+    ASSERT_EQ(open(m_wrapper, root + "/page"), LoadResult::Loaded);
+
+    EXPECT_EQ(std::any_cast<Texts>(run(m_wrapper, "['ü😀', '']").value()), Texts({"ü😀", ""}));
+    EXPECT_EQ(std::any_cast<Texts>(run(m_wrapper, "[]").value()), Texts());
+    EXPECT_EQ(std::any_cast<std::string>(run(m_wrapper, "''").value()), "");
+    EXPECT_EQ(std::any_cast<int>(run(m_wrapper, "6 * 7").value()), 42);
+    EXPECT_EQ(std::any_cast<bool>(run(m_wrapper, "confirm('Nobody is there to answer')").value()), false);
+    EXPECT_FALSE(run(m_wrapper, "['a', 1]").value().has_value());
+    for (const char* script : {"undefined", "null", "throw 1"})
+        EXPECT_FALSE(run(m_wrapper, script)) << script;
+}
+
+TEST_F(WebEngineViewTest, AnswersEvenIfThePageHangsOrIsClosed)
+{
+    WebEngineViewWrapper impatient(m_view, runAtOnce, 200ms);
+    EXPECT_EQ(open(impatient, root + "/stalls"), LoadResult::Failed);
+    EXPECT_FALSE(run(impatient, "for (;;);"));
+
+    WebEngineViewWrapper patient(m_view, runAtOnce, 1h);
+    ASSERT_EQ(open(patient, root + "/page"), LoadResult::Loaded);
+    Answer<JavaScriptAnswer> answer;
+    patient.runJavaScript("for (;;);", answer);
+    Answer<LoadResult> load;
+    patient.openPage(root + "/stalls", load);
+    EXPECT_FALSE(answer.get());
+    patient.closePage();
+    EXPECT_EQ(load.get(), LoadResult::Failed);
+}
+
+TEST_F(WebEngineViewTest, SetsDeletesAndClearsCookies)
+{
+    m_wrapper.setCookie(sessionCookie + "\nhost=1; domain=tiktok.com; path=/\n");
+    EXPECT_EQ(cookiesSentTo("www.tiktok.com"), "sessionid=s1");
+    EXPECT_THAT(cookiesSentTo("tiktok.com"), HasSubstr("host=1"));
+
+    m_wrapper.deleteCookie(sessionCookie);
+    EXPECT_EQ(cookiesSentTo("tiktok.com"), "host=1");
+
+    m_wrapper.setUserAgent("Agent/1");
+    m_wrapper.clearBrowsingData();
+    m_wrapper.setCookie(sessionCookie);
+    EXPECT_EQ(cookiesSentTo("tiktok.com"), "sessionid=s1");
+    EXPECT_EQ(m_site.requests("/page").back().header("user-agent"), "Agent/1");
+}
+
+TEST_F(WebEngineViewTest, ALaterWrapperLearnsTheCookiesAndIsNotDisturbedByTheEarlierOne)
+{
+    std::set<std::string> seenByFirst;
+    m_wrapper.setCookieAddedHandler([&](const Cookie& cookie) { seenByFirst.insert(cookie.parsed.name()); });
+    ASSERT_EQ(open(m_wrapper, root + "/page"), LoadResult::Loaded);
+    run(m_wrapper, "document.cookie = 'early=1'");
+    ASSERT_TRUE(waitUntil([&] { return seenByFirst.contains("early"); }));
+
+    std::set<std::string> seenBySecond;
+    WebEngineViewWrapper second(m_view, runAtOnce, patience);
+    second.setCookieAddedHandler([&](const Cookie& cookie) { seenBySecond.insert(cookie.parsed.name()); });
+    ASSERT_EQ(open(second, root + "/page"), LoadResult::Loaded);
+    EXPECT_FALSE(run(m_wrapper, "1"));
+    m_wrapper.detachFromPage();
+
+    EXPECT_TRUE(run(second, "document.cookie = 'late=1'"));
+    EXPECT_TRUE(waitUntil([&] { return seenBySecond == std::set<std::string>{"early", "late"}; }));
+    EXPECT_FALSE(seenByFirst.contains("late"));
+}
+
+TEST_F(WebEngineViewTest, FollowsTheApplicationProxyFromTheNextPageOnAndKeepsTheLogIn)
+{
+    const Tinyproxy proxy({"user", "secret"});
+    const auto useProxy = [&](const char* password) {
+        QNetworkProxy::setApplicationProxy({QNetworkProxy::HttpProxy, "127.0.0.1", proxy.port(), "user", password});
+    };
+    m_wrapper.setCookie(sessionCookie);
+    ASSERT_EQ(cookiesSentTo("www.tiktok.com"), "sessionid=s1");
+
+    useProxy("secret");
+    EXPECT_EQ(cookiesSentTo("www.tiktok.com"), "sessionid=s1");
+    EXPECT_TRUE(waitUntil([&] {
+        return proxy.log().find("connection to host \"www.tiktok.com\"") != std::string::npos;
+    })) << proxy.log();
+
+    m_site.forgetRequests();
+    useProxy("wrong");
+    EXPECT_EQ(open(m_wrapper, root + "/page"), LoadResult::Failed);
+    EXPECT_TRUE(m_site.requests().empty());
+
+    QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
+    EXPECT_EQ(cookiesSentTo("www.tiktok.com"), "sessionid=s1");
+}
+
+TEST_F(WebEngineViewTest, UsesASocksProxyAndNeverGoesAroundOneThatRefusesIt)
+{
+    const Microsocks proxy;
+    QNetworkProxy::setApplicationProxy({QNetworkProxy::Socks5Proxy, "127.0.0.1", proxy.port()});
+    EXPECT_EQ(open(m_wrapper, root + "/page"), LoadResult::Loaded);
+    EXPECT_TRUE(waitUntil([&] { return proxy.log().find("www.tiktok.com:443") != std::string::npos; }));
+
+    m_site.forgetRequests();
+    const Microsocks guarded({"user", "secret"});
+    QNetworkProxy::setApplicationProxy({QNetworkProxy::Socks5Proxy, "127.0.0.1", guarded.port(), "user", "wrong"});
+    EXPECT_EQ(open(m_wrapper, root + "/page"), LoadResult::Failed);
+    EXPECT_TRUE(m_site.requests().empty());
+}
+
+} // namespace
+} // namespace corvane::webengine
