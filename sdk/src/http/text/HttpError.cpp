@@ -14,6 +14,8 @@ public:
     std::string message(int value) const override
     {
         switch (value) {
+        case feature_not_implemented:
+            return "feature not implemented";
         case connection_closed_by_server:
             return "connection closed by server";
         case invalid_url:
