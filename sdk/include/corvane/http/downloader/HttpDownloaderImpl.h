@@ -1,12 +1,17 @@
 #pragma once
 
+#include <corvane/http/HttpLogger.h>
 #include <corvane/http/downloader/HttpDownloader.h>
 #include <corvane/http/downloader/HttpDownloaderEvent.h>
 
 #include <boost/asio/any_io_executor.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/beast/http/verb.hpp>
 
+#include <array>
+#include <atomic>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace corvane {
@@ -15,6 +20,7 @@ class OutputStream;
 
 namespace corvane::http {
 
+class DownloadStream;
 class HttpBandwidth;
 class HttpConnectionSettings;
 class HttpSessionEmulator;
@@ -68,6 +74,74 @@ public:
     /// The URL that gave the latest response, which is the first one until a redirect is followed. Call it like
     /// responseHeaders().
     std::string responseUrl() const;
+
+private:
+    using Clock = std::chrono::steady_clock;
+    using error_code = boost::system::error_code;
+
+    /// The outcome of one read into the buffer. Without a code, nothing has been read.
+    struct Piece
+    {
+        error_code ec;
+        std::size_t length = 0;
+    };
+
+    static constexpr std::size_t bufferSize = 32'768;
+
+    void open();
+    void handleOpen(error_code ec);
+    bool retryOpen(error_code ec);
+    bool handleRedirect(const std::string& from, const std::string& to);
+    void beginBody();
+
+    void handleRead(Piece piece);
+    void hold(Piece piece);
+    void handleResume();
+    error_code consume(Piece piece);
+    error_code store(Piece piece);
+    void readNext();
+    std::size_t readChunkSize() const;
+
+    void setDeadline(Clock::time_point deadline);
+    void waitForDeadline();
+    void handleTimeout();
+    void handleCancel();
+    void post(void (HttpDownloaderImpl::*handler)());
+    void runAfter(Clock::duration delay, std::function<void()> step);
+
+    bool finishIfCanceled();
+    bool notify(HttpDownloaderEvent::Event event, error_code ec = {});
+    void notifyFinish(error_code ec);
+
+    const boost::asio::any_io_executor m_executor;
+    const std::shared_ptr<HttpConnectionSettings> m_settings;
+    const std::string m_url;
+    const std::shared_ptr<HttpSessionEmulator> m_sessionEmulator;
+    const void* const m_logTag;
+    const HttpLogger m_log;
+    /// What the setters write to. It is never opened: each attempt starts from a copy, untouched by earlier redirects.
+    const std::unique_ptr<DownloadStream> m_request;
+
+    // All that other threads touch once the download has started.
+    std::atomic<bool> m_started = false;
+    std::atomic<bool> m_paused = false;
+    std::atomic<bool> m_canceled = false;
+    std::atomic<bool> m_finished = false;
+
+    HttpDownloaderEvent::Callback m_callback;
+    std::shared_ptr<DownloadStream> m_stream;
+    std::shared_ptr<OutputStream> m_output;
+    std::shared_ptr<HttpBandwidth> m_bandwidth;
+    /// Waits from the start to the finish, and so keeps a paused download alive.
+    boost::asio::steady_timer m_timeoutTimer;
+    boost::asio::steady_timer m_delayTimer;
+    Clock::time_point m_deadline;
+    std::optional<Piece> m_heldPiece;
+    int m_retryCount = 0;
+    bool m_expectsBody = true;
+    std::int64_t m_bytesWritten = 0;
+    std::int64_t m_rangeLength = 0;
+    std::array<char, bufferSize> m_buffer;
 };
 
 } // namespace corvane::http

@@ -1,0 +1,93 @@
+#include "stream/ResponseReader.h"
+
+#include <boost/asio/error.hpp>
+
+namespace corvane::http::detail {
+
+namespace {
+
+using ParseError = beast::http::error;
+
+constexpr std::uint32_t headerLimit = 32'768;
+
+} // namespace
+
+ResponseReader::ResponseReader(std::size_t capacity) : m_buffer(capacity)
+{
+    m_buffer.reserve(capacity);
+    m_parser.header_limit(headerLimit);
+    m_parser.body_limit(std::numeric_limits<std::uint64_t>::max());
+}
+
+asio::mutable_buffer ResponseReader::receiveSpace()
+{
+    return m_buffer.prepare(m_buffer.max_size() - m_buffer.size());
+}
+
+error_code ResponseReader::parseHeader(error_code readResult, std::size_t received)
+{
+    if (const error_code ec = parse(readResult, received))
+        return ec;
+    if (!m_parser.is_header_done())
+        return askForMore();
+    // Statuses travel as error codes, and the code 0 would read as success.
+    return m_parser.get().result_int() == 0 ? ParseError::bad_status : error_code();
+}
+
+const ResponseHeader* ResponseReader::header() const
+{
+    return m_parser.is_header_done() ? &m_parser.get().base() : nullptr;
+}
+
+void ResponseReader::setBodySpace(asio::mutable_buffer space)
+{
+    m_parser.get().body() = {.data = space.data(), .size = space.size()};
+}
+
+std::size_t ResponseReader::bodySpaceLeft() const
+{
+    return m_parser.get().body().size;
+}
+
+error_code ResponseReader::parseBody(error_code readResult, std::size_t received)
+{
+    m_parser.eager(true);
+    if (const error_code ec = parse(readResult, received))
+        return ec;
+    if (m_parser.is_done())
+        return asio::error::eof;
+    return bodySpaceLeft() == 0 ? ParseError::need_buffer : askForMore();
+}
+
+bool ResponseReader::bodyEndsWithConnection() const
+{
+    return m_parser.need_eof();
+}
+
+error_code ResponseReader::parseEndOfInput()
+{
+    if (!m_parser.got_some())
+        return ParseError::end_of_stream;
+    error_code ec;
+    m_parser.put_eof(ec);
+    return ec;
+}
+
+error_code ResponseReader::parse(error_code readResult, std::size_t received)
+{
+    if (readResult)
+        return readResult == asio::error::eof ? parseEndOfInput() : readResult;
+
+    m_buffer.commit(received);
+    error_code ec;
+    if (m_buffer.size() > 0 && !m_parser.is_done())
+        m_buffer.consume(m_parser.put(m_buffer.data(), ec));
+    return ec == ParseError::need_more ? error_code() : ec;
+}
+
+error_code ResponseReader::askForMore() const
+{
+    return m_buffer.size() == m_buffer.max_size() ? ParseError::buffer_overflow : ParseError::need_more;
+}
+
+} // namespace corvane::http::detail

@@ -1,0 +1,79 @@
+#include "stream/connect/Socks5ConnectCoro.h"
+
+#include "stream/HttpBase.h"
+
+#include <corvane/http/stream/SocksCategories.h>
+
+namespace corvane::http::detail::connect {
+
+using tcp::Socks5Code;
+using tcp::Socks5Method;
+
+Socks5ConnectCoro::Socks5ConnectCoro(HttpBase& stream, Completion completion, HttpProxySettings proxy)
+    : ProxyBase(stream, std::move(completion), "Socks5Connect", std::move(proxy))
+{}
+
+void Socks5ConnectCoro::step(error_code ec)
+{
+    if (ec)
+        return finish(ec);
+
+    BOOST_ASIO_CORO_REENTER(*this)
+    {
+        if (!textsFit())
+            return finish(asio::error::no_protocol_option);
+        BOOST_ASIO_CORO_YIELD connectProxy();
+
+        BOOST_ASIO_CORO_YIELD sendLogged("emitting method selection request", tcp::makeSocks5Greeting());
+        BOOST_ASIO_CORO_YIELD receive(tcp::socks5AnswerSize); // version, chosen method
+        logAnswer("got method selection response");
+
+        if (tcp::parseSocks5Method(answer()) == Socks5Method::Password) {
+            BOOST_ASIO_CORO_YIELD sendPassword();
+            BOOST_ASIO_CORO_YIELD receive(tcp::socks5AnswerSize); // version, verdict
+            logAnswer("got user/password response");
+            if (!tcp::isSocks5AuthAccepted(answer()))
+                return finish(make_error_code(errc::permission_denied));
+        } else if (tcp::parseSocks5Method(answer()) != Socks5Method::NoAuthentication) {
+            return finish(asio::error::no_protocol_option);
+        }
+
+        BOOST_ASIO_CORO_YIELD resolveTarget();
+        BOOST_ASIO_CORO_YIELD sendLogged("emitting connect request",
+                                         tcp::makeSocks5ConnectRequest(stream().host(), targetPort()));
+        BOOST_ASIO_CORO_YIELD receive(tcp::socks5AnswerSize); // version, reply code
+        if ((ec = judgeReply()))
+            return finish(ec);
+
+        while ((m_bytesMissing = tcp::socks5ReplyBytesMissing(answer())) != 0u) {
+            if (!m_bytesMissing)
+                return finish(asio::error::operation_not_supported);
+            BOOST_ASIO_CORO_YIELD receive(*m_bytesMissing); // the bound address, which nobody needs
+        }
+        logAnswer("got connect response");
+        finish();
+    }
+}
+
+bool Socks5ConnectCoro::textsFit() const
+{
+    return std::max({proxy().user.size(), proxy().password.size(), stream().host().size()}) <= tcp::socks5MaxTextSize;
+}
+
+void Socks5ConnectCoro::sendPassword()
+{
+    log().trace("emitting user/password request: ***");
+    send(tcp::makeSocks5AuthRequest(proxy().user, proxy().password));
+}
+
+error_code Socks5ConnectCoro::judgeReply() const
+{
+    const std::optional<Socks5Code> code = tcp::parseSocks5Reply(answer());
+    if (!code || *code > Socks5Code::AddressTypeNotSupported)
+        return asio::error::no_protocol_option;
+    if (code == Socks5Code::Succeeded)
+        return {};
+    return {static_cast<int>(*code), error::get_socks5_category()};
+}
+
+} // namespace corvane::http::detail::connect
