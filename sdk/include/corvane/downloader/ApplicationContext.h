@@ -1,0 +1,124 @@
+#pragma once
+
+#include <corvane/downloader/ApplicationContextSettings.h>
+#include <corvane/downloader/Callbacks.h>
+#include <corvane/downloader/ReceivingLimits.h>
+#include <corvane/downloader/SubscriptionInfo.h>
+#include <corvane/http/context/HttpProxySettings.h>
+#include <corvane/runtime/Controller.h>
+#include <corvane/tiktok/receiver/Account.h>
+#include <corvane/watermark/WatermarkRemoverMasks.h>
+
+namespace corvane::webengine {
+class WebEngineView;
+}
+
+namespace corvane::dravelin {
+
+using tiktokreceiver::AccountCallbacks;
+using tiktokwatermarkremover::WatermarkRemoverMasks;
+
+/// The downloader core: the library in one output folder, and everything that adds to it.
+///
+/// Call it from the GUI thread: `create`, `load`, then whatever is needed, and `shutdown` before letting go. Until
+/// `load` has succeeded, and after `shutdown`, what needs the library throws `std::runtime_error`, unless said
+/// otherwise.
+///
+/// A long operation returns its controller, never an empty one, and answers on a thread of the core. Its `stop`
+/// returns at once, and the operation answers `Cancelled` when the file in flight has been saved. Never wait for a
+/// controller on the GUI thread, which the web view needs.
+class ApplicationContext
+{
+public:
+    /// `view` must outlive the context's `shutdown`.
+    static std::shared_ptr<ApplicationContext>
+    create(ApplicationContextSettings settings, webengine::WebEngineView& view, const WatermarkRemoverMasks& masks);
+
+    ApplicationContext(const ApplicationContext&) = delete;
+    ApplicationContext& operator=(const ApplicationContext&) = delete;
+    virtual ~ApplicationContext() = default;
+
+    /// Aborts all work, stalled downloads included, and closes the database, so that the output folder may be moved
+    /// or opened by another context. No callback runs afterwards, and unfinished operations may never answer.
+    /// May be called again.
+    virtual void shutdown() = 0;
+
+    /// Fetches the remote settings, opens the database (making the folder and the file if need be) and reads the
+    /// library. Answers once; a load that is stopped before the database is opened does not answer.
+    virtual std::shared_ptr<Controller> load(LoadingCallback callback) = 0;
+
+    // Subscriptions. Their runs take turns, with a random wait between two.
+
+    /// Empty before `load` has succeeded.
+    virtual std::vector<SubscriptionPtr> subscriptions() const = 0;
+    /// Makes a subscription with the record's own settings, date and attributes and starts its first run, whose first
+    /// report brings the subscription. Throws `std::runtime_error` unless the record `isValid`.
+    virtual std::shared_ptr<Controller> subscribe(const ImportedSubscription& info,
+                                                  SubscriptionReceiverCallbacks callbacks) = 0;
+    /// The same for a new subscription: only the type, the name and the id of `info` are used.
+    virtual std::shared_ptr<Controller> subscribe(const SubscriptionInfo& info, DownloadSettings settings,
+                                                  SubscriptionReceiverCallbacks callbacks) = 0;
+    /// Starts a run, which downloads what the subscription does not have yet.
+    virtual std::shared_ptr<Controller> update(const SubscriptionPtr& subscription,
+                                               SubscriptionReceiverCallbacks callbacks) = 0;
+    /// Deletes the subscription's records, but no file. Stop its run first; there is no need to wait for the end.
+    virtual void remove(const SubscriptionPtr& subscription) = 0;
+    /// Takes effect at once, and may be called before `load`.
+    virtual void setReceivingLimits(const ReceivingLimits& limits) = 0;
+
+    /// Reads an exported file without subscribing to anything. On failure `subscriptions` stays as it was.
+    virtual ImportExportResult importStacks(const std::string& path, ImportedSubscriptions& subscriptions) const = 0;
+    /// On failure an existing file stays as it was.
+    virtual ImportExportResult exportStacks(const std::string& path) const = 0;
+
+    // Single posts.
+
+    /// Saves the video behind a link. `onInfo` gets either a failure, which ends the request, or `Succeeded` with an
+    /// item that describes the post; then `onMedia` gets the final result with the library's own item.
+    /// Throws `std::runtime_error` while another link is being received.
+    virtual std::shared_ptr<Controller> getSingleMedia(std::string link, SingleMediaCallback onInfo,
+                                                       SingleMediaCallback onMedia) = 0;
+    /// The complete items.
+    virtual std::vector<MediaItemPtr> singleMedias() const = 0;
+    /// Deletes records, but no file.
+    virtual void removeAllSingleMedia() = 0;
+
+    // Watermark-free copies.
+
+    /// Makes a copy of any video file. Answers exactly once, also when stopped or shut down; on success with the item
+    /// that it has added to `mediaWithoutWatermark`.
+    virtual std::shared_ptr<Controller> removeWatermark(std::string filePath, WatermarkRemovingCallback callback) = 0;
+    virtual std::vector<MediaItemPtr> mediaWithoutWatermark() const = 0;
+    /// Deletes records, but no file.
+    virtual void removeAllMediaWithoutWatermark() = 0;
+
+    // Absolute folders, which need not exist yet. These work at any time.
+
+    /// Empty without a subscription.
+    virtual std::string subscriptionFolder(const SubscriptionPtr& subscription, MediaSourceType source) const = 0;
+    virtual std::string singleMediaFolder() const = 0;
+    virtual std::string mediaWithoutWatermarkFolder() const = 0;
+
+    // The service. All but `logIn` work before `load` too.
+
+    /// Looks for accounts, hashtags and tracks. An error may come with the hits of the kinds that did not fail.
+    /// A stopped search gives `tiktokreceiver::Error::Cancelled`.
+    virtual std::shared_ptr<Controller> search(std::string query, SearchCallback callback) = 0;
+
+    /// Applies to the core's requests and downloads from now on. The web view follows Qt's application proxy instead.
+    virtual void setProxySettings(const http::HttpProxySettings& settings) = 0;
+
+    /// Installs the stored account, which may be logged out. `logIn` and `logOut` need this first.
+    virtual void initAccount(std::string name, std::string avatarUrl, std::unique_ptr<webengine::CookiesStorer> storer,
+                             AccountCallbacks callbacks) = 0;
+    /// Logs in with the cookies that the sign-in window collected. A running subscription is stopped first, and the
+    /// waiting ones go on afterwards. A log-in that fails leaves nobody logged in who was not before.
+    virtual std::shared_ptr<Controller> logIn(std::unique_ptr<webengine::CookiesStorer> storer,
+                                              AuthorisationCallback callback) = 0;
+    virtual void logOut() = 0;
+
+protected:
+    ApplicationContext() = default;
+};
+
+} // namespace corvane::dravelin

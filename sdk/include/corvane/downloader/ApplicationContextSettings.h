@@ -1,0 +1,35 @@
+#pragma once
+
+#include <corvane/tiktok/webview/WebViewTimings.h>
+
+#include <chrono>
+#include <string>
+
+namespace corvane::dravelin {
+
+/// What an application context is made with, and keeps for its life.
+struct ApplicationContextSettings
+{
+    /// The values of `intensityKey`: how long to wait between the runs of two subscriptions.
+    static constexpr int noWaits = 0;
+    static constexpr int shortWaits = 1; ///< 1 to 5.5 minutes.
+    static constexpr int longWaits = 2;  ///< 5.5 to 8 minutes.
+
+    /// The address of the settings file on the maker's server. In a build that has no such server the context does
+    /// not try it.
+    static std::string defaultSettingsLocation();
+
+    /// Throws `std::runtime_error` if `workingDirectory` is empty.
+    ApplicationContextSettings(std::string workingDirectory, std::string settingsLocation, int intensityKey);
+
+    /// The output folder, which also holds the media database.
+    std::string workingDirectory;
+    /// The URL or the path of the settings file. Empty for the built-in settings.
+    std::string settingsLocation;
+    int intensityKey;
+
+    std::chrono::milliseconds settingsRetryDelay = std::chrono::seconds(5);
+    tiktokreceiver::WebViewTimings webViewTimings;
+};
+
+} // namespace corvane::dravelin

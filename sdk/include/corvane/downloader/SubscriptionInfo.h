@@ -1,0 +1,42 @@
+#pragma once
+
+#include <corvane/downloader/DownloadSettings.h>
+
+#include <string>
+#include <vector>
+
+namespace corvane::dravelin {
+
+class Subscription;
+
+/// What a subscription is made from: what a link or a typed name resolves to, or an entry of an exported file.
+struct SubscriptionInfo
+{
+    static SubscriptionInfo fromSubscription(const Subscription& subscription);
+
+    /// The settings that the flags and dates below stand for. Without a flag they have no source, and are not valid.
+    DownloadSettings downloadSettings() const;
+    /// Whether a subscription can be made of this record alone: it has a name and a type, a track has an id, and
+    /// `downloadSettings` suits the type.
+    bool isValid() const;
+
+    bool operator==(const SubscriptionInfo&) const = default;
+
+    std::string name;
+    std::string id;
+    /// The text of a JSON object, or empty.
+    std::string attributes;
+    std::int64_t subscribedDate = 0;
+    SubscriptionType type = SubscriptionType::Undefined;
+    bool downloadFeed = false;
+    bool downloadLiked = false;
+    bool downloadFavorites = false;
+    bool ignoreDepthLimit = false;
+    std::optional<std::int64_t> fromDate;
+    std::optional<std::int64_t> toDate;
+};
+
+using ImportedSubscription = SubscriptionInfo;
+using ImportedSubscriptions = std::vector<ImportedSubscription>;
+
+} // namespace corvane::dravelin
