@@ -2,6 +2,9 @@
 
 #include "BrowserClient.h"
 
+#include <QAuthenticator>
+#include <QNetworkProxy>
+
 namespace corvane::webengine {
 
 namespace {
@@ -19,6 +22,25 @@ QUrl normalized(const QUrl& address)
     return result;
 }
 
+QString canonicalHost(const QString& host)
+{
+    QUrl url;
+    url.setHost(host);
+    return url.host();
+}
+
+/// The engine logs in by itself only if the proxy's host is spelled exactly as the engine would spell it.
+void logInToProxy(const QUrl&, QAuthenticator* authenticator, const QString& challenger)
+{
+    const QNetworkProxy proxy = QNetworkProxy::applicationProxy();
+    if (proxy.user().isEmpty() || canonicalHost(challenger) != canonicalHost(proxy.hostName())) {
+        *authenticator = QAuthenticator(); // Cancels the request.
+        return;
+    }
+    authenticator->setUser(proxy.user());
+    authenticator->setPassword(proxy.password());
+}
+
 } // namespace
 
 HiddenPage::HiddenPage(QWebEngineProfile& profile, std::shared_ptr<BrowserClient> owner)
@@ -26,6 +48,7 @@ HiddenPage::HiddenPage(QWebEngineProfile& profile, std::shared_ptr<BrowserClient
 {
     setAudioMuted(true);
     setUrlRequestInterceptor(&m_injector);
+    connect(this, &QWebEnginePage::proxyAuthenticationRequired, this, logInToProxy);
 
     // A view that was never shown fires no scroll events, so its lists would never load more.
     m_view.setAttribute(Qt::WA_DontShowOnScreen);

@@ -151,8 +151,9 @@ TEST_F(WebEngineViewTest, ALaterWrapperLearnsTheCookiesAndIsNotDisturbedByTheEar
 TEST_F(WebEngineViewTest, FollowsTheApplicationProxyFromTheNextPageOnAndKeepsTheLogIn)
 {
     const Tinyproxy proxy({"user", "secret"});
+    // With capitals in the host, the engine does not find the password by itself.
     const auto useProxy = [&](const char* password) {
-        QNetworkProxy::setApplicationProxy({QNetworkProxy::HttpProxy, "127.0.0.1", proxy.port(), "user", password});
+        QNetworkProxy::setApplicationProxy({QNetworkProxy::HttpProxy, "LocalHost", proxy.port(), "user", password});
     };
     m_wrapper.setCookie(sessionCookie);
     ASSERT_EQ(cookiesSentTo("www.tiktok.com"), "sessionid=s1");
