@@ -1,0 +1,34 @@
+#pragma once
+
+#include <Base/core/SafeSingleton.h>
+#include <Gui/system/SystemNotification.h>
+
+namespace Gui {
+
+/// Shows notifications on the desktop, outside the application's windows, and withdraws them when the application
+/// quits. Only the signal needs an instance. GUI thread only.
+class SystemNotificationCenter : public Base::SafeSingleton<SystemNotificationCenter>
+{
+    Q_OBJECT
+
+public:
+    /// Whether the desktop has a notification service.
+    Q_INVOKABLE static bool isAvailable();
+    Q_INVOKABLE static bool isSoundSupported() { return false; }
+    Q_INVOKABLE static bool isDelaySupported() { return false; }
+    /// The desktop neither asks for permission nor grants it.
+    Q_INVOKABLE static bool isAuthorized() { return false; }
+    Q_INVOKABLE static void authorize() {}
+
+    /// Returns at once. Without a notification service nothing happens.
+    Q_INVOKABLE static void deliver(const Gui::SystemNotification& notification);
+
+signals:
+    /// The user has clicked one of the notifications.
+    void notificationActivated();
+
+protected:
+    SystemNotificationCenter();
+};
+
+} // namespace Gui
