@@ -134,8 +134,7 @@ private:
     mutable std::mutex m_accountMutex;
     std::shared_ptr<Account> m_account;
 
-    /// Recursive, since closing a session can release a callback that holds the last reference to a source.
-    mutable std::recursive_mutex m_sessionMutex;
+    mutable std::mutex m_sessionMutex;
     WorkingSessionId m_currentSession = 0;
 };
 

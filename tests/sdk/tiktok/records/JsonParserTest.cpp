@@ -1,0 +1,210 @@
+#include <corvane/tiktok/records/JsonParser.h>
+
+#include <gmock/gmock.h>
+
+namespace corvane::tiktokutils {
+namespace {
+
+using testing::ElementsAre;
+using testing::Field;
+using testing::HasSubstr;
+using testing::IsEmpty;
+using testing::ThrowsMessage;
+using tiktokreceiver::JsonParser;
+
+template <typename Record>
+Record parsed(void (*parse)(const std::string&, Record&), const std::string& text)
+{
+    Record record;
+    parse(text, record);
+    return record;
+}
+
+PublicationDescription post(const std::string& text)
+{
+    return parsed(&JsonParser::parsePublicationDescription, text);
+}
+
+std::vector<std::string> postIds(const std::string& text)
+{
+    std::vector<std::string> ids;
+    for (const auto& description : parsed(&JsonParser::parsePublicationDescriptions, text))
+        ids.push_back(description.id);
+    return ids;
+}
+
+std::string format(const std::string& urls, int width, int bitrate, const std::string& extra = {})
+{
+    return "{" + extra + R"("Bitrate":)" + std::to_string(bitrate) + R"(,"PlayAddr":{"Height":1000,"Width":)" +
+           std::to_string(width) + R"(,"UrlList":[)" + urls + "]}}";
+}
+
+auto failsWith(const std::string& text)
+{
+    return ThrowsMessage<std::exception>(HasSubstr(text));
+}
+
+TEST(PostParsing, ReadsAVideoWithEverythingAroundIt)
+{
+    const auto video = post(R"({"id":"7","desc":"caf\u00e9","createTime":5000000000,
+        "author":{"uniqueId":"alice","verified":true,"relation":true,"bioLink":{"link":"l"}},
+        "authorStats":{"followerCount":4,"videoCount":2.9,"heartCount":true},
+        "stats":{"diggCount":1,"shareCount":2,"commentCount":3,"playCount":"4"},
+        "music":{"id":"9","title":"Song"},"challenges":[{"title":"cats"},{"title":"dogs"}],
+        "video":{"playAddr":"v","cover":"c","width":720,"height":1280,"duration":15,"bitrate":900}})");
+
+    EXPECT_EQ(std::tie(video.id, video.desc, video.createTime), std::tuple("7", "café", 5'000'000'000));
+    EXPECT_EQ(std::tie(video.type, video.duration, video.bitrate), std::tuple(PublicationType::Video, 15, 900));
+    EXPECT_EQ(std::tie(video.diggCount, video.shareCount, video.commentCount), std::tuple(1, 2, 3));
+    EXPECT_EQ(video.playCount, std::nullopt);
+    EXPECT_THAT(video.media, ElementsAre(testing::FieldsAre("c", "v", 720, 1280)));
+
+    const auto& [user, following, followers, hearts, videos] = video.author;
+    EXPECT_EQ(std::tie(user.uniqueId, user.verified, user.relation, user.bioLink), std::tuple("alice", true, 1, "l"));
+    EXPECT_EQ(std::tie(followers, videos), std::tuple(4, 2));
+    EXPECT_FALSE(following || hearts || user.privateAccount);
+    EXPECT_EQ(video.music.music.title, "Song");
+    ASSERT_EQ(video.challenges.size(), 2u);
+    EXPECT_EQ(video.challenges[1].challenge.title, "dogs");
+}
+
+TEST(PostParsing, TakesAuthorAndTimeAsTexts)
+{
+    const auto video = post(R"({"author":"alice","createTime":"1700000000"})");
+    EXPECT_EQ(video.author.user.uniqueId, "alice");
+    EXPECT_EQ(video.createTime, 1'700'000'000);
+    EXPECT_EQ(post(R"({"createTime":""})").createTime, std::nullopt);
+    EXPECT_THROW(post(R"({"createTime":"soon"})"), std::invalid_argument);
+}
+
+TEST(PostParsing, ImagesMakeAPhotoPostWhateverElseItHas)
+{
+    const auto photos = post(R"({"video":{"playAddr":"v"},"imagePost":{"images":[
+        {"imageWidth":3,"imageHeight":4,"imageURL":{"urlList":["a","mirror"]}},{"imageURL":{"urlList":["b"]}}]}})");
+    EXPECT_EQ(photos.type, PublicationType::Photo);
+    EXPECT_THAT(photos.media, ElementsAre(testing::FieldsAre("a", "a", 3, 4), Field(&MediaDescription::url, "b")));
+
+    const auto none = post(R"({"imagePost":{"images":[]}})");
+    EXPECT_EQ(none.type, PublicationType::Photo);
+    EXPECT_THAT(none.media, IsEmpty());
+}
+
+TEST(PostParsing, ChoosesTheBestMuxedFormat)
+{
+    const std::string best = R"("best","mirror")";
+    const std::string other = R"("other")";
+    const std::pair<const char*, std::string> cases[] = {
+        {"area beats bitrate", format(other, 720, 9) + "," + format(best, 1080, 8)},
+        {"bitrate breaks a tie", format(other, 1080, 7) + "," + format(best, 1080, 8)},
+        {"the first of equals", format(best, 1080, 8) + "," + format(other, 1080, 8)},
+        {"never dash", format(best, 1080, 8, R"("Format":"mp4",)") + "," + format(other, 2160, 9, R"("Format":"dash",)")},
+        {"no stream", R"({"PlayAddr":null},)" + format(best, 1080, 8)},
+        {"no address", format("", 2160, 9) + "," + format(best, 1080, 8) + "," + format("", 4320, 9)},
+    };
+    for (const auto& [name, formats] : cases) {
+        const auto video = post(R"({"video":{"playAddr":"other","cover":"c","bitrateInfo":[)" + formats + "]}}");
+        EXPECT_THAT(video.media, ElementsAre(testing::FieldsAre("c", "best", 1080, 1000))) << name;
+        EXPECT_EQ(video.bitrate, 8) << name;
+    }
+}
+
+TEST(PostParsing, APostWithoutAStreamIsUnsupported)
+{
+    for (const char* text : {"{}", R"({"video":{"duration":5}})", R"({"video":{"playAddr":"v","bitrateInfo":[]}})"}) {
+        const auto unsupported = post(text);
+        EXPECT_EQ(unsupported.type, PublicationType::Unsupported) << text;
+        EXPECT_TRUE(unsupported.media.empty() && !unsupported.duration) << text;
+    }
+}
+
+TEST(PostParsing, AFailureNamesItsCauseAndLeavesTheOutputAlone)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {R"({"items":[{"id":"1"},{"video":[]}]})",
+         "[json.exception.parse_error.114] parse error: For Video parsing JSON must be an object"},
+        {R"({"items":[{"video":{"bitrateInfo":[{"PlayAddr":{"Width":1,"Height":1}}]}}]})", "key 'Bitrate' not found"},
+        {R"({"items":[{"imagePost":{}}]})", "key 'images' not found"},
+        {R"({"items":null})", "403] parse error: getJsonPointerByPaths: JSON does not contain requested sequence"},
+        {R"({"items":[]} {})", "expected end of input"},
+        {"[]", "For PublicationDescriptions parsing JSON must be an object"},
+    };
+    for (const auto& [text, message] : cases) {
+        PublicationDescriptions output{{.id = "kept"}};
+        EXPECT_THAT(([&, text = text] { JsonParser::parsePublicationDescriptions(text, output); }), failsWith(message));
+        EXPECT_THAT(output, ElementsAre(Field(&PublicationDescription::id, "kept"))) << text;
+    }
+}
+
+TEST(KeyPaths, FindPostsInEveryDocumentShape)
+{
+    for (const char* text : {R"({"items":[{"id":"10"},{"id":"9"}]})",
+                             R"({"items":null,"itemList":[{"id":"10"},{"id":"9"}]})",
+                             R"({"ItemModule":{"9":{"id":"9"},"10":{"id":"10"}}})",
+                             R"({"__DEFAULT_SCOPE__":{"webapp.user-post-list":{"itemList":[{"id":"10"},{"id":"9"}]}}})"})
+        EXPECT_THAT(postIds(text), ElementsAre("10", "9")) << text;
+}
+
+TEST(KeyPaths, CanBeReplacedGroupByGroup)
+{
+    JsonParser::setPublicationsJsonPaths({tiktokreceiver::JsonPath{"feed", "posts"}});
+
+    EXPECT_THAT(postIds(R"({"feed":{"posts":[{"id":"1"}]}})"), ElementsAre("1"));
+    EXPECT_THAT([] { postIds(R"({"itemList":[]})"); }, failsWith("requested sequence of keys"));
+    EXPECT_EQ(parsed(&JsonParser::parseUserDescription, R"({"userInfo":{"user":{"id":"1"}}})").user.id, "1");
+}
+
+TEST(SourceParsing, ReadsAUserFromEveryDocumentShape)
+{
+    const std::string info = R"({"user":{"id":"1"},"users":{"x":{"id":"2"}},"stats":{"videoCount":5}})";
+    for (const std::string& text : {info, R"({"userInfo":)" + info + "}",
+                                    R"({"__DEFAULT_SCOPE__":{"webapp.user-detail":{"userInfo":)" + info + "}}}",
+                                    std::string(R"({"UserModule":{"users":{"b":{"id":"2"},"a":{"id":"1"}},"stats":{"videoCount":5}}})")}) {
+        const auto description = parsed(&JsonParser::parseUserDescription, text);
+        EXPECT_EQ(std::tie(description.user.id, description.videoCount), std::tuple("1", 5)) << text;
+    }
+    EXPECT_THAT([] { parsed(&JsonParser::parseUserDescription, "{}"); }, failsWith("userInfo/user keys"));
+    EXPECT_THAT([] { parsed(&JsonParser::parseUserDescription, R"({"users":{}})"); }, failsWith("key 'users' not found"));
+}
+
+TEST(SourceParsing, ReadsHashtagsAndTracks)
+{
+    const auto tag = parsed(&JsonParser::parseChallengeDescription,
+                            R"({"ChallengePage":{"challengeInfo":{"challenge":{"title":"cats"},"stats":{"videoCount":3,"viewCount":8}}}})");
+    EXPECT_EQ(std::tie(tag.challenge.title, tag.videoCount, tag.viewCount), std::tuple("cats", 3, 8));
+
+    const auto tracks = parsed(&JsonParser::parseMusicDescriptions, R"({"musicInfoList":[
+        {"music":{"id":"1"},"author":{"id":"a"},"artist":{"id":"b"}},{"music":{},"artist":{"id":"b"}},{"music":{}}]})");
+    ASSERT_EQ(tracks.size(), 3u);
+    EXPECT_EQ(tracks[0].author.value().user.id, "a");
+    EXPECT_EQ(tracks[1].author.value().user.id, "b");
+    EXPECT_FALSE(tracks[2].author);
+
+    EXPECT_THAT(parsed(&JsonParser::parseMusicDescriptions, R"({"musicInfoList":null})"), IsEmpty());
+    EXPECT_THAT([] { parsed(&JsonParser::parseMusicDescription, "{}"); }, failsWith("musicInfo/music keys"));
+    EXPECT_THAT([] { parsed(&JsonParser::parseChallengeDescription, "{}"); }, failsWith("challengeInfo/challenge keys"));
+}
+
+TEST(AccountParsing, NeedsAHandleAndAnAvatar)
+{
+    const auto account = [](const std::string& user) {
+        return parsed(&JsonParser::parseAccountDescription, R"({"AppContext":{"appContext":{"$user":null,"user":)" + user + "}}}");
+    };
+    EXPECT_THAT(account(R"({"uniqueId":"me","avatarUri":["a","b"]})"), testing::FieldsAre("me", "a"));
+    EXPECT_THAT(account(R"({"uniqueId":"me","avatarUri":"a"})"), testing::FieldsAre("me", "a"));
+    EXPECT_THAT([&] { account(R"({"uniqueId":"me","avatarUri":[]})"); }, failsWith("key 'avatarUri' not found"));
+    EXPECT_THAT([&] { account(R"({"avatarUri":"a"})"); }, failsWith("key 'uniqueId' not found"));
+}
+
+TEST(StatusParsing, FallsBackOnlyWhenAKeyIsMissing)
+{
+    using testing::FieldsAre;
+    const auto status = [](const char* text) { return parsed(&JsonParser::parsePublicationsReceivingStatus, text); };
+
+    EXPECT_THAT(status(R"({"ItemList":{"music":{"statusCode":1,"hasMore":true,"cursor":"30"}},"cursor":"0"})"), FieldsAre(1, true, "30"));
+    EXPECT_THAT(status(R"({"statusCode":null,"videoListStatusCode":0,"videoListHasMore":false})"), FieldsAre(0, false, ""));
+    EXPECT_THAT(status(R"({"statusCode":"1","videoListStatusCode":0,"hasMore":1,"videoListHasMore":true,"cursor":30})"),
+                FieldsAre(std::nullopt, std::nullopt, ""));
+}
+
+} // namespace
+} // namespace corvane::tiktokutils
