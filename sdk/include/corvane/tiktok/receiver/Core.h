@@ -50,6 +50,8 @@ public:
     ~Core();
 
     /// Applies the remote settings. A text that is empty or faulty is no failure: it gives the built-in ones.
+    /// The text can replace scripts that run in the logged-in page, so it must come from a local file or over
+    /// verified HTTPS.
     void init(std::string settingsText, std::function<void(bool)> callback);
 
     /// Closes the web view's page and lets go of the view.
