@@ -162,10 +162,10 @@ TEST_F(Feed, ACursorThatMovesOnARetryLosesNothing)
 TEST_F(Feed, ABrokenAnswerFailsItsWholePack)
 {
     start();
-    for (const char* answer : {R"({"itemList":[{"id":"1"}],"cursor":"3","hasM)",
-                               R"({"itemList":[{"id":"1"}],"cursor":3,"hasMore":true})",
-                               R"({"itemList":[{"id":"1"}],"cursor":"3"})",
-                               R"({"itemList":[{"id":"1"},{"video":7}],"cursor":"3","hasMore":true})"}) {
+    for (const char* answer :
+         {R"({"itemList":[{"id":"1"}],"cursor":"3","hasM)", R"({"itemList":[{"id":"1"}],"cursor":3,"hasMore":true})",
+          R"({"itemList":[{"id":"1"}],"cursor":"3"})",
+          R"({"itemList":[{"id":"1"},{"video":7}],"cursor":"3","hasMore":true})"}) {
         replaceAnswers(listApi, {.body = answer});
         const auto source = open(Challenge, "cats");
         const Pack pack = nextPack(*source);
@@ -182,7 +182,8 @@ TEST_F(Feed, ALookupTellsWhyItFailedAndCanBeRepeated)
     EXPECT_EQ(lookUp(User, "alice").error, Error::CantLoadStartupPage);
     EXPECT_THAT(m_site.requests("/following"), SizeIs(1));
 
-    for (const auto& page : {site::captchaPage(), site::loginWallPage(), site::redirectTo("/explore"), site::Response{.status = 404}}) {
+    for (const auto& page :
+         {site::captchaPage(), site::loginWallPage(), site::redirectTo("/explore"), site::Response{.status = 404}}) {
         replaceAnswers("/@alice", page);
         const auto [error, source] = lookUp(User, "alice");
         EXPECT_EQ(error, Error::CantReceiveContentSource) << page.status << page.body;

@@ -72,7 +72,8 @@ FoundSource ReceiverFixture::lookUp(ContentSourceType type, const std::string& n
     return found.get();
 }
 
-std::shared_ptr<ContentSource> ReceiverFixture::open(ContentSourceType type, const std::string& name, const std::string& id)
+std::shared_ptr<ContentSource> ReceiverFixture::open(ContentSourceType type, const std::string& name,
+                                                     const std::string& id)
 {
     const auto [error, source] = lookUp(type, name, id);
     if (error)

@@ -26,7 +26,8 @@ protected:
     {
         auto storer = std::make_unique<webengine::CookiesStorer>();
         storer->addCookie(cookie("sessionid", "1"));
-        m_account = Account::create(m_context, "me", "old", std::move(storer), {note("name:"), note("avatar:"), note("cookies:")});
+        m_account = Account::create(m_context, "me", "old", std::move(storer),
+                                    {note("name:"), note("avatar:"), note("cookies:")});
     }
 
     ~AccountTest() override { m_context->stop(); }

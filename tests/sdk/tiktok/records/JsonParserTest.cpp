@@ -97,7 +97,8 @@ TEST(PostParsing, ChoosesTheBestMuxedFormat)
         {"area beats bitrate", format(other, 720, 9) + "," + format(best, 1080, 8)},
         {"bitrate breaks a tie", format(other, 1080, 7) + "," + format(best, 1080, 8)},
         {"the first of equals", format(best, 1080, 8) + "," + format(other, 1080, 8)},
-        {"never dash", format(best, 1080, 8, R"("Format":"mp4",)") + "," + format(other, 2160, 9, R"("Format":"dash",)")},
+        {"never dash",
+         format(best, 1080, 8, R"("Format":"mp4",)") + "," + format(other, 2160, 9, R"("Format":"dash",)")},
         {"no stream", R"({"PlayAddr":null},)" + format(best, 1080, 8)},
         {"no address", format("", 2160, 9) + "," + format(best, 1080, 8) + "," + format("", 4320, 9)},
     };
@@ -137,10 +138,10 @@ TEST(PostParsing, AFailureNamesItsCauseAndLeavesTheOutputAlone)
 
 TEST(KeyPaths, FindPostsInEveryDocumentShape)
 {
-    for (const char* text : {R"({"items":[{"id":"10"},{"id":"9"}]})",
-                             R"({"items":null,"itemList":[{"id":"10"},{"id":"9"}]})",
-                             R"({"ItemModule":{"9":{"id":"9"},"10":{"id":"10"}}})",
-                             R"({"__DEFAULT_SCOPE__":{"webapp.user-post-list":{"itemList":[{"id":"10"},{"id":"9"}]}}})"})
+    for (const char* text :
+         {R"({"items":[{"id":"10"},{"id":"9"}]})", R"({"items":null,"itemList":[{"id":"10"},{"id":"9"}]})",
+          R"({"ItemModule":{"9":{"id":"9"},"10":{"id":"10"}}})",
+          R"({"__DEFAULT_SCOPE__":{"webapp.user-post-list":{"itemList":[{"id":"10"},{"id":"9"}]}}})"})
         EXPECT_THAT(postIds(text), ElementsAre("10", "9")) << text;
 }
 
@@ -156,20 +157,23 @@ TEST(KeyPaths, CanBeReplacedGroupByGroup)
 TEST(SourceParsing, ReadsAUserFromEveryDocumentShape)
 {
     const std::string info = R"({"user":{"id":"1"},"users":{"x":{"id":"2"}},"stats":{"videoCount":5}})";
-    for (const std::string& text : {info, R"({"userInfo":)" + info + "}",
-                                    R"({"__DEFAULT_SCOPE__":{"webapp.user-detail":{"userInfo":)" + info + "}}}",
-                                    std::string(R"({"UserModule":{"users":{"b":{"id":"2"},"a":{"id":"1"}},"stats":{"videoCount":5}}})")}) {
+    for (const std::string& text :
+         {info, R"({"userInfo":)" + info + "}",
+          R"({"__DEFAULT_SCOPE__":{"webapp.user-detail":{"userInfo":)" + info + "}}}",
+          std::string(R"({"UserModule":{"users":{"b":{"id":"2"},"a":{"id":"1"}},"stats":{"videoCount":5}}})")}) {
         const auto description = parsed(&JsonParser::parseUserDescription, text);
         EXPECT_EQ(std::tie(description.user.id, description.videoCount), std::tuple("1", 5)) << text;
     }
     EXPECT_THAT([] { parsed(&JsonParser::parseUserDescription, "{}"); }, failsWith("userInfo/user keys"));
-    EXPECT_THAT([] { parsed(&JsonParser::parseUserDescription, R"({"users":{}})"); }, failsWith("key 'users' not found"));
+    EXPECT_THAT([] { parsed(&JsonParser::parseUserDescription, R"({"users":{}})"); },
+                failsWith("key 'users' not found"));
 }
 
 TEST(SourceParsing, ReadsHashtagsAndTracks)
 {
-    const auto tag = parsed(&JsonParser::parseChallengeDescription,
-                            R"({"ChallengePage":{"challengeInfo":{"challenge":{"title":"cats"},"stats":{"videoCount":3,"viewCount":8}}}})");
+    const auto tag = parsed(
+        &JsonParser::parseChallengeDescription,
+        R"({"ChallengePage":{"challengeInfo":{"challenge":{"title":"cats"},"stats":{"videoCount":3,"viewCount":8}}}})");
     EXPECT_EQ(std::tie(tag.challenge.title, tag.videoCount, tag.viewCount), std::tuple("cats", 3, 8));
 
     const auto tracks = parsed(&JsonParser::parseMusicDescriptions, R"({"musicInfoList":[
@@ -181,13 +185,15 @@ TEST(SourceParsing, ReadsHashtagsAndTracks)
 
     EXPECT_THAT(parsed(&JsonParser::parseMusicDescriptions, R"({"musicInfoList":null})"), IsEmpty());
     EXPECT_THAT([] { parsed(&JsonParser::parseMusicDescription, "{}"); }, failsWith("musicInfo/music keys"));
-    EXPECT_THAT([] { parsed(&JsonParser::parseChallengeDescription, "{}"); }, failsWith("challengeInfo/challenge keys"));
+    EXPECT_THAT([] { parsed(&JsonParser::parseChallengeDescription, "{}"); },
+                failsWith("challengeInfo/challenge keys"));
 }
 
 TEST(AccountParsing, NeedsAHandleAndAnAvatar)
 {
     const auto account = [](const std::string& user) {
-        return parsed(&JsonParser::parseAccountDescription, R"({"AppContext":{"appContext":{"$user":null,"user":)" + user + "}}}");
+        return parsed(&JsonParser::parseAccountDescription,
+                      R"({"AppContext":{"appContext":{"$user":null,"user":)" + user + "}}}");
     };
     EXPECT_THAT(account(R"({"uniqueId":"me","avatarUri":["a","b"]})"), testing::FieldsAre("me", "a"));
     EXPECT_THAT(account(R"({"uniqueId":"me","avatarUri":"a"})"), testing::FieldsAre("me", "a"));
@@ -200,8 +206,10 @@ TEST(StatusParsing, FallsBackOnlyWhenAKeyIsMissing)
     using testing::FieldsAre;
     const auto status = [](const char* text) { return parsed(&JsonParser::parsePublicationsReceivingStatus, text); };
 
-    EXPECT_THAT(status(R"({"ItemList":{"music":{"statusCode":1,"hasMore":true,"cursor":"30"}},"cursor":"0"})"), FieldsAre(1, true, "30"));
-    EXPECT_THAT(status(R"({"statusCode":null,"videoListStatusCode":0,"videoListHasMore":false})"), FieldsAre(0, false, ""));
+    EXPECT_THAT(status(R"({"ItemList":{"music":{"statusCode":1,"hasMore":true,"cursor":"30"}},"cursor":"0"})"),
+                FieldsAre(1, true, "30"));
+    EXPECT_THAT(status(R"({"statusCode":null,"videoListStatusCode":0,"videoListHasMore":false})"),
+                FieldsAre(0, false, ""));
     EXPECT_THAT(status(R"({"statusCode":"1","videoListStatusCode":0,"hasMore":1,"videoListHasMore":true,"cursor":30})"),
                 FieldsAre(std::nullopt, std::nullopt, ""));
 }

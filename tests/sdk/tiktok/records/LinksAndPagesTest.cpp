@@ -13,8 +13,8 @@ const std::string shortLinks = "https://vm.tiktok.com";
 
 TEST(Links, OnlyVideoPagesAndShortLinksNameOnePost)
 {
-    for (const std::string& link : {web + "/@some.user_1/video/123", web + "/@a/video/1/", web + "/@a/video/1?lang=en#x",
-                                    web + ":443/@a/video/1", shortLinks + "/ZMabc123/"})
+    for (const std::string& link : {web + "/@some.user_1/video/123", web + "/@a/video/1/",
+                                    web + "/@a/video/1?lang=en#x", web + ":443/@a/video/1", shortLinks + "/ZMabc123/"})
         EXPECT_TRUE(Utils::classifyUrl(link)) << link;
 
     for (const std::string& link :
@@ -30,8 +30,8 @@ TEST(Links, OnlyPlainHttpsIsParsed)
     http::Url url;
     ASSERT_TRUE(Utils::parseHttpsUrl(web + "/tag/cats", url));
 
-    for (const char* text : {"", "http://a.example/", "HTTPS://a.example/", "https://a.example/é", "https://a.example/\n",
-                             "https://a.example/a b"})
+    for (const char* text : {"", "http://a.example/", "HTTPS://a.example/", "https://a.example/é",
+                             "https://a.example/\n", "https://a.example/a b"})
         EXPECT_FALSE(Utils::parseHttpsUrl(text, url)) << text;
     EXPECT_EQ(url.path(), "/tag/cats");
 }
@@ -69,7 +69,8 @@ TEST(PageData, ThePostIsCutFromTheFirstShapeThatHoldsOne)
     for (const auto& [page, item] : cases)
         EXPECT_EQ(extractItemJsonFromPage(page), item) << page;
 
-    EXPECT_EQ(extractUniversalDataJson("{} <script id=\"__UNIVERSAL_DATA_FOR_REHYDRATION__\"\n type=\"application/json\">{\"a\":1}"),
+    EXPECT_EQ(extractUniversalDataJson(
+                  "{} <script id=\"__UNIVERSAL_DATA_FOR_REHYDRATION__\"\n type=\"application/json\">{\"a\":1}"),
               R"({"a":1})");
 }
 

@@ -30,7 +30,8 @@ std::string patched(const char* patch)
 
 TEST(HttpSettings, ChooseTheUserAgentByCountry)
 {
-    const std::pair<const char*, const char*> cases[] = {{"DE", "first"}, {"de", "anywhere"}, {"US", "anywhere"}, {"", "anywhere"}};
+    const std::pair<const char*, const char*> cases[] = {
+        {"DE", "first"}, {"de", "anywhere"}, {"US", "anywhere"}, {"", "anywhere"}};
     for (const auto& [country, userAgent] : cases)
         EXPECT_EQ(parseSettings(document.dump(), country).userAgent, userAgent) << country;
 
