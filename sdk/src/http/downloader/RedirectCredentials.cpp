@@ -29,11 +29,16 @@ CookieMap cookiesOf(const HttpHeaders& request)
     return cookies;
 }
 
-void eraseCookiesSetBy(const HttpHeaders& response, CookieMap& cookies)
+// Erases the cookies that the response has emptied, or given a value that applies to the target.
+void eraseOutdated(CookieMap& cookies, const HttpHeaders& response, const CookieMap& forTarget)
 {
-    for (const auto& [name, value] : response) {
-        if (ascii::equalsIgnoreCase(name, "Set-Cookie"))
-            cookies.erase(ParseCookiePair(value).first);
+    for (const auto& [field, text] : response) {
+        if (!ascii::equalsIgnoreCase(field, "Set-Cookie"))
+            continue;
+        const auto [name, value] = ParseCookiePair(text);
+        const auto applying = forTarget.find(name);
+        if (value.empty() || (applying != forTarget.end() && applying->second == value))
+            cookies.erase(name);
     }
 }
 
@@ -51,13 +56,14 @@ void updateCredentials(DownloadStream& stream, HttpSessionEmulator* emulator, co
 
     const HttpHeaders response = stream.response();
     emulator->processResponse(from, response);
-    HttpHeaders remembered;
-    emulator->prepareRequest(to, remembered);
+    HttpHeaders prepared;
+    emulator->prepareRequest(to, prepared);
+    CookieMap remembered = cookiesOf(prepared);
 
     // The emulator may be an old snapshot, so the request's own cookies win, except those that were just set anew.
     CookieMap cookies = cookiesOf(stream.additionalHeaders());
-    eraseCookiesSetBy(response, cookies);
-    cookies.merge(cookiesOf(remembered));
+    eraseOutdated(cookies, response, remembered);
+    cookies.merge(remembered);
 
     stream.removeHeader(cookieField);
     if (!cookies.empty())

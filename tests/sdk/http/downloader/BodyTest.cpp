@@ -1,0 +1,239 @@
+#include "Download.h"
+
+#include <corvane/http/output/FileStream.h>
+#include <corvane/http/output/FileStreamLazy.h>
+#include <corvane/utils/Errors.h>
+#include <corvane/utils/Format.h>
+
+#include <support/Files.h>
+#include <support/Nginx.h>
+
+#include <zlib.h>
+
+using namespace corvane::http;
+using corvane::errors::kv_errc;
+using support::ScriptedPeer;
+
+namespace {
+
+constexpr int gzipFormat = MAX_WBITS + 16;
+constexpr int zlibFormat = MAX_WBITS;
+constexpr int rawFormat = -MAX_WBITS;
+
+std::string packed(std::string data, int format = gzipFormat)
+{
+    z_stream zlib{};
+    deflateInit2(&zlib, Z_DEFAULT_COMPRESSION, Z_DEFLATED, format, MAX_MEM_LEVEL, Z_DEFAULT_STRATEGY);
+    std::string result(deflateBound(&zlib, data.size()), '\0');
+    zlib.next_in = reinterpret_cast<Bytef*>(data.data());
+    zlib.avail_in = data.size();
+    zlib.next_out = reinterpret_cast<Bytef*>(result.data());
+    zlib.avail_out = result.size();
+    deflate(&zlib, Z_FINISH);
+    result.resize(zlib.total_out);
+    deflateEnd(&zlib);
+    return result;
+}
+
+std::string encodedResponse(const std::string& coding, const std::string& body)
+{
+    return response("200 OK", "Content-Encoding: " + coding + "\r\n", body);
+}
+
+std::string chunkedResponse(const std::string& body, std::size_t chunkSize)
+{
+    std::string bytes = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
+    for (std::size_t offset = 0; offset < body.size(); offset += chunkSize) {
+        const std::string chunk = body.substr(offset, chunkSize);
+        bytes += corvane::format("%1$x\r\n%2%\r\n", chunk.size(), chunk);
+    }
+    return bytes + "0\r\n\r\n";
+}
+
+std::string withoutTail(const std::string& bytes, std::size_t size)
+{
+    return bytes.substr(0, bytes.size() - size);
+}
+
+void expectBody(const std::string& wire, const std::string& body, const std::string& scheme = "http")
+{
+    const ScriptedPeer peer(answering(wire, scheme));
+    Download download(urlOf(peer, scheme));
+    EXPECT_EQ(download.run(), complete) << wire.substr(0, wire.find("\r\n\r\n"));
+    EXPECT_TRUE(download.body() == body) << download.body().size() << " bytes for " << body.size();
+}
+
+error_code resultOf(const std::string& wire, const std::string& scheme = "http",
+                    std::shared_ptr<corvane::OutputStream> output = nullptr)
+{
+    const ScriptedPeer peer(answering(wire, scheme));
+    Download download(urlOf(peer, scheme));
+    download.output = std::move(output);
+    return download.run();
+}
+
+} // namespace
+
+TEST(Body, ArrivesWholeInEveryFraming)
+{
+    for (const std::string scheme : {"http", "https"}) {
+        // Around the read buffer's size, and beyond the parser's default limit.
+        for (const std::size_t size : {0, 1, 32'768, 32'769, 9'000'000}) {
+            const std::string body = support::randomBytes(size);
+            expectBody(response("200 OK", "", body), body, scheme);
+            expectBody(chunkedResponse(body, 5'000), body, scheme);
+            expectBody("HTTP/1.1 200 OK\r\n\r\n" + body, body, scheme);
+        }
+    }
+}
+
+TEST(Body, SurvivesBeingSplitAnywhere)
+{
+    // Over TLS each write is a record, and each record a read.
+    const std::string body = support::randomBytes(300);
+    const auto certificate = support::makeCertificate();
+    const ScriptedPeer peer([&](support::PeerConnection& connection) {
+        connection.startTls(certificate);
+        connection.readRequest();
+        const std::string wire = chunkedResponse(body, 17);
+        const std::size_t step = connection.number() + 1;
+        for (std::size_t offset = 0; offset < wire.size(); offset += step)
+            connection.write(wire.substr(offset, step));
+    });
+    for (int attempt = 0; attempt < 24; ++attempt) {
+        Download download(urlOf(peer, "https"));
+        EXPECT_EQ(download.run(), complete) << attempt;
+        EXPECT_TRUE(download.body() == body) << attempt;
+    }
+}
+
+TEST(Body, ACutOrMalformedResponseIsAFailure)
+{
+    const std::string body = support::randomBytes(100'000);
+    for (const std::string& wire : {response("200 OK", "", body), chunkedResponse(body, 5'000)}) {
+        for (const std::size_t missing : {std::size_t{1}, std::size_t{5}, std::size_t{50'000}, wire.size() - 20}) {
+            EXPECT_EQ(resultOf(withoutTail(wire, missing)), ParseError::partial_message) << missing;
+            EXPECT_EQ(resultOf(withoutTail(wire, missing), "https"), asio::ssl::error::stream_truncated) << missing;
+        }
+    }
+    EXPECT_EQ(resultOf(""), ParseError::end_of_stream);
+    EXPECT_EQ(resultOf(response("000 Nothing", "", "page")), ParseError::bad_status);
+    EXPECT_EQ(resultOf(response("200 OK", "Big: " + std::string(20'000, 'x') + "\r\n")), ParseError::buffer_overflow);
+    expectBody(response("200 OK", "Big: " + std::string(12'000, 'x') + "\r\n", "fits"), "fits");
+}
+
+TEST(Body, AnyStatusBut200IsAnErrorWhosePageIsReadOnlyOnRequest)
+{
+    for (const unsigned status : {206, 304, 399, 404, 418, 520, 999}) {
+        const std::string page = status == 304 ? "" : "page";
+        const ScriptedPeer peer(answering(response(std::to_string(status) + " Text", "", page)));
+        Download refusing(urlOf(peer));
+        EXPECT_EQ(refusing.run(), makeStatusError(status));
+        EXPECT_EQ(refusing.body(), "");
+
+        Download accepting(urlOf(peer));
+        accepting.answer = acceptEverything;
+        EXPECT_EQ(accepting.run(), complete);
+        EXPECT_EQ(accepting.body(), page);
+    }
+    EXPECT_EQ(makeStatusError(404).message(), "Not Found");
+    EXPECT_EQ(makeStatusError(403), errc::permission_denied);
+}
+
+TEST(Body, IsDecoded)
+{
+    const std::string body = support::randomBytes(70'000) + std::string(1'000'000, 'a');
+    expectBody(encodedResponse("X-Gzip", packed(body)), body);
+    expectBody(encodedResponse("deflate", packed(body, zlibFormat)), body);
+    expectBody(encodedResponse("gzip, identity, deflate", packed(packed(body), zlibFormat)), body);
+    expectBody(encodedResponse("gzip", packed(body) + packed("second member")), body + "second member");
+    expectBody(encodedResponse("gzip", packed(std::string(32'768, 'a'))), std::string(32'768, 'a'));
+    expectBody(encodedResponse("gzip", ""), "");
+
+    const support::Nginx nginx({.server = "gzip on; gzip_types *;"});
+    nginx.put("/file", body);
+    Download download("https://one.test/file");
+    EXPECT_EQ(download.run(), complete);
+    EXPECT_EQ(download.downloader().responseHeaders().value("content-encoding"), "gzip");
+    EXPECT_TRUE(download.body() == body);
+}
+
+TEST(Body, ThatCannotBeDecodedIsAFailure)
+{
+    const std::string body = support::randomBytes(1'000);
+    std::string badChecksum = packed(body);
+    badChecksum[badChecksum.size() - 6] ^= 1;
+    const std::pair<std::string, std::string> cases[] = {
+        {"gzip", body},
+        {"gzip", badChecksum},
+        {"gzip", withoutTail(packed(body), 1)},
+        {"gzip", packed(body) + packed(body).substr(0, 1)},
+        {"deflate", packed(body, rawFormat)},
+        {"gzip, deflate", packed(withoutTail(packed(body), 500), zlibFormat)},
+    };
+    for (const auto& [coding, bytes] : cases)
+        EXPECT_EQ(resultOf(encodedResponse(coding, bytes)), errc::bad_address) << coding << ' ' << bytes.size();
+    EXPECT_EQ(resultOf(encodedResponse("gzip, br", packed(body))), asio::error::no_protocol_option);
+}
+
+TEST(Body, ThatCannotBeStoredIsAFailure)
+{
+    // The small one fails only when it is flushed.
+    for (const std::size_t size : {100, 100'000}) {
+        const std::string body = support::randomBytes(size);
+        for (const std::string& wire : {response("200 OK", "", body), encodedResponse("gzip", packed(body))}) {
+            EXPECT_EQ(resultOf(wire, "http", std::make_shared<corvane::FileStream>("/dev/full", 0)),
+                      kv_errc::not_enough_space);
+            EXPECT_EQ(resultOf(wire, "http", std::make_shared<corvane::FileStreamLazy>("/dev/null/file", 0)),
+                      kv_errc::file_write_failed);
+        }
+    }
+}
+
+TEST(Body, LeavesTheOutputOpenForTheNextRequest)
+{
+    const auto path = support::makeTemporaryFolder() / "file";
+    const auto file = std::make_shared<corvane::FileStream>(path, 0);
+    EXPECT_EQ(resultOf(encodedResponse("gzip", packed("one ")), "http", file), complete);
+    EXPECT_EQ(resultOf(response("200 OK", "", "two"), "http", file), complete);
+    EXPECT_EQ(support::readFile(path), "one two");
+}
+
+TEST(Body, StopsWhereTheOwnerAsks)
+{
+    const support::Nginx nginx;
+    nginx.put("/file", support::randomBytes(200'000));
+
+    Download head("https://one.test/file");
+    head.downloader().setMethod(boost::beast::http::verb::head);
+    EXPECT_EQ(head.run(), error_code());
+    EXPECT_EQ(head.downloader().responseHeaders().value("Content-Length"), "200000");
+
+    const std::tuple<const char*, const char*, std::size_t> cases[] = {
+        {option::interruptOnHeaders, "1", 0},
+        {option::interruptOnFinishRange, " 40000 ", 65'536},
+        {option::interruptOnFinishRange, "-5", 200'000},
+    };
+    for (const auto& [key, value, size] : cases) {
+        Download download("https://one.test/file");
+        download.downloader().setOption(key, value);
+        EXPECT_EQ(download.run(), complete);
+        EXPECT_EQ(download.body().size(), size);
+    }
+}
+
+TEST(Body, OfAFileUrlIsTheFile)
+{
+    const auto folder = support::makeTemporaryFolder();
+    const std::string content = support::randomBytes(65'536);
+    support::writeFile(folder / "file", content);
+
+    Download download("file://" + (folder / "file").string());
+    EXPECT_EQ(download.run(), complete);
+    EXPECT_TRUE(download.body() == content);
+
+    EXPECT_EQ(Download("file://" + (folder / "missing").string()).run(), errc::no_such_file_or_directory);
+    EXPECT_EQ(Download("file://" + folder.string()).run(), errc::no_such_file_or_directory);
+    // It opens, and its first page cannot be read.
+    EXPECT_EQ(Download("file:///proc/self/mem").run(), errc::io_error);
+}

@@ -1,0 +1,238 @@
+#include "Download.h"
+
+#include <corvane/http/stream/SocksCategories.h>
+#include <corvane/utils/Log.h>
+
+#include <support/Files.h>
+#include <support/Nginx.h>
+#include <support/Proxies.h>
+#include <support/Wait.h>
+
+using namespace corvane::http;
+using namespace std::string_literals;
+using support::CertificateKind;
+using support::PeerConnection;
+using support::ScriptedPeer;
+using testing::HasSubstr;
+using testing::Not;
+
+namespace {
+
+const support::ProxyLogin login{"alice", "open-sesame"};
+
+HttpProxySettings proxyAt(ProxyType type, std::uint16_t port, const support::ProxyLogin& as = {})
+{
+    return {
+        .type = type, .address = "127.0.0.1", .port = std::to_string(port), .user = as.user, .password = as.password};
+}
+
+error_code fetchThrough(const HttpProxySettings& proxy, const std::string& url)
+{
+    Download download(url);
+    download.settings->setProxy(proxy);
+    return download.run();
+}
+
+void socks4Proxy(PeerConnection& connection)
+{
+    const std::string request = connection.read(8);
+    EXPECT_EQ(request.substr(0, 2) + request.substr(4), "\4\1\x7f\0\0\1"s);
+    EXPECT_EQ(connection.readUntil("\0"s), login.user + '\0');
+    connection.write("\0\x5a......"s);
+    connection.relayTo(static_cast<std::uint8_t>(request[2]) << 8 | static_cast<std::uint8_t>(request[3]));
+}
+
+/// Gives one of `answers` to each message of the client, and then hangs up.
+ScriptedPeer::Script replying(std::vector<std::string> answers)
+{
+    return [answers](PeerConnection& connection) {
+        for (const std::string& answer : answers) {
+            connection.readSome();
+            connection.write(answer);
+        }
+    };
+}
+
+bool isCertificateFailure(error_code ec)
+{
+    return ec.category() == asio::error::get_ssl_category() &&
+           ERR_GET_REASON(static_cast<unsigned>(ec.value())) == SSL_R_CERTIFICATE_VERIFY_FAILED;
+}
+
+} // namespace
+
+TEST(Connection, EveryRouteBringsTheSameBytesAndKeepsTheSecrets)
+{
+    corvane::initLogging(support::makeTemporaryFolder(), "routes", corvane::Severity::Trace);
+    const support::Nginx nginx(
+        {.server = "add_header Set-Cookie token=from-server;", .logFormat = "$request_uri $http_proxy_authorization"});
+    const std::string file = support::randomBytes(100'001);
+    nginx.put("/file", file);
+    const support::Tinyproxy tinyproxy(login);
+    const support::Microsocks microsocks(login);
+    const ScriptedPeer socks4(socks4Proxy);
+
+    const HttpProxySettings routes[] = {{},
+                                        proxyAt(ProxyType::Http, tinyproxy.port(), login),
+                                        proxyAt(ProxyType::Socks4, socks4.port(), login),
+                                        proxyAt(ProxyType::Socks5, microsocks.port(), login)};
+    for (const HttpProxySettings& route : routes) {
+        for (const std::string scheme : {"http", "https"}) {
+            SCOPED_TRACE(scheme + " by port " + route.port);
+            Download download(scheme + "://one.test/file?a=1");
+            download.settings->setProxy(route);
+            download.downloader().addHeaders({{"Cookie", "token=from-client"}});
+            EXPECT_EQ(download.run(), complete);
+            EXPECT_TRUE(download.body() == file);
+        }
+    }
+
+    ASSERT_TRUE(support::waitUntil([&] { return nginx.accessLog().size() == 8; }));
+    EXPECT_THAT(nginx.accessLog(), testing::Each("/file?a=1 -"));
+    EXPECT_EQ(socks4.connectionCount(), 2);
+
+    corvane::flushLogging();
+    const std::string log = support::readFile(corvane::logFilePath("routes"));
+    for (const char* record : {"GET http://one.test/file?a=1", "CONNECT one.test:443", "user/password response: 01 00"})
+        EXPECT_THAT(log, HasSubstr(record));
+    for (const char* secret : {"open-sesame", "YWxpY2U6b3Blbi1zZXNhbWU", "6f 70 65 6e", "from-client", "from-server"})
+        EXPECT_THAT(log, Not(HasSubstr(secret)));
+    corvane::shutdownLogging();
+}
+
+TEST(Connection, TakesAddressLiteralsAndSchemesInAnyCase)
+{
+    const support::Nginx nginx({.server = "listen [::1]:8443 ssl; location / { return 200 $http_host; }"});
+    const std::pair<std::string, std::string> cases[] = {
+        {"HTTPS://one.test", "one.test"},
+        {"https://one.test:443/", "one.test"},
+        {"https://127.0.0.1/", "127.0.0.1"},
+        {"https://[::1]:8443/", "[::1]:8443"},
+    };
+    for (const auto& [url, host] : cases) {
+        Download download(url);
+        EXPECT_EQ(download.run(), complete) << url;
+        EXPECT_EQ(download.body(), host);
+    }
+}
+
+TEST(Connection, ABadCertificateGetsNoRequest)
+{
+    const support::Tinyproxy tinyproxy;
+    for (const auto kind : {CertificateKind::Expired, CertificateKind::SelfSigned, CertificateKind::WrongName}) {
+        for (const char* protocol : {"TLSv1.3", "TLSv1.2"}) {
+            SCOPED_TRACE(testing::Message() << "kind " << static_cast<int>(kind) << ' ' << protocol);
+            const support::Nginx nginx({.tlsProtocols = protocol, .certificate = kind});
+            EXPECT_PRED1(isCertificateFailure, Download("https://one.test/").run());
+            EXPECT_PRED1(isCertificateFailure, Download("https://127.0.0.1/").run());
+            EXPECT_PRED1(isCertificateFailure,
+                         fetchThrough(proxyAt(ProxyType::Http, tinyproxy.port()), "https://one.test/"));
+            EXPECT_THAT(nginx.accessLog(), testing::IsEmpty());
+        }
+    }
+}
+
+TEST(Connection, FallsBackToTls12Once)
+{
+    const support::Nginx nginx({.server = "location / { return 200 $ssl_protocol; }", .tlsProtocols = "TLSv1.2"});
+    Download download("https://one.test/");
+    EXPECT_EQ(download.run(), complete);
+    EXPECT_EQ(download.body(), "TLSv1.2");
+
+    const ScriptedPeer hangsUp(replying({""}));
+    EXPECT_EQ(Download(urlOf(hangsUp, "https")).run().category(), asio::error::get_ssl_category());
+    EXPECT_EQ(hangsUp.connectionCount(), 2);
+}
+
+TEST(Connection, AWrongProxyPasswordIsReportedAsSuch)
+{
+    const support::Tinyproxy tinyproxy(login);
+    const support::Microsocks microsocks(login);
+    const support::ProxyLogin wrong{login.user, "wrong"};
+
+    for (const char* url : {"http://one.test/", "https://one.test/"}) {
+        EXPECT_EQ(fetchThrough(proxyAt(ProxyType::Http, tinyproxy.port()), url), makeStatusError(407));
+        EXPECT_THAT(fetchThrough(proxyAt(ProxyType::Http, tinyproxy.port(), wrong), url),
+                    testing::AnyOf(makeStatusError(401), makeStatusError(407)));
+        EXPECT_EQ(fetchThrough(proxyAt(ProxyType::Socks5, microsocks.port(), wrong), url), errc::permission_denied);
+    }
+}
+
+TEST(Connection, AProxyThatRefusesOrMisbehavesFailsTheDownload)
+{
+    const auto socks4 = [](int code) { return error_code(code, error::get_socks4_category()); };
+    const error_code reset = asio::error::connection_reset;
+    const error_code badProtocol = asio::error::no_protocol_option;
+    const struct
+    {
+        ProxyType type;
+        std::vector<std::string> answers;
+        error_code expected;
+    } cases[] = {
+        {ProxyType::Socks4, {"\0\x5a."s}, reset},
+        {ProxyType::Socks4, {"\0\x5e......"s}, socks4(94)},
+        {ProxyType::Socks4, {"\0\0......"s}, socks4(91)},
+        {ProxyType::Socks4, {"\4\x5a......"s}, badProtocol},
+        {ProxyType::Socks5, {""}, reset},
+        {ProxyType::Socks5, {"\5\1"}, badProtocol},
+        {ProxyType::Socks5, {"\5\xff"}, badProtocol},
+        {ProxyType::Socks5, {"\5\0"s, "\5\5"}, {5, error::get_socks5_category()}},
+        {ProxyType::Socks5, {"\5\0"s, "\5\x09"}, badProtocol},
+        {ProxyType::Socks5, {"\5\0"s, "\5\0\0\2"s}, asio::error::operation_not_supported},
+        {ProxyType::Socks5, {"\5\0"s, "\5\0\0\3\x09one"s}, reset},
+        {ProxyType::Http, {""}, ParseError::end_of_stream},
+        {ProxyType::Http, {"HTTP/1.1 200 OK\r\n"}, ParseError::partial_message},
+        {ProxyType::Http, {"HTTP/1.1 204 No Content\r\n\r\n"}, makeStatusError(417)},
+        {ProxyType::Http, {response("502 Bad Gateway", "", "sorry")}, makeStatusError(502)},
+        {ProxyType{3}, {}, asio::error::operation_not_supported},
+    };
+    for (const auto& [type, answers, expected] : cases) {
+        const ScriptedPeer proxy(replying(answers));
+        // Not even an owner who accepts anything and wants only the header may be told that it went well.
+        Download download("https://one.test/");
+        download.settings->setProxy(proxyAt(type, proxy.port()));
+        download.answer = acceptEverything;
+        download.downloader().setOption(option::interruptOnHeaders, "1");
+        EXPECT_EQ(download.run(), expected) << testing::PrintToString(answers);
+    }
+}
+
+TEST(Connection, ARequestThatCannotBeMadeEndsWithAnError)
+{
+    const ScriptedPeer peer(answering(response("200 OK")));
+    EXPECT_EQ(Download("not a url").run(), errc::invalid_argument);
+    EXPECT_EQ(Download("https:///nohost").run(), errc::invalid_argument);
+    EXPECT_EQ(Download("ftp://one.test/").run(), asio::error::operation_not_supported);
+    EXPECT_EQ(Download("http://one.test:1/").run(), asio::error::connection_refused);
+    EXPECT_EQ(fetchThrough(proxyAt(ProxyType::Socks5, 1, {std::string(256, 'u')}), urlOf(peer)),
+              asio::error::no_protocol_option);
+
+    for (const std::string& value : {std::string(70'000, 'x'), "a\r\nInjected: b"s}) {
+        Download download(urlOf(peer));
+        download.downloader().addHeaders({{"X-Value", value}});
+        EXPECT_EQ(download.run(), errc::invalid_argument);
+    }
+
+    Download download(urlOf(peer));
+    EXPECT_THROW(download.downloader().setOption("Target", "/other"), std::logic_error);
+    EXPECT_THROW(download.downloader().addHeaders({{"content-LENGTH", "1"}}), std::logic_error);
+    EXPECT_THROW(download.downloader().addHeaders({{"X.Y", "1"}}), std::logic_error);
+}
+
+TEST(Connection, SendsTheRequestAsItWasSetUp)
+{
+    const ScriptedPeer echo([](PeerConnection& connection) {
+        const std::string header = connection.readUntil("\r\n\r\n");
+        connection.write(response("200 OK", "", header + connection.read(3)));
+    });
+    Download download(urlOf(echo) + "/a%20b?c=d#fragment");
+    download.downloader().setMethod(boost::beast::http::verb::post);
+    download.downloader().setHttpVersion(10);
+    download.downloader().setContent("x=1");
+    download.downloader().addHeaders({{"A", "1"}, {"Accept", "text/html"}, {"A", "2"}});
+
+    EXPECT_EQ(download.run(), complete);
+    EXPECT_EQ(download.body(), "POST /a%20b?c=d HTTP/1.0\r\nHost: one.test:" + std::to_string(echo.port()) +
+                                   "\r\nA: 1\r\nA: 2\r\nAccept: text/html\r\nAccept-Encoding: gzip, deflate\r\n"
+                                   "Content-Length: 3\r\n\r\nx=1");
+}

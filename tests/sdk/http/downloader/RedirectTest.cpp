@@ -1,0 +1,146 @@
+#include "Download.h"
+
+#include <corvane/http/requests/HttpSessionEmulatorCookiesExt.h>
+#include <corvane/http/text/HeaderHelpers.h>
+
+#include <support/Nginx.h>
+
+#include <latch>
+
+using namespace corvane::http;
+using namespace std::chrono_literals;
+using support::PeerConnection;
+using support::ScriptedPeer;
+using testing::ElementsAre;
+
+namespace {
+
+const support::NginxOptions redirector{.server = R"(
+    location /go { return 302 $arg_to; }
+    location /login {
+        add_header Set-Cookie "renewed=new; Path=/";
+        add_header Set-Cookie "id=local; Path=/elsewhere";
+        add_header Set-Cookie "gone=; Path=/";
+        return 302 /cookies;
+    }
+    location /credentials { return 200 "$http_cookie|$http_authorization"; }
+    location /cookies { return 200 $http_cookie; }
+    location /loop { return 302 /loop; })"};
+
+std::string redirect(const std::string& location, const std::string& status = "302 Found")
+{
+    return response(status, "Location: " + location + "\r\n", "moved");
+}
+
+} // namespace
+
+TEST(Redirect, Only303TurnsAPostIntoAGet)
+{
+    for (const std::string status : {"301", "302", "303", "307", "308"}) {
+        const ScriptedPeer peer([&](PeerConnection& connection) {
+            const support::PeerRequest request = connection.readRequest();
+            connection.write(connection.number() == 0
+                                 ? redirect("../c?d=1", status + " Elsewhere")
+                                 : response("200 OK", "", request.method + ' ' + request.target + ' ' + request.body));
+        });
+        Download download(urlOf(peer) + "/a/b/");
+        download.downloader().setMethod(boost::beast::http::verb::post);
+        download.downloader().setContent("form");
+
+        EXPECT_EQ(download.run(), complete);
+        EXPECT_EQ(download.body(), status == "303" ? "GET /a/c?d=1 " : "POST /a/c?d=1 form");
+        EXPECT_EQ(download.downloader().responseUrl(), urlOf(peer) + "/a/c?d=1");
+        EXPECT_THAT(download.events, ElementsAre(Event::Redirect, Event::Open, Event::Finish));
+    }
+}
+
+TEST(Redirect, CredentialsStayWithTheirHostAndOffPlainHttp)
+{
+    const support::Nginx nginx(redirector);
+    const std::pair<std::string, std::string> cases[] = {
+        {"https://one.test/go?to=https://ONE.test", "id=1|Bearer x"},
+        {"http://one.test/go?to=https://one.test", "id=1|Bearer x"},
+        {"https://one.test/go?to=http://one.test", "|"},
+        {"https://one.test/go?to=https://sub.one.test", "|"},
+        {"https://one.test/go?to=https://two.test", "|"},
+    };
+    for (const auto& [url, received] : cases) {
+        Download download(url + "/credentials");
+        download.downloader().addHeaders({{"cookie", "id=1"}, {"AUTHORIZATION", "Bearer x"}});
+        EXPECT_EQ(download.run(), complete);
+        EXPECT_EQ(download.body(), received) << url;
+    }
+}
+
+TEST(Redirect, TheEmulatorAddsItsCookiesButOnlyTheServerReplacesTheRequests)
+{
+    const support::Nginx nginx(redirector);
+    const auto cookiesAfter = [](const std::string& url) {
+        Download download(url);
+        download.emulator = HttpSessionEmulatorCookiesExt::create(cookie_store());
+        download.emulator->processResponse("https://one.test/",
+                                           {{"Set-Cookie", "id=stale"}, {"Set-Cookie", "extra=1"}});
+        download.emulator->processResponse("https://two.test/", {{"Set-Cookie", "other=2"}});
+        download.downloader().addHeaders({{"Cookie", "id=fresh; renewed=old; gone=1"}});
+        EXPECT_EQ(download.run(), complete);
+        return ParseCookieHeader(download.body());
+    };
+    EXPECT_EQ(cookiesAfter("https://one.test/login"), (CookieMap{{"id", "fresh"}, {"renewed", "new"}, {"extra", "1"}}));
+    EXPECT_EQ(cookiesAfter("https://one.test/go?to=https://two.test/cookies"), (CookieMap{{"other", "2"}}));
+}
+
+TEST(Redirect, ABadTargetIsAnErrorAndBringsNoBytes)
+{
+    const std::pair<std::string, error_code> cases[] = {
+        {"file:///etc/passwd", asio::error::operation_not_supported},
+        {"FILE://localhost/etc/passwd", asio::error::operation_not_supported},
+        {"http://[broken/", make_error_code(errc::invalid_argument)},
+        {"https:///nohost", make_error_code(errc::invalid_argument)},
+    };
+    for (const auto& [location, expected] : cases) {
+        const ScriptedPeer peer(answering(redirect(location)));
+        Download download(urlOf(peer));
+        download.answer = acceptEverything;
+        EXPECT_EQ(download.run(), expected) << location;
+        EXPECT_EQ(download.body(), "");
+        EXPECT_EQ(peer.connectionCount(), 1);
+    }
+}
+
+TEST(Redirect, ALoopEndsAtTheLimitTheVetoOrTheTimeout)
+{
+    const support::Nginx nginx(redirector);
+
+    Download limited("https://one.test/loop");
+    limited.settings->maxRedirects = 2;
+    EXPECT_EQ(limited.run(), makeStatusError(302));
+    EXPECT_EQ(std::ranges::count(limited.events, Event::Redirect), 3);
+
+    Download vetoed("https://one.test/loop");
+    vetoed.answer = [](Event::Event, error_code) { return false; };
+    EXPECT_EQ(vetoed.run(), makeStatusError(302));
+
+    Download unlimited("https://one.test/loop");
+    unlimited.settings->startTimeout = 300ms;
+    EXPECT_EQ(unlimited.run(), asio::error::timed_out);
+}
+
+TEST(Redirect, DoesNotWaitForAPeerThatIgnoresTheGoodbye)
+{
+    const ScriptedPeer target(answering(response("200 OK", "", "arrived")));
+    const auto certificate = support::makeCertificate();
+    for (const std::string scheme : {"http", "https"}) {
+        std::latch downloadOver(1);
+        const ScriptedPeer deaf([&](PeerConnection& connection) {
+            if (scheme == "https")
+                connection.startTls(certificate);
+            connection.readRequest();
+            connection.write(redirect(urlOf(target)));
+            downloadOver.wait();
+        });
+        Download download(urlOf(deaf, scheme));
+        EXPECT_EQ(download.run(), complete);
+        EXPECT_EQ(download.body(), "arrived");
+        downloadOver.count_down();
+    }
+}
