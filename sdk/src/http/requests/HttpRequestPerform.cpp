@@ -6,7 +6,7 @@ namespace corvane::http {
 
 void HttpRequestPerform::cancel()
 {
-    throw std::logic_error("HttpRequestPerform::cancel: Not supported");
+    throw std::logic_error("HttpRequestPerform::cancel: Not implemented");
 }
 
 } // namespace corvane::http

@@ -6,6 +6,7 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 namespace corvane {
@@ -27,8 +28,9 @@ public:
         if (m_stopMode == StopMode::RunPending)
             runTasks(batch);
         batch.clear();
-        if (m_finalStep)
-            runGuarded(m_finalStep);
+        // Released here, since it may hold the executor and with it this loop.
+        if (const Task finalStep = std::exchange(m_finalStep, {}))
+            runGuarded(finalStep);
         m_log.info("finished");
     }
 

@@ -87,10 +87,11 @@ public:
     /// Ends the queue's thread, then destroys every element without notifying its owner.
     void stopExecutor(StopMode mode)
     {
-        m_executor.stop(mode, whileAlive([this] {
-                            m_index.clear();
-                            m_elements.clear();
-                        }));
+        // Called on its own thread, the queue has to outlive its owner until the pending tasks have run.
+        m_executor.stop(mode, [self = this->shared_from_this()] {
+            self->m_index.clear();
+            self->m_elements.clear();
+        });
     }
 
     bool runningInThisThread() const { return m_executor.runningInThisThread(); }

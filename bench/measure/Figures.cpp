@@ -1,0 +1,75 @@
+#include "Figures.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <limits>
+#include <stdexcept>
+
+namespace measure {
+
+namespace {
+
+double statusMegabytes(const std::string& field)
+{
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with(field))
+            return std::stod(line.substr(field.size())) * 1024 / 1e6;
+    }
+    throw std::runtime_error("The process's status has no " + field);
+}
+
+void printGoal(double figure, double goal)
+{
+    std::printf("  goal %g: %s\n", goal, figure <= goal ? "met" : "MISSED");
+    std::fflush(stdout);
+}
+
+} // namespace
+
+double seconds(const Work& work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double addedMegabytes(const Work& work)
+{
+    constexpr int resetPeak = 5;
+    std::ofstream("/proc/self/clear_refs") << resetPeak;
+    const double before = statusMegabytes("VmRSS:");
+    work();
+    return statusMegabytes("VmHWM:") - before;
+}
+
+Comparison compare(const Work& work, const Work& yardstick, int rounds, const Work& tidyUp)
+{
+    constexpr double never = std::numeric_limits<double>::infinity();
+    Comparison best{never, never};
+    for (int round = 0; round < rounds; ++round) {
+        best.seconds = std::min(best.seconds, seconds(work));
+        tidyUp();
+        best.yardstickSeconds = std::min(best.yardstickSeconds, seconds(yardstick));
+        tidyUp();
+    }
+    return best;
+}
+
+void printRatio(const std::string& what, const Comparison& times, const std::string& yardstick, double goal)
+{
+    const double ratio = times.seconds / times.yardstickSeconds;
+    std::printf("%-44s %7.2f x %s (%.3f s against %.3f s)", what.c_str(), ratio, yardstick.c_str(), times.seconds,
+                times.yardstickSeconds);
+    printGoal(ratio, goal);
+}
+
+void printAmount(const std::string& what, double amount, const std::string& unit, double goal)
+{
+    std::printf("%-44s %7.2f %s", what.c_str(), amount, unit.c_str());
+    printGoal(amount, goal);
+}
+
+} // namespace measure
