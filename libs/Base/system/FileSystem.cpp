@@ -124,7 +124,8 @@ QString FileSystem::customLocation(Location location, const QString& subDirector
 QString FileSystem::generateFilePath(const QString& directory, const QString& filename, const QString& ext)
 {
     const QString tail = ext.isEmpty() || ext.startsWith('.') ? ext : '.' + ext;
-    return cropFileNameToOsLimits(QDir(directory).absolutePath() + '/' + filterInvalidSymbols(filename), tail);
+    const QString folder = QDir(directory).absolutePath();
+    return cropFileNameToOsLimits(folder + (folder.endsWith('/') ? "" : "/") + filterInvalidSymbols(filename), tail);
 }
 
 QString FileSystem::generateUniqueFilePath(const QString& directory, const QString& filename, const QString& ext)

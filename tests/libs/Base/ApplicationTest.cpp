@@ -1,0 +1,142 @@
+#include <Base/core/ApplicationDatabase.h>
+#include <Base/log/Log.h>
+#include <Base/log/Logger.h>
+#include <Base/log/RequestResult.h>
+#include <corvane/http/requests/HttpSimpleResponse.h>
+#include <support/Files.h>
+#include <support/Process.h>
+#include <support/qt/Printers.h>
+
+#include <csignal>
+
+using namespace testing;
+using support::Process;
+
+namespace library {
+
+struct Channel
+{
+    static const char* name() { return "Shelf"; }
+};
+
+class Writer
+{};
+
+} // namespace library
+
+namespace {
+
+std::string program()
+{
+    return QCoreApplication::applicationDirPath().toStdString() + "/base_instance";
+}
+
+bool says(const Process& process, const std::string& line)
+{
+    return support::waitUntil([&] { return process.output().find(line + '\n') != std::string::npos; });
+}
+
+std::filesystem::path logFolder()
+{
+    return QDir::homePath().toStdString() + "/.local/share/pelmora/Pelmora/Pelmora";
+}
+
+TEST(Application, SecondStartHandsItsArgumentsToTheFirst)
+{
+    Process first({program(), "pelmorark:/own"});
+    ASSERT_TRUE(says(first, "link <own>"));
+
+    EXPECT_EQ(Process({program(), "Grüße 😀", "", "pelmorark://AbC_12?x=1", "pelmorark://other"}).wait(), 0);
+    ASSERT_TRUE(says(first, "link <AbC_12>"));
+    EXPECT_TRUE(says(first, "message <Grüße 😀  pelmorark://AbC_12?x=1 pelmorark://other>"));
+
+    support::run({program(), std::string(5000, 'x')});
+    EXPECT_TRUE(says(first, "message <" + std::string(1023, 'x') + '>'));
+
+    support::run({program(), "quit"});
+    EXPECT_EQ(first.wait(), 0);
+    EXPECT_THAT(first.output(), EndsWith("x>\nmessage <quit>\nreleased 2\nreleased 1\nno singleton left\n"));
+}
+
+TEST(Application, OfSimultaneousStartsOneOwnsTheChannelEvenAfterAKill)
+{
+    for (int round = 0; round < 3; ++round) {
+        std::list<Process> starts;
+        for (int count = 0; count < 5; ++count)
+            starts.emplace_back(support::Command{program()});
+
+        const auto isOwner = [](const Process& start) { return start.output().starts_with("owner"); };
+        const auto hasDecided = [&](Process& start) { return isOwner(start) || !start.isRunning(); };
+        ASSERT_TRUE(support::waitUntil([&] { return std::ranges::all_of(starts, hasDecided); }));
+        ASSERT_EQ(std::ranges::count_if(starts, isOwner), 1);
+
+        std::ranges::find_if(starts, isOwner)->signal(SIGKILL);
+        for (Process& start : starts)
+            EXPECT_EQ(start.wait(), isOwner(start) ? 128 + SIGKILL : 0);
+    }
+}
+
+TEST(Application, FatalMessageReachesTheLogBeforeTheAbort)
+{
+    EXPECT_EQ(Process({program(), "--fatal"}).wait(), 128 + SIGABRT);
+    EXPECT_THAT(support::readFile(logFolder() / support::listFiles(logFolder()).at(0)),
+                HasSubstr("[fatal] last words (:0, )"));
+}
+
+TEST(Log, SourcesSetTheThresholdsOfPlacesAndLoggers)
+{
+    Base::Log::initialize({"Chatty=unknown", "", "Shelf=i", "all=warning"});
+    Base::Log::trace("Chatty", "shown trace");
+    Base::Log::info("Other", "hidden info");
+    Base::Log::write("hidden default");
+    Base::Log::write("shown error", Base::Log::ErrorLevel);
+    const Base::Logger<library::Channel, library::Writer> logger;
+    logger.trace(QString("hidden trace"));
+    logger.error(QString("100% Привет"));
+    logger.info("%1% books", 3);
+    Base::Log::shutdown();
+
+    const std::filesystem::path file = Base::Log::logFilePath().toStdString();
+    EXPECT_EQ(file.parent_path(), logFolder());
+    EXPECT_THAT(support::readFile(file),
+                AllOf(HasSubstr("[trace] [Chatty] shown trace"), HasSubstr("[error] shown error"),
+                      ContainsRegex("Shelf.*Writer.*100% Привет"), HasSubstr("3 books"), Not(HasSubstr("hidden"))));
+}
+
+TEST(RequestResult, SummaryKeepsItsSeparatorOutOfMessages)
+{
+    struct WordyCategory : boost::system::error_category
+    {
+        const char* name() const noexcept override { return "wordy"; }
+        std::string message(int value) const override { return " a|b" + std::string(value, 'c'); }
+    } wordy;
+
+    EXPECT_EQ(Base::requestResultToString({.url = "http://one.test/"}), "http://one.test/ | succeeded");
+    EXPECT_EQ(Base::requestResultToString({.error = {1, wordy}, .openError = {{404, wordy}}, .url = "u"}),
+              "u | failed | 1: abc | 404: ab" + QString(96, 'c'));
+}
+
+TEST(ApplicationDatabase, KeepsValuesAndLocksOutOtherProcesses)
+{
+    const std::string path = support::makeTemporaryFolder() / "app.db";
+    const support::Command select{"sqlite3", path, "SELECT value FROM meta"};
+    {
+        Base::ApplicationDatabase database(path);
+        EXPECT_EQ(database.metaValue("name"), "");
+        database.setMetaValue("name", "first");
+        database.setMetaValue("name", "second");
+        EXPECT_EQ(database.metaValue("name"), "second");
+        EXPECT_NE(Process(select).wait(), 0);
+    }
+    EXPECT_EQ(support::run(select), "second\n");
+}
+
+TEST(ApplicationDatabase, RefusesAndKeepsAFileThatIsNoDatabase)
+{
+    const std::string path = support::makeTemporaryFolder() / "app.db";
+    support::writeFile(path, support::randomBytes(8192));
+    EXPECT_THROW(Base::ApplicationDatabase{path}, Base::AppDbCreationError);
+    EXPECT_EQ(support::readFile(path), support::randomBytes(8192));
+}
+
+} // namespace

@@ -1,0 +1,133 @@
+#include <Base/network/NetworkReachability.h>
+#include <corvane/http/context/HttpApplicationContext.h>
+#include <corvane/runtime/AsioContext.h>
+#include <support/Nginx.h>
+#include <support/ScriptedPeer.h>
+
+using namespace testing;
+using namespace std::chrono_literals;
+using Base::NetworkReachability;
+
+namespace {
+
+/// Checks happen only when a test asks for them, and never time out.
+constexpr Base::ProbeTimings onDemand{1h, 1h, 1h, 1h};
+
+class Reachability : public Test
+{
+protected:
+    ~Reachability() override { stop(); }
+
+    /// Hangs if a run lives on.
+    void stop()
+    {
+        NetworkReachability::release();
+        m_pools.stop();
+    }
+
+    void start(const QStringList& urls, const Base::ProbeTimings& timings = onDemand)
+    {
+        corvane::http::HttpApplicationContext context(m_pools.getIoContext().get_executor());
+        context.setUserAgent("Prober/1");
+        NetworkReachability::create(context, urls, timings);
+
+        const NetworkReachability* network = NetworkReachability::instance();
+        EXPECT_TRUE(network->reachable());
+        QObject::connect(network, &NetworkReachability::reachableChanged, [this] { m_signals += "changed "; });
+        QObject::connect(network, &NetworkReachability::reachableUpdated,
+                         [this, network] { m_signals += network->reachable() ? "up;" : "down;"; });
+    }
+
+    /// The signals up to the end of a check.
+    std::string nextReport()
+    {
+        EXPECT_TRUE(support::waitUntil([this] { return m_signals.ends_with(';'); }));
+        return std::exchange(m_signals, {});
+    }
+
+    std::string checkNow()
+    {
+        NetworkReachability::instance()->checkNow();
+        return nextReport();
+    }
+
+    static QString urlOf(const support::ScriptedPeer& peer)
+    {
+        return QString("http://one.test:%1").arg(peer.port());
+    }
+
+private:
+    corvane::AsioContext m_pools;
+    std::string m_signals;
+};
+
+TEST_F(Reachability, FollowsAServerThatInsistsOnTheServerName)
+{
+    std::optional<support::Nginx> nginx(support::NginxOptions{
+        .server = "server_name www.tiktok.com; return 500;",
+        .http = "server { listen 127.0.0.1:443 ssl; ssl_reject_handshake on; }",
+        .logFormat = "$request $ssl_protocol $http_host $http_user_agent",
+    });
+    start({"no url", "https://unknown.test", "https://two.test", "HTTPS://www.tiktok.com/a?b=1#c"});
+    EXPECT_EQ(nextReport(), "up;");
+    ASSERT_TRUE(support::waitUntil([&] { return !nginx->accessLog().empty(); }));
+    EXPECT_THAT(nginx->accessLog(), ElementsAre("HEAD /a?b=1 HTTP/1.1 TLSv1.2 www.tiktok.com Prober/1"));
+
+    nginx.reset();
+    EXPECT_EQ(checkNow(), "changed down;");
+    EXPECT_EQ(checkNow(), "down;");
+    nginx.emplace();
+    EXPECT_EQ(checkNow(), "changed up;");
+}
+
+TEST_F(Reachability, WrongCertificateFallsToTheConnectivityCheckWhateverItsLength)
+{
+    const support::Nginx nginx({.certificate = support::CertificateKind::WrongName});
+    nginx.put("/generate_204", std::string(20'000'000, 'x'));
+    start({"https://www.tiktok.com"});
+    EXPECT_EQ(nextReport(), "up;");
+    ASSERT_TRUE(support::waitUntil([&] { return !nginx.accessLog().empty(); }));
+    EXPECT_THAT(nginx.accessLog(), ElementsAre("HEAD connectivitycheck.gstatic.com/generate_204 200"));
+}
+
+TEST_F(Reachability, SilentServerTimesOutAndGoesToTheEndOfTheList)
+{
+    const support::Nginx nginx;
+    const support::ScriptedPeer silent([](support::PeerConnection& peer) { peer.stall(); });
+    start({urlOf(silent)}, {.pauseWhenReachable = 1h, .pauseWhenUnreachable = 1ms, .exchangeTimeout = 1s});
+
+    std::string reports;
+    while (!reports.ends_with("changed up;") && !HasFailure())
+        reports += nextReport();
+    EXPECT_THAT(reports, StartsWith("changed "));
+    EXPECT_GE(silent.connectionCount(), 1);
+}
+
+TEST_F(Reachability, AbandonedChecksEndWithoutAReport)
+{
+    std::atomic<bool> answering = false;
+    std::atomic<int> waiting = 0;
+    const support::ScriptedPeer server([&](support::PeerConnection& peer) {
+        peer.readRequest();
+        if (answering)
+            return peer.write("HTTP/1.1 204 No Content\r\n\r\n");
+        ++waiting;
+        peer.stall();
+    });
+    start({urlOf(server)});
+    ASSERT_TRUE(support::waitUntil([&] { return waiting == 1; }));
+    for (int count = 0; count < 200; ++count)
+        NetworkReachability::instance()->checkNow();
+    ASSERT_TRUE(support::waitUntil([&] { return waiting > 1; }));
+
+    answering = true;
+    EXPECT_THAT(checkNow(), MatchesRegex("(up;)+"));
+
+    answering = false;
+    const int before = waiting;
+    NetworkReachability::instance()->checkNow();
+    ASSERT_TRUE(support::waitUntil([&] { return waiting > before; }));
+    stop();
+}
+
+} // namespace

@@ -1,0 +1,40 @@
+// base_crasher DATABASE URL ATTACHMENT [fault|overflow|abort]
+// Starts crash reporting, prints the number of earlier crashes and crashes as asked.
+
+#include <Base/system/CrashDump.h>
+
+#include <iostream>
+#include <sys/mman.h>
+
+namespace {
+
+void fault()
+{
+    *static_cast<volatile char*>(mmap(nullptr, 1, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0)) = 1;
+}
+
+int overflow(int depth)
+{
+    volatile char frame[1024] = {};
+    return depth == std::numeric_limits<int>::max() ? 0 : overflow(depth + 1) + frame[depth % sizeof frame];
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    application.setOrganizationName("pelmora");
+    application.setApplicationName("Pelmora");
+    application.setApplicationVersion("1.2.3");
+    const QStringList arguments = application.arguments();
+
+    Base::CrashDump::start(arguments.value(1), arguments.value(2), {arguments.value(3)});
+    std::cout << Base::CrashDump::numberOfCrashes() << std::flush;
+
+    if (arguments.value(4) == "fault")
+        fault();
+    if (arguments.value(4) == "abort")
+        std::abort();
+    return arguments.value(4) == "overflow" ? overflow(0) : 0;
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVirtualObject>
+#include <QThread>
+
+#include <functional>
+
+/// Plays a service of the desktop on the session bus, from a connection and a thread of its own.
+class BusService : public QDBusVirtualObject
+{
+public:
+    /// Gives the reply to a call, or an empty message to leave it unanswered.
+    using Answer = std::function<QDBusMessage(const QDBusMessage& call)>;
+
+    BusService(const QString& name, Answer answer)
+        : m_answer(std::move(answer)), m_bus(QDBusConnection::connectToBus(QDBusConnection::SessionBus, name))
+    {
+        moveToThread(&m_thread);
+        m_thread.start();
+        EXPECT_TRUE(m_bus.registerVirtualObject("/org", this, QDBusConnection::SubPath));
+        EXPECT_TRUE(m_bus.registerService(name));
+    }
+
+    ~BusService() override
+    {
+        m_bus.unregisterService(m_bus.name());
+        m_bus.unregisterObject("/org");
+        m_thread.quit();
+        m_thread.wait();
+    }
+
+    QString introspect(const QString&) const override { return {}; }
+
+    bool handleMessage(const QDBusMessage& call, const QDBusConnection& bus) override
+    {
+        if (const QDBusMessage reply = m_answer(call); reply.type() != QDBusMessage::InvalidMessage)
+            bus.send(reply);
+        return true;
+    }
+
+private:
+    Answer m_answer;
+    QDBusConnection m_bus;
+    QThread m_thread;
+};

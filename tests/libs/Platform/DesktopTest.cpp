@@ -1,0 +1,126 @@
+#include "BusService.h"
+
+#include <Platform/AutoStartEntry.h>
+#include <Platform/FileManager.h>
+#include <Platform/SleepInhibitor.h>
+#include <Platform/UrlSchemeHandler.h>
+#include <support/Files.h>
+#include <support/Process.h>
+
+#include <poll.h>
+#include <unistd.h>
+
+using namespace testing;
+namespace fs = std::filesystem;
+
+namespace {
+
+/// A script that writes down its arguments.
+class Recorder
+{
+public:
+    explicit Recorder(const std::string& name) : m_path(m_folder / name)
+    {
+        support::writeFile(m_path, "#!/bin/sh\nprintf '<%s>' \"$@\" >" + (m_folder / "arguments").string());
+        fs::permissions(m_path, fs::perms::owner_all);
+    }
+
+    QString folder() const { return m_folder.c_str(); }
+    QString path() const { return m_path.c_str(); }
+
+    std::string arguments() const
+    {
+        std::string text;
+        EXPECT_TRUE(support::waitUntil([&] { return !(text = support::readFile(m_folder / "arguments")).empty(); }));
+        return text;
+    }
+
+private:
+    fs::path m_folder = support::makeTemporaryFolder();
+    fs::path m_path;
+};
+
+constexpr char awkwardName[] = R"(my "prögram" $HOME `a` \ 'b')";
+
+fs::path configFolder()
+{
+    return QDir::homePath().toStdString() + "/.config";
+}
+
+TEST(AutoStartEntry, StartsAProgramWithAnAwkwardPath)
+{
+    const Recorder program(awkwardName);
+    const Platform::AutoStartEntry entry("Pelmora");
+    ASSERT_TRUE(entry.write(program.path(), {"--autostart", "100%u"}));
+
+    support::run({"gio", "launch", configFolder() / "autostart/Pelmora.desktop"});
+    EXPECT_EQ(program.arguments(), "<--autostart><100%u>");
+
+    EXPECT_TRUE(entry.remove());
+    EXPECT_FALSE(entry.exists());
+}
+
+TEST(UrlScheme, LinksReachTheProgramAndTheUsersAssociationsStay)
+{
+    const fs::path list = configFolder() / "mimeapps.list";
+    const std::string before = "# mine\n[Added Associations]\nx-scheme-handler/pelmorark=other.desktop;\n\n"
+                               "[Default Applications]\ntext/plain=editor.desktop\n";
+    support::writeFile(list, before + "x-scheme-handler/pelmorark = other.desktop\n");
+    const Recorder program(awkwardName);
+
+    ASSERT_TRUE(Platform::registerUrlScheme("pelmorark", "Pelmora", "/moved/away"));
+    const auto written = fs::last_write_time(list);
+    ASSERT_TRUE(Platform::registerUrlScheme("pelmorark", "Pelmora", program.path()));
+    EXPECT_EQ(support::readFile(list), before + "x-scheme-handler/pelmorark=pelmorark-handler.desktop;\n");
+    EXPECT_EQ(fs::last_write_time(list), written);
+
+    fs::remove(list);
+    ASSERT_TRUE(Platform::registerUrlScheme("pelmorark", "Pelmora", program.path()));
+    support::run({"gio", "open", "pelmorark://word/?x=1"});
+    EXPECT_EQ(program.arguments(), "<pelmorark://word/?x=1>");
+}
+
+TEST(FileManager, SelectsTheFileOrElseOpensItsFolder)
+{
+    const Recorder opener("xdg-open");
+    qputenv("PATH", opener.folder().toUtf8() + ':' + qgetenv("PATH"));
+    {
+        std::promise<QVariantList> shown;
+        const BusService manager("org.freedesktop.FileManager1", [&](const QDBusMessage& call) {
+            EXPECT_TRUE(call.member() == "ShowItems" && call.signature() == "ass");
+            shown.set_value(call.arguments());
+            return call.createReply();
+        });
+        Platform::showInFolder("/videos/a #1é.mp4");
+        EXPECT_EQ(shown.get_future().get().at(0).toStringList().join(' ').toStdString(),
+                  "file:///videos/a%20%231%C3%A9.mp4");
+    }
+    Platform::showInFolder("/photos/b.jpg");
+    EXPECT_EQ(opener.arguments(), "<file:///photos>");
+}
+
+TEST(SleepInhibitor, HoldsTheLoginManagersLockWhileItLives)
+{
+    qputenv("DBUS_SYSTEM_BUS_ADDRESS", qgetenv("DBUS_SESSION_BUS_ADDRESS"));
+    int lock[2];
+    ASSERT_EQ(pipe(lock), 0);
+    const auto isReleased = [&](int waitMs) {
+        pollfd reader{.fd = lock[0]};
+        return poll(&reader, 1, waitMs) == 1;
+    };
+
+    std::optional<Platform::SleepInhibitor> inhibitor;
+    {
+        const BusService manager("org.freedesktop.login1", [&](const QDBusMessage& call) {
+            EXPECT_EQ(call.arguments(), QVariantList({"sleep", "Pelmora", "Busy", "block"}));
+            return call.createReply(QVariant::fromValue(QDBusUnixFileDescriptor(lock[1])));
+        });
+        inhibitor.emplace("Pelmora", "Busy");
+    }
+    close(lock[1]);
+    EXPECT_FALSE(isReleased(0));
+    inhibitor.reset();
+    EXPECT_TRUE(isReleased(support::patience.count()));
+}
+
+} // namespace

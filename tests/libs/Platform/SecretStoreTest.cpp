@@ -1,0 +1,59 @@
+#include "BusService.h"
+
+#include <Platform/SecretStore.h>
+#include <support/Files.h>
+#include <support/Wait.h>
+#include <support/qt/Printers.h>
+
+using namespace testing;
+using namespace std::chrono_literals;
+using Platform::SecretStore;
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path secretsFolder()
+{
+    return QDir::homePath().toStdString() + "/.local/share/pelmora/Pelmora/secrets";
+}
+
+TEST(SecretStore, WithoutAKeyringUsesPrivateFilesAtOnce)
+{
+    const SecretStore store(1h);
+    EXPECT_EQ(store.read("Proxy/password"), "");
+    ASSERT_TRUE(store.write("Proxy/password", "pä\nss"));
+    ASSERT_TRUE(store.write("..", "other"));
+    EXPECT_EQ(SecretStore().read("Proxy/password"), "pä\nss");
+
+    const auto files = support::listFiles(secretsFolder());
+    EXPECT_THAT(files, SizeIs(2));
+    for (const std::string& file : files)
+        EXPECT_EQ(fs::status(secretsFolder() / file).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+
+    ASSERT_TRUE(store.remove("Proxy/password"));
+    EXPECT_EQ(store.read("Proxy/password"), "");
+    EXPECT_EQ(store.read(".."), "other");
+}
+
+TEST(SecretStore, ReportsASecretThatItCouldNotStore)
+{
+    support::writeFile(secretsFolder(), "a file in the way");
+    EXPECT_FALSE(SecretStore().write("key", "secret"));
+}
+
+TEST(SecretStore, WaitsForASilentKeyringOnlyOnce)
+{
+    std::atomic<bool> asked = false;
+    const BusService keyring("org.freedesktop.secrets", [&](const QDBusMessage&) {
+        asked = true;
+        return QDBusMessage();
+    });
+    EXPECT_EQ(SecretStore(10ms).read("key"), "");
+    ASSERT_TRUE(support::waitUntil([&] { return asked.load(); }));
+
+    const SecretStore patient(1h);
+    EXPECT_TRUE(patient.write("key", "secret"));
+    EXPECT_EQ(patient.read("key"), "secret");
+}
+
+} // namespace
