@@ -33,9 +33,8 @@ struct Shown
     explicit Shown(const QStringList& propertyNames = {"objectName"}) : model(&list, propertyNames)
     {
         list.append({item("a"), item("b"), item("c")});
-        QObject::connect(&model, &NotifyListModel::rowsInserted, [this](auto, int first, int last) {
-            told += QString("+%1-%2").arg(first).arg(last);
-        });
+        QObject::connect(&model, &NotifyListModel::rowsInserted,
+                         [this](auto, int first, int last) { told += QString("+%1-%2").arg(first).arg(last); });
         QObject::connect(&model, &NotifyListModel::rowsRemoved,
                          [this](auto, int first, int last) { told += QString("-%1-%2").arg(first).arg(last); });
         QObject::connect(&model, &NotifyListModel::rowsMoved, [this](auto, int first, int, auto, int before) {
@@ -63,7 +62,10 @@ TEST(NotifyList, AnnouncesEachChangeToItsModelAndIgnoresBadIndices)
     } cases[] = {
         {[](NotifyList& l) { l.append(item("x")); }, "abcx", "1 3x -1", "+3-3"},
         {[](NotifyList& l) { l.append(l.items()); }, "abcabc", "1 3abc -1", "+3-5"},
-        {[](NotifyList& l) { l.prepend({item("x"), item("y")}); }, "xyabc", "1 0xy -1", "+0-1"},
+        {[](NotifyList& l) {
+             l.prepend({item("x"), item("y")});
+         },
+         "xyabc", "1 0xy -1", "+0-1"},
         {[](NotifyList& l) { l.insert(1, item("x")); }, "axbc", "1 1x -1", "+1-1"},
         {[](NotifyList& l) { l.replace(1, item("x")); }, "axc", "2 1x 1b", "~1"},
         {[](NotifyList& l) { l.removeAt(1); }, "ac", "3 -1 1b", "-1-1"},

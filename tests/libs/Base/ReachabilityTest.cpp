@@ -51,10 +51,7 @@ protected:
         return nextReport();
     }
 
-    static QString urlOf(const support::ScriptedPeer& peer)
-    {
-        return QString("http://one.test:%1").arg(peer.port());
-    }
+    static QString urlOf(const support::ScriptedPeer& peer) { return QString("http://one.test:%1").arg(peer.port()); }
 
 private:
     corvane::AsioContext m_pools;
@@ -65,7 +62,7 @@ TEST_F(Reachability, FollowsAServerThatInsistsOnTheServerName)
 {
     std::optional<support::Nginx> nginx(support::NginxOptions{
         .server = "server_name www.tiktok.com; return 500;",
-        .http = "server { listen 127.0.0.1:443 ssl; ssl_reject_handshake on; }",
+        .http = "server { listen 443 ssl; ssl_reject_handshake on; }",
         .logFormat = "$request $ssl_protocol $http_host $http_user_agent",
     });
     start({"no url", "https://unknown.test", "https://two.test", "HTTPS://www.tiktok.com/a?b=1#c"});

@@ -109,7 +109,9 @@ TEST(Version, ComparesFourNumbers)
     }
     EXPECT_FALSE(Version::isLess("1.2", "1.2.0"));
     EXPECT_FALSE(Version::isLess("1.2.3.4.5", "1.2.3.4.6"));
-    expectTexts({{Version::minimize("1.2.0.5"), "1.2"}, {Version::minimize("1.2.3.4"), "1.2.3"}, {Version::minimize(""), "0.0"}});
+    expectTexts({{Version::minimize("1.2.0.5"), "1.2"},
+                 {Version::minimize("1.2.3.4"), "1.2.3"},
+                 {Version::minimize(""), "0.0"}});
 }
 
 TEST(Url, AcceptsOnlyWellFormedAscii)

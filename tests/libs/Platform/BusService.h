@@ -17,9 +17,9 @@ public:
     BusService(const QString& name, Answer answer)
         : m_answer(std::move(answer)), m_bus(QDBusConnection::connectToBus(QDBusConnection::SessionBus, name))
     {
+        EXPECT_TRUE(m_bus.registerVirtualObject("/org", this, QDBusConnection::SubPath));
         moveToThread(&m_thread);
         m_thread.start();
-        EXPECT_TRUE(m_bus.registerVirtualObject("/org", this, QDBusConnection::SubPath));
         EXPECT_TRUE(m_bus.registerService(name));
     }
 

@@ -2,8 +2,10 @@
 
 #include <Platform/SecretStore.h>
 #include <support/Files.h>
-#include <support/Wait.h>
+#include <support/Process.h>
 #include <support/qt/Printers.h>
+
+#include <QDBusConnectionInterface>
 
 using namespace testing;
 using namespace std::chrono_literals;
@@ -33,6 +35,37 @@ TEST(SecretStore, WithoutAKeyringUsesPrivateFilesAtOnce)
     ASSERT_TRUE(store.remove("Proxy/password"));
     EXPECT_EQ(store.read("Proxy/password"), "");
     EXPECT_EQ(store.read(".."), "other");
+}
+
+TEST(SecretStore, UsesTheKeyringAndNeverRevivesWhatWasRemovedWithoutIt)
+{
+    std::optional<support::Process> keyring;
+    const auto setRunning = [&](bool running) {
+        keyring.reset();
+        if (running)
+            keyring.emplace(
+                support::Command{"sh", "-c", "exec gnome-keyring-daemon -f --unlock -c secrets <<E\npassword\nE"});
+        const auto* bus = QDBusConnection::sessionBus().interface();
+        return support::waitUntil([&] { return bus->isServiceRegistered("org.freedesktop.secrets") == running; });
+    };
+    const SecretStore store(support::patience);
+    ASSERT_TRUE(store.write("cookies", "from before the keyring"));
+
+    ASSERT_TRUE(setRunning(true));
+    EXPECT_EQ(store.read("cookies"), "from before the keyring");
+    EXPECT_EQ(store.read("password"), "");
+    ASSERT_TRUE(store.write("cookies", "sëssion"));
+    ASSERT_TRUE(store.write("password", "secret"));
+    EXPECT_EQ(store.read("password"), "secret");
+    ASSERT_TRUE(store.remove("password"));
+    EXPECT_EQ(store.read("password"), "");
+    EXPECT_EQ(store.read("cookies"), "sëssion");
+    EXPECT_THAT(support::listFiles(secretsFolder()), IsEmpty());
+
+    ASSERT_TRUE(setRunning(false));
+    ASSERT_TRUE(store.remove("cookies"));
+    ASSERT_TRUE(setRunning(true));
+    EXPECT_EQ(store.read("cookies"), "");
 }
 
 TEST(SecretStore, ReportsASecretThatItCouldNotStore)

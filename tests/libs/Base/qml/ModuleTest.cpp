@@ -49,8 +49,9 @@ protected:
                                           QStringList());
         Base::Qml::initResources();
         m_engine->addImportPath(Base::Qml::importPath);
-        m_root = support::createQml(*m_engine, scene,
-                                    {{"items", QVariant::fromValue(&m_model)}, {"selection", QVariant::fromValue(&m_selection)}});
+        m_root = support::createQml(
+            *m_engine, scene,
+            {{"items", QVariant::fromValue(&m_model)}, {"selection", QVariant::fromValue(&m_selection)}});
     }
 
     ~QmlModule() override
@@ -62,7 +63,10 @@ protected:
         Base::NetworkReachability::release();
     }
 
-    QString text(const QString& expression) { return support::evaluate(*m_root, "'' + (" + expression + ')').toString(); }
+    QString text(const QString& expression)
+    {
+        return support::evaluate(*m_root, "'' + (" + expression + ')').toString();
+    }
 
     void expectTexts(std::initializer_list<std::pair<const char*, QString>> cases)
     {
