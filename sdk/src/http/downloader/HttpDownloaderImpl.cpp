@@ -293,8 +293,8 @@ std::size_t HttpDownloaderImpl::readChunkSize() const
     return bytes >= 0 && bytes < bufferSize ? std::max(static_cast<std::size_t>(bytes), smallestRead) : bufferSize;
 }
 
-// Every read moves the deadline, and moving a timer costs a system call. So the timer is only ever moved forward in
-// time when it expires.
+// Every read puts the deadline off, and setting a timer costs a system call. So the timer is left to expire early, and
+// handleTimeout() then waits for the rest.
 void HttpDownloaderImpl::setDeadline(Clock::time_point deadline)
 {
     m_deadline = deadline;

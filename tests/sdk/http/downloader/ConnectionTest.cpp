@@ -8,6 +8,8 @@
 #include <support/Proxies.h>
 #include <support/Wait.h>
 
+#include <sys/mount.h>
+
 using namespace corvane::http;
 using namespace std::string_literals;
 using support::CertificateKind;
@@ -195,6 +197,23 @@ TEST(Connection, AProxyThatRefusesOrMisbehavesFailsTheDownload)
         download.downloader().setOption(option::interruptOnHeaders, "1");
         EXPECT_EQ(download.run(), expected) << testing::PrintToString(answers);
     }
+}
+
+TEST(Connection, Socks4TriesTheNextAddressAndKeepsTheRefusalIfTheProxyHasGone)
+{
+    const auto hosts = support::makeTemporaryFolder() / "hosts";
+    support::writeFile(hosts, "127.0.0.1 twice.test\n127.0.0.2 twice.test\n");
+    ASSERT_TRUE(std::getenv("SANDBOX_ROOT"));
+    ASSERT_EQ(mount(hosts.c_str(), "/etc/hosts", nullptr, MS_BIND, nullptr), 0);
+    setenv("RESOLV_MULTI", "on", 1);
+    const std::string refused = "\0\x5c......"s;
+
+    const ScriptedPeer patient(replying({refused, "\0\x5a......"s, response("200 OK")}));
+    EXPECT_EQ(fetchThrough(proxyAt(ProxyType::Socks4, patient.port()), "http://twice.test/"), complete);
+
+    const ScriptedPeer curt(replying({refused}));
+    EXPECT_EQ(fetchThrough(proxyAt(ProxyType::Socks4, curt.port()), "http://twice.test/"),
+              error_code(92, error::get_socks4_category()));
 }
 
 TEST(Connection, ARequestThatCannotBeMadeEndsWithAnError)
