@@ -32,15 +32,6 @@ std::string sourcePageUrl(ContentSourceType type, const std::string& name, const
     }
 }
 
-std::optional<AlternativeTab> tabOf(ContentSourceType type)
-{
-    if (type == ContentSourceType::Liked)
-        return AlternativeTab::Liked;
-    if (type == ContentSourceType::Favorites)
-        return AlternativeTab::Favorites;
-    return std::nullopt;
-}
-
 } // namespace
 
 SourceLookup::SourceLookup(std::weak_ptr<Core> core, ContentSourceType type, const std::string& name,

@@ -4,22 +4,6 @@
 
 namespace corvane::tiktokreceiver {
 
-namespace {
-
-std::optional<AlternativeTab> tabOf(ContentSourceType type)
-{
-    switch (type) {
-    case ContentSourceType::Liked:
-        return AlternativeTab::Liked;
-    case ContentSourceType::Favorites:
-        return AlternativeTab::Favorites;
-    default:
-        return std::nullopt;
-    }
-}
-
-} // namespace
-
 CollectAnswersCoro::CollectAnswersCoro(Setting setting, ContentSourceType type,
                                        WebEngineViewWrapper::TextsCallback callback)
     : Procedure(std::move(setting)), m_type(type), m_callback(std::move(callback))

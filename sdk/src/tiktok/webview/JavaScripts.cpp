@@ -1,6 +1,6 @@
 #include <corvane/tiktok/webview/JavaScripts.h>
 
-#include "webview/LenientText.h"
+#include "records/JsonFields.h"
 
 #include <corvane/Addresses.h>
 #include <corvane/utils/Format.h>
@@ -135,7 +135,7 @@ JavaScripts defaultJavaScripts()
 void from_json(const nlohmann::json& json, JavaScripts& scripts)
 {
     for (const auto& [key, member] : scriptsByKey)
-        scripts.*member = lenientText(json, key);
+        scripts.*member = tiktokutils::textOf(json, key);
 }
 
 } // namespace corvane::tiktokreceiver

@@ -89,6 +89,18 @@ const std::string& switchScript(const JavaScripts& scripts, AlternativeTab tab)
 
 } // namespace
 
+std::optional<AlternativeTab> tabOf(ContentSourceType type)
+{
+    switch (type) {
+    case ContentSourceType::Liked:
+        return AlternativeTab::Liked;
+    case ContentSourceType::Favorites:
+        return AlternativeTab::Favorites;
+    default:
+        return std::nullopt;
+    }
+}
+
 WebEngineViewWrapper::WebEngineViewWrapper(const std::weak_ptr<AsyncContext>& asyncContext,
                                            webengine::WebEngineView& view, std::chrono::milliseconds answerTimeout)
     : webengine::WebEngineViewWrapper(view, executorOf(asyncContext), answerTimeout), m_asyncContext(asyncContext)

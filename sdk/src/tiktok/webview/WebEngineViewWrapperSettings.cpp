@@ -1,6 +1,6 @@
 #include <corvane/tiktok/webview/WebEngineViewWrapperSettings.h>
 
-#include "webview/LenientText.h"
+#include "records/JsonFields.h"
 
 #include <corvane/Addresses.h>
 
@@ -46,19 +46,14 @@ WebEngineViewWrapperSettings defaultWebEngineViewWrapperSettings()
 
 void from_json(const nlohmann::json& document, WebEngineViewWrapperSettings& settings)
 {
-    constexpr int notAnObjectId = 114;
-    if (!document.is_object()) {
-        throw nlohmann::json::parse_error::create(
-            notAnObjectId, 0, "For WebEngineViewWrapperSettings parsing JSON must be an object", nullptr);
-    }
-
+    tiktokutils::requireObject(document, "WebEngineViewWrapperSettings");
     const nlohmann::json& section = document.at("tiktok").at("WebEngineViewWrapper");
     WebEngineViewWrapperSettings read;
     section.at("urlMasksForJSInjection").get_to(read.urlMasksForJSInjection);
     section.at("pageJsonKeys").get_to(read.pageJsonKeys);
     section.at("pageOptionalInfoJsonKeys").get_to(read.pageOptionalInfoJsonKeys);
     section.at("refreshButtonSearchRegexs").get_to(read.refreshButtonSearchRegexs);
-    read.captchaPageKey = lenientText(section, "captchaPageKey");
+    read.captchaPageKey = tiktokutils::textOf(section, "captchaPageKey");
     section.at("JavaScripts").get_to(read.javaScripts);
     settings = std::move(read);
 }

@@ -20,6 +20,9 @@ enum class AlternativeTab
     Favorites = 1,
 };
 
+/// The tab that shows this kind of list; none for a list that a page shows by itself.
+std::optional<AlternativeTab> tabOf(ContentSourceType type);
+
 /// Works the service's pages in the web view, one step at a time and without retries. Any thread may
 /// call it; every callback runs once, on the async context, unless that has stopped.
 class WebEngineViewWrapper : public webengine::WebEngineViewWrapper
