@@ -1,0 +1,22 @@
+#pragma once
+
+namespace Notification {
+
+/// Registers the types and the files of the QML module "corvane.notification" when the application object is
+/// constructed. Including this header anywhere in a program is enough.
+class MetaTypeInit
+{
+public:
+    MetaTypeInit();
+
+private:
+    static void registerTypes();
+};
+
+// In the header, because the linker would drop an object that only a static library refers to.
+static const MetaTypeInit metaTypeInit;
+
+/// Where an engine finds the module's components.
+inline constexpr char importPath[] = "qrc:/notification/Gui";
+
+} // namespace Notification

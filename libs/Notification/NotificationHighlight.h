@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QObject>
+
+namespace Notification::NotificationHighlight {
+Q_NAMESPACE
+
+/// The emphasis of a notification, which chooses its frame.
+enum Highlight : int
+{
+    None = 0,
+    Primary = 1,
+    AI = 2
+};
+Q_ENUM_NS(Highlight)
+
+} // namespace Notification::NotificationHighlight

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QObject>
+
+namespace Notification {
+
+namespace NotificationType {
+Q_NAMESPACE
+
+/// What a notification is about, which chooses its icon. The numbers are stored.
+enum Type : int
+{
+    Web = 0,
+    Information = 1,
+    Premium = 2,
+    Limits = 3,
+    Settings = 4,
+    Done = 5,
+    Error = 6,
+    Download = 7,
+    Feature = 8,
+    AI = 9
+};
+Q_ENUM_NS(Type)
+
+} // namespace NotificationType
+
+using Type = NotificationType::Type;
+
+} // namespace Notification
