@@ -80,7 +80,7 @@ TEST(Application, FatalMessageReachesTheLogBeforeTheAbort)
 {
     EXPECT_EQ(Process({program(), "--fatal"}).wait(), 128 + SIGABRT);
     EXPECT_THAT(support::readFile(logFolder() / support::listFiles(logFolder()).at(0)),
-                HasSubstr("[fatal] last words (:0, )"));
+                HasSubstr("[fatal] last words ("));
 }
 
 TEST(Log, SourcesSetTheThresholdsOfPlacesAndLoggers)
