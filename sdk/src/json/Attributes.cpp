@@ -1,7 +1,7 @@
 #include <corvane/json/Attributes.h>
 
-#include <corvane/json/Base64.h>
 #include <corvane/json/FlatObject.h>
+#include <corvane/utils/Base64.h>
 
 namespace corvane::utils {
 

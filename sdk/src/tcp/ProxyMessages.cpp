@@ -1,8 +1,8 @@
 #include <corvane/tcp/ProxyMessages.h>
 
-#include <boost/asio/ip/address.hpp>
+#include <corvane/utils/Base64.h>
 
-#include <openssl/evp.h>
+#include <boost/asio/ip/address.hpp>
 
 #include <stdexcept>
 
@@ -52,15 +52,6 @@ void appendSocks5Host(Bytes& message, const std::string& host)
         message.push_back(static_cast<std::uint8_t>(Socks5AddressType::Ipv6));
         append(message, address.to_v6().to_bytes());
     }
-}
-
-std::string base64(std::string_view text)
-{
-    // One more byte for the terminator that OpenSSL writes.
-    std::string encoded((text.size() + 2) / 3 * 4 + 1, '\0');
-    encoded.resize(EVP_EncodeBlock(reinterpret_cast<unsigned char*>(encoded.data()),
-                                   reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size())));
-    return encoded;
 }
 
 } // namespace
@@ -167,7 +158,7 @@ std::string bracketHost(std::string_view host)
 
 std::string makeProxyAuthorization(std::string_view user, std::string_view password)
 {
-    return "Basic " + base64(std::string(user) + ':' + std::string(password));
+    return "Basic " + utils::base64Encode(std::string(user) + ':' + std::string(password));
 }
 
 std::string makeConnectRequest(std::string_view host, std::uint16_t port, std::string_view user,

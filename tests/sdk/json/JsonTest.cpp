@@ -1,8 +1,8 @@
-#include <corvane/json/Base64.h>
 #include <corvane/json/EnableAttribute.h>
 #include <corvane/json/FlatObject.h>
 #include <corvane/json/JsonWriter.h>
 #include <corvane/json/ParseJsonResponse.h>
+#include <corvane/utils/Base64.h>
 
 #include <support/Files.h>
 

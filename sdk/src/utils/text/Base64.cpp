@@ -1,4 +1,4 @@
-#include <corvane/json/Base64.h>
+#include <corvane/utils/Base64.h>
 
 namespace corvane::utils {
 
