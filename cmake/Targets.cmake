@@ -98,6 +98,25 @@ function(pelmora_add_qml_resources target folder)
     target_sources(${target} PRIVATE ${sources})
 endfunction()
 
+# pelmora_add_translations(<target> <folder>)
+# Compiles every <name>.ts of the folder into the target as :/i18n/<name>.qm. A static library has to
+# call Q_INIT_RESOURCE(<target>_translations).
+function(pelmora_add_translations target folder)
+    file(GLOB catalogs CONFIGURE_DEPENDS "${folder}/*.ts")
+    foreach(catalog IN LISTS catalogs)
+        cmake_path(GET catalog STEM name)
+        set(compiled "${CMAKE_CURRENT_BINARY_DIR}/${name}.qm")
+        add_custom_command(OUTPUT "${compiled}" DEPENDS "${catalog}" VERBATIM
+            COMMAND Qt6::lrelease -silent "${catalog}" -qm "${compiled}")
+        string(APPEND entries "<file alias=\"i18n/${name}.qm\">${compiled}</file>\n")
+    endforeach()
+
+    set(listing "${CMAKE_CURRENT_BINARY_DIR}/${target}_translations.qrc")
+    file(CONFIGURE OUTPUT "${listing}" CONTENT "<RCC><qresource>\n@entries@</qresource></RCC>\n" @ONLY)
+    qt_add_resources(sources "${listing}")
+    target_sources(${target} PRIVATE ${sources})
+endfunction()
+
 # Precompiled headers are large, so each is compiled once, for a target of its own, and shared.
 function(pelmora_add_pch kind)
     cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "HEADERS;LINK")

@@ -1,0 +1,28 @@
+#include <Gui/qml/GlobalMouse.h>
+
+#include <QCursor>
+#include <QGuiApplication>
+
+namespace Gui::Qml {
+
+void GlobalMouse::setGlobalCursorShape(Qt::CursorShape shape)
+{
+    QGuiApplication::setOverrideCursor(shape);
+}
+
+void GlobalMouse::restoreCursorShape()
+{
+    QGuiApplication::restoreOverrideCursor();
+}
+
+Qt::MouseButtons GlobalMouse::pressedButtons() const
+{
+    return QGuiApplication::mouseButtons();
+}
+
+Qt::KeyboardModifiers GlobalMouse::modifiers() const
+{
+    return QGuiApplication::keyboardModifiers();
+}
+
+} // namespace Gui::Qml

@@ -1,0 +1,94 @@
+#include <Gui/qml/ImageLoader.h>
+
+#include <Gui/system/Pixmaps.h>
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QPromise>
+#include <QQmlEngine>
+#include <QQmlFile>
+#include <QQuickImageProvider>
+#include <QtConcurrentRun>
+
+namespace Gui::Qml {
+namespace {
+
+/// By how much an image of that size has to be scaled.
+double scaleFor(const QSize& natural, const ImageRequest& request, bool isVector)
+{
+    QList<double> scales;
+    if (request.size.width() > 0)
+        scales << static_cast<double>(request.size.width()) / natural.width();
+    if (request.size.height() > 0)
+        scales << static_cast<double>(request.size.height()) / natural.height();
+    if (scales.isEmpty())
+        return isVector ? request.pixelRatio : 1;
+    const double scale = request.covers ? std::ranges::max(scales) : std::ranges::min(scales);
+    return isVector ? scale : std::min(scale, 1.0);
+}
+
+/// `fileRatio` is 2 for an "@2x" file.
+QImage decode(QIODevice& device, const ImageRequest& request, double fileRatio = 1)
+{
+    QImageReader reader(&device);
+    const bool isVector = reader.format().startsWith("svg");
+    const QSize natural = reader.size();
+    const double scale = natural.isEmpty() ? 1 : scaleFor(natural, request, isVector);
+    if (scale != 1)
+        reader.setScaledSize((natural * scale).expandedTo({1, 1}));
+
+    QImage image = reader.read();
+    image.setDevicePixelRatio(scale == 1 && !isVector ? fileRatio : request.pixelRatio);
+    return image;
+}
+
+QImage readFile(const ImageRequest& request)
+{
+    const QString path = QQmlFile::urlToLocalFileOrQrc(request.url);
+    const QString sharpPath = hiDpiFileName(path, request.pixelRatio);
+    const bool isSharp = sharpPath != path && QFile::exists(sharpPath);
+    QFile file(isSharp ? sharpPath : path);
+    return file.exists() ? decode(file, request, isSharp ? 2 : 1) : QImage();
+}
+
+QImage askProvider(QQmlEngine& engine, const ImageRequest& request)
+{
+    auto* provider = qobject_cast<QQuickImageProvider*>(engine.imageProvider(request.url.host()));
+    if (!provider)
+        return {};
+    const QString id = request.url.toString(QUrl::RemoveScheme | QUrl::RemoveAuthority).mid(1);
+    QSize natural;
+    if (provider->imageType() == QQuickImageProvider::Pixmap)
+        return provider->requestPixmap(id, &natural, request.size).toImage();
+    return provider->requestImage(id, &natural, request.size);
+}
+
+QFuture<QImage> fetch(QQmlEngine& engine, const ImageRequest& request)
+{
+    const auto promise = std::make_shared<QPromise<QImage>>();
+    promise->start();
+    QNetworkReply* reply = engine.networkAccessManager()->get(QNetworkRequest(request.url));
+    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, request, promise] {
+        QByteArray bytes = reply->readAll();
+        QBuffer buffer(&bytes);
+        promise->addResult(reply->error() == QNetworkReply::NoError ? decode(buffer, request) : QImage());
+        promise->finish();
+        reply->deleteLater();
+    });
+    return promise->future();
+}
+
+} // namespace
+
+QFuture<QImage> loadImage(QQmlEngine& engine, const ImageRequest& request)
+{
+    if (request.url.scheme() == "image")
+        return QtFuture::makeReadyFuture(askProvider(engine, request));
+    if (!QQmlFile::isLocalFile(request.url))
+        return fetch(engine, request);
+    return request.asynchronous ? QtConcurrent::run(readFile, request) : QtFuture::makeReadyFuture(readFile(request));
+}
+
+} // namespace Gui::Qml

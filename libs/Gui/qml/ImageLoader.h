@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QFuture>
+#include <QImage>
+#include <QUrl>
+
+class QQmlEngine;
+
+namespace Gui::Qml {
+
+struct ImageRequest
+{
+    /// A resource, a file, an "image://" address of the engine, or whatever the engine's network access can fetch.
+    QUrl url;
+    /// In pixels of the screen. The image keeps its proportions, and only a vector image grows. A side of 0 sets
+    /// no limit.
+    QSize size;
+    /// Whether the image is to cover `size` instead of fitting into it.
+    bool covers = false;
+    double pixelRatio = 1;
+    /// Whether a file is decoded on another thread.
+    bool asynchronous = false;
+};
+
+/// Gives a null image if there is none to be had. Its pixel ratio makes its logical size that of the plain file.
+/// GUI thread only.
+QFuture<QImage> loadImage(QQmlEngine& engine, const ImageRequest& request);
+
+} // namespace Gui::Qml

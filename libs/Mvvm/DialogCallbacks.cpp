@@ -1,0 +1,158 @@
+#include "DialogCallbacks.h"
+
+#include "DialogView.h"
+#include "HostState.h"
+
+#include <Mvvm/Dialog.h>
+
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QQuickItem>
+
+namespace Mvvm::Qml {
+
+DialogCallbacks::DialogCallbacks(DialogView& view) : m_view(view)
+{
+    QQuickItem* root = view.rootObject();
+    followRootProperty("dialogTitle", "onTitleChanged()");
+    followRootProperty("dialogFullScreen", "onViewFullScreenChanged()");
+    if (root->metaObject()->indexOfSignal("dialogCloseRequested()") >= 0)
+        connect(root, SIGNAL(dialogCloseRequested()), &view, SLOT(close()));
+    connect(root, &QQuickItem::widthChanged, this, &DialogCallbacks::onWidthChanged);
+    connect(root, &QQuickItem::heightChanged, this, &DialogCallbacks::onHeightChanged);
+    view.installEventFilter(this);
+}
+
+bool DialogCallbacks::eventFilter(QObject*, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        if (!static_cast<QKeyEvent*>(event)->matches(QKeySequence::Close))
+            return false;
+        m_view.close();
+        event->accept();
+        return true;
+    case QEvent::Close:
+        event->setAccepted(acceptClose());
+        return !event->isAccepted();
+    case QEvent::Move:
+    case QEvent::Resize:
+        recordGeometry();
+        return false;
+    case QEvent::Show:
+        onShown();
+        return false;
+    case QEvent::Hide:
+        onHidden();
+        return false;
+    case QEvent::WindowStateChange:
+        onStateChanged(static_cast<QWindowStateChangeEvent*>(event)->oldState());
+        return false;
+    default:
+        return false;
+    }
+}
+
+void DialogCallbacks::onTitleChanged()
+{
+    m_view.setTitle(m_view.rootProperty("dialogTitle").toString());
+}
+
+void DialogCallbacks::onViewFullScreenChanged()
+{
+    if (m_view.rootProperty("dialogFullScreen").toBool())
+        m_view.showFullScreen();
+    else
+        m_view.showNormal();
+}
+
+void DialogCallbacks::onWidthChanged()
+{
+    if (const int width = qRound(m_view.rootObject()->width()); width != m_view.width())
+        m_view.forceSize({width, m_view.height()});
+}
+
+void DialogCallbacks::onHeightChanged()
+{
+    if (const int height = qRound(m_view.rootObject()->height()); height != m_view.height())
+        m_view.forceSize({m_view.width(), height});
+}
+
+void DialogCallbacks::onDockIconClicked()
+{
+    m_view.bringForward();
+}
+
+void DialogCallbacks::followRootProperty(const char* name, const char* slot)
+{
+    const QMetaObject* rootType = m_view.rootObject()->metaObject();
+    const QMetaProperty property = rootType->property(rootType->indexOfProperty(name));
+    if (property.hasNotifySignal())
+        connect(m_view.rootObject(), property.notifySignal(), this,
+                metaObject()->method(metaObject()->indexOfSlot(slot)));
+}
+
+void DialogCallbacks::callRoot(const char* signature)
+{
+    QQuickItem* root = m_view.rootObject();
+    if (const int index = root->metaObject()->indexOfMethod(signature); index >= 0)
+        root->metaObject()->method(index).invoke(root, Qt::DirectConnection);
+}
+
+void DialogCallbacks::recordGeometry()
+{
+    if (m_view.isMainWindow())
+        hostState().lastMainWindowRect = m_view.isResizable() ? m_view.geometry() : QRect();
+}
+
+void DialogCallbacks::recordState()
+{
+    if (!m_view.isMainWindow())
+        return;
+    HostState& host = hostState();
+    host.lastMainWindowMaximized = m_view.windowStates().testFlag(Qt::WindowMaximized);
+    host.lastMainWindowFullScreen = m_view.windowStates().testFlag(Qt::WindowFullScreen);
+}
+
+void DialogCallbacks::onShown()
+{
+    if (m_view.isMainWindow())
+        hostState().mainWindowWasShown = true;
+    recordState();
+    callRoot("dialogShowed()");
+}
+
+void DialogCallbacks::onHidden()
+{
+    callRoot("dialogClosed()");
+    const bool waitsInTray = m_view.isMainWindow() && !hostState().quitOnMainWindowClose;
+    if (!waitsInTray)
+        emit dialogClosed(&m_view);
+}
+
+bool DialogCallbacks::acceptClose()
+{
+    const HostState& host = hostState();
+    if (host.quitOnMainWindowClose && !Dialog::queryCanClose(m_view.rootObject()) && host.closeVetoAllowed)
+        return false;
+
+    // Not quit(), which would close this window, and ask its root item, a second time.
+    if (m_view.isMainWindow() && host.quitOnMainWindowClose)
+        QCoreApplication::exit();
+    else if (m_view.isMainWindow())
+        emit mainWindowClosed();
+    return true;
+}
+
+void DialogCallbacks::onStateChanged(Qt::WindowStates previous)
+{
+    recordState();
+    if (m_view.windowState() == Qt::WindowMinimized)
+        callRoot("dialogMinimized()");
+    else if (m_view.windowState() == Qt::WindowMaximized)
+        callRoot("dialogMaximized()");
+    else if (previous & (Qt::WindowMinimized | Qt::WindowMaximized))
+        callRoot("dialogRestored()");
+}
+
+} // namespace Mvvm::Qml

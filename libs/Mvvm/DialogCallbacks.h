@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QQuickView>
+
+namespace Mvvm::Qml {
+
+class DialogView;
+
+/// Keeps a window and its root item in step, as `Dialog` describes, and tells the host when the window closes.
+class DialogCallbacks : public QObject
+{
+    Q_OBJECT
+
+public:
+    /// The view has its root item, and outlives this object.
+    explicit DialogCallbacks(DialogView& view);
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+signals:
+    /// The window has been hidden and is not needed any more.
+    void dialogClosed(QPointer<QQuickView> dialog);
+    /// The main window was closed while that does not quit the application.
+    void mainWindowClosed();
+
+protected slots:
+    void onTitleChanged();
+    void onViewFullScreenChanged();
+    void onWidthChanged();
+    void onHeightChanged();
+    /// Brings a hidden or minimised window back.
+    void onDockIconClicked();
+
+private:
+    void followRootProperty(const char* name, const char* slot);
+    void callRoot(const char* signature);
+
+    void recordGeometry();
+    void recordState();
+    void onShown();
+    void onHidden();
+    bool acceptClose();
+    void onStateChanged(Qt::WindowStates previous);
+
+    DialogView& m_view;
+};
+
+} // namespace Mvvm::Qml

@@ -1,0 +1,215 @@
+#include "DialogView.h"
+
+#include "DialogCallbacks.h"
+#include "FilenameToIconConverter.h"
+#include "HostState.h"
+
+#include <Base/log/Log.h>
+#include <Base/qml/ProxyImageProvider.h>
+#include <Mvvm/Dialog.h>
+
+#include <QEventLoop>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickItem>
+
+#include <stdexcept>
+
+namespace Mvvm::Qml {
+namespace {
+
+constexpr char typeProperty[] = "dialogType";
+
+void addImageProviders(QQmlEngine& engine, const QObject& viewModel)
+{
+    const QMetaObject* type = viewModel.metaObject();
+    for (int index = 0; index < type->propertyCount(); ++index) {
+        const QMetaProperty property = type->property(index);
+        if (property.metaType() != QMetaType::fromType<QQuickImageProvider*>())
+            continue;
+        if (auto* provider = property.read(&viewModel).value<QQuickImageProvider*>())
+            engine.addImageProvider(property.name(), new Base::Qml::ProxyImageProvider(provider));
+    }
+}
+
+QString describe(const QList<QQmlError>& errors)
+{
+    QString text;
+    for (const QQmlError& error : errors)
+        text += error.toString() + '\n';
+    return text;
+}
+
+} // namespace
+
+DialogView::DialogView(int type, const QVariant& viewModel, QWindow* parent)
+{
+    const HostState& host = hostState();
+    for (const auto [name, value] : host.contextProperties.asKeyValueRange())
+        rootContext()->setContextProperty(name, value);
+    rootContext()->setContextProperty("windowContext", this);
+
+    Base::Log::trace("start", "Set properties and add paths");
+    setType(type, parent);
+    for (const QString& path : host.importPaths)
+        engine()->addImportPath(path);
+    for (const QString& path : host.pluginPaths)
+        engine()->addPluginPath(path);
+
+    Base::Log::trace("start", "Add image providers");
+    if (viewModel.isValid())
+        setViewModel(viewModel);
+}
+
+// The callbacks go first: the window is hidden once more while it is being taken apart.
+DialogView::~DialogView() = default;
+
+void DialogView::load(const QUrl& url)
+{
+    Base::Log::trace("start", "Create components and add to the dialog");
+    createContextComponents();
+
+    Base::Log::trace("start", "Set QML source to file. Load and instance QML component");
+    setSource(url);
+    Base::Log::trace("start", "Set resize mode. Collect dialog's errors");
+    setResizeMode(SizeRootObjectToView);
+    if (!rootObject())
+        throw std::runtime_error(describe(errors()).toStdString());
+
+    Base::Log::trace("start", "Set dialog's settings");
+    applyTitleAndLimits();
+    Base::Log::trace("start", "Set dialog's flags and callbacks");
+    applyFlags();
+    if (!isResizable())
+        forceSize(size());
+    if (rootProperty("dialogFullScreen").toBool())
+        setWindowState(Qt::WindowFullScreen);
+    m_callbacks = std::make_unique<DialogCallbacks>(*this);
+}
+
+bool DialogView::isMainWindow() const
+{
+    return property(typeProperty) == int{Dialog::MainWindow};
+}
+
+bool DialogView::isResizable() const
+{
+    const QVariant resizable = rootProperty("dialogResizable");
+    return !resizable.isValid() || resizable.toBool();
+}
+
+QVariant DialogView::rootProperty(const char* name) const
+{
+    return rootObject() ? rootObject()->property(name) : QVariant();
+}
+
+void DialogView::forceSize(const QSize& size)
+{
+    if (isResizable())
+        return resize(size);
+
+    // Opens the limits just far enough for the change.
+    setMinimumSize(size.boundedTo(this->size()));
+    setMaximumSize(size.expandedTo(this->size()));
+    resize(size);
+    setMinimumSize(size);
+    setMaximumSize(size);
+}
+
+void DialogView::bringForward()
+{
+    setWindowStates(windowStates().setFlag(Qt::WindowMinimized, false));
+    setVisible(true);
+    raise();
+}
+
+void DialogView::exec()
+{
+    setVisible(true);
+    Base::Log::trace("start", "ApplicationModalDialog is shown");
+    QEventLoop loop;
+    connect(this, &QWindow::visibleChanged, &loop, &QEventLoop::quit);
+    if (isVisible())
+        loop.exec(QEventLoop::DialogExec);
+}
+
+void DialogView::setType(int type, QWindow* parent)
+{
+    if (type == Dialog::ApplicationModalDialog || type == Dialog::WindowModalDialog) {
+        setProperty(typeProperty, type);
+        setTransientParent(parent);
+        setModality(type == Dialog::WindowModalDialog ? Qt::WindowModal : Qt::ApplicationModal);
+    } else if (type == Dialog::MainWindow) {
+        setProperty(typeProperty, type);
+        QSurfaceFormat withAlpha = format();
+        withAlpha.setAlphaBufferSize(8);
+        setFormat(withAlpha);
+    }
+}
+
+void DialogView::setViewModel(const QVariant& viewModel)
+{
+    if (const auto* object = viewModel.value<QObject*>())
+        addImageProviders(*engine(), *object);
+    rootContext()->setContextProperty("dataContext", viewModel);
+}
+
+void DialogView::createContextComponents()
+{
+    for (const auto [name, url] : std::as_const(hostState()).contextComponents.asKeyValueRange()) {
+        QQmlComponent component(engine(), QUrl(url));
+        QObject* object = component.create(rootContext());
+        if (!object) {
+            Base::Log::error("Dialog", describe(component.errors()));
+            continue;
+        }
+        // The engine deletes its children after its singletons, which may be bound to this object.
+        object->setParent(engine());
+        rootContext()->setContextProperty(name, object);
+    }
+}
+
+void DialogView::applyTitleAndLimits()
+{
+    if (const QVariant title = rootProperty("dialogTitle"); title.isValid())
+        setTitle(title.toString());
+    if (const QVariant icon = rootProperty("dialogIcon"); icon.isValid())
+        setIcon(FilenameToIconConverter::toIcon(icon.toString()));
+    if (const QVariant path = rootProperty("dialogFilePath"); path.isValid())
+        setFilePath(path.toString());
+
+    static constexpr std::pair<const char*, void (QWindow::*)(int)> limits[] = {
+        {"dialogMinWidth", &QWindow::setMinimumWidth},
+        {"dialogMinHeight", &QWindow::setMinimumHeight},
+        {"dialogMaxWidth", &QWindow::setMaximumWidth},
+        {"dialogMaxHeight", &QWindow::setMaximumHeight},
+    };
+    for (const auto& [name, setLimit] : limits) {
+        if (const QVariant limit = rootProperty(name); limit.isValid())
+            (this->*setLimit)(limit.toInt());
+    }
+}
+
+void DialogView::applyFlags()
+{
+    Qt::WindowFlags wanted = flags() | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                             Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint;
+    if (rootProperty("dialogWindowFlags").toString().contains("Qt::Tool"))
+        wanted |= Qt::Tool;
+    wanted |= isResizable() ? Qt::WindowFullscreenButtonHint : Qt::MSWindowsFixedSizeDialogHint;
+
+    static constexpr std::pair<const char*, Qt::WindowType> buttons[] = {
+        {"dialogMinimizeButton", Qt::WindowMinimizeButtonHint},
+        {"dialogMaximizeButton", Qt::WindowMaximizeButtonHint},
+        {"dialogCloseButton", Qt::WindowCloseButtonHint},
+        {"dialogFullScreenButton", Qt::WindowFullscreenButtonHint},
+    };
+    for (const auto& [name, hint] : buttons) {
+        if (const QVariant isShown = rootProperty(name); isShown.isValid())
+            wanted.setFlag(hint, isShown.toBool());
+    }
+    setFlags(wanted.setFlag(Qt::WindowContextHelpButtonHint, false));
+}
+
+} // namespace Mvvm::Qml

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QQuickView>
+
+#include <memory>
+
+namespace Mvvm::Qml {
+
+class DialogCallbacks;
+
+/// One window of the dialog host.
+class DialogView : public QQuickView
+{
+    Q_OBJECT
+
+public:
+    /// Prepares the window and its context for a `Dialog::DialogType`. `viewModel` may be invalid and `parent` null.
+    DialogView(int type, const QVariant& viewModel, QWindow* parent);
+    ~DialogView() override;
+
+    /// Creates the root item and sets the window up as that asks. Throws `std::runtime_error` with QML's errors.
+    void load(const QUrl& url);
+    /// Null before `load`.
+    DialogCallbacks* callbacks() const { return m_callbacks.get(); }
+
+    bool isMainWindow() const;
+    bool isResizable() const;
+    /// Invalid if the root item has no such property.
+    QVariant rootProperty(const char* name) const;
+    /// Works on a window that the user cannot resize, too.
+    void forceSize(const QSize& size);
+
+    /// Shows and raises the window. Unlike `show`, it leaves a maximised window so.
+    void bringForward();
+    /// Shows the window and returns when it has been hidden.
+    void exec();
+
+private:
+    void setType(int type, QWindow* parent);
+    void setViewModel(const QVariant& viewModel);
+    void createContextComponents();
+    void applyTitleAndLimits();
+    void applyFlags();
+
+    std::unique_ptr<DialogCallbacks> m_callbacks;
+};
+
+} // namespace Mvvm::Qml

@@ -1,0 +1,77 @@
+#include "WindowPlacement.h"
+
+#include "HostState.h"
+
+#include <QScreen>
+#include <QSettings>
+#include <QWindow>
+
+#include <algorithm>
+
+namespace Mvvm::Qml {
+namespace {
+
+constexpr char rectKey[] = "Dialog/mainWindowRect";
+constexpr char maximizedKey[] = "Dialog/mainWindowMaximized";
+constexpr char fullScreenKey[] = "Dialog/mainWindowFullScreen";
+
+/// Of a window that is larger than the desktop, the title bar stays within reach.
+QRect movedOntoDesktop(const QRect& rect, const QWindow& window)
+{
+    constexpr int gap = 5;
+    const QRect desktop = window.screen()->virtualGeometry();
+    const QMargins frame = window.frameMargins();
+    const int x = std::max(desktop.x() + frame.left() + gap,
+                           std::min(desktop.x() + desktop.width() - rect.width() - gap, rect.x()));
+    const int y = std::max(desktop.y() + frame.top() + gap,
+                           std::min(desktop.y() + desktop.height() - rect.height() - gap, rect.y()));
+    return {QPoint(x, y), rect.size()};
+}
+
+/// Returns whether the remembered place is on a screen.
+bool placeMainWindow(QWindow& window)
+{
+    const QRect rect = movedOntoDesktop(QSettings().value(rectKey, hostState().lastMainWindowRect).toRect(), window);
+    const bool isOnScreen = std::ranges::any_of(window.screen()->virtualSiblings(), [&rect](const QScreen* screen) {
+        return screen->availableGeometry().intersects(rect);
+    });
+    const bool isTooSmall = rect.width() < window.minimumWidth() || rect.height() < window.minimumHeight();
+
+    if (isOnScreen && !rect.isEmpty() && !isTooSmall)
+        window.setGeometry(rect);
+    else
+        window.setPosition(window.screen()->geometry().center() - QRect(QPoint(), window.size()).center());
+    return isOnScreen;
+}
+
+} // namespace
+
+void showAsRemembered(QWindow& window, bool isMainWindow, bool hide)
+{
+    const bool maximized = QSettings().value(maximizedKey).toBool();
+    const bool fullScreen = QSettings().value(fullScreenKey).toBool();
+    if (isMainWindow && !maximized && !fullScreen && !placeMainWindow(window))
+        hide = false;
+    if (hide)
+        return;
+
+    if (maximized)
+        window.setWindowState(Qt::WindowMaximized);
+    else if (fullScreen)
+        window.setWindowState(Qt::WindowFullScreen);
+    window.setVisible(true);
+}
+
+void rememberMainWindow()
+{
+    const HostState& state = hostState();
+    if (!state.mainWindowWasShown)
+        return;
+    QSettings settings;
+    if (!state.lastMainWindowRect.isEmpty())
+        settings.setValue(rectKey, state.lastMainWindowRect);
+    settings.setValue(maximizedKey, state.lastMainWindowMaximized);
+    settings.setValue(fullScreenKey, state.lastMainWindowFullScreen);
+}
+
+} // namespace Mvvm::Qml
