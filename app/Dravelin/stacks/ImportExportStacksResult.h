@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QObject>
+
+namespace Dravelin::ImportExportStacksResultNamespace {
+Q_NAMESPACE
+
+/// How reading or writing a file of stacks ended.
+enum ImportExportStacksResult : int
+{
+    Success = 0,
+    FileOpeningError = 1,
+    SerializingError = 2,
+    InvalidSubscriptionError = 4, ///< Some entries were left out; the others have been added.
+    UnexpectedError = 5,
+};
+Q_ENUM_NS(ImportExportStacksResult)
+
+} // namespace Dravelin::ImportExportStacksResultNamespace

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <SubscriptionDownloader/stacks/MediaItem.h>
+#include <corvane/downloader/MediaItem.h>
+
+#include <QDateTime>
+
+namespace Dravelin::ViewModel {
+
+/// Presents one item of the core. A watermark-free copy has no post, and gives empty values for a post's facts.
+/// GUI thread only.
+class MediaItem : public SubscriptionDownloader::ViewModel::MediaItem
+{
+    Q_OBJECT
+    Q_PROPERTY(MediaType mediaType READ mediaType CONSTANT)
+    Q_PROPERTY(QDateTime postingTimeStamp READ postingTimeStamp CONSTANT)
+    Q_PROPERTY(bool liked READ liked CONSTANT)
+    Q_PROPERTY(bool favorites READ favorites CONSTANT)
+    Q_PROPERTY(qlonglong indexOfMediaInPublication READ indexOfMediaInPublication CONSTANT)
+    Q_PROPERTY(qlonglong countOfMediaInPublication READ countOfMediaInPublication CONSTANT)
+
+public:
+    enum MediaType : int
+    {
+        ClipType = 0,
+        AvatarType = 1,
+        VideoWithoutWatermark = 2,
+        Photo = 3,
+    };
+    Q_ENUM(MediaType)
+
+    explicit MediaItem(corvane::dravelin::MediaItemPtr media);
+
+    /// The mark of an item that has no view model. An item is unwatched until it has been marked otherwise.
+    static bool isUnwatched(const corvane::dravelin::MediaItem& media);
+    static void storeUnwatched(corvane::dravelin::MediaItem& media, bool unwatched);
+
+    QString caption() const override;
+    QString thumbnail() const override;
+    QString filePath() const override;
+    qlonglong width() const override;
+    qlonglong height() const override;
+    bool unwatched() const override { return m_unwatched; }
+    void setUnwatched(bool unwatched) override;
+    QString url() const override;
+    QString author() const override;
+    bool image() const override;
+
+    MediaType mediaType() const;
+    QDateTime postingTimeStamp() const;
+    bool liked() const;
+    bool favorites() const;
+    /// Counts from 1.
+    qlonglong indexOfMediaInPublication() const;
+    qlonglong countOfMediaInPublication() const;
+
+private:
+    bool hasPost() const;
+
+    const corvane::dravelin::MediaItemPtr m_media;
+    bool m_unwatched;
+};
+
+} // namespace Dravelin::ViewModel

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <Dravelin/stacks/MediaItem.h>
+
+#include <QAbstractListModel>
+#include <QSharedPointer>
+
+#include <optional>
+#include <vector>
+
+namespace Dravelin::ViewModel {
+
+/// The items of one stack, unsorted, each as the role "object". A library holds far more items than are ever on
+/// screen, so an item's view model is made only when it is asked for, and sorting and filtering need none.
+/// GUI thread only.
+class MediaListModel : public QAbstractListModel
+{
+    Q_OBJECT
+
+public:
+    /// What an item is sorted and filtered by, read from the core once. A missing date is 0.
+    struct Keys
+    {
+        std::int64_t postingDate = 0;
+        std::int64_t recordingDate = 0;
+        std::uint64_t indexInPublication = 0;
+        corvane::dravelin::MediaType mediaType{};
+        corvane::dravelin::MediaSourceType sourceType{};
+    };
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    void assign(std::vector<corvane::dravelin::MediaItemPtr> items);
+    void clear() { assign({}); }
+    /// Inserts an item that has just been received, and marks it as unwatched.
+    void insertNew(int row, corvane::dravelin::MediaItemPtr media);
+
+    // `row` must be one of the model's.
+
+    const corvane::dravelin::MediaItemPtr& media(int row) const { return m_rows[row].media; }
+    const Keys& keys(int row) const;
+    /// The same object for as long as the row exists.
+    QSharedPointer<MediaItem> item(int row) const;
+
+    int countUnwatched() const;
+    /// Clears the marks from the first row on, up to the first item that has none.
+    void markLeadingWatched();
+
+signals:
+    /// An item's view model has lost its mark.
+    void itemWatched() const;
+
+private:
+    struct Row
+    {
+        corvane::dravelin::MediaItemPtr media;
+        mutable std::optional<Keys> keys = {};
+        mutable QSharedPointer<MediaItem> item = {};
+    };
+
+    static void setUnwatched(const Row& row, bool unwatched);
+
+    std::vector<Row> m_rows;
+};
+
+} // namespace Dravelin::ViewModel

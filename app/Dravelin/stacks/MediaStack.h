@@ -1,0 +1,118 @@
+#pragma once
+
+#include <Dravelin/stacks/MediaListModel.h>
+#include <Dravelin/stacks/MediaStackFilter.h>
+#include <Dravelin/stacks/StackType.h>
+#include <SubscriptionDownloader/stacks/MediaStack.h>
+#include <corvane/downloader/Callbacks.h>
+#include <corvane/downloader/SubscriptionInfo.h>
+
+namespace corvane::dravelin {
+class ApplicationContext;
+}
+
+namespace Dravelin::ViewModel {
+
+class Settings;
+
+/// The stack of one account, hashtag or track: it starts the subscription's runs and follows them. It must be owned
+/// by a `QSharedPointer`, and never keeps the core alive. GUI thread only.
+class MediaStack : public SubscriptionDownloader::ViewModel::MediaStack, public QEnableSharedFromThis<MediaStack>
+{
+    Q_OBJECT
+    Q_PROPERTY(int stackType READ stackType NOTIFY stackTypeChanged)
+    Q_PROPERTY(int videosCount READ videosCount NOTIFY mediaCountChanged)
+    Q_PROPERTY(int feedCount READ feedCount NOTIFY mediaCountChanged)
+    Q_PROPERTY(int likedCount READ likedCount NOTIFY mediaCountChanged)
+    Q_PROPERTY(int favoritesCount READ favoritesCount NOTIFY mediaCountChanged)
+
+public:
+    using ContextPtr = std::shared_ptr<corvane::dravelin::ApplicationContext>;
+
+    /// These two subscribe, with the record's own settings or with the given ones, and throw if the core refuses.
+    MediaStack(const corvane::dravelin::SubscriptionInfo& info, int visualIndex, const ContextPtr& context,
+               QSharedPointer<Settings> settings);
+    MediaStack(const corvane::dravelin::SubscriptionInfo& info, int visualIndex,
+               const corvane::dravelin::DownloadSettings& downloadSettings, const ContextPtr& context,
+               QSharedPointer<Settings> settings);
+    /// Restores the stack of a subscription in the library.
+    MediaStack(corvane::dravelin::SubscriptionPtr subscription, int visualIndex, const ContextPtr& context,
+               QSharedPointer<Settings> settings);
+
+    /// What a new stack of that type downloads when `wanted` is asked for: only an account has a choice.
+    static corvane::dravelin::DownloadSettings effectiveSettings(corvane::dravelin::SubscriptionType type,
+                                                                 const corvane::dravelin::DownloadSettings& wanted);
+
+    QSortFilterProxyModel* mediaList() override { return m_filter.attach(m_items); }
+    QString title(bool decorated = false) const override;
+    QString filterString() const override;
+    QString profilePic() const override;
+    bool limited() const override;
+    bool downloadAllAvailable() const override { return limited(); }
+
+    StackTypeEnum::Type stackType() const { return m_stackType; }
+    corvane::dravelin::DownloadSettings downloadSettings() const;
+    const MediaListModel& items() const { return m_items; }
+    /// The filter behind `mediaList`, for changing it without having the items sorted now.
+    MediaFilter& mediaFilter() { return m_filter; }
+
+    int videosCount() const;
+    int feedCount() const;
+    int likedCount() const;
+    int favoritesCount() const;
+
+    void show() override;
+    void resetFilter() override;
+    void resetUnwatchedCount() override;
+    void update(bool soft = false) override;
+    void downloadNext() override;
+    void downloadAll() override;
+    void remove(bool quiet = false) override;
+
+    /// Whether the subscription has that source.
+    Q_INVOKABLE bool containLikedFilter() const;
+    Q_INVOKABLE bool containFavoritesFilter() const;
+    Q_INVOKABLE bool containFeedFilter() const;
+
+signals:
+    void stackTypeChanged();
+    /// An update has been handed to the core.
+    void updateTriggered();
+
+public slots:
+    void onMediaUnwatchedChanged();
+    void onLoadStackStatusChanged(const corvane::dravelin::SubscriptionPtr& subscription,
+                                  corvane::subscriptiondownloader::SubscriptionLoadState loadState,
+                                  const corvane::dravelin::SubscriptionReceivingResult& result);
+    void onLoadMedia(const corvane::dravelin::MediaItemPtr& media);
+
+protected:
+    std::shared_ptr<corvane::subscriptiondownloader::Subscription> subscription() const override;
+    void setLimited(bool limited) override;
+    std::shared_ptr<SubscriptionDownloader::SerializingVisitor> createSerializingVisitor() const override;
+
+private:
+    MediaStack(int visualIndex, bool restored, const corvane::dravelin::SubscriptionInfo& info,
+               const ContextPtr& context, QSharedPointer<Settings> settings);
+
+    bool containsSource(corvane::dravelin::MediaSourceType source) const;
+    void adoptSubscription(corvane::dravelin::SubscriptionPtr subscription);
+    corvane::dravelin::SubscriptionReceiverCallbacks makeCallbacks();
+    void onSubscriptionCreated(const corvane::dravelin::SubscriptionPtr& subscription);
+    void onReceivingFinished(const corvane::dravelin::SubscriptionReceivingResult& result);
+    void applyResult(const corvane::dravelin::SubscriptionReceivingResult& result);
+    void applyNoAccess(const corvane::dravelin::SubscriptionReceivingResult& result);
+    void setOutcome(State state, Error error);
+
+    StackTypeEnum::Type m_stackType;
+    /// These two stand in until the subscription exists.
+    const QString m_name;
+    corvane::dravelin::DownloadSettings m_pendingSettings;
+    const QSharedPointer<Settings> m_settings;
+    const std::weak_ptr<corvane::dravelin::ApplicationContext> m_context;
+    corvane::dravelin::SubscriptionPtr m_subscription;
+    MediaListModel m_items;
+    MediaStackFilter m_filter;
+};
+
+} // namespace Dravelin::ViewModel

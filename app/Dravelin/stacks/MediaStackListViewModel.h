@@ -1,0 +1,114 @@
+#pragma once
+
+#include <Dravelin/stacks/ImportExportStacksResult.h>
+#include <Dravelin/stacks/MediaStack.h>
+#include <Dravelin/stacks/MediaStackWithoutWatermarks.h>
+#include <Dravelin/stacks/SingleMediaStack.h>
+#include <Dravelin/stacks/StackListFilter.h>
+#include <SubscriptionDownloader/stacks/MediaStackList.h>
+
+namespace Dravelin::ViewModel {
+
+class SearchFilters;
+class Settings;
+
+/// The main window's list: a stack for every subscription, and beside them the single posts and the watermark-free
+/// copies. GUI thread only.
+///
+/// The operations that add a stack return whether they did. They add nothing until the stacks are ready, and for a
+/// source that is listed already they ask the views to show it. Their `source` names the place that asked, for the
+/// usage statistics.
+class MediaStackListViewModel : public SubscriptionDownloader::ViewModel::MediaStackList
+{
+    Q_OBJECT
+    Q_PROPERTY(Dravelin::ViewModel::StackListFilter* listFilter READ listFilter CONSTANT)
+    Q_PROPERTY(int updatingStacksCount READ updatingStacksCount NOTIFY updatingStacksCountChanged)
+    Q_PROPERTY(int totalStacksCount READ totalStacksCount NOTIFY totalStacksCountChanged)
+    Q_PROPERTY(Dravelin::ViewModel::SingleMediaStack* singleMediaStackViewModel READ singleMediaStackViewModel CONSTANT)
+    Q_PROPERTY(Dravelin::ViewModel::MediaStackWithoutWatermarks* stackWithoutWatermarkViewModel READ
+                   stackWithoutWatermarkViewModel CONSTANT)
+
+public:
+    MediaStackListViewModel(QSharedPointer<Settings> settings, QSharedPointer<SearchFilters> searchFilters);
+
+    StackListFilter* listFilter() { return &m_listFilter; }
+    SingleMediaStack* singleMediaStackViewModel() { return &m_singleMediaStack; }
+    MediaStackWithoutWatermarks* stackWithoutWatermarkViewModel() { return &m_stackWithoutWatermark; }
+    /// Both count hidden stacks too. None is updating while the stacks are not ready.
+    int updatingStacksCount() const;
+    int totalStacksCount() const { return stacks().count(); }
+
+    /// An account's feed.
+    Q_INVOKABLE bool addByNameWithDefaultFilter(const QString& username, const QString& source,
+                                                bool showAddStack = false);
+    /// With the settings that are chosen in the search filters.
+    Q_INVOKABLE bool addByNameAndType(const QString& query, Dravelin::StackTypeEnum::Type type, const QString& source,
+                                      bool showAddStack = false);
+    /// An account's liked posts.
+    Q_INVOKABLE bool addLikedByName(const QString& query, const QString& source, bool showAddStack = false);
+    bool addStackByName(const QString& name, StackTypeEnum::Type type, const QString& source,
+                        const corvane::dravelin::DownloadSettings& downloadSettings, bool showAddStack);
+    bool addStack(const corvane::dravelin::SubscriptionInfo& info, const QString& source,
+                  const corvane::dravelin::DownloadSettings& downloadSettings, bool showAddStack);
+    /// Adds the valid entries that are not listed yet.
+    ImportExportStacksResultNamespace::ImportExportStacksResult
+    addImportedStacks(const corvane::dravelin::ImportedSubscriptions& infos);
+    void downloadSingleMedia(const QString& url) { m_singleMediaStack.download(url); }
+
+    /// The row of `listFilter` that shows the account's feed, or its liked posts, or -1.
+    Q_INVOKABLE int findStackByNameWithFeed(const QString& name) const;
+    Q_INVOKABLE int findStackByNameWithLiked(const QString& name) const;
+    /// These two find hidden stacks too.
+    Q_INVOKABLE bool containsStackByNameWithFeed(const QString& name) const;
+    Q_INVOKABLE bool containsStackByNameWithLiked(const QString& name) const;
+
+    /// False while the core is loading.
+    void setStacksReady(bool ready);
+    /// Softly updates every stack, hidden or not, whose turn the settings say has come. True if a run has started.
+    bool updateDueStacks();
+    /// Softly stops every stack, hidden or not.
+    void stopAllStacks();
+
+signals:
+    void updatingStacksCountChanged();
+    void totalStacksCountChanged();
+    /// A row of `listFilter`, or -1 if the pattern hides the stack.
+    void viewStackRequested(int index);
+    void stackInserted(QSharedPointer<Dravelin::ViewModel::MediaStack> stack);
+    /// Some stack has handed an update to the core.
+    void stackUpdateTriggered();
+
+public slots:
+    /// Fills the list and the two other stacks from the settings' core, which has just loaded.
+    void onFolderFinishSuccessed();
+
+protected slots:
+    void onStackPinTriggered();
+    void onStackErrorChanged();
+    void onStackRemoveTriggered();
+    void onStackListChanged(const Base::ListChangedSignalArgs& args);
+
+protected:
+    const QAbstractItemModel* visibleStacksModel() const override { return &m_listFilter; }
+
+private:
+    MediaStack* findStack(const QString& name, StackTypeEnum::Type type,
+                          const corvane::dravelin::DownloadSettings& downloadSettings, const QString& id = {}) const;
+    MediaStack* findStack(const corvane::dravelin::SubscriptionInfo& info,
+                          const corvane::dravelin::DownloadSettings& downloadSettings) const;
+    template <typename... DownloadSettings>
+    MediaStack* prependStack(const corvane::dravelin::SubscriptionInfo& info, const DownloadSettings&... settings);
+    void connectStack(MediaStack* stack);
+    void revealStack(MediaStack* stack);
+    bool isDue(const SubscriptionDownloader::ViewModel::MediaStack& stack) const;
+    void migrateMediaSortIndex();
+
+    const QSharedPointer<Settings> m_settings;
+    const QSharedPointer<SearchFilters> m_searchFilters;
+    StackListFilter m_listFilter;
+    SingleMediaStack m_singleMediaStack;
+    MediaStackWithoutWatermarks m_stackWithoutWatermark;
+    bool m_stacksReady = false;
+};
+
+} // namespace Dravelin::ViewModel

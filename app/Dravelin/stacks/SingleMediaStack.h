@@ -1,0 +1,87 @@
+#pragma once
+
+#include <Dravelin/stacks/MediaListModel.h>
+#include <Dravelin/stacks/SingleMediaStackFilter.h>
+#include <SubscriptionDownloader/stacks/MediaStackBase.h>
+#include <corvane/downloader/Results.h>
+#include <corvane/runtime/Controller.h>
+
+namespace corvane::dravelin {
+class ApplicationContext;
+}
+
+namespace Dravelin::ViewModel {
+
+class Settings;
+
+/// Downloads posts by their links, one at a time, and lists those that have been saved this way. GUI thread only.
+class SingleMediaStack : public SubscriptionDownloader::ViewModel::MediaStackBase
+{
+    Q_OBJECT
+    Q_PROPERTY(Dravelin::ViewModel::MediaItem* currentMediaItem READ currentMediaItem NOTIFY currentMediaItemChanged)
+    Q_PROPERTY(State state READ state NOTIFY stateChanged)
+    Q_PROPERTY(bool tryAgainAvailable READ tryAgainAvailable NOTIFY tryAgainAvailableChanged)
+
+public:
+    enum State : int
+    {
+        DoneState = 0,
+        InfoReceivingState = 1,
+        LoadingState = 2,
+        ErrorState = 3,
+    };
+    Q_ENUM(State)
+
+    explicit SingleMediaStack(QSharedPointer<Settings> settings);
+    /// Stops the download, if there is one.
+    ~SingleMediaStack() override;
+
+    /// Lists the single posts of a core that has just loaded.
+    void setApplicationContext(std::weak_ptr<corvane::dravelin::ApplicationContext> context);
+    /// While another download runs, the link is refused with a notification. Without a loaded core it fails.
+    void download(const QString& link);
+
+    QSortFilterProxyModel* mediaList() override { return m_filter.attach(m_items); }
+    MediaFilter& mediaFilter() { return m_filter; }
+    /// The post of the last download, once it is known.
+    MediaItem* currentMediaItem() const { return m_currentMediaItem.data(); }
+    State state() const { return m_state; }
+    bool tryAgainAvailable() const { return error() != PhotoPostReceivedError; }
+
+    void show() override;
+    Q_INVOKABLE void redownloadLastOne();
+    Q_INVOKABLE void cancelDownload();
+    /// Forgets all single posts. Their files stay.
+    Q_INVOKABLE void clear();
+
+signals:
+    void stateChanged(Dravelin::ViewModel::SingleMediaStack::State value);
+    void currentMediaItemChanged();
+    void tryAgainAvailableChanged();
+
+protected slots:
+    void onLoadMediaInfo(corvane::dravelin::SingleMediaReceivingResult result,
+                         const corvane::dravelin::MediaItemPtr& media);
+    void onLoadMedia(corvane::dravelin::SingleMediaReceivingResult result,
+                     const corvane::dravelin::MediaItemPtr& media);
+
+private:
+    bool isBusy() const { return m_state == InfoReceivingState || m_state == LoadingState; }
+    void setOutcome(State state, Error error);
+    void setCurrentMediaItem(QSharedPointer<MediaItem> item);
+    int listOnce(const corvane::dravelin::MediaItemPtr& media);
+    void applyFailure(corvane::dravelin::SingleMediaReceivingResult result);
+    void showBusyNotification(const QString& refusedLink);
+    void showDownloadErrorNotification();
+
+    const QSharedPointer<Settings> m_settings;
+    std::weak_ptr<corvane::dravelin::ApplicationContext> m_context;
+    std::shared_ptr<corvane::Controller> m_controller;
+    State m_state = DoneState;
+    QString m_lastLink;
+    QSharedPointer<MediaItem> m_currentMediaItem;
+    MediaListModel m_items;
+    SingleMediaStackFilter m_filter;
+};
+
+} // namespace Dravelin::ViewModel

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QObject>
+
+namespace SubscriptionDownloader::ViewModel {
+
+/// One downloaded video or picture, as the views show it and act on it. GUI thread only.
+class MediaItem : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QString caption READ caption CONSTANT)
+    Q_PROPERTY(QString thumbnail READ thumbnail CONSTANT)
+    Q_PROPERTY(bool unwatched READ unwatched WRITE setUnwatched NOTIFY unwatchedChanged)
+    Q_PROPERTY(QString author READ author CONSTANT)
+    Q_PROPERTY(QString fileSize READ fileSize CONSTANT)
+    Q_PROPERTY(QString filePath READ filePath CONSTANT)
+    Q_PROPERTY(qlonglong width READ width CONSTANT)
+    Q_PROPERTY(qlonglong height READ height CONSTANT)
+    Q_PROPERTY(bool image READ image CONSTANT)
+    Q_PROPERTY(QString imagePath READ imagePath CONSTANT)
+
+public:
+    virtual QString caption() const = 0;
+    /// The URL of a picture.
+    virtual QString thumbnail() const = 0;
+    virtual QString filePath() const = 0;
+    virtual qlonglong width() const = 0;
+    virtual qlonglong height() const = 0;
+    virtual bool unwatched() const = 0;
+    /// Records the mark with the item, and emits `unwatchedChanged` if it is new.
+    virtual void setUnwatched(bool unwatched) = 0;
+    /// The item's page at the service.
+    virtual QString url() const = 0;
+    virtual QString author() const = 0;
+    /// True for a still picture.
+    virtual bool image() const = 0;
+
+    /// Such as "1.50 KB". Empty if the file is not there.
+    QString fileSize() const;
+    /// The file's URL for a still picture, else empty.
+    QString imagePath() const;
+
+    /// Opens the file, and marks the item as watched.
+    Q_INVOKABLE void view();
+    /// Shows the file in its folder, and marks the item as watched.
+    Q_INVOKABLE void show();
+    Q_INVOKABLE void showInBrowser() const;
+    Q_INVOKABLE void copyUrl() const;
+    Q_INVOKABLE void copyCaption() const;
+
+signals:
+    void unwatchedChanged();
+};
+
+} // namespace SubscriptionDownloader::ViewModel

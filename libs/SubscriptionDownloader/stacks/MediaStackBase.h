@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QObject>
+#include <QSortFilterProxyModel>
+
+namespace Notification {
+struct NotificationData;
+}
+
+namespace SubscriptionDownloader::ViewModel {
+
+/// A list of downloaded media that the views show as one block, with its last error. GUI thread only.
+class MediaStackBase : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QSortFilterProxyModel* mediaList READ mediaList CONSTANT)
+    Q_PROPERTY(int mediaCount READ mediaCount NOTIFY mediaCountChanged)
+    Q_PROPERTY(Error error READ error NOTIFY errorChanged)
+
+public:
+    /// The numbers are fixed, also those that no stack of this application reports.
+    enum Error : int
+    {
+        NoError = 0,
+        NotEnoughFreeDiskSpace = 1,
+        DownloadDirectoryCreationError = 2,
+        UnknownError = 3,
+        ParseError = 4,
+        EmptyError = 5,
+        PrivateUserError = 6,
+        InvalidUserError = 7,
+        ServiceInternalError = 8,
+        LoggedOutAccessToLocationError = 9,
+        LoggedOutAccessToStoriesError = 10,
+        WriteFileError = 11,
+        NetworkError = 12,
+        WrongSavedPostsUserError = 13,
+        ThrottledError = 14,
+        ReloginRequiredError = 15,
+        ChallengeRequiredError = 16,
+        NotAuthorizedError = 17,
+        UnsupportedCheckpointError = 18,
+        UnexpectedSessionStateError = 19,
+        ApiError = 20,
+        DownloadError = 21,
+        PartiallyDownloadError = 22,
+        PrivateLikedError = 23,
+        PrivateFavoritesError = 24,
+        InfoReceivingError = 25,
+        MediaDownloadingError = 26,
+        PhotoPostReceivedError = 28,
+        LoginRequiredError = 29,
+    };
+    Q_ENUM(Error)
+
+    /// The items, sorted and filtered, each as the role "object". Never null; the stack owns it.
+    virtual QSortFilterProxyModel* mediaList() = 0;
+    /// How many items there are, whatever the filter shows.
+    virtual int mediaCount() const;
+    Error error() const { return m_error; }
+
+    /// Opens the stack's folder.
+    Q_INVOKABLE virtual void show() = 0;
+    Q_INVOKABLE virtual void resetFilter() {}
+
+    /// The key that the error notifications of all stacks share, so that they do not pile up.
+    static QString errorNotificationId();
+    /// These two set the description, and nothing else.
+    static void fillDirectoryCreationError(Notification::NotificationData& data);
+    static void fillNotEnoughSpaceError(Notification::NotificationData& data);
+
+signals:
+    void errorChanged(SubscriptionDownloader::ViewModel::MediaStackBase::Error value);
+    void mediaCountChanged();
+    /// An item has just been received.
+    void mediaLoaded();
+
+protected:
+    void setError(Error value);
+    /// Names the unfiltered items that `mediaCount` follows. The derived stack owns them.
+    void setItemsModel(const QAbstractItemModel& items);
+
+private:
+    Error m_error = NoError;
+    const QAbstractItemModel* m_itemsModel = nullptr;
+};
+
+} // namespace SubscriptionDownloader::ViewModel

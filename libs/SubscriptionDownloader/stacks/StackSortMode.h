@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QObject>
+
+namespace SubscriptionDownloader::StackSortModeNamespace {
+Q_NAMESPACE
+
+/// The order of the stack list, in which pinned stacks always come first. The numbers are stored.
+enum StackSortMode : int
+{
+    UserDefined = 0, ///< By visual index, whatever the sort order.
+    ByDateAdded = 1,
+    ByName = 2,
+    ByItemCount = 3,
+    ByLastUpdate = 4,
+};
+Q_ENUM_NS(StackSortMode)
+
+} // namespace SubscriptionDownloader::StackSortModeNamespace
