@@ -1,0 +1,50 @@
+#pragma once
+
+#include <AppUtils/proxy/ProxyViewModel.h>
+
+namespace corvane::http {
+class HttpConnectionSettings;
+}
+
+namespace AppUtils::Qml {
+
+/// Stores the user's proxy, the password in `Platform::SecretStore` and the rest in the settings, and applies every
+/// change to Qt and to the HTTP client. GUI thread only.
+class ProxySettings : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(AppUtils::Qml::ProxyViewModel* proxy READ proxy NOTIFY proxyChanged)
+
+public:
+    explicit ProxySettings(std::shared_ptr<corvane::http::HttpConnectionSettings> connectionSettings,
+                           const QList<ProxyViewModel::ProxyType>& offeredTypes = {ProxyViewModel::HTTPS,
+                                                                                   ProxyViewModel::SOCKS5});
+    ~ProxySettings() override;
+
+    ProxyViewModel* proxy() const { return m_proxy.get(); }
+
+    /// Upgrades what older releases stored, then loads the proxy and applies it. Call it once, after construction.
+    /// `onProxyChanged` runs only if the stored proxy differs from the view model's.
+    void migrate();
+
+signals:
+    /// Never emitted: the view model is not replaced.
+    void proxyChanged();
+
+protected slots:
+    /// Applies and stores the proxy. An override hands it to its own components first, then calls this.
+    virtual void onProxyChanged();
+    void onProxyEnabledChanged();
+
+private:
+    void applyProxy();
+    void loadPassword();
+    void storePassword(const QString& password);
+
+    const std::shared_ptr<corvane::http::HttpConnectionSettings> m_connectionSettings;
+    const std::unique_ptr<ProxyViewModel> m_proxy;
+    /// As last read or written: the keyring may be slow, and may ask the user at every access.
+    QString m_storedPassword;
+};
+
+} // namespace AppUtils::Qml

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <AppUtils/MetaTypeInit.h>
+#include <corvane/http/context/HttpProxySettings.h>
+
+#include <QList>
+#include <QObject>
+
+#include <memory>
+
+Q_MOC_INCLUDE(<AppUtils / proxy / SetupProxyViewModel.h>)
+
+namespace AppUtils::Qml {
+
+class SetupProxyViewModel;
+
+/// The proxy in force. The user edits a copy, `setupProxyViewModel`, which `setup` commits. GUI thread only.
+class ProxyViewModel : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(AppUtils::Qml::SetupProxyViewModel* setupProxyViewModel READ setupProxyViewModel CONSTANT)
+    Q_PROPERTY(bool proxyDefined READ proxyDefined NOTIFY proxyDefinedChanged)
+    Q_PROPERTY(bool enabled READ enabled WRITE setEnabled NOTIFY proxyEnabledChanged)
+    Q_PROPERTY(ProxyType proxyType READ proxyType NOTIFY proxyChanged)
+    Q_PROPERTY(QString host READ host NOTIFY proxyChanged)
+    Q_PROPERTY(QString port READ port NOTIFY proxyChanged)
+    Q_PROPERTY(QString login READ login NOTIFY proxyChanged)
+    Q_PROPERTY(QString password READ password NOTIFY proxyChanged)
+
+public:
+    /// The numbers are those of `corvane::http::ProxyType`.
+    enum ProxyType
+    {
+        AutoDetect = -1,
+        HTTPS,
+        SOCKS4,
+        SOCKS5
+    };
+    Q_ENUM(ProxyType)
+
+    /// The editor offers `supportedTypes`, in this order.
+    explicit ProxyViewModel(const QList<ProxyType>& supportedTypes = {HTTPS, SOCKS5});
+    ~ProxyViewModel() override;
+
+    SetupProxyViewModel* setupProxyViewModel() const { return m_setup.get(); }
+
+    /// There are a host and a port, and either both a login and a password or neither.
+    bool proxyDefined() const;
+    /// Switched on, and there is a host.
+    bool enabled() const;
+    void setEnabled(bool enabled);
+
+    ProxyType proxyType() const;
+    QString host() const;
+    /// Empty unless it is a number from 0 to 65535.
+    QString port() const;
+    QString login() const;
+    QString password() const;
+
+    corvane::http::HttpProxySettings proxySettings() const { return m_proxy; }
+    /// A record that differs only in its switch changes nothing: that is what `setEnabled` is for.
+    void setProxy(const corvane::http::HttpProxySettings& proxy);
+
+    /// Commits the edited copy, and switches the proxy on exactly if it is defined.
+    Q_INVOKABLE void setup();
+    /// Throws the edits away.
+    Q_INVOKABLE void resetSetup();
+    /// Forgets the proxy.
+    Q_INVOKABLE void resetProxyValues();
+
+    /// Sets Qt's application-wide proxy, which the web engine follows too. Null means none.
+    static void applyApplicationProxy(const ProxyViewModel* viewModel);
+
+signals:
+    void proxyDefinedChanged();
+    void proxyEnabledChanged();
+    void proxyChanged();
+
+private:
+    const QList<ProxyType> m_supportedTypes;
+    corvane::http::HttpProxySettings m_proxy;
+    std::unique_ptr<SetupProxyViewModel> m_setup;
+};
+
+} // namespace AppUtils::Qml

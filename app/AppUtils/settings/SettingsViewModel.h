@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QObject>
+#include <QSettings>
+#include <QSharedPointer>
+
+#include <memory>
+
+namespace SoftwareUpdate {
+class Manager;
+}
+
+namespace AppUtils::Qml {
+
+/// The root of a product's settings view models. GUI thread only.
+///
+/// Each class of the hierarchy has a nested `Restorer`, derived from that of its base, whose constructor reads the
+/// class's own keys; and it overrides `createRestorer` to make one.
+class SettingsViewModel : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit SettingsViewModel(QSharedPointer<SoftwareUpdate::Manager> updateManager);
+
+    /// Reads the stored settings of every class, the root first.
+    void restore();
+
+protected:
+    class Restorer
+    {
+    public:
+        Restorer(QSettings& settings, SettingsViewModel& viewModel);
+        virtual ~Restorer() = default;
+    };
+
+    virtual std::unique_ptr<Restorer> createRestorer(QSettings& settings);
+
+    const QSharedPointer<SoftwareUpdate::Manager>& updateManager() const { return m_updateManager; }
+
+private:
+    const QSharedPointer<SoftwareUpdate::Manager> m_updateManager;
+};
+
+} // namespace AppUtils::Qml
