@@ -3,6 +3,7 @@
 #include <Base/core/Action.h>
 
 #include <functional>
+#include <type_traits>
 
 namespace Notification {
 
@@ -20,7 +21,11 @@ public:
     /// `closeCondition` is asked after every run of `handler`: true closes the notification. The notification may
     /// outlive whoever made it, so the handler must guard what it refers to.
     Action(const QString& title, Handler handler, CloseCondition closeCondition);
-    Action(const QString& title, Handler handler, bool closes);
+    /// A template, because a lambda without captures converts to `bool` as well.
+    template <typename Bool, typename = std::enable_if_t<std::is_same_v<Bool, bool>>>
+    Action(const QString& title, Handler handler, Bool closes)
+        : Action(title, std::move(handler), CloseCondition([closes] { return closes; }))
+    {}
     /// A button that opens `url`, with the parameters of `Feedback::UrlParams`, as `Feedback::openLink` does.
     Action(const QString& title, const QString& url, bool closes);
 

@@ -66,7 +66,7 @@ public:
     Q_INVOKABLE void remove();
     /// Emits `aboutToClose`, even if the notification is closing already.
     void close(const QString& reason);
-    bool isClosing() const { return m_closing; }
+    Q_INVOKABLE bool isClosing() const { return m_closing; }
 
 signals:
     /// The id is "button-1", "button-2", or "thumbnail-" and the picture's position from 0.

@@ -10,6 +10,9 @@ class UrlScheme : public SafeSingletonWithArgs<UrlScheme>
 {
     Q_OBJECT
 
+public:
+    QString scheme() const { return m_scheme; }
+
 signals:
     void urlDataExtracted(QString data);
 

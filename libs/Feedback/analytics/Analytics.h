@@ -3,6 +3,7 @@
 #include <Base/core/SafeSingletonWithArgs.h>
 #include <Base/log/Logger.h>
 #include <Feedback/FeedbackChannel.h>
+#include <Feedback/MetaTypeInit.h>
 
 #include <QRandomGenerator>
 #include <QStringList>

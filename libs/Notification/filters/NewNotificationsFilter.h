@@ -4,10 +4,14 @@
 
 namespace Notification {
 
-/// The notifications of the pop-up area. It does not notice a change of relevance until it is invalidated.
+/// The notifications of the pop-up area. 
 class NewNotificationsFilter : public QSortFilterProxyModel
 {
     Q_OBJECT
+
+public:
+    /// To be called when a relevance has changed. Unlike `invalidate`, it leaves the other rows their delegates.
+    void refilter() { invalidateRowsFilter(); }
 
 protected:
     bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;

@@ -31,7 +31,6 @@ private:
     /// Runs `operation` under the connection's lock and logs what it throws.
     template <typename Operation>
     void attempt(Operation operation);
-    void logCurrentException() const;
 
     std::shared_ptr<corvane::sqlite::Connection> m_connection;
     Base::Logger<LogChannel, StorageSQLite> m_log;

@@ -4,6 +4,7 @@
 #include <corvane/http/requests/HttpSimpleResponse.h>
 
 #include <memory>
+#include <stop_token>
 
 namespace corvane::http {
 
@@ -12,7 +13,7 @@ class HttpConnectionSettings;
 class HttpSessionEmulator;
 
 /// Fetches small documents on the calling thread, one after another, each on an event loop of its own: the context's
-/// executor is not needed. Only the time-outs of the settings bound the wait. For one thread at a time.
+/// executor is not needed. Only the time-outs and the stop token bound the wait. For one thread at a time.
 class SyncHttpRequest
 {
 public:
@@ -36,6 +37,8 @@ public:
     void setFinishOnError(bool finishOnError) { m_finishOnError = finishOnError; }
     /// With true, requests end after the response headers.
     void setInterruptOnHeaders(bool interruptOnHeaders) { m_interruptOnHeaders = interruptOnHeaders; }
+    /// Lets another thread end the requests, which then fail.
+    void setStopToken(std::stop_token stopToken) { m_stopToken = std::move(stopToken); }
 
     /// The result of the last request. It has no `openError`, and its `url` is the requested one.
     HttpSimpleResponse makeResponse() const { return m_response; }
@@ -53,6 +56,7 @@ private:
     HttpHeaders m_defaultHeaders;
     bool m_interruptOnHeaders = false;
     bool m_finishOnError = true;
+    std::stop_token m_stopToken;
     HttpSimpleResponse m_response;
 };
 
