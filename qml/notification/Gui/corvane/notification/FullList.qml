@@ -1,0 +1,77 @@
+import QtQuick
+import corvane.notification 1.0
+
+// All of the user's notifications, the newest at the top.
+Item {
+    id: root
+
+    property QtObject viewModel: Center
+    property int defaultNotificationWidth: 345
+    property int defaultNotificationSpacing: 15
+    // An item with a property `viewModel` and, if it cares, `allNotificationsMode` and `updateTimestamp()`.
+    property Component delegate: Card {}
+    readonly property alias count: list.count
+    property alias interactive: list.interactive
+    property alias contentHeight: list.contentHeight
+    property alias contentY: list.contentY
+
+    implicitWidth: defaultNotificationWidth
+
+    ListView {
+        id: list
+
+        anchors.fill: parent
+        spacing: root.defaultNotificationSpacing
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        model: root.viewModel?.userNotificationList
+
+        add: Transition {
+            NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 150 }
+        }
+        displaced: Transition {
+            // The move may interrupt the row's fading in.
+            PropertyAction { property: "opacity"; value: 1 }
+            NumberAnimation { properties: "x,y"; duration: 150 }
+        }
+
+        delegate: NotificationLoader {
+            id: row
+
+            width: root.defaultNotificationWidth
+            sourceComponent: root.delegate
+            onFadedOut: notification?.removeRequested()
+            onLoaded: {
+                if ("allNotificationsMode" in item)
+                    item.allNotificationsMode = true
+            }
+
+            Connections {
+                target: row.notification
+                enabled: root.visible
+
+                function onAboutToClose(reason) {
+                    if (reason === "RemoveClicked")
+                        Qt.callLater(row.fadeOut)
+                }
+            }
+
+            Connections {
+                target: clock
+
+                function onTriggered() {
+                    row.item?.updateTimestamp?.()
+                }
+            }
+        }
+    }
+
+    Timer {
+        id: clock
+
+        interval: 10000
+        repeat: true
+        running: root.visible
+        triggeredOnStart: true
+    }
+}

@@ -1,0 +1,118 @@
+#include <Feedback/advertisement/Advertisement.h>
+
+#include <support/Nginx.h>
+#include <support/ScriptedPeer.h>
+#include <support/feedback/HttpClient.h>
+#include <support/qt/Printers.h>
+
+#include <QSignalSpy>
+
+using Feedback::Advertisement;
+
+namespace {
+
+class AdvertisementTest : public testing::Test
+{
+protected:
+    ~AdvertisementTest() override { Advertisement::release(); }
+
+    /// Loads a feed with one advertisement, as on the application's run number `runCount`.
+    Advertisement& load(int runCount, const std::string& bannerUrl = "http://one.test/banner.png")
+    {
+        QSettings().setValue("Notification/runCount", runCount);
+        QImage banner(30, 10, QImage::Format_RGB32);
+        banner.fill(Qt::red);
+        banner.save((nginx.root() / "banner.png").c_str());
+        nginx.put("/ads.xml", "<f><g><s id='pelmora' os='linux-64'><p><e id='sale' rate='1'><url>http://two.test/</url>"
+                              "<text>Größer</text><bannerurl>" + bannerUrl + "</bannerurl></e></p></s></g></f>");
+
+        Advertisement::create(client.context(), "pelmora", "1.0.0.0", "http://one.test/ads.xml", [this] { return now; });
+        Advertisement& service = *Advertisement::instance();
+        QObject::connect(&service, &Advertisement::retreived, [this](const Feedback::Ad& ad) { ads.push_back(ad); });
+        const QSignalSpy initialized(&service, &Advertisement::initialized);
+        EXPECT_TRUE(support::waitUntil([&] { return initialized.size() == 1; }));
+        return service;
+    }
+
+    /// Loads the feed and fills the banner cache, so that every later request is answered at once or not at all.
+    Advertisement& loadWithBanner(int runCount)
+    {
+        Advertisement& service = load(runCount);
+        service.retreiveIgnoringRestrictions();
+        EXPECT_TRUE(support::waitUntil([&] { return ads.size() == 1; }));
+        return service;
+    }
+
+    bool answersAfter(int seconds)
+    {
+        now = now.addSecs(seconds);
+        ads.clear();
+        Advertisement::instance()->retreive();
+        return !ads.empty();
+    }
+
+    const support::Nginx nginx;
+    const support::HttpClient client;
+    QDateTime now = QDateTime::currentDateTime();
+    std::vector<Feedback::Ad> ads;
+};
+
+TEST_F(AdvertisementTest, TheThirdRunGetsOneEveryHalfMinuteWhileItIsVisible)
+{
+    Advertisement& service = loadWithBanner(3);
+    EXPECT_TRUE(ads.at(0).valid);
+    EXPECT_EQ(QStringList({ads[0].id, ads[0].url, ads[0].text}).join(' '), "sale http://two.test/ Größer");
+    EXPECT_EQ(ads[0].banner.size(), QSize(30, 10));
+
+    EXPECT_TRUE(answersAfter(0));
+    EXPECT_FALSE(answersAfter(30));
+    EXPECT_TRUE(answersAfter(1));
+    service.setVisible(false);
+    EXPECT_FALSE(answersAfter(1000));
+}
+
+TEST_F(AdvertisementTest, TheSecondRunGetsNone)
+{
+    loadWithBanner(2);
+    EXPECT_FALSE(answersAfter(0));
+}
+
+TEST_F(AdvertisementTest, AClosedOneReturnsFromTheTenthRunOnUnlessDisabled)
+{
+    Advertisement& service = loadWithBanner(10);
+    service.setVisible(false);
+    EXPECT_TRUE(answersAfter(0));
+    EXPECT_FALSE(answersAfter(180));
+    EXPECT_TRUE(answersAfter(1));
+
+    service.setEnabled(false);
+    EXPECT_FALSE(answersAfter(1000));
+    service.retreiveIgnoringRestrictions();
+    EXPECT_TRUE(ads.empty());
+}
+
+TEST_F(AdvertisementTest, AMissingBannerIsTriedAgainAndAnUnreadableOneIsDeliveredEmpty)
+{
+    Advertisement& service = load(3, "http://one.test/late.png");
+    service.retreiveIgnoringRestrictions();
+    ASSERT_TRUE(support::waitUntil([&] { return service.children().isEmpty(); }));
+    EXPECT_TRUE(ads.empty());
+
+    nginx.put("/late.png", "no picture");
+    service.retreiveIgnoringRestrictions();
+    ASSERT_TRUE(support::waitUntil([&] { return ads.size() == 1; }));
+    EXPECT_TRUE(ads[0].banner.isNull());
+}
+
+TEST_F(AdvertisementTest, QuittingEndsAStalledBannerDownload)
+{
+    const support::ScriptedPeer peer([](support::PeerConnection& connection) { connection.stall(); });
+    load(3, "http://one.test:" + std::to_string(peer.port()) + "/").retreive();
+    ASSERT_TRUE(support::waitUntil([&] { return peer.connectionCount() == 1; }));
+
+    Advertisement::release();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(ads.empty());
+}
+
+} // namespace
