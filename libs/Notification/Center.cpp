@@ -236,7 +236,8 @@ QString Center::analyticsLabel(const Notification& notification) const
     return parts.join('|');
 }
 
-void Center::push(const NotificationPtr& notification, const QString& key, const QPointer<QObject>& context, bool silent)
+void Center::push(const NotificationPtr& notification, const QString& key, const QPointer<QObject>& context,
+                  bool silent)
 {
     if (silent)
         dismiss(*notification);
@@ -264,10 +265,11 @@ void Center::announce(const NotificationPtr& notification, const QString& key)
         Gui::SystemNotificationCenter::deliver(notification->systemNotification());
 
     if (!notification->pin()) {
-        QTimer::singleShot(std::chrono::seconds(notification->displaySeconds()), this, [weak = notification.toWeakRef()] {
-            if (const NotificationPtr shown = weak.toStrongRef(); shown && !shown->isClosing())
-                shown->close(CloseReason::timerEnd);
-        });
+        QTimer::singleShot(std::chrono::seconds(notification->displaySeconds()), this,
+                           [weak = notification.toWeakRef()] {
+                               if (const NotificationPtr shown = weak.toStrongRef(); shown && !shown->isClosing())
+                                   shown->close(CloseReason::timerEnd);
+                           });
     }
 
     if (!key.isEmpty())

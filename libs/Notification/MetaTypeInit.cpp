@@ -31,7 +31,8 @@ void registerMetaTypes()
 void registerQmlTypes()
 {
     qmlRegisterUncreatableType<NotificationsFilter>(moduleName, 1, 0, "NotificationsFilter", "Cant'create Filter!");
-    qmlRegisterUncreatableType<NewNotificationsFilter>(moduleName, 1, 0, "NewNotificationsFilter", "Cant'create Filter!");
+    qmlRegisterUncreatableType<NewNotificationsFilter>(moduleName, 1, 0, "NewNotificationsFilter",
+                                                       "Cant'create Filter!");
     qmlRegisterUncreatableMetaObject(NotificationType::staticMetaObject, moduleName, 1, 0, "NotificationType",
                                      "Cant'create NotificationType enum!");
     qmlRegisterUncreatableMetaObject(NotificationHighlight::staticMetaObject, moduleName, 1, 0, "NotificationHighlight",

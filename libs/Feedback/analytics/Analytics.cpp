@@ -84,8 +84,8 @@ QString Analytics::buildHit(const QString& category, const QString& action, cons
                             std::optional<int> value, const QVariantMap& userProperties)
 {
     // Joined by hand: QString::arg would take the "%2F" of an encoded value for a placeholder.
-    QString hit = "?" + commonParameters() + "&t=event&an=" + encoded(m_applicationName) + "&av=" + m_applicationVersion +
-                  "&ec=" + encoded(category) + "&ea=" + encoded(action);
+    QString hit = "?" + commonParameters() + "&t=event&an=" + encoded(m_applicationName) +
+                  "&av=" + m_applicationVersion + "&ec=" + encoded(category) + "&ea=" + encoded(action);
     if (!label.isEmpty())
         hit += "&el=" + encoded(label);
     if (value)
@@ -110,7 +110,8 @@ void Analytics::sendHit(const QString& url, bool async)
         Base::Dispatch::executableInContextThread(this, Base::Dispatch::bind(&Analytics::logRequestError, this));
     m_requestsPool->perform(request, async, [logError](const http::HttpSimpleResponse& response) {
         if (response.error)
-            logError(QString::fromStdString(http::DescribeRequestError(response)), QString::fromStdString(response.body));
+            logError(QString::fromStdString(http::DescribeRequestError(response)),
+                     QString::fromStdString(response.body));
     });
 }
 

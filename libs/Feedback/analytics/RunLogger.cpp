@@ -10,6 +10,7 @@
 #include <QSettings>
 #include <QTimer>
 #include <QUrl>
+#include <QWindow>
 
 namespace Feedback {
 namespace {

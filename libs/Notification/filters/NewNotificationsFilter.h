@@ -4,7 +4,7 @@
 
 namespace Notification {
 
-/// The notifications of the pop-up area. 
+/// The notifications of the pop-up area.
 class NewNotificationsFilter : public QSortFilterProxyModel
 {
     Q_OBJECT

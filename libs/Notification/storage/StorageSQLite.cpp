@@ -34,7 +34,8 @@ void StorageSQLite::attempt(Operation operation)
         Lock lock(*m_connection);
         operation(lock);
     } catch (...) {
-        m_log.error(QString("Error: %1").arg(QString::fromStdString(boost::current_exception_diagnostic_information())));
+        m_log.error(
+            QString("Error: %1").arg(QString::fromStdString(boost::current_exception_diagnostic_information())));
     }
 }
 
@@ -86,7 +87,8 @@ boost::uuids::uuid StorageSQLite::update(const StorageEntry& entry)
 
     attempt([&](Lock& lock) {
         const auto update = m_connection->statement(lock, updateSql);
-        update->bind(lock, std::tie(entry.title, entry.description, entry.type, entry.timestamp, noAttributes, entry.id));
+        update->bind(lock,
+                     std::tie(entry.title, entry.description, entry.type, entry.timestamp, noAttributes, entry.id));
         update->execute(lock);
     });
     return *entry.id;

@@ -21,7 +21,8 @@ std::jthread provider::create(const http::HttpApplicationContext& context, const
             return {DownloadFailed, nullptr};
         try {
             std::istringstream input(*document);
-            return {Ready, std::make_shared<provider>(parseConfig(input, applicationId, platform, version, region, locale))};
+            return {Ready,
+                    std::make_shared<provider>(parseConfig(input, applicationId, platform, version, region, locale))};
         } catch (const std::exception&) {
             return {ParseFailed, nullptr};
         }

@@ -24,9 +24,11 @@ protected:
         banner.fill(Qt::red);
         banner.save((nginx.root() / "banner.png").c_str());
         nginx.put("/ads.xml", "<f><g><s id='pelmora' os='linux-64'><p><e id='sale' rate='1'><url>http://two.test/</url>"
-                              "<text>Größer</text><bannerurl>" + bannerUrl + "</bannerurl></e></p></s></g></f>");
+                              "<text>Größer</text><bannerurl>" +
+                                  bannerUrl + "</bannerurl></e></p></s></g></f>");
 
-        Advertisement::create(client.context(), "pelmora", "1.0.0.0", "http://one.test/ads.xml", [this] { return now; });
+        Advertisement::create(client.context(), "pelmora", "1.0.0.0", "http://one.test/ads.xml",
+                              [this] { return now; });
         Advertisement& service = *Advertisement::instance();
         QObject::connect(&service, &Advertisement::retreived, [this](const Feedback::Ad& ad) { ads.push_back(ad); });
         const QSignalSpy initialized(&service, &Advertisement::initialized);

@@ -21,10 +21,11 @@ TEST(Analytics, SendsTheExactHit)
 
     const std::string start = R"(/collect\?v=1&tid=&cid=abc&t=event&an=My%20App&av=2\.1/x)";
     const std::string end = "&z=[0-9]{1,5} corvane-analytics no-cache, no-store";
-    EXPECT_THAT(collector.takeHits(),
-                ElementsAre(testing::MatchesRegex(start + "&ec=A%2FB%3A%20%251&ea=Gr%C3%B6%C3%9Fe&el=x%26y%3D%252&ev=-7" +
-                                                  "&cprop=%7B%22a%22%3A1%2C%22b%22%3A%22x%20y%22%7D" + end),
-                            testing::MatchesRegex(start + "&ec=Application&ea=Run" + end)));
+    EXPECT_THAT(
+        collector.takeHits(),
+        ElementsAre(testing::MatchesRegex(start + "&ec=A%2FB%3A%20%251&ea=Gr%C3%B6%C3%9Fe&el=x%26y%3D%252&ev=-7" +
+                                          "&cprop=%7B%22a%22%3A1%2C%22b%22%3A%22x%20y%22%7D" + end),
+                    testing::MatchesRegex(start + "&ec=Application&ea=Run" + end)));
 }
 
 TEST(Analytics, ScheduledPropertiesRideOnceAndYieldToTheEvents)
@@ -45,8 +46,9 @@ TEST(Analytics, QmlCanPassAValue)
     QQmlEngine engine;
     const auto scope = support::createQml(engine, "import QtQml; QtObject { property QtObject analytics }",
                                           {{"analytics", QVariant::fromValue(Analytics::instance())}});
-    support::evaluate(*scope, "analytics.addEvent('c', 'none'); analytics.addEvent('c', 'int', 'l', 4);"
-                              "analytics.addEvent('c', 'real', 'l', 4.6); analytics.addEvent('c', 'null', 'l', null, {k: 1})");
+    support::evaluate(*scope,
+                      "analytics.addEvent('c', 'none'); analytics.addEvent('c', 'int', 'l', 4);"
+                      "analytics.addEvent('c', 'real', 'l', 4.6); analytics.addEvent('c', 'null', 'l', null, {k: 1})");
 
     EXPECT_THAT(collector.takeEvents(), ElementsAre("c/none", "c/int/l/4", "c/real/l/5", R"(c/null/l/{"k":1})"));
     EXPECT_THAT(warnings.all(), testing::IsEmpty());

@@ -59,8 +59,9 @@ TEST(AdvertisementFeed, ReadsRates)
 
 TEST(AdvertisementFeed, DrawsByRateDespiteCommentsAndAttributes)
 {
-    provider ads(parse("region='gb'", "id='pelmora'",
-                       "<!-- a --><p id='main'><!-- b --><e id='often' rate='3'/><e id='never'/><e id='rare' rate='1'/></p>"));
+    provider ads(
+        parse("region='gb'", "id='pelmora'",
+              "<!-- a --><p id='main'><!-- b --><e id='often' rate='3'/><e id='never'/><e id='rare' rate='1'/></p>"));
     std::map<std::string, int> drawn;
     for (int i = 0; i < 40'000; ++i)
         ++drawn[ads.get("main")->id()];

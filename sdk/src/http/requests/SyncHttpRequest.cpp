@@ -62,13 +62,14 @@ HttpSimpleResponse SyncHttpRequest::runOnce(const HttpSimpleRequest& request) co
     };
 
     boost::asio::io_context eventLoop;
-    const auto download = BufferedTransfer::start(request,
-                            {.executor = eventLoop.get_executor(),
-                             .settings = m_settings,
-                             .emulator = m_sessionEmulator,
-                             .headers = assembleHeaders(m_defaultHeaders, m_sessionEmulator, request),
-                             .interruptOnHeaders = m_interruptOnHeaders},
-                            listener);
+    const auto download =
+        BufferedTransfer::start(request,
+                                {.executor = eventLoop.get_executor(),
+                                 .settings = m_settings,
+                                 .emulator = m_sessionEmulator,
+                                 .headers = assembleHeaders(m_defaultHeaders, m_sessionEmulator, request),
+                                 .interruptOnHeaders = m_interruptOnHeaders},
+                                listener);
     const std::stop_callback cancelOnStop(m_stopToken, [&] { download->cancel(); });
     eventLoop.run();
     return std::move(response).value();
