@@ -31,6 +31,16 @@ function(_pelmora_export_headers target folder prefix)
     target_include_directories(${target} PUBLIC "${root}")
 endfunction()
 
+# AUTOMOC runs again only when a file that it has seen changes, so it would overlook a new header.
+function(_pelmora_rescan_new_sources target)
+    get_target_property(sources ${target} SOURCES)
+    string(MD5 digest "${sources}")
+    if(NOT digest STREQUAL "${_pelmora_${target}_sources}")
+        file(REMOVE "${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/timestamp")
+        set(_pelmora_${target}_sources ${digest} CACHE INTERNAL "")
+    endif()
+endfunction()
+
 # Gives the target one of the shared precompiled headers of cmake/pch.
 function(pelmora_use_pch target kind)
     target_precompile_headers(${target} REUSE_FROM pch_${kind})
@@ -38,6 +48,7 @@ function(pelmora_use_pch target kind)
     if(kind MATCHES "qt")
         target_link_libraries(${target} PRIVATE qt)
         set_target_properties(${target} PROPERTIES AUTOMOC ON)
+        _pelmora_rescan_new_sources(${target})
     endif()
 endfunction()
 

@@ -136,15 +136,15 @@ public slots:
 protected:
     Dialog(const QString& defaultDirectory, const QString& settingsKeySuffix);
 
-private slots:
-    void onDialogClosed(QPointer<QQuickView> dialog);
-
-private:
     /// What QML calls, with the same forms as above. No exception may pass through the QML engine, so this one
     /// logs the errors of a file that cannot be loaded and returns 0.
     Q_INVOKABLE int showDialog(const QUrl& view, const QJSValue& viewModelOrType = QJSValue(),
                                int type = ApplicationModalDialog, QObject* parent = nullptr, bool hideView = false);
 
+private slots:
+    void onDialogClosed(QPointer<QQuickView> dialog);
+
+private:
     void attachTaskbar(QQuickView& view);
 
     std::unique_ptr<FileChoosers> m_choosers;

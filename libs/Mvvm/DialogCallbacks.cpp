@@ -46,7 +46,7 @@ bool DialogCallbacks::eventFilter(QObject*, QEvent* event)
         onHidden();
         return false;
     case QEvent::WindowStateChange:
-        onStateChanged(static_cast<QWindowStateChangeEvent*>(event)->oldState());
+        onStateChanged();
         return false;
     default:
         return false;
@@ -107,11 +107,12 @@ void DialogCallbacks::recordGeometry()
 
 void DialogCallbacks::recordState()
 {
+    m_lastState = m_view.windowStates();
     if (!m_view.isMainWindow())
         return;
     HostState& host = hostState();
-    host.lastMainWindowMaximized = m_view.windowStates().testFlag(Qt::WindowMaximized);
-    host.lastMainWindowFullScreen = m_view.windowStates().testFlag(Qt::WindowFullScreen);
+    host.lastMainWindowMaximized = m_lastState.testFlag(Qt::WindowMaximized);
+    host.lastMainWindowFullScreen = m_lastState.testFlag(Qt::WindowFullScreen);
 }
 
 void DialogCallbacks::onShown()
@@ -144,8 +145,9 @@ bool DialogCallbacks::acceptClose()
     return true;
 }
 
-void DialogCallbacks::onStateChanged(Qt::WindowStates previous)
+void DialogCallbacks::onStateChanged()
 {
+    const Qt::WindowStates previous = m_lastState;
     recordState();
     if (m_view.windowState() == Qt::WindowMinimized)
         callRoot("dialogMinimized()");

@@ -42,9 +42,11 @@ private:
     void onShown();
     void onHidden();
     bool acceptClose();
-    void onStateChanged(Qt::WindowStates previous);
+    void onStateChanged();
 
     DialogView& m_view;
+    /// The event's own old state is the new one when the program itself made the change.
+    Qt::WindowStates m_lastState;
 };
 
 } // namespace Mvvm::Qml

@@ -189,6 +189,7 @@ void DialogView::applyTitleAndLimits()
         if (const QVariant limit = rootProperty(name); limit.isValid())
             (this->*setLimit)(limit.toInt());
     }
+    resize(size().expandedTo(minimumSize()).boundedTo(maximumSize()));
 }
 
 void DialogView::applyFlags()

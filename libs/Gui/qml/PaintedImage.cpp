@@ -26,8 +26,8 @@ PaintedImage::PaintedImage(QQuickItem* parent) : QQuickPaintedItem(parent)
     for (const auto signal :
          {&PaintedImage::sourceChanged, &PaintedImage::sourceSizeChanged, &PaintedImage::fillModeChanged})
         connect(this, signal, this, &PaintedImage::load);
-    for (const auto signal :
-         {&PaintedImage::fillModeChanged, &PaintedImage::colorChanged, &PaintedImage::radiusChanged})
+    for (const auto signal : {&PaintedImage::fillModeChanged, &PaintedImage::colorChanged, &PaintedImage::radiusChanged,
+                              &PaintedImage::angleChanged})
         connect(this, signal, this, [this] { update(); });
     connect(&m_loading, &QFutureWatcherBase::finished, this, [this] {
         if (m_status == Loading && m_loading.future().resultCount() > 0)
@@ -59,7 +59,12 @@ void PaintedImage::paint(QPainter* painter)
     brush.setTransform(QTransform::fromTranslate(target.x(), target.y()).scale(1 / ratio, 1 / ratio));
     QPainterPath outline;
     outline.addRoundedRect(target.intersected(boundingRect()), m_radius, m_radius);
+    const QPointF centre = boundingRect().center();
+    painter->translate(centre);
+    painter->rotate(m_angle);
+    painter->translate(-centre);
     painter->setRenderHint(QPainter::Antialiasing, m_radius > 0);
+    painter->setRenderHint(QPainter::SmoothPixmapTransform, m_angle != 0);
     painter->fillPath(outline, brush);
 }
 

@@ -23,6 +23,8 @@ class PaintedImage : public QQuickPaintedItem
     /// Every pixel takes this colour and keeps its coverage. Transparent leaves the image its own colours.
     Q_PROPERTY(QColor color MEMBER m_color NOTIFY colorChanged)
     Q_PROPERTY(double radius MEMBER m_radius NOTIFY radiusChanged)
+    /// Turns the image about its centre. The software renderer leaves an item's own rotation jagged.
+    Q_PROPERTY(double angle MEMBER m_angle NOTIFY angleChanged)
     Q_PROPERTY(int status READ status NOTIFY statusChanged)
 
 public:
@@ -54,6 +56,7 @@ signals:
     void cacheChanged();
     void colorChanged();
     void radiusChanged();
+    void angleChanged();
     void statusChanged();
 
 protected:
@@ -75,6 +78,7 @@ private:
     bool m_cache = true;
     QColor m_color = Qt::transparent;
     double m_radius = 0;
+    double m_angle = 0;
 
     Status m_status = Null;
     QImage m_image;

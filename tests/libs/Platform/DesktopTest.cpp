@@ -1,4 +1,4 @@
-#include "BusService.h"
+#include <support/qt/BusService.h>
 
 #include <Platform/AutoStartEntry.h>
 #include <Platform/FileManager.h>
@@ -86,7 +86,7 @@ TEST(FileManager, SelectsTheFileOrElseOpensItsFolder)
     qputenv("PATH", opener.folder().toUtf8() + ':' + qgetenv("PATH"));
     {
         std::promise<QVariantList> shown;
-        const BusService manager("org.freedesktop.FileManager1", [&](const QDBusMessage& call) {
+        const support::BusService manager("org.freedesktop.FileManager1", [&](const QDBusMessage& call) {
             EXPECT_TRUE(call.member() == "ShowItems" && call.signature() == "ass");
             shown.set_value(call.arguments());
             return call.createReply();
@@ -111,7 +111,7 @@ TEST(SleepInhibitor, HoldsTheLoginManagersLockWhileItLives)
 
     std::optional<Platform::SleepInhibitor> inhibitor;
     {
-        const BusService manager("org.freedesktop.login1", [&](const QDBusMessage& call) {
+        const support::BusService manager("org.freedesktop.login1", [&](const QDBusMessage& call) {
             EXPECT_EQ(call.arguments(), QVariantList({"sleep", "Pelmora", "Busy", "block"}));
             return call.createReply(QVariant::fromValue(QDBusUnixFileDescriptor(lock[1])));
         });

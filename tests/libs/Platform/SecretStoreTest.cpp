@@ -1,4 +1,4 @@
-#include "BusService.h"
+#include <support/qt/BusService.h>
 
 #include <Platform/SecretStore.h>
 #include <support/Files.h>
@@ -77,7 +77,7 @@ TEST(SecretStore, ReportsASecretThatItCouldNotStore)
 TEST(SecretStore, WaitsForASilentKeyringOnlyOnce)
 {
     std::atomic<bool> asked = false;
-    const BusService keyring("org.freedesktop.secrets", [&](const QDBusMessage&) {
+    const support::BusService keyring("org.freedesktop.secrets", [&](const QDBusMessage&) {
         asked = true;
         return QDBusMessage();
     });

@@ -4,8 +4,11 @@
 #include <QDBusMessage>
 #include <QDBusVirtualObject>
 #include <QThread>
+#include <gtest/gtest.h>
 
 #include <functional>
+
+namespace support {
 
 /// Plays a service of the desktop on the session bus, from a connection and a thread of its own.
 class BusService : public QDBusVirtualObject
@@ -45,3 +48,5 @@ private:
     QDBusConnection m_bus;
     QThread m_thread;
 };
+
+} // namespace support

@@ -1,0 +1,56 @@
+import QtQuick
+import QtQuick.Templates as T
+import corvane.gui 1.1 as Gui
+
+// One entry in the list of a ComboBox.
+T.ItemDelegate {
+    id: root
+
+    required property int index
+    required property var model
+    // The combo box's text role; without one the entry itself is the text.
+    property string textRole
+    readonly property var entry: "modelData" in model ? model.modelData : model
+    property bool isSeparator: !!entry && !!entry.isSeparator
+    property color textColor: Gui.Theme.palette.textColor
+    // Given the entry's index, says whether `hintText` follows its text.
+    property var hintIndexFunction: null
+    property string hintText
+    property color hintTextColor: Gui.Theme.palette.secondaryTextColor
+
+    implicitWidth: 200
+    implicitHeight: isSeparator ? 1 : 32
+    leftPadding: 12
+    rightPadding: 12
+    spacing: 6
+    hoverEnabled: true
+    enabled: !isSeparator
+    text: isSeparator || entry === undefined || entry === null ? "" : (entry[textRole] ?? entry.label ?? entry)
+
+    contentItem: Row {
+        spacing: root.spacing
+
+        Gui.Label {
+            anchors.verticalCenter: parent.verticalCenter
+            width: Math.min(implicitWidth, root.availableWidth - (hint.visible ? hint.width + root.spacing : 0))
+            text: root.text
+            textFormat: Text.PlainText
+            color: root.textColor
+            elide: Text.ElideRight
+        }
+        Gui.Label {
+            id: hint
+            anchors.verticalCenter: parent.verticalCenter
+            visible: !root.isSeparator && !!root.hintIndexFunction && !!root.hintIndexFunction(root.index)
+            text: root.hintText
+            color: root.hintTextColor
+        }
+    }
+
+    background: Rectangle {
+        radius: root.isSeparator ? 0 : 4
+        color: root.isSeparator ? Gui.Theme.palette.delimiterColor
+             : root.down ? Gui.Theme.palette.listPressedColor
+             : root.hovered || root.highlighted ? Gui.Theme.palette.listHoveredColor : "transparent"
+    }
+}

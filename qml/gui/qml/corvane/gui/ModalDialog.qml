@@ -1,0 +1,137 @@
+import QtQuick
+import QtQuick.Templates as T
+import corvane.gui 1.1 as Gui
+
+// Shows one piece of content at a time over its dimmed parent. The content may declare `maxHeight`, to be given
+// that height, and the signal `closeRequested(int reason)`.
+Item {
+    id: root
+
+    enum CloseReason { BackgroundReason, ButtonReason, EscapeReason, NoneReason }
+
+    // Null, or a function that is given a CloseReason and says whether the layer may close.
+    property var dialogCanClose: null
+    // Whether the window beyond the parent is blocked even though there is a `dialogCanClose`.
+    property bool dialogIsModal: false
+    readonly property bool active: popup.visible
+    readonly property alias item: loader.item
+    readonly property alias sourceComponent: loader.sourceComponent
+
+    signal aboutToShow()
+    signal aboutToHide()
+
+    // `connections` maps names of the content's signals to functions.
+    function showDialogByContentUrl(url, properties, connections, canClose = null, isModal = false) {
+        stage.unload()
+        loader.setSource(url, properties ?? {})
+        if (loader.item) {
+            for (const name in connections)
+                loader.item[name].connect(connections[name])
+        }
+        stage.present(canClose, isModal)
+    }
+
+    function showDialog(item, canClose = null, isModal = false) {
+        stage.unload()
+        loader.sourceComponent = item
+        stage.present(canClose, isModal)
+    }
+
+    function closeDialog() {
+        dialogCanClose = null
+        popup.close()
+    }
+
+    anchors.fill: parent
+    z: 100
+
+    T.Popup {
+        id: popup
+
+        width: root.width
+        height: root.height
+        focus: true
+        modal: !root.dialogCanClose || root.dialogIsModal
+        dim: false
+        closePolicy: root.dialogCanClose ? T.Popup.NoAutoClose : T.Popup.CloseOnPressOutside
+
+        onAboutToShow: root.aboutToShow()
+        onAboutToHide: root.aboutToHide()
+        onClosed: stage.unload()
+
+        enter: Transition {
+            NumberAnimation { target: fade; property: "opacity"; to: 0.6; duration: 200; easing.type: Easing.OutCubic }
+            NumberAnimation { target: loader; property: "opacity"; to: 1; duration: 200; easing.type: Easing.OutCubic }
+        }
+        exit: Transition {
+            NumberAnimation { target: fade; property: "opacity"; to: 0; duration: 200; easing.type: Easing.InCubic }
+            NumberAnimation { target: loader; property: "opacity"; to: 0; duration: 250; easing.type: Easing.InCubic }
+        }
+
+        contentItem: FocusScope {
+            id: stage
+
+            function unload() {
+                loader.source = ""
+                loader.sourceComponent = null
+            }
+
+            function present(canClose, isModal) {
+                if (!loader.item)
+                    return root.closeDialog()
+                root.dialogCanClose = canClose
+                root.dialogIsModal = isModal
+                if (loader.item.closeRequested)
+                    loader.item.closeRequested.connect(reason => requestClose(reason ?? ModalDialog.NoneReason))
+                popup.open()
+                focusContent()
+            }
+
+            function focusContent() {
+                loader.forceActiveFocus()
+                const first = loader.nextItemInFocusChain()
+                for (let item = first; item; item = item.parent) {
+                    if (item === loader)
+                        return first.forceActiveFocus()
+                }
+            }
+
+            function requestClose(reason) {
+                if (!root.dialogCanClose || root.dialogCanClose(reason))
+                    root.closeDialog()
+            }
+
+            focus: true
+            Keys.onEscapePressed: requestClose(ModalDialog.EscapeReason)
+
+            Rectangle {
+                id: fade
+                anchors.fill: parent
+                color: Gui.Theme.palette.blackBaseColor
+                opacity: 0
+
+                MouseArea {
+                    anchors.fill: parent
+                    hoverEnabled: true
+                    onClicked: stage.requestClose(ModalDialog.BackgroundReason)
+                }
+            }
+
+            // A click on an inert part of the content is no click on the fade.
+            MouseArea { anchors.fill: loader }
+
+            Loader {
+                id: loader
+                anchors { centerIn: parent; verticalCenterOffset: -20 * (1 - opacity) }
+                opacity: 0
+
+                // A loader that had been given a height would force it on all later content.
+                onLoaded: {
+                    const content = item
+                    if (content.maxHeight !== undefined)
+                        content.height = Qt.binding(() => content.maxHeight)
+                }
+            }
+        }
+    }
+}

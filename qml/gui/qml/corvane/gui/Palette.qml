@@ -1,0 +1,44 @@
+import QtQuick
+import corvane.base 1.0 as Base
+
+// The colours of the controls: the system's, unless fixed here. An application's theme derives its own from this.
+QtObject {
+    property SystemPalette system: SystemPalette { colorGroup: SystemPalette.Active }
+    property bool darkTheme: system.window.hslLightness < 0.5
+
+    property color whiteBaseColor: "#FFFFFF"
+    property color blackBaseColor: "#000000"
+    property color blackBaseColorWithAlpha: Base.Graphics.setAlpha(blackBaseColor, 0.4)
+    property color grayFixedBaseColor: "#e9e9e9"
+    property color grayFixedBaseColorWithAlpha: Base.Graphics.setAlpha(grayFixedBaseColor, 0.6)
+    property color lightGrayFixedBaseColor: "#f6f6f6"
+    property color fadeLightColor: "#36384A"
+
+    property color windowColor: system.window
+    property color baseColor: system.base
+    property color alternateBaseColor: system.alternateBase
+    property color mutedBaseColor: darkTheme ? baseColor : "#f7f7f8"
+    property color borderColor: system.mid
+    property color delimiterColor: Base.Graphics.setAlpha(windowTextColor, 0.18)
+    property color disabledColor: Base.Graphics.mergeColors(baseColor, borderColor, 0.5)
+    property color hoveredColor: Base.Graphics.mergeColors(textColor, baseColor, 0.032)
+    property color listHoveredColor: Base.Graphics.mergeColors(textColor, baseColor, 0.06)
+    property color listPressedColor: Base.Graphics.mergeColors(textColor, baseColor, 0.12)
+
+    property color windowTextColor: system.windowText
+    property color textColor: system.text
+    property color secondaryTextColor: Base.Graphics.mergeColors(textColor, baseColor, 0.56)
+    property color alternateTextColor: Base.Graphics.mergeColors(textColor, baseColor, 0.4)
+    property color textSelectionColor: "#ffffff"
+
+    property color highlightColor: system.highlight
+    property color primaryColor: highlightColor
+    property color errorColor: "#FC461E"
+    property color linkColor: "#4090db"
+    property color linkHoverColor: "#125688"
+    property color linkPressedColor: "#9fc7ed"
+
+    property real disabledOpacity: darkTheme ? 0.6 : 0.4
+    property real disabledLightOpacity: darkTheme ? disabledOpacity : 0.8
+    property real iconOpacity: 0.6
+}

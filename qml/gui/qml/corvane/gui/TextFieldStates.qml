@@ -1,0 +1,5 @@
+import QtQuick
+
+QtObject {
+    enum ContentStates { DefaultState, LoadingState, ErrorState }
+}

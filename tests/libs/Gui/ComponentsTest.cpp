@@ -1,0 +1,335 @@
+#include <Base/notify/NotifySelectionModel.h>
+#include <Base/qml/ImageProvider.h>
+#include <Gui/model/ComboBoxItemData.h>
+#include <Gui/qml/MetaTypeInit.h>
+#include <support/Files.h>
+#include <support/Wait.h>
+#include <support/qt/Printers.h>
+#include <support/qt/Qml.h>
+#include <support/qt/QtWarnings.h>
+
+#include <QQmlContext>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QStringListModel>
+#include <QTest>
+#include <gmock/gmock.h>
+
+namespace {
+
+/// A window for a piece of QML. Any warning fails the test.
+class Components : public testing::Test
+{
+protected:
+    Components()
+    {
+        Base::Qml::initResources();
+        Gui::Qml::initResources();
+        view.engine()->addImportPath(Base::Qml::importPath);
+        view.engine()->addImportPath(Gui::Qml::importPath);
+        view.rootContext()->setContextProperty("windowContext", &view);
+        view.resize(600, 500);
+        view.show();
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&view, 60'000));
+    }
+
+    ~Components() override
+    {
+        root.reset();
+        EXPECT_THAT(warnings.all(), testing::Each(testing::HasSubstr("Cannot load file:///missing.png")));
+    }
+
+    void show(const QByteArray& content, const QByteArray& version = "1.1")
+    {
+        root = support::createQml(*view.engine(),
+                                  "import QtQuick; import corvane.gui " + version +
+                                      " as Gui\nItem { id: root; width: 600; height: 500; property var log: []\n" +
+                                      content + "}");
+        qobject_cast<QQuickItem*>(root.get())->setParentItem(view.contentItem());
+    }
+
+    QVariant run(const QString& script) { return support::evaluate(*root, script); }
+    QString log() { return run("log.splice(0).join(' ')").toString(); }
+    bool becomes(const QString& condition)
+    {
+        return support::waitUntil([&] { return run(condition).toBool(); });
+    }
+
+    void click(QPoint point, Qt::KeyboardModifiers modifiers = {}, Qt::MouseButton button = Qt::LeftButton)
+    {
+        view.grabWindow(); // Lays everything out.
+        QTest::mouseClick(&view, button, modifiers, point);
+    }
+    void click(const QString& item)
+    {
+        view.grabWindow();
+        click(run(QString("(item => item.mapToItem(null, item.width / 2, item.height / 2))(%1)").arg(item)).toPoint());
+    }
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) { QTest::keyClick(&view, key, modifiers); }
+
+    support::QtWarnings warnings;
+    QQuickView view;
+    std::unique_ptr<QObject> root;
+};
+
+TEST_F(Components, EveryExportedOneCanBeUsedAsItIs)
+{
+    QFile listing(":/gui/qml/corvane/gui/qmldir");
+    ASSERT_TRUE(listing.open(QFile::ReadOnly));
+    for (const QByteArray& line : listing.readAll().trimmed().split('\n')) {
+        SCOPED_TRACE(line.toStdString());
+        const QByteArrayList words = line.split(' ');
+        if (words[0] == "singleton")
+            show("property QtObject singleton: Gui." + words[1]);
+        else if (words[0] == "ComboBoxItemDelegate")
+            show("Repeater { model: ['One']; Gui.ComboBoxItemDelegate {} }");
+        else if (words[0] != "module" && words[0] != "internal" && words[0] != "MessageDialog")
+            show("Gui." + words[0] + " {}", words[1]);
+        view.grabWindow();
+    }
+    EXPECT_THROW(show("Gui.QAction {}"), std::runtime_error);
+}
+
+TEST_F(Components, TheThemeComesFromTheWindowsContext)
+{
+    const auto theme = support::createQml(*view.engine(), R"(import QtQml; import corvane.gui 1.1 as Gui
+        QtObject { property var palette: Gui.Palette { textColor: "red" }
+                   property var textMetrics: Gui.TextMetrics { pixelSize: 20 } })");
+    view.rootContext()->setContextProperty("themeContext", theme.get());
+    show("Gui.Label { id: label }");
+    EXPECT_EQ(run("label.color"), QColor(Qt::red));
+    EXPECT_EQ(run("label.font.pixelSize"), 25);
+    root.reset();
+}
+
+TEST_F(Components, ImagesAreTintedRoundedAndReplacedWhenTheyFail)
+{
+    QImage blue(40, 20, QImage::Format_ARGB32);
+    blue.fill(Qt::blue);
+    const QString path = QString::fromStdString(support::makeTemporaryFolder() / "blue.png");
+    ASSERT_TRUE(blue.save(path));
+    auto* provider = new Base::Qml::ImageProvider(Qt::KeepAspectRatio);
+    provider->addPixmap("blue", QPixmap::fromImage(blue));
+    view.engine()->addImageProvider("covers", provider);
+    view.rootContext()->setContextProperty("blue", QUrl::fromLocalFile(path));
+
+    show(R"(Gui.ColoredImage { id: tinted; source: blue; color: "red"; asynchronous: true; cache: false }
+            Gui.RoundImage { y: 50; width: 40; height: 40; source: "image://covers/blue"; animationEnabled: false }
+            Gui.RoundImage { y: 100; width: 40; height: 40; source: "file:///missing.png"; errorPlaceholderSource: blue })");
+    ASSERT_TRUE(becomes("tinted.status === Image.Ready"));
+    EXPECT_EQ(run("tinted.width"), 40);
+
+    const QImage shot = view.grabWindow();
+    EXPECT_EQ(shot.pixelColor(20, 10), QColor(Qt::red));
+    EXPECT_EQ(shot.pixelColor(20, 53), QColor(Qt::blue));
+    EXPECT_EQ(shot.pixelColor(1, 51), QColor(Qt::white));
+    EXPECT_EQ(shot.pixelColor(20, 120), run("Gui.Theme.palette.textColor").value<QColor>());
+}
+
+TEST_F(Components, TheSpinnerTimerRunsOnlyWhileASpinnerShows)
+{
+    show(R"(Loader { id: loader; sourceComponent: Item { Component.onCompleted: Gui.SpinnerTimer.attach(this) } })");
+    EXPECT_TRUE(becomes("Gui.SpinnerTimer.rotation > 0"));
+    run("loader.visible = false");
+    EXPECT_EQ(run("Gui.SpinnerTimer.running"), false);
+    run("loader.visible = true; loader.active = false");
+    EXPECT_TRUE(becomes("!Gui.SpinnerTimer.running"));
+}
+
+TEST_F(Components, AModalLayerAsksBeforeItCloses)
+{
+    show(R"(Gui.ModalDialog { id: modal }
+            Component { id: form; Item { implicitWidth: 100; implicitHeight: 100
+                signal closeRequested(int reason)
+                property alias field: field
+                Gui.TextField { id: field; width: 50 } } })");
+    run("modal.showDialog(form, reason => { log.push(reason); return reason === Gui.ModalDialog.ButtonReason }, true)");
+    ASSERT_TRUE(becomes("modal.item.parent.opacity === 1"));
+    EXPECT_EQ(run("modal.item.field.activeFocus"), true);
+
+    click(QPoint(340, 290));
+    click(QPoint(5, 5));
+    press(Qt::Key_Escape);
+    run("modal.item.closeRequested(Gui.ModalDialog.ButtonReason)");
+    EXPECT_EQ(log(), "0 2 1");
+
+    // While it is still closing.
+    run("modal.showDialog(form)");
+    ASSERT_TRUE(becomes("modal.item.parent.opacity === 1 && modal.item.field.activeFocus"));
+    press(Qt::Key_Escape);
+    EXPECT_TRUE(becomes("!modal.active && !modal.item"));
+}
+
+TEST_F(Components, MessagesWaitTheirTurnUnlessTheyAreUrgent)
+{
+    show(R"(Component { id: button; Gui.TextButton {} }
+            Gui.MessageDialog { id: box
+                closeButtonSource: ""; iconSourceByType: type => ""; buttonComponentByType: type => button
+                contentComponent: Loader { property string title; property Component buttonRow; sourceComponent: buttonRow }
+                function post(properties) { Object.assign(box, properties); openDialog() } })");
+    run(R"(box.post({ title: "first" })
+           box.post({ title: "second", closable: false, buttons: [{ text: "OK", action: () => log.push("chosen") }] })
+           box.post({ title: "third" }))");
+    EXPECT_EQ(run("box.content.title"), QVariant("first"));
+    run("box.post({ title: 'urgent', priority: Gui.MessageDialog.Highest })");
+    EXPECT_EQ(run("box.content.title"), QVariant("urgent"));
+
+    press(Qt::Key_Escape);
+    ASSERT_TRUE(becomes("box.opened && box.content.title === 'second'"));
+    press(Qt::Key_Escape);
+    click("box.content.item.children[0]");
+    EXPECT_EQ(log(), "chosen");
+    ASSERT_TRUE(becomes("box.opened && box.content.title === 'third'"));
+    click(QPoint(5, 5));
+    EXPECT_TRUE(becomes("!box.opened"));
+}
+
+TEST_F(Components, FieldsFilterTypingAndSkipSeparators)
+{
+    view.rootContext()->setContextProperty("entries",
+                                           QVariantList{QVariant::fromValue(Gui::ComboBoxItemData{.label = "a"}),
+                                                        QVariant::fromValue(Gui::ComboBoxItemData{.isSeparator = true}),
+                                                        QVariant::fromValue(Gui::ComboBoxItemData{.label = "b"})});
+    show(R"(Gui.TextField { id: field; removePattern: /[^0-9]/; text: "1a2 3" }
+            Gui.ComboBox { id: combo; y: 50; model: ["a", "", "b"]; variantList: entries })");
+    click("field");
+    press(Qt::Key_Home);
+    for (const Qt::Key key : {Qt::Key_7, Qt::Key_X, Qt::Key_8})
+        press(key);
+    EXPECT_EQ(run("field.text"), QVariant("78123"));
+
+    click("combo");
+    ASSERT_TRUE(becomes("combo.popup.opened"));
+    press(Qt::Key_Down);
+    press(Qt::Key_Return);
+    EXPECT_EQ(run("combo.currentText"), QVariant("b"));
+    press(Qt::Key_Up);
+    EXPECT_EQ(run("combo.currentText"), QVariant("a"));
+}
+
+TEST_F(Components, ATooltipFollowsTheMouseAndStaysInTheWindow)
+{
+    show(R"(Gui.Tooltip { id: windowTooltip }
+            Gui.TextButton { x: 560; y: 480; text: "Go"; tooltipText: "A long explanation. ".repeat(9) })");
+    view.grabWindow();
+    QTest::mouseMove(&view, {565, 488});
+    ASSERT_TRUE(becomes("windowTooltip.opacity === 1"));
+    EXPECT_TRUE(
+        QRectF(0, 0, 600, 480).contains(run("windowTooltip.mapToItem(null, windowTooltip.childrenRect)").toRectF()));
+    QTest::mouseMove(&view, {5, 5});
+    EXPECT_TRUE(becomes("!windowTooltip.visible"));
+}
+
+TEST_F(Components, TheScrollBarAndTheWheelStopAtTheEnds)
+{
+    show(
+        R"(Flickable { id: page; width: 500; height: 400; contentHeight: 1000; Gui.PlainScrollHelper { flickable: page } }
+            Gui.ScrollBar { x: 500; flickable: page })");
+    click(QPoint(510, 390));
+    EXPECT_EQ(run("page.contentY"), 100);
+    click(QPoint(510, 375));
+    EXPECT_EQ(run("page.contentY"), 600);
+
+    for (const auto& [delta, position] : {std::pair{120, 480}, {-500, 600}, {900, 0}}) {
+        QWheelEvent wheel({50, 50}, {50, 50}, {}, {0, delta}, {}, {}, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(&view, &wheel);
+        EXPECT_EQ(run("page.contentY"), position);
+    }
+}
+
+TEST_F(Components, TheDatePickerOffersOnlyDaysInItsRange)
+{
+    show(R"(Gui.DatePicker { id: picker; daysOrderLocale: Qt.locale("de_DE"); selectedDate: new Date(2021, 1, 10)
+                minimumDate: new Date(2021, 0, 1); maximumDate: new Date(2021, 2, 15, 12)
+                onDateClicked: log.push(Qt.formatDateTime(selectedDate, Qt.ISODate)) }
+            function day(name, item = picker) {
+                return item.objectName === name ? item : Array.from(item.children).map(child => day(name, child)).find(Boolean)
+            })");
+    click("day('2021-03-02')");
+    click("day('2021-02-28')");
+    EXPECT_EQ(log(), "2021-02-28T00:00:00");
+
+    press(Qt::Key_PageDown);
+    EXPECT_EQ(run("picker.nextAction.enabled"), false);
+    ASSERT_TRUE(becomes("day('2021-03-01').mapToItem(picker, 0, 0).y === 74"));
+    click("day('2021-03-16')");
+    click("day('2021-03-15')");
+    EXPECT_EQ(log(), "2021-03-15T00:00:00");
+}
+
+class Selection : public Components
+{
+protected:
+    Selection()
+    {
+        view.rootContext()->setContextProperty("rows", &rows);
+        view.rootContext()->setContextProperty("selection", &selection);
+    }
+    ~Selection() override { root.reset(); }
+
+    void clickRow(int row, Qt::KeyboardModifiers modifiers = {}, Qt::MouseButton button = Qt::LeftButton)
+    {
+        run(QString("logic.itemClicked(%1, { modifiers: %2, button: %3 })")
+                .arg(row)
+                .arg(modifiers.toInt())
+                .arg(button));
+    }
+
+    QString selected() const
+    {
+        QString names;
+        for (int row = 0; row < rows.rowCount(); ++row)
+            names += selection.isRowSelected(row) ? rows.stringList()[row] : "";
+        return names;
+    }
+
+    QStringListModel rows{QString("a b c d e f g h i j").split(' ')};
+    Base::NotifySelectionModel selection{&rows};
+};
+
+TEST_F(Selection, InAGrid)
+{
+    show(R"(GridView { id: tiles; width: 300; height: 200; model: rows; keyNavigationEnabled: false; delegate: Item {}
+                       Keys.onPressed: event => logic.keyPressed(event) }
+            Gui.SelectionLogic { id: logic; view: tiles; selectionModel: selection; grid: true; multiselect: true
+                                 itemWidth: 90; itemHeight: 90; itemSpacing: 10 })");
+    clickRow(1);
+    clickRow(3, Qt::ShiftModifier);
+    clickRow(2, Qt::ControlModifier);
+    clickRow(3, {}, Qt::RightButton);
+    EXPECT_EQ(selected(), "bd");
+    press(Qt::Key_Down);
+    press(Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(selected(), "fg");
+    press(Qt::Key_PageDown);
+    EXPECT_EQ(selected(), "j");
+    EXPECT_EQ(run("tiles.contentY"), 190);
+
+    run("logic.multiselectAlternativeMode = true");
+    press(Qt::Key_Home);
+    press(Qt::Key_Space);
+    clickRow(4);
+    EXPECT_EQ(selected(), "aej");
+    press(Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(selected(), "abcdefghij");
+}
+
+TEST_F(Selection, InAList)
+{
+    show(R"(ListView { id: list; height: 200; model: rows; delegate: Item { height: 20 }
+                       Keys.onPressed: event => logic.keyPressed(event) }
+            Gui.ListViewSelectionLogic { id: logic; view: list; selectionModel: selection })");
+    clickRow(3);
+    clickRow(5, Qt::ShiftModifier);
+    press(Qt::Key_Up, Qt::ShiftModifier);
+    EXPECT_EQ(selected(), "de");
+    press(Qt::Key_End, Qt::ControlModifier);
+    press(Qt::Key_Space, Qt::ControlModifier);
+    EXPECT_EQ(selected(), "dej");
+    clickRow(0, {}, Qt::RightButton);
+    EXPECT_EQ(selected(), "a");
+    run("logic.viewClicked({ button: Qt.LeftButton, modifiers: Qt.NoModifier })");
+    EXPECT_EQ(selected(), "");
+}
+
+} // namespace

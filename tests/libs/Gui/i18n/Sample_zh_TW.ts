@@ -1,0 +1,8 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="zh_TW">
+<context>
+    <name>Gui::Translator</name>
+    <message><source>System</source><comment>language</comment><translation>系統</translation></message>
+</context>
+</TS>

@@ -1,0 +1,260 @@
+#include <Base/qml/ImageProvider.h>
+#include <Mvvm/Dialog.h>
+#include <support/CapturedLog.h>
+#include <support/Wait.h>
+#include <support/qt/Printers.h>
+#include <support/qt/Qml.h>
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QQuickItem>
+#include <QTest>
+#include <gmock/gmock.h>
+
+namespace {
+
+using Mvvm::Qml::Dialog;
+using support::waitUntil;
+
+class ViewModel : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QQuickImageProvider* covers READ covers CONSTANT)
+
+public:
+    QQuickImageProvider* covers() { return &provider; }
+    Base::Qml::ImageProvider provider{Qt::KeepAspectRatio};
+};
+
+QString qmlFile(const std::string& content)
+{
+    const auto path = support::makeTemporaryFolder() / "View.qml";
+    support::writeFile(path, "import QtQuick; import corvane.mvvm 1.0 as Mvvm\nItem { width: 300; height: 200\n" +
+                                 content + "}");
+    return QUrl::fromLocalFile(path.c_str()).toString();
+}
+
+/// Runs `action` on the next modal widget that appears.
+void onModalWidget(std::function<void(QWidget&)> action)
+{
+    auto* poll = new QTimer(qApp);
+    poll->callOnTimeout([poll, action] {
+        if (QWidget* widget = QApplication::activeModalWidget(); widget && widget->isVisible()) {
+            poll->stop();
+            action(*widget);
+        }
+    });
+    poll->start(5);
+}
+
+class DialogHost : public testing::Test
+{
+protected:
+    void restart()
+    {
+        host.reset();
+        host.reset(Dialog::createInstance());
+    }
+
+    QPointer<QQuickView> open(const std::string& content, int type = Dialog::MainWindow, bool hidden = false)
+    {
+        host->showDialog(qmlFile(content), &viewModel, type, nullptr, hidden);
+        for (QWindow* window : QGuiApplication::allWindows()) {
+            if (auto* view = qobject_cast<QQuickView*>(window)) {
+                EXPECT_TRUE(!view->isVisible() || QTest::qWaitForWindowActive(view, 60'000));
+                return view;
+            }
+        }
+        return nullptr;
+    }
+
+    static QVariant run(QQuickView* view, const QString& script)
+    {
+        return support::evaluate(*view->rootObject(), script);
+    }
+
+    /// Whether `action` ends the application's event loop.
+    static bool quits(const std::function<void()>& action)
+    {
+        constexpr int stillRunning = 1;
+        QTimer timer;
+        timer.setSingleShot(true);
+        QEventLoop loop;
+        timer.callOnTimeout([&] {
+            loop.exit(stillRunning); // Overruled by the application's exit.
+            action();
+        });
+        timer.start();
+        return loop.exec() != stillRunning;
+    }
+
+    ViewModel viewModel;
+    std::unique_ptr<Dialog> host{Dialog::createInstance()};
+};
+
+TEST_F(DialogHost, AModalDialogGetsItsContextAndReturnsItsResult)
+{
+    QPixmap cover(7, 7);
+    cover.fill();
+    viewModel.provider.addPixmap("cover", cover);
+    viewModel.setObjectName("200");
+    Dialog::addContextProperty("thousands", 1000);
+    Dialog::addContextComponent("theme", qmlFile("property int tens: 30"));
+
+    const QString view = qmlFile(R"(property int dialogResult; signal dialogCloseRequested()
+        Image { id: image; source: "image://covers/cover" }
+        Timer { running: true; interval: 1; onTriggered: {
+            dialogResult = thousands + Number(dataContext.objectName) + theme.tens + image.width; dialogCloseRequested() } })");
+    EXPECT_EQ(host->showDialog(view, &viewModel), 1237);
+    EXPECT_EQ(host->showDialog(qmlFile("function dialogShowed() { Qt.callLater(windowContext.close) }")), 0);
+    EXPECT_TRUE(QGuiApplication::allWindows().isEmpty());
+}
+
+TEST_F(DialogHost, ABrokenViewThrowsInCppButIsLoggedInQml)
+{
+    const support::CapturedLog log;
+    const QString broken = qmlFile("NoSuchType {}");
+    EXPECT_THAT([&] { host->showDialog(broken); },
+                testing::ThrowsMessage<std::runtime_error>(testing::HasSubstr("NoSuchType")));
+
+    QQuickView* main = open("");
+    EXPECT_EQ(run(main, "Mvvm.Dialog.showDialog('" + broken + "')"), 0);
+    EXPECT_EQ(log.count("NoSuchType"), 1u);
+
+    const QString probe =
+        qmlFile("property int dialogResult: typeof dataContext === 'undefined' ? 1 : dataContext ? 2 : 3");
+    for (const auto& [arguments, result] : {std::pair{"", 1}, {"dataContext,", 2}, {"null,", 3}})
+        EXPECT_EQ(run(main, "Mvvm.Dialog.showDialog('" + probe + "'," + arguments + "Mvvm.Dialog.FloatingDialog)"),
+                  result);
+}
+
+TEST_F(DialogHost, AWindowFollowsItsRootItemAndGoesWhenClosed)
+{
+    const auto view = open(R"(property string dialogTitle: "One"; property bool dialogResizable: false
+                              property bool dialogMinimizeButton: false)",
+                           Dialog::FloatingDialog);
+    EXPECT_FALSE(view->flags().testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_EQ(view->maximumSize(), QSize(300, 200));
+
+    run(view, "dialogTitle = 'Two'; width = 500");
+    EXPECT_EQ(view->title(), "Two");
+    EXPECT_TRUE(waitUntil([&] { return view->size() == QSize(500, 200); }));
+    EXPECT_EQ(view->minimumSize(), QSize(500, 200));
+
+    QTest::keySequence(view, QKeySequence::Close);
+    EXPECT_TRUE(waitUntil([&] { return !view; }));
+}
+
+TEST_F(DialogHost, TheRootItemCanRefuseToClose)
+{
+    for (const char* veto :
+         {"function dialogCanClose() { return agrees }", "property var dialogCanClose: () => agrees"}) {
+        const auto view = open(std::string("property bool agrees\n") + veto, Dialog::FloatingDialog);
+        EXPECT_FALSE(view->close());
+        run(view, "agrees = true");
+        EXPECT_TRUE(view->close());
+        ASSERT_TRUE(waitUntil([&] { return !view; }));
+    }
+
+    QQuickView* main = open("property bool agrees; function dialogCanClose(): bool { return agrees }");
+    EXPECT_FALSE(quits([&] { main->close(); }));
+    EXPECT_FALSE(quits([&] { host->quitApplication(); }));
+    EXPECT_TRUE(main->isVisible());
+    run(main, "agrees = true");
+    EXPECT_TRUE(quits([&] { main->close(); }));
+}
+
+TEST_F(DialogHost, WithATrayIconTheMainWindowOnlyHides)
+{
+    Dialog::setQuitOnMainWindowClose(false);
+    const auto main = open("function dialogCanClose() { return false }");
+    bool reported = false;
+    QObject::connect(host.get(), &Dialog::mainWindowClosed, [&] { reported = true; });
+
+    EXPECT_FALSE(quits([&] { main->close(); }));
+    ASSERT_TRUE(waitUntil([&] { return reported; }));
+    ASSERT_TRUE(main && !main->isVisible());
+    host->showMainWindow();
+    EXPECT_TRUE(main->isVisible());
+
+    EXPECT_EQ(run(main, "WinTaskbar.progressVisible"), false);
+    host->releaseMainWindowDataContext();
+    EXPECT_EQ(run(main, "dataContext === null"), true);
+}
+
+TEST_F(DialogHost, TheMainWindowComesBackWhereItWasButOnTheScreen)
+{
+    const QRect place(200, 150, 640, 480);
+    QSettings().setValue("Dialog/mainWindowRect", place);
+    EXPECT_EQ(open("")->geometry(), place);
+    restart();
+    EXPECT_EQ(QSettings().value("Dialog/mainWindowRect"), place);
+    EXPECT_FALSE(open("", Dialog::MainWindow, true)->isVisible());
+
+    restart();
+    QSettings().setValue("Dialog/mainWindowRect", place.translated(5000, 0));
+    EXPECT_EQ(open("")->x(), 1440 - 640 - 5);
+
+    restart();
+    const QRect centred = open("property int dialogMinWidth: 700")->geometry();
+    EXPECT_EQ(centred.height(), 200);
+    EXPECT_NEAR(centred.center().x(), 720, 2);
+}
+
+TEST_F(DialogHost, OnlyARunWithAMainWindowChangesItsRememberedState)
+{
+    QSettings().setValue("Dialog/mainWindowMaximized", true);
+    restart();
+    QQuickView* main = open("property bool restored; function dialogRestored() { restored = true }");
+    ASSERT_TRUE(waitUntil([&] { return main->width() == 1440; }));
+    main->showNormal();
+    ASSERT_TRUE(waitUntil([&] { return run(main, "restored").toBool() && main->width() < 1440; }));
+    restart();
+    EXPECT_EQ(QSettings().value("Dialog/mainWindowMaximized"), false);
+}
+
+TEST_F(DialogHost, AMessageBoxReturnsTheIndexOfItsButton)
+{
+    QQuickView* main = open("");
+    for (const auto& [key, index] : {std::pair{Qt::Key_Return, 2}, {Qt::Key_Escape, 1}}) {
+        onModalWidget([key](QWidget& box) { QTest::keyClick(&box, key); });
+        EXPECT_EQ(run(main, R"(Mvvm.Dialog.showMessageDialog("Save?", Mvvm.Dialog.QuestionIcon, "",
+                               [{ text: "No", role: 2 }, { text: "Cancel", role: 1 }, { text: "Yes" }], 2, 1))"),
+                  index);
+    }
+    onModalWidget([](QWidget& box) { box.close(); });
+    EXPECT_EQ(host->showMessageDialog("Done"), -1);
+}
+
+TEST_F(DialogHost, ChoosersRememberTheirFoldersAcrossRuns)
+{
+    const auto choose = [](const QString& typed) {
+        onModalWidget([typed](QWidget& chooser) {
+            chooser.findChild<QLineEdit*>("fileNameEdit")->setText(typed);
+            static_cast<QDialog&>(chooser).accept();
+        });
+    };
+    const QString folder = support::makeTemporaryFolder().c_str();
+    support::writeFile((folder + "/list.txt").toStdString(), "");
+
+    choose(folder + "/export");
+    EXPECT_EQ(host->showSaveDialog(), folder + "/export.json");
+    choose(folder + "/list.txt");
+    EXPECT_EQ(host->showOpenDialog(), QStringList{folder + "/list.txt"});
+    choose(folder);
+    EXPECT_EQ(host->showDirectoryDialog(), folder);
+    onModalWidget([](QWidget& chooser) { chooser.close(); });
+    EXPECT_TRUE(host->showOpenDialog(true, {}, "/usr").isEmpty());
+
+    restart();
+    choose("again");
+    EXPECT_EQ(host->showSaveDialog(), folder + "/again.json");
+    choose("list.txt");
+    EXPECT_EQ(host->showOpenDialog(false), QStringList{folder + "/list.txt"});
+    EXPECT_EQ(QSettings().value("Dialog/dirDialogDirectory"), folder);
+}
+
+} // namespace
+
+#include "DialogTest.moc"
