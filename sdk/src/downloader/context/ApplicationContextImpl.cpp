@@ -1,0 +1,357 @@
+#include "context/ApplicationContextImpl.h"
+
+#include "context/ApplicationSettingsLoader.h"
+#include "context/Authorisation.h"
+#include "context/SearchResults.h"
+#include "database/Database.h"
+#include "files/DownloadManager.h"
+#include "files/FilesystemHelper.h"
+#include "media/MediaWithoutWatermarkManager.h"
+#include "media/SingleMediaManager.h"
+#include "receivers/SingleMediaReceiver.h"
+#include "receivers/SubscriptionReceiver.h"
+#include "receivers/SubscriptionReceiversModerator.h"
+#include "subscriptions/StacksFile.h"
+#include "subscriptions/SubscriptionsManager.h"
+#include "watermark/WatermarkRemover.h"
+
+#include <corvane/downloader/Utils.h>
+#include <corvane/http/context/AsyncContextBinder.h>
+#include <corvane/tiktok/receiver/Core.h>
+#include <corvane/utils/Filesystem.h>
+
+namespace corvane::dravelin {
+namespace {
+
+using LoadingResult = ApplicationContextLoadingResult;
+
+constexpr char databaseFileName[] = "data.sqlite";
+
+std::string withoutClosingSlashes(const std::string& path)
+{
+    return path.substr(0, path.find_last_not_of('/') + 1);
+}
+
+template <typename T>
+std::shared_ptr<T> required(std::shared_ptr<T> part, const char* complaint)
+{
+    if (!part)
+        throw std::runtime_error(std::string("ApplicationContextImpl::") + complaint);
+    return part;
+}
+
+} // namespace
+
+std::shared_ptr<ApplicationContext> ApplicationContext::create(ApplicationContextSettings settings,
+                                                               webengine::WebEngineView& view,
+                                                               const WatermarkRemoverMasks& masks)
+{
+    // The core's own threads lock the context now and then, and cannot wait for themselves. So the caller gets a count
+    // of its own, whose end shuts the context down if he has not.
+    auto context = std::make_shared<ApplicationContextImpl>(std::move(settings), view, masks);
+    ApplicationContext* const handle = context.get();
+    return {handle, [context](ApplicationContext*) mutable { std::exchange(context, nullptr)->shutdown(); }};
+}
+
+ApplicationContextImpl::ApplicationContextImpl(ApplicationContextSettings settings, webengine::WebEngineView& view,
+                                               WatermarkRemoverMasks masks)
+    : m_settings(std::move(settings)),
+      m_savingDirectory(withoutClosingSlashes(m_settings.workingDirectory)),
+      m_masks(std::move(masks)),
+      m_asyncContext(std::make_shared<AsyncContext>()),
+      m_connectionSettings(m_asyncContext->getHttpContext().settings()),
+      m_core(tiktokreceiver::Core::create(m_asyncContext, view, m_settings.webViewTimings)),
+      m_settingsLoader(std::make_shared<ApplicationSettingsLoader>(m_settings.settingsLocation, m_asyncContext,
+                                                                   m_settings.settingsRetryDelay)),
+      m_downloadManager(DownloadManager::create(m_asyncContext, m_asyncContext->getHttpContext()))
+{}
+
+ApplicationContextImpl::~ApplicationContextImpl() = default;
+
+void ApplicationContextImpl::shutdown()
+{
+    if (const std::lock_guard lock(m_mutex); std::exchange(m_shutDown, true))
+        return;
+
+    const Library loaded = library();
+    if (loaded.database) {
+        loaded.moderator->dispose();
+        loaded.watermarkRemover->stop();
+    }
+    m_settingsLoader->cancel();
+    m_downloadManager->stop();
+    // Requests for pages cannot be cancelled, and a stalled one must not hold up the exit.
+    m_asyncContext->abort();
+    m_core->finishWorkingSession();
+
+    const std::lock_guard lock(m_mutex);
+    m_library = {};
+}
+
+std::shared_ptr<Controller> ApplicationContextImpl::load(LoadingCallback callback)
+{
+    const auto controller = std::make_shared<Controller>();
+    // Both steps run on the working strand, which ends before the context does.
+    const auto onCoreInitialised = [this, controller, callback = std::move(callback),
+                                    work = std::make_shared<EndWorkNotify>(controller->impl())](bool initialised) {
+        if (!controller->impl()->isStopped())
+            callback(initialised ? loadLibrary() : LoadingResult::CoreInitError);
+    };
+
+    m_log.info("loadImpl: start loading settings");
+    m_settingsLoader->load([this, onCoreInitialised](std::string text) {
+        m_log.info("loadImpl: settings loading finished");
+        m_core->init(std::move(text), onCoreInitialised);
+    });
+    return controller;
+}
+
+/// A failure leaves the database closed, and the context free to try again.
+LoadingResult ApplicationContextImpl::loadLibrary()
+{
+    if (library().database)
+        return LoadingResult::DatabaseAlreadyExists;
+
+    struct
+    {
+        const char* name;
+        LoadingResult failure;
+    } step{"createDatabase", LoadingResult::DatabaseCreationError};
+
+    try {
+        Library loaded;
+        filesystem::createDirectories(m_settings.workingDirectory);
+        loaded.database = Database::create(m_savingDirectory + "/" + databaseFileName);
+
+        step = {"loadDatabase", LoadingResult::DatabaseLoadingError};
+        loadDatabase(loaded);
+
+        step = {"createSingleMediaReceiver", LoadingResult::SingleMediaReceiverCreationError};
+        loaded.singleMediaReceiver = SingleMediaReceiver::create(weak_from_this());
+
+        step = {"createWatermarkRemover", LoadingResult::WatermarkRemoverCreationError};
+        loaded.watermarkRemover = std::make_shared<WatermarkRemover>(weak_from_this(), m_masks);
+
+        // Last and under the lock: a moderator that exists must be disposed of, which only `shutdown` can do.
+        step = {"createSubscriptionReceiversModerator", LoadingResult::SubscriptionReceiversModeratorCreationError};
+        const std::lock_guard lock(m_mutex);
+        if (m_shutDown)
+            return step.failure;
+        loaded.moderator = std::make_shared<SubscriptionReceiversModerator>(m_asyncContext, m_settings.intensityKey);
+        m_library = std::move(loaded);
+        return LoadingResult::Success;
+    } catch (const DatabaseVersionDowngradingException&) {
+        return LoadingResult::DatabaseVersionDowngradingError;
+    } catch (...) {
+        m_log.error("%1%: %2%", step.name, exceptionText());
+        return step.failure;
+    }
+}
+
+void ApplicationContextImpl::loadDatabase(Library& library)
+{
+    const Database& database = *library.database;
+    const WeakContext self = weak_from_this();
+
+    MediaItemEntries items = database.loadMediaItems();
+    library.singleMediaManager = std::make_shared<SingleMediaManager>(self, std::move(items[std::nullopt]));
+    library.subscriptionsManager = std::make_shared<SubscriptionsManager>(
+        self, database.loadSubscriptions(), database.loadDownloadSettings(), std::move(items));
+    library.withoutWatermarkManager =
+        std::make_shared<MediaWithoutWatermarkManager>(self, database.loadStorableMediaItems());
+}
+
+std::vector<SubscriptionPtr> ApplicationContextImpl::subscriptions() const
+{
+    const auto manager = library().subscriptionsManager;
+    return manager ? manager->subscriptions() : std::vector<SubscriptionPtr>();
+}
+
+std::shared_ptr<Controller> ApplicationContextImpl::subscribe(const ImportedSubscription& info,
+                                                              SubscriptionReceiverCallbacks callbacks)
+{
+    return startSubscription(SubscriptionImpl::createImported(weak_from_this(), info), std::move(callbacks));
+}
+
+std::shared_ptr<Controller> ApplicationContextImpl::subscribe(const SubscriptionInfo& info, DownloadSettings settings,
+                                                              SubscriptionReceiverCallbacks callbacks)
+{
+    return startSubscription(SubscriptionImpl::create(weak_from_this(), info, std::move(settings)),
+                             std::move(callbacks));
+}
+
+std::shared_ptr<Controller> ApplicationContextImpl::startSubscription(const SubscriptionPtr& subscription,
+                                                                      SubscriptionReceiverCallbacks callbacks)
+{
+    m_log.info("subscribe: %1% '%2%'", utils::subscriptionTypeText(subscription->type()), subscription->name());
+    return update(subscription, std::move(callbacks));
+}
+
+std::shared_ptr<Controller> ApplicationContextImpl::update(const SubscriptionPtr& subscription,
+                                                           SubscriptionReceiverCallbacks callbacks)
+{
+    const auto manager = required(library().subscriptionsManager, "update: subscriptions manager is nullptr");
+    const auto own = required(std::dynamic_pointer_cast<SubscriptionImpl>(subscription), "update: subscription is nullptr");
+
+    const auto receiver = SubscriptionReceiver::create(weak_from_this(), own, std::move(callbacks));
+    // A removed subscription stays removed, and its run ends as a stopped one does.
+    if (!own->isRemoved())
+        manager->update(own);
+    m_asyncContext->post([receiver] { receiver->receive(); });
+    return std::make_shared<Controller>(receiver->controller());
+}
+
+void ApplicationContextImpl::remove(const SubscriptionPtr& subscription)
+{
+    const auto manager = required(library().subscriptionsManager, "remove: subscriptions manager is nullptr");
+    const auto own = required(std::dynamic_pointer_cast<SubscriptionImpl>(subscription), "remove: subscription is nullptr");
+    if (!manager->remove(own))
+        return;
+
+    own->markRemoved();
+    if (const auto id = own->databaseId())
+        deleteRows("remove", [&](Database& database) { database.removeSubscription(*id); });
+}
+
+void ApplicationContextImpl::setReceivingLimits(const ReceivingLimits& limits)
+{
+    const std::lock_guard lock(m_mutex);
+    m_receivingLimits = limits;
+}
+
+ImportExportResult ApplicationContextImpl::importStacks(const std::string& path,
+                                                        ImportedSubscriptions& subscriptions) const
+{
+    return readStacksFile(path, subscriptions);
+}
+
+ImportExportResult ApplicationContextImpl::exportStacks(const std::string& path) const
+{
+    const auto manager = required(library().subscriptionsManager, "exportStacks: subscriptions manager is nullptr");
+    return writeStacksFile(path, manager->subscriptions());
+}
+
+std::shared_ptr<Controller> ApplicationContextImpl::getSingleMedia(std::string link, SingleMediaCallback onInfo,
+                                                                   SingleMediaCallback onMedia)
+{
+    const auto receiver = required(library().singleMediaReceiver, "getSingleMedia: singleMediaReceiver is nullptr");
+    return std::make_shared<Controller>(
+        receiver->getSingleMedia(std::move(link), std::move(onInfo), std::move(onMedia)));
+}
+
+std::vector<MediaItemPtr> ApplicationContextImpl::singleMedias() const
+{
+    return singleMediaManager()->mediaItems();
+}
+
+void ApplicationContextImpl::removeAllSingleMedia()
+{
+    required(library().singleMediaManager, "removeAllSingleMedia: singleMediaManager is nullptr")->removeAll();
+    deleteRows("removeAllSingleMedia", &Database::removeAllSingleMediaItems);
+}
+
+std::shared_ptr<Controller> ApplicationContextImpl::removeWatermark(std::string filePath,
+                                                                    WatermarkRemovingCallback callback)
+{
+    return required(library().watermarkRemover, "removeWatermark: watermarkRemover is nullptr")
+        ->removeWatermark(filePath, std::move(callback));
+}
+
+std::vector<MediaItemPtr> ApplicationContextImpl::mediaWithoutWatermark() const
+{
+    return withoutWatermarkManager()->mediaItems();
+}
+
+void ApplicationContextImpl::removeAllMediaWithoutWatermark()
+{
+    required(library().withoutWatermarkManager,
+             "removeAllMediaWithoutWatermark: mediaWithoutWatermarkManager is nullptr")
+        ->removeAll();
+    deleteRows("removeAllMediaWithoutWatermark", &Database::removeAllStorableMediaItems);
+}
+
+void ApplicationContextImpl::deleteRows(const char* operation, const std::function<void(Database&)>& deletion) const
+try {
+    deletion(*database());
+} catch (...) {
+    m_log.error("%1%: %2%", operation, exceptionText());
+}
+
+std::string ApplicationContextImpl::subscriptionFolder(const SubscriptionPtr& subscription,
+                                                       MediaSourceType source) const
+{
+    return subscription ? m_savingDirectory + "/" + FilesystemHelper::downloadFolder(subscription, source) : "";
+}
+
+std::string ApplicationContextImpl::singleMediaFolder() const
+{
+    return m_savingDirectory + "/" + FilesystemHelper::singleMediaFolderName();
+}
+
+std::string ApplicationContextImpl::mediaWithoutWatermarkFolder() const
+{
+    return m_savingDirectory + "/" + FilesystemHelper::mediaWithoutWatermarkFolderName();
+}
+
+std::shared_ptr<Controller> ApplicationContextImpl::search(std::string query, SearchCallback callback)
+{
+    return m_core->search(std::move(query),
+                          toReceiverSearchCallback(AsyncContextBinder(m_asyncContext, std::move(callback))));
+}
+
+void ApplicationContextImpl::setProxySettings(const http::HttpProxySettings& settings)
+{
+    m_connectionSettings->setProxy(settings);
+}
+
+void ApplicationContextImpl::initAccount(std::string name, std::string avatarUrl,
+                                         std::unique_ptr<webengine::CookiesStorer> storer, AccountCallbacks callbacks)
+{
+    m_core->initAccount(std::move(name), std::move(avatarUrl), std::move(storer), std::move(callbacks));
+}
+
+std::shared_ptr<Controller> ApplicationContextImpl::logIn(std::unique_ptr<webengine::CookiesStorer> storer,
+                                                          AuthorisationCallback callback)
+{
+    return std::make_shared<Controller>(
+        Authorisation::start(shared_from_this(), std::move(storer), std::move(callback)));
+}
+
+void ApplicationContextImpl::logOut()
+{
+    m_core->logOut();
+}
+
+ReceivingLimits ApplicationContextImpl::receivingLimits() const
+{
+    const std::shared_lock lock(m_mutex);
+    return m_receivingLimits;
+}
+
+ApplicationContextImpl::Library ApplicationContextImpl::library() const
+{
+    const std::shared_lock lock(m_mutex);
+    return m_library;
+}
+
+std::shared_ptr<Database> ApplicationContextImpl::database() const
+{
+    return required(library().database, "database: database not created");
+}
+
+std::shared_ptr<SubscriptionReceiversModerator> ApplicationContextImpl::moderator() const
+{
+    return required(library().moderator, "moderator: moderator is nullptr");
+}
+
+std::shared_ptr<SingleMediaManager> ApplicationContextImpl::singleMediaManager() const
+{
+    return required(library().singleMediaManager, "singleMedias: single media manager is nullptr");
+}
+
+std::shared_ptr<MediaWithoutWatermarkManager> ApplicationContextImpl::withoutWatermarkManager() const
+{
+    return required(library().withoutWatermarkManager, "mediaWithoutWatermark: manager is nullptr");
+}
+
+} // namespace corvane::dravelin

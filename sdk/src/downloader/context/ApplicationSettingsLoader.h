@@ -1,0 +1,43 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace corvane {
+class AsyncContext;
+}
+
+namespace corvane::dravelin {
+
+/// Fetches the text of the remote settings, which it neither reads nor stores. Any thread may call it.
+class ApplicationSettingsLoader : public std::enable_shared_from_this<ApplicationSettingsLoader>
+{
+public:
+    using Callback = std::function<void(std::string)>;
+
+    /// `location` is a URL or a path. Throws `std::runtime_error` if the async context is gone.
+    ApplicationSettingsLoader(const std::string& location, std::weak_ptr<AsyncContext> asyncContext,
+                              std::chrono::milliseconds retryDelay);
+
+    /// Answers on the working strand: with an empty text when there is nothing to ask, or after three failed attempts.
+    void load(Callback callback);
+
+    /// No attempt is started, and no answer is given, from now on.
+    void cancel();
+
+private:
+    struct Attempt;
+
+    void tryLoad(const Callback& callback, int attemptsLeft);
+    void retryLater(const Callback& callback, int attemptsLeft);
+
+    const std::string m_url;
+    const std::weak_ptr<AsyncContext> m_asyncContext;
+    const std::chrono::milliseconds m_retryDelay;
+    std::atomic<bool> m_cancelled = false;
+};
+
+} // namespace corvane::dravelin

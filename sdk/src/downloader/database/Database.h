@@ -1,0 +1,62 @@
+#pragma once
+
+#include "database/DatabaseEntries.h"
+
+#include <memory>
+
+namespace corvane::sqlite {
+class Connection;
+}
+
+namespace corvane::dravelin {
+
+/// The file was written by a newer program.
+class DatabaseVersionDowngradingException : public std::exception
+{
+public:
+    const char* what() const noexcept override
+    {
+        return "Attempt to downgrade database version. Database constructor failed";
+    }
+};
+
+/// The media database. Any thread may call it; each operation is one transaction, and throws what SQLite refuses.
+///
+/// The file stays locked against other processes for as long as the object lives. Nothing else in this process may
+/// open it meanwhile, since closing any descriptor of a file drops the process's locks on it.
+class Database
+{
+public:
+    /// Opens the file, and creates it or brings it up to date as needed. A failure leaves it as it was.
+    static std::shared_ptr<Database> create(const std::string& path);
+
+    // Rows come in no particular order.
+
+    MediaItemEntries loadMediaItems() const;
+    DownloadSettingsEntries loadDownloadSettings() const;
+    std::vector<DatabaseSubscriptionEntry> loadSubscriptions() const;
+    std::vector<DatabaseStorableMediaItemEntry> loadStorableMediaItems() const;
+
+    // Each inserts a row that has no id yet, updates one that has, and returns the id.
+
+    DatabaseId writeMediaItem(DatabaseDownloadableMediaItemEntry entry);
+    DatabaseId writeStorableMediaItem(DatabaseStorableMediaItemEntry entry);
+    /// The settings row gets the subscription's id.
+    DatabaseId writeSubscription(DatabaseSubscriptionEntry entry, DatabaseSubscriptionsDownloadSettingsEntry settings);
+
+    /// Removes its settings and its media items too.
+    void removeSubscription(const DatabaseId& id);
+    void removeAllSingleMediaItems();
+    void removeAllStorableMediaItems();
+
+protected:
+    explicit Database(const std::string& path);
+
+private:
+    void setPragmas();
+    void bringUpToDate();
+
+    const std::shared_ptr<sqlite::Connection> m_connection;
+};
+
+} // namespace corvane::dravelin

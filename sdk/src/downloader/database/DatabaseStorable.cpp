@@ -1,0 +1,51 @@
+#include "database/DatabaseStorable.h"
+
+#include "context/ApplicationContextImpl.h"
+
+namespace corvane::dravelin {
+
+DatabaseStorable::DatabaseStorable(WeakContext context, std::optional<DatabaseId> databaseId, const char* className)
+    : m_context(std::move(context)), m_className(className), m_databaseId(databaseId)
+{
+    if (m_context.expired())
+        throw std::runtime_error(format("Cannot create %1% without application context", className));
+}
+
+std::optional<DatabaseId> DatabaseStorable::databaseId() const
+{
+    const std::lock_guard lock(m_writeMutex);
+    return m_databaseId;
+}
+
+bool DatabaseStorable::writeToDb()
+{
+    const auto context = m_context.lock();
+    if (!context)
+        return false;
+
+    try {
+        const auto database = context->database();
+        const std::lock_guard lock(m_writeMutex);
+        if (m_removed)
+            return false;
+        m_databaseId = writeRows(*database, m_databaseId);
+        return true;
+    } catch (...) {
+        coreLogger(m_className).error("writeToDb: %1%", exceptionText());
+        return false;
+    }
+}
+
+void DatabaseStorable::markRemoved()
+{
+    const std::lock_guard lock(m_writeMutex);
+    m_removed = true;
+}
+
+bool DatabaseStorable::isRemoved() const
+{
+    const std::lock_guard lock(m_writeMutex);
+    return m_removed;
+}
+
+} // namespace corvane::dravelin

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "CoreSupport.h"
+#include "database/DatabaseEntries.h"
+
+#include <mutex>
+
+namespace corvane::dravelin {
+
+class Database;
+
+/// An object that writes itself to the media database. Any thread may call it.
+class DatabaseStorable
+{
+public:
+    /// Absent until the first write.
+    std::optional<DatabaseId> databaseId() const;
+
+    /// Stores the object's present state, and answers whether that worked. Never throws: a failure is logged.
+    /// The caller must not hold the object's own mutex.
+    bool writeToDb();
+
+    /// Ends all writing, so that rows deleted after this call stay deleted.
+    void markRemoved();
+    bool isRemoved() const;
+
+protected:
+    /// `className` must be a literal. Throws `std::runtime_error` if the context is gone.
+    DatabaseStorable(WeakContext context, std::optional<DatabaseId> databaseId, const char* className);
+    ~DatabaseStorable() = default;
+
+    const WeakContext& context() const { return m_context; }
+
+private:
+    /// Writes the rows under `databaseId`, or under a new id, which it returns.
+    virtual DatabaseId writeRows(Database& database, const std::optional<DatabaseId>& databaseId) const = 0;
+
+    const WeakContext m_context;
+    const char* const m_className;
+
+    /// Held from reading the state to storing it, so that the last write is of the latest state.
+    mutable std::mutex m_writeMutex;
+    std::optional<DatabaseId> m_databaseId;
+    bool m_removed = false;
+};
+
+} // namespace corvane::dravelin

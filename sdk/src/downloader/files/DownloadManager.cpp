@@ -1,0 +1,195 @@
+#include "files/DownloadManager.h"
+
+#include "files/PartFile.h"
+
+#include <corvane/downloader/Utils.h>
+#include <corvane/http/context/AsyncContextBinder.h>
+#include <corvane/http/download/DownloadManager.h>
+#include <corvane/utils/MakeSharedHelper.h>
+
+#include <boost/asio/coroutine.hpp>
+
+namespace corvane::dravelin {
+namespace {
+
+using downloader::DownloadResult;
+using tiktokreceiver::DownloadEntityType;
+
+/// Gives a downloaded file its final name.
+DownloadResult keep(PartFile& part, const std::filesystem::path& target)
+{
+    // No picture or video is empty, whatever status the server gave with it.
+    std::error_code error;
+    if (std::filesystem::is_empty(part.path(), error) || error)
+        return DownloadResult::DownloadError;
+
+    error = part.commit(target);
+    if (!error)
+        return DownloadResult::Success;
+    return isOutOfSpace(error) ? DownloadResult::NotEnoughSpace : DownloadResult::FileError;
+}
+
+/// False if the database refuses. The item then stays as it was, so that the file is fetched again.
+bool recordSavedFile(DownloadableMediaItem& item, DownloadEntityType kind)
+{
+    const bool hadMedia = item.downloaded();
+    const bool hadCover = item.coverDownloaded();
+    const bool isOwnCover = item.mediaType() == MediaType::Photo;
+    const bool hasMedia = hadMedia || isOwnCover || kind == DownloadEntityType::Original;
+    const bool hasCover = hadCover || isOwnCover || kind == DownloadEntityType::Cover;
+
+    if (hasMedia && hasCover)
+        item.setRecordingDate(currentDate());
+    item.setDownloaded(hasMedia);
+    item.setCoverDownloaded(hasCover);
+    if (item.writeToDb())
+        return true;
+
+    item.setDownloaded(hadMedia);
+    item.setCoverDownloaded(hadCover);
+    return false;
+}
+
+DownloadResult combineResults(const std::set<DownloadResult>& failures)
+{
+    using enum DownloadResult;
+    for (const DownloadResult candidate : {NotEnoughSpace, FileError, DownloadError}) {
+        if (failures.contains(candidate))
+            return candidate;
+    }
+    return failures.empty() ? Success : UnknownError;
+}
+
+} // namespace
+
+/// One call of `download` on its way. Used on the working strand alone.
+struct DownloadManager::DownloadCoro : boost::asio::coroutine
+{
+    IndividualMediaItem item;
+    DownloadableMediaItemPtr mediaItem;
+    Controller controller;
+    Callback callback;
+    std::set<DownloadResult> failures;
+};
+
+std::shared_ptr<DownloadManager> DownloadManager::create(std::weak_ptr<AsyncContext> asyncContext,
+                                                         const http::HttpApplicationContext& httpContext)
+{
+    const std::shared_ptr<DownloadManager> manager =
+        std::make_shared<MakeSharedHelper<DownloadManager>>(std::move(asyncContext), httpContext);
+    manager->m_proxyConnection =
+        httpContext.settings()->connectProxyChanged([weak = manager->weak_from_this()](const auto& proxy) {
+            if (const auto self = weak.lock())
+                self->setProxySettings(proxy);
+        });
+    return manager;
+}
+
+DownloadManager::DownloadManager(std::weak_ptr<AsyncContext> asyncContext,
+                                 const http::HttpApplicationContext& httpContext)
+    : m_asyncContext(std::move(asyncContext)), m_queue(std::make_unique<downloader::DownloadManager>(httpContext))
+{}
+
+DownloadManager::~DownloadManager() = default;
+
+void DownloadManager::download(IndividualMediaItem item, DownloadableMediaItemPtr mediaItem, Controller controller,
+                               Callback callback)
+{
+    const auto coro =
+        std::make_shared<DownloadCoro>(DownloadCoro{.item = std::move(item),
+                                                    .mediaItem = std::move(mediaItem),
+                                                    .controller = std::move(controller),
+                                                    .callback = AsyncContextBinder(m_asyncContext, std::move(callback))});
+    AsyncContextBinder(m_asyncContext, [weak = weak_from_this(), coro] {
+        if (const auto self = weak.lock())
+            self->downloadImpl(coro);
+    })();
+}
+
+void DownloadManager::stop()
+{
+    const std::lock_guard lock(m_mutex);
+    m_queue.reset();
+}
+
+void DownloadManager::downloadImpl(const std::shared_ptr<DownloadCoro>& coro)
+try {
+    if (coro->controller.impl()->isStopped())
+        return coro->callback(DownloadResult::Canceled);
+
+    BOOST_ASIO_CORO_REENTER(*coro)
+    {
+        if (!coro->mediaItem->coverDownloaded()) {
+            BOOST_ASIO_CORO_YIELD startElement(coro, DownloadEntityType::Cover);
+        }
+        if (!coro->mediaItem->downloaded()) {
+            BOOST_ASIO_CORO_YIELD startElement(coro, DownloadEntityType::Original);
+        }
+        // A photo's second try makes up for its first.
+        coro->callback(coro->mediaItem->isComplete() ? DownloadResult::Success : combineResults(coro->failures));
+    }
+} catch (...) {
+    m_log.error("downloadImpl: an exception was thrown: %1%", exceptionText());
+    coro->callback(DownloadResult::UnknownError);
+}
+
+void DownloadManager::startElement(const std::shared_ptr<DownloadCoro>& coro, DownloadEntityType kind)
+{
+    const std::filesystem::path target =
+        kind == DownloadEntityType::Cover ? coro->mediaItem->coverFilePath() : coro->mediaItem->filePath();
+    const auto part = std::make_shared<PartFile>(target.parent_path());
+
+    const AsyncContextBinder resume(m_asyncContext, [weak = weak_from_this(), coro, kind](DownloadResult result) {
+        const auto self = weak.lock();
+        if (!self)
+            return;
+        result = self->processElementResult(result, *coro->mediaItem, kind);
+        if (result != DownloadResult::Success)
+            coro->failures.insert(result);
+        self->downloadImpl(coro);
+    });
+    // Runs on the queue's thread, where waiting for the disk holds up nothing but the next download.
+    const auto onElementDownloaded = [part, target, resume](DownloadResult result) {
+        if (result == DownloadResult::Success)
+            result = keep(*part, target);
+        part->discard();
+        resume(result);
+    };
+
+    const std::lock_guard lock(m_mutex);
+    if (m_queue)
+        m_queue->download(coro->item.downloadRequest(kind, part->path(), onElementDownloaded));
+}
+
+DownloadResult DownloadManager::processElementResult(DownloadResult result, DownloadableMediaItem& item,
+                                                     DownloadEntityType kind) const
+{
+    if (result == DownloadResult::Success)
+        return recordSavedFile(item, kind) ? result : DownloadResult::FileError;
+
+    logDownloadError(result, item, kind);
+    return result;
+}
+
+void DownloadManager::logDownloadError(DownloadResult result, const DownloadableMediaItem& item,
+                                       DownloadEntityType kind) const
+{
+    const std::string kindText = utils::coverTypeText(kind);
+    const std::string typeText = utils::mediaTypeText(item.mediaType());
+    if (result == DownloadResult::DownloadError)
+        m_log.error("logDownloadError: can't download %1% media of %2% (url = %3%)", kindText, typeText, item.url());
+    else if (result == DownloadResult::FileError)
+        m_log.error("logDownloadError: can't create file for %1% media (type = %2%, url = %3%)", kindText, typeText,
+                    item.url());
+    else if (result == DownloadResult::NotEnoughSpace)
+        m_log.error("logDownloadError: not enough free disk space");
+}
+
+void DownloadManager::setProxySettings(const http::HttpProxySettings& settings)
+{
+    const std::lock_guard lock(m_mutex);
+    if (m_queue)
+        m_queue->setProxySettings(settings);
+}
+
+} // namespace corvane::dravelin

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "media/DownloadableMediaItem.h"
+#include "media/IndividualMediaItem.h"
+
+#include <corvane/http/context/HttpApplicationContext.h>
+#include <corvane/runtime/Controller.h>
+
+namespace corvane {
+class AsyncContext;
+}
+
+namespace corvane::downloader {
+class DownloadManager;
+}
+
+namespace corvane::dravelin {
+
+/// Saves the files of media items, one file at a time in the whole program. Any thread may call it.
+///
+/// A file is written under a part name, flushed, renamed, and only then recorded in its item's row. Whenever the
+/// process dies, a final name holds a whole file and a row claims nothing that is not there.
+class DownloadManager : public std::enable_shared_from_this<DownloadManager>
+{
+public:
+    using Callback = std::function<void(downloader::DownloadResult)>;
+
+    /// Downloads go through a copy of `httpContext`, which follows the original's proxy.
+    static std::shared_ptr<DownloadManager> create(std::weak_ptr<AsyncContext> asyncContext,
+                                                   const http::HttpApplicationContext& httpContext);
+    ~DownloadManager();
+
+    /// Fetches what `mediaItem` lacks, first the cover and then, even if that failed, the media file. Answers on the
+    /// working strand. A stop is noticed between files, and gives `Canceled` even if the item is complete by then.
+    void download(IndividualMediaItem item, DownloadableMediaItemPtr mediaItem, Controller controller,
+                  Callback callback);
+
+    /// Aborts every download, without an answer, and accepts no more.
+    void stop();
+
+protected:
+    DownloadManager(std::weak_ptr<AsyncContext> asyncContext, const http::HttpApplicationContext& httpContext);
+
+private:
+    struct DownloadCoro;
+
+    void downloadImpl(const std::shared_ptr<DownloadCoro>& coro);
+    void startElement(const std::shared_ptr<DownloadCoro>& coro, tiktokreceiver::DownloadEntityType kind);
+    downloader::DownloadResult processElementResult(downloader::DownloadResult result, DownloadableMediaItem& item,
+                                                    tiktokreceiver::DownloadEntityType kind) const;
+    void logDownloadError(downloader::DownloadResult result, const DownloadableMediaItem& item,
+                          tiktokreceiver::DownloadEntityType kind) const;
+    void setProxySettings(const http::HttpProxySettings& settings);
+
+    const std::weak_ptr<AsyncContext> m_asyncContext;
+    const Logger m_log = coreLogger("DownloadManager");
+    http::HttpConnectionSettings::Connection m_proxyConnection;
+
+    std::mutex m_mutex;
+    /// Empty after `stop`.
+    std::unique_ptr<downloader::DownloadManager> m_queue;
+};
+
+} // namespace corvane::dravelin

@@ -1,0 +1,114 @@
+#include "media/DownloadableMediaItem.h"
+
+#include "database/Database.h"
+#include "media/IndividualMediaItem.h"
+
+#include <corvane/downloader/Utils.h>
+#include <corvane/tiktok/receiver/PageUrls.h>
+#include <corvane/utils/MakeSharedHelper.h>
+
+namespace corvane::dravelin {
+namespace {
+
+/// Moves out of `entry` the columns that the base class keeps.
+DatabaseStorableMediaItemEntry takeStorageFacts(DatabaseDownloadableMediaItemEntry& entry)
+{
+    return {.databaseId = entry.databaseId,
+            .mediaType = entry.mediaType,
+            .sourceType = entry.sourceType,
+            .recordingDate = entry.recordingDate,
+            .height = entry.height,
+            .width = entry.width,
+            .relativePath = std::move(entry.relativePath),
+            .coverRelativePath = std::move(entry.coverRelativePath),
+            .attributes = std::move(entry.attributes)};
+}
+
+} // namespace
+
+DownloadableMediaItemPtr DownloadableMediaItem::fromIndividualMediaItem(
+    WeakContext context, std::optional<DatabaseId> subscriptionDatabaseId, MediaSourceType sourceType,
+    const IndividualMediaItem& item, RelativePaths paths)
+{
+    return fromDatabaseEntry(std::move(context), {.subscriptionDatabaseId = subscriptionDatabaseId,
+                                                  .mediaType = item.type(),
+                                                  .sourceType = sourceType,
+                                                  .id = item.mediaId(),
+                                                  .authorName = item.authorName(),
+                                                  .description = item.description(),
+                                                  .postingDate = item.postingDate(),
+                                                  .height = item.height(),
+                                                  .width = item.width(),
+                                                  .relativePath = std::move(paths.media),
+                                                  .coverRelativePath = std::move(paths.cover)});
+}
+
+DownloadableMediaItemPtr DownloadableMediaItem::fromDatabaseEntry(WeakContext context,
+                                                                  DatabaseDownloadableMediaItemEntry&& entry)
+{
+    return std::make_shared<MakeSharedHelper<DownloadableMediaItem>>(std::move(context), std::move(entry));
+}
+
+DownloadableMediaItem::DownloadableMediaItem(WeakContext context, DatabaseDownloadableMediaItemEntry&& entry)
+    : StorableMediaItem(std::move(context), takeStorageFacts(entry), "DownloadableMediaItem"),
+      m_subscriptionDatabaseId(entry.subscriptionDatabaseId),
+      m_authorName(std::move(entry.authorName)),
+      m_description(std::move(entry.description)),
+      m_postingDate(entry.postingDate),
+      m_downloaded(entry.downloaded),
+      m_coverDownloaded(entry.coverDownloaded),
+      m_id(std::move(entry.id))
+{
+    if (entry.sourceType != MediaSourceType::SingleMedia && !m_subscriptionDatabaseId)
+        throw std::runtime_error("Cannot create not 'single media' DownloadableMediaItem without owner database id");
+    if (m_id.empty())
+        throw std::runtime_error("Cannot create DownloadableMediaItem without id");
+    if (m_authorName.empty())
+        throw std::runtime_error("Cannot create DownloadableMediaItem without author name");
+
+    utils::mediaIndexFromId(m_id, entry.mediaType, m_index, m_count);
+}
+
+std::string DownloadableMediaItem::id() const
+{
+    const std::lock_guard lock(m_idMutex);
+    return m_id;
+}
+
+void DownloadableMediaItem::updateId(std::string id)
+{
+    if (id.empty())
+        throw std::runtime_error("DownloadableMediaItem::updateId: cannot set empty id");
+
+    const std::lock_guard lock(m_idMutex);
+    m_id = std::move(id);
+}
+
+std::string DownloadableMediaItem::url() const
+{
+    if (mediaType() != MediaType::Video && mediaType() != MediaType::Photo)
+        return {};
+    return tiktokreceiver::videoPageUrl(m_authorName, utils::publicationIdFromMediaId(id()));
+}
+
+DatabaseId DownloadableMediaItem::writeRows(Database& database, const std::optional<DatabaseId>& databaseId) const
+{
+    return database.writeMediaItem({.databaseId = databaseId,
+                                    .subscriptionDatabaseId = m_subscriptionDatabaseId,
+                                    .mediaType = mediaType(),
+                                    .sourceType = sourceType(),
+                                    .id = id(),
+                                    .authorName = m_authorName,
+                                    .description = m_description,
+                                    .postingDate = m_postingDate,
+                                    .recordingDate = recordingDate(),
+                                    .height = height(),
+                                    .width = width(),
+                                    .relativePath = relativePath(),
+                                    .coverRelativePath = coverRelativePath(),
+                                    .downloaded = m_downloaded,
+                                    .coverDownloaded = m_coverDownloaded,
+                                    .attributes = attributesJson()});
+}
+
+} // namespace corvane::dravelin

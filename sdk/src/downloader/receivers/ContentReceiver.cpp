@@ -1,0 +1,335 @@
+#include "receivers/ContentReceiver.h"
+
+#include "context/ApplicationContextImpl.h"
+#include "files/DownloadManager.h"
+#include "files/FilesystemHelper.h"
+
+#include <corvane/downloader/Utils.h>
+#include <corvane/http/context/AsyncContextBinder.h>
+#include <corvane/http/download/DiskSpaceInfo.h>
+#include <corvane/http/download/DownloadManager.h>
+#include <corvane/tiktok/receiver/Core.h>
+#include <corvane/utils/MakeSharedHelper.h>
+
+namespace corvane::dravelin {
+namespace {
+
+using downloader::DownloadResult;
+using tiktokreceiver::ContentSourceType;
+using Result = ContentReceivingResult;
+
+ContentSourceType contentSourceType(SubscriptionType type, MediaSourceType source)
+{
+    if (type == SubscriptionType::Hashtag)
+        return ContentSourceType::Challenge;
+    if (type == SubscriptionType::Music)
+        return ContentSourceType::Music;
+    if (type != SubscriptionType::User)
+        return ContentSourceType::Undefined;
+    if (source == MediaSourceType::Liked)
+        return ContentSourceType::Liked;
+    return source == MediaSourceType::Favorites ? ContentSourceType::Favorites : ContentSourceType::User;
+}
+
+/// The likeliest reason for a database in `folder` to refuse a write.
+Result storageFailure(const std::string& folder)
+{
+    using namespace downloader;
+    const bool hasSpace = DiskSpaceInfo::availableDiskSpaceMoreThan(folder, downloader::DownloadManager::requiredDiskSpace);
+    return hasSpace ? Result::UnexpectedError : Result::NotEnoughFreeDiskSpace;
+}
+
+} // namespace
+
+std::shared_ptr<ContentReceiver> ContentReceiver::create(Task task, MediaSourceType source)
+{
+    return std::make_shared<MakeSharedHelper<ContentReceiver>>(std::move(task), source);
+}
+
+ContentReceiver::ContentReceiver(Task task, MediaSourceType source) : m_task(std::move(task)), m_sourceType(source)
+{
+    const auto context = m_task.context.lock();
+    if (!context)
+        throw std::runtime_error("Cannot create ContentReceiver without application context");
+    if (!m_task.subscription)
+        throw std::runtime_error("Cannot create ContentReceiver without subscription");
+
+    m_task.onResult = AsyncContextBinder(context->asyncContext(), std::move(m_task.onResult));
+    if (m_task.onMedia)
+        m_task.onMedia = AsyncContextBinder(context->asyncContext(), std::move(m_task.onMedia));
+}
+
+ContentReceiver::~ContentReceiver() = default;
+
+/// The callback that takes the walk on with `step`. It must be called on the working strand.
+template <typename... Args>
+auto ContentReceiver::continueWith(void (ContentReceiver::*step)(ApplicationContextImpl&, Args...))
+{
+    return [this, weak = weak_from_this(), step](Args... args) {
+        const auto self = weak.lock();
+        const auto context = self ? m_task.context.lock() : nullptr;
+        if (!context)
+            return;
+
+        try {
+            (this->*step)(*context, std::move(args)...);
+        } catch (...) {
+            m_log.error("receiveImpl: an exception was thrown ('%1%'): %2% ", subscription().name(), exceptionText());
+            onFinish(Result::UnexpectedError);
+        }
+    };
+}
+
+void ContentReceiver::receive()
+{
+    if (const auto context = m_task.context.lock())
+        context->asyncContext()->post(continueWith(&ContentReceiver::receiveInfo));
+}
+
+void ContentReceiver::receiveInfo(ApplicationContextImpl& context)
+{
+    if (const auto reason = interruption(context))
+        return onFinish(*reason);
+
+    m_log.info("receiveImpl: start '%1%' info receiving", subscription().name());
+    context.core().getContentSource(contentSourceType(subscription().type(), m_sourceType), subscription().name(),
+                                    subscription().id(), m_task.controller,
+                                    continueWith(&ContentReceiver::onInfoReceived));
+}
+
+void ContentReceiver::onInfoReceived(ApplicationContextImpl& context, std::error_code error,
+                                     std::shared_ptr<tiktokreceiver::ContentSource> source)
+{
+    m_source = std::move(source);
+    if (m_source)
+        storePrivacyMark();
+    if (isStopped())
+        return onFinish(Result::Cancelled);
+
+    const std::string name = subscription().name();
+    if (error || !m_source) {
+        m_log.error("receiveImpl: can't receive '%1%' info (error = %2%; message = %3%)", name, error.value(),
+                    error.message());
+        return onFinish(Result::InfoReceivingError);
+    }
+    if (m_source->receivingState() == false) {
+        m_log.info("receiveImpl: has no access to %1% of '%2%'", utils::mediaSourceTypeText(m_sourceType), name);
+        return onFinish(Result::NoAccess);
+    }
+    if (!context.savingFolders().prepare(context.subscriptionFolder(m_task.subscription, m_sourceType))) {
+        m_log.error("receiveImpl: can't create saving directory for '%1%'", name);
+        return onFinish(Result::DirectoryCreationError);
+    }
+
+    m_log.info("receiveImpl: start '%1%' %2% media receiving", name, utils::mediaSourceTypeText(m_sourceType));
+    receiveNextPage();
+}
+
+void ContentReceiver::receiveNextPage()
+{
+    if (!m_source->hasMorePublications())
+        return onFinish(Result::Succeeded);
+
+    m_log.info("receiveImpl: receive next %1% publications for '%2%'", utils::mediaSourceTypeText(m_sourceType),
+               subscription().name());
+    m_source->receiveNextPublicationsPack(m_task.controller, continueWith(&ContentReceiver::onPublicationsReceived));
+}
+
+void ContentReceiver::onPublicationsReceived(ApplicationContextImpl& context, std::error_code error, Publications page)
+{
+    if (isStopped())
+        return onFinish(Result::Cancelled);
+
+    const std::string sourceText = utils::mediaSourceTypeText(m_sourceType);
+    if (error) {
+        m_log.error("receiveImpl: can't receive %1% '%2%' publications (error = %3%; message = %4%)", sourceText,
+                    subscription().name(), error.value(), error.message());
+        return onFinish(error == tiktokreceiver::Error::CursorWasNotChanged ? Result::MediaReceivingErrorOnServiceSide
+                                                                            : Result::MediaReceivingError);
+    }
+
+    m_statistics.unavailable += std::erase_if(
+        page, [](const auto& post) { return post.type() == tiktokreceiver::PublicationType::Unsupported; });
+    const std::vector<IndividualMediaItem> items = processPublications(std::move(page));
+    if (!items.empty()) {
+        m_log.info("receiveImpl: download %1% media pack (size = %2%) for '%3%'", sourceText, items.size(),
+                   subscription().name());
+    }
+    m_statistics.totalReceived += items.size();
+    m_mediaPack.assign(items.begin(), items.end());
+    downloadMediaPack(context);
+}
+
+std::vector<IndividualMediaItem> ContentReceiver::processPublications(Publications page)
+{
+    std::vector<IndividualMediaItem> items;
+    for (tiktokreceiver::Publication& post : page) {
+        try {
+            std::ranges::move(utils::asIndividualMediaItems(std::move(post)), std::back_inserter(items));
+        } catch (...) {
+            countFailedItem();
+        }
+    }
+    return items;
+}
+
+void ContentReceiver::downloadMediaPack(ApplicationContextImpl& context)
+{
+    while (true) {
+        if (const auto reason = interruption(context))
+            return onFinish(*reason);
+        if (m_mediaPack.empty())
+            return barrierReached() ? onFinish(Result::Succeeded) : receiveNextPage();
+
+        const IndividualMediaItem item = std::move(m_mediaPack.front());
+        m_mediaPack.pop_front();
+        if (!needsDownload(item))
+            continue;
+        if (!announceDownloads())
+            return onFinish(storageFailure(context.savingDirectory()));
+        if (startDownload(context, item))
+            return;
+    }
+}
+
+void ContentReceiver::onMediaDownloaded(ApplicationContextImpl& context, DownloadResult result)
+{
+    const DownloadableMediaItemPtr item = std::exchange(m_itemInFlight, nullptr);
+    // Not judged by the result: a stop that comes during the last file reports a cancellation.
+    if (item->isComplete()) {
+        ++m_statistics.successfullyDownloaded;
+        m_statistics.avatarIncluded |= item->mediaType() == MediaType::Avatar;
+        subscription().updateMediaItem(item, /*writeItem=*/false);
+        if (m_task.onMedia)
+            m_task.onMedia(item);
+    } else if (result == DownloadResult::NotEnoughSpace) {
+        m_notEnoughFreeSpace = true;
+    } else if (!isStopped()) {
+        ++m_statistics.downloadedWithErrors;
+    }
+    downloadMediaPack(context);
+}
+
+void ContentReceiver::onFinish(Result walkResult)
+{
+    leaveMarks(walkResult);
+    subscription().setLastUpdateDate(currentDate());
+    subscription().writeToDb();
+    // Frees the web view.
+    m_source.reset();
+
+    Result result = walkResult;
+    if (isStopped())
+        result = Result::Cancelled;
+    else if (walkResult == Result::Succeeded && hasDownloadErrors())
+        result = Result::MediaDownloadingError;
+
+    logStatistics(result);
+    m_task.onResult(result);
+}
+
+bool ContentReceiver::isStopped() const
+{
+    return m_task.controller.impl()->isStopped() || subscription().isRemoved();
+}
+
+std::optional<Result> ContentReceiver::interruption(const ApplicationContextImpl& context) const
+{
+    if (isStopped())
+        return Result::Cancelled;
+    if (m_notEnoughFreeSpace)
+        return Result::NotEnoughFreeDiskSpace;
+    if (const Result limit = checkLimits(context); limit != Result::Succeeded)
+        return limit;
+    return std::nullopt;
+}
+
+Result ContentReceiver::checkLimits(const ApplicationContextImpl& context) const
+{
+    const std::uint64_t receivedCount = m_statistics.successfullyDownloaded - (m_statistics.avatarIncluded ? 1 : 0);
+    return context.receivingLimits().check(receivedCount, subscription().mediaCount(),
+                                           subscription().settings().ignoreDepthLimit);
+}
+
+void ContentReceiver::storePrivacyMark()
+{
+    std::optional<bool> isPrivate;
+    if (const auto accessible = m_source->receivingState())
+        isPrivate = !*accessible;
+
+    if (m_sourceType == MediaSourceType::Feed)
+        subscription().setPrivate(isPrivate);
+    else if (m_sourceType == MediaSourceType::Liked)
+        subscription().setLikedPrivate(isPrivate);
+}
+
+bool ContentReceiver::needsDownload(const IndividualMediaItem& item)
+{
+    const std::string mediaId = item.mediaId();
+    // Older libraries hold the avatar under the id of its account.
+    if (item.type() == MediaType::Avatar && !mediaId.empty()) {
+        if (const auto stored = subscription().findMediaItem(m_source->sourceName()))
+            subscription().renameMediaItem(stored, mediaId);
+    }
+
+    const auto known = subscription().findMediaItem(mediaId);
+    if (!known || !known->isComplete())
+        return true;
+
+    ++m_statistics.previouslyDownloaded;
+    return false;
+}
+
+/// Makes sure that the next walk closes the gap that this one leaves if it is cut short. False if that cannot be stored.
+bool ContentReceiver::announceDownloads()
+{
+    if (!m_downloadsAnnounced) {
+        withdrawCompletionMark();
+        m_downloadsAnnounced = subscription().writeToDb();
+    }
+    return m_downloadsAnnounced;
+}
+
+/// False for an item that cannot be downloaded, which must not keep the others from it.
+bool ContentReceiver::startDownload(ApplicationContextImpl& context, const IndividualMediaItem& item)
+try {
+    m_itemInFlight = subscription().findMediaItem(item.mediaId());
+    if (!m_itemInFlight) {
+        ++m_statistics.newReceived;
+        m_itemInFlight = createMediaItem(item);
+        subscription().updateMediaItem(m_itemInFlight, /*writeItem=*/true);
+    }
+    context.downloadManager().download(item, m_itemInFlight, m_task.controller,
+                                       continueWith(&ContentReceiver::onMediaDownloaded));
+    return true;
+} catch (...) {
+    countFailedItem();
+    return false;
+}
+
+DownloadableMediaItemPtr ContentReceiver::createMediaItem(const IndividualMediaItem& item)
+{
+    const std::string folder = FilesystemHelper::downloadFolder(m_task.subscription, m_sourceType);
+    const MediaSourceType itemSourceType = item.type() == MediaType::Avatar ? MediaSourceType::None : m_sourceType;
+    return DownloadableMediaItem::fromIndividualMediaItem(m_task.context, subscription().databaseId(), itemSourceType,
+                                                          item, FilesystemHelper::relativePaths(folder, item));
+}
+
+/// To be called while the item's exception is being handled.
+void ContentReceiver::countFailedItem()
+{
+    m_log.error("downloadMediaPackImpl: an exception was thrown ('%1%'): %2% ", subscription().name(), exceptionText());
+    ++m_statistics.downloadedWithErrors;
+}
+
+void ContentReceiver::logStatistics(Result result) const
+{
+    const Statistics& count = m_statistics;
+    m_log.info("onFinish: '%1%' - %2%; total media received count = %3% (%4% previously successfully downloaded); "
+               "new received = %5%%6%; successfully donwloaded %7%; downloaded with errors %8%; unavailable %9%",
+               subscription().name(), utils::contentReceivingResultText(result), count.totalReceived,
+               count.previouslyDownloaded, count.newReceived, count.avatarIncluded ? " (including avatar)" : "",
+               count.successfullyDownloaded, count.downloadedWithErrors, count.unavailable);
+}
+
+} // namespace corvane::dravelin

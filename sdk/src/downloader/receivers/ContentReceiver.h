@@ -1,0 +1,115 @@
+#pragma once
+
+#include "media/IndividualMediaItem.h"
+#include "subscriptions/SubscriptionImpl.h"
+
+#include <corvane/downloader/Callbacks.h>
+#include <corvane/runtime/Controller.h>
+
+#include <deque>
+
+namespace corvane::tiktokreceiver {
+class ContentSource;
+}
+
+namespace corvane::dravelin {
+
+/// One walk through one source of a subscription: page by page, and within a page item by item, it downloads what the
+/// subscription does not have complete. By itself it reads a hashtag or a track to the end; the subclasses know where
+/// an account's lists may be left early.
+///
+/// Lives on the working strand. A receiver that its owner lets go ends silently.
+class ContentReceiver : public std::enable_shared_from_this<ContentReceiver>
+{
+public:
+    /// What every walk is made with.
+    struct Task
+    {
+        WeakContext context;
+        SubscriptionImplPtr subscription;
+        Controller controller;
+        /// May be empty.
+        MediaCallback onMedia;
+        /// Called once, after the subscription has been written.
+        std::function<void(ContentReceivingResult)> onResult;
+    };
+
+    static std::shared_ptr<ContentReceiver> create(Task task, MediaSourceType source);
+    virtual ~ContentReceiver();
+
+    /// Starts the walk, after this call has returned.
+    void receive();
+
+protected:
+    using Publications = std::vector<tiktokreceiver::Publication>;
+
+    /// Throws `std::runtime_error` without a context or a subscription.
+    ContentReceiver(Task task, MediaSourceType source);
+
+    SubscriptionImpl& subscription() const { return *m_task.subscription; }
+    MediaSourceType sourceType() const { return m_sourceType; }
+    bool hasDownloadErrors() const { return m_statistics.downloadedWithErrors > 0; }
+
+    /// The items of the posts, in order. A post without media counts as a failed download.
+    virtual std::vector<IndividualMediaItem> processPublications(Publications page);
+    /// Asked after each page: whether the subscription has everything that the further pages hold.
+    virtual bool barrierReached() const { return false; }
+    /// Withdraws the mark which says that nothing is missing below the newest known item: a walk that downloads makes
+    /// it untrue until it has reached the older items. Called, and stored, before the first download.
+    virtual void withdrawCompletionMark() {}
+    /// Sets the marks for the next walk. `Succeeded` means that this one reached its end, even if downloads failed.
+    virtual void leaveMarks(ContentReceivingResult) {}
+
+private:
+    struct Statistics
+    {
+        std::uint64_t totalReceived = 0;
+        std::uint64_t unavailable = 0;
+        std::uint64_t newReceived = 0;
+        std::uint64_t previouslyDownloaded = 0;
+        /// Includes the avatar.
+        std::uint64_t successfullyDownloaded = 0;
+        std::uint64_t downloadedWithErrors = 0;
+        bool avatarIncluded = false;
+    };
+
+    template <typename... Args>
+    auto continueWith(void (ContentReceiver::*step)(ApplicationContextImpl&, Args...));
+
+    // The steps of the walk, in order. Each ends by finishing the walk or by starting the next.
+    void receiveInfo(ApplicationContextImpl& context);
+    void onInfoReceived(ApplicationContextImpl& context, std::error_code error,
+                        std::shared_ptr<tiktokreceiver::ContentSource> source);
+    void receiveNextPage();
+    void onPublicationsReceived(ApplicationContextImpl& context, std::error_code error, Publications page);
+    void downloadMediaPack(ApplicationContextImpl& context);
+    void onMediaDownloaded(ApplicationContextImpl& context, downloader::DownloadResult result);
+    void onFinish(ContentReceivingResult walkResult);
+
+    bool isStopped() const;
+    /// Why the walk may not go on, if it may not.
+    std::optional<ContentReceivingResult> interruption(const ApplicationContextImpl& context) const;
+    ContentReceivingResult checkLimits(const ApplicationContextImpl& context) const;
+
+    void storePrivacyMark();
+    bool needsDownload(const IndividualMediaItem& item);
+    bool announceDownloads();
+    bool startDownload(ApplicationContextImpl& context, const IndividualMediaItem& item);
+    DownloadableMediaItemPtr createMediaItem(const IndividualMediaItem& item);
+    void countFailedItem();
+    void logStatistics(ContentReceivingResult result) const;
+
+    Task m_task;
+    const MediaSourceType m_sourceType;
+    const Logger m_log = coreLogger("ContentReceiver");
+
+    std::shared_ptr<tiktokreceiver::ContentSource> m_source;
+    /// The items of the present page that have not been looked at yet.
+    std::deque<IndividualMediaItem> m_mediaPack;
+    DownloadableMediaItemPtr m_itemInFlight;
+    Statistics m_statistics;
+    bool m_downloadsAnnounced = false;
+    bool m_notEnoughFreeSpace = false;
+};
+
+} // namespace corvane::dravelin

@@ -1,0 +1,45 @@
+#include "subscriptions/StacksFile.h"
+
+#include "CoreSupport.h"
+#include "files/PartFile.h"
+
+namespace corvane::dravelin {
+
+namespace fs = std::filesystem;
+
+ImportExportResult writeStacksFile(const std::string& path, const std::vector<SubscriptionPtr>& subscriptions)
+try {
+    // The rename would replace a link or a device itself.
+    const fs::path target = fs::weakly_canonical(fs::absolute(path));
+    if (fs::exists(target) && !fs::is_regular_file(target))
+        throw std::runtime_error("not a regular file");
+
+    PartFile part(target.parent_path());
+    std::ofstream file(part.path(), std::ios::binary);
+    if (const auto result = serializeSubscriptions(subscriptions, file); result != ImportExportResult::Success)
+        return result;
+
+    file.close();
+    if (!file)
+        throw std::runtime_error("the file cannot be written");
+    if (const std::error_code error = part.commit(target))
+        throw std::system_error(error);
+    return ImportExportResult::Success;
+} catch (...) {
+    coreLogger("StacksFile").info("exportStacks: error while opening file, path = %1%; exception = %2%", path, exceptionText());
+    return ImportExportResult::FileError;
+}
+
+ImportExportResult readStacksFile(const std::string& path, ImportedSubscriptions& subscriptions)
+{
+    std::ifstream file(path, std::ios::binary);
+    // A folder opens, and fails only when it is read.
+    file.peek();
+    if (file.fail()) {
+        coreLogger("StacksFile").info("importStacks: error while opening file, path = %1%", path);
+        return ImportExportResult::FileError;
+    }
+    return deserializeSubscriptions(file, subscriptions);
+}
+
+} // namespace corvane::dravelin

@@ -1,0 +1,130 @@
+#pragma once
+
+#include "media/DownloadableMediaItem.h"
+
+#include <corvane/downloader/Subscription.h>
+#include <corvane/downloader/SubscriptionInfo.h>
+
+#include <unordered_map>
+
+namespace corvane::dravelin {
+
+/// A subscription as the receivers see it. Any thread may call it.
+///
+/// The factories throw `std::runtime_error` for data that contradict each other, and write nothing. Apart from
+/// attributes and settings, a change stays in memory until the next `writeToDb`.
+class SubscriptionImpl : public Subscription, public DatabaseStorable, private EnableAttribute
+{
+public:
+    /// A subscription that begins now, to the source that `info` names.
+    static std::shared_ptr<SubscriptionImpl> create(WeakContext context, const SubscriptionInfo& info,
+                                                    DownloadSettings settings);
+    static std::shared_ptr<SubscriptionImpl> createImported(WeakContext context, const ImportedSubscription& imported);
+    static std::shared_ptr<SubscriptionImpl>
+    fromDatabaseEntry(WeakContext context, DatabaseSubscriptionEntry entry,
+                      const DatabaseSubscriptionsDownloadSettingsEntry& settings);
+
+    std::string name() const override { return m_row.name; }
+    std::string id() const override { return m_row.id; }
+    SubscriptionType type() const override { return m_row.type; }
+    std::int64_t subscribedDate() const override { return m_row.subscribedDate; }
+    std::string url() const override;
+
+    std::string attribute(const std::string& key) const override { return attributeValue(key); }
+    void setAttribute(const std::string& key, const std::string& value) override;
+    std::string serializedAttributes() const override { return attributesJson(); }
+
+    DownloadSettings settings() const override { return read(m_settings); }
+    void setSettings(DownloadSettings settings) override;
+
+    std::optional<std::int64_t> lastUpdateDate() const override { return read(m_row.lastUpdateDate); }
+    void setLastUpdateDate(std::int64_t date) { write(m_row.lastUpdateDate, date); }
+
+    // What the service says about access. The setters are ignored for anything but an account.
+
+    std::optional<bool> isPrivate() const override { return read(m_row.isPrivate); }
+    std::optional<bool> isLikedPrivate() const override { return read(m_row.isLikedPrivate); }
+    std::optional<bool> isFavoritesPrivate() const override { return read(m_row.isFavoritesPrivate); }
+    void setPrivate(std::optional<bool> value) { writeAccountMark(m_row.isPrivate, value); }
+    void setLikedPrivate(std::optional<bool> value) { writeAccountMark(m_row.isLikedPrivate, value); }
+
+    // How far earlier walks have read, which tells the next one where it may stop.
+
+    /// Some walk has read the feed down to its end or to the from date.
+    bool earliestMediaReached() const { return read(m_row.earliestMediaReached); }
+    void setEarliestMediaReached(bool value) { write(m_row.earliestMediaReached, value); }
+    /// No post is missing between the newest downloaded one and the end of the feed.
+    void setFullyDownloaded(bool value) { writeAccountMark(m_row.fullyDownloaded, value); }
+    /// The same for the liked and the favourite list.
+    std::optional<bool> earliestLikedMediaReached() const { return read(m_row.earliestLikedMediaReached); }
+    void setEarliestLikedMediaReached(bool value) { write(m_row.earliestLikedMediaReached, value); }
+    std::optional<bool> earliestFavoritesMediaReached() const { return read(m_row.earliestFavoritesMediaReached); }
+    void setEarliestFavoritesMediaReached(bool value) { write(m_row.earliestFavoritesMediaReached, value); }
+
+    /// The date below which the feed holds nothing that is missing; absent unless it is fully downloaded.
+    std::optional<std::int64_t> barrierPostingDate() const;
+
+    // The media items.
+
+    MediaItemPtr avatar() const override;
+    std::vector<MediaItemPtr> mediaItems() const override;
+    std::uint64_t downloadedMediaCount() const override;
+    std::int64_t mediaCount() const override;
+    std::int64_t feedMediaCount() const override { return read(m_feedMediaCount); }
+    std::int64_t likedMediaCount() const override { return read(m_likedMediaCount); }
+    std::int64_t favoritesMediaCount() const override { return read(m_favoritesMediaCount); }
+
+    /// Complete or not, from whichever source. Empty if the id is not known.
+    DownloadableMediaItemPtr findMediaItem(const std::string& mediaId) const;
+    /// Whether some item is known but not complete.
+    bool hasPendingMedia() const;
+
+    /// Files the item as complete or as pending. It is counted once, however often it comes.
+    void updateMediaItem(const DownloadableMediaItemPtr& item, bool writeItem);
+    /// Gives one of the subscription's items another id, and writes it.
+    void renameMediaItem(const DownloadableMediaItemPtr& item, const std::string& mediaId);
+
+protected:
+    SubscriptionImpl(WeakContext context, DatabaseSubscriptionEntry entry, DownloadSettings settings);
+
+private:
+    using ItemsById = std::unordered_map<std::string, DownloadableMediaItemPtr>;
+
+    template <typename T>
+    T read(const T& member) const
+    {
+        const std::lock_guard lock(m_mutex);
+        return member;
+    }
+
+    template <typename T, typename Value>
+    void write(T& member, const Value& value)
+    {
+        const std::lock_guard lock(m_mutex);
+        member = value;
+    }
+
+    void writeAccountMark(std::optional<bool>& mark, std::optional<bool> value);
+    void requireConsistency() const;
+    DatabaseId writeRows(Database& database, const std::optional<DatabaseId>& databaseId) const override;
+
+    // These need `m_mutex` held.
+    void insertItem(const DownloadableMediaItemPtr& item);
+    void eraseItem(const std::string& mediaId);
+    void addToCount(MediaSourceType source, int amount);
+
+    mutable std::mutex m_mutex;
+    /// Its type, name, id and subscribed date never change. The bases keep its database id and its attributes.
+    DatabaseSubscriptionEntry m_row;
+    DownloadSettings m_settings;
+    ItemsById m_downloadedItems;
+    ItemsById m_pendingItems;
+    DownloadableMediaItemPtr m_avatar;
+    std::int64_t m_feedMediaCount = 0;
+    std::int64_t m_likedMediaCount = 0;
+    std::int64_t m_favoritesMediaCount = 0;
+};
+
+using SubscriptionImplPtr = std::shared_ptr<SubscriptionImpl>;
+
+} // namespace corvane::dravelin

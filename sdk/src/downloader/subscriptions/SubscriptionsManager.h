@@ -1,0 +1,34 @@
+#pragma once
+
+#include "CoreSupport.h"
+#include "database/DatabaseEntries.h"
+
+#include <corvane/downloader/Subscription.h>
+
+#include <mutex>
+
+namespace corvane::dravelin {
+
+/// The list of subscriptions, in which two objects may stand for the same source. It writes no rows.
+/// Any thread may call it.
+class SubscriptionsManager
+{
+public:
+    /// Throws if any row is unusable. A subscription without a settings row downloads its feed.
+    SubscriptionsManager(const WeakContext& context, std::vector<DatabaseSubscriptionEntry> entries,
+                         DownloadSettingsEntries settings, MediaItemEntries mediaItems);
+
+    std::vector<SubscriptionPtr> subscriptions() const;
+    /// Appends the subscription unless it is listed.
+    void update(const SubscriptionPtr& subscription);
+    /// False if it was not listed.
+    bool remove(const SubscriptionPtr& subscription);
+
+private:
+    void log(const char* action, const Subscription& subscription) const;
+
+    mutable std::mutex m_mutex;
+    std::vector<SubscriptionPtr> m_subscriptions;
+};
+
+} // namespace corvane::dravelin

@@ -1,0 +1,134 @@
+#include "watermark/WatermarkRemover.h"
+
+#include "context/ApplicationContextImpl.h"
+#include "files/FilesystemHelper.h"
+#include "files/PartFile.h"
+#include "media/MediaWithoutWatermarkManager.h"
+
+namespace corvane::dravelin {
+namespace {
+
+namespace fs = std::filesystem;
+using tiktokwatermarkremover::WatermarkRemovingCode;
+using Result = WatermarkRemovingResult;
+
+Result toResult(WatermarkRemovingCode code)
+{
+    switch (code) {
+    case WatermarkRemovingCode::Succeeded: return Result::Succeeded;
+    case WatermarkRemovingCode::Cancelled: return Result::Cancelled;
+    case WatermarkRemovingCode::NotEnoughSpace: return Result::NotEnoughFreeDiskSpace;
+    case WatermarkRemovingCode::FileOpeningError: return Result::FileOpeningError;
+    case WatermarkRemovingCode::FileCreatingError: return Result::FileCreatingError;
+    case WatermarkRemovingCode::WatermarkNotFound:
+    case WatermarkRemovingCode::InvalidMasks:
+    case WatermarkRemovingCode::ProcessingError: return Result::WatermarkRemovingError;
+    default: return Result::UnexpectedError;
+    }
+}
+
+} // namespace
+
+/// The two files of one removal.
+struct WatermarkRemover::Output
+{
+    Output(fs::path source, const std::string& folder)
+        : source(std::move(source)), video(folder), cover(FilesystemHelper::coverFolder(folder))
+    {}
+
+    /// Deletes them under whichever name they have.
+    void discard()
+    {
+        video.discard();
+        cover.discard();
+        std::error_code ignored;
+        for (const fs::path& path : named)
+            fs::remove(path, ignored);
+    }
+
+    const fs::path source;
+    PartFile video;
+    PartFile cover;
+    RelativePaths paths;
+    std::vector<fs::path> named;
+};
+
+WatermarkRemover::WatermarkRemover(WeakContext context, tiktokwatermarkremover::WatermarkRemoverMasks masks)
+    : m_context(std::move(context)), m_queue(std::move(masks))
+{}
+
+std::shared_ptr<Controller> WatermarkRemover::removeWatermark(const std::string& filePath,
+                                                              WatermarkRemovingCallback callback)
+{
+    const std::shared_ptr<ApplicationContextImpl> context(m_context);
+    const std::string folder = context->mediaWithoutWatermarkFolder();
+    // A job without a source fails at once, and the queue sees to it that the answer comes as every other does.
+    if (!context->savingFolders().prepare(folder))
+        return m_queue.add({}, [callback](const auto&) { callback(Result::DirectoryCreationError, nullptr); });
+
+    const auto output = std::make_shared<Output>(filePath, folder);
+    return m_queue.add({filePath, output->video.path(), output->cover.path()},
+                       [this, output, callback = std::move(callback)](const auto& removal) {
+                           MediaItemPtr item;
+                           const Result result = onWatermarkRemoved(removal, *output, item);
+                           if (result != Result::Succeeded)
+                               output->discard();
+                           callback(result, item);
+                       });
+}
+
+void WatermarkRemover::stop()
+{
+    m_queue.stop();
+}
+
+Result WatermarkRemover::onWatermarkRemoved(const tiktokwatermarkremover::WatermarkRemovingResult& removal,
+                                            Output& output, MediaItemPtr& item)
+try {
+    if (removal.code != WatermarkRemovingCode::Succeeded)
+        return toResult(removal.code);
+
+    const std::shared_ptr<ApplicationContextImpl> context(m_context);
+    if (const std::error_code error = nameFiles(context->savingDirectory(), output))
+        return isOutOfSpace(error) ? Result::NotEnoughFreeDiskSpace : Result::FileCreatingError;
+
+    const auto copy = StorableMediaItem::fromDatabaseEntry(m_context, {.mediaType = MediaType::Video,
+                                                                       .sourceType = MediaSourceType::WithoutWatermark,
+                                                                       .recordingDate = currentDate(),
+                                                                       .height = removal.height,
+                                                                       .width = removal.width,
+                                                                       .relativePath = output.paths.media,
+                                                                       .coverRelativePath = output.paths.cover});
+    if (!copy->writeToDb())
+        return Result::UnexpectedError;
+
+    context->withoutWatermarkManager()->add(copy);
+    item = copy;
+    return Result::Succeeded;
+} catch (...) {
+    coreLogger("WatermarkRemover").error("onWatermarkRemoved: unexpected exception %1%", exceptionText());
+    return Result::UnexpectedError;
+}
+
+/// Names both files after the source, and replaces no other file.
+std::error_code WatermarkRemover::nameFiles(const std::string& savingDirectory, Output& output)
+{
+    const std::string folder = FilesystemHelper::mediaWithoutWatermarkFolderName();
+    const std::string name = output.source.stem();
+    const std::string extension = output.source.has_extension() ? output.source.extension() : ".mp4";
+
+    const std::lock_guard lock(m_namingMutex);
+    output.paths = {FilesystemHelper::uniqueRelativePath(savingDirectory, folder, name, extension),
+                    FilesystemHelper::uniqueCoverRelativePath(savingDirectory, folder, name)};
+    for (const auto& [part, path] :
+         {std::pair(&output.cover, output.paths.cover), std::pair(&output.video, output.paths.media)}) {
+        if (path.empty())
+            return std::make_error_code(std::errc::filename_too_long);
+        if (const std::error_code error = part->commit(savingDirectory + path))
+            return error;
+        output.named.emplace_back(savingDirectory + path);
+    }
+    return {};
+}
+
+} // namespace corvane::dravelin

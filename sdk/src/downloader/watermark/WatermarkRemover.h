@@ -1,0 +1,36 @@
+#pragma once
+
+#include "CoreSupport.h"
+
+#include <corvane/downloader/Callbacks.h>
+#include <corvane/watermark/WatermarkRemoverQueue.h>
+
+namespace corvane::dravelin {
+
+/// Makes watermark-free copies of videos and adds them to the library. Any thread may call it.
+class WatermarkRemover
+{
+public:
+    WatermarkRemover(WeakContext context, tiktokwatermarkremover::WatermarkRemoverMasks masks);
+
+    /// Answers exactly once, on a thread of the remover's own. Only a success leaves files.
+    std::shared_ptr<Controller> removeWatermark(const std::string& filePath, WatermarkRemovingCallback callback);
+
+    /// Cancels all removals and returns when each has answered.
+    void stop();
+
+private:
+    struct Output;
+
+    WatermarkRemovingResult onWatermarkRemoved(const tiktokwatermarkremover::WatermarkRemovingResult& removal,
+                                               Output& output, MediaItemPtr& item);
+    std::error_code nameFiles(const std::string& savingDirectory, Output& output);
+
+    const WeakContext m_context;
+    /// Keeps two removals from choosing the same free name.
+    std::mutex m_namingMutex;
+    /// Last, because its threads use the other members until it is destroyed.
+    tiktokwatermarkremover::WatermarkRemoverQueue m_queue;
+};
+
+} // namespace corvane::dravelin
