@@ -24,7 +24,7 @@ struct ApplicationContextSettings
 
     /// The output folder, which also holds the media database.
     std::string workingDirectory;
-    /// The URL or the path of the settings file. Empty for the built-in settings.
+    /// The https URL or the path of the settings file. Empty, or any other URL, for the built-in settings.
     std::string settingsLocation;
     int intensityKey;
 

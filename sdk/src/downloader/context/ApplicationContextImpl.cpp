@@ -191,7 +191,8 @@ std::shared_ptr<Controller> ApplicationContextImpl::update(const SubscriptionPtr
                                                            SubscriptionReceiverCallbacks callbacks)
 {
     const auto manager = required(library().subscriptionsManager, "update: subscriptions manager is nullptr");
-    const auto own = required(std::dynamic_pointer_cast<SubscriptionImpl>(subscription), "update: subscription is nullptr");
+    const auto own =
+        required(std::dynamic_pointer_cast<SubscriptionImpl>(subscription), "update: subscription is nullptr");
 
     const auto receiver = SubscriptionReceiver::create(weak_from_this(), own, std::move(callbacks));
     // A removed subscription stays removed, and its run ends as a stopped one does.
@@ -204,7 +205,8 @@ std::shared_ptr<Controller> ApplicationContextImpl::update(const SubscriptionPtr
 void ApplicationContextImpl::remove(const SubscriptionPtr& subscription)
 {
     const auto manager = required(library().subscriptionsManager, "remove: subscriptions manager is nullptr");
-    const auto own = required(std::dynamic_pointer_cast<SubscriptionImpl>(subscription), "remove: subscription is nullptr");
+    const auto own =
+        required(std::dynamic_pointer_cast<SubscriptionImpl>(subscription), "remove: subscription is nullptr");
     if (!manager->remove(own))
         return;
 

@@ -1,11 +1,14 @@
 #include "context/ApplicationSettingsLoader.h"
 
+#include "CoreSupport.h"
+
 #include <corvane/Addresses.h>
 #include <corvane/downloader/ApplicationContextSettings.h>
 #include <corvane/http/context/AsyncContextBinder.h>
-#include <corvane/http/requests/SpawnRequestsPerform.h>
+#include <corvane/http/requests/AsyncHttpRequestPerform.h>
 #include <corvane/http/url/UrlText.h>
 
+#include <boost/algorithm/string/predicate.hpp>
 #include <boost/algorithm/string/replace.hpp>
 #include <boost/asio/steady_timer.hpp>
 
@@ -15,6 +18,17 @@ namespace {
 constexpr int maxAttempts = 3;
 constexpr std::chrono::seconds attemptTimeout{5};
 
+/// The settings can replace the scripts that run in the user's logged-in pages, so nobody on the way may alter them.
+bool isTrusted(const std::string& url)
+{
+    return boost::istarts_with(url, "https://");
+}
+
+bool leadsToTrusted(const std::string& url, const http::HttpHeaders& redirect)
+{
+    return isTrusted(http::BuildUrlFromHref(url, redirect.value("Location")));
+}
+
 /// Empty when there is nothing to fetch.
 std::string settingsUrl(const std::string& location)
 {
@@ -22,28 +36,18 @@ std::string settingsUrl(const std::string& location)
         !addresses::makerDomainIsSet && location == ApplicationContextSettings::defaultSettingsLocation();
     if (location.empty() || isUnreachableDefault)
         return {};
-    if (location.find("://") != std::string::npos)
+    if (isTrusted(location) || location.starts_with("file://"))
         return location;
+    if (location.find("://") != std::string::npos) {
+        coreLogger("ApplicationSettingsLoader").error("'%1%' is neither an https URL nor a file", location);
+        return {};
+    }
 
     const std::string path = std::filesystem::absolute(location);
     return "file://" + boost::algorithm::replace_all_copy(http::UrlEncode(path), "%2F", "/");
 }
 
 } // namespace
-
-/// One request, over a copy of the HTTP context that has the present proxy but less patience.
-struct ApplicationSettingsLoader::Attempt
-{
-    Attempt(const http::HttpApplicationContext& original, const std::string& url) : context(original)
-    {
-        context.settings()->startTimeout = attemptTimeout;
-        context.settings()->readTimeout = attemptTimeout;
-        performer.setUrls({url});
-    }
-
-    http::HttpApplicationContext context;
-    http::SpawnRequestsPerform performer{context};
-};
 
 ApplicationSettingsLoader::ApplicationSettingsLoader(const std::string& location,
                                                      std::weak_ptr<AsyncContext> asyncContext,
@@ -75,19 +79,24 @@ void ApplicationSettingsLoader::tryLoad(const Callback& callback, int attemptsLe
     if (attemptsLeft == 0)
         return callback({});
 
-    const auto attempt = std::make_shared<Attempt>(asyncContext->getHttpContext(), m_url);
-    const auto onAnswer = [weak = weak_from_this(), attempt, callback, attemptsLeft](const auto&) {
+    // A copy with the present proxy but less patience, which the handler keeps alive.
+    const auto httpContext = std::make_shared<http::HttpApplicationContext>(asyncContext->getHttpContext());
+    httpContext->settings()->startTimeout = attemptTimeout;
+    httpContext->settings()->readTimeout = attemptTimeout;
+
+    const auto onResponse = [weak = weak_from_this(), httpContext, callback, attemptsLeft](auto response) {
         const auto self = weak.lock();
         if (!self || self->m_cancelled)
             return;
-        if (attempt->performer.succeeded())
-            callback(attempt->performer.lastBody());
+        if (!response.error)
+            callback(std::move(response.body));
         else if (attemptsLeft == 1)
             callback({});
         else
             self->retryLater(callback, attemptsLeft - 1);
     };
-    attempt->performer.performWithCallback(AsyncContextBinder(m_asyncContext, onAnswer));
+    AsyncHttpRequestPerform::create(asyncContext, *httpContext, leadsToTrusted)
+        ->perform({.url = m_url}, onResponse, /*interruptOnHeaders=*/false);
 }
 
 void ApplicationSettingsLoader::retryLater(const Callback& callback, int attemptsLeft)

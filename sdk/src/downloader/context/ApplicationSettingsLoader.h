@@ -18,7 +18,7 @@ class ApplicationSettingsLoader : public std::enable_shared_from_this<Applicatio
 public:
     using Callback = std::function<void(std::string)>;
 
-    /// `location` is a URL or a path. Throws `std::runtime_error` if the async context is gone.
+    /// `location` is an https URL or a file. Throws `std::runtime_error` if the async context is gone.
     ApplicationSettingsLoader(const std::string& location, std::weak_ptr<AsyncContext> asyncContext,
                               std::chrono::milliseconds retryDelay);
 
@@ -29,8 +29,6 @@ public:
     void cancel();
 
 private:
-    struct Attempt;
-
     void tryLoad(const Callback& callback, int attemptsLeft);
     void retryLater(const Callback& callback, int attemptsLeft);
 

@@ -38,7 +38,10 @@ Controller Authorisation::start(const std::shared_ptr<ApplicationContextImpl>& c
 
 Authorisation::Authorisation(const std::shared_ptr<ApplicationContextImpl>& context,
                              std::unique_ptr<webengine::CookiesStorer> storer, AuthorisationCallback callback)
-    : m_context(context), m_moderator(context->moderator()), m_callback(std::move(callback)), m_storer(std::move(storer))
+    : m_context(context),
+      m_moderator(context->moderator()),
+      m_callback(std::move(callback)),
+      m_storer(std::move(storer))
 {}
 
 void Authorisation::pauseSubscriptions()

@@ -95,11 +95,11 @@ DownloadManager::~DownloadManager() = default;
 void DownloadManager::download(IndividualMediaItem item, DownloadableMediaItemPtr mediaItem, Controller controller,
                                Callback callback)
 {
-    const auto coro =
-        std::make_shared<DownloadCoro>(DownloadCoro{.item = std::move(item),
-                                                    .mediaItem = std::move(mediaItem),
-                                                    .controller = std::move(controller),
-                                                    .callback = AsyncContextBinder(m_asyncContext, std::move(callback))});
+    const auto coro = std::make_shared<DownloadCoro>(
+        DownloadCoro{.item = std::move(item),
+                     .mediaItem = std::move(mediaItem),
+                     .controller = std::move(controller),
+                     .callback = AsyncContextBinder(m_asyncContext, std::move(callback))});
     AsyncContextBinder(m_asyncContext, [weak = weak_from_this(), coro] {
         if (const auto self = weak.lock())
             self->downloadImpl(coro);

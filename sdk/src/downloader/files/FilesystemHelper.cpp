@@ -70,16 +70,20 @@ RelativePaths FilesystemHelper::relativePaths(const std::string& folder, const I
 {
     const std::int64_t time = item.postingDate().value_or(0);
     const std::string inFolder = "/" + folder + "/";
-    const std::string cover = "/" + coverFolder(folder) + "/" + composeFileName(item, time, "_cover" + pictureExtension);
+    const std::string cover =
+        "/" + coverFolder(folder) + "/" + composeFileName(item, time, "_cover" + pictureExtension);
 
     switch (item.type()) {
-    case MediaType::Video: return {inFolder + composeFileName(item, time, videoExtension), cover};
-    case MediaType::Avatar: return {inFolder + composeFileName(item, 0, "_avatar" + pictureExtension), cover};
+    case MediaType::Video:
+        return {inFolder + composeFileName(item, time, videoExtension), cover};
+    case MediaType::Avatar:
+        return {inFolder + composeFileName(item, 0, "_avatar" + pictureExtension), cover};
     case MediaType::Photo: {
         const std::string photo = inFolder + composeFileName(item, time, pictureExtension);
         return {photo, photo};
     }
-    default: return {};
+    default:
+        return {};
     }
 }
 

@@ -26,9 +26,10 @@ DatabaseStorableMediaItemEntry takeStorageFacts(DatabaseDownloadableMediaItemEnt
 
 } // namespace
 
-DownloadableMediaItemPtr DownloadableMediaItem::fromIndividualMediaItem(
-    WeakContext context, std::optional<DatabaseId> subscriptionDatabaseId, MediaSourceType sourceType,
-    const IndividualMediaItem& item, RelativePaths paths)
+DownloadableMediaItemPtr
+DownloadableMediaItem::fromIndividualMediaItem(WeakContext context, std::optional<DatabaseId> subscriptionDatabaseId,
+                                               MediaSourceType sourceType, const IndividualMediaItem& item,
+                                               RelativePaths paths)
 {
     return fromDatabaseEntry(std::move(context), {.subscriptionDatabaseId = subscriptionDatabaseId,
                                                   .mediaType = item.type(),

@@ -45,18 +45,24 @@ std::vector<IndividualMediaItem> utils::asIndividualMediaItems(Publication publi
 MediaType utils::toMediaType(PublicationType type)
 {
     switch (type) {
-    case PublicationType::Avatar: return MediaType::Avatar;
-    case PublicationType::Video: return MediaType::Video;
-    case PublicationType::Photo: return MediaType::Photo;
-    default: return MediaType::Undefined;
+    case PublicationType::Avatar:
+        return MediaType::Avatar;
+    case PublicationType::Video:
+        return MediaType::Video;
+    case PublicationType::Photo:
+        return MediaType::Photo;
+    default:
+        return MediaType::Undefined;
     }
 }
 
 std::string utils::coverTypeText(DownloadEntityType kind)
 {
     switch (kind) {
-    case DownloadEntityType::Original: return "original";
-    case DownloadEntityType::Cover: return "cover";
+    case DownloadEntityType::Original:
+        return "original";
+    case DownloadEntityType::Cover:
+        return "cover";
     }
     return "unsupported";
 }

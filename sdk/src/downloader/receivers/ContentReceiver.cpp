@@ -34,8 +34,8 @@ ContentSourceType contentSourceType(SubscriptionType type, MediaSourceType sourc
 /// The likeliest reason for a database in `folder` to refuse a write.
 Result storageFailure(const std::string& folder)
 {
-    using namespace downloader;
-    const bool hasSpace = DiskSpaceInfo::availableDiskSpaceMoreThan(folder, downloader::DownloadManager::requiredDiskSpace);
+    const bool hasSpace =
+        DiskSpaceInfo::availableDiskSpaceMoreThan(folder, downloader::DownloadManager::requiredDiskSpace);
     return hasSpace ? Result::UnexpectedError : Result::NotEnoughFreeDiskSpace;
 }
 
@@ -280,7 +280,8 @@ bool ContentReceiver::needsDownload(const IndividualMediaItem& item)
     return false;
 }
 
-/// Makes sure that the next walk closes the gap that this one leaves if it is cut short. False if that cannot be stored.
+/// Makes sure that the next walk closes the gap that this one leaves if it is cut short. False if that cannot be
+/// stored.
 bool ContentReceiver::announceDownloads()
 {
     if (!m_downloadsAnnounced) {

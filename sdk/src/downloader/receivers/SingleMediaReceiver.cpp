@@ -37,7 +37,7 @@ public:
             if (const auto self = weak.lock(); self && !self->m_item)
                 self->finish(Result::Cancelled);
         }));
-        continueWith(&Request::receivePublication)();
+        continueWith (&Request::receivePublication)();
         return m_controller;
     }
 

@@ -14,7 +14,8 @@ namespace corvane::dravelin {
 using moderator::ModeratorElementState;
 using subscriptiondownloader::SubscriptionLoadState;
 
-std::shared_ptr<SubscriptionReceiver> SubscriptionReceiver::create(WeakContext context, SubscriptionImplPtr subscription,
+std::shared_ptr<SubscriptionReceiver> SubscriptionReceiver::create(WeakContext context,
+                                                                   SubscriptionImplPtr subscription,
                                                                    SubscriptionReceiverCallbacks callbacks)
 {
     return std::make_shared<MakeSharedHelper<SubscriptionReceiver>>(std::move(context), std::move(subscription),
@@ -150,9 +151,8 @@ void SubscriptionReceiver::reportLoadState(SubscriptionLoadState state)
     if (!m_callbacks.onLoadStatus)
         return;
 
-    AsyncContextBinder(m_asyncContext,
-                       [report = m_callbacks.onLoadStatus, subscription = m_subscription, state, result = m_result,
-                        work = m_work] { report(subscription, state, result); })();
+    AsyncContextBinder(m_asyncContext, [report = m_callbacks.onLoadStatus, subscription = m_subscription, state,
+                                        result = m_result, work = m_work] { report(subscription, state, result); })();
 }
 
 void SubscriptionReceiver::reportLoadStartTime()

@@ -15,10 +15,14 @@ moderator::UniformRandomWaitGenerator waitGenerator(int waitRangeKey)
 {
     using namespace std::chrono_literals;
     switch (waitRangeKey) {
-    case ApplicationContextSettings::noWaits: return {0s, 0s};
-    case ApplicationContextSettings::shortWaits: return {60s, 330s};
-    case ApplicationContextSettings::longWaits: return {330s, 480s};
-    default: throw std::out_of_range("invalid unordered_map<K, T> key");
+    case ApplicationContextSettings::noWaits:
+        return {0s, 0s};
+    case ApplicationContextSettings::shortWaits:
+        return {60s, 330s};
+    case ApplicationContextSettings::longWaits:
+        return {330s, 480s};
+    default:
+        throw std::out_of_range("invalid unordered_map<K, T> key");
     }
 }
 

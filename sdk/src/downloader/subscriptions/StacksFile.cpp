@@ -26,7 +26,8 @@ try {
         throw std::system_error(error);
     return ImportExportResult::Success;
 } catch (...) {
-    coreLogger("StacksFile").info("exportStacks: error while opening file, path = %1%; exception = %2%", path, exceptionText());
+    coreLogger("StacksFile")
+        .info("exportStacks: error while opening file, path = %1%; exception = %2%", path, exceptionText());
     return ImportExportResult::FileError;
 }
 

@@ -86,10 +86,14 @@ void SubscriptionImpl::requireConsistency() const
 std::string SubscriptionImpl::url() const
 {
     switch (type()) {
-    case SubscriptionType::User: return tiktokreceiver::userPageUrl(name());
-    case SubscriptionType::Hashtag: return tiktokreceiver::challengePageUrl(name());
-    case SubscriptionType::Music: return tiktokreceiver::musicPageUrl(name(), id());
-    default: return {};
+    case SubscriptionType::User:
+        return tiktokreceiver::userPageUrl(name());
+    case SubscriptionType::Hashtag:
+        return tiktokreceiver::challengePageUrl(name());
+    case SubscriptionType::Music:
+        return tiktokreceiver::musicPageUrl(name(), id());
+    default:
+        return {};
     }
 }
 

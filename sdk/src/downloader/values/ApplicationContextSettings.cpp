@@ -1,12 +1,13 @@
 #include <corvane/downloader/ApplicationContextSettings.h>
 
 #include <corvane/Addresses.h>
+#include <corvane/utils/Format.h>
 
 namespace corvane::dravelin {
 
 std::string ApplicationContextSettings::defaultSettingsLocation()
 {
-    return std::string("https://") + addresses::makerDownloadHost + "/app/settings/pelmora.settings.json";
+    return format("https://%1%/app/settings/pelmora.settings.json", addresses::makerDownloadHost);
 }
 
 ApplicationContextSettings::ApplicationContextSettings(std::string workingDirectory, std::string settingsLocation,

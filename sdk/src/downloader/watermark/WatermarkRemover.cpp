@@ -15,15 +15,22 @@ using Result = WatermarkRemovingResult;
 Result toResult(WatermarkRemovingCode code)
 {
     switch (code) {
-    case WatermarkRemovingCode::Succeeded: return Result::Succeeded;
-    case WatermarkRemovingCode::Cancelled: return Result::Cancelled;
-    case WatermarkRemovingCode::NotEnoughSpace: return Result::NotEnoughFreeDiskSpace;
-    case WatermarkRemovingCode::FileOpeningError: return Result::FileOpeningError;
-    case WatermarkRemovingCode::FileCreatingError: return Result::FileCreatingError;
+    case WatermarkRemovingCode::Succeeded:
+        return Result::Succeeded;
+    case WatermarkRemovingCode::Cancelled:
+        return Result::Cancelled;
+    case WatermarkRemovingCode::NotEnoughSpace:
+        return Result::NotEnoughFreeDiskSpace;
+    case WatermarkRemovingCode::FileOpeningError:
+        return Result::FileOpeningError;
+    case WatermarkRemovingCode::FileCreatingError:
+        return Result::FileCreatingError;
     case WatermarkRemovingCode::WatermarkNotFound:
     case WatermarkRemovingCode::InvalidMasks:
-    case WatermarkRemovingCode::ProcessingError: return Result::WatermarkRemovingError;
-    default: return Result::UnexpectedError;
+    case WatermarkRemovingCode::ProcessingError:
+        return Result::WatermarkRemovingError;
+    default:
+        return Result::UnexpectedError;
     }
 }
 

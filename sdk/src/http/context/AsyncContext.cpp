@@ -62,6 +62,12 @@ void AsyncContext::stop()
     m_stopped = true;
 }
 
+void AsyncContext::abort()
+{
+    m_threadPool->stop();
+    stop();
+}
+
 bool AsyncContext::isStopped() const
 {
     const std::shared_lock lock(m_lock, std::try_to_lock);

@@ -48,6 +48,8 @@ public:
     /// Blocks until both strands have run out of work; pending timers and sockets count. No task of this context may
     /// call it.
     void stop();
+    /// The same, but waits only for the tasks that are running. All other work is dropped with the context.
+    void abort();
     /// True once `stop` has finished.
     bool isStopped() const;
 
