@@ -1,0 +1,178 @@
+#include "CenterTest.h"
+
+#include <Feedback/links/UrlParams.h>
+
+#include <support/CapturedLog.h>
+#include <support/feedback/AnalyticsCollector.h>
+#include <support/feedback/Browser.h>
+#include <support/qt/BusService.h>
+
+#include <QSignalSpy>
+#include <QWindow>
+
+using testing::ElementsAre;
+
+namespace {
+
+TEST_F(CenterTest, EachKindOfPushReachesItsLists)
+{
+    center().pushNotification(titled("lasting"));
+    center().pushNotification(titled("silent"), "key", nullptr, true);
+    center().pushShortTermNotification("brief");
+    Data nowhere = titled("nowhere");
+    nowhere.persistent = false;
+    center().pushNotification(std::move(nowhere), {}, nullptr, true);
+
+    EXPECT_EQ(popUps(), "brief lasting");
+    EXPECT_EQ(fullList(), "silent lasting");
+    EXPECT_EQ(center().unseenNotificationsCount(), 2);
+    EXPECT_FALSE(center().hasNotification("key"));
+
+    emit newest().closeTriggered();
+    emit newest().closeTriggered();
+    EXPECT_EQ(popUps(), "");
+    EXPECT_EQ(fullList(), "silent lasting");
+}
+
+TEST_F(CenterTest, OnlyAnUnpinnedNotificationTimesOutAndThatLeavesItUnseen)
+{
+    const auto pushExpired = [](bool pin) -> auto& {
+        Data data = titled("");
+        data.pin = pin;
+        data.displaySeconds = 0;
+        center().pushNotification(std::move(data));
+        return newest();
+    };
+    const auto& pinned = pushExpired(true);
+    const QSignalSpy closings(&pushExpired(false), &Notification::Notification::aboutToClose);
+
+    ASSERT_TRUE(support::waitUntil([&] { return closings.size() == 1; }));
+    EXPECT_EQ(closings[0][0], "TimerEnd");
+    EXPECT_FALSE(pinned.isClosing());
+    EXPECT_EQ(center().unseenNotificationsCount(), 2);
+}
+
+TEST_F(CenterTest, AKeyNamesTheLatestNotificationUntilThatCloses)
+{
+    auto owner = std::make_unique<QObject>();
+    center().pushNotification(titled("older"), "key", owner.get());
+    const auto& older = newest();
+    center().pushNotification(titled("newer"), "key");
+
+    owner.reset();
+    EXPECT_TRUE(older.isClosing());
+    EXPECT_TRUE(center().hasNotification("key"));
+    center().closeNotification("key");
+    EXPECT_TRUE(newest().isClosing());
+    EXPECT_FALSE(center().hasNotification("key"));
+
+    center().pushNotification(titled("cleared"), "key");
+    center().clearNotifications();
+    center().closeNotification("key");
+    EXPECT_TRUE(center().hasNotification("key"));
+}
+
+TEST_F(CenterTest, ButtonsAndPicturesRunAndAreReported)
+{
+    support::AnalyticsCollector collector;
+    int clicks = 0;
+    Data data = titled("");
+    data.analyticsId = "id";
+    data.firstAction = button("Stay", clicks, false);
+    data.secondAction = button("Close", clicks, true);
+    const std::shared_ptr<Notification::Action> shared = button("", clicks, false);
+    data.thumbnails = {{"", "", button("", clicks, false)}, {"", "", shared}, {"", "", shared}};
+    center().pushNotification(std::move(data));
+
+    newest().firstAction()->action()->trigger();
+    newest().thumbnails()[2].action()->trigger();
+    EXPECT_FALSE(newest().isClosing());
+    newest().secondAction()->action()->trigger();
+    newest().close();
+
+    EXPECT_EQ(clicks, 3);
+    EXPECT_EQ(center().unseenNotificationsCount(), 0);
+    EXPECT_THAT(collector.takeEvents(),
+                ElementsAre("Notification/Show/id|pinned", "Notification/Triggered/id|button-1",
+                            "Notification/Triggered/id|thumbnail-1", "Notification/Triggered/id|button-2",
+                            "Notification/Close/id|ActionTriggered", "Notification/Close/id|CloseClicked"));
+}
+
+TEST_F(CenterTest, AButtonMayClearItsOwnNotification)
+{
+    Data data = titled("doomed");
+    data.firstAction = std::make_unique<Notification::Action>("Clear", [] { center().clearNotifications(); }, [] { return true; });
+    center().pushNotification(std::move(data));
+    newest().firstAction()->action()->trigger();
+    EXPECT_EQ(fullList(), "");
+}
+
+TEST_F(CenterTest, AMessageShowsOnceAndOpensOnlyAHarmlessLink)
+{
+    const support::Browser browser;
+    Feedback::UrlParams::create("p", "de", "");
+    for (const QString link : {"file:///bin/sh", "http://one.test/"}) {
+        Feedback::Message message;
+        message.id = link;
+        message.title = "news";
+        message.actions = {{"Open", link}};
+        center().pushMessage(message);
+        center().pushMessage(message);
+        newest().firstAction()->action()->trigger();
+    }
+
+    EXPECT_EQ(fullList(), "news news");
+    EXPECT_THAT(browser.opened(),
+                ElementsAre("http://one.test/?source=p&utm_source=p&utm_medium=from_product&redirect-locale=de"));
+}
+
+TEST_F(CenterTest, TheDesktopIsToldInPlainTextWhileNoWindowHasTheFocus)
+{
+    std::mutex mutex;
+    QStringList toasts;
+    const support::BusService desktop("org.freedesktop.Notifications", [&](const QDBusMessage& call) {
+        const std::lock_guard lock(mutex);
+        if (call.member() == "Notify")
+            toasts << call.arguments()[3].toString() + "/" + call.arguments()[4].toString();
+        return call.createReply(1u);
+    });
+    ASSERT_TRUE(center().systemNotificationsEnabled());
+
+    center().pushNotification(titled("silent"), {}, nullptr, true);
+    {
+        QWindow window;
+        window.show();
+        ASSERT_TRUE(support::waitUntil([] { return QGuiApplication::focusWindow(); }));
+        center().pushNotification(titled("in the window"));
+    }
+    center().setSystemNotificationsEnabled(false);
+    center().pushNotification(titled("switched off"));
+    center().setSystemNotificationsEnabled(true);
+    Data data = titled("<b>Tom</b> &amp; Ann");
+    data.description = "<i>done</i>";
+    center().pushNotification(std::move(data));
+
+    ASSERT_TRUE(support::waitUntil([&] {
+        const std::lock_guard lock(mutex);
+        return !toasts.isEmpty();
+    }));
+    EXPECT_EQ(toasts.join(';'), "Tom & Ann/done");
+}
+
+TEST_F(CenterTest, ADesktopWithoutNotificationsOrSoundIsHarmless)
+{
+    const support::CapturedLog log;
+    QSettings().setValue("Settings/systemNotificationsEnabled", true);
+    center().setSystemNotificationsEnabled(false);
+    EXPECT_TRUE(center().systemNotificationsEnabled());
+
+    center().setSoundFile("missing.mp3");
+    center().setNotificationSoundEnabled(true);
+    center().pushNotification(titled("shown"));
+
+    EXPECT_EQ(popUps(), "shown");
+    EXPECT_TRUE(QSettings().value("Settings/notificationSoundEnabled").toBool());
+    EXPECT_TRUE(support::waitUntil([&] { return log.count("Resources/audio/missing.mp3") > 0; })) << log.text();
+}
+
+} // namespace

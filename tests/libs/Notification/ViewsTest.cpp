@@ -1,0 +1,168 @@
+#include "CenterTest.h"
+
+#include <Gui/qml/MetaTypeInit.h>
+
+#include <support/Files.h>
+#include <support/qt/Qml.h>
+#include <support/qt/QtWarnings.h>
+
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+namespace {
+
+/// A window with the full list on the left and the pop-ups on the right. No test may cause a QML warning.
+class ViewsTest : public CenterTest
+{
+protected:
+    ViewsTest()
+    {
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+        Base::Qml::initResources();
+        Gui::Qml::initResources();
+        for (const char* path : {Base::Qml::importPath, Gui::Qml::importPath, Notification::importPath})
+            engine.addImportPath(path);
+    }
+
+    ~ViewsTest() override { EXPECT_THAT(warnings.all(), testing::IsEmpty()); }
+
+    void show()
+    {
+        root = support::createQml(engine, R"(
+            import QtQuick
+            import corvane.notification 1.0
+            Window {
+                width: 760; height: 1000; visible: true; color: "#f3f3f5"
+                FullList { objectName: "full"; x: 20; y: 20; height: 960 }
+                List { objectName: "popUps"; x: 395; anchors { bottom: parent.bottom; margins: 20 } }
+                function say(text) { Center.pushShortTermNotification(text, NotificationType.Error) }
+            })");
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window(), static_cast<int>(support::patience.count())));
+    }
+
+    QQuickWindow* window() const { return qobject_cast<QQuickWindow*>(root.get()); }
+
+    /// The visible items of that name in the list "full" or "popUps".
+    QList<QQuickItem*> itemsIn(const QString& list, const QString& name) const
+    {
+        window()->grabWindow(); // Lays the items out.
+        QList<QQuickItem*> found;
+        QList<QQuickItem*> pending{root->findChild<QQuickItem*>(list)};
+        while (!pending.isEmpty()) {
+            QQuickItem* const item = pending.takeFirst();
+            if (item->isVisible() && item->objectName() == name)
+                found << item;
+            pending << item->childItems();
+        }
+        return found;
+    }
+
+    void click(const QString& list, const QString& name) const
+    {
+        const QQuickItem* const item = itemsIn(list, name).value(0);
+        ASSERT_TRUE(item) << name.toStdString();
+        QTest::mouseClick(window(), Qt::LeftButton, {}, item->mapToScene(item->boundingRect().center()).toPoint());
+    }
+
+    const support::QtWarnings warnings;
+    QQmlEngine engine;
+    std::unique_ptr<QObject> root;
+    int clicks = 0;
+};
+
+TEST_F(ViewsTest, ShowsEveryTypeAndHighlight)
+{
+    // The last type is one that a later version might have stored.
+    for (int type = 0; type <= Notification::NotificationType::AI + 1; ++type) {
+        Data data = titled(QString("Notification of type %1 &amp; more").arg(type));
+        data.type = static_cast<Notification::Type>((type + 10) % 11);
+        data.highlight = static_cast<Notification::NotificationHighlight::Highlight>((type + 1) % 3);
+        data.timestamp -= (10 - type) * (10 - type) * 1000;
+        if (type % 4 != 0)
+            data.firstAction = button("Show in folder", clicks, true);
+        if (type >= 9) {
+            data.description = "The videos of <b>@someone</b> are on your disk, and new ones will follow.";
+            data.secondAction = button("Later", clicks, true);
+        }
+        center().pushNotification(std::move(data));
+    }
+    show();
+
+    EXPECT_EQ(itemsIn("full", "title").size(), 11);
+    EXPECT_EQ(itemsIn("popUps", "title").size(), 2);
+    EXPECT_EQ(itemsIn("popUps", "age").size(), 0);
+    EXPECT_EQ(itemsIn("full", "age").value(0)->property("text"), "Just now");
+    /*SHOT*/QTest::qWait(500); window()->grabWindow().save("/work/trees/notify/build/shot.png");
+}
+
+TEST_F(ViewsTest, ClosingAPopUpKeepsItsEntryAndRemovingThatEndsIt)
+{
+    center().pushNotification(titled("one"));
+    show();
+
+    click("popUps", "closeButton");
+    ASSERT_TRUE(support::waitUntil([] { return popUps().isEmpty(); }));
+    EXPECT_EQ(fullList(), "one");
+    click("full", "closeButton");
+    EXPECT_TRUE(support::waitUntil([] { return fullList().isEmpty(); }));
+}
+
+TEST_F(ViewsTest, EveryClosedPopUpLeavesWhateverHappensMeanwhile)
+{
+    center().pushNotification(titled("before the window"));
+    newest().close();
+    show();
+    for (const QString title : {"hidden", "a", "b"})
+        center().pushNotification(titled(title), title);
+    support::evaluate(*root, "say('brief')");
+    EXPECT_EQ(newest().type(), Notification::NotificationType::Error);
+
+    newest().close();
+    for (const QString key : {"hidden", "a", "b"})
+        center().closeNotification(key);
+    center().pushNotification(titled("stays"));
+
+    EXPECT_TRUE(support::waitUntil([] { return popUps() == "stays"; })) << popUps().toStdString();
+    center().clearNotifications();
+    EXPECT_TRUE(itemsIn("popUps", "title").isEmpty());
+}
+
+TEST_F(ViewsTest, WithoutABodyOnlyTheFirstButtonShows)
+{
+    Data data = titled("short");
+    int otherClicks = 0;
+    data.firstAction = button("First", clicks, true);
+    data.secondAction = button("Second", otherClicks, true);
+    center().pushNotification(std::move(data));
+    show();
+
+    EXPECT_TRUE(itemsIn("popUps", "secondAction").isEmpty());
+    click("popUps", "titleButton");
+    EXPECT_TRUE(support::waitUntil([] { return popUps().isEmpty(); }));
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(ViewsTest, PicturesAndButtonsUnderTheTitleCanBeClicked)
+{
+    const QString picture = (support::makeTemporaryFolder() / "picture.png").c_str();
+    QImage image(300, 200, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    image.save(picture);
+    Data data = titled("pictures");
+    for (const char* caption : {"Caption", ""})
+        data.thumbnails.emplaceBack("file:" + picture, caption, button("", clicks, false));
+    data.secondAction = button("Second", clicks, false);
+    center().pushNotification(std::move(data));
+    show();
+
+    const auto thumbnails = itemsIn("popUps", "thumbnail");
+    ASSERT_EQ(thumbnails.size(), 2);
+    EXPECT_EQ(thumbnails[0]->y(), thumbnails[1]->y());
+    click("popUps", "thumbnail");
+    click("popUps", "secondAction");
+    EXPECT_TRUE(support::waitUntil([&] { return clicks == 2; }));
+    /*SHOT*/QTest::qWait(500); window()->grabWindow().save("/work/trees/notify/build/shot2.png");
+}
+
+} // namespace
