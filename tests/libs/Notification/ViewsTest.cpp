@@ -33,8 +33,8 @@ protected:
             import QtQuick
             import corvane.notification 1.0
             Window {
-                width: 760; height: 1000; visible: true; color: "#f3f3f5"
-                FullList { objectName: "full"; x: 20; y: 20; height: 960 }
+                width: 760; height: 600; visible: true
+                FullList { objectName: "full"; x: 20; y: 20; height: 3000 }
                 List { objectName: "popUps"; x: 395; anchors { bottom: parent.bottom; margins: 20 } }
                 function say(text) { Center.pushShortTermNotification(text, NotificationType.Error) }
             })");
@@ -76,9 +76,9 @@ TEST_F(ViewsTest, ShowsEveryTypeAndHighlight)
     // The last type is one that a later version might have stored.
     for (int type = 0; type <= Notification::NotificationType::AI + 1; ++type) {
         Data data = titled(QString("Notification of type %1 &amp; more").arg(type));
-        data.type = static_cast<Notification::Type>((type + 10) % 11);
-        data.highlight = static_cast<Notification::NotificationHighlight::Highlight>((type + 1) % 3);
-        data.timestamp -= (10 - type) * (10 - type) * 1000;
+        data.type = static_cast<Notification::Type>(type);
+        data.highlight = static_cast<Notification::NotificationHighlight::Highlight>(type % 3);
+        data.timestamp -= (10 - type) * 3600 + 60;
         if (type % 4 != 0)
             data.firstAction = button("Show in folder", clicks, true);
         if (type >= 9) {
@@ -92,8 +92,7 @@ TEST_F(ViewsTest, ShowsEveryTypeAndHighlight)
     EXPECT_EQ(itemsIn("full", "title").size(), 11);
     EXPECT_EQ(itemsIn("popUps", "title").size(), 2);
     EXPECT_EQ(itemsIn("popUps", "age").size(), 0);
-    EXPECT_EQ(itemsIn("full", "age").value(0)->property("text"), "Just now");
-    /*SHOT*/QTest::qWait(500); window()->grabWindow().save("/work/trees/notify/build/shot.png");
+    EXPECT_EQ(itemsIn("full", "age").at(1)->property("text"), "1 h ago");
 }
 
 TEST_F(ViewsTest, ClosingAPopUpKeepsItsEntryAndRemovingThatEndsIt)
@@ -162,7 +161,6 @@ TEST_F(ViewsTest, PicturesAndButtonsUnderTheTitleCanBeClicked)
     click("popUps", "thumbnail");
     click("popUps", "secondAction");
     EXPECT_TRUE(support::waitUntil([&] { return clicks == 2; }));
-    /*SHOT*/QTest::qWait(500); window()->grabWindow().save("/work/trees/notify/build/shot2.png");
 }
 
 } // namespace

@@ -101,6 +101,8 @@ Item {
                 startColor: details.accentStart
                 endColor: details.accentEnd
                 Layout.maximumWidth: 130
+                Layout.alignment: Qt.AlignTop
+                Layout.topMargin: (icon.height - implicitHeight) / 2
             }
 
             T.Button {
