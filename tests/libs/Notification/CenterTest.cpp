@@ -36,7 +36,8 @@ TEST_F(CenterTest, EachKindOfPushReachesItsLists)
 
 TEST_F(CenterTest, OnlyAnUnpinnedNotificationTimesOutAndThatLeavesItUnseen)
 {
-    const auto pushExpired = [](bool pin) -> auto& {
+    const auto pushExpired = [](bool pin) -> auto&
+    {
         Data data = titled("");
         data.pin = pin;
         data.displaySeconds = 0;
@@ -101,7 +102,8 @@ TEST_F(CenterTest, ButtonsAndPicturesRunAndAreReported)
 TEST_F(CenterTest, AButtonMayClearItsOwnNotification)
 {
     Data data = titled("doomed");
-    data.firstAction = std::make_unique<Notification::Action>("Clear", [] { center().clearNotifications(); }, [] { return true; });
+    data.firstAction = std::make_unique<Notification::Action>(
+        "Clear", [] { center().clearNotifications(); }, [] { return true; });
     center().pushNotification(std::move(data));
     newest().firstAction()->action()->trigger();
     EXPECT_EQ(fullList(), "");

@@ -25,10 +25,14 @@ protected:
 
     static std::unique_ptr<Notification::Action> button(const QString& title, int& clicks, bool closes)
     {
-        return std::make_unique<Notification::Action>(title, [&clicks] { ++clicks; }, closes);
+        return std::make_unique<Notification::Action>(
+            title, [&clicks] { ++clicks; }, closes);
     }
 
-    static Notification::Notification& newest() { return *Notification::notificationOf(center().newNotifications()->index(0, 0)); }
+    static Notification::Notification& newest()
+    {
+        return *Notification::notificationOf(center().newNotifications()->index(0, 0));
+    }
     /// The titles in the two lists, separated by blanks.
     static QString popUps() { return titlesIn(*center().newNotifications()); }
     static QString fullList() { return titlesIn(*center().userNotificationList()); }

@@ -10,7 +10,8 @@ TEST(EventCounter, CyclesUpToTheLimitAcrossRestarts)
     std::vector<int> countsAtCallback;
     std::optional<EventCounter> counter;
     for (int event = 0; event < 22; ++event) {
-        counter.emplace(5, "count", [&] { countsAtCallback.push_back(counter->count()); }, EventCounter::CountEveryCall, 15);
+        counter.emplace(
+            5, "count", [&] { countsAtCallback.push_back(counter->count()); }, EventCounter::CountEveryCall, 15);
         counter->increase();
     }
     EXPECT_THAT(countsAtCallback, ElementsAre(5, 10, 15, 5));
