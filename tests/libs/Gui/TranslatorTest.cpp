@@ -32,6 +32,7 @@ TEST(Translator, OffersTheLanguagesThatHaveFilesAndStartsWithTheSystems)
     EXPECT_EQ(QCoreApplication::translate("Sample", "%n file(s)", nullptr, 2), "2 files");
 
     EXPECT_TRUE(start({}, "Pelmora").languageList()->list().contains("English"));
+    EXPECT_EQ(QCoreApplication::translate("QCoreApplication", "%n day(s) ago", nullptr, 1), "1 day ago");
 }
 
 TEST(Translator, TheCommandLinesLanguageIsKeptAndAnUnknownOneGivesEnglish)
