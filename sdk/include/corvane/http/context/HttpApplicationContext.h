@@ -13,6 +13,7 @@
 namespace corvane::http {
 
 class HttpSessionEmulator;
+class pool;
 
 /// The handle through which a component reaches the HTTP client's shared state.
 ///
@@ -46,6 +47,12 @@ public:
     /// Carries cookies from responses to requests. May be empty.
     const std::shared_ptr<HttpSessionEmulator>& sessionEmulator() const;
     void setSessionEmulator(std::shared_ptr<HttpSessionEmulator> emulator);
+
+    /// The context's own connection pool, made on first use; a copy starts without one. Any thread may call.
+    /// Aborts the process if the pool has been released.
+    http::pool* pool();
+    /// Starts the shutdown of the pool, if there is one, as the destructor does. Any thread may call.
+    void releasePool();
 
 private:
     struct Impl;
