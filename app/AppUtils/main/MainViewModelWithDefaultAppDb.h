@@ -13,6 +13,7 @@ class MainViewModelWithDefaultAppDb : public MainViewModelWithAppDb
 
 public:
     using MainViewModelWithAppDb::MainViewModelWithAppDb;
+    ~MainViewModelWithDefaultAppDb() override;
 
     /// If the web engine keeps its Unicode data in a file and that file is gone, tells the user and ends the process.
     /// Otherwise true.
@@ -26,9 +27,12 @@ protected:
     bool loadAppDb();
 
     void createAppDb() override;
+    /// Takes the stores away from their users first.
+    void releaseAppDatabase() override;
     std::shared_ptr<ApplicationDatabase> appDatabase() const override { return m_database; }
 
 private:
+    void attachStores();
     void reportAppDbError(const AppDbError& error, const QString& where);
 
     /// What the last `createAppDb` found.

@@ -2,6 +2,8 @@
 
 #include <AppUtils/proxy/ProxyViewModel.h>
 
+#include <optional>
+
 namespace corvane::http {
 class HttpConnectionSettings;
 }
@@ -38,13 +40,14 @@ protected slots:
 
 private:
     void applyProxy();
-    void loadPassword();
+    corvane::http::HttpProxySettings loadProxy();
+    QString loadPassword();
     void storePassword(const QString& password);
 
     const std::shared_ptr<corvane::http::HttpConnectionSettings> m_connectionSettings;
     const std::unique_ptr<ProxyViewModel> m_proxy;
     /// As last read or written: the keyring may be slow, and may ask the user at every access.
-    QString m_storedPassword;
+    std::optional<QString> m_storedPassword;
 };
 
 } // namespace AppUtils::Qml

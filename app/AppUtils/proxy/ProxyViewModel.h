@@ -70,6 +70,8 @@ public:
 
     /// Sets Qt's application-wide proxy, which the web engine follows too. Null means none.
     static void applyApplicationProxy(const ProxyViewModel* viewModel);
+    /// The HTTP client's name for a `ProxyType`. Any other number counts as `HTTPS`.
+    static corvane::http::ProxyType clientType(int type);
 
 signals:
     void proxyDefinedChanged();

@@ -1,0 +1,48 @@
+#include <AppUtils/main/AppDbError.h>
+
+#include <Base/core/ApplicationDatabase.h>
+#include <corvane/sqlite/Errors.h>
+
+#include <boost/exception/diagnostic_information.hpp>
+#include <sqlite3.h>
+
+#include <system_error>
+
+namespace AppUtils::Qml {
+namespace {
+
+bool meansDamage(int sqliteCode)
+{
+    constexpr int primaryCodeMask = 0xff;
+    const int primaryCode = sqliteCode & primaryCodeMask;
+    return primaryCode == SQLITE_CORRUPT || primaryCode == SQLITE_NOTADB;
+}
+
+} // namespace
+
+AppDbError AppDbError::fromCurrentException()
+{
+    AppDbError result{.details = QString::fromStdString(boost::current_exception_diagnostic_information())};
+    try {
+        throw;
+    } catch (const boost::exception& error) {
+        if (const int* code = boost::get_error_info<corvane::sqlite::errinfo_sqlite_code>(error)) {
+            result.code = *code;
+            result.fileIsDamaged = meansDamage(*code);
+        }
+        if (const std::string* message = boost::get_error_info<corvane::sqlite::errinfo_sql_message>(error))
+            result.message = QString::fromStdString(*message);
+    } catch (const std::system_error& error) {
+        result.code = error.code().value();
+        result.message = error.what();
+    } catch (const Base::AppDbCreationError&) {
+        result.fileIsDamaged = true;
+    } catch (const std::exception& error) {
+        result.message = error.what();
+    } catch (...) {
+        // The defaults say all that is known.
+    }
+    return result;
+}
+
+} // namespace AppUtils::Qml

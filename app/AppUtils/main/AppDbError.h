@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+namespace AppUtils::Qml {
+
+/// Why the application database could not be opened.
+struct AppDbError
+{
+    /// SQLite's result code, the system's error number, or -1.
+    int code = -1;
+    QString message = "unknown exception";
+    /// Everything that the exception has to say, for the log.
+    QString details;
+    /// The file is corrupt or is no database, so that trying again later cannot help.
+    bool fileIsDamaged = false;
+
+    /// Call it only inside a catch block.
+    static AppDbError fromCurrentException();
+};
+
+} // namespace AppUtils::Qml

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <Base/core/ApplicationDatabase.h>
+
+namespace Notification {
+class Storage;
+}
+
+namespace AppUtils::Qml {
+
+/// The stores that the view models keep in the application's database.
+class ApplicationDatabase : public Base::ApplicationDatabase
+{
+public:
+    using Base::ApplicationDatabase::ApplicationDatabase;
+
+    virtual std::shared_ptr<Notification::Storage> notificationStorage() const = 0;
+};
+
+} // namespace AppUtils::Qml

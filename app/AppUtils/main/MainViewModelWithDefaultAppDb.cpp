@@ -1,0 +1,85 @@
+#include <AppUtils/main/MainViewModelWithDefaultAppDb.h>
+
+#include <AppUtils/main/AppDbError.h>
+#include <AppUtils/main/ApplicationDatabaseSQLite.h>
+#include <AppUtils/main/IcuDataFile.h>
+#include <Base/log/Log.h>
+#include <Feedback/analytics/Analytics.h>
+#include <Notification/Center.h>
+
+namespace AppUtils::Qml {
+
+MainViewModelWithDefaultAppDb::~MainViewModelWithDefaultAppDb()
+{
+    MainViewModelWithDefaultAppDb::releaseAppDatabase();
+}
+
+bool MainViewModelWithDefaultAppDb::checkIcuDataFile()
+{
+    if constexpr (PELMORA_SHIPS_ICU_DATA)
+        requireIcuDataFile();
+    return true;
+}
+
+void MainViewModelWithDefaultAppDb::loadAppDatabase()
+{
+    Base::Log::trace("start", "Attempt to loading app.db has started");
+    loadAppDb();
+    Base::Log::trace("start", "Attempt to loading app.db Database has finished");
+}
+
+bool MainViewModelWithDefaultAppDb::loadAppDb()
+{
+    createAppDb();
+    if (!appDatabase() && !m_fileIsDamaged)
+        return false;
+    if (!appDatabase() && backupAppDatabase())
+        createAppDb();
+
+    if (!appDatabase()) {
+        Base::Log::fatal("Backup has failed. Can't create application databases");
+        Feedback::Analytics::addEvent("AppDatabase", "BackupFailed", "loadAppDb");
+        return false;
+    }
+    attachStores();
+    return true;
+}
+
+void MainViewModelWithDefaultAppDb::createAppDb()
+{
+    releaseAppDatabase();
+    try {
+        // For an empty path SQLite would make a temporary database, which looks fine and keeps nothing.
+        if (appDatabasePath().isEmpty())
+            throw std::runtime_error("There is no folder for the application database");
+        m_database = std::make_shared<ApplicationDatabaseSQLite>(appDatabasePath().toStdString());
+    } catch (...) {
+        const AppDbError error = AppDbError::fromCurrentException();
+        m_fileIsDamaged = error.fileIsDamaged;
+        reportAppDbError(error, "createAppDb");
+    }
+}
+
+void MainViewModelWithDefaultAppDb::attachStores()
+{
+    Notification::Center::instance()->clearNotifications(/*clearDbEntries=*/false);
+    Notification::Center::instance()->setStorage(appDatabase()->notificationStorage());
+}
+
+void MainViewModelWithDefaultAppDb::releaseAppDatabase()
+{
+    if (!m_database)
+        return;
+    if (auto* center = Notification::Center::instance())
+        center->setStorage(nullptr);
+    MainViewModelWithAppDb::releaseAppDatabase();
+}
+
+void MainViewModelWithDefaultAppDb::reportAppDbError(const AppDbError& error, const QString& where)
+{
+    Base::Log::error("MainViewModelWithDefaultAppDb", QString("%1:%2").arg(where, error.details));
+    Feedback::Analytics::addEvent("Database", QString("Open Failed (%1)").arg(where), error.details);
+    QTimer::singleShot(0, this, [this, error] { emit appDbLoadingFailed(error.code, error.message); });
+}
+
+} // namespace AppUtils::Qml

@@ -1,0 +1,136 @@
+#include <AppUtils/proxy/ProxyViewModel.h>
+
+#include <AppUtils/proxy/SetupProxyViewModel.h>
+#include <Gui/model/ComboBoxItemData.h>
+
+#include <QNetworkProxy>
+#include <QRegularExpression>
+
+namespace AppUtils::Qml {
+namespace {
+
+using corvane::http::HttpProxySettings;
+
+bool isSameServer(HttpProxySettings first, const HttpProxySettings& second)
+{
+    first.enabled = second.enabled;
+    return first == second;
+}
+
+bool isPortNumber(const QString& text)
+{
+    // The conversion alone would pass over blanks.
+    static const QRegularExpression digits(QRegularExpression::anchoredPattern(R"(\+?[0-9]+)"));
+    bool fits = false;
+    text.toUShort(&fits);
+    return fits && digits.match(text).hasMatch();
+}
+
+} // namespace
+
+ProxyViewModel::ProxyViewModel(const QList<ProxyType>& supportedTypes)
+    : m_supportedTypes(supportedTypes),
+      m_proxy{.enabled = false},
+      m_setup(std::make_unique<SetupProxyViewModel>(supportedTypes))
+{}
+
+ProxyViewModel::~ProxyViewModel() = default;
+
+bool ProxyViewModel::proxyDefined() const
+{
+    return !m_proxy.address.empty() && !port().isEmpty() && m_proxy.user.empty() == m_proxy.password.empty();
+}
+
+bool ProxyViewModel::enabled() const
+{
+    return m_proxy.enabled && !m_proxy.address.empty();
+}
+
+void ProxyViewModel::setEnabled(bool enabled)
+{
+    if (enabled == this->enabled())
+        return;
+    m_proxy.enabled = enabled;
+    emit proxyEnabledChanged();
+    emit proxyChanged();
+}
+
+ProxyViewModel::ProxyType ProxyViewModel::proxyType() const
+{
+    const int type = static_cast<int>(m_proxy.type);
+    return type >= HTTPS && type <= SOCKS5 ? static_cast<ProxyType>(type) : AutoDetect;
+}
+
+QString ProxyViewModel::host() const
+{
+    return QString::fromStdString(m_proxy.address);
+}
+
+QString ProxyViewModel::port() const
+{
+    const QString text = QString::fromStdString(m_proxy.port);
+    return isPortNumber(text) ? text : QString();
+}
+
+QString ProxyViewModel::login() const
+{
+    return QString::fromStdString(m_proxy.user);
+}
+
+QString ProxyViewModel::password() const
+{
+    return QString::fromStdString(m_proxy.password);
+}
+
+void ProxyViewModel::setProxy(const HttpProxySettings& proxy)
+{
+    if (isSameServer(proxy, m_proxy))
+        return;
+    m_proxy = proxy;
+    emit proxyChanged();
+    emit proxyEnabledChanged();
+    emit proxyDefinedChanged();
+    resetSetup();
+}
+
+void ProxyViewModel::setup()
+{
+    const auto chosenType = m_setup->proxyTypeList()->value().value<Gui::ComboBoxItemData>();
+    setProxy({.type = clientType(chosenType.userData.toInt()),
+              .address = m_setup->host().toStdString(),
+              .port = m_setup->port().toStdString(),
+              .user = m_setup->login().toStdString(),
+              .password = m_setup->password().toStdString()});
+    setEnabled(proxyDefined());
+}
+
+void ProxyViewModel::resetSetup()
+{
+    m_setup->proxyTypeList()->setIndex(m_supportedTypes.indexOf(proxyType()));
+    m_setup->setHost(host());
+    m_setup->setPort(port());
+    m_setup->setLogin(login());
+    m_setup->setPassword(password());
+}
+
+void ProxyViewModel::resetProxyValues()
+{
+    setProxy({});
+}
+
+void ProxyViewModel::applyApplicationProxy(const ProxyViewModel* viewModel)
+{
+    if (!viewModel)
+        return QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
+
+    const auto type = viewModel->proxyType() == SOCKS5 ? QNetworkProxy::Socks5Proxy : QNetworkProxy::HttpProxy;
+    QNetworkProxy::setApplicationProxy(
+        {type, viewModel->host(), viewModel->port().toUShort(), viewModel->login(), viewModel->password()});
+}
+
+corvane::http::ProxyType ProxyViewModel::clientType(int type)
+{
+    return static_cast<corvane::http::ProxyType>(type == SOCKS4 || type == SOCKS5 ? type : HTTPS);
+}
+
+} // namespace AppUtils::Qml

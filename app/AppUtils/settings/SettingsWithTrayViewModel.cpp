@@ -1,0 +1,108 @@
+#include <AppUtils/settings/SettingsWithTrayViewModel.h>
+
+#include <Gui/system/SystemNotificationCenter.h>
+#include <Mvvm/Dialog.h>
+
+#include <QMenu>
+
+namespace AppUtils::Qml {
+namespace {
+
+using Mvvm::Qml::Dialog;
+
+constexpr char iconVisibleKey[] = "Settings/systemTrayIconVisible";
+constexpr char warningShownKey[] = "Notification/systemTrayIconWarningShown";
+
+constexpr int balloonMilliseconds = 10'000;
+
+} // namespace
+
+SettingsWithTrayViewModel::Restorer::Restorer(QSettings& settings, SettingsWithTrayViewModel& viewModel)
+    : SettingsViewModel::Restorer(settings, viewModel)
+{
+    viewModel.updateTrayIcon();
+    viewModel.m_systemTrayIconVisible =
+        settings.value(iconVisibleKey, viewModel.defaultSystemTrayIconVisible()).toBool();
+    QTimer::singleShot(0, &viewModel, &SettingsWithTrayViewModel::applyTrayIcon);
+}
+
+SettingsWithTrayViewModel::SettingsWithTrayViewModel(QSharedPointer<SoftwareUpdate::Manager> updateManager)
+    : SettingsViewModel(std::move(updateManager))
+{
+    const Dialog* host = Dialog::instance();
+    if (!host)
+        return;
+
+    const QString name = QCoreApplication::applicationName();
+    m_trayMenu = std::make_unique<QMenu>();
+    m_trayMenu->addAction(tr("Open %1").arg(name), host, &Dialog::showMainWindow);
+    m_trayMenu->addSeparator();
+    m_trayMenu->addAction(tr("Quit %1").arg(name), QKeySequence::Quit, host, &Dialog::quitApplication);
+
+    m_trayIcon = std::make_unique<QSystemTrayIcon>();
+    m_trayIcon->setContextMenu(m_trayMenu.get());
+    m_trayIcon->setToolTip(name);
+
+    connect(m_trayIcon.get(), &QSystemTrayIcon::activated, this, &SettingsWithTrayViewModel::trayIconActivated);
+    connect(this, &SettingsWithTrayViewModel::systemTrayIconVisibleChanged, this,
+            &SettingsWithTrayViewModel::resetSystemTrayWarningShown);
+    connect(host, &Dialog::mainWindowClosed, this, &SettingsWithTrayViewModel::showSystemTrayWarning);
+}
+
+SettingsWithTrayViewModel::~SettingsWithTrayViewModel() = default;
+
+void SettingsWithTrayViewModel::setSystemTrayIconVisible(bool visible)
+{
+    if (!systemTrayAvailable() || visible == m_systemTrayIconVisible)
+        return;
+    m_systemTrayIconVisible = visible;
+    emit systemTrayIconVisibleChanged();
+    applyTrayIcon();
+    QSettings().setValue(iconVisibleKey, visible);
+}
+
+std::unique_ptr<SettingsViewModel::Restorer> SettingsWithTrayViewModel::createRestorer(QSettings& settings)
+{
+    return std::make_unique<Restorer>(settings, *this);
+}
+
+void SettingsWithTrayViewModel::updateTrayIcon()
+{
+    if (m_trayIcon)
+        m_trayIcon->setIcon(QIcon(":/image/tray-monochrome-color-16.png"));
+}
+
+void SettingsWithTrayViewModel::applyTrayIcon()
+{
+    if (!m_trayIcon || !systemTrayAvailable())
+        return;
+    m_trayIcon->setVisible(m_systemTrayIconVisible);
+    Dialog::setQuitOnMainWindowClose(!m_systemTrayIconVisible);
+}
+
+void SettingsWithTrayViewModel::trayIconActivated(QSystemTrayIcon::ActivationReason reason)
+{
+    if (reason != QSystemTrayIcon::Unknown && reason != QSystemTrayIcon::Context)
+        Dialog::instance()->showMainWindow();
+}
+
+void SettingsWithTrayViewModel::resetSystemTrayWarningShown()
+{
+    QSettings().setValue(warningShownKey, false);
+}
+
+void SettingsWithTrayViewModel::showSystemTrayWarning()
+{
+    if (QSettings().value(warningShownKey, false).toBool())
+        return;
+
+    const QString title = tr("%1 is running in the background").arg(QCoreApplication::applicationName());
+    const QString text = tr("If you don't want app to use this feature, turn it off in Preferences > General.");
+    if (Gui::SystemNotificationCenter::isAvailable())
+        Gui::SystemNotificationCenter::deliver({.title = title, .text = text});
+    else if (QSystemTrayIcon::supportsMessages())
+        m_trayIcon->showMessage(title, text, QSystemTrayIcon::Information, balloonMilliseconds);
+    QSettings().setValue(warningShownKey, true);
+}
+
+} // namespace AppUtils::Qml

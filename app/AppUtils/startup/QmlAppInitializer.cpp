@@ -1,0 +1,109 @@
+#include <AppUtils/startup/QmlAppInitializer.h>
+
+#include <AppUtils/agreement/Manager.h>
+#include <AppUtils/main/MainViewModel.h>
+#include <AppUtils/startup/CommandLineOptions.h>
+#include <AppUtils/startup/ScreenLog.h>
+#include <Base/core/Application.h>
+#include <Base/log/Log.h>
+#include <Feedback/analytics/Analytics.h>
+#include <Gui/qml/MetaTypeInit.h>
+#include <Mvvm/Dialog.h>
+
+#include <QLoggingCategory>
+
+namespace AppUtils::Qml {
+namespace {
+
+using Mvvm::Qml::Dialog;
+
+/// Lets the main window appear first, for the agreement to be centred on it.
+constexpr std::chrono::milliseconds agreementDelay{100};
+
+void checkAgreement()
+{
+    if (!Agreement::Manager::instance()->check())
+        QCoreApplication::quit();
+}
+
+} // namespace
+
+AppInitializer::AppInitializer(const QString& mainViewUrl, const ApplicationInfo& info,
+                               corvane::http::HttpApplicationContext& httpContext,
+                               std::shared_ptr<corvane::http::HttpRequestsPool> requestsPool,
+                               const QString& dialogDirectory)
+    : AppUtils::AppInitializer(info, httpContext, std::move(requestsPool)),
+      m_mainViewUrl(mainViewUrl),
+      m_dialogDirectory(dialogDirectory)
+{}
+
+AppInitializer::~AppInitializer() = default;
+
+QList<QCommandLineOption> AppInitializer::commandLineOptions() const
+{
+    return specificCommandLineOptions() << Options::opengl;
+}
+
+void AppInitializer::initBeforeApplication()
+{
+    applyOpenGlOption();
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts); // The web engine insists.
+    QLoggingCategory::setFilterRules("qt.scenegraph.general=true\nqt.gui.icc=false");
+    QGuiApplication::setQuitOnLastWindowClosed(false); // The dialog host decides when to quit.
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
+    initEnvironment();
+}
+
+void AppInitializer::initQml()
+{
+    Base::Qml::initResources();
+    Gui::Qml::initResources();
+    Dialog::addImportPath(Base::Qml::importPath);
+    Dialog::addImportPath(Gui::Qml::importPath);
+    initFamilyQml();
+    m_dialogHost.reset(Dialog::createInstance(m_dialogDirectory));
+}
+
+int AppInitializer::execMainWindow(MainServices services)
+{
+    const std::unique_ptr<MainViewModel> viewModel = createMainViewModel(std::move(services));
+    showMainWindow(*viewModel);
+    QObject::connect(Base::Application::instance(), &Base::Application::messageAvailable, viewModel.get(),
+                     &MainViewModel::receiveAlert);
+    QTimer::singleShot(agreementDelay, qApp, &checkAgreement);
+    trackScreens();
+
+    Base::Log::trace("start", "Application execution has started");
+    const int exitCode = QApplication::exec();
+    m_dialogHost->releaseMainWindowDataContext();
+    return exitCode;
+}
+
+void AppInitializer::applyOpenGlOption() const
+{
+    const QString mode = optionValue(Options::opengl);
+    if (mode == "desktop")
+        QCoreApplication::setAttribute(Qt::AA_UseDesktopOpenGL);
+    else if (mode == "es")
+        QCoreApplication::setAttribute(Qt::AA_UseOpenGLES);
+    else if (mode == "software")
+        QCoreApplication::setAttribute(Qt::AA_UseSoftwareOpenGL);
+}
+
+void AppInitializer::showMainWindow(MainViewModel& viewModel)
+{
+    try {
+        m_dialogHost->showDialog(m_mainViewUrl, &viewModel, Dialog::MainWindow);
+    } catch (const std::exception& error) {
+        reportShowFailed(error.what());
+        throw;
+    }
+}
+
+void AppInitializer::reportShowFailed(const QString& text)
+{
+    Feedback::Analytics::addEvent("Dialog", "ShowFailed", text);
+    Base::Log::error("ShowFailed", text);
+}
+
+} // namespace AppUtils::Qml

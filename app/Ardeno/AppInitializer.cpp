@@ -1,0 +1,29 @@
+#include <Ardeno/AppInitializer.h>
+
+#include <Ardeno/ApplicationLinks.h>
+#include <Base/log/Log.h>
+#include <Feedback/advertisement/Advertisement.h>
+#include <Mvvm/Dialog.h>
+#include <Notification/MetaTypeInit.h>
+
+namespace Ardeno::Qml {
+
+void AppInitializer::initFamilyQml()
+{
+    using Mvvm::Qml::Dialog;
+    for (const char* path : {"qrc:/AppUtils/Qml", Notification::importPath, "qrc:/Vitrel/Qml", "qrc:/ardenobase/Qml"})
+        Dialog::addImportPath(path);
+    Dialog::addContextComponent("themeContext", "qrc:/Vitrel/Qml/corvane/gui/vitrel/Theme.qml");
+    initApplicationQml();
+}
+
+void AppInitializer::initSpecificSingletons()
+{
+    Base::Log::trace("start", "AppInitializer::initSpecificSingletons has started");
+    Feedback::Advertisement::create(httpContext(), info().productWord, info().version,
+                                    ApplicationLinks::instance()->advertisementUrl());
+    initApplicationSingletons();
+    Base::Log::trace("start", "AppInitializer::initSpecificSingletons has finished");
+}
+
+} // namespace Ardeno::Qml

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <AppUtils/startup/QmlAppInitializer.h>
+
+namespace Ardeno::Qml {
+
+/// The product family's layer of the start-up: its QML modules and the advertisement. It needs
+/// `Ardeno::ApplicationLinks` installed.
+class AppInitializer : public AppUtils::Qml::AppInitializer
+{
+public:
+    using AppUtils::Qml::AppInitializer::AppInitializer;
+
+protected:
+    void initEnvironment() override { initSpecificEnvironment(); }
+    void initLogging() override { initSpecificLogging(); }
+    void initFamilyQml() override;
+    void initSpecificSingletons() override;
+
+    /// Where a product adds to each of the steps above. It comes after the family.
+    virtual void initSpecificEnvironment() {}
+    virtual void initSpecificLogging() {}
+    virtual void initApplicationQml() {}
+    virtual void initApplicationSingletons() {}
+};
+
+} // namespace Ardeno::Qml
