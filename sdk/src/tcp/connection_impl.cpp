@@ -55,6 +55,7 @@ void connection::impl::before_connect_initiated(const lock_type& lock, error_cod
         return logger.error("before_connect_initiated completed with ec = %1%, %2%", ec, ec.message());
 
     read_state.pending = write_state.pending = true;
+    interrupted = false;
     arm(write_state);
     state_changed.notify_one();
 }
@@ -131,6 +132,7 @@ void connection::impl::after_shutdown_completed(const lock_type& lock, error_cod
 
 void connection::impl::clean_cancel()
 {
+    interrupted = true;
     cancel_timers();
     error_code ec;
     socket.cancel(ec);
@@ -140,6 +142,7 @@ void connection::impl::clean_cancel()
 
 void connection::impl::clean_close()
 {
+    interrupted = true;
     cancel_timers();
     if (!socket.is_open())
         return;
@@ -147,6 +150,12 @@ void connection::impl::clean_close()
     socket.close(ec);
     if (ec)
         logger.warning("can't perform clean close, ec = %1%, %2%", ec, ec.message());
+}
+
+error_code connection::impl::interruption() const
+{
+    // The connect's own completion turns this into `timeout` when the deadline has passed.
+    return interrupted || write_state.timeout ? asio::error::operation_aborted : error_code();
 }
 
 void connection::impl::expires_after(clock::duration duration)

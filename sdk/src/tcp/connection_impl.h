@@ -48,6 +48,8 @@ struct connection::impl : std::enable_shared_from_this<connection::impl>
 
     void clean_cancel();
     void clean_close();
+    /// Why a connect made of several steps has to end before its next wait: cancelled, or past its deadline.
+    boost::system::error_code interruption() const;
 
     void expires_after(clock::duration duration);
     void expires_at(clock::time_point time);
@@ -62,6 +64,9 @@ struct connection::impl : std::enable_shared_from_this<connection::impl>
     /// Tells a shutdown that waits for cancelled transfers when one has ended.
     std::condition_variable state_changed;
     bool shutting_down = false;
+    /// Set by a cancel or close, and cleared by the next connect: the steps of a connect look at it between two waits,
+    /// when there is nothing in flight that a cancel could end.
+    bool interrupted = false;
     std::mutex mutex;
 
 private:

@@ -2,16 +2,13 @@
 
 #include "connection_impl.h"
 
-
 #include <boost/asio/post.hpp>
 
 namespace corvane::tcp {
 
 using boost::system::error_code;
 
-direct::direct(const boost::asio::any_io_executor& executor)
-    : m_impl(std::make_shared<impl>("direct", executor))
-{}
+direct::direct(const boost::asio::any_io_executor& executor) : m_impl(std::make_shared<impl>("direct", executor)) {}
 
 void direct::do_connect(lock_type&, connect_job_ptr job)
 {
@@ -34,9 +31,8 @@ void direct::do_connect(lock_type&, connect_job_ptr job)
                                  [job = std::move(job), ec, onConnect]() mutable { onConnect(std::move(job), ec); });
     }
     const auto endpoint = job->endpoint;
-    socket.async_connect(endpoint, [job = std::move(job), onConnect](const error_code& ec) mutable {
-        onConnect(std::move(job), ec);
-    });
+    socket.async_connect(
+        endpoint, [job = std::move(job), onConnect](const error_code& ec) mutable { onConnect(std::move(job), ec); });
 }
 
 } // namespace corvane::tcp

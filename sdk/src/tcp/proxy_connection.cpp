@@ -1,0 +1,11 @@
+#include <corvane/tcp/proxy_connection.h>
+
+#include "connection_impl.h"
+
+namespace corvane::tcp {
+
+proxy_connection::proxy_connection(const char* name, const boost::asio::any_io_executor& executor)
+    : m_impl(std::make_shared<impl>(name, executor))
+{}
+
+} // namespace corvane::tcp

@@ -1,0 +1,163 @@
+#include "TransportFixture.h"
+
+#include <corvane/tcp/http_proxy.h>
+#include <corvane/tcp/socks5_proxy.h>
+
+#include <support/Nginx.h>
+#include <support/Proxies.h>
+
+using namespace std::chrono_literals;
+using corvane::http::ProxyCredentials;
+namespace errc = boost::system::errc;
+
+namespace {
+
+constexpr char request[] = "GET /ok HTTP/1.0\r\nHost: one.test\r\n\r\n";
+
+/// A proxy transport aimed at a proxy on this machine.
+template <class Transport>
+class ProxyFixture : public TransportFixture<Transport>
+{
+protected:
+    /// Closes the transport, which would go on talking to the last proxy.
+    void useProxy(std::uint16_t port, ProxyCredentials credentials = {})
+    {
+        this->transport.close();
+        this->transport.set_proxy_endpoint({asio::ip::make_address("127.0.0.1"), port});
+        this->transport.set_credentials(std::move(credentials));
+    }
+
+    /// What the site answers through the tunnel, as far as the first read goes.
+    std::string fetchThroughTunnel()
+    {
+        const auto [ec, written] = this->write(request);
+        if (ec)
+            return ec.to_string();
+        std::string answer;
+        for (Outcome read = this->read(); !read.first; read = this->read())
+            answer.append(this->received.data(), read.second);
+        return answer;
+    }
+
+    const support::Nginx nginx{{.server = "location = /ok { return 200 \"through\"; }"}};
+};
+
+using HttpProxyTest = ProxyFixture<http_proxy>;
+using Socks5ProxyTest = ProxyFixture<socks5_proxy>;
+
+/// A proxy that says `answer` to whatever it is asked first, then nothing.
+support::ScriptedPeer answering(std::string answer)
+{
+    return support::ScriptedPeer([answer](support::PeerConnection& connection) {
+        connection.readSome();
+        connection.write(answer);
+        connection.stall();
+    });
+}
+
+TEST_F(HttpProxyTest, OpensATunnelOnlyWithTheRightCredentials)
+{
+    const support::Tinyproxy open;
+    useProxy(open.port());
+    ASSERT_EQ(connect(80), Outcome({}, 0));
+    EXPECT_TRUE(fetchThroughTunnel().ends_with("through"));
+
+    const support::Tinyproxy guarded({"user", "secret"});
+    useProxy(guarded.port(), {"user", "wrong"});
+    const error_code refused = connect(80).first;
+    EXPECT_EQ(&refused.category(), &error::tcp_http_category());
+    EXPECT_TRUE(refused.value() == 401 || refused.value() == 407) << refused;
+    EXPECT_FALSE(transport.is_open());
+    useProxy(guarded.port(), {"user", "secret"});
+    ASSERT_EQ(connect(80), Outcome({}, 0));
+    EXPECT_TRUE(fetchThroughTunnel().ends_with("through"));
+}
+
+TEST_F(HttpProxyTest, OnlyARegisteredSuccessOpensTheTunnel)
+{
+    const std::pair<std::string, error_code> cases[] = {
+        {"HTTP/1.1 200 Connection established\r\n\r\n", {}},
+        {"HTTP/1.1 226 IM Used\r\n\r\n", {}},
+        {"HTTP/1.1 209 Odd\r\n\r\n", error::make_http_error_code(209)},
+        {"HTTP/1.1 100 Continue\r\n\r\n", error::make_http_error_code(100)},
+        {"HTTP/1.1 000 None\r\n\r\n", boost::beast::http::error::bad_status},
+        {"HTTP/1.1 200 OK\r\nX: " + std::string(9000, 'x') + "\r\n\r\n", boost::beast::http::error::header_limit},
+    };
+    for (const auto& [answer, expected] : cases) {
+        const auto proxy = answering(answer);
+        useProxy(proxy.port());
+        EXPECT_EQ(connect(443).first, expected) << answer.substr(0, 20);
+    }
+}
+
+TEST_F(HttpProxyTest, AsksForTheAddressAloneAndEndsAtTheDeadline)
+{
+    const support::Inbox<std::string> asked;
+    const support::ScriptedPeer silent([asked](support::PeerConnection& connection) {
+        asked(connection.readUntil("\r\n\r\n"));
+        connection.stall();
+    });
+    useProxy(silent.port(), {"", "unused"});
+    transport.expires_after(100ms);
+    EXPECT_EQ(connect(443, "::1").first, error::timeout);
+    EXPECT_EQ(asked.next(), "CONNECT [::1]:443 HTTP/1.1\r\nHost: [::1]:443\r\n\r\n");
+}
+
+TEST_F(Socks5ProxyTest, ConnectsWithAndWithoutAPassword)
+{
+    const support::Microsocks open;
+    useProxy(open.port(), {"anyone", "anything"});
+    ASSERT_EQ(connect(80), Outcome({}, 0));
+    EXPECT_TRUE(fetchThroughTunnel().ends_with("through"));
+
+    const support::Microsocks guarded({"user", "secret"});
+    useProxy(guarded.port(), {"user", "wrong"});
+    EXPECT_EQ(connect(80).first, error::bad_credentials);
+    useProxy(guarded.port(), {"user", "secret"});
+    ASSERT_EQ(connect(80), Outcome({}, 0));
+    EXPECT_TRUE(fetchThroughTunnel().ends_with("through"));
+}
+
+TEST_F(Socks5ProxyTest, FollowsTheProxysAnswers)
+{
+    const auto noMethod = answering(std::string("\x05\xff", 2));
+    useProxy(noMethod.port());
+    EXPECT_EQ(connect(80).first, error::unsupported_protocol_option);
+
+    const support::Inbox<std::string> asked;
+    const auto scripted = [asked](std::string reply) {
+        return support::ScriptedPeer([asked, reply](support::PeerConnection& connection) {
+            connection.read(4);
+            // A method that is neither offered nor refused is taken as none, and versions are not looked at.
+            connection.write(std::string("\x04\x01", 2));
+            asked(connection.read(10));
+            connection.write(reply);
+            connection.stall();
+        });
+    };
+    const auto refusing = scripted(std::string("\x05\x05\x00\x01", 4));
+    useProxy(refusing.port());
+    EXPECT_EQ(connect(80).first, error::make_error_code(error::connection_refused));
+    EXPECT_EQ(asked.next(), std::string("\x05\x01\x00\x01\x7f\x00\x00\x01\x00\x50", 10));
+
+    const auto named = scripted(std::string("\x05\x00\x00\x03\x0bproxy.local\x00\x50", 4 + 1 + 11 + 2));
+    useProxy(named.port());
+    EXPECT_EQ(connect(80), Outcome({}, 0));
+}
+
+TEST_F(Socks5ProxyTest, RefusesLongCredentialsBeforeConnectingAndEndsAtTheDeadline)
+{
+    const support::ScriptedPeer silent([](support::PeerConnection& connection) { connection.stall(); });
+    useProxy(silent.port(), {std::string(256, 'u'), ""});
+    EXPECT_EQ(connect(80).first, error::user_name_too_long);
+    useProxy(silent.port(), {"u", std::string(256, 'p')});
+    EXPECT_EQ(connect(80).first, error::password_too_long);
+    EXPECT_EQ(silent.connectionCount(), 0);
+
+    useProxy(silent.port(), {std::string(255, 'u'), ""});
+    transport.expires_after(100ms);
+    EXPECT_EQ(connect(80).first, error::timeout);
+    EXPECT_FALSE(transport.is_open());
+}
+
+} // namespace
