@@ -126,6 +126,9 @@ public:
     std::mutex& get_mutex() const;
 
 protected:
+    // The TLS layer drives the transport under it through these steps.
+    friend class ssl;
+
     /// The transport's own steps, called with the lock held once the core has accepted the operation.
     virtual void do_connect(lock_type& lock, connect_job_ptr job) = 0;
     virtual void do_read(lock_type& lock, read_job_ptr job);
