@@ -189,7 +189,8 @@ private:
     {
         m_log.debug("Checking queue: state: %1%; force: %2%; size: %3%", executionStateName(state),
                     limited ? "no" : "yes", m_elements.size());
-        for (auto next = m_elements.begin(); count(state) > 0 && (!limited || hasRoom()); limited = true) {
+        for (auto next = m_elements.begin(); next != m_elements.end() && count(state) > 0 && (!limited || hasRoom());
+             limited = true) {
             const Position position = next++;
             if (position->state == state)
                 start(position, limited);
