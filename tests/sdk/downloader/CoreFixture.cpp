@@ -119,6 +119,13 @@ RunReport CoreFixture::subscribe(const SubscriptionInfo& info, const DownloadSet
     return run.get();
 }
 
+RunReport CoreFixture::subscribeImported(const ImportedSubscription& imported)
+{
+    Answer<RunReport> run;
+    m_context->subscribe(imported, collect(run));
+    return run.get();
+}
+
 RunReport CoreFixture::update(const SubscriptionPtr& subscription)
 {
     Answer<RunReport> run;

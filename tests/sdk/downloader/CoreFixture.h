@@ -49,6 +49,8 @@ protected:
     /// Starts a run and returns its controller; the report arrives in `run`.
     std::shared_ptr<Controller> startUpdate(const SubscriptionPtr& subscription, Answer<RunReport> run);
     RunReport subscribe(const SubscriptionInfo& info, const DownloadSettings& settings = {});
+    /// With the record's own settings, date and attributes.
+    RunReport subscribeImported(const ImportedSubscription& imported);
     RunReport update(const SubscriptionPtr& subscription);
     /// The subscription of that name in the library; throws if there is none.
     SubscriptionPtr subscription(const std::string& name) const;
