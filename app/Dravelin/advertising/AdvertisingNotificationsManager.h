@@ -1,0 +1,38 @@
+#pragma once
+
+#include <SubscriptionDownloader/advertising/AdvertisingNotificationsManagerBase.h>
+
+#include <QSharedPointer>
+
+namespace Dravelin::ViewModel {
+
+class Login;
+
+/// On every third run, offers one feature the user has not tried: their liked posts, their favourites, or signing in,
+/// which both need. GUI thread only.
+class AdvertisingNotificationsManager : public SubscriptionDownloader::ViewModel::AdvertisingNotificationsManagerBase
+{
+    Q_OBJECT
+
+public:
+    explicit AdvertisingNotificationsManager(QSharedPointer<Login> login);
+
+    void start() override;
+
+signals:
+    void myLikedAdvertTriggered(const QString& source);
+    void myFavoritesAdvertTriggered(const QString& source);
+    void logInAdvertTriggered();
+
+public slots:
+    void showAdvertisement();
+
+private:
+    void showMyLikedAdvert();
+    void showMyFavoritesAdvert();
+    void showLogInAdvert();
+
+    const QSharedPointer<Login> m_login;
+};
+
+} // namespace Dravelin::ViewModel
