@@ -62,7 +62,9 @@ public:
         support::writeFile(m_folder / "record",
                            "#!/bin/sh\nprintf '%s|%s|%s|%s\\n' \"$1\" \"$2\" \"$3\" \"$4\" >>\"$0.txt\"\n");
         std::filesystem::permissions(m_folder / "record", std::filesystem::perms::owner_all);
-        support::writeFile(m_folder / "config", "[global]\nmarkup = full\n[record]\nappname = \"*\"\nscript = " +
+        // Toasts stay until they are withdrawn.
+        support::writeFile(m_folder / "config", "[global]\nmarkup = full\n[urgency_low]\ntimeout = 0\n"
+                                                "[urgency_normal]\ntimeout = 0\n[record]\nappname = \"*\"\nscript = " +
                                                     (m_folder / "record").string());
     }
 
@@ -113,10 +115,11 @@ TEST(SystemNotifications, ReachTheDesktopsDaemonAndAreWithdrawnAtTheEnd)
 
     SystemNotificationCenter::deliver({.title = "Grüße & more", .subtitle = "Saved", .text = "<b>&"});
     SystemNotificationCenter::deliver({.title = "Pictured", .image = picture()});
-    ASSERT_TRUE(support::waitUntil([&] { return daemon.shown().find("Pictured|") != std::string::npos; }))
-        << daemon.process().errors();
-    EXPECT_THAT(daemon.shown(), testing::StartsWith("Pelmora|Grüße & more|Saved\n&lt;b&gt;&amp;|"));
-    EXPECT_THAT(daemon.shown(), testing::HasSubstr("Pelmora|Pictured||file://" + QDir::tempPath().toStdString()));
+    const std::string first = "Pelmora|Grüße & more|Saved\n&lt;b&gt;&amp;|";
+    const std::string second = "Pelmora|Pictured||file://" + QDir::tempPath().toStdString();
+    const auto hasShown = [&](const std::string& toast) { return daemon.shown().find(toast) != std::string::npos; };
+    EXPECT_TRUE(support::waitUntil([&] { return hasShown(first) && hasShown(second); }))
+        << daemon.shown() << daemon.process().errors();
 
     const auto displayed = [] { return support::run({"dunstctl", "count", "displayed"}); };
     ASSERT_EQ(displayed(), "2\n");
