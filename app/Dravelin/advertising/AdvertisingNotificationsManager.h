@@ -4,6 +4,8 @@
 
 #include <QSharedPointer>
 
+#include <functional>
+
 namespace Dravelin::ViewModel {
 
 class Login;
@@ -31,6 +33,9 @@ private:
     void showMyLikedAdvert();
     void showMyFavoritesAdvert();
     void showLogInAdvert();
+    /// "Try it now" runs `tryIt` while this object exists; "Dismiss" turns the notice off for good under `key`.
+    void pushAdvert(const QString& name, const QString& description, const char* key,
+                    std::function<void(AdvertisingNotificationsManager&)> tryIt);
 
     const QSharedPointer<Login> m_login;
 };

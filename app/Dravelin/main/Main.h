@@ -164,12 +164,11 @@ private:
     void connectSettings();
     void restoreSettings();
     void loadContext();
-    void onLoadFinished(const std::shared_ptr<corvane::Controller>& load,
-                        corvane::dravelin::ApplicationContextLoadingResult result);
+    /// Only the answer of the latest load counts.
+    void onLoadFinished(quint64 load, corvane::dravelin::ApplicationContextLoadingResult result);
     void stopLoading();
     bool parseSearchQuery(const QString& text);
     void addOwnStack(corvane::dravelin::MediaSourceType source, const QString& origin);
-    void setAutoUpdateRunning(bool running);
 
     AppUtils::Qml::AdReceiver m_adReceiver;
     std::weak_ptr<corvane::dravelin::ApplicationContext> m_applicationContext;
@@ -183,8 +182,11 @@ private:
     QTimer m_updateTimer;
     QTimer m_datesRefreshTimer;
     bool m_autoUpdateRunning = false;
+    /// True while a tick of the update timer found no stack updating.
+    bool m_autoUpdateStarting = false;
     bool m_showOnboarding = true;
     std::shared_ptr<corvane::Controller> m_loadController;
+    quint64 m_loadNumber = 0;
     std::optional<corvane::dravelin::SubscriptionInfo> m_storedSuggestion;
     QString m_searchQuery;
     const QString m_databaseNameInfix;

@@ -67,11 +67,11 @@ signals:
 
 private:
     void search();
-    void onSearchFinished(const std::shared_ptr<corvane::Controller>& search,
-                          const std::vector<corvane::dravelin::SearchResult>& results, std::error_code error);
+    /// Only the answer of the latest search counts; the others are only reported.
+    void onSearchFinished(quint64 searchNumber, const std::vector<corvane::dravelin::SearchResult>& results,
+                          std::error_code error);
     void cancelSearch();
-    void setAllTypesAvailable(bool available);
-    static void reportSearch(const QString& query, std::size_t resultCount, std::error_code error);
+    static void reportSearch(std::error_code error);
 
     std::weak_ptr<corvane::dravelin::ApplicationContext> m_context;
     QString m_query;
@@ -81,6 +81,8 @@ private:
     QVariantList m_suggestions;
     int m_selectedSuggestionIndex = -1;
     std::shared_ptr<corvane::Controller> m_runningSearch;
+    /// Counts the searches started, so that a late answer of a replaced one is recognised.
+    quint64 m_searchNumber = 0;
 };
 
 } // namespace Dravelin::ViewModel

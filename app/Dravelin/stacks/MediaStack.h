@@ -103,6 +103,8 @@ private:
     void applyResult(const corvane::dravelin::SubscriptionReceivingResult& result);
     void applyNoAccess(const corvane::dravelin::SubscriptionReceivingResult& result);
     void setOutcome(State state, Error error);
+    /// Tells of a run that failed, if the settings allow.
+    void showFinishedNotice();
 
     StackTypeEnum::Type m_stackType;
     /// These two stand in until the subscription exists.
