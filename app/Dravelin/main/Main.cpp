@@ -29,8 +29,6 @@ using corvane::dravelin::MediaSourceType;
 constexpr char showOnboardingKey[] = "Settings/ShowOnboardingScreen";
 constexpr char stackOrderMigrationKey[] = "Settings/MediaStackFilterMigrationVersion";
 constexpr int stackOrderMigrationVersion = 1;
-/// One part of a stack's run: then the stack waits until the user asks for more.
-constexpr std::uint64_t depthLimit = 1000;
 
 QString loadingLabel(ApplicationContextLoadingResult result)
 {
@@ -411,7 +409,8 @@ void Main::onContextLoaded(State)
     m_suggestionsViewModel->setApplicationContext(m_applicationContext);
     m_loginViewModel->init(m_applicationContext);
     if (const auto context = m_applicationContext.lock())
-        context->setReceivingLimits({.baseDepthLimit = depthLimit, .additionalDepthStep = depthLimit});
+        context->setReceivingLimits(
+            {.baseDepthLimit = MediaStack::depthPartSize, .additionalDepthStep = MediaStack::depthPartSize});
     loadAppDatabase();
     loadContext();
 }

@@ -142,23 +142,32 @@ QString MediaStack::title(bool decorated) const
 
 QString MediaStack::filterString() const
 {
+    if (!m_subscription)
+        return {};
+    const corvane::dravelin::DownloadSettings settings = m_subscription->settings();
     QStringList sources;
-    if (containFeedFilter())
-        sources.append(tr("Feed"));
-    if (containLikedFilter())
-        sources.append(tr("Liked"));
-    if (containFavoritesFilter())
-        sources.append(tr("Favorites"));
-    QString text = sources.join(", ");
-    const corvane::dravelin::DownloadSettings settings = downloadSettings();
-    const QLocale locale;
-    if (settings.fromDate)
-        text += ' ' + tr("from %1").arg(locale.toString(QDateTime::fromSecsSinceEpoch(*settings.fromDate).date(),
-                                                        QLocale::ShortFormat));
-    if (settings.toDate)
-        text += ' ' + tr("to %1").arg(locale.toString(QDateTime::fromSecsSinceEpoch(*settings.toDate).date(),
-                                                      QLocale::ShortFormat));
-    return text;
+    for (auto [source, name] : {std::pair{MediaSourceType::Feed, tr("feed")},
+                                {MediaSourceType::Liked, tr("liked")},
+                                {MediaSourceType::Favorites, tr("favorites")}})
+        if (settings.sources.contains(source))
+            sources.append(name);
+
+    const auto day = [](std::int64_t seconds) { return QDateTime::fromSecsSinceEpoch(seconds).date(); };
+    QString dates;
+    if (settings.fromDate && settings.toDate) {
+        const QDate from = day(*settings.fromDate);
+        const QDate to = day(*settings.toDate);
+        dates = from == to ? from.toString(Qt::ISODate)
+                           : QString("%1 - %2").arg(from.toString(Qt::ISODate), to.toString(Qt::ISODate));
+    } else if (settings.fromDate) {
+        dates = tr("after %1").arg(day(*settings.fromDate).toString(Qt::ISODate));
+    } else if (settings.toDate) {
+        dates = tr("before %1").arg(day(*settings.toDate).toString(Qt::ISODate));
+    }
+
+    QStringList parts{sources.join(", "), dates};
+    parts.removeAll(QString());
+    return parts.join(QString(" \u2219 "));
 }
 
 QString MediaStack::profilePic() const
@@ -439,25 +448,118 @@ void MediaStack::setOutcome(State state, Error error)
 
 void MediaStack::showFinishedNotice()
 {
-    auto* center = Notification::Center::instance();
-    if (!center || !m_settings || !m_settings->downloadErrorNotificationsEnabled() || state() != ErrorState)
+    if (!Notification::Center::instance() || !m_settings || !m_settings->downloadErrorNotificationsEnabled())
         return;
+    if (state() == ErrorState)
+        showDownloadErrorNotification();
+    else if (limited())
+        showUserLimitedNotification();
+    else if (state() == DoneState && error() == PhotoPostReceivedError)
+        showPhotoPostsNotification();
+}
+
+void MediaStack::showDownloadErrorNotification()
+{
+    Notification::Center& center = *Notification::Center::instance();
+    const QString id = errorNotificationId();
     Notification::NotificationData data;
     data.type = Notification::NotificationType::Error;
-    data.title = tr("Couldn't download %1").arg(title(/*decorated=*/true).toHtmlEscaped());
-    if (error() == NotEnoughFreeDiskSpace)
-        fillNotEnoughSpaceError(data);
-    else if (error() == DownloadDirectoryCreationError)
-        fillDirectoryCreationError(data);
-    QPointer<MediaStack> self(this);
-    data.firstAction = std::make_unique<Notification::Action>(
-        tr("Try Again"),
-        [self] {
+    data.title = tr("Download error");
+    const QString plain = title().toHtmlEscaped();
+    const QString decorated = title(/*decorated=*/true).toHtmlEscaped();
+
+    // Registered under the one error id: disk notices do not pile up, the others come quietly when one is shown.
+    const auto pushRegistered = [&] { center.pushNotification(std::move(data), id, this, center.hasNotification(id)); };
+    const auto pushAnnounced = [&] { center.pushNotification(std::move(data)); };
+    switch (error()) {
+    case NotEnoughFreeDiskSpace:
+    case DownloadDirectoryCreationError:
+        if (center.hasNotification(id))
+            return;
+        error() == NotEnoughFreeDiskSpace ? fillNotEnoughSpaceError(data) : fillDirectoryCreationError(data);
+        data.pin = true;
+        return center.pushNotification(std::move(data), id, this);
+    case PrivateLikedError:
+        data.description = tr("Liked posts of %1 cannot be downloaded because they are private.").arg(plain);
+        data.firstAction = viewButton();
+        return pushRegistered();
+    case PrivateFavoritesError:
+        data.description =
+            tr("Favorites of %1 cannot be downloaded. Log in to this account in-app to access them.").arg(plain);
+        data.firstAction = viewButton();
+        return pushRegistered();
+    case PrivateUserError:
+        data.description =
+            tr("Can\u2019t download content from %1 because it\u2019s a private account.").arg(decorated);
+        data.firstAction = viewButton();
+        return pushAnnounced();
+    case InvalidUserError:
+        data.description =
+            tr("Can\u2019t download content from %1 because the account or the hashtag doesn\u2019t exist.")
+                .arg(decorated);
+        data.firstAction = viewButton();
+        return pushAnnounced();
+    case ServiceInternalError:
+        data.description = tr("Can\u2019t download clips from %1 due to an internal TikTok error.").arg(decorated);
+        data.firstAction = tryAgainButton();
+        data.secondAction = viewButton();
+        return pushAnnounced();
+    case PartiallyDownloadError:
+        data.description = tr("Failed to download some clips from %1.").arg(decorated);
+        data.firstAction = tryAgainButton();
+        data.secondAction = viewButton();
+        return pushAnnounced();
+    default:
+        data.description = tr("Failed to download clips from %1.").arg(decorated);
+        data.firstAction = tryAgainButton();
+        data.secondAction = viewButton();
+        return pushRegistered();
+    }
+}
+
+void MediaStack::showUserLimitedNotification()
+{
+    // A track goes by its bare title here.
+    const QString name = m_stackType == StackTypeEnum::Music ? title() : title(/*decorated=*/true);
+    Notification::NotificationData data;
+    data.type = Notification::NotificationType::Limits;
+    data.title = tr("Limit has been reached");
+    data.description = tr("%1 has too many items.").arg(name.toHtmlEscaped());
+    data.firstAction = viewButton();
+    data.secondAction = button(tr("Download %n more", nullptr, int(depthPartSize)), &MediaStack::downloadNext);
+    Notification::Center::instance()->pushNotification(std::move(data));
+}
+
+void MediaStack::showPhotoPostsNotification()
+{
+    Notification::NotificationData data;
+    data.type = Notification::NotificationType::Information;
+    data.title = tr("Photo posts found");
+    data.description = tr("The %1 account has photos. The app doesn't know how to download them yet, but we'll add "
+                          "this feature in the near future!")
+                           .arg(title().toHtmlEscaped());
+    Notification::Center::instance()->pushNotification(std::move(data));
+}
+
+std::unique_ptr<Notification::Action> MediaStack::button(const QString& title, void (MediaStack::*effect)())
+{
+    return std::make_unique<Notification::Action>(
+        title,
+        [self = QPointer<MediaStack>(this), effect] {
             if (self)
-                self->update();
+                std::invoke(effect, *self);
         },
         true);
-    center->pushNotification(std::move(data), errorNotificationId(), this);
+}
+
+std::unique_ptr<Notification::Action> MediaStack::tryAgainButton()
+{
+    return button(tr("Try Again"), &MediaStack::updateByUser);
+}
+
+std::unique_ptr<Notification::Action> MediaStack::viewButton()
+{
+    return button(tr("View"), &MediaStack::viewStackRequested);
 }
 
 } // namespace Dravelin::ViewModel
