@@ -6,6 +6,7 @@
 #include <support/Process.h>
 #include <support/clips/Clips.h>
 
+#include <QFile>
 #include <gmock/gmock.h>
 
 namespace corvane::dravelin {
@@ -19,13 +20,25 @@ using testing::ElementsAre;
 using testing::IsEmpty;
 using testing::UnorderedElementsAre;
 
+/// As the window's settings read them.
+WatermarkRemoverMasks resourceMasks()
+{
+    const auto read = [](const char* name) {
+        QFile file(QString(":/watermarkImages/") + name);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+        const QByteArray bytes = file.readAll();
+        return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
+    };
+    return {read("template.png"), read("mask-left.png"), read("mask-right.png")};
+}
+
 struct Removal
 {
     Result result{};
     MediaItemPtr item;
 };
 
-/// The downloader core on an output folder that lives as long as the test, with the bundled watermark.
+/// The downloader core on an output folder that lives as long as the test, with the watermark that the program ships.
 class LibraryCopy : public testing::Test
 {
 protected:
@@ -37,8 +50,8 @@ protected:
     {
         shutDown();
         m_view = std::make_unique<webengine::WebEngineView>();
-        m_context = ApplicationContext::create({m_output, "", ApplicationContextSettings::noWaits}, *m_view,
-                                               support::bundledMasks());
+        m_context =
+            ApplicationContext::create({m_output, "", ApplicationContextSettings::noWaits}, *m_view, resourceMasks());
         support::Answer<ApplicationContextLoadingResult> loaded;
         m_context->load(loaded);
         return loaded.get();
