@@ -87,4 +87,11 @@ std::filesystem::path Clip::render() const
     return path;
 }
 
+std::filesystem::path Clip::renderLong() const
+{
+    const auto path = makeTemporaryFolder() / "long.mp4";
+    run({"ffmpeg", "-v", "error", "-stream_loop", "300", "-i", render(), "-c", "copy", path});
+    return path;
+}
+
 } // namespace support

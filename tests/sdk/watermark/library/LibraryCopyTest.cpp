@@ -77,14 +77,6 @@ protected:
         return answer.get();
     }
 
-    /// A video that takes minutes to clean.
-    static Path longVideo()
-    {
-        const Path video = support::makeTemporaryFolder() / "long.mp4";
-        run({"ffmpeg", "-v", "error", "-stream_loop", "300", "-i", support::Clip().render(), "-c", "copy", video});
-        return video;
-    }
-
     static std::string streams(const Path& video)
     {
         return run({"ffprobe", "-v", "error", "-show_entries", "stream=codec_name,nb_frames", "-of", "csv=p=0", video});
@@ -149,7 +141,7 @@ TEST_F(LibraryCopy, FailuresAndStopsLeaveNoFileAndNoItem)
     EXPECT_EQ(remove(input / "text.mp4").result, Result::FileOpeningError);
     EXPECT_EQ(remove(support::Clip{.marked = false}.render()).result, Result::WatermarkRemovingError);
 
-    const Path endless = longVideo();
+    const Path endless = support::Clip().renderLong();
     support::Answer<Removal> stopped;
     const auto controller = startRemoval(endless, stopped);
     ASSERT_TRUE(support::waitUntil([&] { return isWriting(); }));
