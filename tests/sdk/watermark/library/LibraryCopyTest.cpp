@@ -134,6 +134,19 @@ TEST_F(LibraryCopy, TheCopyAndItsCoverAreListedStoredAndKeepTheSourceName)
     EXPECT_THAT(listed, UnorderedElementsAre(m_copies / "My clip.mp4", m_copies / "My clip (1).mp4"));
 }
 
+TEST_F(LibraryCopy, TheCopyOfAnotherContainerIsNamedAsTheMp4FileItIs)
+{
+    const Path source = support::makeTemporaryFolder() / "Holiday.mkv";
+    run({"ffmpeg", "-v", "error", "-i", support::Clip().render(), "-c", "copy", source});
+
+    const Removal removal = remove(source);
+    ASSERT_EQ(removal.result, Result::Succeeded);
+    EXPECT_EQ(removal.item->filePath(), m_copies / "Holiday.mp4");
+    EXPECT_THAT(run({"ffprobe", "-v", "error", "-show_entries", "format=format_name", "-of", "csv=p=0",
+                     removal.item->filePath()}),
+                testing::HasSubstr("mp4"));
+}
+
 TEST_F(LibraryCopy, FailuresAndStopsLeaveNoFileAndNoItem)
 {
     const Path input = support::makeTemporaryFolder();
