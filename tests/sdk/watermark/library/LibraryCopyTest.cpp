@@ -18,6 +18,7 @@ using support::listFiles;
 using support::run;
 using testing::ElementsAre;
 using testing::IsEmpty;
+using testing::SizeIs;
 using testing::UnorderedElementsAre;
 
 /// As the window's settings read them.
@@ -132,6 +133,13 @@ TEST_F(LibraryCopy, TheCopyAndItsCoverAreListedStoredAndKeepTheSourceName)
     for (const MediaItemPtr& item : m_context->mediaWithoutWatermark())
         listed.push_back(item->filePath());
     EXPECT_THAT(listed, UnorderedElementsAre(m_copies / "My clip.mp4", m_copies / "My clip (1).mp4"));
+
+    // Forgetting the copies deletes no file.
+    m_context->removeAllMediaWithoutWatermark();
+    EXPECT_THAT(m_context->mediaWithoutWatermark(), IsEmpty());
+    shutDown();
+    EXPECT_EQ(sql("SELECT count(*) FROM StorableMediaItems"), "0\n");
+    EXPECT_THAT(listFiles(m_copies), SizeIs(4));
 }
 
 TEST_F(LibraryCopy, TheCopyOfAnotherContainerIsNamedAsTheMp4FileItIs)
