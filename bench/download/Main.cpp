@@ -87,9 +87,10 @@ public:
         }
     }
 
-    measure::Comparison besideCurl(const Load& load)
+    /// The best of `rounds` runs each, so that a busy moment of the machine counts for neither.
+    measure::Comparison besideCurl(const Load& load, int rounds)
     {
-        return measure::compare([&] { withManager(load); }, [&] { withCurl(load); }, 3,
+        return measure::compare([&] { withManager(load); }, [&] { withCurl(load); }, rounds,
                                 [&] { checkAndRemoveFiles(load); });
     }
 
@@ -109,7 +110,7 @@ void measureLargeFile(Downloads& downloads)
     // The process's first download, so loading the trust store counts too.
     const double memory = measure::addedMegabytes([&] { downloads.withManager(large); });
     downloads.checkAndRemoveFiles(large);
-    measure::printRatio("One file of 1 GiB", downloads.besideCurl(large), "curl", 1.1);
+    measure::printRatio("One file of 1 GiB", downloads.besideCurl(large, 5), "curl", 1.1);
     measure::printAmount("Memory added by that download", memory, "MB", 32);
 }
 
@@ -117,7 +118,7 @@ void measureSmallFiles(Downloads& downloads)
 {
     const Load small{"small.bin", 500};
     downloads.serve(small, 200'000);
-    measure::printRatio("500 files of 200 KB, a connection each", downloads.besideCurl(small), "curl", 1.25);
+    measure::printRatio("500 files of 200 KB, a connection each", downloads.besideCurl(small, 3), "curl", 1.25);
 }
 
 void measureLongQueue(Downloads& downloads)

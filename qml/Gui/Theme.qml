@@ -1,3 +1,9 @@
 import QtQuick
+import corvane.gui 1.1
+import corvane.gui.vitrel 1.0 as Vitrel
+import corvane.subscriptiondownloader.gui 1.0 as SubscriptionDownloader
 
-QtObject {}
+// The theme of every window of the program.
+Vitrel.Theme {
+    palette: SubscriptionDownloader.Palette { primaryColor: "#F0127D" }
+}

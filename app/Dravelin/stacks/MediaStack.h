@@ -11,6 +11,10 @@ namespace corvane::dravelin {
 class ApplicationContext;
 }
 
+namespace Notification {
+class Action;
+}
+
 namespace Dravelin::ViewModel {
 
 class Settings;
@@ -28,6 +32,9 @@ class MediaStack : public SubscriptionDownloader::ViewModel::MediaStack, public 
 
 public:
     using ContextPtr = std::shared_ptr<corvane::dravelin::ApplicationContext>;
+
+    /// How many items one part of a run receives before the stack waits for the user.
+    static constexpr std::uint64_t depthPartSize = 1000;
 
     /// These two subscribe, with the record's own settings or with the given ones, and throw if the core refuses.
     MediaStack(const corvane::dravelin::SubscriptionInfo& info, int visualIndex, const ContextPtr& context,
@@ -103,6 +110,16 @@ private:
     void applyResult(const corvane::dravelin::SubscriptionReceivingResult& result);
     void applyNoAccess(const corvane::dravelin::SubscriptionReceivingResult& result);
     void setOutcome(State state, Error error);
+    /// Tells of a run that failed, stopped at its part limit or met photos, if the settings allow.
+    void showFinishedNotice();
+    void showDownloadErrorNotification();
+    void showUserLimitedNotification();
+    void showPhotoPostsNotification();
+    /// A button that acts on this stack while it exists, and closes its notice.
+    std::unique_ptr<Notification::Action> button(const QString& title, void (MediaStack::*effect)());
+    std::unique_ptr<Notification::Action> tryAgainButton();
+    std::unique_ptr<Notification::Action> viewButton();
+    void updateByUser() { update(/*soft=*/false); }
 
     StackTypeEnum::Type m_stackType;
     /// These two stand in until the subscription exists.

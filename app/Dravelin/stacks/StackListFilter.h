@@ -23,6 +23,8 @@ public:
     };
     Q_ENUM(FilterMode)
 
+    StackListFilter();
+
     FilterMode filterMode() const { return m_filterMode; }
     void setFilterMode(FilterMode mode);
 

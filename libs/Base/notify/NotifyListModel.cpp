@@ -1,5 +1,6 @@
 #include <Base/notify/NotifyListModel.h>
 
+#include <Base/notify/ItemWatch.h>
 #include <Base/notify/NotifyObject.h>
 
 #include <QMetaProperty>
@@ -11,10 +12,10 @@ using Args = ListChangedSignalArgs;
 
 constexpr int firstPropertyRole = NotifyListModel::ObjectRole + 1;
 
-QMetaMethod propertyChangedSlot()
+QMetaMethod reportSlot()
 {
-    static const QMetaObject& model = NotifyListModel::staticMetaObject;
-    static const QMetaMethod slot = model.method(model.indexOfSlot("metaObjectPropertyChanged()"));
+    static const QMetaObject& watch = ItemWatch::staticMetaObject;
+    static const QMetaMethod slot = watch.method(watch.indexOfSlot("report()"));
     return slot;
 }
 
@@ -73,6 +74,7 @@ void NotifyListModel::refreshObject(QObject* object)
 
 void NotifyListModel::onListAboutToBeChanged(Args args)
 {
+    m_rows.reset();
     const int from = args.oldStartIndex();
     const int to = args.newStartIndex();
     switch (args.action()) {
@@ -93,6 +95,7 @@ void NotifyListModel::onListAboutToBeChanged(Args args)
 
 void NotifyListModel::onListChanged(Args args)
 {
+    m_rows.reset();
     switch (args.action()) {
     case Args::Add:
         endInsertRows();
@@ -123,16 +126,6 @@ void NotifyListModel::notifyObjectPropertyChanged(PropertyChangedSignalArgs args
         refreshRow(rowOf(args.sender()), {firstPropertyRole + property});
 }
 
-void NotifyListModel::notifyObjectUpdateRequested()
-{
-    refreshObject(sender());
-}
-
-void NotifyListModel::metaObjectPropertyChanged()
-{
-    refreshObject(sender());
-}
-
 void NotifyListModel::updateWatchedItems(const Args& args)
 {
     for (const auto& item : args.oldItems())
@@ -146,13 +139,15 @@ void NotifyListModel::connectObject(QObject* object)
     if (!object || m_propertyNames.isEmpty())
         return;
 
+    auto* watch = new ItemWatch(object, this);
+    m_watches.insert(object, watch);
     if (auto* notifier = qobject_cast<NotifyObject*>(object)) {
         connect(notifier, &NotifyObject::propertyChanged, this, &NotifyListModel::notifyObjectPropertyChanged);
-        connect(notifier, &NotifyObject::updateRequested, this, &NotifyListModel::notifyObjectUpdateRequested);
+        connect(notifier, &NotifyObject::updateRequested, watch, &ItemWatch::report);
         return;
     }
     for (const QMetaMethod& signal : notifySignals(*object))
-        connect(object, signal, this, propertyChangedSlot());
+        connect(object, signal, watch, reportSlot());
 }
 
 void NotifyListModel::disconnectObject(QObject* object)
@@ -160,13 +155,9 @@ void NotifyListModel::disconnectObject(QObject* object)
     if (!object || m_propertyNames.isEmpty())
         return;
 
-    if (auto* notifier = qobject_cast<NotifyObject*>(object)) {
+    delete m_watches.take(object);
+    if (auto* notifier = qobject_cast<NotifyObject*>(object))
         disconnect(notifier, &NotifyObject::propertyChanged, this, &NotifyListModel::notifyObjectPropertyChanged);
-        disconnect(notifier, &NotifyObject::updateRequested, this, &NotifyListModel::notifyObjectUpdateRequested);
-        return;
-    }
-    for (const QMetaMethod& signal : notifySignals(*object))
-        disconnect(object, signal, this, propertyChangedSlot());
 }
 
 QList<QMetaMethod> NotifyListModel::notifySignals(const QObject& object) const
@@ -183,7 +174,16 @@ QList<QMetaMethod> NotifyListModel::notifySignals(const QObject& object) const
 
 int NotifyListModel::rowOf(const QObject* object) const
 {
-    return m_list && object ? m_list->indexOf(object) : -1;
+    if (!m_list || !object)
+        return -1;
+    if (!m_rows) {
+        m_rows.emplace();
+        m_rows->reserve(m_list->count());
+        // Backwards, so that an item that is in the list twice has the row of its first place.
+        for (int row = m_list->count() - 1; row >= 0; --row)
+            m_rows->insert(m_list->at(row).data(), row);
+    }
+    return m_rows->value(object, -1);
 }
 
 void NotifyListModel::refreshRow(int row, const QList<int>& roles)

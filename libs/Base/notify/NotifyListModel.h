@@ -7,7 +7,11 @@
 #include <QPointer>
 #include <QStringList>
 
+#include <optional>
+
 namespace Base {
+
+class ItemWatch;
 
 /// Shows a `NotifyList`, which it does not own, to views. The role "object" is the item itself; each of
 /// `propertyNames` is a further role, and a change of such a property refreshes the item's row. With no
@@ -41,8 +45,6 @@ protected slots:
     void onListChanged(Base::ListChangedSignalArgs args);
     void onListAboutToBeChanged(Base::ListChangedSignalArgs args);
     void notifyObjectPropertyChanged(Base::PropertyChangedSignalArgs args);
-    void notifyObjectUpdateRequested();
-    virtual void metaObjectPropertyChanged();
 
 private:
     void connectObject(QObject* object);
@@ -54,6 +56,11 @@ private:
 
     QPointer<NotifyList> m_list;
     QStringList m_propertyNames;
+    /// One for each place of a watched item in the list.
+    QMultiHash<const QObject*, ItemWatch*> m_watches;
+    /// The row of each item, made when first asked for after a change of the list. A search of the list for each
+    /// changed item would make a change of all items cost time in the square of their number.
+    mutable std::optional<QHash<const QObject*, int>> m_rows;
 };
 
 } // namespace Base

@@ -122,6 +122,16 @@ TEST(NotifyListModel, RefreshesTheRowsOfWatchedItems)
     for (const int role : {0, 258, 260})
         EXPECT_FALSE(row.data(role).isValid()) << role;
 
+    // The rows follow the list: "nCb" becomes "Cnd".
+    shown.list.swapItemsAt(0, 2);
+    shown.list.append(item("d"));
+    shown.list.removeAt(0);
+    shown.told.clear();
+    emit notifier->updateRequested();
+    shown.list.at(0)->setObjectName("C2");
+    shown.list.at(2)->setObjectName("D");
+    EXPECT_EQ(shown.told, "~1~0~2");
+
     Shown unwatched(QStringList{});
     unwatched.list.at(0)->setObjectName("A");
     EXPECT_EQ(unwatched.told, "");

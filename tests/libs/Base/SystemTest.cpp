@@ -2,6 +2,7 @@
 #include <Base/qml/ProxyImageProvider.h>
 #include <Base/system/AutoStart.h>
 #include <Base/system/Platform.h>
+#include <Base/system/Sandbox.h>
 #include <Base/system/ShellExecute.h>
 #include <Base/system/SystemSleep.h>
 #include <Base/system/WinTaskbarController.h>
@@ -10,6 +11,7 @@
 #include <support/Wait.h>
 #include <support/qt/Printers.h>
 
+#include <QSettings>
 #include <QSignalSpy>
 #include <QThreadPool>
 
@@ -87,6 +89,23 @@ TEST(WinTaskbarController, ClampsItsProgress)
         EXPECT_EQ(taskbar.progressValue(), stored);
     }
     EXPECT_EQ(changes.size(), 2);
+}
+
+TEST(Sandbox, GrantsEveryResourceAndReadsTheStoredRecordsOnce)
+{
+    const auto store = [](const QString& resource, const QByteArray& record) {
+        QSettings().setValue("Sandbox/resources/" + resource.toUtf8().toBase64(), record);
+    };
+    store("/home/Видео", "first");
+    store("other", "second");
+
+    EXPECT_TRUE(Base::Sandbox::startAccessingResource(""));
+    store("later", "unread");
+    EXPECT_TRUE(Base::Sandbox::startAccessingResource("later"));
+    Base::Sandbox::stopAccessingResource("never started");
+
+    const QMap<QString, QByteArray> expected{{"/home/Видео", "first"}, {"other", "second"}};
+    EXPECT_EQ(Base::Sandbox::resources(), expected);
 }
 
 TEST(ImageProvider, ScalesAndEvictsTheLeastRecentlyUsed)

@@ -87,6 +87,11 @@ TEST_F(Components, EveryExportedOneCanBeUsedAsItIs)
             show("Gui." + words[0] + " {}", words[1]);
         view.grabWindow();
     }
+
+    // The types that the library registers from C++.
+    show(R"(Gui.SlowGrowthHyperbole { id: hyperbole } Gui.LinearFunc { id: linear } Gui.UnicodeFontConverter {}
+            Gui.PaintedImage {} property var mouse: Gui.GlobalMouse)");
+    EXPECT_EQ(run("[hyperbole.c, linear.map(50), typeof mouse.modifiers()].join()"), "1,0,number");
     EXPECT_THROW(show("Gui.QAction {}"), std::runtime_error);
 }
 

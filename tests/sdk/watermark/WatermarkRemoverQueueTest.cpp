@@ -147,10 +147,23 @@ TEST_F(Remover, EachFailureHasItsCodeAndLeavesNoFile)
     EXPECT_THAT(listFiles(output), IsEmpty());
 }
 
+TEST_F(Remover, RunsAsManyJobsAtOnceAsAllowed)
+{
+    const Path endless = Clip().renderLong();
+    WatermarkRemoverQueue queue(bundledMasks(), 2);
+    for (const char* name : {"first", "second", "third"})
+        add(queue, endless, name);
+
+    ASSERT_TRUE(waitUntil([&] { return listFiles(output).size() == 2; }));
+    EXPECT_THAT(listFiles(output), ElementsAre("first.mp4", "second.mp4"));
+    queue.stop();
+    EXPECT_THAT(answers, testing::SizeIs(3));
+    EXPECT_THAT(listFiles(output), IsEmpty());
+}
+
 TEST_F(Remover, EveryStoppedJobAnswersOnce)
 {
-    const Path endless = makeTemporaryFolder() / "long.mp4";
-    run({"ffmpeg", "-v", "error", "-stream_loop", "300", "-i", Clip().render(), "-c", "copy", endless});
+    const Path endless = Clip().renderLong();
     WatermarkRemoverQueue queue(bundledMasks(), 1);
     const auto running = add(queue, endless, "running");
     const auto waiting = add(queue, endless, "waiting");

@@ -11,14 +11,27 @@ namespace {
 using corvane::tiktokwatermarkremover::WatermarkRemoverMasks;
 
 const std::filesystem::path images = WATERMARK_IMAGES;
-constexpr int templateWidth = 148;
-constexpr int templateHeight = 61;
 constexpr int margin = 12;
 
 std::vector<std::uint8_t> readImage(const char* name)
 {
     const std::string bytes = readFile(images / name);
     return {bytes.begin(), bytes.end()};
+}
+
+/// Read from the picture, so that another drawing of the watermark needs no change here.
+Clip::Area templateSize()
+{
+    // A PNG file begins with an 8-byte signature and the header chunk's length and type, then its width and height.
+    constexpr std::size_t widthOffset = 16;
+    const std::string png = readFile(images / "template.png");
+    const auto bigEndian = [&png](std::size_t offset) {
+        int value = 0;
+        for (std::size_t index = offset; index < offset + 4; ++index)
+            value = value << 8 | static_cast<std::uint8_t>(png.at(index));
+        return value;
+    };
+    return {0, 0, bigEndian(widthOffset), bigEndian(widthOffset + 4)};
 }
 
 std::string background(const Clip& clip)
@@ -52,7 +65,8 @@ Clip::Area Clip::leftMark() const
     const auto scaled = [this](int length) {
         return (length * std::min(width, height) / WatermarkRemoverMasks::referenceSide + 1) / 2 * 2;
     };
-    return {margin, height / 8 * 2, scaled(templateWidth), scaled(templateHeight)};
+    static const Area shape = templateSize();
+    return {margin, height / 8 * 2, scaled(shape.width), scaled(shape.height)};
 }
 
 Clip::Area Clip::rightMark() const
@@ -70,6 +84,13 @@ std::filesystem::path Clip::render() const
     command.insert(command.end(), {"-i", images / "template.png", "-filter_complex", overlay(*this), "-t", seconds});
     command.insert(command.end(), {"-preset", "veryfast", "-crf", "14", "-movflags", "+faststart", path});
     run(command);
+    return path;
+}
+
+std::filesystem::path Clip::renderLong() const
+{
+    const auto path = makeTemporaryFolder() / "long.mp4";
+    run({"ffmpeg", "-v", "error", "-stream_loop", "300", "-i", render(), "-c", "copy", path});
     return path;
 }
 

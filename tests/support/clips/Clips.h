@@ -31,6 +31,8 @@ struct Clip
 
     /// Renders it with the ffmpeg program into a new folder, as "clip.mp4".
     std::filesystem::path render() const;
+    /// The same, played 300 times over without encoding it again: minutes of work for the remover.
+    std::filesystem::path renderLong() const;
 };
 
 } // namespace support

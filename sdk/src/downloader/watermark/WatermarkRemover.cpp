@@ -5,12 +5,16 @@
 #include "files/PartFile.h"
 #include "media/MediaWithoutWatermarkManager.h"
 
+#include <corvane/utils/Ascii.h>
+
 namespace corvane::dravelin {
 namespace {
 
 namespace fs = std::filesystem;
 using tiktokwatermarkremover::WatermarkRemovingCode;
 using Result = WatermarkRemovingResult;
+
+constexpr char mp4Extension[] = ".mp4";
 
 Result toResult(WatermarkRemovingCode code)
 {
@@ -122,7 +126,10 @@ std::error_code WatermarkRemover::nameFiles(const std::string& savingDirectory, 
 {
     const std::string folder = FilesystemHelper::mediaWithoutWatermarkFolderName();
     const std::string name = output.source.stem();
-    const std::string extension = output.source.has_extension() ? output.source.extension() : ".mp4";
+    // The copy is always an MP4 file, whatever the source's container was.
+    const std::string sourceExtension = output.source.extension();
+    const std::string extension =
+        ascii::equalsIgnoreCase(sourceExtension, mp4Extension) ? sourceExtension : mp4Extension;
 
     const std::lock_guard lock(m_namingMutex);
     output.paths = {FilesystemHelper::uniqueRelativePath(savingDirectory, folder, name, extension),

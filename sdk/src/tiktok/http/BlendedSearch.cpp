@@ -1,6 +1,7 @@
 #include "http/BlendedSearch.h"
 
 #include "http/Requests.h"
+#include "records/LogExcerpt.h"
 
 #include <corvane/http/requests/HttpRequestPerform.h>
 #include <corvane/runtime/AsioContext.h>
@@ -142,7 +143,7 @@ std::error_code BlendedSearch::parseResponse(SearchResultType type, const http::
 {
     if (response.error) {
         m_log.error("parseResponses: %1% discover request error (error = %2%; message = %3%)\nContent: %4%", type,
-                    response.error, response.error.message(), response.body);
+                    response.error, response.error.message(), tiktokutils::logExcerpt(response.body));
         return Error::HttpErrorReceived;
     }
 
@@ -150,7 +151,8 @@ std::error_code BlendedSearch::parseResponse(SearchResultType type, const http::
         hits = parseHits(type, response.body);
         return {};
     } catch (...) {
-        m_log.error("parseResponses: can't parse %1% discover search content\nContent = %2%", type, response.body);
+        m_log.error("parseResponses: can't parse %1% discover search content\nContent = %2%", type,
+                    tiktokutils::logExcerpt(response.body));
         return Error::JsonParseError;
     }
 }

@@ -2,6 +2,7 @@
 
 #include "http/BlendedSearch.h"
 #include "http/Requests.h"
+#include "records/LogExcerpt.h"
 
 #include <corvane/http/requests/HttpRequestPerform.h>
 #include <corvane/runtime/AsioContext.h>
@@ -105,7 +106,8 @@ std::error_code Core::getSinglePublcationImpl(const std::string& url, const http
         return {};
     } catch (...) {
         m_log.info("singlePublicationRequest: can't parse '%1%' response\nException: %2%Content: %3%", url,
-                   current_exception_diagnostic_information(), item.empty() ? response.body : item);
+                   current_exception_diagnostic_information(),
+                   tiktokutils::logExcerpt(item.empty() ? response.body : item));
         return Error::JsonParseError;
     }
 }

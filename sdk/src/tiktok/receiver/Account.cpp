@@ -1,6 +1,7 @@
 #include <corvane/tiktok/receiver/Account.h>
 
 #include "receiver/PageJsonFallback.h"
+#include "records/LogExcerpt.h"
 
 #include <corvane/http/context/AsyncContextBinder.h>
 #include <corvane/tiktok/records/JsonParser.h>
@@ -13,16 +14,17 @@
 namespace corvane::tiktokreceiver {
 namespace {
 
-/// Pages are large, so only the first that fails in a run is written to the log.
+/// Pages are large, so only the start of the first that fails in a run is written to the log.
 std::string pageTextsForLog(const PageJsons& jsons)
 {
     static std::atomic<bool> accountInfoLogged = false;
     if (accountInfoLogged.exchange(true))
         return "Content: was logged earlier";
 
-    return safeFormat("publicationsAndOptionalContentSourceInfo: %1%\noptionalContentSourceInfo: %2%",
-                      jsons.publicationsAndOptionalContentSourceInfo,
-                      jsons.optionalContentSourceInfo.value_or("optionalContentSourceInfo has no value"));
+    return safeFormat(
+        "publicationsAndOptionalContentSourceInfo: %1%\noptionalContentSourceInfo: %2%",
+        tiktokutils::logExcerpt(jsons.publicationsAndOptionalContentSourceInfo),
+        tiktokutils::logExcerpt(jsons.optionalContentSourceInfo.value_or("optionalContentSourceInfo has no value")));
 }
 
 } // namespace

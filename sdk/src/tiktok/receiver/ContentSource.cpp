@@ -1,5 +1,6 @@
 #include <corvane/tiktok/receiver/ContentSource.h>
 
+#include "records/LogExcerpt.h"
 #include "records/RecordParsers.h"
 
 #include <corvane/http/context/AsyncContextBinder.h>
@@ -295,7 +296,8 @@ ContentSource::ParsedJsons ContentSource::parsePublicationsJsons(const std::vect
 {
     const auto logFailure = [this](const char* what, const std::string& text) {
         m_log.error("parsePublicationsJsons: can't parse %1% for %2% '%3%'\nException: %4%Content: %5%", what,
-                    typeName(), sourceTitle(), current_exception_diagnostic_information(), text);
+                    typeName(), sourceTitle(), current_exception_diagnostic_information(),
+                    tiktokutils::logExcerpt(text));
     };
 
     ParsedJsons parsed;

@@ -1,5 +1,7 @@
 #include "receiver/FeedContentSource.h"
 
+#include "records/LogExcerpt.h"
+
 #include <corvane/tiktok/records/JsonParser.h>
 
 namespace corvane::tiktokreceiver {
@@ -32,7 +34,8 @@ FeedContentSource::parsePublicationsAndStatus(tiktokutils::PublicationDescriptio
         JsonParser::parsePublicationsReceivingStatus(text, status);
         return {};
     } catch (...) {
-        m_log.info("parsePublicationsAndStatus: failed\npublicationsAndOptionalContentSourceInfo content: %1%\n", text);
+        m_log.info("parsePublicationsAndStatus: failed\npublicationsAndOptionalContentSourceInfo content: %1%\n",
+                   tiktokutils::logExcerpt(text));
         return Error::CantParseJson;
     }
 }

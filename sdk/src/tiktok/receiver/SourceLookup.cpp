@@ -3,6 +3,7 @@
 #include "receiver/FeedContentSource.h"
 #include "receiver/PageJsonFallback.h"
 #include "receiver/TabContentSource.h"
+#include "records/LogExcerpt.h"
 
 #include <corvane/tiktok/receiver/PageUrls.h>
 #include <corvane/tiktok/records/JsonParser.h>
@@ -122,8 +123,8 @@ bool SourceLookup::createSourceFromPage(Core& core)
         m_log.info("parseDescription: can't parse '%1%' page\nException: %2%"
                    "publicationsAndOptionalContentSourceInfo content: %3%\noptionalContentSourceInfo content: %4%",
                    contentSourceTypeName(m_type), current_exception_diagnostic_information(),
-                   m_pageJsons.publicationsAndOptionalContentSourceInfo,
-                   m_pageJsons.optionalContentSourceInfo.value_or(""));
+                   tiktokutils::logExcerpt(m_pageJsons.publicationsAndOptionalContentSourceInfo),
+                   tiktokutils::logExcerpt(m_pageJsons.optionalContentSourceInfo.value_or("")));
         return false;
     }
 }
@@ -136,7 +137,8 @@ bool SourceLookup::createSourceFromInterceptedJson(Core& core)
         return true;
     } catch (const nlohmann::json::exception&) {
         m_log.info("parseDescription: can't parse '%1%' page\nException: %2%interceptedRequestJson content: %3%",
-                   contentSourceTypeName(m_type), current_exception_diagnostic_information(), json);
+                   contentSourceTypeName(m_type), current_exception_diagnostic_information(),
+                   tiktokutils::logExcerpt(json));
         return false;
     }
 }

@@ -2,6 +2,7 @@
 #include <Gui/system/Screen.h>
 #include <Gui/system/SystemNotificationCenter.h>
 #include <support/Files.h>
+#include <support/Process.h>
 #include <support/Wait.h>
 #include <support/qt/BusService.h>
 #include <support/qt/Printers.h>
@@ -51,6 +52,35 @@ private:
     support::BusService m_service{name, [this](const QDBusMessage& call) { return answer(call); }};
 };
 
+/// The desktop's own notification daemon. It records each toast that it shows as a line of its application name,
+/// title, body and image, separated by "|".
+class NotificationDaemon
+{
+public:
+    NotificationDaemon()
+    {
+        support::writeFile(m_folder / "record",
+                           "#!/bin/sh\nprintf '%s|%s|%s|%s\\n' \"$1\" \"$2\" \"$3\" \"$4\" >>\"$0.txt\"\n");
+        std::filesystem::permissions(m_folder / "record", std::filesystem::perms::owner_all);
+        // Toasts stay until they are withdrawn.
+        support::writeFile(m_folder / "config", "[global]\nmarkup = full\n[urgency_low]\ntimeout = 0\n"
+                                                "[urgency_normal]\ntimeout = 0\n[record]\nappname = \"*\"\nscript = " +
+                                                    (m_folder / "record").string());
+    }
+
+    std::string shown() const
+    {
+        const auto record = m_folder / "record.txt";
+        return std::filesystem::exists(record) ? support::readFile(record) : std::string();
+    }
+
+    support::Process& process() { return m_daemon; }
+
+private:
+    std::filesystem::path m_folder = support::makeTemporaryFolder();
+    support::Process m_daemon{{"dunst", "-config", (m_folder / "config").string()}};
+};
+
 QPixmap picture()
 {
     QPixmap pixmap(12, 8);
@@ -76,6 +106,26 @@ TEST(SystemNotifications, AreDroppedUntilThereIsAServiceAndThenReachIt)
     EXPECT_EQ(call.arguments()[4], QVariant("Saved\n&lt;b&gt;&amp;"));
     const QUrl image = qdbus_cast<QVariantMap>(call.arguments()[6])["image-path"].toUrl();
     EXPECT_EQ(QImage(image.toLocalFile()).size(), QSize(12, 8));
+}
+
+TEST(SystemNotifications, ReachTheDesktopsDaemonAndAreWithdrawnAtTheEnd)
+{
+    NotificationDaemon daemon;
+    ASSERT_TRUE(support::waitUntil([] { return SystemNotificationCenter::isAvailable(); }));
+
+    SystemNotificationCenter::deliver({.title = "Grüße & more", .subtitle = "Saved", .text = "<b>&"});
+    SystemNotificationCenter::deliver({.title = "Pictured", .image = picture()});
+    const std::string first = "Pelmora|Grüße & more|Saved\n&lt;b&gt;&amp;|";
+    const std::string second = "Pelmora|Pictured||file://" + QDir::tempPath().toStdString();
+    const auto hasShown = [&](const std::string& toast) { return daemon.shown().find(toast) != std::string::npos; };
+    EXPECT_TRUE(support::waitUntil([&] { return hasShown(first) && hasShown(second); }))
+        << daemon.shown() << daemon.process().errors();
+
+    const auto displayed = [] { return support::run({"dunstctl", "count", "displayed"}); };
+    ASSERT_EQ(displayed(), "2\n");
+    QTimer::singleShot(0, [] { QCoreApplication::exit(); });
+    QCoreApplication::exec();
+    EXPECT_TRUE(support::waitUntil([&] { return displayed() == "0\n"; }));
 }
 
 TEST(SystemNotifications, ReportOwnClicksAndAreWithdrawnAtTheEnd)

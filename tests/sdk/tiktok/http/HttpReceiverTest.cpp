@@ -6,6 +6,7 @@
 #include <corvane/tiktok/receiver/PageData.h>
 
 #include <support/Answer.h>
+#include <support/CapturedLog.h>
 #include <support/site/StandInSite.h>
 
 #include <gmock/gmock.h>
@@ -158,6 +159,17 @@ TEST_F(HttpReceiver, TellsWhyAPostCannotBeReceived)
         EXPECT_EQ(post.error, error) << response.body;
         EXPECT_EQ(post.description.id, "") << response.body;
     }
+}
+
+TEST_F(HttpReceiver, AnUnreadablePageIsLoggedOnlyInPart)
+{
+    const support::CapturedLog log;
+    replaceAnswers("/video/", {.body = "<html>" + std::string(1'000'000, 'x') + "</html>"});
+
+    EXPECT_EQ(fetch(m_post.link()).error, Error::JsonParseError);
+    EXPECT_EQ(log.count("singlePublicationRequest: can't parse"), 1);
+    EXPECT_EQ(log.count("</html>"), 0);
+    EXPECT_LT(log.text().size(), 100'000);
 }
 
 TEST_F(HttpReceiver, AnswersEvenWithoutItsPerformer)

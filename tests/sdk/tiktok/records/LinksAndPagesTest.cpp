@@ -69,9 +69,15 @@ TEST(PageData, ThePostIsCutFromTheFirstShapeThatHoldsOne)
     for (const auto& [page, item] : cases)
         EXPECT_EQ(extractItemJsonFromPage(page), item) << page;
 
-    EXPECT_EQ(extractUniversalDataJson(
-                  "{} <script id=\"__UNIVERSAL_DATA_FOR_REHYDRATION__\"\n type=\"application/json\">{\"a\":1}"),
-              R"({"a":1})");
+    const std::string tag = R"(<script id="__UNIVERSAL_DATA_FOR_REHYDRATION__")";
+    const std::pair<std::string, const char*> pages[] = {
+        {"{} " + tag + "\n type=\"application/json\">{\"a\":1}", R"({"a":1})"},
+        {tag + "type=\"application/json\">{\"a\":1} " + tag + "\ttype=\"application/json\">{\"b\":2}", R"({"b":2})"},
+        {tag + " type=\"text/javascript\">{\"a\":1}", ""},
+        {tag + " ", ""},
+    };
+    for (const auto& [page, data] : pages)
+        EXPECT_EQ(extractUniversalDataJson(page), data) << page;
 }
 
 } // namespace

@@ -1,0 +1,104 @@
+#include <Dravelin/advertising/AdvertisingNotificationsManager.h>
+
+#include <Dravelin/login/Login.h>
+#include <Feedback/analytics/RunLogger.h>
+
+#include <QPointer>
+#include <QTimer>
+
+#include <random>
+
+namespace Dravelin::ViewModel {
+namespace {
+
+constexpr char likedKey[] = "Advertising/showDownloadLikedByMe";
+constexpr char favoritesKey[] = "Advertising/showDownloadMyFavorites";
+constexpr char logInKey[] = "Advertising/ShowLogin";
+/// Every third run offers something.
+constexpr int runsPerAdvert = 3;
+constexpr std::chrono::seconds advertDelay{5};
+
+bool coinFlip()
+{
+    std::random_device device;
+    std::mt19937 generator(device());
+    return static_cast<std::int32_t>(generator()) < 0;
+}
+
+} // namespace
+
+AdvertisingNotificationsManager::AdvertisingNotificationsManager(QSharedPointer<Login> login)
+    : m_login(std::move(login))
+{}
+
+void AdvertisingNotificationsManager::start()
+{
+    if (Feedback::RunLogger::runCount() % runsPerAdvert != 0)
+        return;
+    QTimer::singleShot(advertDelay, this, &AdvertisingNotificationsManager::showAdvertisement);
+}
+
+void AdvertisingNotificationsManager::showAdvertisement()
+{
+    const bool liked = isShown(likedKey);
+    const bool favorites = isShown(favoritesKey);
+    switch (m_login->state()) {
+    case AppUtils::Qml::AuthState::LoggedOutState:
+        if (isShown(logInKey))
+            showLogInAdvert();
+        return;
+    case AppUtils::Qml::AuthState::LoggedInState:
+        if (liked && favorites)
+            coinFlip() ? showMyFavoritesAdvert() : showMyLikedAdvert();
+        else if (liked)
+            showMyLikedAdvert();
+        else if (favorites)
+            showMyFavoritesAdvert();
+        return;
+    case AppUtils::Qml::AuthState::LoadState:
+        return;
+    }
+}
+
+void AdvertisingNotificationsManager::showMyLikedAdvert()
+{
+    pushAdvert("ads-download-my-liked",
+               tr("You can now mass-download all TikTok posts you liked in one click. Give it a try!"), likedKey,
+               [](AdvertisingNotificationsManager& self) { emit self.myLikedAdvertTriggered("advertising-my-liked"); });
+}
+
+void AdvertisingNotificationsManager::showMyFavoritesAdvert()
+{
+    pushAdvert("ads-download-my-favorites",
+               tr("Now you can mass-download all videos and photos from your TikTok Favorites in one click. Give it "
+                  "a try!"),
+               favoritesKey, [](AdvertisingNotificationsManager& self) {
+                   emit self.myFavoritesAdvertTriggered("advertising-my-favorites");
+               });
+}
+
+void AdvertisingNotificationsManager::showLogInAdvert()
+{
+    pushAdvert("ads-login",
+               tr("Now you can mass-download your liked and favorite TikTok posts! Log in to your account in-app to "
+                  "try it."),
+               logInKey, [](AdvertisingNotificationsManager& self) { emit self.logInAdvertTriggered(); });
+}
+
+void AdvertisingNotificationsManager::pushAdvert(const QString& name, const QString& description, const char* key,
+                                                 std::function<void(AdvertisingNotificationsManager&)> tryIt)
+{
+    Notification::NotificationData data = advert(name, description);
+    data.firstAction = std::make_unique<Notification::Action>(
+        tr("Try it now"),
+        [self = QPointer(this), tryIt = std::move(tryIt)] {
+            if (self)
+                tryIt(*self);
+        },
+        true);
+    data.secondAction = std::make_unique<Notification::Action>(
+        tr("Dismiss"), [key] { dismiss(key); }, true);
+    push(std::move(data));
+}
+
+} // namespace Dravelin::ViewModel

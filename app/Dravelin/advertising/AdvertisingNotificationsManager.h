@@ -1,0 +1,43 @@
+#pragma once
+
+#include <SubscriptionDownloader/advertising/AdvertisingNotificationsManagerBase.h>
+
+#include <QSharedPointer>
+
+#include <functional>
+
+namespace Dravelin::ViewModel {
+
+class Login;
+
+/// On every third run, offers one feature the user has not tried: their liked posts, their favourites, or signing in,
+/// which both need. GUI thread only.
+class AdvertisingNotificationsManager : public SubscriptionDownloader::ViewModel::AdvertisingNotificationsManagerBase
+{
+    Q_OBJECT
+
+public:
+    explicit AdvertisingNotificationsManager(QSharedPointer<Login> login);
+
+    void start() override;
+
+signals:
+    void myLikedAdvertTriggered(const QString& source);
+    void myFavoritesAdvertTriggered(const QString& source);
+    void logInAdvertTriggered();
+
+public slots:
+    void showAdvertisement();
+
+private:
+    void showMyLikedAdvert();
+    void showMyFavoritesAdvert();
+    void showLogInAdvert();
+    /// "Try it now" runs `tryIt` while this object exists; "Dismiss" turns the notice off for good under `key`.
+    void pushAdvert(const QString& name, const QString& description, const char* key,
+                    std::function<void(AdvertisingNotificationsManager&)> tryIt);
+
+    const QSharedPointer<Login> m_login;
+};
+
+} // namespace Dravelin::ViewModel

@@ -1,0 +1,255 @@
+#include <Dravelin/login/Login.h>
+
+#include <Authentication/AuthView.h>
+#include <Authentication/TikTokService.h>
+#include <Base/core/Dispatch.h>
+#include <Base/log/Log.h>
+#include <Feedback/analytics/Analytics.h>
+#include <Notification/Center.h>
+#include <Platform/SecretStore.h>
+#include <corvane/downloader/ApplicationContext.h>
+#include <corvane/webengine/CookieUtils.h>
+
+#include <QApplication>
+#include <QSettings>
+#include <QWebEngineCookieStore>
+#include <QWebEngineProfile>
+
+namespace Dravelin::ViewModel {
+namespace {
+
+using AppUtils::Qml::AuthState;
+using corvane::dravelin::AuthorisationResult;
+
+/// The session cookies are a secret: they live in the secret store under this name, never in the settings.
+constexpr char sessionKey[] = "Settings/SessionIdCookies";
+constexpr char avatarUrlKey[] = "Settings/AvatarUrl";
+constexpr char usernameKey[] = "Settings/Username";
+constexpr char showLoginAdvertKey[] = "Advertising/ShowLogin";
+
+QString loadSession()
+{
+    // An older release kept the cookies in the clear: they move to the secret store.
+    QSettings settings;
+    if (const QVariant plain = settings.value(sessionKey); plain.isValid()) {
+        if (Platform::SecretStore().write(sessionKey, plain.toString()))
+            settings.remove(sessionKey);
+        return plain.toString();
+    }
+    return Platform::SecretStore().read(sessionKey);
+}
+
+void saveSession(const QString& session)
+{
+    if (!Platform::SecretStore().write(sessionKey, session))
+        Base::Log::error("Login", "The session could not be stored");
+    QSettings().remove(sessionKey);
+}
+
+struct Outcome
+{
+    QString log;
+    QString description;
+    QString label;
+};
+
+Outcome failure(AuthorisationResult result)
+{
+    switch (result) {
+    case AuthorisationResult::InvalidSession:
+        return {"Invalid Session", Login::tr("Couldn't log in to the account. Invalid session."),
+                "failed | invalid session"};
+    case AuthorisationResult::InfoReceivingError:
+        return {"Info Receiving Error", Login::tr("Couldn't log in to the account. Info receiving error."),
+                "failed | info receiving error"};
+    case AuthorisationResult::UnexpectedError:
+        return {"Unexpected Error", Login::tr("Couldn't log in to the account. Unexpected error."),
+                "failed | unexpected error"};
+    default:
+        return {{}, {}, QString("failed | error %1").arg(static_cast<int>(result))};
+    }
+}
+
+void push(Notification::NotificationData data)
+{
+    if (auto* center = Notification::Center::instance())
+        center->pushNotification(std::move(data));
+}
+
+} // namespace
+
+Login::Login() : m_profile(std::make_unique<QWebEngineProfile>()) {}
+
+Login::~Login()
+{
+    // The service watches the profile's cookies, so it goes first.
+    m_authService.reset();
+}
+
+void Login::init(const std::weak_ptr<corvane::dravelin::ApplicationContext>& context)
+{
+    m_applicationContext = context;
+    loadAccountFromSettings();
+    m_profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
+    const QString session = loadSession();
+    setState(session.isEmpty() ? AuthState::LoggedOutState : AuthState::LoggedInState);
+
+    const auto core = m_applicationContext.lock();
+    if (!core)
+        return;
+    using Base::Dispatch;
+    corvane::dravelin::AccountCallbacks callbacks{
+        Dispatch::executableInContextThread(this,
+                                            [this](std::string name) { setUsername(QString::fromStdString(name)); }),
+        Dispatch::executableInContextThread(
+            this, [this](std::string avatarUrl) { setAvatarUrl(QString::fromStdString(avatarUrl)); }),
+        Dispatch::executableInContextThread(this,
+                                            [this](std::string cookies) {
+                                                const QString session = QString::fromStdString(cookies);
+                                                saveSession(session);
+                                                logOutIfSessionEnded(session);
+                                            }),
+    };
+    auto storer = std::make_unique<corvane::webengine::CookiesStorer>();
+    for (const corvane::webengine::Cookie& cookie : corvane::webengine::utils::parseCookies(session.toStdString()))
+        storer->addCookie(cookie);
+    core->initAccount(m_username.toStdString(), m_avatarUrl.toStdString(), std::move(storer), std::move(callbacks));
+}
+
+void Login::toggleLogin()
+{
+    if (m_state == AuthState::LoggedOutState)
+        logIn();
+    else
+        logOut();
+}
+
+void Login::onAuthenticationCompleted()
+{
+    if (!m_authService)
+        return;
+    m_authService->disconnect();
+    std::unique_ptr<corvane::webengine::CookiesStorer> storer = m_authService->takeCookiesStorer();
+    m_authService.reset();
+    if (!storer || storer->isEmpty())
+        return;
+
+    setState(AuthState::LoadState);
+    saveSession(QString::fromStdString(corvane::webengine::utils::serializeCookies(storer->cookies())));
+    const auto core = m_applicationContext.lock();
+    if (!core) {
+        handleAuthorisationResult(AuthorisationResult::UnexpectedError);
+        return;
+    }
+    m_logInController = core->logIn(
+        std::move(storer),
+        Base::Dispatch::executableInContextThread(this, Base::Dispatch::bind(&Login::handleAuthorisationResult, this)));
+}
+
+void Login::logIn()
+{
+    m_profile->cookieStore()->deleteAllCookies();
+    m_authService = QSharedPointer<Authentication::TikTokService>::create(m_profile.get(), QString());
+    m_authService->connectCookieStore();
+    connect(m_authService.data(), &Authentication::AuthService::accepted, this, &Login::onAuthenticationCompleted);
+    Authentication::AuthView view(m_authService, QApplication::activeWindow());
+    view.logIn();
+    view.exec();
+}
+
+void Login::logOut()
+{
+    setState(AuthState::LoggedOutState);
+    if (const auto core = m_applicationContext.lock())
+        core->logOut();
+}
+
+void Login::handleAuthorisationResult(AuthorisationResult result)
+{
+    Notification::NotificationData data;
+    QString label;
+    if (result == AuthorisationResult::Succeeded) {
+        data.type = Notification::NotificationType::Done;
+        data.title = tr("Authorization completed");
+        data.description = tr("You are logged in as %1").arg(m_username.toHtmlEscaped());
+        push(std::move(data));
+        setState(AuthState::LoggedInState);
+        Base::Log::info("Login", "Authorization success");
+        label = "succeeded";
+    } else if (result == AuthorisationResult::Cancelled) {
+        Base::Log::info("Login", "Cancelled");
+        setState(AuthState::LoggedOutState);
+        label = "cancelled";
+    } else {
+        const Outcome outcome = failure(result);
+        if (!outcome.log.isEmpty())
+            Base::Log::info("Login", outcome.log);
+        data.type = Notification::NotificationType::Error;
+        data.title = tr("Authorization failed");
+        data.description = outcome.description;
+        push(std::move(data));
+        setState(AuthState::LoggedOutState);
+        label = outcome.label;
+    }
+    // A session that the core did not accept must not make the next start look signed in.
+    if (result != AuthorisationResult::Succeeded)
+        saveSession({});
+    QSettings().setValue(showLoginAdvertKey, false);
+    Feedback::Analytics::addEvent("Authentication", "Authenticate", label);
+}
+
+void Login::setUsername(const QString& username)
+{
+    m_username = username;
+    QSettings().setValue(usernameKey, username);
+    emit usernameChanged();
+}
+
+void Login::setAvatarUrl(const QString& avatarUrl)
+{
+    m_avatarUrl = avatarUrl;
+    QSettings().setValue(avatarUrlKey, avatarUrl);
+    emit avatarUrlChanged();
+}
+
+void Login::setState(AuthState state)
+{
+    m_state = state;
+    emit stateChanged();
+}
+
+void Login::loadAccountFromSettings()
+{
+    const QSettings settings;
+    setAvatarUrl(settings.value(avatarUrlKey).toString());
+    setUsername(settings.value(usernameKey).toString());
+}
+
+void Login::logOutIfSessionEnded(const QString& session)
+{
+    if (!session.isEmpty() || m_state != AuthState::LoggedInState)
+        return;
+    setState(AuthState::LoggedOutState);
+    setAvatarUrl({});
+    saveSession({});
+    showSessionEndedNotification();
+}
+
+void Login::showSessionEndedNotification()
+{
+    Notification::NotificationData data;
+    data.type = Notification::NotificationType::Error;
+    data.pin = true;
+    data.title = tr("Unexpected login error");
+    data.description = tr("You've been logged out of your account. Do you want to log in again?");
+    data.firstAction = std::make_unique<Notification::Action>(
+        tr("Login"),
+        [self = QPointer<Login>(this)] {
+            if (self)
+                self->logIn();
+        },
+        true);
+    push(std::move(data));
+}
+
+} // namespace Dravelin::ViewModel

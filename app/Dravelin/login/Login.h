@@ -1,0 +1,76 @@
+#pragma once
+
+#include <AppUtils/AuthState.h>
+#include <corvane/downloader/Results.h>
+#include <corvane/runtime/Controller.h>
+
+#include <QObject>
+#include <QSharedPointer>
+
+#include <memory>
+
+class QWebEngineProfile;
+
+namespace corvane::dravelin {
+class ApplicationContext;
+}
+
+namespace Authentication {
+class TikTokService;
+}
+
+namespace Dravelin::ViewModel {
+
+/// Signs the user in to their own account inside the application, so that the core reaches private accounts and the
+/// user's liked and favourite posts. The session outlives restarts in the secret store. GUI thread only.
+class Login : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QString username READ username NOTIFY usernameChanged)
+    Q_PROPERTY(QString avatarUrl READ avatarUrl NOTIFY avatarUrlChanged)
+    Q_PROPERTY(AppUtils::Qml::AuthStateNamespace::AuthState state READ state NOTIFY stateChanged)
+
+public:
+    Login();
+    ~Login() override;
+
+    /// Restores the stored account into a core that has just been built. The core must outlive this object's use
+    /// of it; a gone core is skipped.
+    void init(const std::weak_ptr<corvane::dravelin::ApplicationContext>& context);
+
+    QString username() const { return m_username; }
+    QString avatarUrl() const { return m_avatarUrl; }
+    AppUtils::Qml::AuthState state() const { return m_state; }
+
+    /// Opens the sign-in window when signed out, and signs out otherwise.
+    Q_INVOKABLE void toggleLogin();
+
+signals:
+    void avatarUrlChanged();
+    void usernameChanged();
+    void stateChanged();
+
+private slots:
+    void onAuthenticationCompleted();
+
+private:
+    void logIn();
+    void logOut();
+    void handleAuthorisationResult(corvane::dravelin::AuthorisationResult result);
+    void setUsername(const QString& username);
+    void setAvatarUrl(const QString& avatarUrl);
+    void setState(AppUtils::Qml::AuthState state);
+    void loadAccountFromSettings();
+    void logOutIfSessionEnded(const QString& session);
+    void showSessionEndedNotification();
+
+    std::unique_ptr<QWebEngineProfile> m_profile;
+    QString m_avatarUrl;
+    QString m_username;
+    QSharedPointer<Authentication::TikTokService> m_authService;
+    AppUtils::Qml::AuthState m_state = AppUtils::Qml::AuthState::LoggedOutState;
+    std::shared_ptr<corvane::Controller> m_logInController;
+    std::weak_ptr<corvane::dravelin::ApplicationContext> m_applicationContext;
+};
+
+} // namespace Dravelin::ViewModel

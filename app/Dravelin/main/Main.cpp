@@ -1,0 +1,580 @@
+#include <Dravelin/main/Main.h>
+
+#include <Base/core/Dispatch.h>
+#include <Dravelin/advertising/AdvertisingNotificationsManager.h>
+#include <Dravelin/login/Login.h>
+#include <Dravelin/search/SearchFilters.h>
+#include <Dravelin/search/SuggestionsList.h>
+#include <Dravelin/settings/Settings.h>
+#include <Dravelin/stacks/MediaStackListViewModel.h>
+#include <Feedback/advertisement/Advertisement.h>
+#include <Feedback/analytics/Analytics.h>
+#include <Feedback/links/Links.h>
+#include <Mvvm/Dialog.h>
+#include <Notification/Center.h>
+#include <corvane/downloader/ApplicationContext.h>
+#include <corvane/downloader/Utils.h>
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QQuickImageProvider>
+#include <QSettings>
+
+namespace Dravelin::ViewModel {
+namespace {
+
+using corvane::dravelin::ApplicationContextLoadingResult;
+using corvane::dravelin::MediaSourceType;
+
+constexpr char showOnboardingKey[] = "Settings/ShowOnboardingScreen";
+constexpr char stackOrderMigrationKey[] = "Settings/MediaStackFilterMigrationVersion";
+constexpr int stackOrderMigrationVersion = 1;
+
+QString loadingLabel(ApplicationContextLoadingResult result)
+{
+    switch (static_cast<int>(result)) {
+    case 0:
+        return "succeeded";
+    case 1:
+        return "failed | database already exists";
+    case 2:
+        return "failed | database version downgrading error";
+    case 3:
+        return "failed | database creation error";
+    case 4:
+        return "failed | database loading error";
+    case 5:
+        return "failed | core init error";
+    case 6:
+        return "failed | subscription receivers moderator creation error";
+    default:
+        return QString("failed | error %1").arg(static_cast<int>(result));
+    }
+}
+
+std::optional<Main::State> stateAfterLoading(ApplicationContextLoadingResult result)
+{
+    switch (static_cast<int>(result)) {
+    case 0:
+        return Main::DoneState;
+    case 2:
+        return Main::DowngradeRegistered;
+    case 3:
+        return Main::DatabaseCreatingFailed;
+    case 4:
+    case 6:
+    case 7:
+    case 8:
+        return Main::DatabaseLoadingFailed;
+    case 5:
+        return Main::SettingsLoadFailed;
+    default:
+        return std::nullopt;
+    }
+}
+
+int importExportResult(corvane::dravelin::ImportExportResult result)
+{
+    switch (static_cast<int>(result)) {
+    case 0:
+        return ImportExportStacksResultNamespace::Success;
+    case 1:
+    case 2:
+        return ImportExportStacksResultNamespace::SerializingError;
+    case 3:
+        return ImportExportStacksResultNamespace::FileOpeningError;
+    default:
+        return ImportExportStacksResultNamespace::UnexpectedError;
+    }
+}
+
+/// A typed name is an account unless it is marked as a hashtag.
+QString withTypePrefix(const QString& query)
+{
+    return query.startsWith('#') || query.startsWith('@') ? query : '@' + query;
+}
+
+bool isValidTypedName(const QString& query)
+{
+    const QString prefixed = query.isEmpty() ? query : withTypePrefix(query);
+    return corvane::dravelin::utils::isValidSubscriptionText(prefixed.toLower().toStdString());
+}
+
+bool isSingleMediaLink(const QString& text)
+{
+    return corvane::dravelin::utils::isSingleMediaLink(text.toStdString());
+}
+
+corvane::dravelin::SubscriptionInfo subscriptionInfo(const Suggestion& suggestion)
+{
+    corvane::dravelin::SubscriptionInfo info;
+    info.name = suggestion.result().title;
+    info.id = suggestion.id();
+    info.type = toSubscriptionType(suggestion.stackType());
+    info.downloadFeed = true;
+    return info;
+}
+
+corvane::dravelin::DownloadSettings onlySource(MediaSourceType source)
+{
+    corvane::dravelin::DownloadSettings settings;
+    settings.sources = {source};
+    return settings;
+}
+
+void openLink(const QString& link)
+{
+    QDesktopServices::openUrl(QUrl(link, QUrl::TolerantMode));
+}
+
+} // namespace
+
+Main::Main(std::shared_ptr<corvane::http::HttpConnectionSettings> connectionSettings, AppUtils::MainServices services,
+           const QString& stage, const QString& databaseNameInfix)
+    : AppUtils::Qml::MainViewModelWithDefaultAppDb(services, stage),
+      m_loginViewModel(QSharedPointer<Login>::create()),
+      m_settingsViewModel(QSharedPointer<Settings>::create(std::move(connectionSettings), services.updateManager)),
+      m_filtersViewModel(QSharedPointer<SearchFilters>::create()),
+      m_advertisingNotificationsManager(std::make_unique<AdvertisingNotificationsManager>(m_loginViewModel)),
+      m_suggestionsViewModel(std::make_unique<SuggestionsList>()),
+      m_stackListViewModel(std::make_unique<MediaStackListViewModel>(m_settingsViewModel, m_filtersViewModel)),
+      m_databaseNameInfix(databaseNameInfix)
+{
+    connectChildren();
+    m_updateTimer.start(updateIntervalMs);
+    m_datesRefreshTimer.start(datesRefreshIntervalMs);
+}
+
+Main::~Main()
+{
+    // No waiting here: the settings shut the core down, which ends even a stalled download at once.
+    stopLoading();
+    m_stackListViewModel->clear();
+    m_settingsViewModel->disconnect(this);
+}
+
+void Main::initialize()
+{
+    checkIcuDataFile();
+    if (m_state != InitState && m_state != BackupState)
+        setState(InitState);
+    restoreSettings();
+    m_settingsViewModel->disconnect(this);
+    m_settingsViewModel->restore();
+    onContextLoaded(m_state);
+    connectSettings();
+    m_advertisingNotificationsManager->start();
+}
+
+QQuickImageProvider* Main::bannerProvider() const
+{
+    return m_adReceiver.bannerProvider();
+}
+
+void Main::setShowOnboarding(bool show)
+{
+    if (m_showOnboarding == show)
+        return;
+    m_showOnboarding = show;
+    emit showOnboardingChanged();
+    QSettings().setValue(showOnboardingKey, show);
+    if (!show)
+        loadContext();
+}
+
+bool Main::loading() const
+{
+    return m_state == InitState || m_state == LoadingState || m_state == MoveState || m_state == BackupState ||
+           m_state == ResetState;
+}
+
+bool Main::downloadAvailable() const
+{
+    if (m_searchQuery.isEmpty() || m_suggestionsViewModel->searching())
+        return false;
+    const bool valid = isValidTypedName(m_searchQuery);
+    if (m_suggestionsViewModel->hasSelectedSuggestion() || m_storedSuggestion)
+        return true;
+    // A search that failed leaves the typed name to stand on its own.
+    if ((m_suggestionsViewModel->currentQuerySelected() || !m_suggestionsViewModel->allTypesAvailable()) && valid)
+        return true;
+    return isSingleMediaLink(m_searchQuery);
+}
+
+bool Main::advancedSettingsAvailable() const
+{
+    if (!downloadAvailable())
+        return false;
+    if (m_suggestionsViewModel->hasSelectedSuggestion())
+        return m_suggestionsViewModel->selectedSuggestion().stackType() == StackTypeEnum::User;
+    if (m_storedSuggestion)
+        return m_storedSuggestion->type == corvane::dravelin::SubscriptionType::User;
+    if (isSingleMediaLink(m_searchQuery))
+        return false;
+    return !m_searchQuery.startsWith('#');
+}
+
+void Main::setSearchQuery(const QString& query)
+{
+    if (m_searchQuery == query)
+        return;
+    m_searchQuery = query;
+    emit searchQueryChanged();
+}
+
+bool Main::validate(const QString& query) const
+{
+    return isValidTypedName(query);
+}
+
+bool Main::validateSingleMediaUrl(const QString& query) const
+{
+    return isSingleMediaLink(query);
+}
+
+QString Main::addStackTypePrefix(const QString& query) const
+{
+    return withTypePrefix(query);
+}
+
+bool Main::addBySingleMediaUrl(const QString& url, const QString& inputSource)
+{
+    m_stackListViewModel->downloadSingleMedia(url);
+    Feedback::Analytics::addEvent("SingleMedia", "Download", inputSource);
+    return true;
+}
+
+void Main::addMyLiked(const QString& source)
+{
+    QSettings().setValue("Advertising/showDownloadLikedByMe", false);
+    addOwnStack(MediaSourceType::Liked, source);
+}
+
+void Main::addMyFavorites(const QString& source)
+{
+    QSettings().setValue("Advertising/showDownloadMyFavorites", false);
+    addOwnStack(MediaSourceType::Favorites, source);
+}
+
+void Main::addMyAccount(const QString& source)
+{
+    addOwnStack(MediaSourceType::Feed, source);
+}
+
+void Main::startDownload()
+{
+    const corvane::dravelin::DownloadSettings settings = m_filtersViewModel->coreFilters();
+    if (m_suggestionsViewModel->hasSelectedSuggestion() || m_storedSuggestion) {
+        const corvane::dravelin::SubscriptionInfo info =
+            m_suggestionsViewModel->hasSelectedSuggestion()
+                ? subscriptionInfo(m_suggestionsViewModel->selectedSuggestion())
+                : *m_storedSuggestion;
+        m_stackListViewModel->addStack(info, "search-query-url", settings, /*showAddStack=*/false);
+    } else if (isSingleMediaLink(m_searchQuery)) {
+        m_stackListViewModel->downloadSingleMedia(m_searchQuery);
+        Feedback::Analytics::addEvent("SingleMedia", "Download", "search query");
+    } else {
+        const bool hashtag = m_searchQuery.startsWith('#');
+        QString name = m_searchQuery;
+        if (name.startsWith('#') || name.startsWith('@'))
+            name.remove(0, 1);
+        m_stackListViewModel->addStackByName(name, hashtag ? StackTypeEnum::Hashtag : StackTypeEnum::User,
+                                             "search-query-name", settings, /*showAddStack=*/false);
+    }
+    m_filtersViewModel->reset();
+    m_suggestionsViewModel->clear();
+    m_storedSuggestion.reset();
+    m_searchQuery.clear();
+    emit searchQueryChanged();
+}
+
+void Main::updateSearchQuery(const QString& updatedText, bool changedByUser)
+{
+    if (updatedText == m_searchQuery)
+        return;
+    if (changedByUser) {
+        m_suggestionsViewModel->clear();
+        m_storedSuggestion.reset();
+        // A typed name is looked up while the user types; a link needs no search.
+        if (!updatedText.isEmpty() && !parseSearchQuery(updatedText) && !isSingleMediaLink(updatedText))
+            m_suggestionsViewModel->setQuery(updatedText);
+    }
+    m_searchQuery = updatedText;
+    emit searchQueryChanged();
+}
+
+bool Main::parseSearchQuery(const QString& text)
+{
+    corvane::dravelin::SubscriptionInfo info;
+    if (corvane::dravelin::utils::subscriptionInfoFromUrl(text.toStdString(), info))
+        m_storedSuggestion = info;
+    else
+        m_storedSuggestion.reset();
+    emit storedSuggestionChanged();
+    return m_storedSuggestion.has_value();
+}
+
+void Main::backupAndReset()
+{
+    setState(BackupState);
+    stopLoading();
+    m_stackListViewModel->stopAllStacks();
+    m_stackListViewModel->clear();
+    if (auto* center = Notification::Center::instance())
+        center->setStorage(nullptr);
+    releaseAppDatabase();
+    if (!m_settingsViewModel->backupOutputFolder()) {
+        setState(BackupFailed);
+        return;
+    }
+    m_settingsViewModel->disconnect(this);
+    initialize();
+}
+
+void Main::showSite() const
+{
+    openLink(Feedback::Links::instance()->homePageUrl());
+}
+
+void Main::showHelpCenter() const
+{
+    openLink(Feedback::Links::instance()->howToUrl());
+}
+
+void Main::showTwitter() const
+{
+    openLink(Feedback::Links::instance()->twitterUrl());
+}
+
+void Main::showReddit() const
+{
+    openLink(Feedback::Links::instance()->redditUrl());
+}
+
+int Main::importStacks(const QString& path) const
+{
+    const auto context = m_applicationContext.lock();
+    if (!context)
+        return ImportExportStacksResultNamespace::UnexpectedError;
+    corvane::dravelin::ImportedSubscriptions imported;
+    const corvane::dravelin::ImportExportResult result = context->importStacks(path.toStdString(), imported);
+    if (result != corvane::dravelin::ImportExportResult::Success)
+        return importExportResult(result);
+    return m_stackListViewModel->addImportedStacks(imported);
+}
+
+int Main::exportStacks(const QString& path) const
+{
+    const auto context = m_applicationContext.lock();
+    if (!context)
+        return ImportExportStacksResultNamespace::UnexpectedError;
+    return importExportResult(context->exportStacks(path.toStdString()));
+}
+
+void Main::runScheduledUpdate()
+{
+    if (m_settingsViewModel->autoUpdateType() == Settings::None) {
+        m_updateTimer.stop();
+        return;
+    }
+    if (m_stackListViewModel->updateDueStacks() && m_autoUpdateStarting)
+        m_autoUpdateRunning = true;
+}
+
+void Main::setState(State state)
+{
+    if (m_state == state)
+        return;
+    m_state = state;
+    m_stackListViewModel->setStacksReady(state != InitState && state != LoadingState && state != MoveState);
+    emit stateChanged();
+}
+
+void Main::applySettings()
+{
+    const int period = m_settingsViewModel->autoUpdatePeriod();
+    if (period < 0) {
+        m_updateTimer.stop();
+        return;
+    }
+    m_updateTimer.start(updateIntervalMs);
+    Feedback::Analytics::addEvent("Settings", "ChangeAutoUpdate", "Period", period == 0 ? -1 : period / 1000);
+}
+
+void Main::onContextLoaded(State)
+{
+    setAppDatabasePath(m_settingsViewModel->outputFolder() + QDir::separator() +
+                       QString(".%1.app.sqlite").arg(m_databaseNameInfix));
+    m_applicationContext = m_settingsViewModel->applicationContext();
+    m_suggestionsViewModel->setApplicationContext(m_applicationContext);
+    m_loginViewModel->init(m_applicationContext);
+    if (const auto context = m_applicationContext.lock())
+        context->setReceivingLimits(
+            {.baseDepthLimit = MediaStack::depthPartSize, .additionalDepthStep = MediaStack::depthPartSize});
+    loadAppDatabase();
+    loadContext();
+}
+
+void Main::onSettingsOutputFolderResetRequested()
+{
+    setState(ResetState);
+    stopLoading();
+    m_stackListViewModel->stopStacks(/*soft=*/false);
+    m_stackListViewModel->clear();
+}
+
+void Main::onStackDownloadCompleted()
+{
+    if (m_stackListViewModel->updatingStacksCount() == 0) {
+        const int count = m_stackListViewModel->takeUpdatedCount();
+        auto* center = Notification::Center::instance();
+        if (count > 0 && center && m_settingsViewModel->downloadCompletedNotificationsEnabled()) {
+            Notification::NotificationData data;
+            data.type = Notification::NotificationType::Done;
+            data.title = tr("Download is complete");
+            data.description = tr("%n Clip(s) downloaded", "", count);
+            center->pushNotification(std::move(data));
+        }
+        if (!m_autoUpdateRunning)
+            emit alertTriggered();
+        m_autoUpdateRunning = false;
+    }
+    if (auto* advertisement = Feedback::Advertisement::instance())
+        advertisement->retreive();
+}
+
+void Main::onUpdateTimerTimeout()
+{
+    // Only a run that this tick starts is the automatic one; a tick with nothing due must not mute the next alert.
+    m_autoUpdateStarting = m_stackListViewModel->updatingStacksCount() == 0;
+    runScheduledUpdate();
+    m_autoUpdateStarting = false;
+}
+
+void Main::onSelectedSuggestionChanged()
+{
+    if (!m_suggestionsViewModel->hasSelectedSuggestion())
+        return;
+    m_searchQuery = m_suggestionsViewModel->selectedSuggestion().title();
+    emit searchQueryChanged();
+}
+
+void Main::onCurrentQuerySelectedChanged()
+{
+    if (!m_suggestionsViewModel->currentQuerySelected())
+        return;
+    m_searchQuery = withTypePrefix(m_searchQuery);
+    emit searchQueryChanged();
+}
+
+void Main::onStackInserted(QSharedPointer<MediaStack> stack)
+{
+    connect(stack.data(), &MediaStack::downloadCompleted, this, &Main::onStackDownloadCompleted);
+    connect(stack.data(), &MediaStack::mediaLoaded, this, &Main::onMediaLoaded);
+    connect(&m_datesRefreshTimer, &QTimer::timeout, stack.data(), &MediaStack::onDatesRefreshTime);
+}
+
+void Main::connectChildren()
+{
+    connect(&m_updateTimer, &QTimer::timeout, this, &Main::onUpdateTimerTimeout);
+    connect(this, &Main::storedSuggestionChanged, this, &Main::downloadAvailableChanged);
+    connect(this, &Main::searchQueryChanged, this, &Main::downloadAvailableChanged);
+    connect(this, &Main::downloadAvailableChanged, this, &Main::advancedSettingsAvailableChanged);
+    SuggestionsList* suggestions = m_suggestionsViewModel.get();
+    connect(suggestions, &SuggestionsList::selectedSuggestionIndexChanged, this, &Main::onSelectedSuggestionChanged);
+    connect(suggestions, &SuggestionsList::selectedSuggestionIndexChanged, this, &Main::downloadAvailableChanged);
+    connect(suggestions, &SuggestionsList::searchingChanged, this, &Main::downloadAvailableChanged);
+    connect(m_filtersViewModel.data(), &SearchFilters::filtersChanged, this, &Main::downloadAvailableChanged);
+    connect(suggestions, &SuggestionsList::currentQuerySelectedChanged, this, &Main::onCurrentQuerySelectedChanged);
+    connect(this, &Main::loadFolderFinishedSuccess, m_stackListViewModel.get(),
+            &MediaStackListViewModel::onFolderFinishSuccessed);
+    connect(m_stackListViewModel.get(), &MediaStackListViewModel::stackInserted, this, &Main::onStackInserted);
+    // Once: the advertising manager lives as long as this object, and `initialize` may run again.
+    AdvertisingNotificationsManager* adverts = m_advertisingNotificationsManager.get();
+    connect(adverts, &AdvertisingNotificationsManager::myLikedAdvertTriggered, this, &Main::addMyLiked);
+    connect(adverts, &AdvertisingNotificationsManager::myFavoritesAdvertTriggered, this, &Main::addMyFavorites);
+    connect(adverts, &AdvertisingNotificationsManager::logInAdvertTriggered, m_settingsViewModel.data(),
+            &Settings::showAccountTabRequested);
+}
+
+void Main::connectSettings()
+{
+    Settings* settings = m_settingsViewModel.data();
+    connect(settings, &Settings::autoUpdatePeriodChanged, this, &Main::applySettings);
+    connect(settings, &Settings::outputFolderResetRequested, this, &Main::onSettingsOutputFolderResetRequested);
+    connect(settings, &Settings::outputFolderChanged, this, [this] { onContextLoaded(InitState); });
+    connect(settings, &Settings::autoUpdateTypeChanged, this, &Main::applySettings);
+}
+
+void Main::restoreSettings()
+{
+    QSettings settings;
+    m_showOnboarding = settings.value(showOnboardingKey, m_showOnboarding).toBool();
+    if (settings.value(stackOrderMigrationKey, 0).toInt() >= stackOrderMigrationVersion)
+        return;
+    const QAbstractItemModel* rows = m_stackListViewModel->listFilter();
+    for (int row = 0; row < rows->rowCount(); ++row)
+        if (auto* stack = SubscriptionDownloader::ViewModel::MediaStackList::stackAt(rows, row))
+            stack->setVisualIndex(row);
+    settings.setValue(stackOrderMigrationKey, stackOrderMigrationVersion);
+}
+
+void Main::loadContext()
+{
+    if (m_showOnboarding)
+        return;
+    const auto context = m_applicationContext.lock();
+    if (!context)
+        return;
+    setState(LoadingState);
+    const quint64 load = ++m_loadNumber;
+    m_loadController = context->load(Base::Dispatch::executableInContextThread(
+        this, [this, load](ApplicationContextLoadingResult result) { onLoadFinished(load, result); }));
+}
+
+void Main::onLoadFinished(quint64 load, ApplicationContextLoadingResult result)
+{
+    // The answer of a load that has been replaced belongs to a core that is gone.
+    if (load != m_loadNumber)
+        return;
+    if (result == ApplicationContextLoadingResult::Success) {
+        emit loadFolderFinishedSuccess();
+        setState(DoneState);
+        const auto advertisement = Feedback::Advertisement::instance();
+        if (advertisement && !m_adReceiver.ad().valid && m_stackListViewModel->totalStacksCount() > 0)
+            advertisement->retreive();
+    } else if (const std::optional<State> state = stateAfterLoading(result)) {
+        setState(*state);
+    }
+    runScheduledUpdate();
+    Feedback::Analytics::addEvent("Database", "LoadFinish", loadingLabel(result));
+}
+
+void Main::stopLoading()
+{
+    if (m_loadController)
+        m_loadController->stop();
+    m_loadController.reset();
+    ++m_loadNumber;
+}
+
+void Main::addOwnStack(MediaSourceType source, const QString& origin)
+{
+    m_stackListViewModel->addStackByName(m_loginViewModel->username(), StackTypeEnum::User, origin, onlySource(source),
+                                         /*showAddStack=*/true);
+}
+
+} // namespace Dravelin::ViewModel
+
+namespace Dravelin {
+
+void initQmlResources()
+{
+    using Mvvm::Qml::Dialog;
+    for (const char* path :
+         {"qrc:/SubscriptionDownloader/Gui", "qrc:/SubscriptionDownloader/View", "qrc:/Dravelin/View"})
+        Dialog::addImportPath(path);
+    Dialog::addContextComponent("themeContext", "qrc:/Gui/Theme.qml");
+}
+
+} // namespace Dravelin

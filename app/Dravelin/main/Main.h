@@ -1,0 +1,202 @@
+#pragma once
+
+#include <AppUtils/advertising/AdReceiver.h>
+#include <AppUtils/main/MainViewModelWithDefaultAppDb.h>
+#include <Dravelin/stacks/MediaStack.h>
+#include <corvane/downloader/Results.h>
+#include <corvane/downloader/SubscriptionInfo.h>
+#include <corvane/runtime/Controller.h>
+
+#include <QTimer>
+
+#include <memory>
+#include <optional>
+
+class QQuickImageProvider;
+
+namespace corvane::http {
+class HttpConnectionSettings;
+}
+
+namespace Dravelin::ViewModel {
+
+class AdvertisingNotificationsManager;
+class Login;
+class MediaStackListViewModel;
+class SearchFilters;
+class Settings;
+class SuggestionsList;
+
+/// The root of the download window: it owns the child view models that the views reach through it, loads the core
+/// that the settings build for the output folder, holds the text of the query field and updates stacks on schedule.
+/// GUI thread only.
+class Main : public AppUtils::Qml::MainViewModelWithDefaultAppDb
+{
+    Q_OBJECT
+    Q_MOC_INCLUDE("Dravelin/login/Login.h")
+    Q_MOC_INCLUDE("Dravelin/search/SearchFilters.h")
+    Q_MOC_INCLUDE("Dravelin/search/SuggestionsList.h")
+    Q_MOC_INCLUDE("Dravelin/settings/Settings.h")
+    Q_MOC_INCLUDE("Dravelin/stacks/MediaStackListViewModel.h")
+    Q_MOC_INCLUDE("QQuickImageProvider")
+    Q_PROPERTY(AppUtils::Qml::AdReceiver* adReceiver READ adReceiver CONSTANT)
+    Q_PROPERTY(QQuickImageProvider* bannerProvider READ bannerProvider CONSTANT)
+    Q_PROPERTY(Dravelin::ViewModel::Settings* settingsViewModel READ settingsViewModel CONSTANT)
+    Q_PROPERTY(Dravelin::ViewModel::Login* loginViewModel READ loginViewModel CONSTANT)
+    Q_PROPERTY(Dravelin::ViewModel::MediaStackListViewModel* stackListViewModel READ stackListViewModel CONSTANT)
+    Q_PROPERTY(Dravelin::ViewModel::SearchFilters* filtersViewModel READ filtersViewModel CONSTANT)
+    Q_PROPERTY(Dravelin::ViewModel::SuggestionsList* suggestionsViewModel READ suggestionsViewModel CONSTANT)
+    Q_PROPERTY(bool showOnboarding READ showOnboarding WRITE setShowOnboarding NOTIFY showOnboardingChanged)
+    Q_PROPERTY(bool loading READ loading NOTIFY stateChanged)
+    Q_PROPERTY(bool downloadAvailable READ downloadAvailable NOTIFY downloadAvailableChanged)
+    Q_PROPERTY(bool advancedSettingsAvailable READ advancedSettingsAvailable NOTIFY advancedSettingsAvailableChanged)
+    Q_PROPERTY(State state READ state NOTIFY stateChanged)
+    Q_PROPERTY(QString searchQuery READ searchQuery WRITE setSearchQuery NOTIFY searchQueryChanged)
+
+public:
+    enum State
+    {
+        InitState = 0,
+        LoadingState = 1,
+        DoneState = 2,
+        MoveState = 3,
+        MigrationFailed = 4,
+        DowngradeRegistered = 5,
+        BackupState = 6,
+        BackupFailed = 7,
+        ResetState = 8,
+        DatabaseCreatingFailed = 9,
+        DatabaseLoadingFailed = 10,
+        DatabaseInternalBackupFailed = 11,
+        SettingsLoadFailed = 12,
+    };
+    Q_ENUM(State)
+
+    /// The automatic update looks for due stacks this often.
+    static constexpr int updateIntervalMs = 5 * 60 * 1000;
+    static constexpr int datesRefreshIntervalMs = 10 * 1000;
+
+    /// `stage` follows the version in `about`. The application database is named "<infix>app.sqlite".
+    Main(std::shared_ptr<corvane::http::HttpConnectionSettings> connectionSettings, AppUtils::MainServices services,
+         const QString& stage, const QString& databaseNameInfix);
+    /// Stops a running load and waits for it, then empties the stack list.
+    ~Main() override;
+
+    /// Restores the settings, which builds the core, and starts loading it. Call it once after construction; the
+    /// backup and reset calls it again.
+    void initialize();
+
+    AppUtils::Qml::AdReceiver* adReceiver() { return &m_adReceiver; }
+    QQuickImageProvider* bannerProvider() const;
+    Settings* settingsViewModel() const { return m_settingsViewModel.data(); }
+    Login* loginViewModel() const { return m_loginViewModel.data(); }
+    MediaStackListViewModel* stackListViewModel() const { return m_stackListViewModel.get(); }
+    SearchFilters* filtersViewModel() const { return m_filtersViewModel.data(); }
+    SuggestionsList* suggestionsViewModel() const { return m_suggestionsViewModel.get(); }
+
+    bool showOnboarding() const { return m_showOnboarding; }
+    /// Leaving the onboarding screen starts loading the core.
+    void setShowOnboarding(bool show);
+    /// True while the core is not ready yet: before, during and between loads.
+    bool loading() const;
+    bool downloadAvailable() const;
+    bool advancedSettingsAvailable() const;
+    State state() const { return m_state; }
+    QString searchQuery() const { return m_searchQuery; }
+    void setSearchQuery(const QString& query);
+
+    /// Whether `query` is something that can be downloaded: a name, a "#" hashtag or a link to a source or a post.
+    Q_INVOKABLE bool validate(const QString& query) const;
+    Q_INVOKABLE bool validateSingleMediaUrl(const QString& query) const;
+    /// "@" before a bare name.
+    Q_INVOKABLE QString addStackTypePrefix(const QString& query) const;
+    Q_INVOKABLE bool addBySingleMediaUrl(const QString& url, const QString& inputSource = QString());
+    Q_INVOKABLE void addMyLiked(const QString& source);
+    Q_INVOKABLE void addMyFavorites(const QString& source);
+    Q_INVOKABLE void addMyAccount(const QString& source);
+    /// Adds the source of the query field, as the suggestions and the search filters choose it.
+    Q_INVOKABLE void startDownload();
+    /// The query field changed; `changedByUser` is false when a choice in the pop-up wrote it.
+    Q_INVOKABLE void updateSearchQuery(const QString& updatedText, bool changedByUser);
+    /// Stops everything, moves the output folder aside and starts again with an empty one.
+    Q_INVOKABLE void backupAndReset();
+    Q_INVOKABLE void showSite() const;
+    Q_INVOKABLE void showHelpCenter() const;
+    Q_INVOKABLE void showTwitter() const;
+    Q_INVOKABLE void showReddit() const;
+    /// An `ImportExportStacksResultNamespace::ImportExportStacksResult`.
+    Q_INVOKABLE int importStacks(const QString& path) const;
+    Q_INVOKABLE int exportStacks(const QString& path) const;
+
+signals:
+    void stateChanged();
+    /// For the views and derived classes; this class never emits it.
+    void messageReceived(const QString& message);
+    void downloadAvailableChanged();
+    void showOnboardingChanged();
+    void searchQueryChanged();
+    void advancedSettingsAvailableChanged();
+    void storedSuggestionChanged();
+    void loadFolderFinishedSuccess();
+
+protected:
+    /// The scheduled update: refreshes the stacks that the settings choose, if their time has come.
+    virtual void runScheduledUpdate();
+
+    void setState(State state);
+
+protected slots:
+    /// Hands the schedule and the stack choice to the update timer.
+    void applySettings();
+    /// Loads the core that the settings have built, unless the onboarding is shown.
+    void onContextLoaded(State oldState = InitState);
+    void onSettingsOutputFolderResetRequested();
+    void onStackDownloadCompleted();
+    void onUpdateTimerTimeout();
+    void onSelectedSuggestionChanged();
+    void onCurrentQuerySelectedChanged();
+    void onStackInserted(QSharedPointer<Dravelin::ViewModel::MediaStack> stack);
+    /// A hook for derived classes: a stack has saved media.
+    virtual void onMediaLoaded() {}
+
+private:
+    void connectChildren();
+    void connectSettings();
+    void restoreSettings();
+    void loadContext();
+    /// Only the answer of the latest load counts.
+    void onLoadFinished(quint64 load, corvane::dravelin::ApplicationContextLoadingResult result);
+    void stopLoading();
+    bool parseSearchQuery(const QString& text);
+    void addOwnStack(corvane::dravelin::MediaSourceType source, const QString& origin);
+
+    AppUtils::Qml::AdReceiver m_adReceiver;
+    std::weak_ptr<corvane::dravelin::ApplicationContext> m_applicationContext;
+    QSharedPointer<Login> m_loginViewModel;
+    QSharedPointer<Settings> m_settingsViewModel;
+    QSharedPointer<SearchFilters> m_filtersViewModel;
+    std::unique_ptr<AdvertisingNotificationsManager> m_advertisingNotificationsManager;
+    std::unique_ptr<SuggestionsList> m_suggestionsViewModel;
+    std::unique_ptr<MediaStackListViewModel> m_stackListViewModel;
+    State m_state = InitState;
+    QTimer m_updateTimer;
+    QTimer m_datesRefreshTimer;
+    bool m_autoUpdateRunning = false;
+    /// True while a tick of the update timer found no stack updating.
+    bool m_autoUpdateStarting = false;
+    bool m_showOnboarding = true;
+    std::shared_ptr<corvane::Controller> m_loadController;
+    quint64 m_loadNumber = 0;
+    std::optional<corvane::dravelin::SubscriptionInfo> m_storedSuggestion;
+    QString m_searchQuery;
+    const QString m_databaseNameInfix;
+};
+
+} // namespace Dravelin::ViewModel
+
+namespace Dravelin {
+
+/// Registers the views' resource sets and import path with the dialog host. Call it while preparing QML.
+void initQmlResources();
+
+} // namespace Dravelin

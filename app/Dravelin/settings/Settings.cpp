@@ -1,0 +1,269 @@
+#include <Dravelin/settings/Settings.h>
+
+#include <Base/log/Log.h>
+#include <Base/system/FileSystem.h>
+#include <Mvvm/Dialog.h>
+#include <corvane/downloader/ApplicationContext.h>
+#include <corvane/webengine/WebEngineView.h>
+
+#include <QCommandLineParser>
+#include <QDir>
+#include <QFile>
+
+#include <array>
+
+namespace Dravelin::ViewModel {
+namespace {
+
+constexpr char outputFolderKey[] = "Settings/outputFolder";
+constexpr char completedNotificationsKey[] = "Settings/downloadCompletedNotificationsEnabled";
+constexpr char errorNotificationsKey[] = "Settings/downloadErrorNotificationsEnabled";
+constexpr char autoUpdateTypeIndexKey[] = "Settings/autoUpdateTypeIndex";
+constexpr char autoUpdatePeriodKey[] = "Settings/autoUpdatePeriod";
+
+constexpr std::array autoUpdateTypeValues{Settings::None, Settings::Pinned, Settings::All};
+constexpr int oneDayMs = 24 * 60 * 60 * 1000;
+constexpr std::array autoUpdatePeriodValues{oneDayMs};
+/// What older releases stored for "never".
+constexpr int legacyDisabledPeriod = -1;
+constexpr int defaultTypeIndex = 2;
+
+std::vector<std::uint8_t> imageData(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        Base::Log::warning("Settings", QString("getImageDataFromFile:: can't open file '%1'").arg(path));
+        return {};
+    }
+    const QByteArray bytes = file.readAll();
+    return {bytes.begin(), bytes.end()};
+}
+
+/// The lowest intensity waits longest between two subscriptions.
+int intensityKey(SubscriptionDownloader::ViewModel::Settings::InteractionIntensity intensity)
+{
+    using corvane::dravelin::ApplicationContextSettings;
+    switch (intensity) {
+    case Settings::Medium:
+        return ApplicationContextSettings::shortWaits;
+    case Settings::High:
+        return ApplicationContextSettings::noWaits;
+    default:
+        return ApplicationContextSettings::longWaits;
+    }
+}
+
+std::string settingsLocation()
+{
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser.addOption(Settings::settingsOption());
+    // The other options are the application's: an error about them does not count.
+    parser.parse(QCoreApplication::arguments());
+    if (parser.isSet(Settings::settingsOption()))
+        return parser.value(Settings::settingsOption()).toStdString();
+    return corvane::dravelin::ApplicationContextSettings::defaultSettingsLocation();
+}
+
+template <typename Values>
+int positionOf(const Values& values, typename Values::value_type value, int fallback)
+{
+    const auto found = std::find(values.begin(), values.end(), value);
+    return found == values.end() ? fallback : int(found - values.begin());
+}
+
+} // namespace
+
+Settings::Settings(std::shared_ptr<corvane::http::HttpConnectionSettings> connectionSettings,
+                   QSharedPointer<SoftwareUpdate::Manager> updateManager)
+    : SubscriptionDownloader::ViewModel::Settings(std::move(updateManager)),
+      m_proxySettings(std::move(connectionSettings)),
+      m_autoUpdatePeriodList(QVariantList{tr("1 day", "Update period option")})
+{
+    m_watermarkMasks.rightMask = imageData(":/watermarkImages/mask-right.png");
+    m_watermarkMasks.leftMask = imageData(":/watermarkImages/mask-left.png");
+    m_watermarkMasks.templateImage = imageData(":/watermarkImages/template.png");
+    connect(&m_autoUpdatePeriodList, &Gui::ListModelWithIndex::indexChanged, this,
+            &Settings::onAutoUpdatePeriodChanged);
+    connect(this, &Settings::restartRequested, this, &Settings::onRestartRequested);
+}
+
+Settings::~Settings()
+{
+    releaseApplicationContext();
+}
+
+const QCommandLineOption& Settings::settingsOption()
+{
+    static const QCommandLineOption option({"st", "settings"}, "Path to settings json.", "path");
+    return option;
+}
+
+QString Settings::defaultOutputFolder()
+{
+    return Base::FileSystem::location(QStandardPaths::MoviesLocation, /*isWritable=*/true, /*makeDirectory=*/false);
+}
+
+QString Settings::backupFolderName(const QString& path, int number)
+{
+    return QStringList{path, QCoreApplication::applicationVersion(), QDate::currentDate().toString(Qt::ISODate),
+                       QString::number(number)}
+        .join('_');
+}
+
+int Settings::autoUpdatePeriod() const
+{
+    const int index = m_autoUpdatePeriodList.index();
+    return index >= 0 && index < int(autoUpdatePeriodValues.size()) ? autoUpdatePeriodValues[index] : oneDayMs;
+}
+
+Settings::AutoUpdateType Settings::autoUpdateType() const
+{
+    const int index = m_autoUpdateList.index();
+    return index >= 0 && index < int(autoUpdateTypeValues.size()) ? autoUpdateTypeValues[index] : All;
+}
+
+void Settings::setDownloadCompletedNotificationsEnabled(bool enabled)
+{
+    if (m_downloadCompletedNotificationsEnabled == enabled)
+        return;
+    m_downloadCompletedNotificationsEnabled = enabled;
+    emit downloadCompletedNotificationsEnabledChanged();
+    QSettings().setValue(completedNotificationsKey, enabled);
+}
+
+void Settings::setDownloadErrorNotificationsEnabled(bool enabled)
+{
+    if (m_downloadErrorNotificationsEnabled == enabled)
+        return;
+    m_downloadErrorNotificationsEnabled = enabled;
+    emit downloadErrorNotificationsEnabledChanged();
+    QSettings().setValue(errorNotificationsKey, enabled);
+}
+
+QString Settings::prepareOutputPath(const QString& value) const
+{
+    const QDir directory(value);
+    if (directory.dirName() == QCoreApplication::applicationName())
+        return directory.absolutePath();
+    return directory.absoluteFilePath(QCoreApplication::applicationName());
+}
+
+bool Settings::resetOutputFolder(const QString& value)
+{
+    const QString prepared = prepareOutputPath(value);
+    if (value.isEmpty() || prepared == m_outputFolder)
+        return false;
+    emit outputFolderResetRequested();
+    releaseApplicationContext();
+    setOutputFolder(prepared);
+    QSettings().setValue(outputFolderKey, m_outputFolder);
+    return true;
+}
+
+bool Settings::backupOutputFolder()
+{
+    // The core must be fully stopped: the rename succeeds even with its files open.
+    releaseApplicationContext();
+    int number = 0;
+    while (QFileInfo::exists(backupFolderName(m_outputFolder, number)))
+        ++number;
+    const QString target = backupFolderName(m_outputFolder, number);
+    const bool renamed = QDir().rename(m_outputFolder, target);
+    Base::Log::warning("Backup",
+                       QString("Backing up current dir to %1 %2").arg(target, renamed ? "completed" : "FAILED"));
+    return renamed;
+}
+
+void Settings::onAutoUpdatePeriodChanged()
+{
+    emit autoUpdatePeriodChanged();
+    QSettings().setValue(autoUpdatePeriodKey, autoUpdatePeriod());
+}
+
+void Settings::onAutoUpdateTypeChanged()
+{
+    emit autoUpdateTypeChanged();
+    QSettings().setValue(autoUpdateTypeIndexKey, m_autoUpdateList.index());
+}
+
+void Settings::onRestartRequested()
+{
+    emit outputFolderResetRequested();
+    releaseApplicationContext();
+    createApplicationContext();
+    emit outputFolderChanged();
+}
+
+Settings::Restorer::Restorer(QSettings& settings, Settings& viewModel)
+    : SubscriptionDownloader::ViewModel::Settings::Restorer(settings, viewModel)
+{
+    // Every key is read before any is written: selecting an entry below stores its own key at once.
+    const QString folder = settings.value(outputFolderKey).toString();
+    const bool completed = settings.value(completedNotificationsKey, true).toBool();
+    const bool errors = settings.value(errorNotificationsKey, true).toBool();
+    const QVariant storedPeriod = settings.value(autoUpdatePeriodKey);
+    const int typeIndex = settings.value(autoUpdateTypeIndexKey, defaultTypeIndex).toInt();
+
+    viewModel.releaseApplicationContext();
+    viewModel.setOutputFolder(folder);
+    viewModel.m_downloadCompletedNotificationsEnabled = completed;
+    viewModel.m_downloadErrorNotificationsEnabled = errors;
+
+    Gui::ListModelWithIndex& types = viewModel.m_autoUpdateList;
+    types.disconnect(&viewModel);
+    types.setVariantList({tr("Disabled"), tr("Update Pinned"), tr("Update All")}, 0);
+    connect(&types, &Gui::ListModelWithIndex::indexChanged, &viewModel, &Settings::onAutoUpdateTypeChanged);
+
+    const bool legacyDisabled = storedPeriod.isValid() && storedPeriod.toInt() == legacyDisabledPeriod;
+    const int period = legacyDisabled ? oneDayMs : storedPeriod.isValid() ? storedPeriod.toInt() : oneDayMs;
+    const int index = legacyDisabled ? positionOf(autoUpdateTypeValues, None, 0)
+                                     : (typeIndex >= 0 && typeIndex < int(autoUpdateTypeValues.size()) ? typeIndex : 0);
+    // Written explicitly: the list may stand at that entry already, and then announces nothing.
+    types.setIndex(index);
+    QSettings().setValue(autoUpdateTypeIndexKey, index);
+    emit viewModel.autoUpdateTypeChanged();
+    viewModel.m_autoUpdatePeriodList.setIndex(positionOf(autoUpdatePeriodValues, period, 0));
+    QSettings().setValue(autoUpdatePeriodKey, viewModel.autoUpdatePeriod());
+}
+
+std::unique_ptr<AppUtils::Qml::SettingsViewModel::Restorer> Settings::createRestorer(QSettings& settings)
+{
+    return std::make_unique<Restorer>(settings, *this);
+}
+
+void Settings::setOutputFolder(const QString& folder)
+{
+    m_outputFolder = folder.isEmpty() ? defaultOutputFolder() : folder;
+    QDir().mkpath(m_outputFolder);
+    createApplicationContext();
+    emit outputFolderChanged();
+}
+
+void Settings::createApplicationContext()
+{
+    if (!Mvvm::Qml::Dialog::instance())
+        return;
+    if (!m_webEngineView)
+        m_webEngineView = std::make_unique<corvane::webengine::WebEngineView>();
+    corvane::dravelin::ApplicationContextSettings settings(m_outputFolder.toStdString(), settingsLocation(),
+                                                           intensityKey(interactionIntensity()));
+    m_applicationContext =
+        corvane::dravelin::ApplicationContext::create(std::move(settings), *m_webEngineView, m_watermarkMasks);
+    m_proxySettings.applyToContext(m_applicationContext);
+    emit applicationContextChanged();
+    const QDateTime riskyDate = riskyIntensityDate();
+    Base::Log::info("Settings", QString("Interaction intensity: %1, last risky date: %2")
+                                    .arg(interactionIntensityName(),
+                                         riskyDate.isValid() ? riskyDate.toString(Qt::TextDate) : QString("-")));
+}
+
+void Settings::releaseApplicationContext()
+{
+    if (!m_applicationContext)
+        return;
+    m_applicationContext->shutdown();
+    m_applicationContext.reset();
+}
+
+} // namespace Dravelin::ViewModel

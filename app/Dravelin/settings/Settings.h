@@ -1,0 +1,124 @@
+#pragma once
+
+#include <Dravelin/settings/ProxySettings.h>
+#include <SubscriptionDownloader/settings/Settings.h>
+#include <corvane/watermark/WatermarkRemoverMasks.h>
+
+#include <QCommandLineOption>
+
+namespace corvane::webengine {
+class WebEngineView;
+}
+
+namespace Dravelin::ViewModel {
+
+/// The downloader window's settings: the output folder, the automatic update, the download notices and the proxy.
+/// It owns the core, which it builds for the output folder and rebuilds when the folder or the intensity changes.
+/// GUI thread only.
+class Settings : public SubscriptionDownloader::ViewModel::Settings
+{
+    Q_OBJECT
+    Q_PROPERTY(int autoUpdatePeriod READ autoUpdatePeriod NOTIFY autoUpdatePeriodChanged)
+    Q_PROPERTY(Gui::ListModelWithIndex* autoUpdateList READ autoUpdateList CONSTANT)
+    Q_PROPERTY(Gui::ListModelWithIndex* autoUpdatePeriodList READ autoUpdatePeriodList CONSTANT)
+    Q_PROPERTY(AutoUpdateType autoUpdateType READ autoUpdateType NOTIFY autoUpdateTypeChanged)
+    Q_PROPERTY(QString outputFolder READ outputFolder NOTIFY outputFolderChanged)
+    Q_PROPERTY(ProxySettings* proxySettings READ proxySettings CONSTANT)
+    Q_PROPERTY(bool downloadCompletedNotificationsEnabled READ downloadCompletedNotificationsEnabled WRITE
+                   setDownloadCompletedNotificationsEnabled NOTIFY downloadCompletedNotificationsEnabledChanged)
+    Q_PROPERTY(bool downloadErrorNotificationsEnabled READ downloadErrorNotificationsEnabled WRITE
+                   setDownloadErrorNotificationsEnabled NOTIFY downloadErrorNotificationsEnabledChanged)
+
+public:
+    /// Which stacks the scheduled update refreshes.
+    enum AutoUpdateType
+    {
+        None = 0,
+        Pinned = 1,
+        All = 2,
+    };
+    Q_ENUM(AutoUpdateType)
+
+    Settings(std::shared_ptr<corvane::http::HttpConnectionSettings> connectionSettings,
+             QSharedPointer<SoftwareUpdate::Manager> updateManager);
+    /// Shuts the core down.
+    ~Settings() override;
+
+    /// The option "-st path": the core reads its settings from that file instead of the maker's servers.
+    static const QCommandLineOption& settingsOption();
+    /// The default output folder: the application's folder under the user's videos.
+    static QString defaultOutputFolder();
+    /// `path`, version, today's date and `number`, joined with "_".
+    static QString backupFolderName(const QString& path, int number);
+
+    /// The period chosen in `autoUpdatePeriodList`, in milliseconds.
+    int autoUpdatePeriod() const;
+    Gui::ListModelWithIndex* autoUpdateList() { return &m_autoUpdateList; }
+    Gui::ListModelWithIndex* autoUpdatePeriodList() { return &m_autoUpdatePeriodList; }
+    /// `All` while nothing is chosen.
+    AutoUpdateType autoUpdateType() const;
+    QString outputFolder() const { return m_outputFolder; }
+    ProxySettings* proxySettings() { return &m_proxySettings; }
+    bool downloadCompletedNotificationsEnabled() const { return m_downloadCompletedNotificationsEnabled; }
+    void setDownloadCompletedNotificationsEnabled(bool enabled);
+    bool downloadErrorNotificationsEnabled() const { return m_downloadErrorNotificationsEnabled; }
+    void setDownloadErrorNotificationsEnabled(bool enabled);
+
+    /// Empty before the first restore and between a release and the next build.
+    std::weak_ptr<corvane::dravelin::ApplicationContext> applicationContext() const { return m_applicationContext; }
+
+    /// The folder that choosing `value` leads to: the application's folder inside it, unless it is that folder.
+    Q_INVOKABLE QString prepareOutputPath(const QString& value) const;
+    /// Moves the downloads to the folder that `value` leads to. False if that is the current one.
+    Q_INVOKABLE bool resetOutputFolder(const QString& value);
+
+    /// Shuts the core down, moves the output folder aside under the first free backup name and builds an empty
+    /// core in its place. False, with the folder where it was, if it cannot be moved.
+    bool backupOutputFolder();
+
+signals:
+    void autoUpdateTypeChanged();
+    void autoUpdatePeriodChanged();
+    /// Asks the settings view to open its account tab.
+    void showAccountTabRequested();
+    /// The core has been rebuilt for the output folder.
+    void outputFolderChanged();
+    /// The core is about to be released: drop everything that refers to it.
+    void outputFolderResetRequested();
+    void downloadCompletedNotificationsEnabledChanged();
+    void downloadErrorNotificationsEnabledChanged();
+    void stateChanged();
+    void applicationContextChanged();
+
+protected slots:
+    void onAutoUpdatePeriodChanged();
+    void onAutoUpdateTypeChanged();
+    /// Rebuilds the core for the same folder, with the new intensity.
+    void onRestartRequested();
+
+protected:
+    class Restorer : public SubscriptionDownloader::ViewModel::Settings::Restorer
+    {
+    public:
+        Restorer(QSettings& settings, Settings& viewModel);
+    };
+
+    std::unique_ptr<AppUtils::Qml::SettingsViewModel::Restorer> createRestorer(QSettings& settings) override;
+
+private:
+    void setOutputFolder(const QString& folder);
+    void createApplicationContext();
+    void releaseApplicationContext();
+
+    std::unique_ptr<corvane::webengine::WebEngineView> m_webEngineView;
+    std::shared_ptr<corvane::dravelin::ApplicationContext> m_applicationContext;
+    ProxySettings m_proxySettings;
+    Gui::ListModelWithIndex m_autoUpdatePeriodList;
+    Gui::ListModelWithIndex m_autoUpdateList;
+    bool m_downloadCompletedNotificationsEnabled = true;
+    bool m_downloadErrorNotificationsEnabled = true;
+    QString m_outputFolder;
+    corvane::tiktokwatermarkremover::WatermarkRemoverMasks m_watermarkMasks;
+};
+
+} // namespace Dravelin::ViewModel

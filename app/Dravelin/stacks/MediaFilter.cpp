@@ -1,0 +1,110 @@
+#include <Dravelin/stacks/MediaFilter.h>
+
+#include <Dravelin/stacks/MediaListModel.h>
+
+namespace Dravelin::ViewModel {
+namespace {
+
+using corvane::dravelin::MediaSourceType;
+
+bool acceptsKeys(MediaFilter::ContentFilterMode mode, const MediaListModel::Keys& keys)
+{
+    switch (mode) {
+    case MediaFilter::Avatar:
+        return keys.mediaType == corvane::dravelin::MediaType::Avatar;
+    case MediaFilter::Videos:
+        return keys.sourceType == MediaSourceType::Feed;
+    case MediaFilter::Liked:
+        return keys.sourceType == MediaSourceType::Liked;
+    case MediaFilter::Favorites:
+        return keys.sourceType == MediaSourceType::Favorites;
+    default:
+        return true;
+    }
+}
+
+} // namespace
+
+MediaFilter* MediaFilter::attach(MediaListModel& items)
+{
+    if (!m_items) {
+        m_items = &items;
+        setSourceModel(&items);
+        applySort();
+    }
+    return this;
+}
+
+void MediaFilter::setSortMode(MediaSortMode mode)
+{
+    if (m_sortMode == mode)
+        return;
+    m_sortMode = mode;
+    emit sortModeChanged();
+    invalidate();
+    saveSortMode();
+}
+
+void MediaFilter::setSortOrder(Qt::SortOrder order, bool force)
+{
+    const Qt::SortOrder oldOrder = sortOrder();
+    if (!force && order == oldOrder && sortColumn() == 0)
+        return;
+    sort(0, order);
+    emit sortOrderChanged();
+    if (order != oldOrder)
+        saveSortOrder();
+}
+
+void MediaFilter::applySort()
+{
+    const auto storedMode = static_cast<MediaSortMode>(loadSortMode(m_sortMode));
+    if (storedMode != m_sortMode) {
+        m_sortMode = storedMode;
+        emit sortModeChanged();
+        invalidate();
+        saveSortMode();
+    }
+    const Qt::SortOrder oldOrder = sortOrder();
+    const auto storedOrder = static_cast<Qt::SortOrder>(loadSortOrder(Qt::DescendingOrder));
+    sort(0, storedOrder);
+    emit sortOrderChanged();
+    if (storedOrder != oldOrder)
+        saveSortOrder();
+}
+
+void MediaFilter::setContentFilterMode(ContentFilterMode mode)
+{
+    if (m_contentFilterMode == mode)
+        return;
+    m_contentFilterMode = mode;
+    emit contentFilterModeChanged();
+    invalidate();
+}
+
+bool MediaFilter::filterAcceptsRow(int sourceRow, const QModelIndex&) const
+{
+    if (m_contentFilterMode == All || !m_items || sourceRow >= m_items->rowCount())
+        return true;
+    return acceptsKeys(m_contentFilterMode, m_items->keys(sourceRow));
+}
+
+bool MediaFilter::lessThan(const QModelIndex& left, const QModelIndex& right) const
+{
+    if (!m_items || left.row() >= m_items->rowCount() || right.row() >= m_items->rowCount())
+        return left.row() < right.row();
+    // The keys are read from the core once, so a sort makes no view model and takes no lock per comparison.
+    const MediaListModel::Keys& leftKeys = m_items->keys(left.row());
+    const MediaListModel::Keys& rightKeys = m_items->keys(right.row());
+    switch (m_sortMode) {
+    case MediaSortModeNamespace::ByPostingDate:
+        return std::pair(leftKeys.postingDate, leftKeys.indexInPublication) <
+               std::pair(rightKeys.postingDate, rightKeys.indexInPublication);
+    case MediaSortModeNamespace::ByRecordingDate:
+        return leftKeys.recordingDate < rightKeys.recordingDate;
+    default:
+        return left.row() < right.row();
+    }
+}
+
+} // namespace Dravelin::ViewModel

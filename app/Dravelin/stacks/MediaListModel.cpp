@@ -1,0 +1,109 @@
+#include <Dravelin/stacks/MediaListModel.h>
+
+#include <Base/notify/NotifyListModel.h>
+
+#include <algorithm>
+
+namespace Dravelin::ViewModel {
+namespace {
+
+using corvane::dravelin::MediaSourceType;
+
+MediaListModel::Keys readKeys(const corvane::dravelin::MediaItem& media)
+{
+    MediaListModel::Keys keys;
+    keys.mediaType = media.mediaType();
+    keys.sourceType = media.sourceType();
+    keys.recordingDate = media.recordingDate().value_or(0);
+    if (keys.sourceType != MediaSourceType::WithoutWatermark) {
+        keys.postingDate = media.postingDate().value_or(0);
+        keys.indexInPublication = media.indexOfMediaInPublication() + 1;
+    }
+    return keys;
+}
+
+} // namespace
+
+int MediaListModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+QVariant MediaListModel::data(const QModelIndex& index, int role) const
+{
+    if (role != Base::NotifyListModel::ObjectRole || !index.isValid() || index.row() >= rowCount())
+        return {};
+    return QVariant::fromValue<QObject*>(item(index.row()).data());
+}
+
+QHash<int, QByteArray> MediaListModel::roleNames() const
+{
+    return {{Base::NotifyListModel::ObjectRole, "object"}};
+}
+
+void MediaListModel::assign(std::vector<corvane::dravelin::MediaItemPtr> items)
+{
+    beginResetModel();
+    m_rows.clear();
+    m_rows.reserve(items.size());
+    for (auto& media : items)
+        m_rows.push_back(Row{std::move(media)});
+    endResetModel();
+}
+
+void MediaListModel::insertNew(int row, corvane::dravelin::MediaItemPtr media)
+{
+    row = std::clamp(row, 0, rowCount());
+    MediaItem::storeUnwatched(*media, true);
+    beginInsertRows({}, row, row);
+    m_rows.insert(m_rows.begin() + row, Row{std::move(media)});
+    endInsertRows();
+}
+
+const MediaListModel::Keys& MediaListModel::keys(int row) const
+{
+    const Row& entry = m_rows[row];
+    if (!entry.keys)
+        entry.keys = readKeys(*entry.media);
+    return *entry.keys;
+}
+
+QSharedPointer<MediaItem> MediaListModel::item(int row) const
+{
+    const Row& entry = m_rows[row];
+    if (!entry.item) {
+        entry.item = QSharedPointer<MediaItem>::create(entry.media);
+        connect(entry.item.data(), &MediaItem::unwatchedChanged, this, [this, item = entry.item.data()] {
+            if (!item->unwatched())
+                emit itemWatched();
+        });
+    }
+    return entry.item;
+}
+
+int MediaListModel::countUnwatched() const
+{
+    return int(std::count_if(m_rows.begin(), m_rows.end(), [](const Row& row) {
+        return row.item ? row.item->unwatched() : MediaItem::isUnwatched(*row.media);
+    }));
+}
+
+void MediaListModel::markLeadingWatched()
+{
+    for (const Row& row : m_rows) {
+        const bool unwatched = row.item ? row.item->unwatched() : MediaItem::isUnwatched(*row.media);
+        if (!unwatched)
+            break;
+        setUnwatched(row, false);
+    }
+}
+
+void MediaListModel::setUnwatched(const Row& row, bool unwatched)
+{
+    if (row.item)
+        row.item->setUnwatched(unwatched);
+    else
+        MediaItem::storeUnwatched(*row.media, unwatched);
+}
+
+} // namespace Dravelin::ViewModel

@@ -1,0 +1,565 @@
+#include <Dravelin/stacks/MediaStack.h>
+
+#include <Base/core/Dispatch.h>
+#include <Base/system/FileSystem.h>
+#include <Dravelin/settings/Settings.h>
+#include <Dravelin/stacks/SerializingVisitor.h>
+#include <Feedback/analytics/Analytics.h>
+#include <Notification/Center.h>
+#include <corvane/downloader/ApplicationContext.h>
+#include <corvane/downloader/Utils.h>
+
+#include <QUrl>
+
+namespace Dravelin::ViewModel {
+namespace {
+
+using corvane::dravelin::ContentReceivingResult;
+using corvane::dravelin::MediaSourceType;
+using corvane::subscriptiondownloader::SubscriptionLoadState;
+
+constexpr char limitedKey[] = "limited";
+/// The core's value for a run that stopped at the part limit.
+constexpr int depthLimitReached = 5;
+
+QString resultText(ContentReceivingResult result)
+{
+    switch (static_cast<int>(result)) {
+    case 0:
+        return "succeeded";
+    case 1:
+        return "cancelled";
+    case 2:
+        return "failed | invalid type";
+    case 3:
+        return "failed | invalid name";
+    case depthLimitReached:
+        return "failed | depth download limit reached";
+    case 6:
+        return "failed | subscription info receiving error";
+    case 7:
+        return "failed | subscription media receiving error";
+    case 8:
+        return "failed | subscription media receiving tiktok error";
+    case 9:
+        return "failed | download directory creation error";
+    case 10:
+        return "failed | subscription media downloading error";
+    case 11:
+        return "failed | not enough free disk space error";
+    case 12:
+        return "failed | no access";
+    case 13:
+        return "failed | unexpected error";
+    default:
+        return QString("failed | error %1").arg(static_cast<int>(result));
+    }
+}
+
+void reportResult(const char* action, const std::optional<ContentReceivingResult>& result)
+{
+    if (result)
+        Feedback::Analytics::addEvent("Subscription", action, resultText(*result));
+}
+
+bool is(const std::optional<ContentReceivingResult>& result, ContentReceivingResult value)
+{
+    return result && *result == value;
+}
+
+/// An account chooses what to download; a hashtag or a track has only its feed.
+corvane::dravelin::DownloadSettings feedOnly()
+{
+    return {};
+}
+
+} // namespace
+
+MediaStack::MediaStack(int visualIndex, bool restored, const corvane::dravelin::SubscriptionInfo& info,
+                       const ContextPtr& context, QSharedPointer<Settings> settings)
+    : SubscriptionDownloader::ViewModel::MediaStack(visualIndex, restored, QString::fromStdString(info.id)),
+      m_stackType(toStackType(info.type)),
+      m_name(QString::fromStdString(info.name)),
+      m_settings(std::move(settings)),
+      m_context(context)
+{
+    setState(ReceivingState);
+}
+
+MediaStack::MediaStack(const corvane::dravelin::SubscriptionInfo& info, int visualIndex, const ContextPtr& context,
+                       QSharedPointer<Settings> settings)
+    : MediaStack(visualIndex, /*restored=*/false, info, context, std::move(settings))
+{
+    m_pendingSettings = info.downloadSettings();
+    setController(context->subscribe(info, makeCallbacks()));
+}
+
+MediaStack::MediaStack(const corvane::dravelin::SubscriptionInfo& info, int visualIndex,
+                       const corvane::dravelin::DownloadSettings& downloadSettings, const ContextPtr& context,
+                       QSharedPointer<Settings> settings)
+    : MediaStack(visualIndex, /*restored=*/false, info, context, std::move(settings))
+{
+    m_pendingSettings = effectiveSettings(info.type, downloadSettings);
+    setController(context->subscribe(info, m_pendingSettings, makeCallbacks()));
+}
+
+MediaStack::MediaStack(corvane::dravelin::SubscriptionPtr subscription, int visualIndex, const ContextPtr& context,
+                       QSharedPointer<Settings> settings)
+    : SubscriptionDownloader::ViewModel::MediaStack(visualIndex, /*restored=*/true),
+      m_stackType(toStackType(subscription->type())),
+      m_settings(std::move(settings)),
+      m_context(context)
+{
+    setState(DoneState);
+    if (subscription->isLikedPrivate().value_or(false))
+        setError(PrivateLikedError);
+    adoptSubscription(std::move(subscription));
+    m_items.assign(m_subscription->mediaItems());
+    setUnwatchedCount(m_items.countUnwatched());
+    storeInitialVisualIndex();
+}
+
+corvane::dravelin::DownloadSettings MediaStack::effectiveSettings(corvane::dravelin::SubscriptionType type,
+                                                                  const corvane::dravelin::DownloadSettings& wanted)
+{
+    return type == corvane::dravelin::SubscriptionType::User ? wanted : feedOnly();
+}
+
+QString MediaStack::title(bool decorated) const
+{
+    const QString name = m_subscription ? QString::fromStdString(m_subscription->name()) : m_name;
+    if (!decorated)
+        return name;
+    switch (m_stackType) {
+    case StackTypeEnum::Hashtag:
+        return '#' + name;
+    case StackTypeEnum::Music:
+        return QChar(0x266B) + name;
+    default:
+        return '@' + name;
+    }
+}
+
+QString MediaStack::filterString() const
+{
+    if (!m_subscription)
+        return {};
+    const corvane::dravelin::DownloadSettings settings = m_subscription->settings();
+    QStringList sources;
+    for (auto [source, name] : {std::pair{MediaSourceType::Feed, tr("feed")},
+                                {MediaSourceType::Liked, tr("liked")},
+                                {MediaSourceType::Favorites, tr("favorites")}})
+        if (settings.sources.contains(source))
+            sources.append(name);
+
+    const auto day = [](std::int64_t seconds) { return QDateTime::fromSecsSinceEpoch(seconds).date(); };
+    QString dates;
+    if (settings.fromDate && settings.toDate) {
+        const QDate from = day(*settings.fromDate);
+        const QDate to = day(*settings.toDate);
+        dates = from == to ? from.toString(Qt::ISODate)
+                           : QString("%1 - %2").arg(from.toString(Qt::ISODate), to.toString(Qt::ISODate));
+    } else if (settings.fromDate) {
+        dates = tr("after %1").arg(day(*settings.fromDate).toString(Qt::ISODate));
+    } else if (settings.toDate) {
+        dates = tr("before %1").arg(day(*settings.toDate).toString(Qt::ISODate));
+    }
+
+    QStringList parts{sources.join(", "), dates};
+    parts.removeAll(QString());
+    return parts.join(QString(" \u2219 "));
+}
+
+QString MediaStack::profilePic() const
+{
+    const corvane::dravelin::MediaItemPtr avatar = m_subscription ? m_subscription->avatar() : nullptr;
+    return avatar ? QUrl::fromLocalFile(QString::fromStdString(avatar->filePath())).toString() : QString();
+}
+
+bool MediaStack::limited() const
+{
+    return m_subscription && QString::fromStdString(m_subscription->attribute(limitedKey)).toInt() == 1;
+}
+
+corvane::dravelin::DownloadSettings MediaStack::downloadSettings() const
+{
+    return m_subscription ? m_subscription->settings() : m_pendingSettings;
+}
+
+int MediaStack::videosCount() const
+{
+    return m_subscription ? int(m_subscription->mediaCount()) : 0;
+}
+
+int MediaStack::feedCount() const
+{
+    return m_subscription ? int(m_subscription->feedMediaCount()) : 0;
+}
+
+int MediaStack::likedCount() const
+{
+    return m_subscription ? int(m_subscription->likedMediaCount()) : 0;
+}
+
+int MediaStack::favoritesCount() const
+{
+    return m_subscription ? int(m_subscription->favoritesMediaCount()) : 0;
+}
+
+void MediaStack::show()
+{
+    const ContextPtr context = m_context.lock();
+    if (m_subscription && context)
+        Base::FileSystem::show(
+            QString::fromStdString(context->subscriptionFolder(m_subscription, MediaSourceType::Feed)));
+}
+
+void MediaStack::resetFilter()
+{
+    m_filter.setContentFilterMode(MediaFilter::All);
+}
+
+void MediaStack::resetUnwatchedCount()
+{
+    m_items.markLeadingWatched();
+    setUnwatchedCount(0);
+    emit unwatchedCountChanged();
+}
+
+void MediaStack::update(bool soft)
+{
+    if (soft && (stoppedByUser() || limited()))
+        return;
+    if (!soft)
+        clearStoppedByUser();
+    if (!m_subscription || isRunning())
+        return;
+    const ContextPtr context = m_context.lock();
+    if (!context)
+        return;
+    setController(context->update(m_subscription, makeCallbacks()));
+    emit updateTriggered();
+    setState(ReceivingState);
+    setError(NoError);
+    setLimited(false);
+}
+
+void MediaStack::downloadNext()
+{
+    if (!m_subscription)
+        return;
+    setLimited(false);
+    update(/*soft=*/false);
+    Feedback::Analytics::addEvent("TooManyMedia", "DownloadNext", "MediaCount", m_items.rowCount());
+}
+
+void MediaStack::downloadAll()
+{
+    if (!m_subscription)
+        return;
+    setLimited(false);
+    corvane::dravelin::DownloadSettings settings = m_subscription->settings();
+    settings.ignoreDepthLimit = true;
+    m_subscription->setSettings(settings);
+    update(/*soft=*/false);
+    Feedback::Analytics::addEvent("TooManyMedia", "DownloadAll", "MediaCount", m_items.rowCount());
+}
+
+void MediaStack::remove(bool quiet)
+{
+    stopController();
+    if (const ContextPtr context = m_context.lock(); context && m_subscription)
+        context->remove(m_subscription);
+    m_subscription.reset();
+    if (!quiet)
+        emit removeTriggered();
+}
+
+bool MediaStack::containLikedFilter() const
+{
+    return containsSource(MediaSourceType::Liked);
+}
+
+bool MediaStack::containFavoritesFilter() const
+{
+    return containsSource(MediaSourceType::Favorites);
+}
+
+bool MediaStack::containFeedFilter() const
+{
+    return containsSource(MediaSourceType::Feed);
+}
+
+void MediaStack::onMediaUnwatchedChanged()
+{
+    setUnwatchedCount(m_items.countUnwatched());
+}
+
+void MediaStack::onLoadStackStatusChanged(const corvane::dravelin::SubscriptionPtr& subscription,
+                                          SubscriptionLoadState loadState,
+                                          const corvane::dravelin::SubscriptionReceivingResult& result)
+{
+    switch (loadState) {
+    case SubscriptionLoadState::InLine:
+        onSubscriptionCreated(subscription);
+        break;
+    case SubscriptionLoadState::Cooldown:
+        setState(CooldownState);
+        break;
+    case SubscriptionLoadState::Receiving:
+        setState(ReceivingState);
+        break;
+    case SubscriptionLoadState::Finished:
+        onReceivingFinished(result);
+        break;
+    }
+}
+
+void MediaStack::onLoadMedia(const corvane::dravelin::MediaItemPtr& media)
+{
+    if (state() != ReceivingState || !media)
+        return;
+    m_items.insertNew(takeInsertPosition(), media);
+    setUnwatchedCount(unwatchedCount() + 1);
+    if (media->mediaType() != corvane::dravelin::MediaType::Avatar)
+        increaseUpdatedCount();
+    else
+        emit profilePicChanged();
+    emit mediaLoaded();
+}
+
+std::shared_ptr<corvane::subscriptiondownloader::Subscription> MediaStack::subscription() const
+{
+    return m_subscription;
+}
+
+void MediaStack::setLimited(bool limited)
+{
+    if (!m_subscription || limited == this->limited())
+        return;
+    m_subscription->setAttribute(limitedKey, limited ? "1" : "0");
+    emit limitedChanged();
+}
+
+std::shared_ptr<SubscriptionDownloader::SerializingVisitor> MediaStack::createSerializingVisitor() const
+{
+    return std::make_shared<SerializingVisitor>();
+}
+
+bool MediaStack::containsSource(MediaSourceType source) const
+{
+    return m_subscription && m_subscription->settings().sources.contains(source);
+}
+
+void MediaStack::adoptSubscription(corvane::dravelin::SubscriptionPtr subscription)
+{
+    m_subscription = std::move(subscription);
+    m_filter.setSubscription(m_subscription);
+    connect(&m_items, &MediaListModel::itemWatched, this, &MediaStack::onMediaUnwatchedChanged, Qt::UniqueConnection);
+    setItemsModel(m_items);
+}
+
+corvane::dravelin::SubscriptionReceiverCallbacks MediaStack::makeCallbacks()
+{
+    using Base::Dispatch;
+    return {
+        .onLoadStartTime =
+            Dispatch::executableInContextThread(this, Dispatch::bind(&MediaStack::onLoadStartTimeReceived, this)),
+        .onLoadStatus =
+            Dispatch::executableInContextThread(this, Dispatch::bind(&MediaStack::onLoadStackStatusChanged, this)),
+        .onMedia = Dispatch::executableInContextThread(this, Dispatch::bind(&MediaStack::onLoadMedia, this)),
+    };
+}
+
+void MediaStack::onSubscriptionCreated(const corvane::dravelin::SubscriptionPtr& subscription)
+{
+    if (subscription) {
+        adoptSubscription(subscription);
+        m_pendingSettings = {};
+        m_stackType = toStackType(subscription->type());
+        storeInitialVisualIndex();
+    }
+    setState(WaitingState);
+    emit stackInitializedChanged();
+    emit stackTypeChanged();
+    emit titleChanged();
+    emit filtersChanged();
+}
+
+void MediaStack::onReceivingFinished(const corvane::dravelin::SubscriptionReceivingResult& result)
+{
+    reportResult("ReceivingFinish", result.feed);
+    reportResult("LikedReceivingFinish", result.liked);
+    reportResult("FavoritesReceivingFinish", result.favorites);
+    applyResult(result);
+    showFinishedNotice();
+    emit downloadCompleted();
+    emit lastUpdateTimeChanged();
+}
+
+void MediaStack::applyResult(const corvane::dravelin::SubscriptionReceivingResult& result)
+{
+    switch (static_cast<int>(corvane::dravelin::utils::combineReceivingResults(result))) {
+    case 0:
+        return setOutcome(DoneState, NoError);
+    case 1:
+        return setState(DoneState);
+    case 2:
+    case 3:
+        return setOutcome(ErrorState, InvalidUserError);
+    case depthLimitReached:
+        setLimited(true);
+        return setOutcome(DoneState, NoError);
+    case 6:
+    case 7:
+        return setOutcome(ErrorState, DownloadError);
+    case 8:
+        return setOutcome(ErrorState, ServiceInternalError);
+    case 9:
+        return setOutcome(ErrorState, DownloadDirectoryCreationError);
+    case 10:
+        return setOutcome(ErrorState, PartiallyDownloadError);
+    case 11:
+        return setOutcome(ErrorState, NotEnoughFreeDiskSpace);
+    case 12:
+        return applyNoAccess(result);
+    default:
+        return setOutcome(ErrorState, ParseError);
+    }
+}
+
+void MediaStack::applyNoAccess(const corvane::dravelin::SubscriptionReceivingResult& result)
+{
+    if (is(result.feed, ContentReceivingResult::Succeeded) && is(result.liked, ContentReceivingResult::NoAccess))
+        setOutcome(DoneState, PrivateLikedError);
+    else if (is(result.feed, ContentReceivingResult::NoAccess))
+        setOutcome(ErrorState, PrivateUserError);
+    else if (is(result.liked, ContentReceivingResult::NoAccess))
+        setOutcome(ErrorState, PrivateLikedError);
+    else if (is(result.favorites, ContentReceivingResult::NoAccess))
+        setOutcome(ErrorState, PrivateFavoritesError);
+}
+
+void MediaStack::setOutcome(State state, Error error)
+{
+    setState(state);
+    setError(error);
+}
+
+void MediaStack::showFinishedNotice()
+{
+    if (!Notification::Center::instance() || !m_settings || !m_settings->downloadErrorNotificationsEnabled())
+        return;
+    if (state() == ErrorState)
+        showDownloadErrorNotification();
+    else if (limited())
+        showUserLimitedNotification();
+    else if (state() == DoneState && error() == PhotoPostReceivedError)
+        showPhotoPostsNotification();
+}
+
+void MediaStack::showDownloadErrorNotification()
+{
+    Notification::Center& center = *Notification::Center::instance();
+    const QString id = errorNotificationId();
+    Notification::NotificationData data;
+    data.type = Notification::NotificationType::Error;
+    data.title = tr("Download error");
+    const QString plain = title().toHtmlEscaped();
+    const QString decorated = title(/*decorated=*/true).toHtmlEscaped();
+
+    // Registered under the one error id: disk notices do not pile up, the others come quietly when one is shown.
+    const auto pushRegistered = [&] { center.pushNotification(std::move(data), id, this, center.hasNotification(id)); };
+    const auto pushAnnounced = [&] { center.pushNotification(std::move(data)); };
+    switch (error()) {
+    case NotEnoughFreeDiskSpace:
+    case DownloadDirectoryCreationError:
+        if (center.hasNotification(id))
+            return;
+        error() == NotEnoughFreeDiskSpace ? fillNotEnoughSpaceError(data) : fillDirectoryCreationError(data);
+        data.pin = true;
+        return center.pushNotification(std::move(data), id, this);
+    case PrivateLikedError:
+        data.description = tr("Liked posts of %1 cannot be downloaded because they are private.").arg(plain);
+        data.firstAction = viewButton();
+        return pushRegistered();
+    case PrivateFavoritesError:
+        data.description =
+            tr("Favorites of %1 cannot be downloaded. Log in to this account in-app to access them.").arg(plain);
+        data.firstAction = viewButton();
+        return pushRegistered();
+    case PrivateUserError:
+        data.description =
+            tr("Can\u2019t download content from %1 because it\u2019s a private account.").arg(decorated);
+        data.firstAction = viewButton();
+        return pushAnnounced();
+    case InvalidUserError:
+        data.description =
+            tr("Can\u2019t download content from %1 because the account or the hashtag doesn\u2019t exist.")
+                .arg(decorated);
+        data.firstAction = viewButton();
+        return pushAnnounced();
+    case ServiceInternalError:
+        data.description = tr("Can\u2019t download clips from %1 due to an internal TikTok error.").arg(decorated);
+        data.firstAction = tryAgainButton();
+        data.secondAction = viewButton();
+        return pushAnnounced();
+    case PartiallyDownloadError:
+        data.description = tr("Failed to download some clips from %1.").arg(decorated);
+        data.firstAction = tryAgainButton();
+        data.secondAction = viewButton();
+        return pushAnnounced();
+    default:
+        data.description = tr("Failed to download clips from %1.").arg(decorated);
+        data.firstAction = tryAgainButton();
+        data.secondAction = viewButton();
+        return pushRegistered();
+    }
+}
+
+void MediaStack::showUserLimitedNotification()
+{
+    // A track goes by its bare title here.
+    const QString name = m_stackType == StackTypeEnum::Music ? title() : title(/*decorated=*/true);
+    Notification::NotificationData data;
+    data.type = Notification::NotificationType::Limits;
+    data.title = tr("Limit has been reached");
+    data.description = tr("%1 has too many items.").arg(name.toHtmlEscaped());
+    data.firstAction = viewButton();
+    data.secondAction = button(tr("Download %n more", nullptr, int(depthPartSize)), &MediaStack::downloadNext);
+    Notification::Center::instance()->pushNotification(std::move(data));
+}
+
+void MediaStack::showPhotoPostsNotification()
+{
+    Notification::NotificationData data;
+    data.type = Notification::NotificationType::Information;
+    data.title = tr("Photo posts found");
+    data.description = tr("The %1 account has photos. The app doesn't know how to download them yet, but we'll add "
+                          "this feature in the near future!")
+                           .arg(title().toHtmlEscaped());
+    Notification::Center::instance()->pushNotification(std::move(data));
+}
+
+std::unique_ptr<Notification::Action> MediaStack::button(const QString& title, void (MediaStack::*effect)())
+{
+    return std::make_unique<Notification::Action>(
+        title,
+        [self = QPointer<MediaStack>(this), effect] {
+            if (self)
+                std::invoke(effect, *self);
+        },
+        true);
+}
+
+std::unique_ptr<Notification::Action> MediaStack::tryAgainButton()
+{
+    return button(tr("Try Again"), &MediaStack::updateByUser);
+}
+
+std::unique_ptr<Notification::Action> MediaStack::viewButton()
+{
+    return button(tr("View"), &MediaStack::viewStackRequested);
+}
+
+} // namespace Dravelin::ViewModel

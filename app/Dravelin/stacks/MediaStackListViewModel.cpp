@@ -1,0 +1,344 @@
+#include <Dravelin/stacks/MediaStackListViewModel.h>
+
+#include <Base/log/Log.h>
+#include <Dravelin/search/SearchFilters.h>
+#include <Dravelin/settings/Settings.h>
+#include <Feedback/advertisement/Advertisement.h>
+#include <Feedback/analytics/Analytics.h>
+#include <corvane/downloader/ApplicationContext.h>
+#include <corvane/downloader/Utils.h>
+
+#include <QSettings>
+
+namespace Dravelin::ViewModel {
+namespace {
+
+using corvane::dravelin::DownloadSettings;
+using corvane::dravelin::MediaSourceType;
+using corvane::dravelin::SubscriptionInfo;
+using corvane::dravelin::SubscriptionType;
+
+constexpr char legacyMediaSortKey[] = "Settings/mediaSortIndex";
+
+DownloadSettings likedSettings()
+{
+    DownloadSettings settings;
+    settings.sources = {MediaSourceType::Liked};
+    return settings;
+}
+
+/// Two requests for one source name the same stack, however far they download: "Download All" changes that.
+DownloadSettings comparable(SubscriptionType type, const DownloadSettings& settings)
+{
+    DownloadSettings normalized = MediaStack::effectiveSettings(type, settings);
+    normalized.ignoreDepthLimit = false;
+    return normalized;
+}
+
+QString typeLabel(SubscriptionType type)
+{
+    const int value = static_cast<int>(type);
+    const bool known =
+        value >= static_cast<int>(SubscriptionType::Undefined) && value <= static_cast<int>(SubscriptionType::Music);
+    return known ? QString::fromStdString(corvane::dravelin::utils::subscriptionTypeText(type))
+                 : QString::number(value);
+}
+
+QString sourcesLabel(const DownloadSettings& settings)
+{
+    QStringList names;
+    for (auto [source, name] : {std::pair{MediaSourceType::Feed, "feed"},
+                                {MediaSourceType::Liked, "liked"},
+                                {MediaSourceType::Favorites, "favorites"}})
+        if (settings.sources.contains(source))
+            names.append(name);
+    return names.join('-');
+}
+
+QString subscriptionEventLabel(SubscriptionType type, const DownloadSettings& settings, const QString& source)
+{
+    return QString("type %1 | settings %2 | content-type %3 | source %4")
+        .arg(typeLabel(type), settings == DownloadSettings{} ? "false" : "true", sourcesLabel(settings), source);
+}
+
+} // namespace
+
+MediaStackListViewModel::MediaStackListViewModel(QSharedPointer<Settings> settings,
+                                                 QSharedPointer<SearchFilters> searchFilters)
+    : m_settings(std::move(settings)), m_searchFilters(std::move(searchFilters)), m_singleMediaStack(m_settings)
+{
+    m_listFilter.setSourceModel(&listModel());
+    m_listFilter.restoreSortSettings();
+    connect(&stacks(), &Base::NotifyList::listChanged, this, &MediaStackListViewModel::onStackListChanged);
+    connect(&stacks(), &Base::NotifyList::listChanged, this, &MediaStackListViewModel::totalStacksCountChanged);
+}
+
+int MediaStackListViewModel::updatingStacksCount() const
+{
+    if (!m_stacksReady)
+        return 0;
+    // All stacks count, also those that another tab hides: closing the window must still ask.
+    const QList<SubscriptionDownloader::ViewModel::MediaStack*> all = allStacks();
+    return int(std::count_if(all.begin(), all.end(), [](const auto* stack) {
+        return stack->state() == MediaStack::InitState || stack->isRunning();
+    }));
+}
+
+bool MediaStackListViewModel::addByNameWithDefaultFilter(const QString& username, const QString& source,
+                                                         bool showAddStack)
+{
+    return addStackByName(username, StackTypeEnum::User, source, DownloadSettings{}, showAddStack);
+}
+
+bool MediaStackListViewModel::addByNameAndType(const QString& query, StackTypeEnum::Type type, const QString& source,
+                                               bool showAddStack)
+{
+    return addStackByName(query, type, source, m_searchFilters->coreFilters(), showAddStack);
+}
+
+bool MediaStackListViewModel::addLikedByName(const QString& query, const QString& source, bool showAddStack)
+{
+    return addStackByName(query, StackTypeEnum::User, source, likedSettings(), showAddStack);
+}
+
+bool MediaStackListViewModel::addStackByName(const QString& name, StackTypeEnum::Type type, const QString& source,
+                                             const DownloadSettings& downloadSettings, bool showAddStack)
+{
+    SubscriptionInfo info;
+    info.name = name.toLower().toStdString();
+    info.type = toSubscriptionType(type);
+    return addStack(info, source, downloadSettings, showAddStack);
+}
+
+bool MediaStackListViewModel::addStack(const SubscriptionInfo& info, const QString& source,
+                                       const DownloadSettings& downloadSettings, bool showAddStack)
+{
+    if (info.name.empty() || !m_stacksReady)
+        return false;
+    if (MediaStack* existing = findStack(info, downloadSettings)) {
+        revealStack(existing);
+        return false;
+    }
+    MediaStack* stack = prependStack(info, downloadSettings);
+    if (!stack)
+        return false;
+    if (showAddStack)
+        revealStack(stack);
+    Feedback::Analytics::addEvent("Subscription", "Add", subscriptionEventLabel(info.type, downloadSettings, source));
+    if (auto* advertisement = Feedback::Advertisement::instance())
+        advertisement->retreive();
+    return true;
+}
+
+ImportExportStacksResultNamespace::ImportExportStacksResult
+MediaStackListViewModel::addImportedStacks(const corvane::dravelin::ImportedSubscriptions& infos)
+{
+    bool allValid = true;
+    for (const SubscriptionInfo& info : infos) {
+        if (!info.isValid()) {
+            allValid = false;
+            continue;
+        }
+        if (!findStack(info, info.downloadSettings()))
+            allValid = prependStack(info) != nullptr && allValid;
+    }
+    return allValid ? ImportExportStacksResultNamespace::Success
+                    : ImportExportStacksResultNamespace::InvalidSubscriptionError;
+}
+
+int MediaStackListViewModel::findStackByNameWithFeed(const QString& name) const
+{
+    const MediaStack* stack = findStack(name, StackTypeEnum::User, DownloadSettings{});
+    return stack ? findItem(const_cast<MediaStack*>(stack)) : -1;
+}
+
+int MediaStackListViewModel::findStackByNameWithLiked(const QString& name) const
+{
+    const MediaStack* stack = findStack(name, StackTypeEnum::User, likedSettings());
+    return stack ? findItem(const_cast<MediaStack*>(stack)) : -1;
+}
+
+bool MediaStackListViewModel::containsStackByNameWithFeed(const QString& name) const
+{
+    return findStack(name, StackTypeEnum::User, DownloadSettings{}) != nullptr;
+}
+
+bool MediaStackListViewModel::containsStackByNameWithLiked(const QString& name) const
+{
+    return findStack(name, StackTypeEnum::User, likedSettings()) != nullptr;
+}
+
+void MediaStackListViewModel::setStacksReady(bool ready)
+{
+    if (m_stacksReady == ready)
+        return;
+    m_stacksReady = ready;
+    emit updatingStacksCountChanged();
+}
+
+bool MediaStackListViewModel::updateDueStacks()
+{
+    bool started = false;
+    for (SubscriptionDownloader::ViewModel::MediaStack* stack : allStacks()) {
+        if (!isDue(*stack))
+            continue;
+        const bool wasRunning = stack->isRunning();
+        stack->update(/*soft=*/true);
+        started = started || (!wasRunning && stack->isRunning());
+    }
+    return started;
+}
+
+void MediaStackListViewModel::stopAllStacks()
+{
+    for (SubscriptionDownloader::ViewModel::MediaStack* stack : allStacks())
+        stack->stop(/*soft=*/true);
+}
+
+void MediaStackListViewModel::onFolderFinishSuccessed()
+{
+    const auto context = m_settings->applicationContext().lock();
+    if (!context)
+        return;
+    Base::NotifyList::Items restored;
+    int position = 0;
+    for (const corvane::dravelin::SubscriptionPtr& subscription : context->subscriptions())
+        restored.append(QSharedPointer<MediaStack>::create(subscription, position++, context, m_settings));
+    stacks().append(restored);
+    m_singleMediaStack.setApplicationContext(context);
+    m_stackWithoutWatermark.setApplicationContext(context);
+    migrateMediaSortIndex();
+}
+
+void MediaStackListViewModel::onStackPinTriggered()
+{
+    auto* stack = qobject_cast<MediaStack*>(sender());
+    if (!stack)
+        return;
+    const bool pin = !stack->pinned();
+    // A newly pinned stack goes after the pinned ones; an unpinned one before the others.
+    int index = pin ? -1 : 1;
+    for (SubscriptionDownloader::ViewModel::MediaStack* other : allStacks()) {
+        if (pin && other->pinned())
+            index = std::max(index, other->visualIndex());
+        else if (!pin && !other->pinned())
+            index = std::min(index, other->visualIndex());
+    }
+    stack->setVisualIndex(pin ? index + 1 : index - 1);
+    stack->setPinned(pin, /*announceMove=*/true);
+}
+
+void MediaStackListViewModel::onStackErrorChanged()
+{
+    const auto* stack = qobject_cast<MediaStack*>(sender());
+    // A full disk stops every stack, not only those that the current tab shows.
+    if (stack && stack->error() == MediaStack::NotEnoughFreeDiskSpace)
+        for (SubscriptionDownloader::ViewModel::MediaStack* other : allStacks())
+            other->stop(/*soft=*/false);
+}
+
+void MediaStackListViewModel::onStackRemoveTriggered()
+{
+    const int index = stacks().indexOf(sender());
+    if (index < 0)
+        return;
+    stacks().removeAt(index);
+    Feedback::Analytics::addEvent("MediaStack", "Remove", "Count", stacks().count());
+}
+
+void MediaStackListViewModel::onStackListChanged(const Base::ListChangedSignalArgs& args)
+{
+    if (args.action() == Base::ListChangedSignalArgs::Add) {
+        for (const Base::NotifyList::Item& item : args.newItems())
+            if (auto stack = item.objectCast<MediaStack>()) {
+                emit stackInserted(stack);
+                connectStack(stack.data());
+            }
+    }
+    for (const Base::NotifyList::Item& item : args.oldItems())
+        disconnect(item.data(), nullptr, this, nullptr);
+    emit updatingStacksCountChanged();
+    emit totalStacksCountChanged();
+}
+
+MediaStack* MediaStackListViewModel::findStack(const QString& name, StackTypeEnum::Type type,
+                                               const DownloadSettings& downloadSettings, const QString& id) const
+{
+    const QString lowerName = name.toLower();
+    const DownloadSettings wanted = comparable(toSubscriptionType(type), downloadSettings);
+    for (SubscriptionDownloader::ViewModel::MediaStack* base : allStacks()) {
+        auto* stack = static_cast<MediaStack*>(base);
+        if (stack->stackType() == type && stack->title().toLower() == lowerName &&
+            comparable(toSubscriptionType(type), stack->downloadSettings()) == wanted &&
+            (type != StackTypeEnum::Music || stack->id() == id))
+            return stack;
+    }
+    return nullptr;
+}
+
+MediaStack* MediaStackListViewModel::findStack(const SubscriptionInfo& info,
+                                               const DownloadSettings& downloadSettings) const
+{
+    return findStack(QString::fromStdString(info.name), toStackType(info.type), downloadSettings,
+                     QString::fromStdString(info.id));
+}
+
+template <typename... DownloadSettings>
+MediaStack* MediaStackListViewModel::prependStack(const SubscriptionInfo& info, const DownloadSettings&... settings)
+{
+    const auto context = m_settings->applicationContext().lock();
+    if (!context)
+        return nullptr;
+    try {
+        auto stack = QSharedPointer<MediaStack>::create(info, nextVisualIndex(), settings..., context, m_settings);
+        stacks().prepend(stack);
+        return stack.data();
+    } catch (const std::exception& error) {
+        // The core refuses what it cannot subscribe to; the list stays as it was.
+        Base::Log::error(QString("Couldn't add the stack %1: %2").arg(QString::fromStdString(info.name), error.what()));
+        return nullptr;
+    }
+}
+
+void MediaStackListViewModel::connectStack(MediaStack* stack)
+{
+    using Stack = SubscriptionDownloader::ViewModel::MediaStack;
+    connect(stack, &Stack::stateChanged, this, &MediaStackListViewModel::updatingStacksCountChanged);
+    connect(stack, &Stack::viewStackRequested, this, [this, stack] { emit viewStackRequested(findItem(stack)); });
+    connect(stack, &Stack::removeTriggered, this, &MediaStackListViewModel::onStackRemoveTriggered);
+    connect(stack, &Stack::pinTriggered, this, &MediaStackListViewModel::onStackPinTriggered);
+    connect(stack, &Stack::moveTriggered, this, &MediaStackListViewModel::onMediaStackMoveTriggered);
+    connect(stack, &Stack::errorChanged, this, &MediaStackListViewModel::onStackErrorChanged);
+    connect(stack, &MediaStack::updateTriggered, this, &MediaStackListViewModel::stackUpdateTriggered);
+}
+
+void MediaStackListViewModel::revealStack(MediaStack* stack)
+{
+    m_listFilter.setFilterMode(StackListFilter::All);
+    emit viewStackRequested(findItem(stack));
+}
+
+bool MediaStackListViewModel::isDue(const SubscriptionDownloader::ViewModel::MediaStack& stack) const
+{
+    if (m_settings->autoUpdateType() == Settings::Pinned && !stack.pinned())
+        return false;
+    const QDateTime lastUpdate = stack.lastUpdateTime();
+    const qint64 elapsed =
+        lastUpdate.isValid() ? lastUpdate.msecsTo(QDateTime::currentDateTime()) : std::numeric_limits<qint64>::max();
+    return elapsed >= m_settings->autoUpdatePeriod();
+}
+
+void MediaStackListViewModel::migrateMediaSortIndex()
+{
+    QSettings settings;
+    if (!settings.contains(legacyMediaSortKey))
+        return;
+    const Qt::SortOrder order =
+        settings.value(legacyMediaSortKey, 0).toInt() == 0 ? Qt::DescendingOrder : Qt::AscendingOrder;
+    for (SubscriptionDownloader::ViewModel::MediaStack* stack : allStacks())
+        static_cast<MediaStack*>(stack)->mediaFilter().setSortOrder(order);
+    m_singleMediaStack.mediaFilter().setSortOrder(order);
+    settings.remove(legacyMediaSortKey);
+}
+
+} // namespace Dravelin::ViewModel

@@ -1,0 +1,61 @@
+#include "AppInitializer.h"
+
+#include "ApplicationLinks.h"
+#include "MainViewModel.h"
+
+#include <Base/network/NetworkReachability.h>
+#include <Dravelin/settings/Settings.h>
+#include <corvane/Addresses.h>
+#include <corvane/http/context/HttpApplicationContext.h>
+
+namespace Pelmora {
+namespace {
+
+constexpr char webEngineFlagsVariable[] = "QTWEBENGINE_CHROMIUM_FLAGS";
+/// The sign-in page must not offer a security key, which the embedded browser cannot use.
+constexpr char webEngineFlags[] = "--disable-blink-features=WebAuth";
+
+} // namespace
+
+AppInitializer::AppInitializer(const QString& mainViewUrl, const ApplicationInfo& info,
+                               corvane::http::HttpApplicationContext& httpContext,
+                               std::shared_ptr<corvane::http::HttpRequestsPool> requestsPool)
+    : Ardeno::Qml::AppInitializer(mainViewUrl, info, httpContext, std::move(requestsPool), QString())
+{
+    Feedback::Links::setInstance(std::make_unique<ApplicationLinks>());
+}
+
+QList<QCommandLineOption> AppInitializer::specificCommandLineOptions() const
+{
+    return {Dravelin::ViewModel::Settings::settingsOption()};
+}
+
+void AppInitializer::initSpecificEnvironment()
+{
+    // Appended, so that flags the user set for the web engine still count.
+    QByteArray flags = qgetenv(webEngineFlagsVariable);
+    if (!flags.isEmpty())
+        flags += ' ';
+    qputenv(webEngineFlagsVariable, flags + webEngineFlags);
+}
+
+void AppInitializer::initApplicationQml()
+{
+    Dravelin::initQmlResources();
+}
+
+void AppInitializer::initApplicationSingletons()
+{
+    if (!Base::NetworkReachability::isCreated())
+        Base::NetworkReachability::create(httpContext(),
+                                          QStringList{QString("https://%1/").arg(corvane::addresses::serviceWebHost)});
+}
+
+std::unique_ptr<AppUtils::Qml::MainViewModel> AppInitializer::createMainViewModel(AppUtils::MainServices services)
+{
+    auto viewModel = std::make_unique<ViewModel::Main>(httpContext().settings(), std::move(services));
+    viewModel->initialize();
+    return viewModel;
+}
+
+} // namespace Pelmora

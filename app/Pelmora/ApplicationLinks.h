@@ -1,0 +1,24 @@
+#pragma once
+
+#include <Ardeno/ApplicationLinks.h>
+
+namespace Pelmora {
+
+/// This application's own addresses: its feeds and the crash-report endpoints.
+class ApplicationLinks : public Ardeno::ApplicationLinks
+{
+public:
+    QString appcastUrl() const override;
+    QString howToUrl() const override;
+    QString messagesUrl() const override;
+    QString newsUrl() const override;
+    QString crashUploadUrl() const override;
+    QString crashSettingsUrl() const override;
+    QString emptyParamsUrl() const override;
+    QString advertisementUrl() const override;
+
+private:
+    static QString downloadUrl(const QString& path);
+};
+
+} // namespace Pelmora

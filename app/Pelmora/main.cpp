@@ -1,0 +1,58 @@
+#include "AppInitializer.h"
+
+#include <corvane/Addresses.h>
+#include <corvane/http/context/HttpApplicationContext.h>
+#include <corvane/http/requests/HttpRequestsPool.h>
+
+#include <boost/asio/any_io_executor.hpp>
+#include <boost/asio/thread_pool.hpp>
+
+namespace {
+
+constexpr char userAgent[] = "Mozilla/5.0 (Windows NT 6.3; WOW64) AppleWebKit/537.36 (KHTML, like Gecko) "
+                             "Chrome/33.0.1750.117 Safari/537.36";
+/// The most requests that run at once; the others wait in the queue.
+constexpr int maxActiveRequests = 20;
+
+ApplicationInfo applicationInfo()
+{
+    return {
+        .organizationName = corvane::addresses::organizationName,
+        .applicationName = "Pelmora",
+        .version = "26.0.0.1090",
+        .applicationId = "pelmora",
+        .productWord = "pelmora",
+        .translationPrefix = "Pelmora",
+        .linkSource = "pelmora",
+        .singleInstanceKey = "PELMORA",
+        .editionSuffix = "",
+        .windowIconPath = ":/image/application-icon.ico",
+        .agreementVersion = 1,
+        .installerProductGuid = "4e7a2c91-b3d8-4f06-a51e-7c29d0f83b64",
+        .urlScheme = "pelmorark",
+    };
+}
+
+int run(int& argc, char** argv, corvane::http::HttpApplicationContext& httpContext)
+{
+    auto requestsPool = corvane::http::HttpRequestsPool::create(httpContext, maxActiveRequests);
+    // Destroying it deletes the application object and stops the requests, before the context goes.
+    Pelmora::AppInitializer initializer("qrc:/View/Main.qml", applicationInfo(), httpContext, std::move(requestsPool));
+    return initializer.run(argc, argv);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    boost::asio::thread_pool pool(1);
+    int exitCode = EXIT_FAILURE;
+    {
+        corvane::http::HttpApplicationContext httpContext(boost::asio::any_io_executor(pool.get_executor()));
+        httpContext.setUserAgent(userAgent);
+        exitCode = run(argc, argv, httpContext);
+    }
+    pool.stop();
+    pool.join();
+    return exitCode;
+}

@@ -1,0 +1,33 @@
+// A list model whose items all change once. Were an item's row or the signal's sender found by a search, the time
+// would grow with the square of the list's length: ten times the items would take about a hundred times as long.
+
+#include <Base/notify/NotifyList.h>
+#include <Base/notify/NotifyListModel.h>
+
+#include <measure/Figures.h>
+
+#include <QCoreApplication>
+
+namespace {
+
+void renameEveryItem(int count)
+{
+    Base::NotifyList list;
+    Base::NotifyList::Items items;
+    for (int number = 0; number < count; ++number)
+        items.append(Base::NotifyList::Item::create());
+    list.append(items);
+    const Base::NotifyListModel model(&list, {"objectName"});
+
+    for (const Base::NotifyList::Item& item : items)
+        item->setObjectName("renamed");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const QCoreApplication application(argc, argv);
+    const auto times = measure::compare([] { renameEveryItem(20'000); }, [] { renameEveryItem(2'000); }, 5);
+    measure::printRatio("Renaming each of 20,000 watched items", times, "each of 2,000", 25);
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QDialog>
+#include <QSharedPointer>
+
+#include <memory>
+
+class QLabel;
+class QWebEngineView;
+
+namespace Authentication {
+
+class AuthService;
+class AuthWebPage;
+
+/// The sign-in window: the service's page in a web view, which accepts itself once the service reports the user
+/// signed in. Its acceptance reaches the service's `accepted`, queued. GUI thread only.
+class AuthView : public QDialog
+{
+    Q_OBJECT
+
+public:
+    AuthView(QSharedPointer<AuthService> service, QWidget* parent = nullptr);
+    /// Deletes the page before its view.
+    ~AuthView() override;
+
+    void logIn();
+    void logOut();
+
+    /// Windows that never show, for a sign-in or sign-out without the user. They delete themselves when done.
+    static AuthView* createInvisible(QSharedPointer<AuthService> service);
+    static void logInInvisibly(QSharedPointer<AuthService> service);
+    static void logOutInvisibly(QSharedPointer<AuthService> service);
+
+public slots:
+    void reload();
+
+private slots:
+    void handleUrlChanged(const QUrl& url);
+    void onInvisibleLoadFinished();
+    void onLoadFinished(bool ok);
+
+private:
+    void buildForm();
+    void load(const QUrl& url, const char* logText);
+    void updateUserAgent(const QString& url);
+
+    const QSharedPointer<AuthService> m_service;
+    QLabel* m_status = nullptr;
+    QWebEngineView* m_webView = nullptr;
+    std::unique_ptr<AuthWebPage> m_page;
+    QString m_userAgent;
+};
+
+} // namespace Authentication

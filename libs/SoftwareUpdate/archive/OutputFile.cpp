@@ -1,0 +1,68 @@
+#include "OutputFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <string>
+#include <system_error>
+
+namespace corvane::archive {
+
+OutputFile::~OutputFile()
+{
+    if (m_descriptor >= 0)
+        ::close(m_descriptor);
+    if (!m_partPath.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove(m_partPath, ignored);
+    }
+}
+
+bool OutputFile::open(const std::filesystem::path& path)
+{
+    // mkstemps creates the file exclusively, so it never opens an existing file or link.
+    std::string pattern = (path.parent_path() / ".unpack-XXXXXX.part").string();
+    const int descriptor = ::mkstemps(pattern.data(), 5);
+    if (descriptor < 0)
+        return false;
+    m_path = path;
+    m_partPath = pattern;
+    m_descriptor = descriptor;
+    return true;
+}
+
+bool OutputFile::write(const void* data, std::size_t size)
+{
+    const char* bytes = static_cast<const char*>(data);
+    while (size > 0) {
+        const ssize_t written = ::write(m_descriptor, bytes, size);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        bytes += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+bool OutputFile::commit(std::filesystem::perms mode)
+{
+    const int descriptor = m_descriptor;
+    m_descriptor = -1;
+    if (::fchmod(descriptor, static_cast<mode_t>(mode)) != 0) {
+        ::close(descriptor);
+        return false;
+    }
+    if (::close(descriptor) != 0)
+        return false;
+    if (::rename(m_partPath.c_str(), m_path.c_str()) != 0)
+        return false;
+    m_partPath.clear();
+    return true;
+}
+
+} // namespace corvane::archive

@@ -1,0 +1,55 @@
+#include <SubscriptionDownloader/stacks/MediaItem.h>
+
+#include <Base/system/FileSystem.h>
+#include <Base/text/Transform.h>
+
+#include <QClipboard>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QUrl>
+
+namespace SubscriptionDownloader::ViewModel {
+
+QString MediaItem::fileSize() const
+{
+    const QFileInfo file(filePath());
+    return file.exists() ? Base::Transform::storageSizeToString(file.size()) : QString();
+}
+
+QString MediaItem::imagePath() const
+{
+    return image() ? QUrl::fromLocalFile(filePath()).toString() : QString();
+}
+
+void MediaItem::view()
+{
+    Base::FileSystem::open(filePath());
+    setUnwatched(false);
+}
+
+void MediaItem::show()
+{
+    Base::FileSystem::show(filePath());
+    setUnwatched(false);
+}
+
+void MediaItem::showInBrowser() const
+{
+    // The address comes from the network: only a web page may be opened.
+    const QUrl address(url());
+    if (address.scheme() == "https" || address.scheme() == "http")
+        QDesktopServices::openUrl(address);
+}
+
+void MediaItem::copyUrl() const
+{
+    QGuiApplication::clipboard()->setText(url());
+}
+
+void MediaItem::copyCaption() const
+{
+    QGuiApplication::clipboard()->setText(caption());
+}
+
+} // namespace SubscriptionDownloader::ViewModel

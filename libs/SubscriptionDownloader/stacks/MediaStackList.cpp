@@ -1,0 +1,144 @@
+#include <SubscriptionDownloader/stacks/MediaStackList.h>
+
+#include <algorithm>
+
+namespace SubscriptionDownloader::ViewModel {
+namespace {
+
+const QStringList watchedProperties{"pinned", "visualIndex", "dateAdded", "title"};
+constexpr int objectRole = Base::NotifyListModel::ObjectRole;
+
+} // namespace
+
+MediaStackList::MediaStackList() : m_listModel(&m_stacks, watchedProperties) {}
+
+MediaStack* MediaStackList::stackAt(const QAbstractItemModel* model, int row)
+{
+    if (!model || row < 0 || row >= model->rowCount())
+        return nullptr;
+    return qobject_cast<MediaStack*>(model->index(row, 0).data(objectRole).value<QObject*>());
+}
+
+QList<MediaStack*> MediaStackList::allStacks() const
+{
+    QList<MediaStack*> result;
+    for (const Base::NotifyList::Item& item : m_stacks)
+        if (auto* stack = qobject_cast<MediaStack*>(item.data()))
+            result.append(stack);
+    return result;
+}
+
+QList<MediaStack*> MediaStackList::visibleStacks() const
+{
+    QList<MediaStack*> result;
+    const QAbstractItemModel* model = visibleStacksModel();
+    for (int row = 0; row < model->rowCount(); ++row)
+        if (MediaStack* stack = stackAt(model, row))
+            result.append(stack);
+    return result;
+}
+
+void MediaStackList::updateStacks(bool soft)
+{
+    for (MediaStack* stack : visibleStacks())
+        stack->update(soft);
+}
+
+void MediaStackList::updatePinnedStacks(bool soft)
+{
+    for (MediaStack* stack : visibleStacks())
+        if (stack->pinned())
+            stack->update(soft);
+}
+
+void MediaStackList::stopStacks(bool soft)
+{
+    for (MediaStack* stack : visibleStacks())
+        stack->stop(soft);
+}
+
+void MediaStackList::removeStacks()
+{
+    for (MediaStack* stack : allStacks())
+        stack->remove(/*quiet=*/true);
+    clear();
+}
+
+void MediaStackList::swapVisualIndexes(int oldIndex, int newIndex)
+{
+    const QAbstractItemModel* model = visibleStacksModel();
+    const int rows = model->rowCount();
+    if (oldIndex < 0 || newIndex < 0 || oldIndex >= rows || newIndex >= rows)
+        return;
+
+    // Setting an index announces nothing, so the rows keep their order until the announcement at the end.
+    QList<int> indexes;
+    for (int row = 0; row < rows; ++row)
+        indexes.append(stackAt(model, row)->visualIndex());
+    const int step = newIndex <= oldIndex ? 1 : -1;
+    for (int row = newIndex; row != oldIndex; row += step)
+        stackAt(model, row)->setVisualIndex(indexes[row + step]);
+    stackAt(model, oldIndex)->setVisualIndex(indexes[newIndex]);
+    announceVisualIndexes();
+}
+
+int MediaStackList::findItem(QObject* stack) const
+{
+    if (!stack)
+        return -1;
+    return static_cast<int>(visibleStacks().indexOf(qobject_cast<MediaStack*>(stack)));
+}
+
+void MediaStackList::clear()
+{
+    m_stacks.clear();
+}
+
+int MediaStackList::nextVisualIndex() const
+{
+    const QList<int> indexes = visualIndexes();
+    return indexes.isEmpty() ? 0 : *std::min_element(indexes.begin(), indexes.end()) - 1;
+}
+
+int MediaStackList::takeUpdatedCount()
+{
+    int sum = 0;
+    for (MediaStack* stack : visibleStacks()) {
+        sum += stack->updatedCount();
+        stack->resetUpdatedCount();
+    }
+    return sum;
+}
+
+void MediaStackList::onMediaStackMoveTriggered(MediaStack::MoveDirection moveDirection)
+{
+    auto* stack = qobject_cast<MediaStack*>(sender());
+    const QList<int> indexes = visualIndexes();
+    if (!stack || indexes.isEmpty())
+        return;
+    const bool top = moveDirection == MediaStack::Top;
+    const int extreme =
+        top ? *std::min_element(indexes.begin(), indexes.end()) : *std::max_element(indexes.begin(), indexes.end());
+    if (stack->visualIndex() == extreme)
+        return;
+    stack->setVisualIndex(top ? extreme - 1 : extreme + 1);
+    announceVisualIndexes();
+}
+
+QList<int> MediaStackList::visualIndexes() const
+{
+    QList<int> indexes;
+    for (MediaStack* stack : allStacks())
+        indexes.append(stack->visualIndex());
+    return indexes;
+}
+
+void MediaStackList::announceVisualIndexes()
+{
+    if (m_stacks.isEmpty())
+        return;
+    const int role = m_listModel.roleNames().key("visualIndex");
+    emit m_listModel.dataChanged(m_listModel.index(0), m_listModel.index(m_stacks.count() - 1), {role});
+}
+
+} // namespace SubscriptionDownloader::ViewModel

@@ -1,0 +1,111 @@
+import QtQuick
+import QtQuick.Controls as Controls
+import QtQuick.Templates as T
+import corvane.base 1.0 as Base
+import corvane.gui 1.1 as Gui
+import corvane.gui.vitrel 1.0 as Vitrel
+
+// The main window of a product: its menus, its in-window dialogs and the actions that every product shares.
+Gui.ApplicationWindow {
+    id: mainView
+
+    readonly property Item mainViewItem: mainView
+    property var viewModel: typeof dataContext !== "undefined" ? dataContext : null
+    property var window: typeof windowContext !== "undefined" ? windowContext : null
+    property Item windowTooltip: null
+    property Component settingsView: null
+    property string dialogTitle: Qt.application.name
+    property bool dialogMinimizeButton: true
+    property bool dialogMaximizeButton: true
+    property int dialogMinWidth: 960
+    property int dialogMinHeight: 640
+    property var dialogCanClose: function() { return true }
+    readonly property alias dialogLoader: dialogLoader
+    property T.Menu fileMenu: null
+    property T.Menu editMenu: null
+    property T.Menu downloadMenu: null
+    property T.Menu viewMenu: null
+    property T.Menu viewDetailsMenu: null
+    property T.Menu toolsMenu: null
+    property T.Menu helpMenu: null
+    property url extrasUrl
+    property var extrasViewModel: null
+    // An in-window dialog with the product's About content.
+    property Component aboutView: null
+
+    readonly property Controls.Action softwareUpdateAction: Controls.Action {
+        text: qsTr("Check for Updates")
+        enabled: !!mainView.viewModel && mainView.viewModel.checkUpdatesAvailable === true
+        onTriggered: mainView.viewModel.checkUpdates()
+    }
+    readonly property Controls.Action preferencesAction: Controls.Action {
+        text: qsTr("Preferences")
+        shortcut: "Ctrl+,"
+        onTriggered: if (mainView.settingsView) dialogLoader.showDialog(mainView.settingsView)
+    }
+    readonly property Controls.Action supportAction: Controls.Action {
+        text: qsTr("Support")
+        onTriggered: if (mainView.viewModel && mainView.viewModel.showSupport) mainView.viewModel.showSupport()
+    }
+    readonly property Controls.Action aboutAction: Controls.Action {
+        text: qsTr("About")
+        onTriggered: if (mainView.aboutView) dialogLoader.showDialog(mainView.aboutView)
+    }
+    readonly property Controls.Action showLogDirAction: Controls.Action {
+        text: qsTr("Open Log Folder")
+        // QStandardPaths::AppLocalDataLocation, where the log files lie.
+        onTriggered: Base.FileSystem.open(Base.FileSystem.location(9, true))
+    }
+
+    function showAlert() {
+        if (window)
+            window.alert(5000)
+    }
+
+    // At the fourth place of the menu bar: the details' View menu while `details`, else the main one.
+    function showViewMenu(details) {
+        const wanted = details ? viewDetailsMenu : viewMenu
+        const unwanted = details ? viewMenu : viewDetailsMenu
+        if (!wanted || menuBar.menuAt(3) === wanted)
+            return
+        if (unwanted)
+            menuBar.removeMenu(unwanted)
+        menuBar.insertMenu(3, wanted)
+    }
+
+    width: dialogMinWidth
+    height: dialogMinHeight
+
+    menuBar: Vitrel.MenuBar {
+        objectName: "menuBar"
+        Accessible.name: qsTr("Menu bar")
+    }
+
+    Component.onCompleted: {
+        for (const menu of [fileMenu, editMenu, downloadMenu, viewMenu, toolsMenu, helpMenu]) {
+            if (menu)
+                menuBar.addMenu(menu)
+        }
+    }
+
+    Connections {
+        target: mainView.viewModel
+        ignoreUnknownSignals: true
+        function onAlertTriggered() { mainView.showAlert() }
+    }
+
+    // Any click gives the window the focus.
+    TapHandler { onTapped: if (mainView.window) mainView.window.requestActivate() }
+
+    Loader {
+        anchors.fill: parent
+        active: mainView.extrasUrl.toString() !== ""
+        source: mainView.extrasUrl
+        onLoaded: item.viewModel = Qt.binding(() => mainView.extrasViewModel ?? mainView.viewModel)
+    }
+
+    Gui.ModalDialog {
+        id: dialogLoader
+        objectName: "dialogLoader"
+    }
+}

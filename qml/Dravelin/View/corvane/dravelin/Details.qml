@@ -1,0 +1,141 @@
+import QtQuick
+import corvane.base 1.0 as Base
+import corvane.gui.vitrel 1.0 as Vitrel
+import corvane.gui.vitrel.singletones 1.0
+import corvane.subscriptiondownloader 1.0 as SubscriptionDownloader
+import corvane.application 1.0 as Application
+import "." as Views
+
+// All media of one stack, by content and in the chosen order.
+SubscriptionDownloader.Details {
+    id: root
+
+    property string userName
+    // The media sort choices of the main window: { title, value }.
+    property var mediaSortModes: []
+    // The subscription stack's own parts: off for single videos and watermark-free copies.
+    property bool subscriptionStack: true
+    property string mediaSource: "media-item"
+
+    signal subscribeToAuthorRequested(string author)
+    signal subscribeToAuthorLikedRequested(string author)
+    signal removeWatermarkRequested(var videos, string source)
+
+    readonly property bool isUser: subscriptionStack && !!viewModel && viewModel.stackType === Application.StackType.User
+    readonly property int contentMode: mediaFilter ? mediaFilter.contentFilterMode : Application.MediaFilter.All
+
+    objectName: "details"
+    showUpdateStatus: subscriptionStack
+    subtitle: {
+        const count = viewModel ? viewModel.mediaCount : 0
+        return qsTr("<%n> item(s)", "", Base.String.roundCount(count)).replace(/<.*>/, Base.String.countToString(count))
+    }
+    typeIcon: subscriptionStack ? stackIcon : null
+    sortModes: mediaSortModes
+    sortOrders: mediaSortModes.length > 0 ? [{ title: qsTr("Newest First"), value: Qt.DescendingOrder },
+                                             { title: qsTr("Oldest First"), value: Qt.AscendingOrder }] : []
+    tabs: {
+        if (!isUser)
+            return []
+        const tabs = [
+            { title: qsTr("All"), mode: Application.MediaFilter.All, name: "All" },
+            { title: qsTr("Avatar"), mode: Application.MediaFilter.Avatar, name: "Avatar" },
+            { title: qsTr("Feed"), mode: Application.MediaFilter.Videos, name: "Feed" },
+            { title: qsTr("Liked"), mode: Application.MediaFilter.Liked, name: "Liked" }
+        ]
+        if (viewModel.containFavoritesFilter())
+            tabs.push({ title: qsTr("Favorites"), mode: Application.MediaFilter.Favorites, name: "Favorites" })
+        return tabs
+    }
+    emptyContent: {
+        if (!viewModel || !subscriptionStack)
+            return null
+        const error = viewModel.state === Application.MediaStackViewModel.ErrorState ? viewModel.error : -1
+        if (error === Application.MediaStackViewModel.PrivateLikedError && contentMode === Application.MediaFilter.Liked)
+            return { image: "qrc:/image/liked-content-hidden-placeholder.svg", text: qsTr("This account’s liked posts aren’t publicly available") }
+        if (error === Application.MediaStackViewModel.PrivateFavoritesError && contentMode === Application.MediaFilter.Favorites)
+            return { image: "qrc:/image/favorites-content-hidden-placeholder.svg", text: qsTr("This account’s Favorites aren’t available") }
+        if (contentMode === Application.MediaFilter.Liked)
+            return { image: "qrc:/image/no-liked-content-placeholder.svg", text: qsTr("This account doesn’t have any liked posts") }
+        if (contentMode === Application.MediaFilter.Favorites)
+            return { image: "qrc:/image/no-favorites-content-placeholder.svg", text: qsTr("Your account doesn’t have any favorite posts") }
+        return null
+    }
+
+    headerActions: subscriptionStack ? stackActions : null
+
+    onContextMenuRequested: (item, x, y) => {
+        const menu = menuComponent.createObject(root)
+        menu.closed.connect(() => menu.destroy())
+        menu.popup(item, x, y)
+    }
+
+    mediaDelegate: Component {
+        Item {
+            id: cell
+
+            required property var model
+            width: root.cellWidth
+            height: root.cellHeight
+
+            Views.MediaItem {
+                anchors.centerIn: parent
+                width: root.cellWidth - Style.spacing
+                height: root.cellHeight - Style.spacing
+                viewModel: cell.model.object
+                stackName: root.title
+                sortMode: root.mediaFilter ? root.mediaFilter.sortMode : -1
+                inAuthorFeedStack: root.isUser && root.viewModel.containFeedFilter() && author === root.viewModel.title
+                inAuthorLikedStack: root.isUser && root.viewModel.containLikedFilter() && author === root.viewModel.title
+                onRemoveWatermarkRequested: path => root.removeWatermarkRequested([path], root.mediaSource)
+                onSubscribeToAuthorRequested: author => root.subscribeToAuthorRequested(author)
+                onSubscribeToAuthorLikedRequested: author => root.subscribeToAuthorLikedRequested(author)
+            }
+        }
+    }
+
+    Component {
+        id: stackIcon
+
+        Views.StackType {
+            stackType: root.viewModel ? root.viewModel.stackType : -1
+            avatar: root.viewModel ? root.viewModel.profilePic : ""
+            enabled: false
+        }
+    }
+
+    Component {
+        id: stackActions
+
+        Row {
+            spacing: Style.spacing
+
+            Vitrel.Button {
+                objectName: "detailsDownloadNext"
+                visible: !!root.viewModel && root.viewModel.limited
+                text: qsTr("Download %n more", "", 1000)
+                onClicked: root.viewModel.downloadNext()
+            }
+            Vitrel.Button {
+                objectName: "detailsDownloadAll"
+                visible: !!root.viewModel && root.viewModel.limited
+                enabled: !!root.viewModel && root.viewModel.downloadAllAvailable
+                primary: true
+                text: qsTr("Download All")
+                onClicked: root.viewModel.downloadAll()
+            }
+            SubscriptionDownloader.UpdateButton { viewModel: root.viewModel; anchors.verticalCenter: parent.verticalCenter }
+        }
+    }
+
+    Component {
+        id: menuComponent
+
+        Vitrel.Menu {
+            Vitrel.MenuItem { text: qsTr("Show in Folder"); onTriggered: root.viewModel.show() }
+            Vitrel.MenuItem { visible: root.subscriptionStack; text: qsTr("Show on TikTok"); onTriggered: root.viewModel.showInBrowser() }
+            Vitrel.MenuSeparator { visible: root.subscriptionStack }
+            Vitrel.MenuItem { visible: root.subscriptionStack; text: qsTr("Copy Link"); onTriggered: root.viewModel.copyUrl() }
+        }
+    }
+}

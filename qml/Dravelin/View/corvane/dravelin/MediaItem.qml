@@ -1,0 +1,238 @@
+import QtQuick
+import QtQuick.Controls as Controls
+import corvane.base 1.0 as Base
+import corvane.gui 1.1 as Gui
+import corvane.gui.vitrel 1.0 as Vitrel
+import corvane.gui.vitrel.singletones 1.0
+import corvane.subscriptiondownloader 1.0 as SubscriptionDownloader
+import corvane.application 1.0 as Application
+
+// One media tile: the cover, its badges, and on hover the time, the caption and two buttons. A click views the
+// item, a right click opens its menu.
+Item {
+    id: root
+
+    property var viewModel: null
+    property string stackName
+    property int sortMode: -1
+    // The author's stacks of which this tile stands in, to hide the entries that would lead back to it.
+    property bool inAuthorFeedStack: false
+    property bool inAuthorLikedStack: false
+
+    signal removeWatermarkRequested(string path)
+    signal subscribeToAuthorRequested(string author)
+    signal subscribeToAuthorLikedRequested(string author)
+
+    readonly property int mediaType: viewModel ? viewModel.mediaType : Application.MediaItemViewModel.ClipType
+    readonly property bool isAvatar: mediaType === Application.MediaItemViewModel.AvatarType
+    readonly property bool isPhoto: mediaType === Application.MediaItemViewModel.Photo
+    readonly property bool isClip: mediaType === Application.MediaItemViewModel.ClipType
+    readonly property bool hovered: area.containsMouse || showButton.hovered || moreButton.hovered
+    readonly property string author: viewModel ? viewModel.author : ""
+
+    function postingTimeText() {
+        const time = viewModel ? viewModel.postingTimeStamp : undefined
+        if (isAvatar || !time || isNaN(time))
+            return ""
+        const twelveHours = Qt.locale().timeFormat(Locale.ShortFormat).indexOf("AP") >= 0
+                            || Qt.locale().timeFormat(Locale.ShortFormat).indexOf("ap") >= 0
+        return Qt.formatDateTime(time, "dd MMM yy, h:mm" + (twelveHours ? " ap" : ""))
+    }
+
+    function openMenu(item, x, y) {
+        const menu = menuComponent.createObject(root)
+        menu.closed.connect(() => menu.destroy())
+        menu.popup(item, x, y)
+    }
+
+    width: 164
+    height: 217
+    activeFocusOnTab: true
+    Accessible.role: Accessible.Button
+    Accessible.name: viewModel && viewModel.caption !== "" ? viewModel.caption : qsTr("Media")
+    Accessible.onPressAction: if (viewModel) viewModel.view()
+    Keys.onReturnPressed: if (viewModel) viewModel.view()
+    Keys.onMenuPressed: openMenu(root, width / 2, height / 2)
+
+    SubscriptionDownloader.MediaItemThumbnail {
+        id: thumbnail
+        objectName: "mediaThumbnail"
+        anchors.fill: parent
+        source: root.viewModel ? root.viewModel.thumbnail : ""
+        placeholderSource: root.isPhoto || root.isAvatar ? "qrc:/image/photo.svg" : "qrc:/image/video.svg"
+        border.color: root.activeFocus ? Gui.Theme.palette.primaryColor : "transparent"
+        border.width: 2
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        radius: Style.radius
+        color: "#000000"
+        opacity: root.hovered ? 0.55 : 0
+        Behavior on opacity { NumberAnimation { duration: 100 } }
+    }
+
+    MouseArea {
+        id: area
+        anchors.fill: parent
+        hoverEnabled: true
+        acceptedButtons: Qt.LeftButton | Qt.RightButton
+        cursorShape: Qt.PointingHandCursor
+        onClicked: mouse => {
+            if (mouse.button === Qt.RightButton)
+                root.openMenu(root, mouse.x, mouse.y)
+            else if (root.viewModel)
+                root.viewModel.view()
+        }
+    }
+
+    Row {
+        anchors { left: parent.left; top: parent.top; margins: 6 }
+        spacing: 4
+
+        Vitrel.Badge { visible: root.isAvatar; iconSource: "qrc:/image/user.svg"; text: qsTr("Avatar") }
+        Vitrel.Badge { visible: root.isPhoto; iconSource: "qrc:/image/photo.svg" }
+        Vitrel.Badge { visible: !!root.viewModel && root.viewModel.liked === true; iconSource: "qrc:/image/liked.svg" }
+        Vitrel.Badge {
+            visible: !!root.viewModel && root.viewModel.liked !== true && root.viewModel.favorites === true
+            iconSource: "qrc:/image/favorites.svg"
+        }
+        Vitrel.Badge { objectName: "newBadge"; visible: !!root.viewModel && root.viewModel.unwatched; accent: true; text: qsTr("New") }
+    }
+
+    Vitrel.Badge {
+        anchors { horizontalCenter: parent.horizontalCenter; bottom: parent.bottom; bottomMargin: 6 }
+        visible: root.isPhoto && root.sortMode === Application.MediaSortMode.ByPostingDate && !root.hovered
+                 && !!root.viewModel && root.viewModel.countOfMediaInPublication > 1
+        text: root.viewModel ? qsTr("%1 of %2").arg(root.viewModel.indexOfMediaInPublication)
+                                               .arg(root.viewModel.countOfMediaInPublication) : ""
+    }
+
+    Column {
+        anchors { left: parent.left; right: parent.right; bottom: buttons.top; margins: 8 }
+        spacing: 4
+        visible: root.hovered
+
+        Text {
+            width: parent.width
+            visible: text !== ""
+            text: root.hovered ? root.postingTimeText() : ""
+            color: "#FFFFFF"
+            font.pixelSize: Gui.Theme.textMetrics.normalPixelSize - 2
+            font.weight: Font.DemiBold
+        }
+        Text {
+            width: parent.width
+            text: root.viewModel ? root.viewModel.caption : ""
+            color: "#FFFFFF"
+            wrapMode: Text.Wrap
+            maximumLineCount: 5
+            elide: Text.ElideRight
+            font.pixelSize: Gui.Theme.textMetrics.normalPixelSize - 2
+        }
+    }
+
+    Row {
+        id: buttons
+        anchors { right: parent.right; bottom: parent.bottom; margins: 6 }
+        visible: root.hovered
+        spacing: 2
+
+        Gui.IconButton {
+            id: showButton
+            objectName: "mediaShowInFolder"
+            padding: 5
+            iconWidth: 18
+            iconHeight: 18
+            iconSourceWidth: 18
+            iconSourceHeight: 18
+            source: "qrc:/image/folder.svg"
+            normalColor: "#FFFFFF"
+            hoveredColor: Gui.Theme.palette.primaryColor
+            pressedColor: Gui.Theme.palette.primaryColor
+            takesFocus: false
+            tooltipText: qsTr("Show in Folder")
+            onClicked: root.viewModel.show()
+        }
+        Gui.IconButton {
+            id: moreButton
+            objectName: "mediaMore"
+            padding: 5
+            iconWidth: 18
+            iconHeight: 18
+            iconSourceWidth: 18
+            iconSourceHeight: 18
+            source: "qrc:/image/more.svg"
+            normalColor: "#FFFFFF"
+            hoveredColor: Gui.Theme.palette.primaryColor
+            pressedColor: Gui.Theme.palette.primaryColor
+            takesFocus: false
+            tooltipText: qsTr("More")
+            onClicked: root.openMenu(moreButton, 0, moreButton.height)
+        }
+    }
+
+    Component {
+        id: menuComponent
+
+        Vitrel.Menu {
+            id: menu
+            objectName: "mediaMenu"
+
+            readonly property bool feedListed: root.author !== "" && view.containsStackByNameWithFeed(root.author)
+            readonly property bool likedListed: root.author !== "" && view.containsStackByNameWithLiked(root.author)
+            readonly property string authorName: "<b>" + root.author.replace(/&/g, "&amp;").replace(/</g, "&lt;") + "</b>"
+
+            Vitrel.MenuItem {
+                text: root.isAvatar || root.isPhoto ? qsTr("View Photo") : qsTr("View Video")
+                onTriggered: root.viewModel.view()
+            }
+            Vitrel.MenuItem {
+                text: qsTr("Show in Folder")
+                onTriggered: root.viewModel.show()
+            }
+            Vitrel.MenuItem {
+                visible: root.isClip || root.isPhoto
+                text: qsTr("Show on TikTok")
+                onTriggered: root.viewModel.showInBrowser()
+            }
+            Vitrel.MenuSeparator { visible: root.isClip }
+            Vitrel.MenuItem {
+                visible: root.isClip
+                text: qsTr("Remove Watermark")
+                onTriggered: root.removeWatermarkRequested(root.viewModel.filePath)
+            }
+            Vitrel.MenuSeparator { visible: root.isClip || root.isPhoto }
+            Vitrel.Menu {
+                id: more
+                title: qsTr("More")
+                enabled: root.isClip || root.isPhoto
+
+                Vitrel.MenuItem {
+                    text: qsTr("Copy Link")
+                    onTriggered: root.viewModel.copyUrl()
+                }
+                Vitrel.MenuItem {
+                    text: qsTr("Copy Caption")
+                    enabled: !!root.viewModel && root.viewModel.caption !== ""
+                    onTriggered: root.viewModel.copyCaption()
+                }
+                Vitrel.MenuSeparator { visible: root.author !== "" }
+                Vitrel.MenuItem {
+                    objectName: "authorFeedEntry"
+                    visible: root.author !== "" && !root.inAuthorFeedStack
+                    text: (menu.feedListed ? qsTr("Show Author’s Feed") : qsTr("Subscribe to Author")) + ": " + menu.authorName
+                    onTriggered: menu.feedListed ? view.viewStackWithFeedByAuthor(root.author)
+                                                 : root.subscribeToAuthorRequested(root.author)
+                }
+                Vitrel.MenuItem {
+                    objectName: "authorLikedEntry"
+                    visible: root.author !== "" && !root.inAuthorLikedStack
+                    text: (menu.likedListed ? qsTr("Show Author’s Liked") : qsTr("Subscribe to Author’s Liked")) + ": " + menu.authorName
+                    onTriggered: menu.likedListed ? view.viewStackWithLikedByAuthor(root.author)
+                                                  : root.subscribeToAuthorLikedRequested(root.author)
+                }
+            }
+        }
+    }
+}

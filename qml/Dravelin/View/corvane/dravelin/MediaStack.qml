@@ -1,0 +1,118 @@
+import QtQuick
+import corvane.gui.vitrel 1.0 as Vitrel
+import corvane.subscriptiondownloader 1.0 as SubscriptionDownloader
+import corvane.application 1.0 as Application
+import "." as Views
+
+// One subscription in the list: its counts, its covers and its menu.
+SubscriptionDownloader.MediaStack {
+    id: root
+
+    property bool reorderEnabled: false
+
+    signal subscribeToAuthorRequested(string author)
+    signal subscribeToAuthorLikedRequested(string author)
+    signal removeWatermarkRequested(string path, string source)
+
+    readonly property string stackTitle: viewModel ? viewModel.title : ""
+    readonly property bool isUser: !!viewModel && viewModel.stackType === Application.StackType.User
+
+    function openMenu(item, x, y) {
+        const menu = menuComponent.createObject(root)
+        menu.closed.connect(() => menu.destroy())
+        menu.popup(item, x, y)
+    }
+
+    height: 285
+    countDetails: {
+        if (!viewModel)
+            return []
+        const lines = []
+        if (viewModel.containFeedFilter())
+            lines.push(qsTr("Feed: %1").arg(viewModel.feedCount))
+        if (viewModel.containLikedFilter())
+            lines.push(qsTr("Liked: %1").arg(viewModel.likedCount))
+        if (viewModel.containFavoritesFilter())
+            lines.push(qsTr("Favorites: %1").arg(viewModel.favoritesCount))
+        return lines
+    }
+    errorText: texts.stackErrorDescription(viewModel)
+
+    typeIcon: Component {
+        Views.StackType {
+            stackType: root.viewModel ? root.viewModel.stackType : -1
+            avatar: root.viewModel ? root.viewModel.profilePic : ""
+            onClicked: root.detailsRequested()
+        }
+    }
+
+    mediaDelegate: Component {
+        Views.MediaItem {
+            required property var model
+            viewModel: model.object
+            stackName: root.stackTitle
+            sortMode: root.viewModel && root.viewModel.mediaList ? root.viewModel.mediaList.sortMode : -1
+            inAuthorFeedStack: root.isUser && root.viewModel.containFeedFilter() && author === root.stackTitle
+            inAuthorLikedStack: root.isUser && root.viewModel.containLikedFilter() && author === root.stackTitle
+            onRemoveWatermarkRequested: path => root.removeWatermarkRequested(path, "media-item")
+            onSubscribeToAuthorRequested: author => root.subscribeToAuthorRequested(author)
+            onSubscribeToAuthorLikedRequested: author => root.subscribeToAuthorLikedRequested(author)
+        }
+    }
+
+    onContextMenuRequested: (item, x, y) => openMenu(item, x, y)
+
+    Component.onCompleted: {
+        mediaView.add = addTransition
+    }
+
+    Transition {
+        id: addTransition
+        SequentialAnimation {
+            PropertyAction { property: "opacity"; value: 0 }
+            PauseAnimation { duration: 100 }
+            ParallelAnimation {
+                NumberAnimation { property: "scale"; from: 0.95; to: 1; duration: 150 }
+                NumberAnimation { property: "opacity"; from: 0.75; to: 1; duration: 150 }
+            }
+        }
+    }
+
+    Component {
+        id: menuComponent
+
+        Vitrel.Menu {
+            objectName: "stackMenu"
+
+            Vitrel.MenuItem { text: qsTr("Show Details"); onTriggered: root.detailsRequested() }
+            Vitrel.MenuSeparator {}
+            Vitrel.MenuItem { text: qsTr("Show in Folder"); onTriggered: root.viewModel.show() }
+            Vitrel.MenuItem { text: qsTr("Show on TikTok"); onTriggered: root.viewModel.showInBrowser() }
+            Vitrel.MenuSeparator {}
+            Vitrel.Menu {
+                title: qsTr("More")
+
+                Vitrel.MenuItem { text: qsTr("Copy Link"); onTriggered: root.viewModel.copyUrl() }
+                Vitrel.MenuSeparator { visible: root.reorderEnabled }
+                Vitrel.MenuItem {
+                    objectName: "stackUp"
+                    visible: root.reorderEnabled
+                    text: qsTr("Up the List")
+                    onTriggered: root.viewModel.moveStack(Application.MediaStackViewModel.Top)
+                }
+                Vitrel.MenuItem {
+                    objectName: "stackDown"
+                    visible: root.reorderEnabled
+                    text: qsTr("Down the List")
+                    onTriggered: root.viewModel.moveStack(Application.MediaStackViewModel.Bottom)
+                }
+            }
+            Vitrel.MenuSeparator {}
+            Vitrel.MenuItem {
+                objectName: "stackRemove"
+                text: qsTr("Remove")
+                onTriggered: root.viewModel.remove(false)
+            }
+        }
+    }
+}

@@ -1,0 +1,122 @@
+import QtQuick
+import corvane.gui.vitrel.singletones 1.0
+import corvane.subscriptiondownloader 1.0 as SubscriptionDownloader
+import corvane.application 1.0 as Application
+import "." as Views
+
+// The subscriptions, under tabs by kind, with the single videos and the watermark-free videos above them.
+SubscriptionDownloader.MediaStacksList {
+    id: root
+
+    property var loginViewModel: null
+    readonly property bool loggedIn: !!loginViewModel && loginViewModel.state === Application.AuthState.LoggedInState
+    property bool errorPopupOpen: false
+
+    signal detailsRequested(var stack)
+    signal singleMediaDetailsRequested()
+    signal watermarkDetailsRequested()
+    signal accountTabRequested()
+    signal removeWatermarkRequested(var videos, string source)
+
+    function showErrorPopup(stack) {
+        let primary = null
+        if (stack.error === Application.MediaStackViewModel.PrivateUserError && !loggedIn)
+            primary = { text: qsTr("Log In"), role: "accept", action: () => root.accountTabRequested() }
+        else if (stack.limited)
+            primary = { text: qsTr("Download %n more", "", 1000), role: "accept", action: () => stack.downloadNext() }
+        const buttons = primary ? [primary] : []
+        if (stack.downloadAllAvailable)
+            buttons.push({ text: qsTr("Download All"), role: "info", action: () => stack.downloadAll() })
+        buttons.push({ text: qsTr("Close"), role: "reject" })
+        errorPopupOpen = true
+        MessageBox.show({ title: stack.title, text: texts.stackErrorDescription(stack), buttons, icon: "warning" })
+    }
+
+    objectName: "mediaStacksList"
+    tabs: [
+        { title: qsTr("All"), mode: Application.StackListFilter.All, name: "All" },
+        { title: qsTr("Users"), mode: Application.StackListFilter.Users, name: "Users" },
+        { title: qsTr("Hashtags"), mode: Application.StackListFilter.Hashtags, name: "Hashtags" },
+        { title: qsTr("Music"), mode: Application.StackListFilter.Music, name: "Music" }
+    ]
+    emptyText: qsTr("No subscription matches in the selected category")
+    emptyImage: "qrc:/image/details-content-placeholder.svg"
+    scrollingEnabled: !(errorPopupOpen && MessageBox.opened)
+
+    Connections {
+        target: root.viewModel
+        function onViewStackRequested(index) { root.positionAt(index) }
+    }
+
+    fixedStacks: Component {
+        Row {
+            spacing: Style.spacingLarge
+
+            Views.MediaStackWithoutWatermarks {
+                width: (parent.width - Style.spacingLarge) / 2
+                viewModel: root.viewModel ? root.viewModel.stackWithoutWatermarkViewModel : null
+                onDetailsRequested: root.watermarkDetailsRequested()
+            }
+            Views.SingleMediaStack {
+                width: (parent.width - Style.spacingLarge) / 2
+                viewModel: root.viewModel ? root.viewModel.singleMediaStackViewModel : null
+                onDetailsRequested: root.singleMediaDetailsRequested()
+            }
+        }
+    }
+
+    stackDelegate: Component {
+        Views.MediaStack {
+            id: stack
+
+            required property var model
+            required property int index
+
+            width: ListView.view.width - ListView.view.leftMargin - ListView.view.rightMargin
+            objectName: "mediaStack"
+            viewModel: model.object
+            loggedIn: root.loggedIn
+            reorderEnabled: root.reorderEnabled
+            onDetailsRequested: root.detailsRequested(viewModel)
+            onErrorPopupRequested: root.showErrorPopup(viewModel)
+            onSubscribeToAuthorRequested: author => {
+                root.viewModel.addByNameWithDefaultFilter(author, "media-item", true)
+            }
+            onSubscribeToAuthorLikedRequested: author => {
+                root.viewModel.addLikedByName(author, "subscribe-to-liked-author-stack-list", true)
+            }
+            onRemoveWatermarkRequested: (path, source) => root.removeWatermarkRequested([path], source)
+
+            // Dragging the stack by its header moves it in the user's own order.
+            DragHandler {
+                id: drag
+                enabled: root.reorderEnabled
+                target: null
+                yAxis.enabled: true
+                xAxis.enabled: false
+                property int targetIndex: -1
+                onActiveChanged: {
+                    if (active) {
+                        targetIndex = stack.index
+                        return
+                    }
+                    if (targetIndex >= 0 && targetIndex !== stack.index)
+                        root.viewModel.swapVisualIndexes(stack.index, targetIndex)
+                    targetIndex = -1
+                }
+                onTranslationChanged: {
+                    const list = root.listView
+                    const point = stack.mapToItem(list.contentItem, stack.width / 2, stack.height / 2 + translation.y)
+                    const index = list.indexAt(point.x, point.y)
+                    if (index >= 0)
+                        targetIndex = index
+                }
+            }
+        }
+    }
+
+    Connections {
+        target: MessageBox
+        function onOpenedChanged() { if (!MessageBox.opened) root.errorPopupOpen = false }
+    }
+}

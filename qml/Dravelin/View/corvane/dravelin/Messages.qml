@@ -1,0 +1,71 @@
+import QtQuick
+import corvane.mvvm 1.0 as Mvvm
+import corvane.gui.vitrel.singletones 1.0
+import corvane.application 1.0 as Application
+
+// The blocking dialogs of the main view model's failure states, closed again when it is done.
+QtObject {
+    id: root
+
+    required property var viewModel
+    // Asks the user for another output folder.
+    property var changeOutputFolder: null
+
+    signal quitConfirmed()
+
+    function quit() {
+        quitConfirmed()
+        Mvvm.Dialog.quitApplication()
+    }
+
+    function blocking(title, text, buttons) {
+        MessageBox.show({ title, text, buttons, icon: "error", closable: false, priority: "highest" })
+    }
+
+    function processState() {
+        if (!viewModel)
+            return
+        const quitButton = { text: qsTr("Quit"), role: "reject", action: quit }
+        const backupButton = keepOpen => ({ text: qsTr("Backup and Reset"), role: "critical", keepOpen,
+                                            action: () => viewModel.backupAndReset() })
+        switch (viewModel.state) {
+        case Application.MainViewModel.MigrationFailed:
+            return blocking(qsTr("Data migration error"),
+                            qsTr("Downgrade to an older version of %1 or backup the information and remain on the current version with all data reset. If the issue persists, contact support.").arg(Qt.application.name),
+                            [quitButton, backupButton(false)])
+        case Application.MainViewModel.DowngradeRegistered:
+            return blocking(qsTr("Update to the latest version"),
+                            qsTr("The current version is too old to load the database. Please update to the latest version or backup the information and remain on the current version with all data reset."),
+                            [{ text: qsTr("Update"), role: "accept", keepOpen: true,
+                               action: () => { if (viewModel.checkUpdates) viewModel.checkUpdates() } },
+                             backupButton(false), quitButton])
+        case Application.MainViewModel.DatabaseCreatingFailed:
+            return blocking(qsTr("Database creation error"),
+                            qsTr("An error occurred while creating a database. You can backup the current database and reset the output folder or quit and try again. If the issue persists, contact support."),
+                            [quitButton, backupButton(true)])
+        case Application.MainViewModel.DatabaseLoadingFailed:
+            return blocking(qsTr("Data loading error"),
+                            qsTr("An error occurred while loading data. You can backup the current database and reset the output folder or quit and try again. If the issue persists, contact support."),
+                            [quitButton, backupButton(false)])
+        case Application.MainViewModel.DatabaseInternalBackupFailed:
+            return MessageBox.show({
+                title: qsTr("Database backup error"),
+                text: qsTr("An error occurred while backing up the database. You can try to restart the application or continue working without the backup. If the issue persists, contact support."),
+                buttons: [{ text: qsTr("Continue"), role: "accept" },
+                          { text: qsTr("Quit"), role: "critical", action: () => Mvvm.Dialog.quitApplication() }],
+                icon: "warning"
+            })
+        case Application.MainViewModel.BackupFailed:
+            return blocking(qsTr("Backup error"),
+                            qsTr("An error oсcurred while backing up the data. You can choose another output folder or quit the application and try again. If the issue persists, contact support."),
+                            [quitButton, { text: qsTr("Choose New Folder"), role: "accept",
+                                           action: () => { if (root.changeOutputFolder) root.changeOutputFolder() } }])
+        case Application.MainViewModel.SettingsLoadFailed:
+            return blocking(qsTr("Settings loading error"),
+                            qsTr("An error oсcurred while loading settings. Please check your Internet connection and restart the application. If the issue persists, contact support."),
+                            [quitButton])
+        case Application.MainViewModel.DoneState:
+            return MessageBox.close()
+        }
+    }
+}

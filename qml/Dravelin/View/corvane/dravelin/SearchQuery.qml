@@ -1,0 +1,172 @@
+import QtQuick
+import QtQuick.Controls as Controls
+import corvane.gui 1.1 as Gui
+import corvane.gui.vitrel 1.0 as Vitrel
+import corvane.gui.vitrel.singletones 1.0
+import "." as Views
+
+// The main field: a name, a hashtag or a link, with suggestions while the user types, and the download button.
+FocusScope {
+    id: root
+
+    property var viewModel: null
+    // Inside the placeholder: no control-panel button.
+    property bool emptyStackListMode: false
+    readonly property var suggestionsViewModel: viewModel ? viewModel.suggestionsViewModel : null
+    readonly property var filtersViewModel: viewModel ? viewModel.filtersViewModel : null
+    readonly property bool suggestionVisible: suggestionsPopup.visible
+    readonly property alias query: box.text
+    readonly property alias searchBox: box
+
+    readonly property Controls.Action downloadAction: Controls.Action {
+        text: qsTr("Download")
+        enabled: !!root.viewModel && root.viewModel.downloadAvailable
+                 && (!root.filtersViewModel || root.filtersViewModel.downloadAvailable)
+        onTriggered: {
+            suggestionsPopup.close()
+            root.viewModel.startDownload()
+        }
+    }
+
+    signal preferencesRequested()
+    signal advancedDownloadsRequested()
+    signal controlPanelRequested()
+
+    function showSuggestions() {
+        if (box.activeFocus && box.text !== "" && suggestionsViewModel && suggestionsViewModel.allTypesAvailable
+                && suggestionsViewModel.suggestions.length > 0)
+            suggestionsPopup.open()
+    }
+
+    implicitHeight: box.implicitHeight
+
+    Connections {
+        target: root.suggestionsViewModel
+        function onSuggestionsChanged() { root.showSuggestions() }
+        function onSelectedSuggestionIndexChanged() {
+            if (root.suggestionsViewModel.hasSelectedSuggestion)
+                suggestionsPopup.close()
+        }
+        function onCurrentQuerySelectedChanged() {
+            if (root.suggestionsViewModel.currentQuerySelected)
+                suggestionsPopup.close()
+        }
+    }
+
+    Vitrel.SearchBox {
+        id: box
+        objectName: "searchQuery"
+        anchors { left: parent.left; right: buttons.left; rightMargin: Style.spacing }
+        focus: true
+        placeholderText: qsTr("Paste the name or URL here")
+        busy: !!root.suggestionsViewModel && root.suggestionsViewModel.searching
+        leftItem: root.suggestionsViewModel && root.suggestionsViewModel.hasSelectedSuggestion ? selectedIcon : null
+        Accessible.name: qsTr("Name or URL")
+
+        // The view model's text comes back here; the user's edits go there first, marked as the user's.
+        Binding on text { value: root.viewModel ? root.viewModel.searchQuery : ""; when: !box.editing }
+        property bool editing: false
+        onTextEdited: {
+            editing = true
+            root.viewModel.updateSearchQuery(text, true)
+            editing = false
+            if (text === "")
+                suggestionsPopup.close()
+        }
+        onTextChanged: if (root.viewModel && !editing) root.viewModel.updateSearchQuery(text, false)
+        onActiveFocusChanged: {
+            if (activeFocus)
+                root.showSuggestions()
+            else
+                suggestionsPopup.close()
+        }
+
+        Keys.onPressed: event => {
+            if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
+                if (suggestionsPopup.visible)
+                    suggestionList.choose(suggestionList.currentIndex)
+                else if (root.downloadAction.enabled)
+                    root.downloadAction.trigger()
+                event.accepted = true
+            } else if (event.key === Qt.Key_Escape && suggestionsPopup.visible) {
+                suggestionsPopup.close()
+                event.accepted = true
+            } else if ((event.key === Qt.Key_Up || event.key === Qt.Key_Down) && suggestionsPopup.visible) {
+                if (event.key === Qt.Key_Up && suggestionList.currentIndex > 0)
+                    --suggestionList.currentIndex
+                else if (event.key === Qt.Key_Down && suggestionList.currentIndex < suggestionList.count - 1)
+                    ++suggestionList.currentIndex
+                event.accepted = true
+            }
+        }
+    }
+
+    Component {
+        id: selectedIcon
+
+        Views.StackType {
+            readonly property var selected: root.suggestionsViewModel.suggestions[root.suggestionsViewModel.selectedSuggestionIndex]
+            stackType: selected ? selected.type : -1
+            avatar: selected ? selected.avatar : ""
+            enabled: false
+        }
+    }
+
+    Row {
+        id: buttons
+        anchors { right: parent.right; verticalCenter: box.verticalCenter }
+        spacing: Style.spacing
+
+        Vitrel.Button {
+            objectName: "downloadButton"
+            height: box.height
+            primary: true
+            action: root.downloadAction
+            iconSource: "qrc:/image/download.svg"
+        }
+        Vitrel.IconButton {
+            objectName: "advancedDownloadButton"
+            width: box.height
+            height: box.height
+            enabled: !!root.viewModel && root.viewModel.advancedSettingsAvailable
+            source: "qrc:/image/filter.svg"
+            tooltipText: qsTr("Advanced download options")
+            onClicked: root.advancedDownloadsRequested()
+        }
+        Vitrel.IconButton {
+            objectName: "controlPanelButton"
+            visible: !root.emptyStackListMode
+            width: box.height
+            height: box.height
+            source: "qrc:/image/user.svg"
+            tooltipText: qsTr("Control Panel")
+            onClicked: root.controlPanelRequested()
+        }
+    }
+
+    Gui.Popup {
+        id: suggestionsPopup
+        objectName: "suggestionsPopup"
+        y: box.height + 4
+        width: box.width
+        padding: 0
+        closeOnScroll: false
+        // The box keeps the keyboard; the list follows its Up, Down and Return.
+        focus: false
+        closePolicy: Controls.Popup.CloseOnPressOutsideParent | Controls.Popup.CloseOnEscape
+        background: null
+
+        readonly property real roomBelow: {
+            const window = root.Window.window
+            return window ? window.height - root.mapToItem(null, 0, box.height).y - 8 - 4 : 336
+        }
+
+        contentItem: Views.SuggestionsList {
+            id: suggestionList
+            implicitWidth: box.width
+            maximumHeight: Math.min(336, suggestionsPopup.roomBelow)
+            viewModel: root.suggestionsViewModel
+            correctedText: root.viewModel ? root.viewModel.addStackTypePrefix(box.text) : ""
+        }
+    }
+}

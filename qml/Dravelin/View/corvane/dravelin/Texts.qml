@@ -1,0 +1,91 @@
+import QtQuick
+import corvane.application 1.0 as Application
+
+// The error texts of stacks, of single downloads and of importing and exporting subscriptions.
+QtObject {
+    id: root
+
+    required property bool loggedIn
+
+    function stackErrorDescription(stack) {
+        if (!stack)
+            return qsTr("Can't download clips")
+        if (stack.limited) {
+            switch (stack.stackType) {
+            case Application.StackType.Hashtag: return qsTr("Too many items are associated with this hashtag.")
+            case Application.StackType.User: return qsTr("Too many items are associated with this user.")
+            case Application.StackType.Music: return qsTr("Too many items are associated with this music.")
+            }
+        }
+        if (stack.state !== Application.MediaStackViewModel.ErrorState)
+            return qsTr("Can't download clips")
+        switch (stack.error) {
+        case Application.MediaStackViewModel.PrivateUserError:
+            return loggedIn ? qsTr("Can’t download. You don’t have access to this private account")
+                            : qsTr("Log in to your account in-app to download private media")
+        case Application.MediaStackViewModel.InvalidUserError:
+            if (stack.stackType === Application.StackType.Hashtag)
+                return qsTr("Can't download clips because the hashtag doesn't exist")
+            if (stack.stackType === Application.StackType.User)
+                return qsTr("Can't download clips because the account doesn't exist")
+            return qsTr("Can't download clips")
+        case Application.MediaStackViewModel.PrivateLikedError:
+            return qsTr("Can’t download liked posts. Access to them is restricted by privacy settings")
+        case Application.MediaStackViewModel.PrivateFavoritesError:
+            return qsTr("Can’t download Favorites. Log in to this account in-app to access them")
+        case Application.MediaStackViewModel.PartiallyDownloadError:
+            return qsTr("Some clips can't be downloaded")
+        case Application.MediaStackViewModel.ServiceInternalError:
+            return qsTr("Can’t download clips due to an internal TikTok error")
+        default:
+            return qsTr("Can't download clips")
+        }
+    }
+
+    function singleMediaErrorTitle(error) {
+        switch (error) {
+        case Application.SingleMediaStackViewModel.PhotoPostReceivedError: return qsTr("Oops! It's a photo post.")
+        case Application.SingleMediaStackViewModel.LoginRequiredError: return qsTr("Oops! Restricted TikTok video")
+        default: return qsTr("Oops! Something went wrong.")
+        }
+    }
+
+    function singleMediaErrorDescription(error) {
+        switch (error) {
+        case Application.SingleMediaStackViewModel.InfoReceivingError:
+            return qsTr("An error occurred during the download. The video information couldn't be retrieved. Please, try again. If the issue persists, contact support.")
+        case Application.SingleMediaStackViewModel.PhotoPostReceivedError:
+            return qsTr("The app doesn't download photos yet, but we'll add this feature soon. In the meantime, you can paste a link to a video post.")
+        case Application.SingleMediaStackViewModel.LoginRequiredError:
+            return qsTr("This video has been flagged as potentially inappropriate. TikTok requires you to log in to access the video.")
+        case Application.SingleMediaStackViewModel.MediaDownloadingError:
+            return qsTr("An error occurred during the download. The media data couldn't be retrieved. Please, try again. If the issue persists, contact support.")
+        case Application.SingleMediaStackViewModel.NotEnoughFreeDiskSpace:
+            return qsTr("An error occurred during the download. Not enough disk space to download files. Free up your hard drive space and try again.")
+        case Application.SingleMediaStackViewModel.DownloadDirectoryCreationError:
+            return qsTr("An error occurred during the download. The directory couldn't be created. Select a new folder in the settings and try again.")
+        default:
+            return qsTr("Unexpected error. Please try downloading again. If the video is private or potentially inappropriate, you need to log in to access it, as required by TikTok.")
+        }
+    }
+
+    function exportStacksErrorDescription(result) {
+        return result === Application.ImportExportStacksResult.FileOpeningError
+                ? qsTr("Can't open file to export subscriptions.") : qsTr("Can't export subscriptions to file.")
+    }
+
+    // { title, description }
+    function importStacksErrorDescription(result, path) {
+        switch (result) {
+        case Application.ImportExportStacksResult.FileOpeningError:
+            return { title: qsTr("Failed to Open File"),
+                     description: qsTr("Couldn’t open the file for importing subscriptions at %1").arg(path) }
+        case Application.ImportExportStacksResult.InvalidSubscriptionError:
+            return { title: qsTr("Some Imports Failed"),
+                     description: qsTr("Some subscriptions couldn't be imported from %1").arg(path) }
+        default:
+            return { title: qsTr("Import Failed"),
+                     description: qsTr("Couldn’t import subscriptions from the file at %1").arg(path) }
+        }
+    }
+}

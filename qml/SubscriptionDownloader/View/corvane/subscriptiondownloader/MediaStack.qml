@@ -1,0 +1,210 @@
+import QtQuick
+import corvane.gui 1.1 as Gui
+import corvane.gui.vitrel 1.0 as Vitrel
+import corvane.gui.vitrel.singletones 1.0
+import corvane.application 1.0 as Application
+import "." as Local
+
+// One stack in the list: its icon and title, its counts and run, its actions, and a row of its newest media.
+// The row creates only the tiles in view.
+FocusScope {
+    id: root
+
+    property var viewModel: null
+    property bool loggedIn: false
+    // The source-kind icon, given `viewModel`.
+    property Component typeIcon: null
+    // A media tile, given `viewModel` (the item) and `stack`.
+    property Component mediaDelegate: null
+    // Lines under the title, such as "Feed: 12".
+    property var countDetails: []
+    property string errorText: typeof texts !== "undefined" ? texts.stackErrorDescription(viewModel) : ""
+    property int tileWidth: 164
+    property int tileHeight: 217
+    readonly property alias mediaView: mediaView
+    // Reordering by dragging, for the list to allow or not.
+    property bool dragEnabled: false
+
+    signal detailsRequested()
+    signal contextMenuRequested(Item item, real x, real y)
+    signal errorPopupRequested()
+
+    implicitHeight: 285
+    activeFocusOnTab: true
+    Accessible.role: Accessible.Grouping
+    Accessible.name: viewModel ? viewModel.title : ""
+    Keys.onReturnPressed: detailsRequested()
+    Keys.onMenuPressed: contextMenuRequested(root, 40, 40)
+    Keys.onDeletePressed: if (viewModel) viewModel.remove(false)
+
+    Rectangle {
+        id: card
+        anchors.fill: parent
+        radius: 12
+        color: Gui.Theme.palette.baseColor
+        border.color: root.activeFocus ? Gui.Theme.palette.primaryColor : Gui.Theme.palette.borderColor
+        border.width: root.activeFocus ? 2 : 1
+    }
+
+    MouseArea {
+        anchors.fill: parent
+        acceptedButtons: Qt.RightButton
+        onClicked: mouse => root.contextMenuRequested(root, mouse.x, mouse.y)
+    }
+
+    Item {
+        id: header
+        anchors { left: parent.left; right: parent.right; top: parent.top; margins: Style.spacingLarge }
+        height: 48
+
+        Loader {
+            id: icon
+            anchors { left: parent.left; verticalCenter: parent.verticalCenter }
+            width: 40
+            height: 40
+            sourceComponent: root.typeIcon
+        }
+
+        Column {
+            anchors { left: icon.right; leftMargin: Style.spacing + 4; right: actions.left; rightMargin: Style.spacing; verticalCenter: parent.verticalCenter }
+            spacing: 2
+
+            Row {
+                width: parent.width
+                spacing: Style.spacing
+
+                Gui.Label {
+                    objectName: "stackTitle"
+                    width: Math.min(implicitWidth, parent.width - (unwatched.visible ? unwatched.width + Style.spacing : 0))
+                    text: root.viewModel ? root.viewModel.title : ""
+                    elide: Text.ElideRight
+                    font.pixelSize: Gui.Theme.textMetrics.normalPixelSize + 1
+                    font.weight: Font.DemiBold
+                }
+                Vitrel.Badge {
+                    id: unwatched
+                    anchors.verticalCenter: parent.verticalCenter
+                    visible: !!root.viewModel && root.viewModel.unwatchedCount > 0
+                    accent: true
+                    text: qsTr("%n new", "", root.viewModel ? root.viewModel.unwatchedCount : 0)
+                }
+            }
+            Row {
+                width: parent.width
+                spacing: Style.spacing
+
+                Repeater {
+                    model: root.countDetails
+
+                    Gui.Label {
+                        required property string modelData
+                        text: modelData
+                        color: Gui.Theme.palette.secondaryTextColor
+                        font.pixelSize: Gui.Theme.textMetrics.normalPixelSize - 1
+                    }
+                }
+                Local.UpdateStatus {
+                    objectName: "stackStatus"
+                    width: Math.max(0, parent.width - x)
+                    viewModel: root.viewModel
+                    errorText: root.errorText
+                }
+            }
+        }
+
+        Row {
+            id: actions
+            anchors { right: parent.right; verticalCenter: parent.verticalCenter }
+            spacing: 2
+
+            Gui.BusyIndicator {
+                anchors.verticalCenter: parent.verticalCenter
+                width: 18
+                height: 18
+                sourceSize: Qt.size(18, 18)
+                visible: running
+                running: !!root.viewModel && root.viewModel.state === Application.MediaStackViewModel.ReceivingState
+                color: Gui.Theme.palette.primaryColor
+            }
+            Gui.IconButton {
+                objectName: "stackError"
+                visible: !!root.viewModel && (root.viewModel.state === Application.MediaStackViewModel.ErrorState
+                                              || root.viewModel.limited)
+                padding: 6
+                iconWidth: 20
+                iconHeight: 20
+                iconSourceWidth: 20
+                iconSourceHeight: 20
+                source: "qrc:/image/warning.svg"
+                normalColor: Gui.Theme.palette.errorColor
+                hoveredColor: Qt.darker(Gui.Theme.palette.errorColor, 1.2)
+                tooltipText: qsTr("What went wrong")
+                onClicked: root.errorPopupRequested()
+            }
+            Local.UpdateButton { objectName: "stackUpdate"; viewModel: root.viewModel }
+            Gui.IconButton {
+                objectName: "stackPin"
+                enabled: !!root.viewModel && root.viewModel.stackInitialized
+                padding: 6
+                iconWidth: 20
+                iconHeight: 20
+                iconSourceWidth: 20
+                iconSourceHeight: 20
+                source: root.viewModel && root.viewModel.pinned ? "qrc:/image/pinned.svg" : "qrc:/image/pin.svg"
+                normalColor: root.viewModel && root.viewModel.pinned ? Gui.Theme.palette.primaryColor
+                                                                     : Gui.Theme.palette.secondaryTextColor
+                tooltipText: root.viewModel && root.viewModel.pinned ? qsTr("Unpin") : qsTr("Pin")
+                onClicked: root.viewModel.pin()
+                Keys.onReturnPressed: root.viewModel.pin()
+            }
+            Gui.IconButton {
+                objectName: "stackDetails"
+                padding: 6
+                iconWidth: 20
+                iconHeight: 20
+                iconSourceWidth: 20
+                iconSourceHeight: 20
+                source: "qrc:/image/chevron-right.svg"
+                tooltipText: qsTr("Show Details")
+                onClicked: root.detailsRequested()
+                Keys.onReturnPressed: root.detailsRequested()
+            }
+            Gui.IconButton {
+                id: more
+                objectName: "stackMore"
+                padding: 6
+                iconWidth: 20
+                iconHeight: 20
+                iconSourceWidth: 20
+                iconSourceHeight: 20
+                source: "qrc:/image/more.svg"
+                tooltipText: qsTr("More")
+                onClicked: root.contextMenuRequested(more, 0, more.height)
+                Keys.onReturnPressed: root.contextMenuRequested(more, 0, more.height)
+            }
+        }
+    }
+
+    ListView {
+        id: mediaView
+        objectName: "stackMedia"
+        anchors { left: parent.left; right: parent.right; top: header.bottom; bottom: parent.bottom; margins: Style.spacingLarge; topMargin: Style.spacing }
+        orientation: ListView.Horizontal
+        spacing: Style.spacing
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        model: root.viewModel && root.viewModel.stackInitialized !== false ? root.viewModel.mediaList : null
+        delegate: root.mediaDelegate
+        cacheBuffer: 0
+
+        Vitrel.ContentPlaceholder {
+            anchors.centerIn: parent
+            visible: mediaView.count === 0
+            busy: !!root.viewModel && root.viewModel.state !== Application.MediaStackViewModel.DoneState
+                  && root.viewModel.state !== Application.MediaStackViewModel.ErrorState
+            imageSource: "qrc:/image/no-media-placeholder.svg"
+            imageSize: 64
+            text: busy ? qsTr("Looking for media...") : qsTr("Nothing has been downloaded yet")
+        }
+    }
+}

@@ -1,0 +1,103 @@
+import QtQuick
+import corvane.gui 1.1 as Gui
+import corvane.gui.vitrel 1.0 as Vitrel
+import corvane.gui.vitrel.singletones 1.0
+
+// The options of a new subscription: which content it downloads and how, with Reset and Download.
+FocusScope {
+    id: root
+
+    property string title: qsTr("Advanced Download Options")
+    // Each is { title, icon, checked, toggle(on) }.
+    property var contentSwitches: []
+    property alias additionalContent: additional.data
+    property bool resetAvailable: false
+    property bool downloadAvailable: true
+
+    signal resetRequested()
+    signal downloadRequested()
+    signal closeRequested(int reason)
+
+    width: 520
+    height: column.implicitHeight + 2 * Style.margin
+    focus: true
+    Keys.onReturnPressed: if (downloadAvailable) downloadRequested()
+    Keys.onEnterPressed: if (downloadAvailable) downloadRequested()
+
+    Rectangle {
+        anchors.fill: parent
+        radius: 12
+        color: Gui.Theme.palette.baseColor
+    }
+
+    Gui.IconButton {
+        anchors { right: parent.right; top: parent.top; margins: Style.spacingLarge }
+        padding: 4
+        source: "qrc:/image/close.svg"
+        tooltipText: qsTr("Close")
+        takesFocus: false
+        onClicked: root.closeRequested(1)
+    }
+
+    Column {
+        id: column
+        anchors { left: parent.left; right: parent.right; top: parent.top; margins: Style.margin }
+        spacing: Style.spacingLarge
+
+        Gui.Label {
+            text: root.title
+            font.pixelSize: Gui.Theme.textMetrics.normalPixelSize + 4
+            font.weight: Font.Bold
+            Accessible.role: Accessible.Heading
+            Accessible.name: text
+        }
+        Gui.Label {
+            text: qsTr("Content")
+            color: Gui.Theme.palette.secondaryTextColor
+        }
+        Row {
+            spacing: Style.spacing
+
+            Repeater {
+                model: root.contentSwitches
+
+                Vitrel.Button {
+                    required property var modelData
+                    required property int index
+                    objectName: "optionContent" + index
+                    focus: index === 0
+                    checkable: true
+                    checked: modelData.checked
+                    primary: checked
+                    iconSource: modelData.icon
+                    text: modelData.title
+                    onClicked: modelData.toggle(checked)
+                }
+            }
+        }
+        Column {
+            id: additional
+            width: parent.width
+            spacing: Style.spacingLarge
+        }
+        Row {
+            anchors.right: parent.right
+            spacing: Style.spacing
+
+            Vitrel.Button {
+                objectName: "optionsReset"
+                enabled: root.resetAvailable
+                text: qsTr("Reset")
+                onClicked: root.resetRequested()
+            }
+            Vitrel.Button {
+                objectName: "optionsDownload"
+                primary: true
+                enabled: root.downloadAvailable
+                iconSource: "qrc:/image/download.svg"
+                text: qsTr("Download")
+                onClicked: root.downloadRequested()
+            }
+        }
+    }
+}

@@ -1,0 +1,31 @@
+import QtQuick
+import corvane.gui 1.1 as Gui
+import corvane.application 1.0 as Application
+
+// Updates a stack, or pauses it while it runs.
+Gui.IconButton {
+    id: root
+
+    property var viewModel: null
+    readonly property bool running: !!viewModel && (viewModel.state === Application.MediaStackViewModel.WaitingState
+                                                   || viewModel.state === Application.MediaStackViewModel.CooldownState
+                                                   || viewModel.state === Application.MediaStackViewModel.ReceivingState)
+
+    function act() {
+        if (running)
+            viewModel.stop(false)
+        else
+            viewModel.update(false)
+    }
+
+    enabled: !!viewModel && viewModel.stackInitialized
+    padding: 6
+    iconWidth: 20
+    iconHeight: 20
+    iconSourceWidth: 20
+    iconSourceHeight: 20
+    source: running ? "qrc:/image/pause.svg" : "qrc:/image/update.svg"
+    tooltipText: running ? qsTr("Pause") : qsTr("Update")
+    onClicked: act()
+    Keys.onReturnPressed: act()
+}

@@ -1,0 +1,46 @@
+import QtQuick
+import corvane.gui 1.1 as Gui
+import corvane.application 1.0 as Application
+
+// One line on the stack's run: waiting, updating, when it was updated, or why it failed.
+Gui.Label {
+    id: root
+
+    property var viewModel: null
+    // The error line, from the views' `texts`.
+    property string errorText
+    // What a running stack is doing, such as "Updating".
+    property string receivingText: qsTr("Updating")
+
+    readonly property int state: viewModel ? viewModel.state : Application.MediaStackViewModel.InitState
+    readonly property bool failed: state === Application.MediaStackViewModel.ErrorState
+                                   || (!!viewModel && viewModel.limited)
+
+    function timeText(date) {
+        return Qt.formatDateTime(date, Qt.locale().timeFormat(Locale.ShortFormat))
+    }
+
+    elide: Text.ElideRight
+    font.pixelSize: Gui.Theme.textMetrics.normalPixelSize - 1
+    color: failed ? Gui.Theme.palette.errorColor : Gui.Theme.palette.secondaryTextColor
+    text: {
+        if (!viewModel)
+            return ""
+        if (failed)
+            return errorText
+        switch (state) {
+        case Application.MediaStackViewModel.WaitingState:
+            return qsTr("Waiting for its turn")
+        case Application.MediaStackViewModel.CooldownState:
+            return qsTr("Next update at %1").arg(timeText(viewModel.loadStartTime))
+        case Application.MediaStackViewModel.ReceivingState:
+            return receivingText + "..."
+        case Application.MediaStackViewModel.DoneState:
+            return isNaN(viewModel.lastUpdateTime) ? ""
+                 : qsTr("Updated %1").arg(Qt.formatDateTime(viewModel.lastUpdateTime, "dd MMM yyyy, ")
+                                                + timeText(viewModel.lastUpdateTime))
+        default:
+            return qsTr("Preparing...")
+        }
+    }
+}

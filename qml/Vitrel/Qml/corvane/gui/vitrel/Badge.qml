@@ -1,0 +1,42 @@
+import QtQuick
+import corvane.gui 1.1 as Gui
+
+// A small mark over a cover: an icon, a text, or both, on a dark or an accent-coloured ground.
+Rectangle {
+    id: root
+
+    property url iconSource
+    property string text
+    property bool accent: false
+
+    implicitWidth: row.implicitWidth + 8
+    implicitHeight: 20
+    radius: 4
+    color: accent ? Gui.Theme.palette.primaryColor : "#99000000"
+    Accessible.role: Accessible.StaticText
+    Accessible.name: text
+
+    Row {
+        id: row
+        anchors.centerIn: parent
+        spacing: 3
+
+        Gui.ColoredImage {
+            anchors.verticalCenter: parent.verticalCenter
+            visible: root.iconSource.toString() !== ""
+            width: 14
+            height: 14
+            sourceSize: Qt.size(14, 14)
+            source: root.iconSource
+            color: "#FFFFFF"
+        }
+        Text {
+            anchors.verticalCenter: parent.verticalCenter
+            visible: text !== ""
+            text: root.text
+            color: "#FFFFFF"
+            font.pixelSize: Gui.Theme.textMetrics.normalPixelSize - 3
+            font.weight: Font.DemiBold
+        }
+    }
+}

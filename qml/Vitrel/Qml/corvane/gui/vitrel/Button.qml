@@ -1,0 +1,76 @@
+import QtQuick
+import QtQuick.Templates as T
+import corvane.gui 1.1 as Gui
+import corvane.gui.vitrel.singletones 1.0
+
+// A push button: filled in the accent colour when `primary`, grey otherwise. Return and Space click it.
+T.Button {
+    id: root
+
+    property bool primary: false
+    property url iconSource
+    property bool danger: false
+
+    readonly property var palette_: Gui.Theme.palette
+    readonly property color fillColor: {
+        if (primary || danger) {
+            const base = danger ? palette_.errorColor : palette_.primaryColor
+            return down ? Qt.darker(base, 1.25) : hovered ? Qt.darker(base, 1.1) : base
+        }
+        return down ? palette_.listPressedColor : hovered ? palette_.listHoveredColor : palette_.cardColor
+    }
+    readonly property color labelColor: primary || danger ? palette_.primaryTextColor : palette_.textColor
+
+    implicitWidth: Math.max(88, implicitContentWidth + leftPadding + rightPadding)
+    implicitHeight: Style.controlHeight
+    leftPadding: 16
+    rightPadding: 16
+    spacing: 6
+    hoverEnabled: true
+    focusPolicy: Qt.StrongFocus
+    font.pixelSize: Gui.Theme.textMetrics.normalPixelSize
+    font.weight: Font.DemiBold
+    opacity: enabled ? 1 : Gui.Theme.palette.disabledOpacity
+    Accessible.name: text
+
+    Keys.onReturnPressed: clicked()
+    Keys.onEnterPressed: clicked()
+
+    contentItem: Row {
+        spacing: root.spacing
+
+        Gui.ColoredImage {
+            anchors.verticalCenter: parent.verticalCenter
+            visible: root.iconSource.toString() !== ""
+            width: 18
+            height: 18
+            sourceSize: Qt.size(18, 18)
+            source: root.iconSource
+            color: root.labelColor
+        }
+        Text {
+            anchors.verticalCenter: parent.verticalCenter
+            text: root.text
+            textFormat: Text.PlainText
+            font: root.font
+            color: root.labelColor
+        }
+    }
+
+    background: Rectangle {
+        radius: Style.radius
+        color: root.fillColor
+        Behavior on color { ColorAnimation { duration: 80 } }
+
+        Rectangle {
+            anchors { fill: parent; margins: -3 }
+            radius: Style.radius + 3
+            color: "transparent"
+            border.color: Gui.Theme.palette.primaryColor
+            border.width: 2
+            visible: root.visualFocus
+        }
+    }
+
+    HoverHandler { cursorShape: Qt.PointingHandCursor }
+}

@@ -1,0 +1,34 @@
+import QtQuick
+import QtQuick.Templates as T
+import corvane.gui 1.1 as Gui
+import corvane.gui.vitrel.singletones 1.0
+
+// A drop-down or context menu. Its entries are Actions, MenuSeparators and Menus.
+T.Menu {
+    id: root
+
+    implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
+                            contentWidth + leftPadding + rightPadding)
+    implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset,
+                             contentHeight + topPadding + bottomPadding)
+    padding: 4
+    margins: 4
+    overlap: 2
+
+    delegate: MenuItem {}
+
+    contentItem: ListView {
+        implicitHeight: contentHeight
+        model: root.contentModel
+        interactive: Window.window ? contentHeight + root.topPadding + root.bottomPadding > Window.window.height : false
+        clip: true
+        currentIndex: root.currentIndex
+    }
+
+    background: Rectangle {
+        implicitWidth: 220
+        radius: Style.radius
+        color: Gui.Theme.palette.baseColor
+        border.color: Gui.Theme.palette.borderColor
+    }
+}

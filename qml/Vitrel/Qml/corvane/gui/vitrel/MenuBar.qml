@@ -1,0 +1,51 @@
+import QtQuick
+import QtQuick.Templates as T
+import corvane.gui 1.1 as Gui
+
+// The menu bar inside the window: this desktop may have no global one.
+T.MenuBar {
+    id: root
+
+    implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
+                            contentWidth + leftPadding + rightPadding)
+    implicitHeight: 30
+    leftPadding: 6
+
+    delegate: T.MenuBarItem {
+        id: item
+
+        implicitWidth: label.implicitWidth + 20
+        implicitHeight: 30
+        hoverEnabled: true
+        font.pixelSize: Gui.Theme.textMetrics.normalPixelSize
+        Accessible.name: text
+
+        contentItem: Gui.Label {
+            id: label
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+            text: item.text
+            font: item.font
+            color: item.highlighted ? Gui.Theme.palette.primaryColor : Gui.Theme.palette.textColor
+        }
+        background: Rectangle {
+            color: item.highlighted ? Gui.Theme.palette.listHoveredColor : "transparent"
+        }
+    }
+
+    contentItem: Row {
+        spacing: root.spacing
+        Repeater { model: root.contentModel }
+    }
+
+    background: Rectangle {
+        implicitHeight: 30
+        color: Gui.Theme.palette.baseColor
+
+        Rectangle {
+            anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
+            height: 1
+            color: Gui.Theme.palette.borderColor
+        }
+    }
+}

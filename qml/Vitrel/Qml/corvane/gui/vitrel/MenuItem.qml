@@ -1,0 +1,69 @@
+import QtQuick
+import QtQuick.Templates as T
+import corvane.gui 1.1 as Gui
+import corvane.gui.vitrel.singletones 1.0
+
+// One entry of a Menu: a check mark for checkable entries, the text, the shortcut, and an arrow for a submenu.
+T.MenuItem {
+    id: root
+
+    readonly property string shortcutText: {
+        const shortcut = action ? action.shortcut : undefined
+        return shortcut ? String(shortcut) : ""
+    }
+
+    implicitWidth: Math.max(200, leftPadding + label.implicitWidth + shortcutLabel.implicitWidth + rightPadding + 24)
+    implicitHeight: visible ? 30 : 0
+    leftPadding: 30
+    rightPadding: 12
+    hoverEnabled: true
+    font.pixelSize: Gui.Theme.textMetrics.normalPixelSize
+    Accessible.name: text
+
+    contentItem: Item {
+        Gui.Label {
+            id: label
+            anchors { left: parent.left; right: shortcutLabel.left; rightMargin: 16; verticalCenter: parent.verticalCenter }
+            text: root.text
+            textFormat: Text.StyledText
+            elide: Text.ElideRight
+            color: root.highlighted && root.enabled ? Gui.Theme.palette.primaryTextColor : Gui.Theme.palette.textColor
+        }
+        Gui.Label {
+            id: shortcutLabel
+            anchors { right: parent.right; verticalCenter: parent.verticalCenter }
+            text: root.shortcutText
+            color: root.highlighted && root.enabled ? Gui.Theme.palette.primaryTextColor
+                                                    : Gui.Theme.palette.secondaryTextColor
+            font.pixelSize: Gui.Theme.textMetrics.normalPixelSize - 1
+        }
+    }
+
+    indicator: Gui.ColoredImage {
+        x: 8
+        anchors.verticalCenter: parent.verticalCenter
+        visible: root.checked
+        width: 16
+        height: 16
+        sourceSize: Qt.size(16, 16)
+        source: "qrc:/image/check.svg"
+        color: label.color
+    }
+
+    arrow: Gui.ColoredImage {
+        x: root.width - width - 6
+        anchors.verticalCenter: parent.verticalCenter
+        visible: !!root.subMenu
+        width: 16
+        height: 16
+        sourceSize: Qt.size(16, 16)
+        source: "qrc:/image/chevron-right.svg"
+        color: label.color
+    }
+
+    background: Rectangle {
+        radius: Style.radiusSmall
+        color: root.highlighted && root.enabled ? Gui.Theme.palette.primaryColor : "transparent"
+        opacity: root.enabled ? 1 : 0.5
+    }
+}

@@ -1,0 +1,132 @@
+import QtQuick
+import corvane.gui 1.1 as Gui
+import corvane.gui.vitrel 1.0 as Vitrel
+import corvane.gui.vitrel.singletones 1.0
+
+// The application-wide message box. `showMessage` takes { title, text, buttons, icon, closable, priority }, each
+// button { text, role, action, keepOpen } with a role among "accept", "reject", "critical", "destructive" and
+// "info", and an icon among "question", "error", "warning" and "information". Return clicks the first accepting
+// button, Escape closes a closable box.
+Gui.MessageDialog {
+    id: root
+
+    function showMessage(message) {
+        title = message.title ?? ""
+        text = message.text ?? ""
+        iconSource = message.icon ? `qrc:/image/${message.icon}.svg` : ""
+        iconColor = message.icon === "error" ? Gui.Theme.palette.errorColor
+                  : message.icon === "warning" ? Gui.Theme.palette.warningColor : Gui.Theme.palette.primaryColor
+        closable = message.closable ?? true
+        priority = message.priority === "highest" ? Gui.MessageDialog.Highest : Gui.MessageDialog.Normal
+        buttons = (message.buttons ?? []).map(button => ({
+            text: button.text,
+            type: typeOfRole(button.role),
+            action: () => {
+                if (button.action)
+                    button.action()
+                if (button.keepOpen)
+                    Qt.callLater(root.showMessage, message)
+            }
+        }))
+        openDialog()
+    }
+
+    function typeOfRole(role) {
+        switch (role) {
+        case "reject": return Gui.MessageDialog.RejectButton
+        case "critical": return Gui.MessageDialog.CriticalButton
+        case "destructive": return Gui.MessageDialog.DangerButton
+        case "info": return Gui.MessageDialog.InfoButton
+        default: return Gui.MessageDialog.AcceptButton
+        }
+    }
+
+    objectName: "messageBox"
+    anchors.fill: parent
+    popupMinWidth: 420
+    buttonMinWidth: 140
+    closeButtonSource: "qrc:/image/close.svg"
+    iconSourceByType: type => ""
+    buttonComponentByType: type => {
+        switch (type) {
+        case Gui.MessageDialog.AcceptButton: return acceptButton
+        case Gui.MessageDialog.CriticalButton: return criticalButton
+        case Gui.MessageDialog.DangerButton: return criticalButton
+        default: return plainButton
+        }
+    }
+
+    Component.onCompleted: MessageBox.box = root
+    Component.onDestruction: if (MessageBox.box === root) MessageBox.box = null
+
+    Component { id: acceptButton; Vitrel.Button { objectName: "messageBoxAccept"; primary: true } }
+    Component { id: criticalButton; Vitrel.Button { objectName: "messageBoxCritical"; danger: true } }
+    Component { id: plainButton; Vitrel.Button { objectName: "messageBoxButton" } }
+
+    contentComponent: Component {
+        FocusScope {
+            id: content
+
+            property string title
+            property string description
+            property url iconSource
+            property color iconColor
+            property Component buttonRow
+
+            implicitWidth: 420
+            implicitHeight: column.implicitHeight + 2 * Style.margin
+            focus: true
+
+            // The first accepting button takes the focus, so that Return accepts; else the first button.
+            function focusDefault() {
+                const loaders = buttons.item ? Array.from(buttons.item.children).filter(child => child.item) : []
+                const chosen = loaders.find(loader => loader.item.objectName === "messageBoxAccept") ?? loaders[0]
+                if (chosen)
+                    chosen.item.forceActiveFocus(Qt.TabFocusReason)
+            }
+
+            Connections {
+                target: root
+                function onOpenedChanged() { if (root.opened) Qt.callLater(content.focusDefault) }
+            }
+
+            Column {
+                id: column
+                anchors { left: parent.left; right: parent.right; top: parent.top; margins: Style.margin }
+                spacing: Style.spacingLarge
+
+                Gui.ColoredImage {
+                    visible: content.iconSource.toString() !== ""
+                    width: 36
+                    height: 36
+                    sourceSize: Qt.size(36, 36)
+                    source: content.iconSource
+                    color: content.iconColor
+                }
+                Gui.Label {
+                    objectName: "messageBoxTitle"
+                    width: parent.width - 24
+                    text: content.title
+                    wrapMode: Text.Wrap
+                    font.pixelSize: Gui.Theme.textMetrics.normalPixelSize + 3
+                    font.weight: Font.DemiBold
+                    Accessible.role: Accessible.Heading
+                    Accessible.name: text
+                }
+                Gui.Label {
+                    objectName: "messageBoxText"
+                    width: parent.width
+                    visible: text !== ""
+                    text: content.description
+                    wrapMode: Text.Wrap
+                    color: Gui.Theme.palette.secondaryTextColor
+                }
+                Loader {
+                    id: buttons
+                    anchors.right: parent.right
+                    sourceComponent: content.buttonRow
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,55 @@
+import QtQuick
+import corvane.gui 1.1 as Gui
+import corvane.gui.vitrel 1.0 as Vitrel
+import corvane.gui.vitrel.singletones 1.0
+
+// Says that the network is out of reach, with a button that checks again.
+Rectangle {
+    id: root
+
+    signal retryRequested()
+
+    implicitWidth: row.implicitWidth + 2 * Style.spacingLarge
+    implicitHeight: 56
+    radius: Style.radius
+    color: "#1D1B26"
+    Accessible.role: Accessible.AlertMessage
+    Accessible.name: qsTr("Connection Lost")
+
+    Row {
+        id: row
+        anchors.centerIn: parent
+        spacing: Style.spacingLarge
+
+        Gui.ColoredImage {
+            anchors.verticalCenter: parent.verticalCenter
+            width: 24
+            height: 24
+            sourceSize: Qt.size(24, 24)
+            source: "qrc:/image/offline.svg"
+            color: "#FFFFFF"
+        }
+        Column {
+            anchors.verticalCenter: parent.verticalCenter
+
+            Text {
+                text: qsTr("Connection Lost")
+                color: "#FFFFFF"
+                font.pixelSize: Gui.Theme.textMetrics.normalPixelSize
+                font.weight: Font.DemiBold
+            }
+            Text {
+                text: qsTr("Please check your Internet access and retry")
+                color: "#C9C7D1"
+                font.pixelSize: Gui.Theme.textMetrics.normalPixelSize - 1
+            }
+        }
+        Vitrel.Button {
+            objectName: "connectionRetry"
+            anchors.verticalCenter: parent.verticalCenter
+            primary: true
+            text: qsTr("Retry")
+            onClicked: root.retryRequested()
+        }
+    }
+}

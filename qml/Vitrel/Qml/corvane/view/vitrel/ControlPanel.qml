@@ -1,0 +1,91 @@
+import QtQuick
+import corvane.gui 1.1 as Gui
+import corvane.gui.vitrel 1.0 as Vitrel
+import corvane.gui.vitrel.singletones 1.0
+
+// The account panel: who is logged in, with a button to log in or out, and below it the product's actions.
+FocusScope {
+    id: root
+
+    property string serviceName
+    property url serviceIcon
+    property string username
+    property string avatar
+    property bool loggedIn: false
+    property bool busy: false
+    property bool loginAvailable: true
+    default property alias actions: actionColumn.data
+
+    signal loginRequested()
+    signal logoutRequested()
+    signal accountSettingsRequested()
+    signal preferencesRequested()
+    signal closeRequested()
+
+    implicitWidth: 300
+    implicitHeight: column.implicitHeight
+    Keys.onEscapePressed: closeRequested()
+
+    Column {
+        id: column
+        width: parent.width
+        spacing: Style.spacingLarge
+
+        Row {
+            width: parent.width
+            spacing: Style.spacing
+
+            Item {
+                width: 48
+                height: 48
+
+                Gui.RoundImage {
+                    anchors.fill: parent
+                    visible: root.loggedIn && root.avatar !== ""
+                    source: root.loggedIn ? root.avatar : ""
+                    sourceSize: Qt.size(96, 96)
+                    errorPlaceholderSource: "qrc:/image/user.svg"
+                }
+                Image {
+                    anchors.fill: parent
+                    visible: !root.loggedIn || root.avatar === ""
+                    source: root.serviceIcon
+                    sourceSize: Qt.size(48, 48)
+                }
+            }
+            Column {
+                anchors.verticalCenter: parent.verticalCenter
+                width: parent.width - 56
+                spacing: 2
+
+                Gui.Label {
+                    width: parent.width
+                    text: root.loggedIn ? root.username : root.serviceName
+                    elide: Text.ElideRight
+                    font.weight: Font.DemiBold
+                }
+                Gui.Label {
+                    width: parent.width
+                    text: root.busy ? qsTr("Logging in...") : root.loggedIn ? qsTr("Logged in") : qsTr("Not logged in")
+                    color: Gui.Theme.palette.secondaryTextColor
+                    font.pixelSize: Gui.Theme.textMetrics.normalPixelSize - 1
+                }
+            }
+        }
+        Vitrel.Button {
+            objectName: "controlPanelLogin"
+            width: parent.width
+            primary: !root.loggedIn
+            focus: true
+            enabled: root.loginAvailable && !root.busy
+            text: root.loggedIn ? qsTr("Log Out") : qsTr("Log In")
+            onClicked: root.loggedIn ? root.logoutRequested() : root.loginRequested()
+        }
+        Vitrel.Separator { width: parent.width }
+        Column {
+            id: actionColumn
+            width: parent.width
+            spacing: Style.spacingSmall
+        }
+    }
+}

@@ -1,0 +1,168 @@
+import QtQuick
+import QtQuick.Controls as Controls
+import corvane.gui 1.1 as Gui
+import corvane.gui.vitrel 1.0 as Vitrel
+import corvane.gui.vitrel.singletones 1.0
+import corvane.notification 1.0 as Notification
+import corvane.view.apputils 1.0 as AppUtils
+
+// The main window of a downloader: a stack of screens under the menu bar, the notification pop-ups and their panel,
+// the control-panel popup and the application's message box. The product puts the window's one tooltip, with the
+// id `windowTooltip`, in its own file, so that every view finds it.
+AppUtils.Main {
+    id: root
+
+    // The first screen.
+    property Component initialScreen: null
+    property Component controlPanel: null
+    property alias screens: screenStack
+    readonly property alias messageBox: messageBox
+    readonly property alias notificationsPanel: notificationsPanel
+    // Content pinned under the screens, such as a connection badge.
+    property alias bottomContent: bottomArea.data
+
+    function openControlPanel() {
+        controlPanelPopup.open()
+    }
+
+    function closeControlPanel() {
+        controlPanelPopup.close()
+    }
+
+    function toggleNotifications() {
+        notificationsPanel.visible ? notificationsPanel.close() : notificationsPanel.open()
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        color: Gui.Theme.palette.windowColor
+    }
+
+    Controls.StackView {
+        id: screenStack
+        objectName: "screens"
+        anchors.fill: parent
+        initialItem: root.initialScreen
+        focus: true
+
+        pushEnter: Transition { NumberAnimation { property: "opacity"; from: 0; to: 1; duration: Style.fadeDuration } }
+        pushExit: Transition { NumberAnimation { property: "opacity"; from: 1; to: 0; duration: Style.fadeDuration } }
+        popEnter: Transition { NumberAnimation { property: "opacity"; from: 0; to: 1; duration: Style.fadeDuration } }
+        popExit: Transition { NumberAnimation { property: "opacity"; from: 1; to: 0; duration: Style.fadeDuration } }
+        replaceEnter: pushEnter
+        replaceExit: pushExit
+    }
+
+    Item {
+        id: bottomArea
+        anchors { horizontalCenter: parent.horizontalCenter; bottom: parent.bottom; bottomMargin: Style.margin }
+        width: childrenRect.width
+        height: childrenRect.height
+        z: 10
+    }
+
+    // The bell in the top right corner, with the count of unseen notifications.
+    Gui.IconButton {
+        id: bell
+        objectName: "notificationsButton"
+        anchors { top: parent.top; right: parent.right; topMargin: 10; rightMargin: 12 }
+        z: 20
+        padding: 6
+        iconWidth: 20
+        iconHeight: 20
+        iconSourceWidth: 20
+        iconSourceHeight: 20
+        source: "qrc:/image/bell.svg"
+        tooltipText: qsTr("Notifications")
+        onClicked: root.toggleNotifications()
+        Keys.onReturnPressed: root.toggleNotifications()
+
+        Rectangle {
+            readonly property int count: Notification.Center.unseenNotificationsCount
+            anchors { right: parent.right; top: parent.top }
+            visible: count > 0
+            width: Math.max(16, countLabel.implicitWidth + 8)
+            height: 16
+            radius: 8
+            color: Gui.Theme.palette.primaryColor
+
+            Text {
+                id: countLabel
+                anchors.centerIn: parent
+                text: parent.count > 99 ? "99+" : parent.count
+                color: "#FFFFFF"
+                font.pixelSize: 10
+                font.weight: Font.DemiBold
+            }
+        }
+    }
+
+    Notification.List {
+        objectName: "notificationPopUps"
+        anchors { right: parent.right; bottom: parent.bottom; margins: 16 }
+        visible: !notificationsPanel.visible
+        z: 30
+    }
+
+    Gui.Popup {
+        id: notificationsPanel
+        objectName: "notificationsPanel"
+        x: root.width - width - 12
+        y: 48
+        width: 375
+        height: Math.min(root.height - 64, 560)
+        padding: 15
+        closeOnScroll: false
+        onOpened: Notification.Center.unseenNotificationsCount = 0
+
+        contentItem: Item {
+            Gui.Label {
+                id: panelTitle
+                text: qsTr("Notifications")
+                font.pixelSize: Gui.Theme.textMetrics.normalPixelSize + 2
+                font.weight: Font.DemiBold
+                Accessible.role: Accessible.Heading
+                Accessible.name: text
+            }
+            Vitrel.Button {
+                objectName: "clearNotifications"
+                anchors { right: parent.right; verticalCenter: panelTitle.verticalCenter }
+                height: 28
+                visible: fullList.count > 0
+                text: qsTr("Clear All")
+                onClicked: Notification.Center.clearNotifications()
+            }
+            Notification.FullList {
+                id: fullList
+                objectName: "notificationsList"
+                anchors { left: parent.left; right: parent.right; top: panelTitle.bottom; bottom: parent.bottom; topMargin: 16 }
+                defaultNotificationWidth: width
+            }
+            Vitrel.ContentPlaceholder {
+                anchors.centerIn: fullList
+                visible: fullList.count === 0
+                imageSource: "qrc:/image/bell.svg"
+                imageSize: 48
+                title: qsTr("No notifications yet")
+                text: qsTr("Finished downloads and errors appear here.")
+            }
+        }
+    }
+
+    Gui.Popup {
+        id: controlPanelPopup
+        objectName: "controlPanel"
+        x: root.width - width - 12
+        y: 48
+        padding: 16
+        closeOnScroll: false
+        focus: true
+
+        contentItem: Loader {
+            focus: true
+            sourceComponent: root.controlPanel
+        }
+    }
+
+    Vitrel.MessageDialog { id: messageBox; z: 200 }
+}

@@ -1,0 +1,81 @@
+import QtQuick
+import corvane.gui 1.1 as Gui
+import corvane.gui.vitrel 1.0 as Vitrel
+import corvane.gui.vitrel.singletones 1.0
+
+// The settings dialog: a tab with a title and an icon for each page, and the page below. Escape closes it.
+FocusScope {
+    id: root
+
+    // Each is { title, icon, component, name }.
+    property var pages: []
+    property alias currentIndex: tabs.currentIndex
+    readonly property Item currentPage: pageLoader.item
+
+    signal closeRequested(int reason)
+
+    width: 720
+    height: 560
+    focus: true
+    Keys.onEscapePressed: closeRequested(2)
+
+    Rectangle {
+        anchors.fill: parent
+        radius: 12
+        color: Gui.Theme.palette.baseColor
+    }
+
+    Gui.Label {
+        id: heading
+        anchors { left: parent.left; top: parent.top; margins: Style.margin }
+        text: qsTr("Preferences")
+        font.pixelSize: Gui.Theme.textMetrics.normalPixelSize + 4
+        font.weight: Font.Bold
+        Accessible.role: Accessible.Heading
+        Accessible.name: text
+    }
+
+    Gui.IconButton {
+        objectName: "settingsClose"
+        anchors { right: parent.right; top: parent.top; margins: Style.margin - 4 }
+        padding: 4
+        source: "qrc:/image/close.svg"
+        tooltipText: qsTr("Close")
+        takesFocus: false
+        onClicked: root.closeRequested(1)
+    }
+
+    Vitrel.TabBar {
+        id: tabs
+        objectName: "settingsTabs"
+        anchors { left: parent.left; right: parent.right; top: heading.bottom; leftMargin: Style.margin; rightMargin: Style.margin; topMargin: Style.spacingLarge }
+
+        Repeater {
+            model: root.pages
+
+            Vitrel.TabButton {
+                required property var modelData
+                objectName: "settingsTab" + modelData.name
+                text: modelData.title
+                iconSource: modelData.icon
+            }
+        }
+    }
+
+    Flickable {
+        id: flickable
+        anchors { left: parent.left; right: parent.right; top: tabs.bottom; bottom: parent.bottom; margins: Style.margin }
+        contentHeight: pageLoader.height
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+
+        Loader {
+            id: pageLoader
+            width: flickable.width
+            focus: true
+            sourceComponent: root.pages[tabs.currentIndex] ? root.pages[tabs.currentIndex].component : null
+        }
+
+        Gui.ScrollBar { anchors.right: parent.right; flickable: flickable }
+    }
+}

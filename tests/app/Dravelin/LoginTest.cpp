@@ -1,0 +1,89 @@
+#include "MainFixture.h"
+
+#include <Dravelin/login/Login.h>
+#include <Platform/SecretStore.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QTimer>
+#include <QWidget>
+
+namespace {
+
+using namespace test;
+using AppUtils::Qml::AuthState;
+using Dravelin::ViewModel::Login;
+
+class LoginTest : public MainFixture
+{
+protected:
+    LoginTest()
+    {
+        m_site.change([](site::World& world) { world.accounts.push_back({.name = "me"}); });
+    }
+
+    Login& login() { return *m_main->loginViewModel(); }
+
+    /// Runs the modal sign-in window; the site's form submits itself. Should the window hang, it is closed.
+    void signIn()
+    {
+        QTimer::singleShot(support::patience, qApp, [] {
+            if (QWidget* window = QApplication::activeModalWidget())
+                window->close();
+        });
+        login().toggleLogin();
+        ASSERT_TRUE(support::waitUntil([&] { return login().state() == AuthState::LoggedInState; }));
+    }
+
+    static std::string settingsText()
+    {
+        QFile file(QSettings().fileName());
+        return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
+    }
+};
+
+TEST_F(LoginTest, theSessionOutlivesARestartInTheSecretStoreUntilTheUserSignsOut)
+{
+    start();
+    signIn();
+    EXPECT_TRUE(support::waitUntil([&] { return login().username() == "me"; }));
+    EXPECT_THAT(Platform::SecretStore().read("Settings/SessionIdCookies").toStdString(),
+                testing::HasSubstr(site::World().session));
+    EXPECT_THAT(settingsText(), testing::Not(testing::HasSubstr(site::World().session)));
+
+    m_main.reset();
+    start();
+    EXPECT_EQ(login().state(), AuthState::LoggedInState);
+    EXPECT_EQ(login().username(), "me");
+
+    login().toggleLogin();
+    EXPECT_EQ(login().state(), AuthState::LoggedOutState);
+    EXPECT_TRUE(support::waitUntil([] { return Platform::SecretStore().read("Settings/SessionIdCookies").isEmpty(); }));
+}
+
+TEST_F(LoginTest, aSessionTheCoreRefusesIsNotKept)
+{
+    m_site.change([](site::World& world) { world.session = "s2-refused"; });
+    m_site.tamper([](const site::Request& request, site::Response& response) {
+        // The form hands out a session that the site then does not know.
+        for (std::string& header : response.headers)
+            if (header.find("sessionid=s2-refused") != std::string::npos && request.path() == "/login/submit")
+                header.replace(header.find("s2-refused"), 10, "s3-unknown");
+    });
+    start();
+    bool tried = false;
+    QObject::connect(&login(), &Login::stateChanged, [&] { tried = tried || login().state() == AuthState::LoadState; });
+    QTimer::singleShot(support::patience, qApp, [] {
+        if (QWidget* window = QApplication::activeModalWidget())
+            window->close();
+    });
+    login().toggleLogin();
+
+    ASSERT_TRUE(support::waitUntil([&] { return tried && login().state() == AuthState::LoggedOutState; }));
+    EXPECT_TRUE(Platform::SecretStore().read("Settings/SessionIdCookies").isEmpty());
+    m_main.reset();
+    start();
+    EXPECT_EQ(login().state(), AuthState::LoggedOutState);
+}
+
+} // namespace

@@ -1,0 +1,76 @@
+#include "MainFixture.h"
+
+#include <Notification/Center.h>
+#include <Notification/Notification.h>
+
+namespace {
+
+using namespace test;
+using Dravelin::ViewModel::MediaStack;
+using Dravelin::ViewModel::MediaStackListViewModel;
+
+class MediaStackTest : public MainFixture
+{
+protected:
+    // The highest intensity has no pause between the runs of two stacks.
+    MediaStackTest() { QSettings().setValue("Settings/interactionIntensity", 2); }
+
+    MediaStack& added(const QString& name, Dravelin::StackTypeEnum::Type type)
+    {
+        EXPECT_TRUE(m_main->stackListViewModel()->addByNameAndType(name, type, "test"));
+        auto* stack =
+            static_cast<MediaStack*>(MediaStackListViewModel::stackAt(m_main->stackListViewModel()->listFilter(), 0));
+        EXPECT_TRUE(support::waitUntil(
+            [&] { return stack->state() == MediaStack::DoneState || stack->state() == MediaStack::ErrorState; }));
+        return *stack;
+    }
+
+    /// The descriptions of the notifications pushed so far, newest first.
+    static QStringList descriptions()
+    {
+        QStringList texts;
+        QAbstractItemModel* list = Notification::Center::instance()->userNotificationList();
+        for (int row = 0; row < list->rowCount(); ++row)
+            if (auto* notification = qobject_cast<Notification::Notification*>(
+                    list->index(row, 0).data(Qt::UserRole + 1).value<QObject*>()))
+                texts.append(notification->description());
+        return texts;
+    }
+};
+
+TEST_F(MediaStackTest, aSourceThatDoesNotExistIsToldOnceWithItsDecoratedName)
+{
+    start();
+    MediaStack& stack = added("ghost", Dravelin::StackTypeEnum::User);
+
+    EXPECT_EQ(stack.state(), MediaStack::ErrorState);
+    const QStringList told = descriptions().filter("@ghost");
+    ASSERT_EQ(told.size(), 1) << descriptions().join('\n').toStdString();
+
+    m_main->settingsViewModel()->setDownloadErrorNotificationsEnabled(false);
+    added("ghost2", Dravelin::StackTypeEnum::Hashtag);
+    EXPECT_THAT(descriptions().filter("ghost2"), testing::IsEmpty());
+}
+
+TEST_F(MediaStackTest, anAccountIsReceivedWithItsSummaryAndUnwatchedItems)
+{
+    start();
+    MediaStack& stack = added("ana", Dravelin::StackTypeEnum::User);
+
+    EXPECT_EQ(stack.state(), MediaStack::DoneState);
+    EXPECT_EQ(stack.filterString(), "feed");
+    EXPECT_EQ(stack.feedCount(), 1);
+    EXPECT_EQ(stack.unwatchedCount(), 2); // the post and the avatar
+    EXPECT_FALSE(stack.profilePic().isEmpty());
+    stack.resetUnwatchedCount();
+    EXPECT_EQ(stack.unwatchedCount(), 0);
+
+    const QString exported = QDir::homePath() + "/ana.csv";
+    ASSERT_TRUE(stack.exportStackMedia(exported));
+    QFile file(exported);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_THAT(file.readAll().toStdString(), testing::HasSubstr(",\"a \"\"quoted\"\" clip\","));
+    EXPECT_FALSE(stack.exportStackMedia(QDir::homePath() + "/no/such/folder/ana.csv"));
+}
+
+} // namespace

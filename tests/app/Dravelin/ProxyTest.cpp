@@ -1,0 +1,89 @@
+#include "MainFixture.h"
+
+#include <AppUtils/proxy/ProxyViewModel.h>
+#include <Platform/SecretStore.h>
+#include <support/Proxies.h>
+
+#include <QFile>
+
+namespace {
+
+using namespace test;
+
+class ProxyTest : public MainFixture
+{
+protected:
+    void useProxy()
+    {
+        AppUtils::Qml::ProxyViewModel& proxy = *m_main->settingsViewModel()->proxySettings()->proxy();
+        proxy.setProxy({.address = "127.0.0.1",
+                        .port = std::to_string(m_proxy.port()),
+                        .user = m_login.user,
+                        .password = m_login.password});
+        proxy.setEnabled(true);
+    }
+
+    void downloadAndExpectItThroughTheProxy(const site::Post& post)
+    {
+        const std::size_t tunnelsBefore = tunnels();
+        paste(post.link());
+        ASSERT_TRUE(support::waitUntil([&] { return singleStack().state() == SingleMediaStack::DoneState; }));
+        EXPECT_GT(tunnels(), tunnelsBefore) << m_proxy.log();
+    }
+
+    std::size_t tunnels() const
+    {
+        const std::string log = m_proxy.log();
+        std::size_t count = 0;
+        for (std::size_t at = log.find("CONNECT"); at != std::string::npos; at = log.find("CONNECT", at + 1))
+            ++count;
+        return count;
+    }
+
+    static std::string settingsText()
+    {
+        QFile file(QSettings().fileName());
+        return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
+    }
+
+    support::ProxyLogin m_login{.user = "user-1", .password = "pass.word-2"};
+    support::Tinyproxy m_proxy{m_login};
+};
+
+TEST_F(ProxyTest, downloadsGoThroughTheProxyAfterARestartAndAfterAFolderChange)
+{
+    start();
+    useProxy();
+    downloadAndExpectItThroughTheProxy(m_post);
+
+    // A restart of the program: the proxy comes back from the settings and the secret store.
+    m_main.reset();
+    start();
+    const site::Post second{.id = "7002", .author = "ana", .createTime = 1700000100};
+    m_site.change([&](site::World& world) { world.accounts[0].posts.push_back(second); });
+    downloadAndExpectItThroughTheProxy(second);
+
+    // A new folder means a new core, which must get the proxy although it has not changed.
+    ASSERT_TRUE(m_main->settingsViewModel()->resetOutputFolder(QDir::homePath() + "/Elsewhere"));
+    ASSERT_TRUE(support::waitUntil([&] { return m_main->state() == Main::DoneState; }));
+    downloadAndExpectItThroughTheProxy(m_post);
+
+    EXPECT_THAT(settingsText(), testing::Not(testing::HasSubstr(m_login.password)));
+    EXPECT_THAT(settingsText(), testing::HasSubstr(m_login.user));
+}
+
+TEST_F(ProxyTest, aPasswordWithOuterBlanksIsKeptAsItIsAndOnlyInTheSecretStore)
+{
+    QSettings().setValue("Proxy/proxyPassword", " blank at both ends "); // As an older release left it.
+    QSettings().setValue("Proxy/proxyHost", "127.0.0.1");
+    QSettings().setValue("Proxy/proxyPort", "3128");
+    QSettings().setValue("Proxy/proxyLogin", "user");
+    start();
+
+    EXPECT_EQ(m_main->settingsViewModel()->proxySettings()->proxy()->password(), " blank at both ends ");
+    EXPECT_FALSE(QSettings().contains("Proxy/proxyPassword"));
+    EXPECT_EQ(Platform::SecretStore().read("Proxy/proxyPassword"), " blank at both ends ");
+    EXPECT_THAT(settingsText(), testing::Not(testing::HasSubstr("blank at both ends")));
+}
+
+} // namespace

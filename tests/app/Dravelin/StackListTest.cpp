@@ -1,0 +1,69 @@
+#include "MainFixture.h"
+
+namespace {
+
+using namespace test;
+using Dravelin::ViewModel::MediaStack;
+using Dravelin::ViewModel::MediaStackListViewModel;
+using SortMode = SubscriptionDownloader::StackSortModeNamespace::StackSortMode;
+
+class StackListTest : public MainFixture
+{
+protected:
+    MediaStackListViewModel& list() { return *m_main->stackListViewModel(); }
+
+    QStringList shownTitles()
+    {
+        QStringList titles;
+        for (int row = 0; row < list().listFilter()->rowCount(); ++row)
+            titles.append(MediaStackListViewModel::stackAt(list().listFilter(), row)->title());
+        return titles;
+    }
+
+    void addAccounts(const QStringList& names)
+    {
+        for (const QString& name : names)
+            ASSERT_TRUE(list().addByNameWithDefaultFilter(name, "test"));
+        ASSERT_TRUE(support::waitUntil([&] {
+            const QStringList titles = shownTitles();
+            return std::ranges::all_of(titles, [&](const QString& title) {
+                return list().findStackByNameWithFeed(title) >= 0 &&
+                       MediaStackListViewModel::stackAt(list().listFilter(), list().findStackByNameWithFeed(title))
+                           ->stackInitialized();
+            });
+        }));
+    }
+};
+
+TEST_F(StackListTest, theUsersOrderAndPinSurviveARestart)
+{
+    start();
+    list().listFilter()->setSortMode(SortMode::UserDefined);
+    addAccounts({"ann", "bob", "cid"});
+    ASSERT_EQ(shownTitles(), (QStringList{"cid", "bob", "ann"}));
+
+    list().swapVisualIndexes(2, 0); // the last to the top
+    EXPECT_EQ(shownTitles(), (QStringList{"ann", "cid", "bob"}));
+    MediaStackListViewModel::stackAt(list().listFilter(), 2)->pin();
+    EXPECT_EQ(shownTitles(), (QStringList{"bob", "ann", "cid"}));
+
+    m_main.reset();
+    start();
+    EXPECT_EQ(shownTitles(), (QStringList{"bob", "ann", "cid"}));
+    EXPECT_TRUE(MediaStackListViewModel::stackAt(list().listFilter(), 0)->pinned());
+}
+
+TEST_F(StackListTest, theTypeFilterHidesStacksButTheyStillCount)
+{
+    start();
+    addAccounts({"ann"});
+    ASSERT_TRUE(list().addByNameAndType("cats", Dravelin::StackTypeEnum::Hashtag, "test"));
+
+    list().listFilter()->setFilterMode(Dravelin::ViewModel::StackListFilter::Hashtags);
+    EXPECT_EQ(shownTitles(), QStringList{"cats"});
+    EXPECT_EQ(list().totalStacksCount(), 2);
+    EXPECT_TRUE(list().containsStackByNameWithFeed("ann"));
+    EXPECT_EQ(list().findStackByNameWithFeed("ann"), -1);
+}
+
+} // namespace

@@ -1,0 +1,90 @@
+#include <support/Process.h>
+
+#include <cstdlib>
+#include <fstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path home()
+{
+    return std::getenv("HOME");
+}
+
+/// The program's main window, once it is on the screen.
+std::string findWindow()
+{
+    std::string window;
+    const bool shown = support::waitUntil([&] {
+        try {
+            window = support::run({"xdotool", "search", "--onlyvisible", "--name", "^Pelmora$"});
+        } catch (const std::exception&) {
+            return false; // None yet.
+        }
+        return !window.empty();
+    });
+    EXPECT_TRUE(shown) << "no window appeared";
+    return window.substr(0, window.find('\n'));
+}
+
+/// As the user does it, through the window manager.
+void closeWindow(const std::string& window)
+{
+    support::run({"xdotool", "windowactivate", "--sync", window, "key", "--clearmodifiers", "alt+F4"});
+}
+
+void skipOnboarding()
+{
+    fs::create_directories(home() / ".config/pelmora");
+    std::ofstream(home() / ".config/pelmora/Pelmora.conf") << "[Settings]\nShowOnboardingScreen=false\n";
+}
+
+TEST(ProgramTest, withAnEmptyHomeTheWindowOpensAndClosingItEndsTheProgramWithZero)
+{
+    support::Process program({PELMORA_PROGRAM});
+    closeWindow(findWindow());
+
+    EXPECT_EQ(program.wait(), 0);
+    // Views report their faults with the address of their file.
+    EXPECT_THAT(program.output() + program.errors(), testing::Not(testing::HasSubstr("qrc:/")));
+}
+
+TEST(ProgramTest, theCoreLoadsWithoutAnyServerOfTheMaker)
+{
+    skipOnboarding();
+    support::Process program({PELMORA_PROGRAM});
+    const std::string window = findWindow();
+
+    EXPECT_TRUE(support::waitUntil([] { return fs::exists(home() / "Videos/Pelmora/data.sqlite"); }));
+    EXPECT_TRUE(fs::exists(home() / "Videos/Pelmora/..app.sqlite"));
+    closeWindow(window);
+    EXPECT_EQ(program.wait(), 0);
+}
+
+TEST(ProgramTest, aSecondStartHandsItsArgumentsOverAndEndsWithZero)
+{
+    support::Process first({PELMORA_PROGRAM});
+    const std::string window = findWindow();
+
+    support::Process second({PELMORA_PROGRAM, "--locale", "de"});
+    EXPECT_EQ(second.wait(), 0);
+    EXPECT_TRUE(first.isRunning());
+    closeWindow(window);
+    EXPECT_EQ(first.wait(), 0);
+}
+
+TEST(ProgramTest, afterTheFirstIsKilledTheNextStartOpensAWindow)
+{
+    {
+        support::Process first({PELMORA_PROGRAM});
+        findWindow();
+        first.signal(SIGKILL);
+        first.wait();
+    }
+    support::Process next({PELMORA_PROGRAM});
+    closeWindow(findWindow());
+    EXPECT_EQ(next.wait(), 0);
+}
+
+} // namespace

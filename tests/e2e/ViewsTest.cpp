@@ -1,0 +1,396 @@
+#include <Base/network/NetworkReachability.h>
+#include <Base/qml/MetaTypeInit.h>
+#include <Gui/Translator.h>
+#include <Gui/qml/MetaTypeInit.h>
+#include <Mvvm/Dialog.h>
+#include <Notification/MetaTypeInit.h>
+#include <corvane/http/context/HttpApplicationContext.h>
+#include <corvane/runtime/AsioContext.h>
+
+#include <support/Wait.h>
+#include <support/qt/Printers.h>
+#include <support/qt/Qml.h>
+#include <support/qt/QtWarnings.h>
+
+#include <QDir>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QTest>
+
+namespace {
+
+/// The main window of the views, over a main view model written in QML that stands in for the application's.
+/// No case may cause a QML warning. With PELMORA_SCREENSHOTS set to a folder, each `shoot` saves a picture there.
+class ViewsTest : public testing::Test
+{
+protected:
+    ViewsTest()
+    {
+        Base::NetworkReachability::create(corvane::http::HttpApplicationContext(pools.getIoContext().get_executor()),
+                                          QStringList());
+        Base::Qml::initResources();
+        Gui::Qml::initResources();
+        if (!Gui::Translator::instance())
+            Gui::Translator::createInstance("Pelmora", "en");
+        dialogHost.reset(Mvvm::Qml::Dialog::createInstance());
+        for (const char* path :
+             {"qrc:/base/qml", "qrc:/gui/qml", "qrc:/notification/Gui", "qrc:/AppUtils/Qml", "qrc:/Vitrel/Qml",
+              "qrc:/ardenobase/Qml", "qrc:/SubscriptionDownloader/Gui", "qrc:/SubscriptionDownloader/View",
+              "qrc:/Dravelin/View", E2E_QML_DIR})
+            view.engine()->addImportPath(path);
+    }
+
+    ~ViewsTest() override
+    {
+        view.setSource({});
+        viewModel.reset();
+        EXPECT_THAT(warnings.all(), testing::IsEmpty());
+        Base::NetworkReachability::release();
+    }
+
+    /// Shows the main window over the stand-in, after `prepare` has set it up.
+    void show(const QString& prepare = {})
+    {
+        QQmlComponent themeComponent(view.engine(), QUrl("qrc:/Gui/Theme.qml"));
+        theme.reset(themeComponent.create());
+        ASSERT_TRUE(theme) << themeComponent.errorString().toStdString();
+        view.rootContext()->setContextProperty("themeContext", theme.get());
+        view.rootContext()->setContextProperty("windowContext", &view);
+        viewModel = support::createQml(*view.engine(), R"(
+            import QtQuick
+            import "file:)" + QByteArray(E2E_QML_DIR) + R"(/standins" as StandIns
+            StandIns.Main {})");
+        if (!prepare.isEmpty())
+            support::evaluate(*viewModel, prepare);
+        view.rootContext()->setContextProperty("dataContext", viewModel.get());
+        view.setResizeMode(QQuickView::SizeRootObjectToView);
+        view.setSource(QUrl("qrc:/View/Main.qml"));
+        ASSERT_TRUE(view.rootObject()) << view.errors().value(0).toString().toStdString();
+        view.resize(view.rootObject()->property("dialogMinWidth").toInt(),
+                    view.rootObject()->property("dialogMinHeight").toInt());
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view, static_cast<int>(support::patience.count())));
+        view.requestActivate();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&view, static_cast<int>(support::patience.count())));
+        settle();
+    }
+
+    /// Lets animations and deferred calls end.
+    void settle() { QTest::qWait(400); }
+
+    QVariant eval(const QString& expression) { return support::evaluate(*viewModel, expression); }
+    QVariant evalInView(const QString& expression) { return support::evaluate(*view.rootObject(), expression); }
+
+    /// The visible items of that name, in the window and its popups.
+    QList<QQuickItem*> visibleItems(const QString& name) const
+    {
+        QList<QQuickItem*> found;
+        QList<QQuickItem*> pending{view.contentItem()};
+        while (!pending.isEmpty()) {
+            QQuickItem* const item = pending.takeFirst();
+            if (!item->isVisible())
+                continue;
+            if (item->objectName() == name)
+                found << item;
+            pending << item->childItems();
+        }
+        return found;
+    }
+
+    QQuickItem* item(const QString& name) const { return visibleItems(name).value(0); }
+
+    QString focusedName() const
+    {
+        const QQuickItem* const focused = view.activeFocusItem();
+        return focused ? focused->objectName() : QString();
+    }
+
+    void click(const QString& name)
+    {
+        QQuickItem* const target = item(name);
+        ASSERT_TRUE(target) << name.toStdString();
+        QTest::mouseClick(&view, Qt::LeftButton, {}, target->mapToScene(target->boundingRect().center()).toPoint());
+        settle();
+    }
+
+    void key(int key, Qt::KeyboardModifiers modifiers = {})
+    {
+        QTest::keyClick(&view, static_cast<Qt::Key>(key), modifiers);
+        settle();
+    }
+
+    void type(const QString& text)
+    {
+        for (const QChar character : text)
+            QTest::keyClick(&view, character.toLatin1());
+        settle();
+    }
+
+    void shoot(const QString& name)
+    {
+        const QString folder = qEnvironmentVariable("PELMORA_SCREENSHOTS");
+        if (!folder.isEmpty())
+            view.grabWindow().save(QDir(folder).filePath(name + ".png"));
+    }
+
+    QStringList calls() { return eval("calls").toStringList(); }
+
+    const support::QtWarnings warnings;
+    corvane::AsioContext pools;
+    std::unique_ptr<Mvvm::Qml::Dialog> dialogHost;
+    std::unique_ptr<QObject> theme;
+    std::unique_ptr<QObject> viewModel;
+    QQuickView view;
+};
+
+constexpr char someStacks[] = R"(
+    (() => {
+        const make = (title, type, count, extra) => {
+            const stack = Qt.createComponent("file:)" E2E_QML_DIR R"(/standins/Stack.qml").createObject(null, Object.assign({ title, stackType: type }, extra ?? {}))
+            const item = Qt.createComponent("file:)" E2E_QML_DIR R"(/standins/Item.qml")
+            for (let index = 0; index < count; ++index)
+                stack.mediaList.append({ object: item.createObject(stack, { caption: "Clip " + index + " #fun", author: title, unwatched: index < 2 }) })
+            stackListViewModel.listFilter.append({ object: stack })
+            return stack
+        }
+        make("dance.crew", 1, 12, { unwatchedCount: 2, likes: true, likedCount: 3 })
+        make("cooking", 0, 5, { state: 3 })
+        make("night drive", 2, 0, { state: 5, error: 7 })
+        make("private.one", 1, 0, { state: 5, error: 6 })
+        return true
+    })()
+)";
+
+TEST_F(ViewsTest, OpensAt960By640WithTheFocusInTheSearchField)
+{
+    show();
+    EXPECT_EQ(view.size(), QSize(960, 640));
+    ASSERT_TRUE(item("placeholder"));
+    EXPECT_EQ(focusedName(), "searchQuery");
+    shoot("placeholder");
+
+    // The window stays usable when it is made smaller or larger.
+    view.resize(1280, 800);
+    settle();
+    shoot("placeholder-large");
+}
+
+TEST_F(ViewsTest, OnboardingHasNextAndSkipAndEscapeCloses)
+{
+    show("showOnboarding = true");
+    ASSERT_TRUE(item("onboarding"));
+    EXPECT_EQ(focusedName(), "onboardingNext");
+    EXPECT_TRUE(item("onboardingSkip"));
+    shoot("onboarding-1");
+
+    key(Qt::Key_Return);
+    EXPECT_EQ(item("onboarding")->property("currentStep").toInt(), 1);
+    click("onboardingNext");
+    click("onboardingNext");
+    EXPECT_EQ(item("onboarding")->property("currentStep").toInt(), 3);
+    EXPECT_FALSE(item("onboardingSkip")) << "The last step has no Skip";
+    shoot("onboarding-4");
+
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(eval("showOnboarding").toBool());
+    ASSERT_TRUE(support::waitUntil([&] { return item("placeholder") != nullptr; }));
+    EXPECT_EQ(focusedName(), "searchQuery");
+}
+
+TEST_F(ViewsTest, ShowsALoadingTextUntilTheCoreIsLoaded)
+{
+    show("state = 1");
+    ASSERT_TRUE(item("loadingText"));
+    EXPECT_EQ(item("loadingText")->property("text").toString(), "Loading data...");
+    shoot("loading");
+    eval("state = 2");
+    settle();
+    EXPECT_TRUE(item("placeholder"));
+}
+
+TEST_F(ViewsTest, TypedNameGetsSuggestionsAndReturnStartsTheDownload)
+{
+    show();
+    type("dance");
+    ASSERT_TRUE(item("suggestionsPopup"));
+    EXPECT_EQ(focusedName(), "searchQuery");
+    shoot("suggestions");
+
+    // With the list open, Return chooses the current suggestion instead of downloading.
+    key(Qt::Key_Down);
+    key(Qt::Key_Return);
+    EXPECT_EQ(eval("searchQuery").toString(), "dance_official");
+    EXPECT_FALSE(item("suggestionsPopup"));
+
+    key(Qt::Key_Return);
+    EXPECT_EQ(calls(), QStringList{"startDownload dance_official"});
+}
+
+TEST_F(ViewsTest, CtrlDOpensTheSingleVideoInputAndReturnDownloads)
+{
+    show();
+    key(Qt::Key_D, Qt::ControlModifier);
+    ASSERT_TRUE(item("singleMediaQuery"));
+    EXPECT_EQ(focusedName(), "singleMediaLink");
+
+    type("not a link");
+    EXPECT_TRUE(item("singleMediaError"));
+    EXPECT_FALSE(item("singleMediaDownload")->isEnabled());
+    shoot("single-video-input-error");
+
+    QTest::keySequence(&view, QKeySequence::SelectAll);
+    type("https://www.tiktok.com/@dance.crew/video/7301234567890123456");
+    EXPECT_FALSE(item("singleMediaError"));
+    shoot("single-video-input");
+    key(Qt::Key_Return);
+    EXPECT_EQ(calls(), QStringList{"single https://www.tiktok.com/@dance.crew/video/7301234567890123456 single media query"});
+    EXPECT_TRUE(support::waitUntil([&] { return !item("singleMediaQuery"); }));
+}
+
+TEST_F(ViewsTest, SingleVideoPreviewFollowsTheDownloadAndItsCloseCancelsIt)
+{
+    show();
+    eval(R"(
+        (() => {
+            const stack = stackListViewModel.singleMediaStackViewModel
+            stack.state = 1
+            return true
+        })())");
+    ASSERT_TRUE(support::waitUntil([&] { return item("singleMediaPreview") != nullptr; }));
+    settle();
+    shoot("preview-info");
+    eval(R"(
+        (() => {
+            const stack = stackListViewModel.singleMediaStackViewModel
+            stack.currentMediaItem = Qt.createComponent("file:)" E2E_QML_DIR R"(/standins/Item.qml").createObject(stack,
+                { caption: "Sunset over the bay #travel", author: "dance.crew" })
+            stack.mediaList.append({ object: stack.currentMediaItem })
+            stack.state = 0
+            return true
+        })())");
+    settle();
+    EXPECT_TRUE(item("previewShowInFolder"));
+    shoot("preview-done");
+
+    eval("stackListViewModel.singleMediaStackViewModel.error = 28; stackListViewModel.singleMediaStackViewModel.state = 3");
+    settle();
+    EXPECT_EQ(item("previewErrorTitle")->property("text").toString(), "Oops! It's a photo post.");
+    shoot("preview-error");
+
+    key(Qt::Key_Escape);
+    EXPECT_TRUE(support::waitUntil([&] { return calls().contains("cancelDownload"); }));
+}
+
+TEST_F(ViewsTest, StacksFillTheListAndOpenTheirDetails)
+{
+    show();
+    eval(someStacks);
+    settle();
+    ASSERT_TRUE(item("mediaStacksList"));
+    EXPECT_EQ(visibleItems("mediaStack").size(), 2) << "Two stacks fit";
+    shoot("stacks");
+
+    click("stackPin");
+    EXPECT_TRUE(eval("stackListViewModel.listFilter.get(0).object.pinned").toBool());
+    click("stackUpdate");
+    EXPECT_EQ(eval("stackListViewModel.listFilter.get(0).object.updates").toInt(), 1);
+    click("stackUpdate");
+    EXPECT_EQ(eval("stackListViewModel.listFilter.get(0).object.stops").toInt(), 1);
+
+    click("stackDetails");
+    ASSERT_TRUE(item("details"));
+    EXPECT_EQ(item("detailsTitle")->property("text").toString(), "dance.crew");
+    EXPECT_EQ(item("detailsCount")->property("text").toString(), "12 items");
+    shoot("details");
+
+    click("detailsTabLiked");
+    EXPECT_EQ(eval("stackListViewModel.listFilter.get(0).object.mediaList.contentFilterMode").toInt(), 3);
+    key(Qt::Key_Escape);
+    EXPECT_TRUE(support::waitUntil([&] { return item("mediaStacksList") != nullptr; }));
+}
+
+TEST_F(ViewsTest, AGridOfTenThousandItemsCreatesOnlyTheTilesInView)
+{
+    show();
+    eval(R"(
+        (() => {
+            const stack = Qt.createComponent("file:)" E2E_QML_DIR R"(/standins/Stack.qml").createObject(null, { title: "huge" })
+            const item = Qt.createComponent("file:)" E2E_QML_DIR R"(/standins/Item.qml")
+            for (let index = 0; index < 10000; ++index)
+                stack.mediaList.append({ object: item.createObject(stack, { caption: "Clip " + index }) })
+            stackListViewModel.listFilter.append({ object: stack })
+            return true
+        })())");
+    settle();
+    click("stackDetails");
+    ASSERT_TRUE(item("detailsGrid"));
+    const int tiles = visibleItems("mediaThumbnail").size();
+    EXPECT_GT(tiles, 0);
+    EXPECT_LE(tiles, 5 * 3) << "Five columns of two rows and a half fit in 960 by 640";
+    EXPECT_EQ(item("detailsGrid")->property("count").toInt(), 10000);
+}
+
+TEST_F(ViewsTest, StateDialogsBlockAndCloseWhenDone)
+{
+    show("state = 10");
+    ASSERT_TRUE(support::waitUntil([&] { return item("messageBoxTitle") != nullptr; }));
+    EXPECT_EQ(item("messageBoxTitle")->property("text").toString(), "Data loading error");
+    shoot("state-dialog");
+    key(Qt::Key_Escape);
+    EXPECT_TRUE(item("messageBoxTitle")) << "A blocking dialog does not close by Escape";
+    eval("state = 2");
+    EXPECT_TRUE(support::waitUntil([&] { return !item("messageBoxTitle"); }));
+}
+
+TEST_F(ViewsTest, EverySettingsPageOpens)
+{
+    show();
+    key(Qt::Key_Comma, Qt::ControlModifier);
+    ASSERT_TRUE(item("settings"));
+    EXPECT_EQ(focusedName(), "outputFolderBrowse");
+    shoot("settings-general");
+    for (const char* page : {"Authorization", "Proxy", "Notification"}) {
+        click(QString("settingsTab") + page);
+        shoot(QString("settings-") + QString(page).toLower());
+    }
+    click("settingsTabAuthorization");
+    EXPECT_TRUE(item("accountText")->property("text").toString().startsWith("Log in to your TikTok account"));
+    click("accountLogin");
+    EXPECT_TRUE(support::waitUntil([&] { return item("accountText")->property("text").toString().startsWith("Logged in as"); }));
+    key(Qt::Key_Escape);
+    EXPECT_TRUE(support::waitUntil([&] { return !item("settings"); }));
+}
+
+TEST_F(ViewsTest, PanelsAndAboutOpen)
+{
+    show();
+    eval(someStacks);
+    settle();
+    click("controlPanelButton");
+    EXPECT_TRUE(item("controlPanelView"));
+    shoot("control-panel");
+    key(Qt::Key_Escape);
+
+    click("notificationsButton");
+    EXPECT_TRUE(item("notificationsPanel"));
+    shoot("notifications");
+    key(Qt::Key_Escape);
+
+    evalInView("aboutAction.trigger()");
+    settle();
+    ASSERT_TRUE(item("aboutName"));
+    EXPECT_EQ(item("aboutVersion")->property("text").toString(), "Version 26.0.0.1090");
+    shoot("about");
+    key(Qt::Key_Return);
+    EXPECT_TRUE(support::waitUntil([&] { return !item("aboutName"); }));
+
+    type("dance");
+    key(Qt::Key_Escape);
+    click("advancedDownloadButton");
+    ASSERT_TRUE(item("advancedSubscribeSettings"));
+    shoot("advanced-options");
+}
+
+} // namespace

@@ -1,0 +1,2 @@
+import QtQml
+QtObject { enum AuthState { LoggedInState, LoggedOutState, LoadState } }

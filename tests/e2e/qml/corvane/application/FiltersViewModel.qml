@@ -1,0 +1,2 @@
+import QtQml
+QtObject { enum FilterFlag { Feed = 1, Liked = 2 } }

@@ -1,0 +1,2 @@
+import QtQml
+QtObject { enum ContentFilterMode { All, Avatar, Videos, Liked, Favorites } }

@@ -1,0 +1,2 @@
+import QtQml
+QtObject { enum MediaType { ClipType, AvatarType, VideoWithoutWatermark, Photo } }

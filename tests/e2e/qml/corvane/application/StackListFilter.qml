@@ -1,0 +1,2 @@
+import QtQml
+QtObject { enum FilterMode { All, Users, Hashtags, Music } }

@@ -1,0 +1,2 @@
+import QtQml
+QtObject { enum StackSortMode { UserDefined, ByDateAdded, ByName, ByItemCount, ByLastUpdate } }

@@ -1,0 +1,2 @@
+import QtQml
+QtObject { enum Type { Hashtag, User, Music } }

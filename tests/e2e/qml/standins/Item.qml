@@ -1,0 +1,22 @@
+import QtQml
+// A media item as the views read it.
+QtObject {
+    property string caption
+    property string thumbnail
+    property bool unwatched: false
+    property string author
+    property string fileSize: "1.2 MB"
+    property string filePath: "/tmp/clip.mp4"
+    property int mediaType: 0
+    property date postingTimeStamp: new Date(2026, 3, 12, 14, 5)
+    property bool liked: false
+    property bool favorites: false
+    property int indexOfMediaInPublication: 1
+    property int countOfMediaInPublication: 1
+    property int views: 0
+    function view() { ++views }
+    function show() {}
+    function showInBrowser() {}
+    function copyUrl() {}
+    function copyCaption() {}
+}

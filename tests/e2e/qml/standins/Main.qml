@@ -1,0 +1,153 @@
+import QtQuick
+// The main view model as the views see it, for trying the views without a core.
+QtObject {
+    id: root
+
+    property int state: 2
+    readonly property bool loading: state === 0 || state === 1 || state === 3 || state === 6 || state === 8
+    property bool showOnboarding: false
+    property string searchQuery
+    readonly property bool downloadAvailable: searchQuery !== "" && !suggestionsViewModel.searching
+    readonly property bool advancedSettingsAvailable: downloadAvailable && !searchQuery.startsWith("#")
+                                                      && !validateSingleMediaUrl(searchQuery)
+    property var about: ({ name: "Pelmora", version: "26.0.0.1090", years: "2026", company: "pelmora", stage: "" })
+    property var calls: []
+    property var importResult: 0
+
+    function record(call) { calls = calls.concat([call]) }
+    function validate(query) { return /^[@#]?[\w.]+$/.test(query) }
+    function validateSingleMediaUrl(query) { return /^https:\/\/www\.tiktok\.com\/@[\w.]+\/video\/\d+/.test(query) }
+    function addStackTypePrefix(query) { return query.startsWith("@") || query.startsWith("#") ? query : "@" + query }
+    function updateSearchQuery(text, byUser) {
+        if (text === searchQuery)
+            return
+        if (byUser)
+            suggestionsViewModel.fill(text)
+        searchQuery = text
+    }
+    function startDownload() { record("startDownload " + searchQuery); searchQuery = ""; suggestionsViewModel.suggestions = [] }
+    function addBySingleMediaUrl(url, source) { record("single " + url + " " + source); return true }
+    function addMyAccount(source) { record("myAccount " + source) }
+    function addMyLiked(source) { record("myLiked " + source) }
+    function addMyFavorites(source) { record("myFavorites " + source) }
+    function backupAndReset() { record("backupAndReset") }
+    function importStacks(path) { record("import " + path); return importResult }
+    function exportStacks(path) { record("export " + path); return 0 }
+    function showHelpCenter() {}
+    function showTwitter() {}
+    function showReddit() {}
+
+    property QtObject suggestionsViewModel: QtObject {
+        property var suggestions: []
+        property int selectedSuggestionIndex: -1
+        readonly property bool hasSelectedSuggestion: selectedSuggestionIndex !== -1
+        property bool allTypesAvailable: true
+        property bool currentQuerySelected: false
+        property bool searching: false
+        function fill(text) {
+            selectedSuggestionIndex = -1
+            suggestions = text.length < 2 || text.startsWith("http") ? []
+                : [{ type: 1, title: text + "_official", avatar: "", mediaCount: 1520 },
+                   { type: 1, title: text + ".fan", avatar: "", mediaCount: 87 },
+                   { type: 0, title: text, avatar: "", mediaCount: 2300000 },
+                   { type: 2, title: text + " (original sound)", avatar: "", mediaCount: 12 }]
+        }
+        onSelectedSuggestionIndexChanged: if (hasSelectedSuggestion) root.searchQuery = suggestions[selectedSuggestionIndex].title
+    }
+
+    property QtObject filtersViewModel: QtObject {
+        property int filters: 1
+        property bool uninterruptedDownload: false
+        readonly property bool resetAvailable: filters !== 1 || uninterruptedDownload
+        readonly property bool downloadAvailable: filters !== 0
+        function addFilter(flag) { filters |= flag }
+        function removeFilter(flag) { filters &= ~flag }
+        function reset() { filters = 1; uninterruptedDownload = false }
+    }
+
+    property QtObject loginViewModel: QtObject {
+        property string username
+        property string avatarUrl
+        property int state: 1
+        function toggleLogin() { state = state === 1 ? 0 : 1; username = state === 0 ? "pelmora.user" : "" }
+    }
+
+    property QtObject settingsViewModel: QtObject {
+        property string outputFolder: "/home/user/Videos/Pelmora"
+        property QtObject autoUpdateList: QtObject { property int index: 1; property var list: ["Disabled", "Update Pinned", "Update All"]; property var variantList: [] }
+        property QtObject autoUpdatePeriodList: QtObject { property int index: 0; property var list: ["1 day"]; property var variantList: [] }
+        property QtObject subscriptionUpdateRateList: QtObject { property int index: 0; property var list: ["Low", "Medium", "High"]; property var variantList: [] }
+        property bool downloadCompletedNotificationsEnabled: true
+        property bool downloadErrorNotificationsEnabled: true
+        property bool systemTrayAvailable: true
+        property bool systemTrayIconVisible: false
+        property bool betaAccessEnabled: false
+        property var softwareUpdateManager: null
+        property QtObject proxySettings: QtObject {
+            property QtObject proxy: QtObject {
+                property bool proxyDefined: false
+                property bool enabled: false
+                property string host
+                property QtObject setupProxyViewModel: QtObject {
+                    property QtObject proxyTypeList: QtObject { property int index: 0; property var list: ["https"]; property var variantList: [] }
+                    property string host
+                    property string port
+                    property string login
+                    property string password
+                }
+                function setup() {}
+                function resetSetup() {}
+                function resetProxyValues() {}
+            }
+        }
+        signal showAccountTabRequested()
+        function prepareOutputPath(path) { return path.endsWith("/Pelmora") ? path : path + "/Pelmora" }
+        function resetOutputFolder(path) { outputFolder = prepareOutputPath(path); return true }
+    }
+
+    property QtObject stackListViewModel: QtObject {
+        id: stacks
+        property ListModel listFilter: ListModel {
+            property int filterMode: 0
+            property int sortMode: 0
+            property int sortOrder: Qt.DescendingOrder
+            dynamicRoles: true
+        }
+        readonly property int totalStacksCount: listFilter.count
+        property int updatingStacksCount: 0
+        signal viewStackRequested(int index)
+        property QtObject singleMediaStackViewModel: QtObject {
+            property int state: 0
+            property int error: 0
+            property bool tryAgainAvailable: true
+            property var currentMediaItem: null
+            property MediaList mediaList: MediaList {}
+            readonly property int mediaCount: mediaList.count
+            function show() {}
+            function clear() { mediaList.clear() }
+            function cancelDownload() { root.record("cancelDownload") }
+            function redownloadLastOne() {}
+        }
+        property QtObject stackWithoutWatermarkViewModel: QtObject {
+            property bool isRemoveInProgress: false
+            property MediaList mediaList: MediaList {}
+            readonly property int mediaCount: mediaList.count
+            function show() {}
+            function clear() { mediaList.clear() }
+            function stop() {}
+            function deleteWatermark(videos, source) { root.record("deleteWatermark " + videos.join(",") + " " + source) }
+        }
+        function addByNameWithDefaultFilter(name, source, show) { root.record("add " + name + " " + source); return true }
+        function addByNameAndType(name, type, source, show) { root.record("addType " + name + " " + source); return true }
+        function addLikedByName(name, source, show) { root.record("addLiked " + name + " " + source); return true }
+        function findStackByNameWithFeed(name) { return -1 }
+        function findStackByNameWithLiked(name) { return -1 }
+        function containsStackByNameWithFeed(name) { return false }
+        function containsStackByNameWithLiked(name) { return false }
+        function updateStacks(soft) {}
+        function updatePinnedStacks(soft) {}
+        function stopStacks(soft) {}
+        function removeStacks() { listFilter.clear() }
+        function swapVisualIndexes(from, to) { listFilter.move(from, to, 1) }
+    }
+}

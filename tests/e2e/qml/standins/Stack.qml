@@ -1,0 +1,42 @@
+import QtQuick
+// A subscription stack.
+QtObject {
+    id: root
+    property string title
+    property string profilePic
+    property int stackType: 1
+    property int state: 4
+    property int error: 0
+    property bool limited: false
+    property bool downloadAllAvailable: limited
+    property bool pinned: false
+    property bool stackInitialized: true
+    property int unwatchedCount: 0
+    property date lastUpdateTime: new Date(2026, 11, 28, 9, 30)
+    property date loadStartTime: new Date()
+    property int feedCount: mediaList.count
+    property int likedCount: 0
+    property int favoritesCount: 0
+    property bool feed: true
+    property bool likes: false
+    property bool favoritesFilter: false
+    readonly property int mediaCount: mediaList.count
+    property MediaList mediaList: MediaList {}
+    property int updates: 0
+    property int stops: 0
+    property bool removed: false
+    function containFeedFilter() { return feed }
+    function containLikedFilter() { return likes }
+    function containFavoritesFilter() { return favoritesFilter }
+    function update(soft) { ++updates; state = 3 }
+    function stop(soft) { ++stops; state = 4 }
+    function pin() { pinned = !pinned }
+    function remove(quiet) { removed = true }
+    function show() {}
+    function showInBrowser() {}
+    function copyUrl() {}
+    function moveStack(direction) {}
+    function downloadNext() {}
+    function downloadAll() {}
+    function resetUnwatchedCount() {}
+}

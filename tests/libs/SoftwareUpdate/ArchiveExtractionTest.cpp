@@ -1,0 +1,169 @@
+#include "PackageWriter.h"
+
+#include <SoftwareUpdate/archive/Extract7z.h>
+#include <SoftwareUpdate/archive/ExtractZip.h>
+
+#include <support/Files.h>
+
+#include <clocale>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+/// Takes the place of the update manager's delegates.
+class Recorder final : public corvane::lzmacxx::DecodeDelegate, public corvane::minizipcxx::UnzipDelegate
+{
+public:
+    void progress(double percent) override { reports.push_back(percent); }
+    bool isCancelled() override { return cancelled; }
+    void error(const std::string& message) override { messages.push_back(message); }
+
+    std::vector<double> reports;
+    std::vector<std::string> messages;
+    bool cancelled = false;
+};
+
+class ArchiveExtractionTest : public testing::TestWithParam<PackageWriter::Format>
+{
+protected:
+    int extract(const fs::path& package)
+    {
+        if (GetParam() == PackageWriter::SevenZip)
+            return corvane::archive::extract7z(recorder, package.string(), output.string());
+        return corvane::archive::extractZip(recorder, package.string(), output.string());
+    }
+
+    int unpack(const std::vector<PackageWriter::Entry>& entries)
+    {
+        PackageWriter::write(package, GetParam(), entries);
+        return extract(package);
+    }
+
+    bool isSevenZip() const { return GetParam() == PackageWriter::SevenZip; }
+
+    const fs::path folder = support::makeTemporaryFolder();
+    const fs::path package = folder / "package";
+    const fs::path output = folder / "out";
+    Recorder recorder;
+
+private:
+    void SetUp() override { fs::create_directory(output); }
+};
+
+TEST_P(ArchiveExtractionTest, UnpacksAProgramWithItsModesAndLinks)
+{
+    ASSERT_EQ(unpack(PackageWriter::program("#!/bin/sh\n")), 0);
+
+    EXPECT_EQ(support::readFile(output / "pelmora/pelmora"), "#!/bin/sh\n");
+    EXPECT_EQ(fs::status(output / "pelmora/pelmora").permissions() & fs::perms::owner_exec, fs::perms::owner_exec);
+    EXPECT_EQ(fs::read_symlink(output / "pelmora/lib/libpelmora.so"), "libpelmora.so.1");
+    EXPECT_EQ(support::readFile(output / "pelmora/lib/libpelmora.so"), "library");
+    EXPECT_THAT(recorder.messages, testing::IsEmpty());
+    // Zip reports each entry as it starts, 7z as it ends.
+    const std::vector<double> expected =
+        isSevenZip() ? std::vector<double>{25, 50, 75, 100} : std::vector<double>{0, 25, 50, 75, 100};
+    EXPECT_EQ(recorder.reports, expected);
+    EXPECT_EQ(support::listFiles(output).size(), 3U) << "no part file is left behind";
+}
+
+TEST_P(ArchiveExtractionTest, CreatesMissingFoldersAndReplacesFiles)
+{
+    support::writeFile(output / "a/b/old.txt", "old");
+    ASSERT_EQ(unpack({{"a/b/old.txt", "new"}, {"x/y/z.txt", ""}, {"Äpfel.txt", "ä"}}), 0);
+
+    EXPECT_EQ(support::readFile(output / "a/b/old.txt"), "new");
+    EXPECT_TRUE(fs::is_regular_file(output / "x/y/z.txt"));
+    EXPECT_EQ(fs::file_size(output / "x/y/z.txt"), 0U);
+    EXPECT_EQ(support::readFile(output / "Äpfel.txt"), "ä");
+}
+
+TEST_P(ArchiveExtractionTest, ReadsNamesThatAreNotAsciiInTheCLocale)
+{
+    PackageWriter::write(package, GetParam(), {{"Ä/ö.txt", "x"}});
+    std::setlocale(LC_ALL, "C");
+    ASSERT_EQ(extract(package), 0);
+    EXPECT_EQ(support::readFile(output / "Ä/ö.txt"), "x");
+}
+
+TEST_P(ArchiveExtractionTest, RefusesEveryEntryThatWouldLandOutsideTheFolder)
+{
+    using Entries = std::vector<PackageWriter::Entry>;
+    const std::vector<std::pair<std::string, Entries>> cases = {
+        {"a parent reference", {{"../outside.txt", "x"}}},
+        {"a deeper parent reference", {{"pelmora/../../outside.txt", "x"}}},
+        {"an absolute name", {{(folder / "outside.txt").string(), "x"}}},
+        {"a link pointing up", {{"up", "../", PackageWriter::Link}}},
+        {"a link pointing up from a folder", {{"d/up", "../../outside.txt", PackageWriter::Link}}},
+        {"a link with a hidden way up",
+         {{"self", ".", PackageWriter::Link}, {"up", "self/../..", PackageWriter::Link}}},
+        {"an absolute link", {{"abs", folder.string(), PackageWriter::Link}}},
+        {"a write through a link",
+         {{"sub/", "", PackageWriter::Folder}, {"l", "sub", PackageWriter::Link}, {"l/outside.txt", "x"}}},
+    };
+    for (const auto& [name, entries] : cases) {
+        SCOPED_TRACE(name);
+        recorder = {};
+        fs::remove_all(output);
+        fs::create_directory(output);
+
+        EXPECT_EQ(unpack(entries), 3);
+        EXPECT_EQ(recorder.messages.size(), 1U);
+        EXPECT_THAT(support::listFiles(folder), testing::Not(testing::Contains("outside.txt")));
+        EXPECT_FALSE(fs::exists(output / "sub/outside.txt"));
+    }
+}
+
+TEST_P(ArchiveExtractionTest, RefusesADamagedEntryAndKeepsNothingUnderItsName)
+{
+    const std::string content = support::randomBytes(100000);
+    PackageWriter::write(package, GetParam(), {{"first.txt", "fine"}, {"pelmora", content}}, true);
+    std::string bytes = support::readFile(package);
+    const std::size_t start = bytes.find(content.substr(0, 64));
+    ASSERT_NE(start, std::string::npos);
+    bytes[start + 5000] = static_cast<char>(bytes[start + 5000] ^ 0x01);
+    support::writeFile(package, bytes);
+
+    EXPECT_EQ(extract(package), 2);
+    EXPECT_EQ(recorder.messages.size(), 1U);
+    EXPECT_FALSE(fs::exists(output / "pelmora"));
+}
+
+TEST_P(ArchiveExtractionTest, StopsAfterTheEntryAtWhichItIsCancelled)
+{
+    recorder.cancelled = true;
+    EXPECT_EQ(unpack({{"first.txt", "one"}, {"second.txt", "two"}}), isSevenZip() ? 1 : 5);
+    EXPECT_EQ(support::readFile(output / "first.txt"), "one");
+    EXPECT_FALSE(fs::exists(output / "second.txt"));
+}
+
+TEST_P(ArchiveExtractionTest, AnswersAnEmptyArchiveAndAFileThatIsNone)
+{
+    EXPECT_EQ(unpack({}), 0);
+    EXPECT_THAT(recorder.reports, testing::IsEmpty());
+
+    support::writeFile(package, "no archive at all");
+    if (isSevenZip()) {
+        EXPECT_EQ(extract(package), 2);
+        EXPECT_THAT(recorder.messages, testing::ElementsAre(testing::HasSubstr("SzArEx_Open")));
+    } else {
+        EXPECT_EQ(extract(package), 4);
+        EXPECT_THAT(recorder.messages, testing::IsEmpty());
+    }
+    EXPECT_EQ(extract(folder / "missing"), isSevenZip() ? 2 : 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, ArchiveExtractionTest, testing::Values(PackageWriter::SevenZip, PackageWriter::Zip),
+                         [](const auto& info) { return info.param == PackageWriter::SevenZip ? "SevenZip" : "Zip"; });
+
+TEST(ZipExtraction, GivesEntriesTheModeTheirAttributesAsk)
+{
+    const fs::path folder = support::makeTemporaryFolder();
+    PackageWriter::write(folder / "p.zip", PackageWriter::Zip, {{"ro.txt", "x", PackageWriter::File, 0444}});
+    Recorder recorder;
+    ASSERT_EQ(corvane::archive::extractZip(recorder, (folder / "p.zip").string(), folder.string()), 0);
+    // The mode gains the owner's read and, without the DOS read-only bit, write.
+    EXPECT_EQ(fs::status(folder / "ro.txt").permissions() & fs::perms::all, static_cast<fs::perms>(0664));
+}
+
+} // namespace

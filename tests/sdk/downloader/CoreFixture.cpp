@@ -1,0 +1,184 @@
+#include "CoreFixture.h"
+
+#include <corvane/webengine/CookieUtils.h>
+
+#include <support/Files.h>
+#include <support/Process.h>
+
+namespace corvane::dravelin {
+namespace {
+
+using subscriptiondownloader::SubscriptionLoadState;
+
+/// Retries at once, and waits for what must come as long as a loaded machine may need.
+constexpr tiktokreceiver::WebViewTimings patient{.retryDelay = 0ms,
+                                                 .captchaDelay = 0ms,
+                                                 .loadTimeout = support::patience,
+                                                 .pollInterval = 20ms,
+                                                 .pollTimeout = support::patience};
+
+/// Collects the reports of one run until it has finished.
+struct Collected
+{
+    std::mutex mutex;
+    RunReport run;
+};
+
+SubscriptionReceiverCallbacks collect(Answer<RunReport> answer)
+{
+    const auto reports = std::make_shared<Collected>();
+    return {.onLoadStatus =
+                [reports, answer](const SubscriptionPtr& subscription, SubscriptionLoadState state,
+                                  SubscriptionReceivingResult result) {
+                    const std::lock_guard lock(reports->mutex);
+                    reports->run.subscription = subscription;
+                    reports->run.states.push_back(state);
+                    reports->run.result = result;
+                    if (state == SubscriptionLoadState::Finished)
+                        answer(reports->run);
+                },
+            .onMedia =
+                [reports](const MediaItemPtr& item) {
+                    const std::lock_guard lock(reports->mutex);
+                    reports->run.media.push_back(item);
+                }};
+}
+
+std::unique_ptr<webengine::CookiesStorer> storerOf(const std::string& cookies)
+{
+    auto storer = std::make_unique<webengine::CookiesStorer>();
+    for (const auto& cookie : webengine::utils::parseCookies(cookies))
+        storer->addCookie(cookie);
+    return storer;
+}
+
+} // namespace
+
+std::filesystem::path CoreFixture::makeOutputFolder()
+{
+    return support::makeTemporaryFolder() / "Library";
+}
+
+CoreFixture::~CoreFixture()
+{
+    shutDown();
+}
+
+ApplicationContextLoadingResult CoreFixture::start()
+{
+    shutDown();
+    m_view = std::make_unique<webengine::WebEngineView>();
+    ApplicationContextSettings settings(m_output, "", ApplicationContextSettings::noWaits);
+    settings.webViewTimings = patient;
+    m_context = ApplicationContext::create(std::move(settings), *m_view, {});
+
+    Answer<ApplicationContextLoadingResult> loaded;
+    m_context->load(loaded);
+    m_context->initAccount("", "", storerOf(""), {});
+    return loaded.get();
+}
+
+void CoreFixture::shutDown()
+{
+    if (m_context)
+        m_context->shutdown();
+    m_context.reset();
+    m_view.reset();
+}
+
+SingleReport CoreFixture::fetch(const std::string& link)
+{
+    const auto run = std::make_shared<SingleReport>();
+    Answer<bool> finished;
+    m_context->getSingleMedia(
+        link,
+        [run, finished](SingleMediaReceivingResult result, const MediaItemPtr& item) {
+            run->info = result;
+            run->item = item;
+            if (!item)
+                finished(true);
+        },
+        [run, finished](SingleMediaReceivingResult result, const MediaItemPtr& item) {
+            run->result = result;
+            run->item = item;
+            finished(true);
+        });
+    finished.get();
+    return *run;
+}
+
+std::shared_ptr<Controller> CoreFixture::startUpdate(const SubscriptionPtr& subscription, Answer<RunReport> run)
+{
+    return m_context->update(subscription, collect(run));
+}
+
+RunReport CoreFixture::subscribe(const SubscriptionInfo& info, const DownloadSettings& settings)
+{
+    Answer<RunReport> run;
+    m_context->subscribe(info, settings, collect(run));
+    return run.get();
+}
+
+RunReport CoreFixture::subscribeImported(const ImportedSubscription& imported)
+{
+    Answer<RunReport> run;
+    m_context->subscribe(imported, collect(run));
+    return run.get();
+}
+
+RunReport CoreFixture::update(const SubscriptionPtr& subscription)
+{
+    Answer<RunReport> run;
+    startUpdate(subscription, run);
+    return run.get();
+}
+
+SubscriptionPtr CoreFixture::subscription(const std::string& name) const
+{
+    for (const SubscriptionPtr& subscription : m_context->subscriptions()) {
+        if (subscription->name() == name)
+            return subscription;
+    }
+    throw std::runtime_error("No subscription " + name);
+}
+
+void CoreFixture::logIn()
+{
+    const std::string cookie =
+        "sessionid=" + site::World().session + "; secure; HttpOnly; domain=.tiktok.com; path=/\n";
+    Answer<AuthorisationResult> outcome;
+    m_context->logIn(storerOf(cookie), outcome);
+    ASSERT_EQ(outcome.get(), AuthorisationResult::Succeeded);
+}
+
+std::size_t CoreFixture::mediaRequestCount() const
+{
+    return m_site.requests(site::mediaHost).size();
+}
+
+std::vector<std::string> CoreFixture::missingFiles(const site::FileSet& expected) const
+{
+    return site::missingFiles(m_output, expected);
+}
+
+std::string CoreFixture::sql(const std::string& statement) const
+{
+    return support::run({"sqlite3", (m_output / "data.sqlite").string(), statement});
+}
+
+SubscriptionInfo CoreFixture::account(const std::string& name)
+{
+    return {.name = name, .type = SubscriptionType::User};
+}
+
+SubscriptionInfo CoreFixture::hashtag(const std::string& name)
+{
+    return {.name = name, .type = SubscriptionType::Hashtag};
+}
+
+SubscriptionInfo CoreFixture::track(const site::Track& track)
+{
+    return {.name = track.title, .id = track.id, .type = SubscriptionType::Music};
+}
+
+} // namespace corvane::dravelin

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <corvane/downloader/ApplicationContext.h>
+#include <corvane/webengine/WebEngineView.h>
+
+#include <support/Answer.h>
+#include <support/site/StandInSite.h>
+
+#include <gmock/gmock.h>
+
+#include <filesystem>
+
+namespace corvane::dravelin {
+
+using namespace std::chrono_literals;
+namespace site = support::site;
+using support::Answer;
+
+/// What the core reported of one run of a subscription.
+struct RunReport
+{
+    SubscriptionPtr subscription;
+    std::vector<subscriptiondownloader::SubscriptionLoadState> states;
+    SubscriptionReceivingResult result;
+    std::vector<MediaItemPtr> media;
+};
+
+/// What the core reported of one link.
+struct SingleReport
+{
+    SingleMediaReceivingResult info{};
+    SingleMediaReceivingResult result{};
+    MediaItemPtr item;
+};
+
+/// The downloader core over the real web engine, the real HTTP client and the stand-in site, saving into a folder that
+/// lives as long as the test.
+class CoreFixture : public testing::Test
+{
+protected:
+    ~CoreFixture() override;
+
+    /// Starts the program anew on the same output folder, and loads the library.
+    ApplicationContextLoadingResult start();
+    /// As the application quits.
+    void shutDown();
+
+    SingleReport fetch(const std::string& link);
+    /// Starts a run and returns its controller; the report arrives in `run`.
+    std::shared_ptr<Controller> startUpdate(const SubscriptionPtr& subscription, Answer<RunReport> run);
+    RunReport subscribe(const SubscriptionInfo& info, const DownloadSettings& settings = {});
+    /// With the record's own settings, date and attributes.
+    RunReport subscribeImported(const ImportedSubscription& imported);
+    RunReport update(const SubscriptionPtr& subscription);
+    /// The subscription of that name in the library; throws if there is none.
+    SubscriptionPtr subscription(const std::string& name) const;
+    /// Logs the site's own user in, as the sign-in window would.
+    void logIn();
+
+    /// The media files that have been requested from the site so far.
+    std::size_t mediaRequestCount() const;
+    /// The paths of `expected` that are missing below the output folder or have other bytes.
+    std::vector<std::string> missingFiles(const site::FileSet& expected) const;
+    /// Runs the sqlite3 tool on the library's database; the core must be shut down.
+    std::string sql(const std::string& statement) const;
+
+    static SubscriptionInfo account(const std::string& name);
+    static SubscriptionInfo hashtag(const std::string& name);
+    static SubscriptionInfo track(const site::Track& track);
+
+    const std::filesystem::path m_output = makeOutputFolder();
+    const site::Account m_alice{.name = "alice", .posts = site::makePosts("alice", 7)};
+    const site::Account m_me{.name = "me",
+                             .posts = site::makePosts("me", 1, 201),
+                             .liked = site::makePosts("bob", 4, 301),
+                             .favorites = site::makePosts("bob", 5, 401)};
+    const site::Hashtag m_cats{"cats", site::makePosts("carol", 4, 501)};
+    const site::Track m_song{"9", "My Song", site::makePosts("dave", 6, 601)};
+    site::StandInSite m_site{{.accounts = {m_alice, m_me}, .hashtags = {m_cats}, .tracks = {m_song}}};
+
+    std::unique_ptr<webengine::WebEngineView> m_view;
+    std::shared_ptr<ApplicationContext> m_context;
+
+private:
+    static std::filesystem::path makeOutputFolder();
+};
+
+} // namespace corvane::dravelin

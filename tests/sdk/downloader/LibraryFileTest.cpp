@@ -1,0 +1,128 @@
+#include "CoreFixture.h"
+
+#include <support/Process.h>
+
+namespace corvane::dravelin {
+namespace {
+
+using Loading = ApplicationContextLoadingResult;
+using testing::HasSubstr;
+using testing::IsEmpty;
+using testing::Not;
+using testing::SizeIs;
+
+// A library of the first version, in the shape that the migrations expect.
+constexpr char firstVersion[] = R"(
+CREATE TABLE meta (name TEXT PRIMARY KEY, value TEXT) WITHOUT ROWID;
+INSERT INTO meta VALUES ('version', 1);
+CREATE TABLE Subscriptions (databaseId BLOB PRIMARY KEY, type INT, name TEXT, subscribedDate INT,
+    lastUpdateDate INT, earliestMediaReached BOOL) WITHOUT ROWID;
+CREATE TABLE MediaItems (databaseId BLOB PRIMARY KEY, subscriptionDatabaseId BLOB, type INT, id TEXT,
+    authorName TEXT, description TEXT, createdDate INT, relativePath TEXT, coverRelativePath TEXT, downloaded BOOL,
+    coverDownloaded BOOL, FOREIGN KEY(subscriptionDatabaseId) REFERENCES Subscriptions(databaseId)) WITHOUT ROWID;
+INSERT INTO Subscriptions VALUES (x'00000000000040008000000000000001', 1, 'alice', 1600000000, 1600000100, 1);
+INSERT INTO MediaItems VALUES
+    (x'00000000000040008000000000000002', x'00000000000040008000000000000001', 2, '107', 'alice', 'Post 107',
+     1700000107, '/alice/alice_1700000107_107.mp4', '/alice/cover/alice_1700000107_107_cover.jpeg', 1, 1),
+    (x'00000000000040008000000000000003', x'00000000000040008000000000000001', 4, '301', 'bob', 'Post 301',
+     1700000301, '/alice/Liked/bob_1700000301_301.mp4', '/alice/Liked/cover/bob_1700000301_301_cover.jpeg', 1, 1),
+    (x'00000000000040008000000000000004', NULL, 3, '501', 'carol', 'Post 501',
+     1700000501, '/Single videos/carol_1700000501_501.mp4', '/Single videos/cover/carol_1700000501_501_cover.jpeg', 1,
+     1);
+)";
+
+class LibraryFile : public CoreFixture
+{
+protected:
+    void writeLibrary(const std::string& script)
+    {
+        std::filesystem::create_directories(m_output);
+        sql(script);
+    }
+};
+
+TEST_F(LibraryFile, ANewLibraryHasTheTablesAndIndexesOfVersion14)
+{
+    ASSERT_EQ(start(), Loading::Success);
+    shutDown();
+
+    EXPECT_EQ(sql("SELECT value FROM meta WHERE name = 'version'"), "14\n");
+    EXPECT_EQ(sql("SELECT type, name FROM sqlite_master WHERE name NOT LIKE 'sqlite%' ORDER BY name"),
+              "table|MediaItems\n"
+              "index|MediaItems_subscriptionDatabaseId\n"
+              "table|StorableMediaItems\n"
+              "table|Subscriptions\n"
+              "table|SubscriptionsDownloadSettings\n"
+              "index|SubscriptionsDownloadSettings_subscriptionDatabaseId\n"
+              "table|meta\n");
+    EXPECT_EQ(sql("PRAGMA journal_mode"), "wal\n");
+}
+
+TEST_F(LibraryFile, AFirstVersionLibraryIsMigratedAndItsNextRunFetchesOnlyWhatItLacks)
+{
+    writeLibrary(firstVersion);
+    ASSERT_EQ(start(), Loading::Success);
+
+    const SubscriptionPtr alice = subscription("alice");
+    EXPECT_EQ(alice->feedMediaCount(), 1);
+    EXPECT_EQ(alice->likedMediaCount(), 1);
+    EXPECT_EQ(alice->settings(), DownloadSettings());
+    EXPECT_EQ(alice->lastUpdateDate(), 1'600'000'100);
+    ASSERT_THAT(m_context->singleMedias(), SizeIs(1));
+    EXPECT_EQ(m_context->singleMedias()[0]->id(), "501");
+
+    // The migrated marks do not claim the feed complete, so the run reads all of it, but fetches only what is new.
+    const RunReport run = update(alice);
+    EXPECT_EQ(run.result.feed, ContentReceivingResult::Succeeded);
+    EXPECT_THAT(m_site.requests("/107."), IsEmpty());
+    EXPECT_THAT(m_site.requests("/106."), Not(IsEmpty()));
+    EXPECT_EQ(alice->feedMediaCount(), 7);
+
+    shutDown();
+    EXPECT_EQ(sql("SELECT value FROM meta WHERE name = 'version'"), "14\n");
+    EXPECT_EQ(sql("SELECT id, mediaType, sourceType, postingDate, attributes FROM MediaItems "
+                  "WHERE id IN ('107', '301', '501') ORDER BY id"),
+              "107|2|1|1700000107|{}\n"
+              "301|2|2|1700000301|{}\n"
+              "501|2|3|1700000501|{}\n");
+    // Only a new file gets this index.
+    EXPECT_THAT(sql("SELECT name FROM sqlite_master"), Not(HasSubstr("MediaItems_subscriptionDatabaseId")));
+}
+
+TEST_F(LibraryFile, ALibraryOfANewerVersionIsRefusedAndLeftAsItWas)
+{
+    writeLibrary("CREATE TABLE meta (name TEXT PRIMARY KEY, value TEXT) WITHOUT ROWID;"
+                 "INSERT INTO meta VALUES ('version', 15);");
+    EXPECT_EQ(start(), Loading::DatabaseVersionDowngradingError);
+    EXPECT_THROW(m_context->singleMedias(), std::runtime_error);
+    shutDown();
+
+    EXPECT_EQ(sql("SELECT value FROM meta"), "15\n");
+    EXPECT_EQ(sql("SELECT count(*) FROM sqlite_master"), "1\n");
+}
+
+TEST_F(LibraryFile, AMigrationThatFailsLeavesTheOldVersionWhole)
+{
+    // The third step adds a column that this file has already.
+    writeLibrary(std::string(firstVersion) + "ALTER TABLE Subscriptions ADD isPrivate BOOL;");
+    EXPECT_EQ(start(), Loading::DatabaseCreationError);
+    shutDown();
+
+    EXPECT_EQ(sql("SELECT value FROM meta"), "1\n");
+    EXPECT_EQ(sql("SELECT count(*) FROM sqlite_master WHERE name LIKE 'SubscriptionsDownloadSettings%'"), "0\n");
+    EXPECT_EQ(sql("SELECT count(*) FROM MediaItems"), "3\n");
+}
+
+TEST_F(LibraryFile, AnUnusableRowFailsTheLoadAndAnotherContextMayTryAgain)
+{
+    writeLibrary(std::string(firstVersion) + "UPDATE MediaItems SET authorName = '' WHERE id = '501';");
+    EXPECT_EQ(start(), Loading::DatabaseLoadingError);
+    shutDown();
+
+    sql("UPDATE MediaItems SET authorName = 'carol'");
+    EXPECT_EQ(start(), Loading::Success);
+    EXPECT_THAT(m_context->singleMedias(), SizeIs(1));
+}
+
+} // namespace
+} // namespace corvane::dravelin

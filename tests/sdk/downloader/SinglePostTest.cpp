@@ -1,0 +1,114 @@
+#include "CoreFixture.h"
+
+#include <support/Files.h>
+
+#include <boost/algorithm/string/replace.hpp>
+
+namespace corvane::dravelin {
+namespace {
+
+using Result = SingleMediaReceivingResult;
+using testing::HasSubstr;
+using testing::IsEmpty;
+using testing::SizeIs;
+
+class SinglePost : public CoreFixture
+{
+protected:
+    SinglePost() { EXPECT_EQ(start(), ApplicationContextLoadingResult::Success); }
+
+    const site::Post m_post = m_alice.posts.front();
+};
+
+TEST_F(SinglePost, ALinkBecomesAVideoItsCoverAndARowThatOutlastARestart)
+{
+    const SingleReport run = fetch(m_post.shortLink());
+    ASSERT_EQ(run.info, Result::Succeeded);
+    ASSERT_EQ(run.result, Result::Succeeded);
+    EXPECT_THAT(missingFiles(m_post.savedFiles("Single videos")), IsEmpty());
+    EXPECT_EQ(run.item->filePath(), (m_output / "Single videos" / "alice_1700000107_107.mp4").string());
+    EXPECT_EQ(run.item->url(), m_post.link());
+    EXPECT_THAT(m_context->singleMedias(), SizeIs(1));
+
+    shutDown();
+    EXPECT_EQ(sql("SELECT id, authorName, relativePath, downloaded, coverDownloaded, sourceType, "
+                  "subscriptionDatabaseId IS NULL FROM MediaItems"),
+              "107|alice|/Single videos/alice_1700000107_107.mp4|1|1|3|1\n");
+
+    ASSERT_EQ(start(), ApplicationContextLoadingResult::Success);
+    ASSERT_THAT(m_context->singleMedias(), SizeIs(1));
+    EXPECT_EQ(m_context->singleMedias()[0]->description(), m_post.description);
+
+    // The library says what is there, so a second paste fetches nothing.
+    const std::size_t requests = mediaRequestCount();
+    EXPECT_EQ(fetch(m_post.link()).result, Result::Succeeded);
+    EXPECT_EQ(mediaRequestCount(), requests);
+    EXPECT_THAT(m_context->singleMedias(), SizeIs(1));
+}
+
+TEST_F(SinglePost, AHostileAuthorNameStaysInsideTheOutputFolder)
+{
+    m_site.tamper([](const site::Request& request, site::Response& response) {
+        if (request.path().find("/video/") != std::string::npos)
+            boost::replace_all(response.body, "\"alice\"", "\"../../x\"");
+    });
+    const SingleReport run = fetch(m_post.link());
+    ASSERT_EQ(run.result, Result::Succeeded);
+    EXPECT_EQ(run.item->authorName(), "../../x");
+
+    const std::string saved = "..\xEF\xBC\x8F..\xEF\xBC\x8Fx_1700000107_107";
+    EXPECT_EQ(support::listFiles(m_output.parent_path()),
+              (std::vector<std::string>{"Library/Single videos/" + saved + ".mp4",
+                                        "Library/Single videos/cover/" + saved + "_cover.jpeg", "Library/data.sqlite",
+                                        "Library/data.sqlite-wal"}));
+}
+
+TEST_F(SinglePost, FailuresAreReportedAndLeaveNoFileUnderAFinalName)
+{
+    m_site.change([](site::World& world) { world.accounts[0].posts[1].photoCount = 2; });
+    EXPECT_EQ(fetch(m_alice.posts[1].link()).info, Result::PhotoPostReceived);
+    EXPECT_EQ(fetch(m_post.link() + "0").info, Result::InfoReceivingError);
+
+    m_site.tamper([](const site::Request& request, site::Response& response) {
+        if (request.path().ends_with(".mp4"))
+            response = {.status = 500, .body = "broken"};
+    });
+    const SingleReport broken = fetch(m_post.link());
+    EXPECT_EQ(broken.result, Result::MediaDownloadingError);
+    EXPECT_THAT(m_context->singleMedias(), IsEmpty());
+    EXPECT_THAT(support::listFiles(m_output / "Single videos"), testing::ElementsAre(HasSubstr("cover/")));
+
+    // The next paste fetches only what is missing.
+    m_site.tamper({});
+    m_site.forgetRequests();
+    EXPECT_EQ(fetch(m_post.link()).result, Result::Succeeded);
+    EXPECT_THAT(m_site.requests(site::mediaHost), SizeIs(1));
+    EXPECT_THAT(missingFiles(m_post.savedFiles("Single videos")), IsEmpty());
+}
+
+TEST_F(SinglePost, AStopEndsTheRequestAfterTheFileInFlightAndTheNextLinkIsAccepted)
+{
+    // The site holds the video's answer back until the test has stopped the request.
+    std::promise<void> stopped;
+    Answer<bool> videoAsked;
+    m_site.tamper([released = stopped.get_future().share(), videoAsked](const site::Request& request, site::Response&) {
+        if (request.path().ends_with(".mp4") && !videoAsked.hasCome()) {
+            videoAsked(true);
+            released.wait();
+        }
+    });
+    Answer<Result> result;
+    const auto controller = m_context->getSingleMedia(
+        m_post.link(), [](Result, const MediaItemPtr&) {},
+        [result](Result value, const MediaItemPtr&) { result(value); });
+    videoAsked.get();
+    EXPECT_THROW(fetch(m_alice.posts[2].link()), std::runtime_error);
+
+    controller->stop();
+    stopped.set_value();
+    EXPECT_EQ(result.get(), Result::Cancelled);
+    EXPECT_EQ(fetch(m_alice.posts[2].link()).result, Result::Succeeded);
+}
+
+} // namespace
+} // namespace corvane::dravelin

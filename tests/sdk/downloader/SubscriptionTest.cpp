@@ -1,0 +1,216 @@
+#include "CoreFixture.h"
+
+#include <support/Files.h>
+
+namespace corvane::dravelin {
+namespace {
+
+using Result = ContentReceivingResult;
+using subscriptiondownloader::SubscriptionLoadState;
+using testing::IsEmpty;
+using testing::SizeIs;
+
+const SubscriptionReceivingResult feedSucceeded{.feed = Result::Succeeded};
+
+class Subscriptions : public CoreFixture
+{
+protected:
+    Subscriptions() { EXPECT_EQ(start(), ApplicationContextLoadingResult::Success); }
+
+    /// Puts `count` new posts on top of alice's feed and gives them.
+    site::Posts publish(int count)
+    {
+        const site::Posts posts = site::makePosts("alice", count, m_nextId);
+        m_nextId += count;
+        m_site.change([&](site::World& world) {
+            auto& feed = world.accounts[0].posts;
+            feed.insert(feed.begin(), posts.begin(), posts.end());
+        });
+        return posts;
+    }
+
+    /// Holds back the site's answer for that file until `release`.
+    void holdBack(const std::string& path)
+    {
+        m_site.tamper([path, released = m_released.get_future().share(), asked = m_asked](const site::Request& request,
+                                                                                          site::Response&) {
+            if (request.path() == path && !asked.hasCome()) {
+                asked(true);
+                released.wait();
+            }
+        });
+    }
+
+    void release() { m_released.set_value(); }
+
+    void answerWithError(const std::string& path)
+    {
+        m_site.tamper([path](const site::Request& request, site::Response& response) {
+            if (request.path() == path)
+                response = {.status = 500, .body = "broken"};
+        });
+    }
+
+    int m_nextId = 108;
+    std::promise<void> m_released;
+    Answer<bool> m_asked;
+};
+
+TEST_F(Subscriptions, AnAccountBecomesAFolderOfItsPostsAndAvatarThatOutlastsARestart)
+{
+    const RunReport run = subscribe(account("alice"));
+    EXPECT_EQ(run.result, feedSucceeded);
+    EXPECT_EQ(run.states.front(), SubscriptionLoadState::InLine);
+    EXPECT_EQ(run.states.back(), SubscriptionLoadState::Finished);
+    EXPECT_THAT(run.media, SizeIs(8));
+    EXPECT_THAT(missingFiles(m_alice.savedFiles()), IsEmpty());
+    EXPECT_EQ(run.subscription->mediaCount(), 7);
+    EXPECT_TRUE(run.subscription->avatar());
+
+    shutDown();
+    EXPECT_EQ(sql("SELECT name, type, earliestMediaReached, fullyDownloaded, isPrivate, lastUpdateDate > 0, "
+                  "downloadFeed FROM Subscriptions JOIN SubscriptionsDownloadSettings "
+                  "ON databaseId = subscriptionDatabaseId"),
+              "alice|1|1|1|0|1|1\n");
+    EXPECT_EQ(sql("SELECT count(*), sum(downloaded AND coverDownloaded) FROM MediaItems"), "8|8\n");
+
+    ASSERT_EQ(start(), ApplicationContextLoadingResult::Success);
+    const SubscriptionPtr alice = subscription("alice");
+    EXPECT_EQ(alice->mediaCount(), 7);
+    EXPECT_EQ(alice->downloadedMediaCount(), 8u);
+
+    // An update reads the first page, finds nothing new and stops there.
+    m_site.forgetRequests();
+    EXPECT_EQ(update(alice).result, feedSucceeded);
+    EXPECT_EQ(mediaRequestCount(), 0u);
+    EXPECT_THAT(m_site.requests("/item_list/"), SizeIs(1));
+}
+
+TEST_F(Subscriptions, HashtagsTracksAndTheOwnListsBecomeFoldersOfTheirPosts)
+{
+    EXPECT_EQ(subscribe(hashtag("cats")).result, feedSucceeded);
+    EXPECT_THAT(missingFiles(site::savedFiles(m_cats.posts, "#cats")), IsEmpty());
+    EXPECT_EQ(subscribe(track(m_song)).result, feedSucceeded);
+    EXPECT_THAT(missingFiles(site::savedFiles(m_song.posts, "My Song(9)")), IsEmpty());
+
+    logIn();
+    const DownloadSettings everything{
+        .sources = {MediaSourceType::Feed, MediaSourceType::Liked, MediaSourceType::Favorites}};
+    const RunReport own = subscribe(account("me"), everything);
+    EXPECT_EQ(own.result, (SubscriptionReceivingResult{Result::Succeeded, Result::Succeeded, Result::Succeeded}));
+    EXPECT_THAT(missingFiles(m_me.savedFiles()), IsEmpty());
+    EXPECT_THAT(missingFiles(site::savedFiles(m_me.liked, "me/Liked")), IsEmpty());
+    EXPECT_THAT(missingFiles(site::savedFiles(m_me.favorites, "me/Favorites")), IsEmpty());
+    EXPECT_EQ(own.subscription->likedMediaCount(), 4);
+    EXPECT_EQ(own.subscription->favoritesMediaCount(), 5);
+    EXPECT_EQ(own.subscription->isLikedPrivate(), false);
+
+    // A second run of a list stops at the first page, which it knows.
+    m_site.forgetRequests();
+    EXPECT_EQ(update(own.subscription).result, own.result);
+    EXPECT_EQ(mediaRequestCount(), 0u);
+}
+
+TEST_F(Subscriptions, AnUpdateFetchesOnlyWhatIsNewAndAFailedFileOnTheNextRun)
+{
+    const SubscriptionPtr alice = subscribe(account("alice")).subscription;
+    const site::Posts fresh = publish(7);
+    answerWithError(fresh[3].videoPath());
+
+    m_site.forgetRequests();
+    const RunReport failed = update(alice);
+    EXPECT_EQ(failed.result.feed, Result::MediaDownloadingError);
+    EXPECT_THAT(failed.media, SizeIs(6));
+    // Each new post once, and the broken one as often as the client retries it; nothing old.
+    EXPECT_THAT(m_site.requests("/c/"), SizeIs(7));
+    EXPECT_THAT(missingFiles(site::savedFiles(fresh, "alice")), SizeIs(1));
+
+    m_site.tamper({});
+    ASSERT_EQ(start(), ApplicationContextLoadingResult::Success);
+    m_site.forgetRequests();
+    const RunReport mended = update(subscription("alice"));
+    EXPECT_EQ(mended.result, feedSucceeded);
+    EXPECT_THAT(mended.media, SizeIs(1));
+    EXPECT_THAT(m_site.requests(site::mediaHost), SizeIs(1));
+    EXPECT_THAT(missingFiles(site::savedFiles(fresh, "alice")), IsEmpty());
+    EXPECT_EQ(mended.subscription->mediaCount(), 14);
+
+    m_site.forgetRequests();
+    EXPECT_EQ(update(mended.subscription).result, feedSucceeded);
+    EXPECT_EQ(mediaRequestCount(), 0u);
+    EXPECT_THAT(m_site.requests("/item_list/"), SizeIs(1));
+}
+
+TEST_F(Subscriptions, AStoppedUpdateLeavesNoPartialFileAndTheNextRunFetchesEveryMissingPost)
+{
+    const SubscriptionPtr alice = subscribe(account("alice")).subscription;
+    const site::Posts fresh = publish(7);
+    holdBack(fresh[4].videoPath());
+
+    Answer<RunReport> stopped;
+    const auto controller = startUpdate(alice, stopped);
+    m_asked.get();
+    controller->stop();
+    release();
+    EXPECT_EQ(stopped.get().result.feed, Result::Cancelled);
+    for (const std::string& file : support::listFiles(m_output))
+        EXPECT_FALSE(file.ends_with(".part")) << file;
+
+    m_site.tamper({});
+    const RunReport next = update(alice);
+    EXPECT_EQ(next.result, feedSucceeded);
+    EXPECT_THAT(next.media, SizeIs(2));
+    EXPECT_THAT(missingFiles(site::savedFiles(fresh, "alice")), IsEmpty());
+    EXPECT_EQ(alice->mediaCount(), 14);
+}
+
+TEST_F(Subscriptions, TheDepthLimitStopsEachRunOneStepFurther)
+{
+    m_context->setReceivingLimits({.baseDepthLimit = 3, .additionalDepthStep = 2});
+    const RunReport first = subscribe(account("alice"));
+    EXPECT_EQ(first.result.feed, Result::DepthLimitReached);
+    EXPECT_EQ(first.subscription->mediaCount(), 3);
+
+    for (const std::int64_t reached : {5, 7}) {
+        EXPECT_EQ(update(first.subscription).result.feed, Result::DepthLimitReached);
+        EXPECT_EQ(first.subscription->mediaCount(), reached);
+    }
+    EXPECT_THAT(missingFiles(m_alice.savedFiles()), IsEmpty());
+
+    DownloadSettings unlimited = first.subscription->settings();
+    unlimited.ignoreDepthLimit = true;
+    first.subscription->setSettings(unlimited);
+    publish(3);
+    EXPECT_EQ(update(first.subscription).result, feedSucceeded);
+    EXPECT_EQ(first.subscription->mediaCount(), 10);
+}
+
+TEST_F(Subscriptions, DateBoundsAreInclusive)
+{
+    const DownloadSettings bounded{.fromDate = 1'700'000'103, .toDate = 1'700'000'105};
+    const RunReport run = subscribe(account("alice"), bounded);
+    EXPECT_EQ(run.result, feedSucceeded);
+    std::vector<std::string> ids;
+    for (const MediaItemPtr& item : run.subscription->mediaItems()) {
+        if (item->mediaType() == MediaType::Video)
+            ids.push_back(item->id());
+    }
+    std::ranges::sort(ids);
+    EXPECT_EQ(ids, (std::vector<std::string>{"103", "104", "105"}));
+}
+
+TEST_F(Subscriptions, ARemovedSubscriptionLeavesItsFilesAndNoRows)
+{
+    const SubscriptionPtr cats = subscribe(hashtag("cats")).subscription;
+    m_context->remove(cats);
+    EXPECT_THAT(m_context->subscriptions(), IsEmpty());
+    EXPECT_THAT(missingFiles(site::savedFiles(m_cats.posts, "#cats")), IsEmpty());
+
+    shutDown();
+    EXPECT_EQ(sql("SELECT (SELECT count(*) FROM Subscriptions) + (SELECT count(*) FROM MediaItems) + "
+                  "(SELECT count(*) FROM SubscriptionsDownloadSettings)"),
+              "0\n");
+}
+
+} // namespace
+} // namespace corvane::dravelin
