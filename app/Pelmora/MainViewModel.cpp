@@ -1,5 +1,6 @@
 #include "MainViewModel.h"
 
+#include <Dravelin/QmlTypes.h>
 #include <Notification/Center.h>
 
 #include <QQmlEngine>
