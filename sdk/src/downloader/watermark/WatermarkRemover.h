@@ -13,7 +13,8 @@ class WatermarkRemover
 public:
     WatermarkRemover(WeakContext context, tiktokwatermarkremover::WatermarkRemoverMasks masks);
 
-    /// Answers exactly once, on a thread of the remover's own. Only a success leaves files.
+    /// Answers exactly once, on a thread of the remover's own, or inside this call once the remover has stopped. Only a
+    /// success leaves files.
     std::shared_ptr<Controller> removeWatermark(const std::string& filePath, WatermarkRemovingCallback callback);
 
     /// Cancels all removals and returns when each has answered.
