@@ -1,6 +1,7 @@
 #pragma once
 
 #include <boost/asio/any_io_executor.hpp>
+#include <boost/asio/async_result.hpp>
 #include <boost/asio/buffer.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/system/error_code.hpp>
@@ -124,6 +125,40 @@ public:
 
     boost::asio::any_io_executor get_executor() const;
     std::mutex& get_mutex() const;
+
+    // The stream that Beast's algorithms write to: each call is one write job under the stream's lock.
+    template <class ConstBuffers, class Token>
+    requires boost::asio::is_const_buffer_sequence<ConstBuffers>::value auto
+    async_write_some(const ConstBuffers& buffers, Token&& token)
+    {
+        return boost::asio::async_initiate<Token, void(boost::system::error_code, std::size_t)>(
+            [this](auto handler, const ConstBuffers& buffers) {
+                std::vector<boost::asio::const_buffer> copied(boost::asio::buffer_sequence_begin(buffers),
+                                                              boost::asio::buffer_sequence_end(buffers));
+                lock_type lock(get_mutex());
+                write_job_ptr job =
+                    std::make_unique<write_job<decltype(handler)>>(get_impl(), std::move(copied), std::move(handler));
+                async_write_some(lock, std::move(job));
+            },
+            token, buffers);
+    }
+
+    /// A write job that calls a handler, on the stream's executor.
+    template <class Handler>
+    struct write_job final : write_job_base
+    {
+        write_job(std::shared_ptr<connection::impl> owner, std::vector<boost::asio::const_buffer> buffers,
+                  Handler handler)
+            : write_job_base(std::move(owner), std::move(buffers)), handler(std::move(handler))
+        {}
+
+        void complete(const boost::system::error_code& ec, std::size_t bytes) override
+        {
+            std::move(handler)(ec, bytes);
+        }
+
+        Handler handler;
+    };
 
 protected:
     // The TLS layer drives the transport under it through these steps.
