@@ -38,6 +38,8 @@ public:
     bool idle() const { return pending() == 0; }
     /// The connection is not to be used again.
     bool must_close() const { return m_mustClose; }
+    /// False once the transport has been closed, by the peer's failure or a cancel.
+    bool is_open() const { return m_transport->is_open(); }
 
     /// Writes `request` and reads the answer into `response`: Beast messages with an empty, string or file body, which
     /// must live until `handler` has been called. A file response is written into the file that its body holds. A
