@@ -2,6 +2,8 @@
 
 #include <corvane/http/requests/HttpSessionEmulator.h>
 
+#include "pool/ContextPool.h"
+
 namespace corvane::http {
 
 struct HttpApplicationContext::Impl
@@ -30,6 +32,8 @@ struct HttpApplicationContext::Impl
     std::shared_ptr<HttpConnectionSettings> settings;
     HttpHeaders headers;
     std::shared_ptr<HttpSessionEmulator> sessionEmulator;
+    // Last, so that it is released first.
+    ContextPool pool;
 };
 
 HttpApplicationContext::HttpApplicationContext(boost::asio::any_io_executor executor)
@@ -49,6 +53,16 @@ HttpApplicationContext& HttpApplicationContext::operator=(HttpApplicationContext
 }
 
 HttpApplicationContext::~HttpApplicationContext() = default;
+
+pool* HttpApplicationContext::pool()
+{
+    return m_impl->pool.get(m_impl->executor);
+}
+
+void HttpApplicationContext::releasePool()
+{
+    m_impl->pool.release();
+}
 
 boost::asio::any_io_executor HttpApplicationContext::executor() const
 {

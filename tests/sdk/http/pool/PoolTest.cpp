@@ -1,3 +1,4 @@
+#include <corvane/http/context/HttpApplicationContext.h>
 #include <corvane/http/pool/connection.h>
 #include <corvane/http/pool/pool.h>
 #include <corvane/http/text/HttpError.h>
@@ -185,6 +186,29 @@ TEST_F(PoolTest, EveryJobIsAnsweredOnceWhateverHappens)
     EXPECT_EQ(pool.cached_connection_count(), 0u);
     EXPECT_EQ(connect(true, std::string("http://one.test/")).first, http::error::pool_disposed);
     EXPECT_TRUE(answers.takeAll().empty());
+}
+
+} // namespace
+
+namespace {
+
+TEST(ContextPoolTest, AContextMakesItsPoolOnceAndShutsItDownWhenReleased)
+{
+    asio::thread_pool executor{1};
+    {
+        http::HttpApplicationContext context(executor.get_executor());
+        http::pool* const made = context.pool();
+        EXPECT_EQ(context.pool(), made);
+        const http::HttpApplicationContext copy = context;
+        EXPECT_NE(const_cast<http::HttpApplicationContext&>(copy).pool(), made);
+
+        const support::Inbox<Connected> answers;
+        made->async_connect(std::make_unique<ConnectJob>(answers, true, std::string("http://one.test:1/")));
+        EXPECT_EQ(answers.next().first, asio::error::connection_refused);
+        context.releasePool();
+        EXPECT_DEATH(context.pool(), "");
+    }
+    executor.join();
 }
 
 } // namespace
