@@ -66,4 +66,17 @@ TEST_F(StackListTest, theTypeFilterHidesStacksButTheyStillCount)
     EXPECT_EQ(list().findStackByNameWithFeed("ann"), -1);
 }
 
+TEST_F(StackListTest, aRunningStackThatTheTabHidesStillCountsAsUpdating)
+{
+    start();
+    addAccounts({"ana"});
+    ASSERT_TRUE(support::waitUntil([&] { return list().updatingStacksCount() == 0; }));
+    // At the lowest intensity the next stack waits minutes for its turn.
+    ASSERT_TRUE(list().addByNameAndType("cats", Dravelin::StackTypeEnum::Hashtag, "test"));
+    list().listFilter()->setFilterMode(Dravelin::ViewModel::StackListFilter::Users);
+    ASSERT_EQ(shownTitles(), QStringList{"ana"});
+
+    EXPECT_EQ(list().updatingStacksCount(), 1);
+}
+
 } // namespace
