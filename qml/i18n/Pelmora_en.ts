@@ -2,6 +2,73 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en_US">
 <context>
+    <name>Details</name>
+    <message numerus="yes">
+        <source>&lt;%n&gt; item(s)</source>
+        <translation>
+            <numerusform>&lt;%n&gt; item</numerusform>
+            <numerusform>&lt;%n&gt; items</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Download %n more</source>
+        <translation>
+            <numerusform>Download %n more</numerusform>
+            <numerusform>Download %n more</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>Dravelin::ViewModel::Main</name>
+    <message numerus="yes">
+        <source>%n Clip(s) downloaded</source>
+        <translation>
+            <numerusform>%n Clip downloaded</numerusform>
+            <numerusform>%n Clips downloaded</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>Dravelin::ViewModel::MediaStack</name>
+    <message numerus="yes">
+        <source>Download %n more</source>
+        <translation>
+            <numerusform>Download %n more</numerusform>
+            <numerusform>Download %n more</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>Dravelin::ViewModel::MediaStackWithoutWatermarks</name>
+    <message numerus="yes">
+        <source>%n watermark(s) removed</source>
+        <translation>
+            <numerusform>%n watermark removed</numerusform>
+            <numerusform>%n watermarks removed</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>MediaStack</name>
+    <message numerus="yes">
+        <source>%n new</source>
+        <translation>
+            <numerusform>%n new</numerusform>
+            <numerusform>%n new</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>MediaStacksList</name>
+    <message numerus="yes">
+        <source>Download %n more</source>
+        <translation>
+            <numerusform>Download %n more</numerusform>
+            <numerusform>Download %n more</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>QCoreApplication</name>
     <message numerus="yes">
         <source>%n day(s)</source>
@@ -57,6 +124,36 @@
         <translation>
             <numerusform>%n second ago</numerusform>
             <numerusform>%n seconds ago</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>SingleMediaDetails</name>
+    <message numerus="yes">
+        <source>%n item(s)</source>
+        <translation>
+            <numerusform>%n item</numerusform>
+            <numerusform>%n items</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>SingleMediaStack</name>
+    <message numerus="yes">
+        <source>%n item(s)</source>
+        <translation>
+            <numerusform>%n item</numerusform>
+            <numerusform>%n items</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>Suggestion</name>
+    <message numerus="yes">
+        <source>&lt;%n&gt; clip(s)</source>
+        <translation>
+            <numerusform>&lt;%n&gt; clip</numerusform>
+            <numerusform>&lt;%n&gt; clips</numerusform>
         </translation>
     </message>
 </context>

@@ -11,9 +11,10 @@
 namespace AppUtils::Qml {
 namespace {
 
+constexpr int primaryCodeMask = 0xff;
+
 bool meansDamage(int sqliteCode)
 {
-    constexpr int primaryCodeMask = 0xff;
     const int primaryCode = sqliteCode & primaryCodeMask;
     return primaryCode == SQLITE_CORRUPT || primaryCode == SQLITE_NOTADB;
 }
@@ -43,6 +44,17 @@ AppDbError AppDbError::fromCurrentException()
         // The defaults say all that is known.
     }
     return result;
+}
+
+bool AppDbError::isLocked(const QString& path)
+{
+    sqlite3* connection = nullptr;
+    int code = sqlite3_open_v2(path.toUtf8().constData(), &connection, SQLITE_OPEN_READONLY, nullptr);
+    if (code == SQLITE_OK)
+        code = sqlite3_exec(connection, "PRAGMA schema_version", nullptr, nullptr, nullptr);
+    sqlite3_close(connection);
+    const int primaryCode = code & primaryCodeMask;
+    return primaryCode == SQLITE_BUSY || primaryCode == SQLITE_LOCKED;
 }
 
 } // namespace AppUtils::Qml

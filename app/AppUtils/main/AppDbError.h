@@ -17,6 +17,8 @@ struct AppDbError
 
     /// Call it only inside a catch block.
     static AppDbError fromCurrentException();
+    /// Whether another process holds the database at `path`, so that a failed check says nothing of its content.
+    static bool isLocked(const QString& path);
 };
 
 } // namespace AppUtils::Qml

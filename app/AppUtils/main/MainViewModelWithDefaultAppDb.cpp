@@ -55,7 +55,8 @@ void MainViewModelWithDefaultAppDb::createAppDb()
         m_database = std::make_shared<ApplicationDatabaseSQLite>(appDatabasePath().toStdString());
     } catch (...) {
         const AppDbError error = AppDbError::fromCurrentException();
-        m_fileIsDamaged = error.fileIsDamaged;
+        // A check that fails because another process holds the file says nothing of its content.
+        m_fileIsDamaged = error.fileIsDamaged && !AppDbError::isLocked(appDatabasePath());
         reportAppDbError(error, "createAppDb");
     }
 }

@@ -12,6 +12,7 @@
 #include <Feedback/links/Links.h>
 #include <Mvvm/Dialog.h>
 #include <Notification/Center.h>
+#include <SubscriptionDownloader/QmlResources.h>
 #include <corvane/downloader/ApplicationContext.h>
 #include <corvane/downloader/Utils.h>
 
@@ -570,11 +571,9 @@ namespace Dravelin {
 
 void initQmlResources()
 {
-    using Mvvm::Qml::Dialog;
-    for (const char* path :
-         {"qrc:/SubscriptionDownloader/Gui", "qrc:/SubscriptionDownloader/View", "qrc:/Dravelin/View"})
-        Dialog::addImportPath(path);
-    Dialog::addContextComponent("themeContext", "qrc:/Gui/Theme.qml");
+    SubscriptionDownloader::initQmlResources();
+    Mvvm::Qml::Dialog::addImportPath("qrc:/Dravelin/View");
+    Mvvm::Qml::Dialog::addContextComponent("themeContext", "qrc:/Gui/Theme.qml");
 }
 
 } // namespace Dravelin

@@ -2,6 +2,7 @@
 
 #include <AppUtils/advertising/AdReceiver.h>
 #include <AppUtils/main/MainViewModelWithDefaultAppDb.h>
+#include <Dravelin/QmlTypes.h>
 #include <Dravelin/stacks/MediaStack.h>
 #include <corvane/downloader/Results.h>
 #include <corvane/downloader/SubscriptionInfo.h>

@@ -87,6 +87,25 @@ TEST_F(SettingsTest, anOutputFolderIsTheApplicationsFolderInsideTheChosenOne)
     EXPECT_TRUE(QFileInfo::exists(settings().outputFolder() + "/data.sqlite"));
 }
 
+TEST_F(SettingsTest, aHigherIntensityIsStoredDatedAndGivesANewCore)
+{
+    start();
+    const auto before = settings().applicationContext().lock();
+    EXPECT_EQ(settings().interactionIntensity(), Settings::Low);
+    EXPECT_FALSE(settings().riskyIntensityDate().isValid());
+
+    settings().subscriptionUpdateRateList()->setIndex(2);
+    EXPECT_EQ(settings().interactionIntensityName(), "High");
+    EXPECT_EQ(QSettings().value("Settings/interactionIntensity").toInt(), 2);
+    EXPECT_TRUE(settings().riskyIntensityDate().isValid());
+    EXPECT_NE(settings().applicationContext().lock(), before);
+    ASSERT_TRUE(support::waitUntil([&] { return m_main->state() == Main::DoneState; }));
+
+    m_main.reset();
+    start();
+    EXPECT_EQ(settings().interactionIntensity(), Settings::High);
+}
+
 TEST_F(SettingsTest, theBackupNameHasVersionDateAndNumber)
 {
     EXPECT_EQ(Settings::backupFolderName("/v/App", 3), "/v/App_" + QCoreApplication::applicationVersion() + '_' +

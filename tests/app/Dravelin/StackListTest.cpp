@@ -66,4 +66,35 @@ TEST_F(StackListTest, theTypeFilterHidesStacksButTheyStillCount)
     EXPECT_EQ(list().findStackByNameWithFeed("ann"), -1);
 }
 
+TEST_F(StackListTest, aRunningStackThatTheTabHidesStillCountsAsUpdating)
+{
+    start();
+    addAccounts({"ana"});
+    ASSERT_TRUE(support::waitUntil([&] { return list().updatingStacksCount() == 0; }));
+    // At the lowest intensity the next stack waits minutes for its turn.
+    ASSERT_TRUE(list().addByNameAndType("cats", Dravelin::StackTypeEnum::Hashtag, "test"));
+    list().listFilter()->setFilterMode(Dravelin::ViewModel::StackListFilter::Users);
+    ASSERT_EQ(shownTitles(), QStringList{"ana"});
+
+    EXPECT_EQ(list().updatingStacksCount(), 1);
+}
+
+TEST_F(StackListTest, exportedStacksComeBackInAnotherFolderOnce)
+{
+    using Dravelin::ImportExportStacksResultNamespace::Success;
+    start();
+    addAccounts({"ana"});
+    ASSERT_TRUE(list().addByNameAndType("cats", Dravelin::StackTypeEnum::Hashtag, "test"));
+    const QString file = QDir::homePath() + "/stacks.json";
+    ASSERT_EQ(m_main->exportStacks(file), Success);
+
+    ASSERT_TRUE(m_main->settingsViewModel()->resetOutputFolder(QDir::homePath() + "/Other"));
+    ASSERT_TRUE(support::waitUntil([&] { return m_main->state() == Main::DoneState; }));
+    ASSERT_EQ(list().totalStacksCount(), 0);
+    EXPECT_EQ(m_main->importStacks(file), Success);
+    EXPECT_EQ(m_main->importStacks(file), Success);
+    EXPECT_EQ(list().totalStacksCount(), 2);
+    EXPECT_NE(m_main->importStacks(QDir::homePath() + "/missing.json"), Success);
+}
+
 } // namespace

@@ -64,18 +64,27 @@ CoreFixture::~CoreFixture()
     shutDown();
 }
 
+std::shared_ptr<ApplicationContext> openLibrary(const std::filesystem::path& folder, webengine::WebEngineView& view,
+                                                ApplicationContextLoadingResult& result)
+{
+    ApplicationContextSettings settings(folder, "", ApplicationContextSettings::noWaits);
+    settings.webViewTimings = patient;
+    auto context = ApplicationContext::create(std::move(settings), view, {});
+
+    Answer<ApplicationContextLoadingResult> loaded;
+    context->load(loaded);
+    context->initAccount("", "", storerOf(""), {});
+    result = loaded.get();
+    return context;
+}
+
 ApplicationContextLoadingResult CoreFixture::start()
 {
     shutDown();
     m_view = std::make_unique<webengine::WebEngineView>();
-    ApplicationContextSettings settings(m_output, "", ApplicationContextSettings::noWaits);
-    settings.webViewTimings = patient;
-    m_context = ApplicationContext::create(std::move(settings), *m_view, {});
-
-    Answer<ApplicationContextLoadingResult> loaded;
-    m_context->load(loaded);
-    m_context->initAccount("", "", storerOf(""), {});
-    return loaded.get();
+    ApplicationContextLoadingResult result{};
+    m_context = openLibrary(m_output, *m_view, result);
+    return result;
 }
 
 void CoreFixture::shutDown()

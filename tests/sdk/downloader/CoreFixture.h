@@ -33,6 +33,10 @@ struct SingleReport
     MediaItemPtr item;
 };
 
+/// An application context on the library in `folder`, loaded; its load result in `result`.
+std::shared_ptr<ApplicationContext> openLibrary(const std::filesystem::path& folder, webengine::WebEngineView& view,
+                                                ApplicationContextLoadingResult& result);
+
 /// The downloader core over the real web engine, the real HTTP client and the stand-in site, saving into a folder that
 /// lives as long as the test.
 class CoreFixture : public testing::Test

@@ -1,6 +1,7 @@
 #include "CoreFixture.h"
 
 #include <support/Files.h>
+#include <support/Process.h>
 
 namespace corvane::dravelin {
 namespace {
@@ -162,6 +163,21 @@ TEST_F(Subscriptions, AStoppedUpdateLeavesNoPartialFileAndTheNextRunFetchesEvery
     EXPECT_THAT(next.media, SizeIs(2));
     EXPECT_THAT(missingFiles(site::savedFiles(fresh, "alice")), IsEmpty());
     EXPECT_EQ(alice->mediaCount(), 14);
+}
+
+TEST_F(Subscriptions, AFullDiskEndsTheRunAndTheNextRunFetchesEverything)
+{
+    shutDown();
+    support::run({"mount", "-t", "tmpfs", "-o", "size=50m", "tmpfs", m_output});
+    ASSERT_EQ(start(), ApplicationContextLoadingResult::Success);
+    const RunReport full = subscribe(account("alice"));
+    EXPECT_EQ(full.result.feed, Result::NotEnoughFreeDiskSpace);
+    EXPECT_THAT(full.media, IsEmpty());
+
+    support::run({"mount", "-o", "remount,size=300m", m_output});
+    ASSERT_EQ(start(), ApplicationContextLoadingResult::Success);
+    EXPECT_EQ(update(subscription("alice")).result, feedSucceeded);
+    EXPECT_THAT(missingFiles(m_alice.savedFiles()), IsEmpty());
 }
 
 TEST_F(Subscriptions, TheDepthLimitStopsEachRunOneStepFurther)

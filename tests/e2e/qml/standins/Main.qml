@@ -52,7 +52,7 @@ QtObject {
                    { type: 0, title: text, avatar: "", mediaCount: 2300000 },
                    { type: 2, title: text + " (original sound)", avatar: "", mediaCount: 12 }]
         }
-        onSelectedSuggestionIndexChanged: if (hasSelectedSuggestion) root.searchQuery = suggestions[selectedSuggestionIndex].title
+        onSelectedSuggestionIndexChanged: if (selectedSuggestionIndex !== -1) root.searchQuery = suggestions[selectedSuggestionIndex].title
     }
 
     property QtObject filtersViewModel: QtObject {

@@ -64,7 +64,7 @@ FocusScope {
         Accessible.name: qsTr("Name or URL")
 
         // The view model's text comes back here; the user's edits go there first, marked as the user's.
-        Binding on text { value: root.viewModel ? root.viewModel.searchQuery : ""; when: !box.editing }
+        Binding on text { value: root.viewModel ? root.viewModel.searchQuery : ""; when: !box.editing; restoreMode: Binding.RestoreNone }
         property bool editing: false
         onTextEdited: {
             editing = true
@@ -73,7 +73,13 @@ FocusScope {
             if (text === "")
                 suggestionsPopup.close()
         }
-        onTextChanged: if (root.viewModel && !editing) root.viewModel.updateSearchQuery(text, false)
+        // A user's edit is reported as such first: once the view model holds the text, the later report of the
+        // change finds nothing new and leaves the suggestions and the resolved link alone.
+        onTextChanged: Qt.callLater(reportChange)
+        function reportChange() {
+            if (root.viewModel)
+                root.viewModel.updateSearchQuery(text, false)
+        }
         onActiveFocusChanged: {
             if (activeFocus)
                 root.showSuggestions()

@@ -61,6 +61,7 @@ FocusScope {
         width: root.thumbnailWidth
         height: root.thumbnailWidth * 16 / 9 > 420 ? 420 : root.thumbnailWidth * 16 / 9
         source: root.item ? root.item.thumbnail : ""
+        placeholderSource: root.done ? "" : "qrc:/image/video.svg"
 
         Rectangle {
             anchors.centerIn: parent

@@ -54,8 +54,8 @@ FocusScope {
 
     Item {
         id: header
-        anchors { left: parent.left; right: parent.right; top: parent.top; margins: Style.spacingLarge }
-        height: 48
+        anchors { left: parent.left; right: parent.right; top: parent.top; margins: Style.spacingLarge; topMargin: 12 }
+        height: 40
 
         Loader {
             id: icon
@@ -188,7 +188,7 @@ FocusScope {
     ListView {
         id: mediaView
         objectName: "stackMedia"
-        anchors { left: parent.left; right: parent.right; top: header.bottom; bottom: parent.bottom; margins: Style.spacingLarge; topMargin: Style.spacing }
+        anchors { left: parent.left; right: parent.right; top: header.bottom; bottom: parent.bottom; margins: Style.spacingLarge; topMargin: 4; bottomMargin: 12 }
         orientation: ListView.Horizontal
         spacing: Style.spacing
         clip: true

@@ -36,24 +36,31 @@ T.Button {
     Keys.onReturnPressed: clicked()
     Keys.onEnterPressed: clicked()
 
-    contentItem: Row {
-        spacing: root.spacing
+    contentItem: Item {
+        implicitWidth: row.implicitWidth
+        implicitHeight: row.implicitHeight
 
-        Gui.ColoredImage {
-            anchors.verticalCenter: parent.verticalCenter
-            visible: root.iconSource.toString() !== ""
-            width: 18
-            height: 18
-            sourceSize: Qt.size(18, 18)
-            source: root.iconSource
-            color: root.labelColor
-        }
-        Text {
-            anchors.verticalCenter: parent.verticalCenter
-            text: root.text
-            textFormat: Text.PlainText
-            font: root.font
-            color: root.labelColor
+        Row {
+            id: row
+            anchors.centerIn: parent
+            spacing: root.spacing
+
+            Gui.ColoredImage {
+                anchors.verticalCenter: parent.verticalCenter
+                visible: root.iconSource.toString() !== ""
+                width: 18
+                height: 18
+                sourceSize: Qt.size(18, 18)
+                source: root.iconSource
+                color: root.labelColor
+            }
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                text: root.text
+                textFormat: Text.PlainText
+                font: root.font
+                color: root.labelColor
+            }
         }
     }
 

@@ -33,9 +33,14 @@ T.MenuBar {
         }
     }
 
-    contentItem: Row {
+    // A list, not a row: a menu inserted later must stand at its index.
+    contentItem: ListView {
+        implicitWidth: contentWidth
+        orientation: ListView.Horizontal
         spacing: root.spacing
-        Repeater { model: root.contentModel }
+        interactive: false
+        model: root.contentModel
+        currentIndex: root.currentIndex
     }
 
     background: Rectangle {

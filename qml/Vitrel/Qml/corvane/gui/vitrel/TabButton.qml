@@ -7,6 +7,8 @@ T.TabButton {
 
     property url iconSource
 
+    // Its own width: the tab bar would make all tabs as wide as each other.
+    width: implicitWidth
     implicitWidth: implicitContentWidth + leftPadding + rightPadding
     implicitHeight: 32
     leftPadding: 10

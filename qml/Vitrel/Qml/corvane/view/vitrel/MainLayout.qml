@@ -116,6 +116,8 @@ AppUtils.Main {
         onOpened: Notification.Center.unseenNotificationsCount = 0
 
         contentItem: Item {
+            objectName: "notificationsPanelContent"
+
             Gui.Label {
                 id: panelTitle
                 text: qsTr("Notifications")

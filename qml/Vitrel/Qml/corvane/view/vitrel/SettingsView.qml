@@ -19,6 +19,9 @@ FocusScope {
     focus: true
     Keys.onEscapePressed: closeRequested(2)
 
+    Shortcut { sequence: "Ctrl+Tab"; onActivated: tabs.currentIndex = (tabs.currentIndex + 1) % tabs.count }
+    Shortcut { sequence: "Ctrl+Shift+Tab"; onActivated: tabs.currentIndex = (tabs.currentIndex + tabs.count - 1) % tabs.count }
+
     Rectangle {
         anchors.fill: parent
         radius: 12
@@ -56,6 +59,8 @@ FocusScope {
             Vitrel.TabButton {
                 required property var modelData
                 objectName: "settingsTab" + modelData.name
+                // The pages' first fields take the focus; Ctrl+Tab moves between the pages.
+                focusPolicy: Qt.NoFocus
                 text: modelData.title
                 iconSource: modelData.icon
             }
@@ -71,7 +76,7 @@ FocusScope {
 
         Loader {
             id: pageLoader
-            width: flickable.width
+            width: flickable.width - 20
             focus: true
             sourceComponent: root.pages[tabs.currentIndex] ? root.pages[tabs.currentIndex].component : null
         }

@@ -1,0 +1,628 @@
+#include "Manager.h"
+
+#include "appcast/AppcastReader.h"
+#include "archive/Extract7z.h"
+#include "archive/ExtractZip.h"
+
+#include <Base/core/Dispatch.h>
+#include <Base/log/RequestResult.h>
+#include <Base/system/FileSystem.h>
+#include <Base/system/Platform.h>
+#include <Base/system/ShellExecute.h>
+#include <Base/text/Version.h>
+#include <Feedback/analytics/ABTesting.h>
+#include <Feedback/analytics/Analytics.h>
+#include <Gui/system/SystemNotificationCenter.h>
+
+#include <corvane/http/context/HttpApplicationContext.h>
+#include <corvane/http/download/DownloadFileEvent.h>
+#include <corvane/http/download/HttpDownloaderMulti.h>
+#include <corvane/http/output/FileStreamLazy.h>
+#include <corvane/http/output/Md5HashOutputStream.h>
+#include <corvane/http/requests/HttpRequestPerformImpl.h>
+#include <corvane/http/text/ResponseHelpers.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFutureWatcher>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QVersionNumber>
+#include <QtConcurrent>
+
+namespace SoftwareUpdate {
+
+namespace {
+
+constexpr const char* autoUpdateKey = "SoftwareUpdate/autoUpdate";
+constexpr const char* skipVersionKey = "SoftwareUpdate/skipVersion";
+constexpr const char* workDirectoryName = "upd";
+constexpr int sevenZipCancelled = corvane::archive::SevenZipCancelled;
+constexpr int zipCancelled = corvane::archive::ZipCancelled;
+
+void addEvent(const QString& category, const QString& action, const QString& label)
+{
+    if (Feedback::Analytics::isCreated())
+        Feedback::Analytics::addEvent(category, action, label, std::nullopt, {}, true);
+}
+
+void scheduleUserProperty(const QString& name, bool value)
+{
+    if (Feedback::Analytics::isCreated())
+        Feedback::Analytics::scheduleUserProperties({{name, value}});
+}
+
+bool isHttps(std::string_view url)
+{
+    return url.size() >= 8 && QString::fromUtf8(url.data(), 8).compare("https://", Qt::CaseInsensitive) == 0;
+}
+
+/// A redirect of an HTTPS feed must stay on HTTPS; a reference without a scheme keeps the one it came from.
+corvane::http::RedirectHandler secureRedirects(bool required)
+{
+    return [required](const std::string&, const corvane::http::HttpHeaders& headers) {
+        const std::string location = headers.value("Location");
+        const std::size_t colon = location.find(':');
+        const bool hasScheme = colon != std::string::npos && location.find_first_of("/?#") > colon;
+        return !required || !hasScheme || isHttps(location);
+    };
+}
+
+QString hexDigest(const std::vector<unsigned char>& digest)
+{
+    return QByteArray(reinterpret_cast<const char*>(digest.data()), static_cast<qsizetype>(digest.size())).toHex();
+}
+
+/// Tells the manager of an extraction's progress and failures, on its own thread, while the run is current.
+class ExtractionDelegate final : public corvane::lzmacxx::DecodeDelegate, public corvane::minizipcxx::UnzipDelegate
+{
+public:
+    using Report = std::function<void(bool isProgress, int value, QString text)>;
+
+    ExtractionDelegate(std::shared_ptr<std::atomic_bool> cancelled, bool silent, Report report)
+        : m_cancelled(std::move(cancelled)), m_silent(silent), m_report(std::move(report))
+    {}
+
+    void progress(double percent) override
+    {
+        if (!m_silent && !*m_cancelled)
+            m_report(true, static_cast<int>(percent), QString());
+    }
+    bool isCancelled() override { return *m_cancelled; }
+    void error(const std::string& message) override
+    {
+        if (!*m_cancelled)
+            m_report(false, 0, QString::fromStdString(message));
+    }
+
+private:
+    const std::shared_ptr<std::atomic_bool> m_cancelled;
+    const bool m_silent;
+    const Report m_report;
+};
+
+} // namespace
+
+/// One check and all that follows from it.
+struct Manager::Run
+{
+    explicit Run(bool silent) : silent(silent) {}
+
+    const bool silent;
+    const std::shared_ptr<std::atomic_bool> cancelled = std::make_shared<std::atomic_bool>(false);
+};
+
+Manager::Manager(const QString& appId, const QString& appName, const QString& appVersion, const QString& appCast,
+                 const corvane::http::HttpApplicationContext& httpContext, QObject* parent,
+                 const QString& programDirectory)
+    : QObject(parent),
+      m_appId(appId),
+      m_appName(appName),
+      m_appVersion(appVersion),
+      m_appCast(appCast),
+      m_programDirectory(programDirectory.isEmpty() ? QCoreApplication::applicationDirPath() : programDirectory),
+      m_httpContext(std::make_shared<corvane::http::HttpApplicationContext>(httpContext)),
+      m_buildPlatform(Base::Platform::buildPlatform()),
+      m_runPlatform(Base::Platform::runPlatform())
+{
+    m_log.info(QString("appId=%1, appName=%2, appVersion=%3, appCast=%4").arg(appId, appName, appVersion, appCast));
+    m_autoUpdateEnabled = QSettings().value(autoUpdateKey, true).toBool();
+    addEvent("Update", "AutoUpdateEnabled", QString::number(m_autoUpdateEnabled ? 1 : 0));
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &Manager::applicationAboutToQuit);
+    reset();
+}
+
+Manager::~Manager()
+{
+    m_log.info(QString("~Manager: behavior %1").arg(m_shellBehavior));
+    cancel();
+    if (m_shellBehavior == CallOnDestructor) {
+        sendRequestedEvent();
+        runShellCommand();
+    }
+}
+
+void Manager::setAutoUpdateAvailable(bool value)
+{
+    if (m_autoUpdateAvailable == value)
+        return;
+    m_autoUpdateAvailable = value;
+    emit autoUpdateAvailableChanged();
+}
+
+void Manager::setAutoUpdateEnabled(bool value)
+{
+    if (m_autoUpdateEnabled == value)
+        return;
+    m_autoUpdateEnabled = value;
+    QSettings().setValue(autoUpdateKey, value);
+    emit autoUpdateEnabledChanged();
+    scheduleUserProperty("auto-update-enabled", value);
+}
+
+void Manager::setBetaAccessEnabled(bool value)
+{
+    if (m_betaAccessEnabled == value)
+        return;
+    m_betaAccessEnabled = value;
+    emit betaAccessEnabledChanged();
+    scheduleUserProperty("beta-access-enabled", value);
+}
+
+bool Manager::parseAppcast(const QByteArray& xml, bool silent, bool betaPass, QString& error)
+{
+    const QString programDirectory = m_programDirectory;
+    AppcastReader reader({m_appVersion, m_buildPlatform, m_runPlatform, Feedback::ABTesting::segment(),
+                          QSettings().value(skipVersionKey).toString(),
+                          [programDirectory] { return needsElevation(programDirectory); }, Base::canExecuteElevated()});
+    const QString before = error;
+    std::optional<Patch> patch = reader.read(xml, silent, betaPass, error);
+    if (error != before)
+        m_log.trace("xml data:\n" + QString::fromUtf8(xml));
+    if (!patch)
+        return false;
+    m_patch = std::move(*patch);
+    return true;
+}
+
+QString Manager::workDirectory()
+{
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    return data.isEmpty() ? QString() : QDir(data).absoluteFilePath(workDirectoryName);
+}
+
+bool Manager::needsElevation(const QString& programDirectory)
+{
+    QFile probe(QDir(programDirectory).filePath("check.write"));
+    if (!probe.open(QIODevice::WriteOnly))
+        return true;
+    probe.close();
+    probe.remove();
+    return false;
+}
+
+void Manager::check(bool silent)
+{
+    if (m_state != NoUpdateState && m_state != UpdateAvailableState)
+        return;
+    m_log.info("checking");
+    m_run = std::make_shared<Run>(silent);
+    setState(CheckingState);
+    if (!silent)
+        emit checkStarted();
+
+    corvane::http::HttpSimpleRequest request;
+    request.url = m_appCast.toStdString();
+    const auto performer =
+        corvane::http::makeRequestPerformImpl(*m_httpContext, secureRedirects(isHttps(request.url)), false);
+    auto reply = Base::Dispatch::executableInContextThread(
+        this,
+        [this, run = m_run](const corvane::http::HttpSimpleResponse& response) { onAppcastReply(run, response); });
+    // The context must outlive the request, even when the manager does not.
+    performer->perform(
+        request,
+        [reply, context = m_httpContext](corvane::http::HttpSimpleResponse response) { reply(std::move(response)); },
+        false);
+}
+
+void Manager::onAppcastReply(const std::shared_ptr<Run>& run, const corvane::http::HttpSimpleResponse& response)
+{
+    addEvent("Request", "ConfigDownloadResult", Base::requestResultToString(response));
+    Base::logRequestResult(response);
+    if (!isCurrent(run))
+        return;
+    if (*run->cancelled) {
+        m_log.error("check canceled");
+        fail(CancelError, QString());
+        return;
+    }
+    if (corvane::http::IsSuccess(response)) {
+        readAppcast(QByteArray::fromStdString(response.body), run->silent);
+        return;
+    }
+    const auto describe = [](const boost::system::error_code& code) {
+        return QString("%1:%2, %3").arg(code.category().name()).arg(code.value()).arg(code.message().c_str());
+    };
+    QString description = describe(response.error);
+    if (response.openError)
+        description += "; http code: " + describe(*response.openError);
+    if (run->silent)
+        reset();
+    else
+        fail(AppcastNetworkError, description);
+}
+
+void Manager::readAppcast(const QByteArray& body, bool silent)
+{
+    m_log.info("parsing");
+    QString error;
+    bool found = parseAppcast(body, silent, false, error);
+    if (m_betaAccessEnabled && (!found || !error.isEmpty()))
+        found = parseAppcast(body, silent, true, error);
+    if (!error.isEmpty()) {
+        fail(ParseError, error);
+        return;
+    }
+    if (!found) {
+        m_log.info("no update available");
+        setState(NoUpdateState);
+        if (!silent)
+            emit updateNotAvailable();
+        return;
+    }
+    m_log.info(QString("update to %1 version available").arg(m_patch.version()));
+    setState(UpdateAvailableState);
+    const bool systemFits = QVersionNumber::fromString(Base::Platform::version()) >=
+                            QVersionNumber::fromString(m_patch.minimumSystemVersion());
+    if (silent && m_autoUpdateAvailable && m_autoUpdateEnabled && !m_patch.manual() && systemFits)
+        startDownload(true);
+    else
+        emit updateAvailable(m_patch);
+}
+
+void Manager::skip()
+{
+    if (m_state != UpdateAvailableState || m_patch.version().isEmpty())
+        return;
+    m_log.info("skipping");
+    QSettings().setValue(skipVersionKey, m_patch.version());
+    reset();
+}
+
+void Manager::later()
+{
+    if (m_state != UpdateAvailableState)
+        return;
+    m_log.info("later selected");
+    QSettings().setValue(skipVersionKey, QString());
+}
+
+void Manager::download()
+{
+    addEvent("Update", "Requested",
+             QString("From %1 to %2").arg(QCoreApplication::applicationVersion(), m_patch.version()));
+    startDownload(false);
+}
+
+void Manager::startDownload(bool silent)
+{
+    if (m_state != UpdateAvailableState)
+        return;
+    if (m_patch.autoUrl().isEmpty()) {
+        fail(AutoUrlError, QString());
+        return;
+    }
+    m_log.info("downloading");
+    setState(DownloadingState);
+    const QString directory = workDirectory();
+    if (directory.isEmpty() || !QDir().mkpath(directory)) {
+        fail(FileSystemError, "can't create directory");
+        return;
+    }
+    m_packagePath = Base::FileSystem::generateUniqueFilePath(directory);
+    m_log.info("update path " + m_packagePath);
+
+    // The package is hashed as it is written, and the digest decides before anything is unpacked.
+    const auto hashing =
+        std::make_shared<corvane::Md5HashOutputStream>(corvane::createFileStreamLazy(m_packagePath.toStdString(), 0));
+    const auto run = std::make_shared<Run>(silent);
+    m_run = run;
+    auto progress = Base::Dispatch::executableInContextThread(this, [this, run](qlonglong received, qlonglong total) {
+        if (isCurrent(run) && !*run->cancelled)
+            emit downloadProgress(received, total);
+    });
+    auto finished = Base::Dispatch::executableInContextThread(
+        this, [this, run](corvane::http::DownloadFileEvent event, const QString& hashError) {
+            onDownloadEvent(run, event, hashError);
+        });
+    const auto log = m_log;
+    const QString expected = m_patch.hash();
+    auto onEvent = [hashing, finished, log, expected](corvane::http::DownloadFileEvent event) {
+        using Event = corvane::http::DownloadFileEvent;
+        if (event == Event::Download || event == Event::Pause)
+            return;
+        hashing->close();
+        QString hashError;
+        if (event == Event::Finish) {
+            const QString digest = hexDigest(hashing->hash());
+            log.info("downloaded hash " + digest);
+            log.info(expected.isEmpty() ? QString("no expected hash") : "expected hash " + expected);
+            if (expected.isEmpty())
+                hashError = "no expected hash";
+            else if (digest.compare(expected, Qt::CaseInsensitive) != 0)
+                hashError = "hash mismatch";
+        }
+        finished(event, hashError);
+    };
+    auto onProgress = [progress](std::uint64_t received, std::uint64_t total) {
+        const bool bounded = total != corvane::http::HttpDownloaderMulti::unbounded;
+        progress(static_cast<qlonglong>(received), bounded ? static_cast<qlonglong>(total) : 0LL);
+    };
+    m_downloader = corvane::http::HttpDownloaderMulti::create(*m_httpContext, m_patch.autoUrl().toStdString(), {}, {},
+                                                              hashing, onEvent, onProgress);
+}
+
+void Manager::onDownloadEvent(const std::shared_ptr<Run>& run, corvane::http::DownloadFileEvent event,
+                              QString hashError)
+{
+    using Event = corvane::http::DownloadFileEvent;
+    if (!isCurrent(run))
+        return;
+    m_downloader.reset();
+    switch (event) {
+    case Event::Finish:
+        if (!hashError.isEmpty()) {
+            m_log.error("download refused: " + hashError);
+            fail(AutoUrlNetworkError, hashError);
+            return;
+        }
+        emit downloadCompleted();
+        decompress(run->silent);
+        return;
+    case Event::ErrorDownload:
+        m_log.error("download failed");
+        fail(AutoUrlNetworkError, QString());
+        return;
+    case Event::ErrorFile:
+        fail(FileSystemError, "can't create patch file");
+        return;
+    case Event::ErrorNotEnoughSpace:
+        fail(FileSystemError, "not enough space");
+        return;
+    case Event::Cancel:
+        m_log.error("download canceled");
+        fail(CancelError, QString());
+        return;
+    default:
+        m_log.error("download failed, unknown event");
+        fail(AutoUrlNetworkError, "unknown event received");
+    }
+}
+
+void Manager::decompress(bool silent)
+{
+    m_log.info("extracting");
+    if (needsElevation(m_programDirectory) && !Base::canExecuteElevated()) {
+        fail(NoAdminRightsError, QString());
+        return;
+    }
+    setState(ExtractingState);
+    const QString output = Base::FileSystem::generateUniqueFilePath(QFileInfo(m_packagePath).absolutePath());
+    m_log.info("decompressDirectory: " + output);
+    if (!QDir().mkdir(output)) {
+        fail(FileSystemError, "can't create output directory");
+        return;
+    }
+
+    const std::shared_ptr<Run> run = m_run;
+    const auto report =
+        Base::Dispatch::executableInContextThread(this, [this, run](bool isProgress, int value, const QString& text) {
+            onExtractMessage(run, isProgress, value, text);
+        });
+    const std::string package = QFileInfo(m_packagePath).absoluteFilePath().toStdString();
+    const bool sevenZip = m_patch.compression() == Patch::lzmaCompression;
+    m_extracting = true;
+    auto* watcher = new QFutureWatcher<int>(this);
+    connect(watcher, &QFutureWatcher<int>::finished, this, [this, watcher, run, output] {
+        watcher->deleteLater();
+        m_extracting = false;
+        onExtracted(run, output, watcher->result());
+    });
+    watcher->setFuture(QtConcurrent::run([run, report, package, output = output.toStdString(), sevenZip, silent] {
+        ExtractionDelegate delegate(run->cancelled, silent, report);
+        if (sevenZip)
+            return corvane::archive::extract7z(delegate, package, output);
+        return corvane::archive::extractZip(delegate, package, output);
+    }));
+}
+
+void Manager::onExtractMessage(const std::shared_ptr<Run>& run, bool isProgress, int value, const QString& text)
+{
+    if (!isCurrent(run) || m_state != ExtractingState)
+        return;
+    if (isProgress)
+        emit extractProgress(value);
+    else
+        fail(DecompressError, text);
+}
+
+void Manager::onExtracted(const std::shared_ptr<Run>& run, const QString& output, int result)
+{
+    if (m_removeWorkDirectoryAfterExtraction) {
+        m_removeWorkDirectoryAfterExtraction = false;
+        if (const QString directory = workDirectory(); !directory.isEmpty())
+            QDir(directory).removeRecursively();
+    }
+    // A run that failed or was reset meanwhile has been reported already.
+    if (!isCurrent(run) || m_state != ExtractingState)
+        return;
+    const bool sevenZip = m_patch.compression() == Patch::lzmaCompression;
+    if (result == (sevenZip ? sevenZipCancelled : zipCancelled)) {
+        fail(CancelError, QString());
+        return;
+    }
+    if (result != 0) {
+        fail(DecompressError, QString("%1 code %2").arg(sevenZip ? "lzma" : "zip").arg(result));
+        return;
+    }
+    m_log.info("extract completed");
+    m_unpackDirectory = output;
+    setState(ReadyState);
+    if (!run->silent)
+        emit extractCompleted();
+    else
+        startInstall(m_unpackDirectory, true);
+}
+
+void Manager::install()
+{
+    if (m_state == ReadyState)
+        startInstall(m_unpackDirectory, false);
+}
+
+void Manager::startInstall(const QString& directory, bool silent)
+{
+    m_log.info("installing");
+    m_log.info("directory: " + directory);
+    setState(InstallingState);
+    installShellCommand(directory, silent);
+    if (silent && !m_shellProgram.isEmpty()) {
+        emit readyToInstall(tr("Ready to update to version %1").arg(Base::Version::minimize(m_patch.version())),
+                            tr("Restart the application to install the update."), tr("Restart the App"));
+    }
+}
+
+void Manager::installShellCommand(const QString& directory, bool silent)
+{
+    m_shellProgram.clear();
+    const QString unpacked = directory.isEmpty() ? m_unpackDirectory : directory;
+    // The package holds the new program in a folder of its name: "<id>/<id>".
+    const QFileInfo program(QDir(unpacked).filePath(m_appId + "/" + m_appId));
+    if (!unpacked.isEmpty() && program.isFile() && !program.isSymLink()) {
+        QFile::setPermissions(program.absoluteFilePath(), program.permissions() | QFile::ExeOwner | QFile::ExeUser);
+        m_shellProgram = program.absoluteFilePath();
+        m_shellArguments = QStringList{QString("--suinstall=%1").arg(m_programDirectory)};
+        if (silent)
+            m_shellArguments.append("--sunolaunch=true");
+    }
+    m_log.info("shell commands: " + m_shellProgram + " " + m_shellArguments.join(' '));
+    if (m_shellProgram.isEmpty()) {
+        fail(PatchFormatError, QString());
+        return;
+    }
+    if (!silent) {
+        m_log.info("quit requested");
+        emit quitRequested();
+    }
+}
+
+void Manager::cancel()
+{
+    if (m_run)
+        *m_run->cancelled = true;
+    if (m_downloader) {
+        m_downloader->cancel();
+        m_downloader.reset();
+    }
+}
+
+void Manager::applicationAboutToQuit()
+{
+    m_log.info(QString("application about to quit: behavior %1").arg(m_shellBehavior));
+    if (m_shellBehavior != CallOnQuit)
+        return;
+    sendRequestedEvent();
+    runShellCommand();
+}
+
+void Manager::sendRequestedEvent()
+{
+    if (m_state == InstallingState && m_autoUpdateAvailable && m_autoUpdateEnabled) {
+        addEvent("Update", "Requested",
+                 QString("From %1 to %2").arg(QCoreApplication::applicationVersion(), m_patch.version()));
+    }
+}
+
+void Manager::runShellCommand()
+{
+    if (m_shellProgram.isEmpty())
+        return;
+    m_log.info("run shell commands: " + m_shellProgram + " " + m_shellArguments.join(' '));
+    if (Gui::SystemNotificationCenter::isAvailable()) {
+        Gui::SystemNotification notification;
+        notification.title = tr("Updates in progress");
+        notification.text = tr("Software updates are currently being installed. It may take several minutes.");
+        Gui::SystemNotificationCenter::deliver(notification);
+    }
+    const auto mode =
+        needsElevation(m_programDirectory) ? Base::ShellExecuteMode::Elevated : Base::ShellExecuteMode::Normal;
+    if (!Base::shellExecute(m_shellProgram, m_shellArguments, mode, false))
+        fail(ShellError, QString());
+}
+
+bool Manager::isCurrent(const std::shared_ptr<Run>& run) const
+{
+    return run == m_run;
+}
+
+void Manager::fail(Error error, const QString& description)
+{
+    m_log.error(errorDescription(error) + ", description: " + description);
+    addEvent("Update", "Failed",
+             QString("SoftwareUpdate::Manager: %1 error, description: %2").arg(errorDescription(error), description));
+    reset();
+    emit updateFailed(error, description);
+}
+
+void Manager::reset()
+{
+    cancel();
+    m_patch = Patch();
+    setState(NoUpdateState);
+    const QString directory = workDirectory();
+    if (directory.isEmpty())
+        return;
+    // The extraction still writes there; its end removes the folder.
+    if (m_extracting)
+        m_removeWorkDirectoryAfterExtraction = true;
+    else
+        QDir(directory).removeRecursively();
+}
+
+void Manager::setState(State state)
+{
+    if (m_state == state)
+        return;
+    m_state = state;
+    emit stateChanged();
+}
+
+QString errorDescription(Manager::Error error)
+{
+    switch (error) {
+    case Manager::CancelError:
+        return "operation canceled";
+    case Manager::AppcastNetworkError:
+        return "update info download failed";
+    case Manager::AutoUrlNetworkError:
+        return "update download failed";
+    case Manager::ParseError:
+        return "update info parsing error";
+    case Manager::AutoUrlError:
+        return "update link is missing";
+    case Manager::FileSystemError:
+        return "cannot create files or folders";
+    case Manager::DecompressError:
+        return "failed to extract archive";
+    case Manager::NoAdminRightsError:
+        return "insufficient permissions";
+    case Manager::ShellError:
+        return "failed running installer";
+    case Manager::PatchFormatError:
+        return "failed preparing shell command";
+    }
+    return QString();
+}
+
+} // namespace SoftwareUpdate

@@ -1,0 +1,190 @@
+#pragma once
+
+#include <SoftwareUpdate/SoftwareUpdateChannel.h>
+#include <SoftwareUpdate/appcast/Patch.h>
+
+#include <Base/log/Logger.h>
+
+#include <QObject>
+#include <QStringList>
+
+#include <atomic>
+#include <memory>
+
+namespace corvane::http {
+class HttpApplicationContext;
+class HttpDownloader;
+struct HttpSimpleResponse;
+enum class DownloadFileEvent;
+} // namespace corvane::http
+
+namespace SoftwareUpdate {
+
+/// The program's self-updater, on the GUI thread. A check fetches the appcast, offers the update it finds
+/// (or, in a silent check where automatic updates are allowed, takes it at once), downloads the package into
+/// the work folder "upd", refuses it unless it matches the feed's MD5 digest, unpacks it on a worker thread
+/// and stages the unpacked program as the installer, which starts when the manager is destroyed.
+///
+/// The feed must come over verified HTTPS, and a redirect that leaves HTTPS is refused; an appcast given
+/// explicitly as http or file stays as it is.
+class Manager : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QString appId READ appId CONSTANT)
+    Q_PROPERTY(QString appName READ appName CONSTANT)
+    Q_PROPERTY(QString appVersion READ appVersion CONSTANT)
+    Q_PROPERTY(bool autoUpdateAvailable READ autoUpdateAvailable WRITE setAutoUpdateAvailable NOTIFY
+                   autoUpdateAvailableChanged)
+    Q_PROPERTY(bool autoUpdateEnabled READ autoUpdateEnabled WRITE setAutoUpdateEnabled NOTIFY autoUpdateEnabledChanged)
+    Q_PROPERTY(bool betaAccessEnabled READ betaAccessEnabled WRITE setBetaAccessEnabled NOTIFY betaAccessEnabledChanged)
+    Q_PROPERTY(State state READ state NOTIFY stateChanged)
+
+public:
+    enum State
+    {
+        NoUpdateState,
+        CheckingState,
+        UpdateAvailableState,
+        DownloadingState,
+        ExtractingState,
+        ReadyState,
+        InstallingState,
+    };
+    Q_ENUM(State)
+
+    enum ShellBehavior
+    {
+        CallOnDestructor,
+        CallOnQuit,
+    };
+    Q_ENUM(ShellBehavior)
+
+    enum Error
+    {
+        CancelError,
+        AppcastNetworkError,
+        AutoUrlNetworkError,
+        ParseError,
+        AutoUrlError,
+        FileSystemError,
+        DecompressError,
+        NoAdminRightsError,
+        ShellError,
+        PatchFormatError,
+    };
+    Q_ENUM(Error)
+
+    /// `appId` names the package's program folder and the program in it ("pelmora/pelmora"). The program
+    /// folder that an install replaces is `programDirectory`, by default the running program's.
+    Manager(const QString& appId, const QString& appName, const QString& appVersion, const QString& appCast,
+            const corvane::http::HttpApplicationContext& httpContext, QObject* parent = nullptr,
+            const QString& programDirectory = QString());
+    /// Runs the staged installer, unless the shell behaviour is `CallOnQuit`.
+    ~Manager() override;
+
+    const QString& appId() const { return m_appId; }
+    const QString& appName() const { return m_appName; }
+    const QString& appVersion() const { return m_appVersion; }
+    /// False where automatic updating is impossible in this run, such as without a tray.
+    bool autoUpdateAvailable() const { return m_autoUpdateAvailable; }
+    void setAutoUpdateAvailable(bool value);
+    /// The user's choice, kept in the settings.
+    bool autoUpdateEnabled() const { return m_autoUpdateEnabled; }
+    void setAutoUpdateEnabled(bool value);
+    bool betaAccessEnabled() const { return m_betaAccessEnabled; }
+    void setBetaAccessEnabled(bool value);
+    State state() const { return m_state; }
+    const Patch& patch() const { return m_patch; }
+    ShellBehavior shellBehavior() const { return m_shellBehavior; }
+    void setShellBehavior(ShellBehavior behavior) { m_shellBehavior = behavior; }
+
+    /// Reads the feed into the current patch; see `AppcastReader`.
+    bool parseAppcast(const QByteArray& xml, bool silent, bool betaPass, QString& error);
+
+    /// The per-user work folder "upd"; empty where there is no data folder.
+    static QString workDirectory();
+    /// Whether the program folder cannot be written.
+    static bool needsElevation(const QString& programDirectory);
+
+signals:
+    void autoUpdateAvailableChanged();
+    void autoUpdateEnabledChanged();
+    void betaAccessEnabledChanged();
+    void stateChanged();
+    void checkStarted();
+    void updateNotAvailable();
+    void updateAvailable(SoftwareUpdate::Patch patch);
+    void updateFailed(SoftwareUpdate::Manager::Error error, QString description);
+    void downloadProgress(qlonglong received, qlonglong total);
+    void downloadCompleted();
+    void extractProgress(int completeness);
+    void extractCompleted();
+    /// The installer is staged: the program should quit so that it can run.
+    void quitRequested();
+    /// A silent run has staged the installer, which runs when the program ends.
+    void readyToInstall(QString title, QString description, QString actionTitle);
+
+public slots:
+    void check(bool silent = false);
+    void skip();
+    void later();
+    void download();
+    void install();
+    void cancel();
+    /// Stages the program of the unpacked package in `directory` (by default the last unpacked one).
+    void installShellCommand(const QString& directory = QString(), bool silent = false);
+
+protected slots:
+    void applicationAboutToQuit();
+
+protected:
+    void decompress(bool silent);
+
+private:
+    struct Run;
+
+    void onAppcastReply(const std::shared_ptr<Run>& run, const corvane::http::HttpSimpleResponse& response);
+    void readAppcast(const QByteArray& body, bool silent);
+    void startDownload(bool silent);
+    void onDownloadEvent(const std::shared_ptr<Run>& run, corvane::http::DownloadFileEvent event, QString hashError);
+    void onExtractMessage(const std::shared_ptr<Run>& run, bool isProgress, int value, const QString& text);
+    void onExtracted(const std::shared_ptr<Run>& run, const QString& output, int result);
+    void startInstall(const QString& directory, bool silent);
+    bool isCurrent(const std::shared_ptr<Run>& run) const;
+    void runShellCommand();
+    void sendRequestedEvent();
+    void fail(Error error, const QString& description);
+    void reset();
+    void setState(State state);
+
+    const QString m_appId;
+    const QString m_appName;
+    const QString m_appVersion;
+    const QString m_appCast;
+    const QString m_programDirectory;
+    const std::shared_ptr<corvane::http::HttpApplicationContext> m_httpContext;
+    std::shared_ptr<corvane::http::HttpDownloader> m_downloader;
+    const QString m_buildPlatform;
+    const QString m_runPlatform;
+    bool m_autoUpdateAvailable = true;
+    bool m_autoUpdateEnabled = true;
+    bool m_betaAccessEnabled = false;
+    State m_state = NoUpdateState;
+    ShellBehavior m_shellBehavior = CallOnDestructor;
+    Patch m_patch;
+    QString m_packagePath;
+    QString m_unpackDirectory;
+    QString m_shellProgram;
+    QStringList m_shellArguments;
+    /// Each check starts a run of its own, so that a late answer of an earlier one is recognised and dropped.
+    std::shared_ptr<Run> m_run;
+    /// The extraction that still writes into the work folder, which a reset must leave to it.
+    bool m_extracting = false;
+    bool m_removeWorkDirectoryAfterExtraction = false;
+    Base::Logger<SoftwareUpdateChannel, Manager> m_log;
+};
+
+/// The text of an error, for the log and analytics.
+QString errorDescription(Manager::Error error);
+
+} // namespace SoftwareUpdate

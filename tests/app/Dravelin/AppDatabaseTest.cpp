@@ -1,0 +1,69 @@
+#include "MainFixture.h"
+
+#include <support/Process.h>
+
+#include <fstream>
+
+namespace {
+
+using namespace test;
+
+class AppDatabaseTest : public MainFixture
+{
+protected:
+    AppDatabaseTest() { std::filesystem::create_directories(folder()); }
+
+    static std::filesystem::path folder() { return QDir::homePath().toStdString() + "/Videos/Pelmora"; }
+    static std::filesystem::path database() { return folder() / "..app.sqlite"; }
+
+    static std::string bytes(const std::filesystem::path& file)
+    {
+        std::ifstream stream(file, std::ios::binary);
+        return {std::istreambuf_iterator<char>(stream), {}};
+    }
+
+    static std::vector<std::string> backups()
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder()))
+            if (entry.path().filename().string().starts_with("..app_"))
+                names.push_back(entry.path().filename().string());
+        return names;
+    }
+};
+
+TEST_F(AppDatabaseTest, aDamagedDatabaseIsMovedAsideForAnEmptyOne)
+{
+    std::ofstream(database()) << std::string(4096, 'x');
+    start();
+
+    ASSERT_EQ(backups().size(), 1u);
+    m_main.reset();
+    EXPECT_EQ(support::run({"sqlite3", database().string(), "PRAGMA integrity_check;"}), "ok\n");
+}
+
+TEST_F(AppDatabaseTest, aLockedDatabaseIsLeftAsItIs)
+{
+    support::run({"sqlite3", database().string(), "CREATE TABLE kept(value); INSERT INTO kept VALUES (42);"});
+    // Holds an exclusive lock for as long as it runs.
+    support::Process locker(
+        {"sh", "-c",
+         "(echo 'PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; SELECT 1;'; sleep 600) | sqlite3 " +
+             database().string()});
+    ASSERT_TRUE(support::waitUntil([&] {
+        try {
+            support::run({"sqlite3", database().string(), "SELECT value FROM kept;"});
+            return false;
+        } catch (const std::exception&) {
+            return true; // locked now
+        }
+    }));
+
+    const std::string before = bytes(database());
+
+    start();
+    EXPECT_THAT(backups(), testing::IsEmpty());
+    EXPECT_EQ(bytes(database()), before);
+}
+
+} // namespace

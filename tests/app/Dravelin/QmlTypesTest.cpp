@@ -1,0 +1,44 @@
+#include <Dravelin/main/Main.h>
+#include <support/qt/Qml.h>
+
+namespace {
+
+TEST(QmlTypesTest, theViewsReadTheEnumerationsByTheirKeys)
+{
+    QQmlEngine engine;
+    const auto object = support::createQml(engine, R"(
+        import QtQml 2.15
+        import corvane.application 1.0 as Application
+        QtObject {
+            property int user: Application.StackType.User
+            property int recording: Application.MediaSortMode.ByRecordingDate
+            property int liked: Application.FiltersViewModel.Liked
+            property int success: Application.ImportExportStacksResult.Success
+            property int byLastUpdate: Application.StackSortMode.ByLastUpdate
+            property int receiving: Application.MediaStackViewModel.ReceivingState
+            property int top: Application.MediaStackViewModel.Top
+            property int done: Application.MainViewModel.DoneState
+        })");
+
+    EXPECT_EQ(object->property("user").toInt(), 1);
+    EXPECT_EQ(object->property("recording").toInt(), 1);
+    EXPECT_EQ(object->property("liked").toInt(), 2);
+    EXPECT_EQ(object->property("success").toInt(), 0);
+    EXPECT_EQ(object->property("byLastUpdate").toInt(), 4);
+    EXPECT_EQ(object->property("receiving").toInt(), 3);
+    EXPECT_EQ(object->property("top").toInt(), 0);
+    EXPECT_EQ(object->property("done").toInt(), 2);
+}
+
+TEST(QmlTypesTest, theViewModelsCannotBeCreatedInQml)
+{
+    QQmlEngine engine;
+    for (const char* type : {"MainViewModel", "StackType", "MediaSortMode"})
+        EXPECT_THROW(support::createQml(engine, QByteArray("import corvane.application 1.0 as Application\n"
+                                                           "Application.") +
+                                                    type + " {}"),
+                     std::exception)
+            << type;
+}
+
+} // namespace

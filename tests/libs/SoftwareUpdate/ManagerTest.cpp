@@ -1,0 +1,219 @@
+#include "PackageWriter.h"
+
+#include <SoftwareUpdate/manager/Manager.h>
+
+#include <support/Files.h>
+#include <support/Nginx.h>
+#include <support/Wait.h>
+#include <support/feedback/HttpClient.h>
+#include <support/qt/Printers.h>
+
+#include <QCryptographicHash>
+#include <QSignalSpy>
+
+namespace fs = std::filesystem;
+using SoftwareUpdate::Manager;
+
+namespace {
+
+/// The unpacked program stands for the new version: it writes the arguments it was started with.
+std::string recordingProgram(const fs::path& record)
+{
+    return "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + record.string() + "'\n";
+}
+
+std::string md5(const std::string& bytes)
+{
+    return QCryptographicHash::hash(QByteArray::fromStdString(bytes), QCryptographicHash::Md5).toHex().toStdString();
+}
+
+class ManagerTest : public testing::Test
+{
+protected:
+    ManagerTest() : ManagerTest(support::NginxOptions{}) {}
+    explicit ManagerTest(const support::NginxOptions& options) : nginx(options)
+    {
+        fs::create_directories(programDirectory);
+    }
+
+    /// Serves a package and an appcast that offers it with `digest`, by default the package's own.
+    void publish(PackageWriter::Format format, const std::vector<PackageWriter::Entry>& entries,
+                 std::optional<std::string> digest = std::nullopt)
+    {
+        const bool sevenZip = format == PackageWriter::SevenZip;
+        const std::string name = sevenZip ? "/p.7z" : "/p.zip";
+        PackageWriter::write(nginx.root() / name.substr(1), format, entries);
+        const std::string bytes = support::readFile(nginx.root() / name.substr(1));
+        const std::string hash = digest.value_or(md5(bytes));
+        const std::string url = "https://one.test" + name;
+        const std::string enclosure = sevenZip ? "sparkle:urlLzma='" + url + "' sparkle:md5Lzma='" + hash + "'"
+                                               : "url='" + url + "' md5='" + hash + "'";
+        nginx.put("/appcast.xml", "<rss><channel><item><title>Two</title><sparkle:version>2.0.0.0</sparkle:version>"
+                                  "<link>https://one.test/</link><enclosure " +
+                                      enclosure + "/></item></channel></rss>");
+    }
+
+    std::unique_ptr<Manager> makeManager(const QString& appcast = "https://one.test/appcast.xml")
+    {
+        auto manager = std::make_unique<Manager>("pelmora", "Pelmora", "1.0.0.0", appcast, client.context(), nullptr,
+                                                 QString::fromStdString(programDirectory.string()));
+        QObject::connect(
+            manager.get(), &Manager::updateFailed,
+            [this](Manager::Error error, const QString& description) { failures.emplace_back(error, description); });
+        return manager;
+    }
+
+    /// Checks, downloads and unpacks as the user would; false if it stopped on the way.
+    bool unpack(Manager& manager)
+    {
+        const QSignalSpy available(&manager, &Manager::updateAvailable);
+        const QSignalSpy extracted(&manager, &Manager::extractCompleted);
+        manager.check(false);
+        if (!support::waitUntil([&] { return !available.isEmpty() || !failures.empty(); }) || available.isEmpty())
+            return false;
+        manager.download();
+        return support::waitUntil([&] { return !extracted.isEmpty() || !failures.empty(); }) && !extracted.isEmpty();
+    }
+
+    const fs::path folder = support::makeTemporaryFolder();
+    const fs::path programDirectory = folder / "Pel mora" / "app";
+    const fs::path record = folder / "started-with.txt";
+    const support::Nginx nginx;
+    const support::HttpClient client;
+    std::vector<std::pair<Manager::Error, QString>> failures;
+};
+
+TEST_F(ManagerTest, StagesTheUnpackedProgramAndStartsItAtTheEnd)
+{
+    for (const auto format : {PackageWriter::SevenZip, PackageWriter::Zip}) {
+        SCOPED_TRACE(format == PackageWriter::SevenZip ? "7z" : "zip");
+        fs::remove(record);
+        publish(format, PackageWriter::program(recordingProgram(record)));
+        auto manager = makeManager();
+        ASSERT_TRUE(unpack(*manager));
+        EXPECT_EQ(manager->state(), Manager::ReadyState);
+
+        const QSignalSpy quit(manager.get(), &Manager::quitRequested);
+        manager->install();
+        EXPECT_EQ(quit.size(), 1);
+        EXPECT_EQ(manager->state(), Manager::InstallingState);
+        manager.reset();
+
+        ASSERT_TRUE(support::waitUntil([&] { return !support::readFile(record).empty(); }));
+        EXPECT_EQ(support::readFile(record), "--suinstall=" + programDirectory.string() + "\n");
+        EXPECT_THAT(failures, testing::IsEmpty());
+    }
+}
+
+TEST_F(ManagerTest, TakesAnUpdateSilentlyAndStagesItWithoutRelaunch)
+{
+    publish(PackageWriter::Zip, PackageWriter::program(recordingProgram(record)));
+    auto manager = makeManager();
+    const QSignalSpy ready(manager.get(), &Manager::readyToInstall);
+    manager->check(true);
+    ASSERT_TRUE(support::waitUntil([&] { return !ready.isEmpty() || !failures.empty(); }));
+    ASSERT_EQ(ready.size(), 1);
+    EXPECT_EQ(ready.front().front().toString(), "Ready to update to version 2.0");
+    manager.reset();
+
+    ASSERT_TRUE(support::waitUntil([&] { return !support::readFile(record).empty(); }));
+    EXPECT_EQ(support::readFile(record), "--suinstall=" + programDirectory.string() + "\n--sunolaunch=true\n");
+}
+
+TEST_F(ManagerTest, NeverStartsAPackageThatFailsAnyCheck)
+{
+    using Entries = std::vector<PackageWriter::Entry>;
+    Entries noProgram = {{"pelmora/readme.txt", "x"}};
+    Entries escaping = PackageWriter::program(recordingProgram(record));
+    escaping.push_back({"../escaped.txt", "x"});
+    struct Case
+    {
+        const char* name;
+        PackageWriter::Format format;
+        Entries entries;
+        std::optional<std::string> digest;
+        Manager::Error error;
+        QString description;
+    };
+    const std::vector<Case> cases = {
+        {"a digest that differs", PackageWriter::Zip, PackageWriter::program(recordingProgram(record)),
+         std::string(32, '0'), Manager::AutoUrlNetworkError, "hash mismatch"},
+        {"no digest", PackageWriter::SevenZip, PackageWriter::program(recordingProgram(record)), "",
+         Manager::AutoUrlNetworkError, "no expected hash"},
+        {"an entry outside the folder", PackageWriter::SevenZip, escaping, std::nullopt, Manager::DecompressError, ""},
+        {"no program", PackageWriter::Zip, noProgram, std::nullopt, Manager::PatchFormatError, ""},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        failures.clear();
+        publish(test.format, test.entries, test.digest);
+        auto manager = makeManager();
+        if (unpack(*manager))
+            manager->install();
+        ASSERT_EQ(failures.size(), 1U);
+        EXPECT_EQ(failures.front().first, test.error);
+        if (!test.description.isEmpty()) {
+            EXPECT_EQ(failures.front().second, test.description);
+        }
+        EXPECT_EQ(manager->state(), Manager::NoUpdateState);
+        manager.reset();
+        EXPECT_FALSE(fs::exists(record));
+        EXPECT_FALSE(fs::exists(folder / "escaped.txt"));
+    }
+    // Every failure took the work folder with it, once the extraction had let go of it.
+    EXPECT_TRUE(support::waitUntil([] { return !QDir(Manager::workDirectory()).exists(); }));
+}
+
+TEST_F(ManagerTest, ReportsAFeedThatCannotBeHadWhenTheUserAsked)
+{
+    auto manager = makeManager("https://one.test/missing.xml");
+    const QSignalSpy started(manager.get(), &Manager::checkStarted);
+    manager->check(false);
+    ASSERT_TRUE(support::waitUntil([&] { return !failures.empty(); }));
+    EXPECT_EQ(started.size(), 1);
+    EXPECT_EQ(failures.front().first, Manager::AppcastNetworkError);
+    EXPECT_THAT(failures.front().second.toStdString(), testing::HasSubstr("http code"));
+
+    // A silent check says nothing.
+    failures.clear();
+    const QSignalSpy states(manager.get(), &Manager::stateChanged);
+    manager->check(true);
+    ASSERT_TRUE(support::waitUntil([&] { return states.size() == 2; }));
+    EXPECT_EQ(manager->state(), Manager::NoUpdateState);
+    EXPECT_THAT(failures, testing::IsEmpty());
+}
+
+class ManagerRedirectTest : public ManagerTest
+{
+protected:
+    ManagerRedirectTest()
+        : ManagerTest(support::NginxOptions{"location = /moved.xml { return 302 "
+                                            "http://one.test/appcast.xml; }"})
+    {}
+};
+
+TEST_F(ManagerRedirectTest, RefusesAFeedThatIsRedirectedAwayFromHttps)
+{
+    publish(PackageWriter::Zip, PackageWriter::program(recordingProgram(record)));
+    auto manager = makeManager("https://one.test/moved.xml");
+    manager->check(false);
+    ASSERT_TRUE(support::waitUntil([&] { return !failures.empty(); }));
+    EXPECT_EQ(failures.front().first, Manager::AppcastNetworkError);
+}
+
+class ManagerCertificateTest : public ManagerTest
+{
+protected:
+    ManagerCertificateTest() : ManagerTest(support::NginxOptions{.certificate = support::CertificateKind::WrongName}) {}
+};
+
+TEST_F(ManagerCertificateTest, RefusesAFeedFromAPeerWithTheWrongCertificate)
+{
+    publish(PackageWriter::Zip, PackageWriter::program(recordingProgram(record)));
+    auto manager = makeManager();
+    manager->check(false);
+    ASSERT_TRUE(support::waitUntil([&] { return !failures.empty(); }));
+    EXPECT_EQ(failures.front().first, Manager::AppcastNetworkError);
+}
+
+} // namespace
