@@ -84,8 +84,7 @@ void connection::impl::before_shutdown_initiated(lock_type& lock, error_code& ec
         ec = error::operation_pending;
     } else if (any_pending()) {
         clean_cancel();
-        // The cancelled transfers end on the executor, which must therefore be another thread.
-        state_changed.wait(lock, [this] { return !any_pending(); });
+        wait_until_idle(lock);
         if (shutting_down)
             ec = error::shutdown_in_progress;
     } else if (!socket.is_open()) {
@@ -231,9 +230,20 @@ void connection::impl::set_expiry(clock::time_point time)
 
 void connection::impl::cancel_timers()
 {
+    safe_cancel(read_state.timer, logger);
+    safe_cancel(write_state.timer, logger);
+}
+
+void connection::impl::wait_until_idle(lock_type& lock)
+{
+    state_changed.wait(lock, [this] { return !any_pending(); });
+}
+
+void safe_cancel(boost::asio::steady_timer& timer, const TcpLogger& logger)
+{
+    // Also called while the connection is destroyed, where nothing may throw.
     try {
-        read_state.timer.cancel();
-        write_state.timer.cancel();
+        timer.cancel();
     } catch (...) {
         logger.warning("can't perform cancel, %1%", boost::current_exception_diagnostic_information());
     }

@@ -57,6 +57,10 @@ struct connection::impl : std::enable_shared_from_this<connection::impl>
 
     boost::asio::any_io_executor get_executor();
 
+    /// Waits, with the mutex released, until neither direction is busy. The transfers end on the executor, which
+    /// must therefore be run by another thread.
+    void wait_until_idle(lock_type& lock);
+
     TcpLogger logger;
     boost::asio::ip::tcp::socket socket;
     transfer_state read_state;
@@ -77,6 +81,9 @@ private:
     void cancel_timers();
     bool any_pending() const;
 };
+
+/// Cancels the waits on `timer`; a failure is logged, never thrown.
+void safe_cancel(boost::asio::steady_timer& timer, const TcpLogger& logger);
 
 /// Logs a call of `operation` that should have held the stream's lock. The call goes on regardless.
 void check_locked(const connection::lock_type& lock, const char* operation, const connection::impl* owner);
