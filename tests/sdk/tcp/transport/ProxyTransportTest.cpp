@@ -3,6 +3,7 @@
 #include <corvane/tcp/http_proxy.h>
 #include <corvane/tcp/socks5_proxy.h>
 
+#include <support/CapturedLog.h>
 #include <support/Nginx.h>
 #include <support/Proxies.h>
 
@@ -62,6 +63,7 @@ TEST_F(HttpProxyTest, OpensATunnelOnlyWithTheRightCredentials)
     ASSERT_EQ(connect(80), Outcome({}, 0));
     EXPECT_TRUE(fetchThroughTunnel().ends_with("through"));
 
+    const support::CapturedLog log;
     const support::Tinyproxy guarded({"user", "secret"});
     useProxy(guarded.port(), {"user", "wrong"});
     const error_code refused = connect(80).first;
@@ -71,6 +73,9 @@ TEST_F(HttpProxyTest, OpensATunnelOnlyWithTheRightCredentials)
     useProxy(guarded.port(), {"user", "secret"});
     ASSERT_EQ(connect(80), Outcome({}, 0));
     EXPECT_TRUE(fetchThroughTunnel().ends_with("through"));
+    EXPECT_EQ(log.count("asking for connection"), 2u);
+    EXPECT_EQ(log.count("secret"), 0u);
+    EXPECT_EQ(log.count(ProxyCredentials("user", "secret").authorization().substr(6)), 0u);
 }
 
 TEST_F(HttpProxyTest, OnlyARegisteredSuccessOpensTheTunnel)

@@ -133,13 +133,25 @@ TEST_F(TlsTransportTest, FallsBackOnceToTls12AndStillChecksTheCertificate)
     }
 }
 
-TEST_F(TlsTransportTest, ASilentServerEndsTheHandshakeAtTheDeadline)
+TEST_F(TlsTransportTest, ASilentServerEndsTheHandshakeAtTheDeadlineAlsoAfterTheFallBack)
 {
     const support::ScriptedPeer silent([](support::PeerConnection& connection) { connection.stall(); });
     secure<direct>();
     layer->expires_after(100ms);
     EXPECT_EQ(connectLayer(silent.port()).first, error::timeout);
     EXPECT_FALSE(layer->is_open());
+
+    // A fatal protocol version alert to the first hello, and silence to the second.
+    const support::ScriptedPeer refusingThenSilent([](support::PeerConnection& connection) {
+        connection.readSome();
+        if (connection.number() == 0)
+            connection.write(std::string("\x15\x03\x03\x00\x02\x02\x46", 7));
+        connection.stall();
+    });
+    secure<direct>();
+    layer->expires_after(300ms);
+    EXPECT_EQ(connectLayer(refusingThenSilent.port()).first, error::timeout);
+    EXPECT_EQ(refusingThenSilent.connectionCount(), 2);
 }
 
 } // namespace
