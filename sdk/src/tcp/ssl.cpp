@@ -192,42 +192,44 @@ void ssl::do_connect(lock_type& lock, connect_job_ptr job)
     connect_op{.layer = this, .job = std::move(job)}(lock);
 }
 
-void ssl::do_read(lock_type&, read_job_ptr job)
+namespace {
+
+/// One read or write of the TLS stream: `start` begins it on the stream with the job's buffers and a completion.
+template <class JobPointer, class Start>
+void transferOverTls(bool connected, const asio::any_io_executor& executor, const TcpLogger& log, const char* operation,
+                     JobPointer job, Start start)
 {
-    if (!m_tls) {
-        return asio::post(get_executor(), [job = std::move(job)]() mutable {
-            lock_type lock(job->owner->mutex);
-            read_job_base::finish(std::move(job), lock, asio::error::not_connected, 0);
+    using Job = typename JobPointer::element_type;
+    if (!connected) {
+        return asio::post(executor, [job = std::move(job)]() mutable {
+            connection::lock_type lock(job->owner->mutex);
+            Job::finish(std::move(job), lock, asio::error::not_connected, 0);
         });
     }
     auto& buffers = job->buffers;
-    m_tls->stream.async_read_some(buffers,
-                                  [this, job = std::move(job)](const error_code& ec, std::size_t bytes) mutable {
-                                      const auto owner = job->owner;
-                                      lock_type lock(owner->mutex);
-                                      if (ec)
-                                          m_log.info("async_read_some completed with ec = %1%, %2%", ec, ec.message());
-                                      read_job_base::finish(std::move(job), lock, ec, bytes);
-                                  });
+    start(buffers, [log, operation, job = std::move(job)](const error_code& ec, std::size_t bytes) mutable {
+        const auto owner = job->owner;
+        connection::lock_type lock(owner->mutex);
+        if (ec)
+            log.info("%1% completed with ec = %2%, %3%", operation, ec, ec.message());
+        Job::finish(std::move(job), lock, ec, bytes);
+    });
+}
+
+} // namespace
+
+void ssl::do_read(lock_type&, read_job_ptr job)
+{
+    transferOverTls(
+        m_tls != nullptr, get_executor(), m_log, "async_read_some", std::move(job),
+        [this](auto& buffers, auto completion) { m_tls->stream.async_read_some(buffers, std::move(completion)); });
 }
 
 void ssl::do_write(lock_type&, write_job_ptr job)
 {
-    if (!m_tls) {
-        return asio::post(get_executor(), [job = std::move(job)]() mutable {
-            lock_type lock(job->owner->mutex);
-            write_job_base::finish(std::move(job), lock, asio::error::not_connected, 0);
-        });
-    }
-    auto& buffers = job->buffers;
-    m_tls->stream.async_write_some(
-        buffers, [this, job = std::move(job)](const error_code& ec, std::size_t bytes) mutable {
-            const auto owner = job->owner;
-            lock_type lock(owner->mutex);
-            if (ec)
-                m_log.info("async_write_some completed with ec = %1%, %2%", ec, ec.message());
-            write_job_base::finish(std::move(job), lock, ec, bytes);
-        });
+    transferOverTls(
+        m_tls != nullptr, get_executor(), m_log, "async_write_some", std::move(job),
+        [this](auto& buffers, auto completion) { m_tls->stream.async_write_some(buffers, std::move(completion)); });
 }
 
 void ssl::do_shutdown(lock_type&, shutdown_job_ptr job)

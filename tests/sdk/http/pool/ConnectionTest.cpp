@@ -10,6 +10,7 @@
 #include <support/ScriptedPeer.h>
 
 #include <boost/asio/thread_pool.hpp>
+#include <boost/beast/http/dynamic_body.hpp>
 #include <boost/beast/http/empty_body.hpp>
 #include <boost/beast/http/file_body.hpp>
 #include <boost/beast/http/message.hpp>
@@ -97,6 +98,36 @@ TEST_F(ConnectionTest, RunsQueuedTransactionsInOrderOnOneConnection)
     const std::lock_guard lock(connection->mutex());
     EXPECT_TRUE(connection->idle());
     EXPECT_FALSE(connection->must_close());
+}
+
+TEST_F(ConnectionTest, SendsAFileAndRefusesBodiesItCannotCarry)
+{
+    const std::string content = support::randomBytes(1'000'000);
+    const support::Inbox<std::string> received;
+    const support::ScriptedPeer peer([received](support::PeerConnection& connection) {
+        received(connection.readRequest().body);
+        connection.write("HTTP/1.1 200 OK\r\nContent-Length: 6\r\n\r\nstored");
+        connection.stall();
+    });
+    const auto path = support::makeTemporaryFolder() / "upload";
+    support::writeFile(path, content);
+    beast::http::request<beast::http::file_body> upload(beast::http::verb::put, "/upload", 11);
+    error_code opened;
+    upload.body().open(path.c_str(), beast::file_mode::read, opened);
+    ASSERT_FALSE(opened);
+    upload.prepare_payload();
+
+    const auto connection = open(peer.port());
+    Text answer;
+    connection->transact(upload, answer, {}, errors);
+    EXPECT_EQ(errors.next(), error_code());
+    EXPECT_TRUE(received.next() == content);
+    EXPECT_EQ(answer.body(), "stored");
+
+    Get request = get("/");
+    beast::http::response<beast::http::dynamic_body> unknown;
+    connection->transact(request, unknown, {}, errors);
+    EXPECT_EQ(errors.next(), http::error::feature_not_implemented);
 }
 
 TEST_F(ConnectionTest, AClosingAnswerEndsTheQueueBehindIt)
