@@ -222,3 +222,37 @@ TEST_F(ConnectionTest, StopsAndShutdownsAnswerEveryTransactionOnce)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ConnectionTest, AShutdownThatNeverGetsItsTurnTellsWhy)
+{
+    const support::Inbox<std::string> asked;
+    const support::ScriptedPeer silent([asked](support::PeerConnection& connection) {
+        asked(connection.readUntil("\r\n\r\n"));
+        connection.stall();
+    });
+    const auto connection = open(silent.port());
+    Get request = get("/");
+    Text response;
+    connection->transact(request, response, {}, errors);
+    asked.next();
+    const Errors shutdown;
+    connection->async_shutdown(shutdown);
+    EXPECT_EQ(shutdown.next(), tcp::error::operation_pending);
+
+    // A closed transport has nothing left to shut down.
+    stop_source stop;
+    Get canceled = get("/");
+    Text canceledResponse;
+    const auto other = open(silent.port());
+    const Errors canceledErrors;
+    other->transact(canceled, canceledResponse, stop.get_token(), canceledErrors);
+    asked.next();
+    stop.request_stop({});
+    EXPECT_EQ(canceledErrors.next(), asio::error::operation_aborted);
+    other->async_shutdown(shutdown);
+    EXPECT_EQ(shutdown.next(), error_code());
+}
+
+} // namespace
