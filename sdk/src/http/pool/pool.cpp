@@ -19,6 +19,7 @@
 #include <atomic>
 #include <set>
 #include <shared_mutex>
+#include <sstream>
 #include <tuple>
 #include <vector>
 
@@ -220,38 +221,54 @@ struct pool::impl::connect_op : asio::coroutine
                 return finish(lock, error::invalid_url);
 
             while (job.keep_alive) {
+                s.log.trace("acquire cached connection");
                 if (s.owner->acquireCachedConnection(job, s.made))
                     return finish(lock, {});
                 if ((s.registered = s.owner->registerPending(keyOf(job))))
                     break;
+                s.log.trace("wait while other operation pending");
                 yield waitForOthers(); // another connect to this target ends
             }
             armDeadline();
 
             if (s.proxy.type() != ProxyDirect && s.proxy.hasDomain()) {
+                s.log.debug("resolving proxy domain { %1% }", s.proxy.domain());
                 yield resolve(s.proxy.domain(), std::to_string(s.proxy.port())); // the proxy's addresses
                 if (ec || results.empty())
                     return finish(lock, ec ? ec : error_code(asio::error::host_not_found));
                 s.proxy.address(results.begin()->endpoint());
+                s.log.debug("got proxy address: %1%", s.proxy.address());
             }
             yield resolve(job.host, job.service); // the target's addresses
             if (ec || results.empty())
                 return finish(lock, ec ? ec : error_code(asio::error::host_not_found));
             s.results = std::move(results);
+            logEndpoints();
 
             for (s.cursor = s.results.begin(); s.cursor != s.results.end(); ++s.cursor) {
                 if (!(s.transport = makeTransport(job.secure, s.proxy, s.owner->executor)))
                     return finish(lock, error::feature_not_implemented);
+                s.log.debug("connecting to %1%", s.cursor->endpoint());
                 yield connectTransport(); // this endpoint, or its failure
+                s.transport->expires_never();
                 if (!ec)
                     break;
+                s.log.warning("can't connect to %1%, ec = %2%, %3%", s.cursor->endpoint(), ec, ec.message());
                 s.lastFailure = ec;
             }
-            if (s.cursor == s.results.end())
-                return finish(lock, s.lastFailure);
-            s.transport->expires_never();
-            finish(lock, {});
+            finish(lock, s.cursor == s.results.end() ? s.lastFailure : error_code());
         }
+    }
+
+    void logEndpoints() const
+    {
+        std::string endpoints;
+        for (const auto& entry : state->results) {
+            std::ostringstream text;
+            text << entry.endpoint();
+            endpoints += (endpoints.empty() ? "" : ", ") + text.str();
+        }
+        state->log.debug("got %1% endpoints: [%2%]", state->results.size(), endpoints);
     }
 
     void waitForOthers()
@@ -296,13 +313,11 @@ struct pool::impl::connect_op : asio::coroutine
             s.made = std::make_shared<connection>(s.job->host, s.job->service, s.job->secure, std::move(s.transport),
                                                   owner.read(owner.connectionShutdownTimeout));
         }
-        if (!ec && s.job->keep_alive && s.made) {
-            // A connect that outlives the pool's shutdown must not leave a connection behind in it.
-            if (owner.disposed)
-                ec = error::pool_disposed;
-            else
-                owner.insertCachedConnection(s.made);
-        }
+        // A connect that outlives the pool's shutdown must not leave a connection behind in it.
+        if (s.job->keep_alive && owner.disposed)
+            ec = error::pool_disposed;
+        else if (!ec && s.job->keep_alive && s.made)
+            owner.insertCachedConnection(s.made);
         s.deadline.cancel();
         s.pause.cancel();
         auto job = std::move(s.job);
