@@ -5,6 +5,7 @@
 #include <corvane/http/HttpLogger.h>
 #include <corvane/http/text/HttpError.h>
 #include <corvane/runtime/stop/StopCallback.h>
+#include <corvane/tcp/TcpErrors.h>
 
 #include <boost/asio/coroutine.hpp>
 #include <boost/asio/post.hpp>
@@ -193,10 +194,15 @@ struct connection::shutdown_op : asio::coroutine
         reenter(this)
         {
             for (; attempts < shutdownAttempts; ++attempts) {
-                yield askTransport(lock); // the transport's shutdown, or its refusal
-                if (!ec)
-                    break;
-                lastRefusal = ec;
+                if (owner->m_state->jobs.empty()) {
+                    yield askTransport(lock); // the transport's shutdown, or its refusal
+                    if (!ec)
+                        break;
+                    lastRefusal = ec;
+                } else {
+                    // Between its write and its read, a transaction leaves the transport idle for a moment.
+                    lastRefusal = tcp::error::operation_pending;
+                }
                 yield pause(lock); // a while, for the running transaction to end
                 if (ec == asio::error::operation_aborted)
                     break;
