@@ -35,10 +35,9 @@ protected:
         if (!Gui::Translator::instance())
             Gui::Translator::createInstance("Pelmora", "en");
         dialogHost.reset(Mvvm::Qml::Dialog::createInstance());
-        for (const char* path :
-             {"qrc:/base/qml", "qrc:/gui/qml", "qrc:/notification/Gui", "qrc:/AppUtils/Qml", "qrc:/Vitrel/Qml",
-              "qrc:/ardenobase/Qml", "qrc:/SubscriptionDownloader/Gui", "qrc:/SubscriptionDownloader/View",
-              "qrc:/Dravelin/View", E2E_QML_DIR})
+        for (const char* path : {"qrc:/base/qml", "qrc:/gui/qml", "qrc:/notification/Gui", "qrc:/AppUtils/Qml",
+                                 "qrc:/Vitrel/Qml", "qrc:/ardenobase/Qml", "qrc:/SubscriptionDownloader/Gui",
+                                 "qrc:/SubscriptionDownloader/View", "qrc:/Dravelin/View", E2E_QML_DIR})
             view.engine()->addImportPath(path);
     }
 
@@ -145,10 +144,12 @@ protected:
     QQuickView view;
 };
 
-constexpr char someStacks[] = R"(
+constexpr char someStacks[] =
+    R"(
     (() => {
         const make = (title, type, count, extra) => {
-            const stack = Qt.createComponent("file:)" E2E_QML_DIR R"(/standins/Stack.qml").createObject(null, Object.assign({ title, stackType: type }, extra ?? {}))
+            const stack = Qt.createComponent("file:)" E2E_QML_DIR
+    R"(/standins/Stack.qml").createObject(null, Object.assign({ title, stackType: type }, extra ?? {}))
             const item = Qt.createComponent("file:)" E2E_QML_DIR R"(/standins/Item.qml")
             for (let index = 0; index < count; ++index)
                 stack.mediaList.append({ object: item.createObject(stack, { caption: "Clip " + index + " #fun", author: title, unwatched: index < 2 }) })
@@ -246,7 +247,8 @@ TEST_F(ViewsTest, CtrlDOpensTheSingleVideoInputAndReturnDownloads)
     EXPECT_FALSE(item("singleMediaError"));
     shoot("single-video-input");
     key(Qt::Key_Return);
-    EXPECT_EQ(calls(), QStringList{"single https://www.tiktok.com/@dance.crew/video/7301234567890123456 single media query"});
+    EXPECT_EQ(calls(),
+              QStringList{"single https://www.tiktok.com/@dance.crew/video/7301234567890123456 single media query"});
     EXPECT_TRUE(support::waitUntil([&] { return !item("singleMediaQuery"); }));
 }
 
@@ -275,7 +277,8 @@ TEST_F(ViewsTest, SingleVideoPreviewFollowsTheDownloadAndItsCloseCancelsIt)
     EXPECT_TRUE(item("previewShowInFolder"));
     shoot("preview-done");
 
-    eval("stackListViewModel.singleMediaStackViewModel.error = 28; stackListViewModel.singleMediaStackViewModel.state = 3");
+    eval("stackListViewModel.singleMediaStackViewModel.error = 28; stackListViewModel.singleMediaStackViewModel.state "
+         "= 3");
     settle();
     EXPECT_EQ(item("previewErrorTitle")->property("text").toString(), "Oops! It's a photo post.");
     shoot("preview-error");
@@ -317,7 +320,8 @@ TEST_F(ViewsTest, AGridOfTenThousandItemsCreatesOnlyTheTilesInView)
     show();
     eval(R"(
         (() => {
-            const stack = Qt.createComponent("file:)" E2E_QML_DIR R"(/standins/Stack.qml").createObject(null, { title: "huge" })
+            const stack = Qt.createComponent("file:)" E2E_QML_DIR
+         R"(/standins/Stack.qml").createObject(null, { title: "huge" })
             const item = Qt.createComponent("file:)" E2E_QML_DIR R"(/standins/Item.qml")
             for (let index = 0; index < 10000; ++index)
                 stack.mediaList.append({ object: item.createObject(stack, { caption: "Clip " + index }) })
@@ -359,7 +363,8 @@ TEST_F(ViewsTest, EverySettingsPageOpens)
     click("settingsTabAuthorization");
     EXPECT_TRUE(item("accountText")->property("text").toString().startsWith("Log in to your TikTok account"));
     click("accountLogin");
-    EXPECT_TRUE(support::waitUntil([&] { return item("accountText")->property("text").toString().startsWith("Logged in as"); }));
+    EXPECT_TRUE(support::waitUntil(
+        [&] { return item("accountText")->property("text").toString().startsWith("Logged in as"); }));
     key(Qt::Key_Escape);
     EXPECT_TRUE(support::waitUntil([&] { return !item("settings"); }));
 }
