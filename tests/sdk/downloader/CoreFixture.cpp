@@ -128,6 +128,11 @@ RunReport CoreFixture::subscribe(const SubscriptionInfo& info, const DownloadSet
     return run.get();
 }
 
+void CoreFixture::startSubscribe(const SubscriptionInfo& info, Answer<RunReport> run)
+{
+    m_context->subscribe(info, {}, collect(run));
+}
+
 RunReport CoreFixture::subscribeImported(const ImportedSubscription& imported)
 {
     Answer<RunReport> run;
@@ -153,11 +158,16 @@ SubscriptionPtr CoreFixture::subscription(const std::string& name) const
 
 void CoreFixture::logIn()
 {
+    ASSERT_EQ(startLogIn().get(), AuthorisationResult::Succeeded);
+}
+
+Answer<AuthorisationResult> CoreFixture::startLogIn()
+{
     const std::string cookie =
         "sessionid=" + site::World().session + "; secure; HttpOnly; domain=.tiktok.com; path=/\n";
     Answer<AuthorisationResult> outcome;
     m_context->logIn(storerOf(cookie), outcome);
-    ASSERT_EQ(outcome.get(), AuthorisationResult::Succeeded);
+    return outcome;
 }
 
 std::size_t CoreFixture::mediaRequestCount() const

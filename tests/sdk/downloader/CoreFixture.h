@@ -53,6 +53,7 @@ protected:
     /// Starts a run and returns its controller; the report arrives in `run`.
     std::shared_ptr<Controller> startUpdate(const SubscriptionPtr& subscription, Answer<RunReport> run);
     RunReport subscribe(const SubscriptionInfo& info, const DownloadSettings& settings = {});
+    void startSubscribe(const SubscriptionInfo& info, Answer<RunReport> run);
     /// With the record's own settings, date and attributes.
     RunReport subscribeImported(const ImportedSubscription& imported);
     RunReport update(const SubscriptionPtr& subscription);
@@ -60,6 +61,7 @@ protected:
     SubscriptionPtr subscription(const std::string& name) const;
     /// Logs the site's own user in, as the sign-in window would.
     void logIn();
+    Answer<AuthorisationResult> startLogIn();
 
     /// The media files that have been requested from the site so far.
     std::size_t mediaRequestCount() const;

@@ -180,6 +180,27 @@ TEST_F(Subscriptions, AFullDiskEndsTheRunAndTheNextRunFetchesEverything)
     EXPECT_THAT(missingFiles(m_alice.savedFiles()), IsEmpty());
 }
 
+TEST_F(Subscriptions, ALogInStopsTheRunningSubscriptionAndTheWaitingOneGoesOnAfterwards)
+{
+    holdBack(m_alice.posts[2].videoPath());
+    Answer<RunReport> alice;
+    Answer<RunReport> cats;
+    startSubscribe(account("alice"), alice);
+    m_asked.get();
+    startSubscribe(hashtag("cats"), cats);
+
+    const Answer<AuthorisationResult> loggedIn = startLogIn();
+    release();
+    EXPECT_EQ(alice.get().result.feed, Result::Cancelled);
+    EXPECT_EQ(loggedIn.get(), AuthorisationResult::Succeeded);
+    EXPECT_EQ(cats.get().result, feedSucceeded);
+    EXPECT_THAT(missingFiles(site::savedFiles(m_cats.posts, "#cats")), IsEmpty());
+
+    m_site.tamper({});
+    EXPECT_EQ(update(alice.get().subscription).result, feedSucceeded);
+    EXPECT_THAT(missingFiles(m_alice.savedFiles()), IsEmpty());
+}
+
 TEST_F(Subscriptions, TheDepthLimitStopsEachRunOneStepFurther)
 {
     m_context->setReceivingLimits({.baseDepthLimit = 3, .additionalDepthStep = 2});

@@ -157,8 +157,9 @@ void SubscriptionReceiver::reportLoadState(SubscriptionLoadState state)
 
 void SubscriptionReceiver::reportLoadStartTime()
 {
+    // After disposal there is no wait to tell of.
     const auto moderator = m_moderator.lock();
-    if (moderator && m_callbacks.onLoadStartTime)
+    if (moderator && !moderator->isDisposed() && m_callbacks.onLoadStartTime)
         AsyncContextBinder(m_asyncContext, m_callbacks.onLoadStartTime)(moderator->wakeUpAt());
 }
 

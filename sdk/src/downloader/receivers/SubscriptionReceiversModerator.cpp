@@ -98,15 +98,16 @@ void SubscriptionReceiversModerator::pause(std::function<void()> callback)
 
     m_pauseCallback = std::move(callback);
     m_state = State::Paused;
-    m_moderator.blockModeration([weak = weak_from_this()](bool) {
+    m_moderator.blockModeration([weak = weak_from_this(), pause = ++m_pauseCount](bool) {
         if (const auto self = weak.lock())
-            self->onModerationBlocked();
+            self->onModerationBlocked(pause);
     });
 }
 
-void SubscriptionReceiversModerator::onModerationBlocked()
+void SubscriptionReceiversModerator::onModerationBlocked(std::uint64_t pause)
 {
-    if (m_state != State::Paused)
+    // The answer to a pause that a resume has ended already must not complete a later one.
+    if (m_state != State::Paused || pause != m_pauseCount)
         return;
 
     if (m_permittedId)

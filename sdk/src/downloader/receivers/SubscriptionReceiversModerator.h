@@ -58,7 +58,7 @@ private:
     };
 
     void onElementState(std::uint64_t id, moderator::ModeratorElementState state);
-    void onModerationBlocked();
+    void onModerationBlocked(std::uint64_t pause);
     void completePause();
     void refuseIf(bool forbidden, const char* method) const;
 
@@ -68,6 +68,8 @@ private:
     std::optional<std::uint64_t> m_permittedId;
     /// Empty unless a pause is waiting to complete.
     std::function<void()> m_pauseCallback;
+    /// Tells the answers of the inner moderator to successive pauses apart.
+    std::uint64_t m_pauseCount = 0;
     State m_state = State::Launched;
 };
 
