@@ -236,6 +236,53 @@ TEST_F(Subscriptions, DateBoundsAreInclusive)
     EXPECT_EQ(ids, (std::vector<std::string>{"103", "104", "105"}));
 }
 
+TEST_F(Subscriptions, ASubscriptionRemovedDuringItsRunStaysRemoved)
+{
+    holdBack(m_alice.posts[2].videoPath());
+    Answer<RunReport> run;
+    startSubscribe(account("alice"), run);
+    m_asked.get();
+
+    const SubscriptionPtr alice = subscription("alice");
+    alice->setAttribute("pinned", "true");
+    for (const MediaItemPtr& item : alice->mediaItems())
+        item->setAttribute("unwatched", "false");
+    m_context->remove(alice);
+    release();
+    EXPECT_EQ(run.get().result.feed, Result::Cancelled);
+    EXPECT_THAT(m_context->subscriptions(), IsEmpty());
+
+    shutDown();
+    EXPECT_EQ(sql("SELECT (SELECT count(*) FROM Subscriptions) + (SELECT count(*) FROM MediaItems)"), "0\n");
+}
+
+TEST_F(Subscriptions, HostileNamesFromAnImportedFileGiveFoldersInsideTheOutputFolder)
+{
+    const std::string slash = "\xEF\xBC\x8F";
+    struct Case
+    {
+        ImportedSubscription entry;
+        MediaSourceType source;
+        std::string folder;
+    };
+    const std::vector<Case> cases{
+        {{.name = "../../x", .type = SubscriptionType::User, .downloadLiked = true},
+         MediaSourceType::Liked,
+         ".." + slash + ".." + slash + "x/Liked"},
+        {{.name = "../y", .type = SubscriptionType::Hashtag, .downloadFeed = true},
+         MediaSourceType::Feed,
+         "#.." + slash + "y"},
+        {{.name = std::string("a\0b", 3), .id = "1/../../z", .type = SubscriptionType::Music, .downloadFeed = true},
+         MediaSourceType::Feed,
+         "ab(1" + slash + ".." + slash + ".." + slash + "z)"},
+    };
+    for (const Case& test : cases) {
+        m_context->subscribe(test.entry, {})->stop();
+        EXPECT_EQ(m_context->subscriptionFolder(m_context->subscriptions().back(), test.source),
+                  (m_output / test.folder).string());
+    }
+}
+
 TEST_F(Subscriptions, ARemovedSubscriptionLeavesItsFilesAndNoRows)
 {
     const SubscriptionPtr cats = subscribe(hashtag("cats")).subscription;
