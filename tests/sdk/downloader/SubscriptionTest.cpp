@@ -89,8 +89,14 @@ TEST_F(Subscriptions, AnAccountBecomesAFolderOfItsPostsAndAvatarThatOutlastsARes
 
 TEST_F(Subscriptions, HashtagsTracksAndTheOwnListsBecomeFoldersOfTheirPosts)
 {
-    EXPECT_EQ(subscribe(hashtag("cats")).result, feedSucceeded);
-    EXPECT_THAT(missingFiles(site::savedFiles(m_cats.posts, "#cats")), IsEmpty());
+    // Unlike a pasted link, a subscription saves photos too.
+    site::Hashtag cats = m_cats;
+    cats.posts[1].photoCount = 2;
+    m_site.change([&](site::World& world) { world.hashtags = {cats}; });
+    const RunReport tagged = subscribe(hashtag("cats"));
+    EXPECT_EQ(tagged.result, feedSucceeded);
+    EXPECT_EQ(tagged.subscription->mediaCount(), 5);
+    EXPECT_THAT(missingFiles(site::savedFiles(cats.posts, "#cats")), IsEmpty());
     EXPECT_EQ(subscribe(track(m_song)).result, feedSucceeded);
     EXPECT_THAT(missingFiles(site::savedFiles(m_song.posts, "My Song(9)")), IsEmpty());
 
