@@ -65,10 +65,12 @@ CoreFixture::~CoreFixture()
 }
 
 std::shared_ptr<ApplicationContext> openLibrary(const std::filesystem::path& folder, webengine::WebEngineView& view,
-                                                ApplicationContextLoadingResult& result)
+                                                ApplicationContextLoadingResult& result,
+                                                const std::string& settingsLocation)
 {
-    ApplicationContextSettings settings(folder, "", ApplicationContextSettings::noWaits);
+    ApplicationContextSettings settings(folder, settingsLocation, ApplicationContextSettings::noWaits);
     settings.webViewTimings = patient;
+    settings.settingsRetryDelay = 0ms;
     auto context = ApplicationContext::create(std::move(settings), view, {});
 
     Answer<ApplicationContextLoadingResult> loaded;
@@ -78,12 +80,12 @@ std::shared_ptr<ApplicationContext> openLibrary(const std::filesystem::path& fol
     return context;
 }
 
-ApplicationContextLoadingResult CoreFixture::start()
+ApplicationContextLoadingResult CoreFixture::start(const std::string& settingsLocation)
 {
     shutDown();
     m_view = std::make_unique<webengine::WebEngineView>();
     ApplicationContextLoadingResult result{};
-    m_context = openLibrary(m_output, *m_view, result);
+    m_context = openLibrary(m_output, *m_view, result, settingsLocation);
     return result;
 }
 

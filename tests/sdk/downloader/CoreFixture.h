@@ -35,7 +35,8 @@ struct SingleReport
 
 /// An application context on the library in `folder`, loaded; its load result in `result`.
 std::shared_ptr<ApplicationContext> openLibrary(const std::filesystem::path& folder, webengine::WebEngineView& view,
-                                                ApplicationContextLoadingResult& result);
+                                                ApplicationContextLoadingResult& result,
+                                                const std::string& settingsLocation = {});
 
 /// The downloader core over the real web engine, the real HTTP client and the stand-in site, saving into a folder that
 /// lives as long as the test.
@@ -45,7 +46,7 @@ protected:
     ~CoreFixture() override;
 
     /// Starts the program anew on the same output folder, and loads the library.
-    ApplicationContextLoadingResult start();
+    ApplicationContextLoadingResult start(const std::string& settingsLocation = {});
     /// As the application quits.
     void shutDown();
 

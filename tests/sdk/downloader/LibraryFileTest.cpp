@@ -1,6 +1,11 @@
 #include "CoreFixture.h"
 
+#include <support/Files.h>
 #include <support/Process.h>
+
+#include <corvane/Addresses.h>
+
+#include <boost/algorithm/string/replace.hpp>
 
 namespace corvane::dravelin {
 namespace {
@@ -56,6 +61,31 @@ TEST_F(LibraryFile, ANewLibraryHasTheTablesAndIndexesOfVersion14)
               "index|SubscriptionsDownloadSettings_subscriptionDatabaseId\n"
               "table|meta\n");
     EXPECT_EQ(sql("PRAGMA journal_mode"), "wal\n");
+}
+
+TEST_F(LibraryFile, TheRemoteSettingsComeFromAFileAndTheUnsetDefaultIsNotTried)
+{
+    const std::filesystem::path file = support::makeTemporaryFolder() / "my settings+.json";
+    support::writeFile(file, R"({"tiktok":{"httpreceiver":{"loginRequiredButtonPageKey":"Button-StyledButtonFirst",)"
+                             R"("userAgents":{"default":{"operatingSystemSpecific":{"windows":"Settings test"}},)"
+                             R"("countrySpecific":[]}}}})");
+    const std::string url = "file://" + boost::replace_all_copy(file.string(), " ", "%20");
+    for (const std::string& location : {file.string(), url}) {
+        ASSERT_EQ(start(location), Loading::Success);
+        m_site.forgetRequests();
+        ASSERT_EQ(fetch(m_alice.posts.front().link()).result, SingleMediaReceivingResult::Succeeded);
+        EXPECT_EQ(m_site.requests("/video/107").at(0).header("user-agent"), "Settings test") << location;
+    }
+
+    // A second load of the same context changes nothing.
+    Answer<Loading> again;
+    m_context->load(again);
+    EXPECT_EQ(again.get(), Loading::DatabaseAlreadyExists);
+    EXPECT_EQ(m_context->singleMedias().size(), 1u);
+
+    ASSERT_EQ(start(ApplicationContextSettings::defaultSettingsLocation()), Loading::Success);
+    EXPECT_EQ(start(file.string() + ".missing"), Loading::Success);
+    EXPECT_THAT(m_site.requests(corvane::addresses::makerDownloadHost), IsEmpty());
 }
 
 TEST_F(LibraryFile, AFirstVersionLibraryIsMigratedAndItsNextRunFetchesOnlyWhatItLacks)

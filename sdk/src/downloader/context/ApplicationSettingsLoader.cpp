@@ -12,10 +12,15 @@
 #include <boost/algorithm/string/replace.hpp>
 #include <boost/asio/steady_timer.hpp>
 
+#include <cstring>
+#include <fstream>
+#include <sstream>
+
 namespace corvane::dravelin {
 namespace {
 
 constexpr int maxAttempts = 3;
+constexpr char fileScheme[] = "file://";
 constexpr std::chrono::seconds attemptTimeout{5};
 
 /// The settings can replace the scripts that run in the user's logged-in pages, so nobody on the way may alter them.
@@ -29,22 +34,42 @@ bool leadsToTrusted(const std::string& url, const http::HttpHeaders& redirect)
     return isTrusted(http::BuildUrlFromHref(url, redirect.value("Location")));
 }
 
-/// Empty when there is nothing to fetch.
-std::string settingsUrl(const std::string& location)
+/// A file URL's path, whose escapes stand for the bytes of the file's name.
+std::filesystem::path pathOfFileUrl(const std::string& url)
+{
+    // Unlike in a query, "+" stands for itself.
+    return http::UrlDecode(boost::algorithm::replace_all_copy(url.substr(std::strlen(fileScheme)), "+", "%2B"));
+}
+
+/// Where the settings are; neither part is set when there is nothing to fetch.
+ApplicationSettingsLoader::Source settingsSource(const std::string& location)
 {
     const bool isUnreachableDefault =
         !addresses::makerDomainIsSet && location == ApplicationContextSettings::defaultSettingsLocation();
     if (location.empty() || isUnreachableDefault)
         return {};
-    if (isTrusted(location) || location.starts_with("file://"))
-        return location;
+    if (isTrusted(location))
+        return {.url = location};
+    if (location.starts_with(fileScheme))
+        return {.file = pathOfFileUrl(location)};
     if (location.find("://") != std::string::npos) {
         coreLogger("ApplicationSettingsLoader").error("'%1%' is neither an https URL nor a file", location);
         return {};
     }
+    return {.file = std::filesystem::absolute(location)};
+}
 
-    const std::string path = std::filesystem::absolute(location);
-    return "file://" + boost::algorithm::replace_all_copy(http::UrlEncode(path), "%2F", "/");
+/// Empty if the file cannot be read.
+std::optional<std::string> readSettingsFile(const std::filesystem::path& path)
+{
+    std::error_code error;
+    if (std::filesystem::is_directory(path, error))
+        return std::nullopt;
+
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return file ? std::optional(text.str()) : std::nullopt;
 }
 
 } // namespace
@@ -52,7 +77,7 @@ std::string settingsUrl(const std::string& location)
 ApplicationSettingsLoader::ApplicationSettingsLoader(const std::string& location,
                                                      std::weak_ptr<AsyncContext> asyncContext,
                                                      std::chrono::milliseconds retryDelay)
-    : m_url(settingsUrl(location)), m_asyncContext(std::move(asyncContext)), m_retryDelay(retryDelay)
+    : m_source(settingsSource(location)), m_asyncContext(std::move(asyncContext)), m_retryDelay(retryDelay)
 {
     if (m_asyncContext.expired())
         throw std::runtime_error("Cannot create ApplicationSettingsLoader without async context");
@@ -62,7 +87,7 @@ void ApplicationSettingsLoader::load(Callback callback)
 {
     AsyncContextBinder(m_asyncContext, [weak = weak_from_this(), callback = std::move(callback)] {
         if (const auto self = weak.lock())
-            self->tryLoad(callback, self->m_url.empty() ? 0 : maxAttempts);
+            self->tryLoad(callback, self->m_source.isEmpty() ? 0 : maxAttempts);
     })();
 }
 
@@ -78,6 +103,8 @@ void ApplicationSettingsLoader::tryLoad(const Callback& callback, int attemptsLe
         return;
     if (attemptsLeft == 0)
         return callback({});
+    if (!m_source.file.empty())
+        return tryReading(callback, attemptsLeft);
 
     // A copy with the present proxy but less patience, which the handler keeps alive.
     const auto httpContext = std::make_shared<http::HttpApplicationContext>(asyncContext->getHttpContext());
@@ -96,7 +123,17 @@ void ApplicationSettingsLoader::tryLoad(const Callback& callback, int attemptsLe
             self->retryLater(callback, attemptsLeft - 1);
     };
     AsyncHttpRequestPerform::create(asyncContext, *httpContext, leadsToTrusted)
-        ->perform({.url = m_url}, onResponse, /*interruptOnHeaders=*/false);
+        ->perform({.url = m_source.url}, onResponse, /*interruptOnHeaders=*/false);
+}
+
+void ApplicationSettingsLoader::tryReading(const Callback& callback, int attemptsLeft)
+{
+    if (auto text = readSettingsFile(m_source.file))
+        callback(std::move(*text));
+    else if (attemptsLeft == 1)
+        callback({});
+    else
+        retryLater(callback, attemptsLeft - 1);
 }
 
 void ApplicationSettingsLoader::retryLater(const Callback& callback, int attemptsLeft)

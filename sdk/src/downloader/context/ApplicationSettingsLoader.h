@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -28,11 +29,21 @@ public:
     /// No attempt is started, and no answer is given, from now on.
     void cancel();
 
+    /// An https URL or a local file, or neither.
+    struct Source
+    {
+        std::string url;
+        std::filesystem::path file;
+
+        bool isEmpty() const { return url.empty() && file.empty(); }
+    };
+
 private:
     void tryLoad(const Callback& callback, int attemptsLeft);
+    void tryReading(const Callback& callback, int attemptsLeft);
     void retryLater(const Callback& callback, int attemptsLeft);
 
-    const std::string m_url;
+    const Source m_source;
     const std::weak_ptr<AsyncContext> m_asyncContext;
     const std::chrono::milliseconds m_retryDelay;
     std::atomic<bool> m_cancelled = false;
