@@ -262,7 +262,7 @@ TEST_F(Subscriptions, ASubscriptionRemovedDuringItsRunStaysRemoved)
     EXPECT_EQ(sql("SELECT (SELECT count(*) FROM Subscriptions) + (SELECT count(*) FROM MediaItems)"), "0\n");
 }
 
-TEST_F(Subscriptions, HostileNamesFromAnImportedFileGiveFoldersInsideTheOutputFolder)
+TEST_F(Subscriptions, NamesFromAnImportedFileGiveFoldersInsideTheOutputFolder)
 {
     const std::string slash = "\xEF\xBC\x8F";
     struct Case
@@ -271,7 +271,14 @@ TEST_F(Subscriptions, HostileNamesFromAnImportedFileGiveFoldersInsideTheOutputFo
         MediaSourceType source;
         std::string folder;
     };
+    std::string longName;
+    for (int count = 0; count < 100; ++count)
+        longName += "\xE7\x8C\xAB";
     const std::vector<Case> cases{
+        // A name may have only 255 bytes, and this one would have 301.
+        {{.name = longName, .type = SubscriptionType::Hashtag, .downloadFeed = true},
+         MediaSourceType::Feed,
+         "#" + longName.substr(0, 252)},
         {{.name = "../../x", .type = SubscriptionType::User, .downloadLiked = true},
          MediaSourceType::Liked,
          ".." + slash + ".." + slash + "x/Liked"},

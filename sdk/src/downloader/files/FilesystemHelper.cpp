@@ -20,17 +20,20 @@ std::string safeName(std::string name)
     return toFullWidthFileName(name);
 }
 
+/// `name` between the other two parts, cut at a character boundary so that the whole fits one path component.
+std::string fittedName(const std::string& prefix, const std::string& name, const std::string& suffix)
+{
+    const std::size_t limit = filesystem::maxFileNameLength();
+    std::size_t length = std::min(name.size(), limit - std::min(limit, prefix.size() + suffix.size()));
+    while (length > 0 && isUtf8Continuation(name[length]))
+        --length;
+    return prefix + name.substr(0, length) + suffix;
+}
+
 /// The id is what tells two tracks apart, so a name that is too long loses the end of the title.
 std::string trackFolder(const Subscription& track)
 {
-    const std::string title = safeName(track.name());
-    const std::string id = safeName("(" + track.id() + ")");
-
-    const std::size_t limit = filesystem::maxFileNameLength();
-    std::size_t length = std::min(title.size(), limit - std::min(limit, id.size()));
-    while (length > 0 && isUtf8Continuation(title[length]))
-        --length;
-    return title.substr(0, length) + id;
+    return fittedName("", safeName(track.name()), safeName("(" + track.id() + ")"));
 }
 
 std::string composeFileName(const IndividualMediaItem& item, std::int64_t time, const std::string& ending)
@@ -49,9 +52,10 @@ std::string FilesystemHelper::downloadFolder(const SubscriptionPtr& subscription
     if (type == SubscriptionType::Music)
         return trackFolder(*subscription);
 
-    const std::string name = safeName(subscription->name());
     if (type == SubscriptionType::Hashtag)
-        return "#" + name;
+        return fittedName("#", safeName(subscription->name()), "");
+
+    const std::string name = safeName(subscription->name());
     if (type == SubscriptionType::User && source == MediaSourceType::Feed)
         return name;
     if (type == SubscriptionType::User && source == MediaSourceType::Liked)
