@@ -11,10 +11,11 @@ namespace {
 using testing::IsEmpty;
 
 constexpr char libraryVariable[] = "PELMORA_KILLED_LIBRARY";
-constexpr char childTest[] = "KilledChild.DISABLED_SubscribesToAlice";
+constexpr char childTest[] = "KilledChild.SubscribesToAlice";
 
-/// What the parent kills: a program that subscribes to alice in the library that the parent names.
-TEST(KilledChild, DISABLED_SubscribesToAlice)
+/// What the parent kills: a program that subscribes to alice in the library that the parent names. It runs only as
+/// that child: the suite is left out of the program's list of tests.
+TEST(KilledChild, SubscribesToAlice)
 {
     const char* folder = std::getenv(libraryVariable);
     ASSERT_TRUE(folder);
@@ -44,7 +45,7 @@ protected:
 
         const std::string program = std::filesystem::read_symlink("/proc/self/exe");
         support::Process child({"env", std::string(libraryVariable) + "=" + m_output.string(), program,
-                                std::string("--gtest_filter=") + childTest, "--gtest_also_run_disabled_tests"});
+                                std::string("--gtest_filter=") + childTest});
         const bool hasReached = support::waitUntil([&] { return reached.hasCome() || !child.isRunning(); });
         child.signal(SIGKILL);
         killed.set_value();
