@@ -73,4 +73,31 @@ TEST_F(MediaStackTest, anAccountIsReceivedWithItsSummaryAndUnwatchedItems)
     EXPECT_FALSE(stack.exportStackMedia(QDir::homePath() + "/no/such/folder/ana.csv"));
 }
 
+TEST_F(MediaStackTest, aLargeAccountStopsAtItsPartLimitUntilTheUserAsksForAll)
+{
+    site::Posts posts = site::makePosts("big", 1050);
+    for (site::Post& post : posts)
+        post.videoSize = 100;
+    m_site.change([&](site::World& world) {
+        world.accounts.push_back({.name = "big", .posts = posts});
+        world.pageSize = 50;
+    });
+    start();
+    MediaStack& stack = added("big", Dravelin::StackTypeEnum::User);
+
+    EXPECT_EQ(stack.state(), MediaStack::DoneState);
+    EXPECT_TRUE(stack.limited());
+    EXPECT_EQ(stack.feedCount(), 1000);
+    EXPECT_THAT(descriptions(), testing::Contains(QString("@big has too many items.")));
+
+    stack.downloadAll();
+    ASSERT_TRUE(support::waitUntil([&] { return stack.state() == MediaStack::DoneState; }));
+    EXPECT_FALSE(stack.limited());
+    EXPECT_EQ(stack.feedCount(), 1050);
+
+    // "Download All" changed the stack's settings, but it is still the stack of this account.
+    EXPECT_FALSE(m_main->stackListViewModel()->addByNameWithDefaultFilter("big", "test"));
+    EXPECT_EQ(m_main->stackListViewModel()->totalStacksCount(), 1);
+}
+
 } // namespace
