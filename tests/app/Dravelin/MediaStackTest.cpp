@@ -55,7 +55,13 @@ TEST_F(MediaStackTest, aSourceThatDoesNotExistIsToldOnceWithItsDecoratedName)
 TEST_F(MediaStackTest, anAccountIsReceivedWithItsSummaryAndUnwatchedItems)
 {
     start();
+    int alerts = 0;
+    QObject::connect(m_main.get(), &Main::alertTriggered, [&] { ++alerts; });
     MediaStack& stack = added("ana", Dravelin::StackTypeEnum::User);
+
+    // The user started it, so the window asks for attention, and the notice counts the posts, not the avatar.
+    EXPECT_EQ(alerts, 1);
+    EXPECT_THAT(descriptions(), testing::Contains(QString("1 Clip(s) downloaded")));
 
     EXPECT_EQ(stack.state(), MediaStack::DoneState);
     EXPECT_EQ(stack.filterString(), "feed");
