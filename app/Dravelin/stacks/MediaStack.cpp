@@ -1,6 +1,7 @@
 #include <Dravelin/stacks/MediaStack.h>
 
 #include <Base/core/Dispatch.h>
+#include <Base/log/Log.h>
 #include <Base/system/FileSystem.h>
 #include <Dravelin/settings/Settings.h>
 #include <Dravelin/stacks/SerializingVisitor.h>
@@ -237,7 +238,13 @@ void MediaStack::update(bool soft)
     const ContextPtr context = m_context.lock();
     if (!context)
         return;
-    setController(context->update(m_subscription, makeCallbacks()));
+    try {
+        setController(context->update(m_subscription, makeCallbacks()));
+    } catch (const std::exception& error) {
+        // A core that is being shut down refuses; the run fails as any other would.
+        Base::Log::warning("MediaStack", QString("Couldn't update %1: %2").arg(title(), error.what()));
+        return setOutcome(ErrorState, UnknownError);
+    }
     emit updateTriggered();
     setState(ReceivingState);
     setError(NoError);

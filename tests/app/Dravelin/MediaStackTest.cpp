@@ -55,7 +55,13 @@ TEST_F(MediaStackTest, aSourceThatDoesNotExistIsToldOnceWithItsDecoratedName)
 TEST_F(MediaStackTest, anAccountIsReceivedWithItsSummaryAndUnwatchedItems)
 {
     start();
+    int alerts = 0;
+    QObject::connect(m_main.get(), &Main::alertTriggered, [&] { ++alerts; });
     MediaStack& stack = added("ana", Dravelin::StackTypeEnum::User);
+
+    // The user started it, so the window asks for attention, and the notice counts the posts, not the avatar.
+    EXPECT_EQ(alerts, 1);
+    EXPECT_THAT(descriptions(), testing::Contains(QString("1 Clip(s) downloaded")));
 
     EXPECT_EQ(stack.state(), MediaStack::DoneState);
     EXPECT_EQ(stack.filterString(), "feed");
@@ -71,6 +77,33 @@ TEST_F(MediaStackTest, anAccountIsReceivedWithItsSummaryAndUnwatchedItems)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_THAT(file.readAll().toStdString(), testing::HasSubstr(",\"a \"\"quoted\"\" clip\","));
     EXPECT_FALSE(stack.exportStackMedia(QDir::homePath() + "/no/such/folder/ana.csv"));
+}
+
+TEST_F(MediaStackTest, aLargeAccountStopsAtItsPartLimitUntilTheUserAsksForAll)
+{
+    site::Posts posts = site::makePosts("big", 1050);
+    for (site::Post& post : posts)
+        post.videoSize = 100;
+    m_site.change([&](site::World& world) {
+        world.accounts.push_back({.name = "big", .posts = posts});
+        world.pageSize = 50;
+    });
+    start();
+    MediaStack& stack = added("big", Dravelin::StackTypeEnum::User);
+
+    EXPECT_EQ(stack.state(), MediaStack::DoneState);
+    EXPECT_TRUE(stack.limited());
+    EXPECT_EQ(stack.feedCount(), 1000);
+    EXPECT_THAT(descriptions(), testing::Contains(QString("@big has too many items.")));
+
+    stack.downloadAll();
+    ASSERT_TRUE(support::waitUntil([&] { return stack.state() == MediaStack::DoneState; }));
+    EXPECT_FALSE(stack.limited());
+    EXPECT_EQ(stack.feedCount(), 1050);
+
+    // "Download All" changed the stack's settings, but it is still the stack of this account.
+    EXPECT_FALSE(m_main->stackListViewModel()->addByNameWithDefaultFilter("big", "test"));
+    EXPECT_EQ(m_main->stackListViewModel()->totalStacksCount(), 1);
 }
 
 } // namespace

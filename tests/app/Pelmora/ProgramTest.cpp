@@ -50,6 +50,30 @@ TEST(ProgramTest, withAnEmptyHomeTheWindowOpensAndClosingItEndsTheProgramWithZer
     EXPECT_THAT(program.output() + program.errors(), testing::Not(testing::HasSubstr("qrc:/")));
 }
 
+std::string geometry(const std::string& window)
+{
+    const std::string text = support::run({"xdotool", "getwindowgeometry", window});
+    return text.substr(text.find("Geometry:"));
+}
+
+TEST(ProgramTest, theWindowComesBackWhereTheUserLeftIt)
+{
+    std::string left;
+    {
+        support::Process program({PELMORA_PROGRAM});
+        const std::string window = findWindow();
+        support::run({"xdotool", "windowsize", "--sync", window, "1000", "700"});
+        left = geometry(window);
+        closeWindow(window);
+        ASSERT_EQ(program.wait(), 0);
+    }
+    support::Process program({PELMORA_PROGRAM});
+    const std::string window = findWindow();
+    EXPECT_EQ(geometry(window), left);
+    closeWindow(window);
+    EXPECT_EQ(program.wait(), 0);
+}
+
 TEST(ProgramTest, theCoreLoadsWithoutAnyServerOfTheMaker)
 {
     skipOnboarding();
