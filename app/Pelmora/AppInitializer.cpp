@@ -5,6 +5,7 @@
 
 #include <Base/network/NetworkReachability.h>
 #include <Dravelin/settings/Settings.h>
+#include <Notification/Center.h>
 #include <corvane/Addresses.h>
 #include <corvane/http/context/HttpApplicationContext.h>
 
@@ -14,6 +15,8 @@ namespace {
 constexpr char webEngineFlagsVariable[] = "QTWEBENGINE_CHROMIUM_FLAGS";
 /// The sign-in page must not offer a security key, which the embedded browser cannot use.
 constexpr char webEngineFlags[] = "--disable-blink-features=WebAuth";
+/// Shipped in the program's audio resources folder.
+constexpr char alertSound[] = "alert.mp3";
 
 } // namespace
 
@@ -46,6 +49,7 @@ void AppInitializer::initApplicationQml()
 
 void AppInitializer::initApplicationSingletons()
 {
+    Notification::Center::instance()->setSoundFile(alertSound);
     if (!Base::NetworkReachability::isCreated())
         Base::NetworkReachability::create(httpContext(),
                                           QStringList{QString("https://%1/").arg(corvane::addresses::serviceWebHost)});
