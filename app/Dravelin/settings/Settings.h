@@ -1,7 +1,7 @@
 #pragma once
 
 #include <Dravelin/settings/ProxySettings.h>
-#include <SubscriptionDownloader/settings/Settings.h>
+#include <Dravelin/settings/SubscriptionDownloaderSettings.h>
 #include <corvane/watermark/WatermarkRemoverMasks.h>
 
 #include <QCommandLineOption>

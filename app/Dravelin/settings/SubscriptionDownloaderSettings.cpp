@@ -1,4 +1,4 @@
-#include <SubscriptionDownloader/settings/Settings.h>
+#include <Dravelin/settings/SubscriptionDownloaderSettings.h>
 
 #include <array>
 

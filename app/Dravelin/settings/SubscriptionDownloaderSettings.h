@@ -9,6 +9,9 @@ namespace SubscriptionDownloader::ViewModel {
 
 /// Adds how hard the receivers may press the service when they update subscriptions: a list of three choices, stored
 /// as the list's index. Every choice asks for a restart of the core. GUI thread only.
+///
+/// It keeps the subscription downloader's name, but it derives from the shell's settings view model, and so lives
+/// with the application rather than in the library below it.
 class Settings : public AppUtils::Qml::SettingsWithTrayViewModel
 {
     Q_OBJECT
