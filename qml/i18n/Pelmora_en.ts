@@ -41,10 +41,10 @@
 <context>
     <name>Dravelin::ViewModel::MediaStackWithoutWatermarks</name>
     <message numerus="yes">
-        <source>%n watermark(s) removed</source>
+        <source>%n watermarks successfully removed</source>
         <translation>
-            <numerusform>%n watermark removed</numerusform>
-            <numerusform>%n watermarks removed</numerusform>
+            <numerusform>%n watermark successfully removed</numerusform>
+            <numerusform>%n watermarks successfully removed</numerusform>
         </translation>
     </message>
 </context>

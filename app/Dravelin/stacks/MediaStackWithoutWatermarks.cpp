@@ -11,18 +11,50 @@ namespace {
 
 using Result = corvane::dravelin::WatermarkRemovingResult;
 
-QString failureText(Result result)
+constexpr char analyticsCategory[] = "Watermark";
+
+/// What the user is told of a failure, as a source text of the class's translation context.
+const char* failureDescription(Result result)
 {
     switch (result) {
-    case Result::NotEnoughFreeDiskSpace:
-        return QObject::tr("Not enough free disk space.");
     case Result::DirectoryCreationError:
-        return QObject::tr("Failed to create a directory for the videos without watermarks.");
+        return QT_TRANSLATE_NOOP("Dravelin::ViewModel::MediaStackWithoutWatermarks",
+                                 "Directory creation error occurred.");
+    case Result::NotEnoughFreeDiskSpace:
+        return QT_TRANSLATE_NOOP("Dravelin::ViewModel::MediaStackWithoutWatermarks", "Not enough free disk space.");
     case Result::FileOpeningError:
-        return QObject::tr("Couldn't open the video.");
+        return QT_TRANSLATE_NOOP("Dravelin::ViewModel::MediaStackWithoutWatermarks", "File opening error occurred.");
+    case Result::FileCreatingError:
+        return QT_TRANSLATE_NOOP("Dravelin::ViewModel::MediaStackWithoutWatermarks", "File creation error occurred.");
+    case Result::WatermarkRemovingError:
+        return QT_TRANSLATE_NOOP("Dravelin::ViewModel::MediaStackWithoutWatermarks", "Deletion error occurred.");
     default:
-        return QObject::tr("Couldn't remove the watermark from the video.");
+        return QT_TRANSLATE_NOOP("Dravelin::ViewModel::MediaStackWithoutWatermarks", "Unexpected error occurred.");
     }
+}
+
+/// The label of the usage event that tells how one removal ended.
+QString resultLabel(Result result)
+{
+    switch (result) {
+    case Result::Succeeded:
+        return "succeeded";
+    case Result::Cancelled:
+        return "cancelled";
+    case Result::DirectoryCreationError:
+        return "failed | directory creation error";
+    case Result::NotEnoughFreeDiskSpace:
+        return "failed | not enough free disk space error";
+    case Result::FileOpeningError:
+        return "failed | file opening error";
+    case Result::FileCreatingError:
+        return "failed | file creating error";
+    case Result::WatermarkRemovingError:
+        return "failed | watermark removing error";
+    case Result::UnexpectedError:
+        return "failed | unexpected error";
+    }
+    return QString("failed | error %1").arg(int(result));
 }
 
 } // namespace
@@ -74,29 +106,41 @@ void MediaStackWithoutWatermarks::deleteWatermark(const QStringList& videos, con
         return;
     for (const QString& video : videos)
         startRemoval(*core, video);
-    Feedback::Analytics::addEvent("WatermarkRemoving", "Start", source, int(videos.size()));
     emit removeProgressChanged();
+    if (auto* center = Notification::Center::instance())
+        center->pushShortTermNotification(tr("Removal Started"));
+    Feedback::Analytics::addEvent(analyticsCategory, "Remove", source);
 }
 
 void MediaStackWithoutWatermarks::onWatermarkRemoveCompleted(Result result,
                                                              const corvane::dravelin::MediaItemPtr& media, size_t id)
 {
-    m_removals.erase(id);
-    if (result == Result::Succeeded && media) {
+    // The core always hands over the stored copy with a success; one without it cannot be listed.
+    if (result == Result::Succeeded && !media)
+        result = Result::UnexpectedError;
+    if (result == Result::Succeeded) {
         addCopy(media);
         ++m_successCount;
     } else if (result != Result::Cancelled) {
-        if (auto* center = Notification::Center::instance()) {
-            Notification::NotificationData data;
-            data.type = Notification::NotificationType::Error;
-            data.title = tr("Watermark removal error");
-            data.description = failureText(media ? result : Result::UnexpectedError);
-            center->pushNotification(std::move(data));
-        }
+        reportFailure(result);
     }
-    emit removeProgressChanged();
+    if (m_removals.erase(id) > 0)
+        emit removeProgressChanged();
     if (m_removals.empty())
         showSummary();
+    Feedback::Analytics::addEvent(analyticsCategory, "Removed", resultLabel(result));
+}
+
+void MediaStackWithoutWatermarks::reportFailure(Result result)
+{
+    auto* center = Notification::Center::instance();
+    if (!center)
+        return;
+    Notification::NotificationData data;
+    data.type = Notification::NotificationType::Error;
+    data.title = tr("Failed to remove watermark");
+    data.description = tr(failureDescription(result));
+    center->pushNotification(std::move(data));
 }
 
 void MediaStackWithoutWatermarks::startRemoval(corvane::dravelin::ApplicationContext& context, const QString& video)
@@ -126,7 +170,7 @@ void MediaStackWithoutWatermarks::showSummary()
     const int count = std::exchange(m_successCount, 0);
     auto* center = Notification::Center::instance();
     if (count > 0 && center)
-        center->pushShortTermNotification(tr("%n watermark(s) removed", nullptr, count));
+        center->pushShortTermNotification(tr("%n watermarks successfully removed", nullptr, count));
 }
 
 } // namespace Dravelin::ViewModel

@@ -54,6 +54,7 @@ protected slots:
 private:
     void startRemoval(corvane::dravelin::ApplicationContext& context, const QString& video);
     void addCopy(const corvane::dravelin::MediaItemPtr& media);
+    void reportFailure(corvane::dravelin::WatermarkRemovingResult result);
     void showSummary();
 
     std::weak_ptr<corvane::dravelin::ApplicationContext> m_context;

@@ -6,6 +6,8 @@
 #include <Dravelin/settings/Settings.h>
 #include <Dravelin/stacks/MediaStackListViewModel.h>
 #include <Mvvm/Dialog.h>
+#include <Notification/Center.h>
+#include <Notification/Notification.h>
 #include <corvane/downloader/ApplicationContext.h>
 #include <corvane/http/context/HttpApplicationContext.h>
 #include <corvane/http/requests/HttpRequestsPool.h>
@@ -38,6 +40,14 @@ protected:
         QSettings().setValue("Settings/ShowOnboardingScreen", false);
         m_dialogHost.reset(Mvvm::Qml::Dialog::createInstance());
         m_http.setUserAgent("Mozilla/5.0 (test)");
+        // A short notice leaves the lists after a few seconds, so its title is caught as it comes.
+        QAbstractItemModel* shown = Notification::Center::instance()->newNotifications();
+        QObject::connect(shown, &QAbstractItemModel::rowsInserted, &m_receiver,
+                         [this, shown](const QModelIndex&, int first, int last) {
+                             for (int row = last; row >= first; --row)
+                                 if (auto* notification = notificationAt(*shown, row))
+                                     m_titles.prepend(notification->title());
+                         });
     }
 
     ~MainFixture() override
@@ -58,6 +68,11 @@ protected:
         return *m_main;
     }
 
+    /// The descriptions of the notifications pushed so far, newest first.
+    static QStringList descriptions() { return notificationTexts(&Notification::Notification::description); }
+    /// The titles of every notification pushed so far, short notices included, newest first.
+    QStringList titles() const { return m_titles; }
+
     SingleMediaStack& singleStack() { return *m_main->stackListViewModel()->singleMediaStackViewModel(); }
 
     std::filesystem::path outputFolder() const { return m_main->settingsViewModel()->outputFolder().toStdString(); }
@@ -75,6 +90,21 @@ protected:
         m_main->startDownload();
     }
 
+    static QStringList notificationTexts(QString (Notification::Notification::*text)() const)
+    {
+        QStringList texts;
+        QAbstractItemModel* list = Notification::Center::instance()->userNotificationList();
+        for (int row = 0; row < list->rowCount(); ++row)
+            if (auto* notification = notificationAt(*list, row))
+                texts.append((notification->*text)());
+        return texts;
+    }
+
+    static Notification::Notification* notificationAt(const QAbstractItemModel& list, int row)
+    {
+        return qobject_cast<Notification::Notification*>(list.index(row, 0).data(Qt::UserRole + 1).value<QObject*>());
+    }
+
     site::Post m_post{.id = "7001", .author = "ana", .createTime = 1700000000, .description = "a \"quoted\" clip"};
     site::StandInSite m_site{worldWithPost(m_post)};
     boost::asio::thread_pool m_pool{1};
@@ -82,6 +112,8 @@ protected:
     std::shared_ptr<corvane::http::HttpRequestsPool> m_requests = corvane::http::HttpRequestsPool::create(m_http, 20);
     std::unique_ptr<Mvvm::Qml::Dialog> m_dialogHost;
     std::unique_ptr<Main> m_main;
+    QObject m_receiver;
+    QStringList m_titles;
 };
 
 } // namespace test

@@ -1,8 +1,5 @@
 #include "MainFixture.h"
 
-#include <Notification/Center.h>
-#include <Notification/Notification.h>
-
 namespace {
 
 using namespace test;
@@ -23,18 +20,6 @@ protected:
         EXPECT_TRUE(support::waitUntil(
             [&] { return stack->state() == MediaStack::DoneState || stack->state() == MediaStack::ErrorState; }));
         return *stack;
-    }
-
-    /// The descriptions of the notifications pushed so far, newest first.
-    static QStringList descriptions()
-    {
-        QStringList texts;
-        QAbstractItemModel* list = Notification::Center::instance()->userNotificationList();
-        for (int row = 0; row < list->rowCount(); ++row)
-            if (auto* notification = qobject_cast<Notification::Notification*>(
-                    list->index(row, 0).data(Qt::UserRole + 1).value<QObject*>()))
-                texts.append(notification->description());
-        return texts;
     }
 };
 

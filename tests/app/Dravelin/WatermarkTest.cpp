@@ -1,6 +1,8 @@
 #include "MainFixture.h"
 
 #include <Dravelin/stacks/MediaStackWithoutWatermarks.h>
+#include <support/Files.h>
+#include <support/Process.h>
 #include <support/clips/Clips.h>
 
 namespace {
@@ -12,6 +14,12 @@ class WatermarkTest : public MainFixture
 {
 protected:
     MediaStackWithoutWatermarks& stack() { return *m_main->stackListViewModel()->stackWithoutWatermarkViewModel(); }
+
+    void removeAndWait(const std::filesystem::path& video)
+    {
+        stack().deleteWatermark({QString::fromStdString(video.string())}, "test");
+        ASSERT_TRUE(support::waitUntil([&] { return !stack().isRemoveInProgress(); }));
+    }
 };
 
 TEST_F(WatermarkTest, eachVideoGetsACopyWithoutTheMarkThatBecomesTheCurrentOne)
@@ -28,12 +36,34 @@ TEST_F(WatermarkTest, eachVideoGetsACopyWithoutTheMarkThatBecomesTheCurrentOne)
     ASSERT_NE(stack().currentMediaItem(), nullptr);
     EXPECT_TRUE(QFileInfo::exists(stack().currentMediaItem()->filePath()));
     EXPECT_NE(stack().currentMediaItem()->filePath(), first);
+    EXPECT_THAT(titles(), testing::IsSupersetOf({"Removal Started", "2 watermarks successfully removed"}))
+        << titles().join(" / ").toStdString();
 
     // The list forgets them; the files stay.
     const QString copy = stack().currentMediaItem()->filePath();
     stack().clear();
     EXPECT_EQ(stack().mediaCount(), 0);
     EXPECT_TRUE(QFileInfo::exists(copy));
+}
+
+TEST_F(WatermarkTest, aFailureIsToldByItsCause)
+{
+    start();
+    const std::filesystem::path input = support::makeTemporaryFolder();
+    support::writeFile(input / "text.mp4", "no video");
+    removeAndWait(input / "text.mp4");
+    EXPECT_EQ(titles().value(0), "Failed to remove watermark");
+    EXPECT_EQ(descriptions().value(0), "File opening error occurred.");
+
+    const std::filesystem::path copies = outputFolder() / "Videos without watermark";
+    std::filesystem::create_directories(copies);
+    support::run({"mount", "-t", "tmpfs", "-o", "size=16k", "tmpfs", copies.string()});
+    removeAndWait(support::Clip().render());
+    support::run({"umount", copies.string()});
+    EXPECT_EQ(descriptions().value(0), "Not enough free disk space.");
+
+    EXPECT_EQ(stack().mediaCount(), 0);
+    EXPECT_THAT(titles().filter("successfully removed"), testing::IsEmpty());
 }
 
 TEST_F(WatermarkTest, nothingStartsWithoutAVideo)
