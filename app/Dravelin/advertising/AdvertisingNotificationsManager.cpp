@@ -16,7 +16,6 @@ constexpr char favoritesKey[] = "Advertising/showDownloadMyFavorites";
 constexpr char logInKey[] = "Advertising/ShowLogin";
 /// Every third run offers something.
 constexpr int runsPerAdvert = 3;
-constexpr std::chrono::seconds advertDelay{5};
 
 bool coinFlip()
 {
@@ -27,15 +26,16 @@ bool coinFlip()
 
 } // namespace
 
-AdvertisingNotificationsManager::AdvertisingNotificationsManager(QSharedPointer<Login> login)
-    : m_login(std::move(login))
+AdvertisingNotificationsManager::AdvertisingNotificationsManager(QSharedPointer<Login> login,
+                                                                 std::chrono::milliseconds delay)
+    : m_login(std::move(login)), m_delay(delay)
 {}
 
 void AdvertisingNotificationsManager::start()
 {
     if (Feedback::RunLogger::runCount() % runsPerAdvert != 0)
         return;
-    QTimer::singleShot(advertDelay, this, &AdvertisingNotificationsManager::showAdvertisement);
+    QTimer::singleShot(m_delay, this, &AdvertisingNotificationsManager::showAdvertisement);
 }
 
 void AdvertisingNotificationsManager::showAdvertisement()

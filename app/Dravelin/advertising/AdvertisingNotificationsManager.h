@@ -4,6 +4,7 @@
 
 #include <QSharedPointer>
 
+#include <chrono>
 #include <functional>
 
 namespace Dravelin::ViewModel {
@@ -17,7 +18,9 @@ class AdvertisingNotificationsManager : public SubscriptionDownloader::ViewModel
     Q_OBJECT
 
 public:
-    explicit AdvertisingNotificationsManager(QSharedPointer<Login> login);
+    /// The notice waits `delay` after `start`, so that it does not cover the window as it opens.
+    explicit AdvertisingNotificationsManager(QSharedPointer<Login> login,
+                                             std::chrono::milliseconds delay = std::chrono::seconds(5));
 
     void start() override;
 
@@ -38,6 +41,7 @@ private:
                     std::function<void(AdvertisingNotificationsManager&)> tryIt);
 
     const QSharedPointer<Login> m_login;
+    const std::chrono::milliseconds m_delay;
 };
 
 } // namespace Dravelin::ViewModel

@@ -1,0 +1,79 @@
+#include <Dravelin/advertising/AdvertisingNotificationsManager.h>
+#include <Dravelin/login/Login.h>
+#include <Notification/Center.h>
+#include <Notification/Notification.h>
+#include <support/Wait.h>
+
+#include <QSettings>
+#include <QTimer>
+
+#include <gmock/gmock.h>
+
+namespace {
+
+using Dravelin::ViewModel::AdvertisingNotificationsManager;
+using Dravelin::ViewModel::Login;
+
+constexpr char logInAdvert[] = "ads-login";
+
+/// The newest notice of the centre that the usage statistics know as `name`, or null.
+Notification::Notification* newestNotice(const QString& name)
+{
+    QAbstractItemModel* list = Notification::Center::instance()->userNotificationList();
+    for (int row = 0; row < list->rowCount(); ++row)
+        if (auto* notice =
+                qobject_cast<Notification::Notification*>(list->index(row, 0).data(Qt::UserRole + 1).value<QObject*>());
+            notice && notice->analyticsId() == name)
+            return notice;
+    return nullptr;
+}
+
+/// A signed-out user, whose runs may offer signing in.
+class AdvertisingTest : public testing::Test
+{
+protected:
+    AdvertisingTest() { m_login->init({}); }
+
+    /// The number of this run is read once, so a test is one run.
+    static void setRun(int run) { QSettings().setValue("Notification/runCount", run); }
+
+    /// Lets the manager start and its wait pass; true if it offered signing in.
+    bool offersSigningIn()
+    {
+        Notification::Notification* before = newestNotice(logInAdvert);
+        m_adverts.start();
+        // The manager's wait is over once a wait as long, started after it, has ended.
+        bool waited = false;
+        QTimer::singleShot(delay, &m_adverts, [&] { waited = true; });
+        EXPECT_TRUE(support::waitUntil([&] { return waited; }));
+        return newestNotice(logInAdvert) != before;
+    }
+
+    QSharedPointer<Login> m_login = QSharedPointer<Login>::create();
+    static constexpr std::chrono::milliseconds delay{0};
+    AdvertisingNotificationsManager m_adverts{m_login, delay};
+};
+
+TEST_F(AdvertisingTest, aThirdRunOffersSigningInUntilTheUserDismissesIt)
+{
+    setRun(6);
+    ASSERT_TRUE(offersSigningIn());
+
+    int tried = 0;
+    QObject::connect(&m_adverts, &AdvertisingNotificationsManager::logInAdvertTriggered, [&] { ++tried; });
+    newestNotice(logInAdvert)->firstAction()->action()->trigger();
+    EXPECT_EQ(tried, 1);
+
+    ASSERT_TRUE(offersSigningIn());
+    newestNotice(logInAdvert)->secondAction()->action()->trigger();
+    EXPECT_FALSE(QSettings().value("Advertising/ShowLogin").toBool());
+    EXPECT_FALSE(offersSigningIn());
+}
+
+TEST_F(AdvertisingTest, otherRunsOfferNothing)
+{
+    setRun(4);
+    EXPECT_FALSE(offersSigningIn());
+}
+
+} // namespace
