@@ -61,6 +61,22 @@ TEST_F(LoginTest, theSessionOutlivesARestartInTheSecretStoreUntilTheUserSignsOut
     EXPECT_TRUE(support::waitUntil([] { return Platform::SecretStore().read("Settings/SessionIdCookies").isEmpty(); }));
 }
 
+TEST_F(LoginTest, aSessionThatEndedOnTheSiteSignsOutAndOffersToSignInAgain)
+{
+    start();
+    signIn();
+    m_main.reset();
+    m_site.change([](site::World& world) { world.session = "s2-new"; });
+
+    start();
+    // The core meets the site, and learns of the end, when it first reads an account.
+    m_main->stackListViewModel()->addByNameAndType("ana", Dravelin::StackTypeEnum::User, "test");
+    ASSERT_TRUE(support::waitUntil([&] { return login().state() == AuthState::LoggedOutState; }));
+    EXPECT_TRUE(Platform::SecretStore().read("Settings/SessionIdCookies").isEmpty());
+    EXPECT_EQ(titles().value(0), "Unexpected login error");
+    EXPECT_EQ(descriptions().value(0), "You've been logged out of your account. Do you want to log in again?");
+}
+
 TEST_F(LoginTest, aSessionTheCoreRefusesIsNotKept)
 {
     m_site.change([](site::World& world) { world.session = "s2-refused"; });
