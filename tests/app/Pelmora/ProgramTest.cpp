@@ -1,7 +1,12 @@
+#include <support/Files.h>
 #include <support/Process.h>
 
 #include <cstdlib>
 #include <fstream>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -84,6 +89,34 @@ TEST(ProgramTest, theCoreLoadsWithoutAnyServerOfTheMaker)
     EXPECT_TRUE(fs::exists(home() / "Videos/Pelmora/..app.sqlite"));
     closeWindow(window);
     EXPECT_EQ(program.wait(), 0);
+}
+
+/// Waits for a reader of the pipe, hands it `text` and closes it; false if nobody opened it.
+bool feedPipe(const fs::path& pipe, const std::string& text)
+{
+    int fd = -1;
+    // Opening a pipe to write fails at once until someone opens it to read.
+    if (!support::waitUntil([&] { return (fd = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK)) >= 0; }))
+        return false;
+    const bool written = ::write(fd, text.data(), text.size()) == ssize_t(text.size());
+    ::close(fd);
+    return written;
+}
+
+TEST(ProgramTest, theCoreReadsTheSettingsFileNamedByEitherOption)
+{
+    skipOnboarding();
+    for (const std::string option : {"-st", "--settings"}) {
+        // A pipe shows that the program opened the file, and when.
+        const fs::path file = support::makeTemporaryFolder() / "my settings.json";
+        ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+
+        support::Process program({PELMORA_PROGRAM, option, file.string()});
+        const std::string window = findWindow();
+        EXPECT_TRUE(feedPipe(file, R"({"tiktok":{}})")) << option;
+        closeWindow(window);
+        EXPECT_EQ(program.wait(), 0) << option;
+    }
 }
 
 TEST(ProgramTest, aSecondStartHandsItsArgumentsOverAndEndsWithZero)
