@@ -75,7 +75,8 @@ protected:
     /// The usage event that the loaded core sends: the download commands are enabled from then on.
     [[nodiscard]] bool coreLoaded()
     {
-        return support::waitUntil([&] { return m_program->output().find("ea=LoadFinish&el=succeeded") != std::string::npos; });
+        return support::waitUntil(
+            [&] { return m_program->output().find("ea=LoadFinish&el=succeeded") != std::string::npos; });
     }
 
     std::string settingsText() const
@@ -111,7 +112,8 @@ TEST_F(ProgramTest, aNewUserStepsThroughTheOnboardingAndTheCoreLoads)
 
     EXPECT_TRUE(coreLoaded());
     EXPECT_TRUE(fs::exists(outputFolder() / "data.sqlite"));
-    EXPECT_TRUE(support::waitUntil([&] { return settingsText().find("ShowOnboardingScreen=false") != std::string::npos; }));
+    EXPECT_TRUE(
+        support::waitUntil([&] { return settingsText().find("ShowOnboardingScreen=false") != std::string::npos; }));
 }
 
 TEST_F(ProgramTest, ctrlDAndAPastedLinkSaveTheVideo)
