@@ -384,8 +384,12 @@ TEST_F(ViewsTest, PanelsAndAboutOpen)
     shoot("notifications");
     key(Qt::Key_Escape);
 
-    evalInView("aboutAction.trigger()");
+    // From the menu bar, as a user opens it.
+    QQuickItem* const menuBar = item("menuBar");
+    ASSERT_TRUE(menuBar);
+    QTest::mouseClick(&view, Qt::LeftButton, {}, menuBar->mapToScene(QPointF(300, 15)).toPoint());
     settle();
+    click("aboutEntry");
     ASSERT_TRUE(item("aboutName"));
     EXPECT_EQ(item("aboutVersion")->property("text").toString(), "Version 26.0.0.1090");
     shoot("about");

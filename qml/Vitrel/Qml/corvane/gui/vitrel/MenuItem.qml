@@ -8,8 +8,9 @@ T.MenuItem {
     id: root
 
     readonly property string shortcutText: {
+        // A standard key is a number, which has no text to show.
         const shortcut = action ? action.shortcut : undefined
-        return shortcut ? String(shortcut) : ""
+        return typeof shortcut === "string" ? shortcut : ""
     }
 
     implicitWidth: Math.max(200, leftPadding + label.implicitWidth + shortcutLabel.implicitWidth + rightPadding + 24)
