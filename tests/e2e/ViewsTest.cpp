@@ -303,6 +303,15 @@ TEST_F(ViewsTest, StacksFillTheListAndOpenTheirDetails)
     click("stackUpdate");
     EXPECT_EQ(eval("stackListViewModel.listFilter.get(0).object.stops").toInt(), 1);
 
+    // The menu works from the keyboard: Down steps over the separators to its last entry, "Remove".
+    click("stackMore");
+    ASSERT_TRUE(item("stackRemove"));
+    for (int step = 0; step < 5; ++step)
+        key(Qt::Key_Down);
+    key(Qt::Key_Return);
+    EXPECT_TRUE(eval("stackListViewModel.listFilter.get(0).object.removed").toBool());
+    EXPECT_FALSE(item("stackRemove"));
+
     click("stackDetails");
     ASSERT_TRUE(item("details"));
     EXPECT_EQ(item("detailsTitle")->property("text").toString(), "dance.crew");

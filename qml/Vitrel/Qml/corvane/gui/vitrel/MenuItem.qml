@@ -20,6 +20,22 @@ T.MenuItem {
     hoverEnabled: true
     font.pixelSize: Gui.Theme.textMetrics.normalPixelSize
     Accessible.name: text
+    // This desktop's buttons answer Space only; in a menu, Return chooses too.
+    Keys.onReturnPressed: choose()
+    Keys.onEnterPressed: choose()
+
+    function choose() {
+        if (!enabled)
+            return
+        if (subMenu)
+            return subMenu.open()
+        if (action)
+            action.trigger(root)
+        else
+            triggered()
+        if (menu)
+            menu.dismiss()
+    }
 
     contentItem: Item {
         Gui.Label {
