@@ -100,6 +100,14 @@ protected:
 
     QQuickItem* item(const QString& name) const { return visibleItems(name).value(0); }
 
+    /// Of the visible items of that name, the one nearest the top of the window.
+    QQuickItem* topmost(const QString& name) const
+    {
+        QList<QQuickItem*> items = visibleItems(name);
+        std::ranges::sort(items, {}, [](const QQuickItem* item) { return item->mapToScene({}).y(); });
+        return items.value(0);
+    }
+
     QString focusedName() const
     {
         const QQuickItem* const focused = view.activeFocusItem();
@@ -322,6 +330,32 @@ TEST_F(ViewsTest, StacksFillTheListAndOpenTheirDetails)
     EXPECT_EQ(eval("stackListViewModel.listFilter.get(0).object.mediaList.contentFilterMode").toInt(), 3);
     key(Qt::Key_Escape);
     EXPECT_TRUE(support::waitUntil([&] { return item("mediaStacksList") != nullptr; }));
+}
+
+TEST_F(ViewsTest, AStackDraggedByItsHeaderMovesInTheUsersOwnOrder)
+{
+    show();
+    eval(someStacks);
+    settle();
+    const QPoint from = topmost("stackTitle")->mapToScene(QPointF(-20, 0)).toPoint();
+    const QPoint to = from + QPoint(0, 320);
+    QTest::mousePress(&view, Qt::LeftButton, {}, from);
+    for (int step = 1; step <= 16; ++step)
+        QTest::mouseMove(&view, from + (to - from) * step / 16);
+    QTest::mouseRelease(&view, Qt::LeftButton, {}, to);
+    settle();
+    EXPECT_EQ(eval("stackListViewModel.listFilter.get(1).object.title").toString(), "dance.crew");
+
+    // Sorted by another key, the list has no order of the user's to change.
+    eval("stackListViewModel.listFilter.sortMode = 2");
+    settle();
+    const QPoint again = topmost("stackTitle")->mapToScene(QPointF(-20, 0)).toPoint();
+    QTest::mousePress(&view, Qt::LeftButton, {}, again);
+    for (int step = 1; step <= 16; ++step)
+        QTest::mouseMove(&view, again + QPoint(0, 20 * step));
+    QTest::mouseRelease(&view, Qt::LeftButton, {}, again + QPoint(0, 320));
+    settle();
+    EXPECT_EQ(eval("stackListViewModel.listFilter.get(0).object.title").toString(), "cooking");
 }
 
 TEST_F(ViewsTest, AGridOfTenThousandItemsCreatesOnlyTheTilesInView)
