@@ -91,6 +91,8 @@ SubscriptionDownloader.MediaStacksList {
             Item {
                 anchors { left: parent.left; right: parent.right; top: parent.top }
                 height: 64
+                // Under the header's buttons, which take their clicks first.
+                z: -1
 
                 DragHandler {
                     id: drag
