@@ -100,6 +100,14 @@ protected:
 
     QQuickItem* item(const QString& name) const { return visibleItems(name).value(0); }
 
+    /// Of the visible items of that name, the one nearest the top of the window.
+    QQuickItem* topmost(const QString& name) const
+    {
+        QList<QQuickItem*> items = visibleItems(name);
+        std::ranges::sort(items, {}, [](const QQuickItem* item) { return item->mapToScene({}).y(); });
+        return items.value(0);
+    }
+
     QString focusedName() const
     {
         const QQuickItem* const focused = view.activeFocusItem();
@@ -303,6 +311,15 @@ TEST_F(ViewsTest, StacksFillTheListAndOpenTheirDetails)
     click("stackUpdate");
     EXPECT_EQ(eval("stackListViewModel.listFilter.get(0).object.stops").toInt(), 1);
 
+    // The menu works from the keyboard: Down steps over the separators to its last entry, "Remove".
+    click("stackMore");
+    ASSERT_TRUE(item("stackRemove"));
+    for (int step = 0; step < 5; ++step)
+        key(Qt::Key_Down);
+    key(Qt::Key_Return);
+    EXPECT_TRUE(eval("stackListViewModel.listFilter.get(0).object.removed").toBool());
+    EXPECT_FALSE(item("stackRemove"));
+
     click("stackDetails");
     ASSERT_TRUE(item("details"));
     EXPECT_EQ(item("detailsTitle")->property("text").toString(), "dance.crew");
@@ -313,6 +330,32 @@ TEST_F(ViewsTest, StacksFillTheListAndOpenTheirDetails)
     EXPECT_EQ(eval("stackListViewModel.listFilter.get(0).object.mediaList.contentFilterMode").toInt(), 3);
     key(Qt::Key_Escape);
     EXPECT_TRUE(support::waitUntil([&] { return item("mediaStacksList") != nullptr; }));
+}
+
+TEST_F(ViewsTest, AStackDraggedByItsHeaderMovesInTheUsersOwnOrder)
+{
+    show();
+    eval(someStacks);
+    settle();
+    const QPoint from = topmost("stackTitle")->mapToScene(QPointF(-20, 0)).toPoint();
+    const QPoint to = from + QPoint(0, 320);
+    QTest::mousePress(&view, Qt::LeftButton, {}, from);
+    for (int step = 1; step <= 16; ++step)
+        QTest::mouseMove(&view, from + (to - from) * step / 16);
+    QTest::mouseRelease(&view, Qt::LeftButton, {}, to);
+    settle();
+    EXPECT_EQ(eval("stackListViewModel.listFilter.get(1).object.title").toString(), "dance.crew");
+
+    // Sorted by another key, the list has no order of the user's to change.
+    eval("stackListViewModel.listFilter.sortMode = 2");
+    settle();
+    const QPoint again = topmost("stackTitle")->mapToScene(QPointF(-20, 0)).toPoint();
+    QTest::mousePress(&view, Qt::LeftButton, {}, again);
+    for (int step = 1; step <= 16; ++step)
+        QTest::mouseMove(&view, again + QPoint(0, 20 * step));
+    QTest::mouseRelease(&view, Qt::LeftButton, {}, again + QPoint(0, 320));
+    settle();
+    EXPECT_EQ(eval("stackListViewModel.listFilter.get(0).object.title").toString(), "cooking");
 }
 
 TEST_F(ViewsTest, AGridOfTenThousandItemsCreatesOnlyTheTilesInView)
@@ -384,8 +427,12 @@ TEST_F(ViewsTest, PanelsAndAboutOpen)
     shoot("notifications");
     key(Qt::Key_Escape);
 
-    evalInView("aboutAction.trigger()");
+    // From the menu bar, as a user opens it.
+    QQuickItem* const menuBar = item("menuBar");
+    ASSERT_TRUE(menuBar);
+    QTest::mouseClick(&view, Qt::LeftButton, {}, menuBar->mapToScene(QPointF(300, 15)).toPoint());
     settle();
+    click("aboutEntry");
     ASSERT_TRUE(item("aboutName"));
     EXPECT_EQ(item("aboutVersion")->property("text").toString(), "Version 26.0.0.1090");
     shoot("about");

@@ -14,6 +14,8 @@ T.Menu {
     padding: 4
     margins: 4
     overlap: 2
+    // The keyboard moves through the entries at once.
+    focus: true
 
     delegate: MenuItem {}
 
