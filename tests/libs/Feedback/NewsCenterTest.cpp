@@ -7,6 +7,7 @@
 #include <support/Wait.h>
 #include <support/feedback/HttpClient.h>
 #include <support/qt/Printers.h>
+#include <support/qt/Qml.h>
 
 #include <corvane/sqlite/Connection.h>
 #include <corvane/sqlite/OpeningFlag.h>
@@ -146,6 +147,26 @@ TEST(NewsStore, LeavesATableWhoseMigrationFailsAsItWas)
     }
     EXPECT_EQ(support::run({"sqlite3", file, "SELECT value FROM meta WHERE name = 'NewsStorageVersion'"}), "1\n");
     EXPECT_THAT(support::run({"sqlite3", file, ".schema News"}), testing::HasSubstr("seen INT"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(NewsCenterTest, ReachesQmlAsTheModulesSingleton)
+{
+    nginx.put("/news.json", "{\"news\": [" + story(first, R"(, "url": "u")") + "]}");
+    NewsCenter::create(client.pool(), QString("https://one.test/news.json"));
+    NewsCenter::instance()->update();
+    QQmlEngine engine;
+    const auto item = support::createQml(engine, "import QtQml 2.15\nimport corvane.feedback 1.0\n"
+                                                 "QtObject { property int count: NewsCenter.receivedCount\n"
+                                                 "property int type: NewsContentAbstractItem.Button }");
+    ASSERT_TRUE(support::waitUntil([&] { return item->property("count").toInt() == 1; }));
+    EXPECT_EQ(item->property("type").toInt(), 0);
+    EXPECT_EQ(support::evaluate(*item, "NewsCenter.news.rowCount()").toInt(), 1);
+    EXPECT_EQ(support::evaluate(*item, "typeof Communication.askQuestion").toString(), "function");
+    NewsCenter::release();
 }
 
 } // namespace
