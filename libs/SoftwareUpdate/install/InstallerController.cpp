@@ -5,21 +5,21 @@
 
 namespace SoftwareUpdate {
 
-InstallerController::InstallerController(std::shared_ptr<Installer> installer, const QString& homePageUrl,
+InstallerController::InstallerController(QSharedPointer<Installer> installer, const QString& homePageUrl,
                                          const QString& troubleshootingUrl, QObject* parent)
     : QObject(parent),
       m_troubleshootingUrl(troubleshootingUrl),
       m_installer(std::move(installer)),
       m_homePageUrl(homePageUrl)
 {
-    connect(m_installer.get(), &Installer::started, this, &InstallerController::installerStarted);
-    connect(m_installer.get(), &Installer::completed, this, &InstallerController::installerCompleted);
-    connect(m_installer.get(), &Installer::failed, this, &InstallerController::installerFailed);
+    connect(m_installer.data(), &Installer::started, this, &InstallerController::installerStarted);
+    connect(m_installer.data(), &Installer::completed, this, &InstallerController::installerCompleted);
+    connect(m_installer.data(), &Installer::failed, this, &InstallerController::installerFailed);
 }
 
 InstallerController::~InstallerController()
 {
-    disconnect(m_installer.get(), nullptr, this, nullptr);
+    disconnect(m_installer.data(), nullptr, this, nullptr);
     delete m_downloadView;
 }
 

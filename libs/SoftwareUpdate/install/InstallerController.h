@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QSharedPointer>
 
 #include <memory>
 
@@ -18,7 +19,7 @@ class InstallerController : public QObject
     Q_OBJECT
 
 public:
-    InstallerController(std::shared_ptr<Installer> installer, const QString& homePageUrl,
+    InstallerController(QSharedPointer<Installer> installer, const QString& homePageUrl,
                         const QString& troubleshootingUrl, QObject* parent = nullptr);
     ~InstallerController() override;
 
@@ -36,7 +37,7 @@ private:
     void deleteDownloadView();
 
     const QString m_troubleshootingUrl;
-    const std::shared_ptr<Installer> m_installer;
+    const QSharedPointer<Installer> m_installer;
     const QString m_homePageUrl;
     QPointer<DownloadView> m_downloadView;
 };

@@ -12,7 +12,7 @@
 
 namespace SoftwareUpdate {
 
-ManagerController::ManagerController(std::shared_ptr<Manager> manager, const QString& homePageUrl,
+ManagerController::ManagerController(QSharedPointer<Manager> manager, const QString& homePageUrl,
                                      const QString& troubleshootingUrl, QObject* parent,
                                      std::chrono::milliseconds firstCheck, std::chrono::milliseconds checkInterval)
     : QObject(parent),
@@ -20,7 +20,7 @@ ManagerController::ManagerController(std::shared_ptr<Manager> manager, const QSt
       m_manager(std::move(manager)),
       m_homePageUrl(homePageUrl)
 {
-    Manager* source = m_manager.get();
+    Manager* source = m_manager.data();
     // What changes the screen waits until the manager's code has returned.
     connect(source, &Manager::checkStarted, this, &ManagerController::managerCheckStarted, Qt::QueuedConnection);
     connect(source, &Manager::updateNotAvailable, this, &ManagerController::managerUpdateNotAvailable,
@@ -41,7 +41,7 @@ ManagerController::ManagerController(std::shared_ptr<Manager> manager, const QSt
 
 ManagerController::~ManagerController()
 {
-    disconnect(m_manager.get(), nullptr, this, nullptr);
+    disconnect(m_manager.data(), nullptr, this, nullptr);
     deleteDownloadView();
     deleteUpdateView();
 }
@@ -76,7 +76,7 @@ void ManagerController::managerUpdateAvailable(const Patch& patch)
     deleteUpdateView();
     m_updateView = new UpdateView(m_manager->appName(), m_manager->appVersion(), patch);
     if (!patch.manual() && m_manager->autoUpdateAvailable()) {
-        new Base::PropertyBinding(m_updateView->autoUpdateBox(), "checked", m_manager.get(), "autoUpdateEnabled",
+        new Base::PropertyBinding(m_updateView->autoUpdateBox(), "checked", m_manager.data(), "autoUpdateEnabled",
                                   Base::PropertyBinding::TwoWay, nullptr, m_updateView);
     } else {
         m_updateView->autoUpdateBox()->hide();

@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QSharedPointer>
 #include <QTimer>
 
 #include <chrono>
@@ -23,7 +24,7 @@ class ManagerController : public QObject
     Q_OBJECT
 
 public:
-    ManagerController(std::shared_ptr<Manager> manager, const QString& homePageUrl, const QString& troubleshootingUrl,
+    ManagerController(QSharedPointer<Manager> manager, const QString& homePageUrl, const QString& troubleshootingUrl,
                       QObject* parent = nullptr, std::chrono::milliseconds firstCheck = std::chrono::seconds(10),
                       std::chrono::milliseconds checkInterval = std::chrono::hours(3));
     ~ManagerController() override;
@@ -56,7 +57,7 @@ private:
     void deleteUpdateView();
 
     const QString m_troubleshootingUrl;
-    std::shared_ptr<Manager> m_manager;
+    QSharedPointer<Manager> m_manager;
     const QString m_homePageUrl;
     QPointer<UpdateView> m_updateView;
     QPointer<DownloadView> m_downloadView;

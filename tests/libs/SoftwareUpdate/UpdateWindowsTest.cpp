@@ -120,7 +120,7 @@ protected:
 
     const support::Nginx nginx;
     const support::HttpClient client;
-    const std::shared_ptr<SoftwareUpdate::Manager> manager = std::make_shared<SoftwareUpdate::Manager>(
+    const QSharedPointer<SoftwareUpdate::Manager> manager = QSharedPointer<SoftwareUpdate::Manager>::create(
         "pelmora", "Pelmora", "1.0.0.0", "https://one.test/appcast.xml", client.context());
 };
 

@@ -17,9 +17,9 @@ QString readVersion(const QDir& folder)
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).trimmed() : QString();
 }
 
-int install(const std::shared_ptr<SoftwareUpdate::Parameters>& parameters)
+int install(const QSharedPointer<SoftwareUpdate::Parameters>& parameters)
 {
-    auto installer = std::make_shared<SoftwareUpdate::Installer>(parameters, QString());
+    auto installer = QSharedPointer<SoftwareUpdate::Installer>::create(parameters, QString());
     QObject::connect(installer.get(), &SoftwareUpdate::Installer::quitRequested, &QCoreApplication::quit);
     installer->install();
     const int result = QCoreApplication::exec();
@@ -51,7 +51,7 @@ int main(int argc, char** argv)
     const QCoreApplication application(argc, argv);
     QCoreApplication::setOrganizationName("pelmora");
     QCoreApplication::setApplicationName("Pelmora");
-    const auto parameters = std::make_shared<SoftwareUpdate::Parameters>(QCoreApplication::arguments());
+    const auto parameters = QSharedPointer<SoftwareUpdate::Parameters>::create(QCoreApplication::arguments());
     if (parameters->isInstall())
         return install(parameters);
     return recordRun(QDir(QCoreApplication::applicationDirPath()));
