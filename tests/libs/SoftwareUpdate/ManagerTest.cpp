@@ -249,3 +249,41 @@ TEST_F(ManagerTest, ACopyOfTheProgramUpdatesItselfAndRestarts)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ManagerTest, ReportsACancelledCheckWhenItsAnswerComes)
+{
+    publish(PackageWriter::Zip, PackageWriter::program(recordingProgram(record)));
+    auto manager = makeManager();
+    manager->check(false);
+    manager->cancel();
+    ASSERT_TRUE(support::waitUntil([&] { return !failures.empty(); }));
+    EXPECT_EQ(failures.front(), std::make_pair(Manager::CancelError, QString()));
+    EXPECT_EQ(manager->state(), Manager::NoUpdateState);
+}
+
+TEST_F(ManagerTest, SkipsAVersionInLaterSilentChecks)
+{
+    publish(PackageWriter::Zip, PackageWriter::program(recordingProgram(record)));
+    auto manager = makeManager();
+    manager->setAutoUpdateEnabled(false);
+    const QSignalSpy available(manager.get(), &Manager::updateAvailable);
+    manager->check(true);
+    ASSERT_TRUE(support::waitUntil([&] { return available.size() == 1; }));
+    manager->later();
+    EXPECT_EQ(manager->state(), Manager::UpdateAvailableState);
+    manager->skip();
+    EXPECT_EQ(QSettings().value("SoftwareUpdate/skipVersion").toString(), "2.0.0.0");
+    EXPECT_EQ(manager->state(), Manager::NoUpdateState);
+
+    const QSignalSpy states(manager.get(), &Manager::stateChanged);
+    manager->check(true);
+    ASSERT_TRUE(support::waitUntil([&] { return states.size() == 2; }));
+    EXPECT_EQ(available.size(), 1);
+    // The user's own check offers it all the same.
+    manager->check(false);
+    ASSERT_TRUE(support::waitUntil([&] { return available.size() == 2; }));
+}
+
+} // namespace
