@@ -12,11 +12,15 @@
 #include <support/qt/Qml.h>
 #include <support/qt/QtWarnings.h>
 
+#include <atomic>
+
 #include <QDir>
 #include <QQmlComponent>
 #include <QQmlContext>
+#include <QQmlProperty>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QSet>
 #include <QTest>
 
 namespace {
@@ -39,6 +43,9 @@ protected:
                                  "qrc:/Vitrel/Qml", "qrc:/ardenobase/Qml", "qrc:/SubscriptionDownloader/Gui",
                                  "qrc:/SubscriptionDownloader/View", "qrc:/Dravelin/View", E2E_QML_DIR})
             view.engine()->addImportPath(path);
+        // The threaded render loop reports its frames from its own thread.
+        QObject::connect(
+            &view, &QQuickWindow::frameSwapped, &view, [this] { ++framesDrawn; }, Qt::DirectConnection);
     }
 
     ~ViewsTest() override
@@ -76,8 +83,49 @@ protected:
         settle();
     }
 
-    /// Lets animations and deferred calls end.
-    void settle() { QTest::qWait(400); }
+    /// Waits until nothing moves or fades any more and the window has drawn what the last action changed.
+    void settle()
+    {
+        EXPECT_TRUE(support::waitUntil([&] { return !animating(); })) << "an animation does not end";
+        const int drawn = framesDrawn;
+        view.update();
+        EXPECT_TRUE(support::waitUntil([&] { return framesDrawn > drawn; })) << "the window draws no frame";
+    }
+
+    /// Whether an animation, a transition, an opening or closing popup or a Behavior is still under way.
+    /// Animations that loop forever, such as a spinner's, do not count.
+    bool animating() const
+    {
+        QList<QObject*> pending{view.contentItem()};
+        QSet<QObject*> seen;
+        while (!pending.isEmpty()) {
+            QObject* const object = pending.takeFirst();
+            if (seen.contains(object))
+                continue;
+            seen.insert(object);
+            if (object->inherits("QQuickAbstractAnimation")) {
+                if (object->property("running").toBool() && object->property("loops").toInt() > 0)
+                    return true;
+            } else if (object->inherits("QQuickTransition") || object->inherits("QQuickStackView")) {
+                if (object->property("running").toBool() || object->property("busy").toBool())
+                    return true;
+            } else if (object->inherits("QQuickPopup")) {
+                if (object->property("visible").toBool() != object->property("opened").toBool())
+                    return true;
+            } else if (object->inherits("QQuickBehavior")) {
+                // A Behavior runs its animation until the property it watches reaches its target.
+                const QVariant target = object->property("targetValue");
+                const auto watched = object->property("targetProperty").value<QQmlProperty>();
+                if (target.isValid() && watched.isValid() && watched.read() != target)
+                    return true;
+            }
+            pending << object->children();
+            if (auto* const item = qobject_cast<QQuickItem*>(object))
+                for (QQuickItem* const child : item->childItems())
+                    pending << child;
+        }
+        return false;
+    }
 
     QVariant eval(const QString& expression) { return support::evaluate(*viewModel, expression); }
     QVariant evalInView(const QString& expression) { return support::evaluate(*view.rootObject(), expression); }
@@ -145,6 +193,7 @@ protected:
     QStringList calls() { return eval("calls").toStringList(); }
 
     const support::QtWarnings warnings;
+    std::atomic<int> framesDrawn = 0;
     corvane::AsioContext pools;
     std::unique_ptr<Mvvm::Qml::Dialog> dialogHost;
     std::unique_ptr<QObject> theme;
