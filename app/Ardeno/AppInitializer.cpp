@@ -3,6 +3,8 @@
 #include <Ardeno/ApplicationLinks.h>
 #include <Base/log/Log.h>
 #include <Feedback/advertisement/Advertisement.h>
+#include <Feedback/analytics/ClientId.h>
+#include <Feedback/recommendation/RecommendationService.h>
 #include <Mvvm/Dialog.h>
 #include <Notification/MetaTypeInit.h>
 
@@ -22,6 +24,8 @@ void AppInitializer::initSpecificSingletons()
     Base::Log::trace("start", "AppInitializer::initSpecificSingletons has started");
     Feedback::Advertisement::create(httpContext(), info().productWord, info().version,
                                     ApplicationLinks::instance()->advertisementUrl());
+    Recommendation::RecommendationService::initialize(requestsPool(), Feedback::clientId(),
+                                                      QCoreApplication::applicationName(), versionWithEdition());
     initApplicationSingletons();
     Base::Log::trace("start", "AppInitializer::initSpecificSingletons has finished");
 }

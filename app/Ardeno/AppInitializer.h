@@ -4,8 +4,8 @@
 
 namespace Ardeno::Qml {
 
-/// The product family's layer of the start-up: its QML modules and the advertisement. It needs
-/// `Ardeno::ApplicationLinks` installed.
+/// The product family's layer of the start-up: its QML modules, the advertisement and the recommendation
+/// statistics. It needs `Ardeno::ApplicationLinks` installed.
 class AppInitializer : public AppUtils::Qml::AppInitializer
 {
 public:

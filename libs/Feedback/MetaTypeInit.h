@@ -2,7 +2,8 @@
 
 namespace Feedback {
 
-/// Registers the library's value types with Qt when the application object is constructed.
+/// Registers the library's value types, and the QML module "corvane.feedback", when the application object is
+/// constructed.
 /// Including this header anywhere in a program is enough.
 class MetaTypeInit
 {

@@ -12,11 +12,15 @@
 #include <support/qt/Qml.h>
 #include <support/qt/QtWarnings.h>
 
+#include <atomic>
+
 #include <QDir>
 #include <QQmlComponent>
 #include <QQmlContext>
+#include <QQmlProperty>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QSet>
 #include <QTest>
 
 namespace {
@@ -39,6 +43,9 @@ protected:
                                  "qrc:/Vitrel/Qml", "qrc:/ardenobase/Qml", "qrc:/SubscriptionDownloader/Gui",
                                  "qrc:/SubscriptionDownloader/View", "qrc:/Dravelin/View", E2E_QML_DIR})
             view.engine()->addImportPath(path);
+        // The threaded render loop reports its frames from its own thread.
+        QObject::connect(
+            &view, &QQuickWindow::frameSwapped, &view, [this] { ++framesDrawn; }, Qt::DirectConnection);
     }
 
     ~ViewsTest() override
@@ -76,8 +83,49 @@ protected:
         settle();
     }
 
-    /// Lets animations and deferred calls end.
-    void settle() { QTest::qWait(400); }
+    /// Waits until nothing moves or fades any more and the window has drawn what the last action changed.
+    void settle()
+    {
+        EXPECT_TRUE(support::waitUntil([&] { return !animating(); })) << "an animation does not end";
+        const int drawn = framesDrawn;
+        view.update();
+        EXPECT_TRUE(support::waitUntil([&] { return framesDrawn > drawn; })) << "the window draws no frame";
+    }
+
+    /// Whether an animation, a transition, an opening or closing popup or a Behavior is still under way.
+    /// Animations that loop forever, such as a spinner's, do not count.
+    bool animating() const
+    {
+        QList<QObject*> pending{view.contentItem()};
+        QSet<QObject*> seen;
+        while (!pending.isEmpty()) {
+            QObject* const object = pending.takeFirst();
+            if (seen.contains(object))
+                continue;
+            seen.insert(object);
+            if (object->inherits("QQuickAbstractAnimation")) {
+                if (object->property("running").toBool() && object->property("loops").toInt() > 0)
+                    return true;
+            } else if (object->inherits("QQuickTransition") || object->inherits("QQuickStackView")) {
+                if (object->property("running").toBool() || object->property("busy").toBool())
+                    return true;
+            } else if (object->inherits("QQuickPopup")) {
+                if (object->property("visible").toBool() != object->property("opened").toBool())
+                    return true;
+            } else if (object->inherits("QQuickBehavior")) {
+                // A Behavior runs its animation until the property it watches reaches its target.
+                const QVariant target = object->property("targetValue");
+                const auto watched = object->property("targetProperty").value<QQmlProperty>();
+                if (target.isValid() && watched.isValid() && watched.read() != target)
+                    return true;
+            }
+            pending << object->children();
+            if (auto* const item = qobject_cast<QQuickItem*>(object))
+                for (QQuickItem* const child : item->childItems())
+                    pending << child;
+        }
+        return false;
+    }
 
     QVariant eval(const QString& expression) { return support::evaluate(*viewModel, expression); }
     QVariant evalInView(const QString& expression) { return support::evaluate(*view.rootObject(), expression); }
@@ -99,6 +147,14 @@ protected:
     }
 
     QQuickItem* item(const QString& name) const { return visibleItems(name).value(0); }
+
+    /// Of the visible items of that name, the one nearest the top of the window.
+    QQuickItem* topmost(const QString& name) const
+    {
+        QList<QQuickItem*> items = visibleItems(name);
+        std::ranges::sort(items, {}, [](const QQuickItem* item) { return item->mapToScene({}).y(); });
+        return items.value(0);
+    }
 
     QString focusedName() const
     {
@@ -137,6 +193,7 @@ protected:
     QStringList calls() { return eval("calls").toStringList(); }
 
     const support::QtWarnings warnings;
+    std::atomic<int> framesDrawn = 0;
     corvane::AsioContext pools;
     std::unique_ptr<Mvvm::Qml::Dialog> dialogHost;
     std::unique_ptr<QObject> theme;
@@ -303,6 +360,15 @@ TEST_F(ViewsTest, StacksFillTheListAndOpenTheirDetails)
     click("stackUpdate");
     EXPECT_EQ(eval("stackListViewModel.listFilter.get(0).object.stops").toInt(), 1);
 
+    // The menu works from the keyboard: Down steps over the separators to its last entry, "Remove".
+    click("stackMore");
+    ASSERT_TRUE(item("stackRemove"));
+    for (int step = 0; step < 5; ++step)
+        key(Qt::Key_Down);
+    key(Qt::Key_Return);
+    EXPECT_TRUE(eval("stackListViewModel.listFilter.get(0).object.removed").toBool());
+    EXPECT_FALSE(item("stackRemove"));
+
     click("stackDetails");
     ASSERT_TRUE(item("details"));
     EXPECT_EQ(item("detailsTitle")->property("text").toString(), "dance.crew");
@@ -313,6 +379,32 @@ TEST_F(ViewsTest, StacksFillTheListAndOpenTheirDetails)
     EXPECT_EQ(eval("stackListViewModel.listFilter.get(0).object.mediaList.contentFilterMode").toInt(), 3);
     key(Qt::Key_Escape);
     EXPECT_TRUE(support::waitUntil([&] { return item("mediaStacksList") != nullptr; }));
+}
+
+TEST_F(ViewsTest, AStackDraggedByItsHeaderMovesInTheUsersOwnOrder)
+{
+    show();
+    eval(someStacks);
+    settle();
+    const QPoint from = topmost("stackTitle")->mapToScene(QPointF(-20, 0)).toPoint();
+    const QPoint to = from + QPoint(0, 320);
+    QTest::mousePress(&view, Qt::LeftButton, {}, from);
+    for (int step = 1; step <= 16; ++step)
+        QTest::mouseMove(&view, from + (to - from) * step / 16);
+    QTest::mouseRelease(&view, Qt::LeftButton, {}, to);
+    settle();
+    EXPECT_EQ(eval("stackListViewModel.listFilter.get(1).object.title").toString(), "dance.crew");
+
+    // Sorted by another key, the list has no order of the user's to change.
+    eval("stackListViewModel.listFilter.sortMode = 2");
+    settle();
+    const QPoint again = topmost("stackTitle")->mapToScene(QPointF(-20, 0)).toPoint();
+    QTest::mousePress(&view, Qt::LeftButton, {}, again);
+    for (int step = 1; step <= 16; ++step)
+        QTest::mouseMove(&view, again + QPoint(0, 20 * step));
+    QTest::mouseRelease(&view, Qt::LeftButton, {}, again + QPoint(0, 320));
+    settle();
+    EXPECT_EQ(eval("stackListViewModel.listFilter.get(0).object.title").toString(), "cooking");
 }
 
 TEST_F(ViewsTest, AGridOfTenThousandItemsCreatesOnlyTheTilesInView)
@@ -384,8 +476,12 @@ TEST_F(ViewsTest, PanelsAndAboutOpen)
     shoot("notifications");
     key(Qt::Key_Escape);
 
-    evalInView("aboutAction.trigger()");
+    // From the menu bar, as a user opens it.
+    QQuickItem* const menuBar = item("menuBar");
+    ASSERT_TRUE(menuBar);
+    QTest::mouseClick(&view, Qt::LeftButton, {}, menuBar->mapToScene(QPointF(300, 15)).toPoint());
     settle();
+    click("aboutEntry");
     ASSERT_TRUE(item("aboutName"));
     EXPECT_EQ(item("aboutVersion")->property("text").toString(), "Version 26.0.0.1090");
     shoot("about");

@@ -2,6 +2,10 @@
 
 #include <Base/core/ApplicationDatabase.h>
 
+namespace Feedback {
+class NewsStorage;
+}
+
 namespace Notification {
 class Storage;
 }
@@ -15,6 +19,8 @@ public:
     using Base::ApplicationDatabase::ApplicationDatabase;
 
     virtual std::shared_ptr<Notification::Storage> notificationStorage() const = 0;
+    /// Null where the application keeps no news.
+    virtual std::shared_ptr<Feedback::NewsStorage> newsStorage() const { return nullptr; }
 };
 
 } // namespace AppUtils::Qml

@@ -12,9 +12,11 @@ public:
     explicit ApplicationDatabaseSQLite(const std::string& path);
 
     std::shared_ptr<Notification::Storage> notificationStorage() const override { return m_notificationStorage; }
+    std::shared_ptr<Feedback::NewsStorage> newsStorage() const override { return m_newsStorage; }
 
 private:
     const std::shared_ptr<Notification::Storage> m_notificationStorage;
+    const std::shared_ptr<Feedback::NewsStorage> m_newsStorage;
 };
 
 } // namespace AppUtils::Qml

@@ -8,6 +8,10 @@ namespace corvane::http {
 class HttpRequestsPool;
 }
 
+namespace Feedback {
+class MessageCenter;
+}
+
 namespace SoftwareUpdate {
 class Manager;
 }
@@ -19,6 +23,9 @@ struct MainServices
 {
     QSharedPointer<SoftwareUpdate::Manager> updateManager;
     std::shared_ptr<corvane::http::HttpRequestsPool> requestsPool;
+    /// Shared with the start-up, which lets its share go only after the main view model is gone, so that the
+    /// messages stop with the window that shows them.
+    std::shared_ptr<Feedback::MessageCenter> messageCenter;
 };
 
 } // namespace AppUtils

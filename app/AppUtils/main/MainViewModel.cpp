@@ -1,15 +1,33 @@
 #include <AppUtils/main/MainViewModel.h>
 
 #include <Base/log/Log.h>
+#include <Feedback/messages/MessageCenter.h>
+#include <Feedback/news/NewsCenter.h>
 #include <Mvvm/Dialog.h>
+#include <Notification/Center.h>
 
 namespace AppUtils::Qml {
 
 MainViewModel::MainViewModel(MainServices services, const QString& stage)
     : m_services(std::move(services)), m_stage(stage)
-{}
+{
+    connectServices();
+}
 
 MainViewModel::~MainViewModel() = default;
+
+bool MainViewModel::checkUpdatesAvailable() const
+{
+    const SoftwareUpdate::Manager* manager = softwareUpdateManager();
+    return manager && (manager->state() == SoftwareUpdate::Manager::NoUpdateState ||
+                       manager->state() == SoftwareUpdate::Manager::UpdateAvailableState);
+}
+
+void MainViewModel::checkUpdates()
+{
+    if (auto* manager = softwareUpdateManager())
+        manager->check(/*silent=*/false);
+}
 
 QString MainViewModel::backupFileName(const QString& path, int index)
 {
@@ -47,6 +65,43 @@ bool MainViewModel::backupAppDatabase()
     for (const char* companion : {"-wal", "-shm", "-journal"})
         QDir().rename(m_appDatabasePath + companion, target + companion);
     return true;
+}
+
+void MainViewModel::connectServices()
+{
+    if (Feedback::MessageCenter* center = m_services.messageCenter.get()) {
+        connect(center, &Feedback::MessageCenter::messageReceived, this, &MainViewModel::onMessageReceived);
+        center->start();
+    }
+    if (auto* news = Feedback::NewsCenter::instance())
+        news->update();
+    SoftwareUpdate::Manager* manager = softwareUpdateManager();
+    if (!manager)
+        return;
+    connect(manager, &SoftwareUpdate::Manager::stateChanged, this, &MainViewModel::checkUpdatesAvailableChanged);
+    connect(manager, &SoftwareUpdate::Manager::quitRequested, qApp, &QCoreApplication::quit);
+    connect(manager, &SoftwareUpdate::Manager::readyToInstall, this, &MainViewModel::sendInstallUpdateMessage);
+}
+
+void MainViewModel::sendInstallUpdateMessage(const QString& title, const QString& description,
+                                             const QString& actionTitle)
+{
+    auto* center = Notification::Center::instance();
+    if (!center)
+        return;
+    Notification::NotificationData data;
+    data.title = title;
+    data.description = description;
+    data.pin = true;
+    // The notification may outlive this view model, but not the manager it points to.
+    data.firstAction = std::make_unique<Notification::Action>(
+        actionTitle,
+        [manager = QPointer<SoftwareUpdate::Manager>(softwareUpdateManager())] {
+            if (manager)
+                manager->installShellCommand(QString(), /*silent=*/false);
+        },
+        true);
+    center->pushNotification(std::move(data));
 }
 
 void MainViewModel::processAlert(const QString&) {}

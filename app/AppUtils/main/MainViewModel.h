@@ -4,6 +4,7 @@
 #include <AppUtils/main/MainServices.h>
 #include <Feedback/messages/Message.h>
 #include <Gui/model/About.h>
+#include <SoftwareUpdate/manager/Manager.h>
 
 namespace AppUtils::Qml {
 
@@ -14,6 +15,8 @@ class MainViewModel : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(Gui::About about READ about CONSTANT)
+    Q_PROPERTY(bool checkUpdatesAvailable READ checkUpdatesAvailable NOTIFY checkUpdatesAvailableChanged)
+    Q_PROPERTY(SoftwareUpdate::Manager* softwareUpdateManager READ softwareUpdateManager CONSTANT)
 
 public:
     /// `stage`, such as "beta", follows the version in `about`. It may be empty.
@@ -21,6 +24,12 @@ public:
     ~MainViewModel() override;
 
     Gui::About about() const { return {m_company, m_stage}; }
+    /// False while a check, a download or an install is under way, and without an update manager.
+    bool checkUpdatesAvailable() const;
+    SoftwareUpdate::Manager* softwareUpdateManager() const { return m_services.updateManager.data(); }
+
+    /// The check that the user asks for: its answer shows, whatever it is.
+    Q_INVOKABLE void checkUpdates();
 
     /// "app.db" becomes "app_<version>_<today>.db", with "_<index>" after the date for an index above 0.
     static QString backupFileName(const QString& path, int index);
@@ -28,6 +37,7 @@ public:
 signals:
     /// The window should draw the user's attention.
     void alertTriggered();
+    void checkUpdatesAvailableChanged();
 
 public slots:
     /// The program was started again with the arguments in `message`. Brings the main window forward.
@@ -57,6 +67,10 @@ protected slots:
     virtual void onMessageReceived(const Feedback::Message& message);
 
 private:
+    void connectServices();
+    /// Offers the update that is ready to install as a notification that stays.
+    void sendInstallUpdateMessage(const QString& title, const QString& description, const QString& actionTitle);
+
     MainServices m_services;
     QString m_company;
     const QString m_stage;

@@ -5,6 +5,7 @@
 #include <AppUtils/main/IcuDataFile.h>
 #include <Base/log/Log.h>
 #include <Feedback/analytics/Analytics.h>
+#include <Feedback/news/NewsCenter.h>
 #include <Notification/Center.h>
 
 namespace AppUtils::Qml {
@@ -65,6 +66,8 @@ void MainViewModelWithDefaultAppDb::attachStores()
 {
     Notification::Center::instance()->clearNotifications(/*clearDbEntries=*/false);
     Notification::Center::instance()->setStorage(appDatabase()->notificationStorage());
+    if (auto* news = Feedback::NewsCenter::instance())
+        news->setStorage(appDatabase()->newsStorage());
 }
 
 void MainViewModelWithDefaultAppDb::releaseAppDatabase()
@@ -73,6 +76,8 @@ void MainViewModelWithDefaultAppDb::releaseAppDatabase()
         return;
     if (auto* center = Notification::Center::instance())
         center->setStorage(nullptr);
+    if (auto* news = Feedback::NewsCenter::instance())
+        news->setStorage(nullptr);
     MainViewModelWithAppDb::releaseAppDatabase();
 }
 

@@ -1,12 +1,36 @@
 #include <AppUtils/settings/SettingsViewModel.h>
 
 namespace AppUtils::Qml {
+namespace {
 
-SettingsViewModel::Restorer::Restorer(QSettings&, SettingsViewModel&) {}
+constexpr char betaAccessKey[] = "Settings/betaAccessEnabled";
+
+} // namespace
+
+SettingsViewModel::Restorer::Restorer(QSettings& settings, SettingsViewModel& viewModel)
+{
+    // Straight to the manager: restoring is no change of the user's.
+    if (viewModel.m_updateManager)
+        viewModel.m_updateManager->setBetaAccessEnabled(settings.value(betaAccessKey, false).toBool());
+}
 
 SettingsViewModel::SettingsViewModel(QSharedPointer<SoftwareUpdate::Manager> updateManager)
     : m_updateManager(std::move(updateManager))
 {}
+
+bool SettingsViewModel::betaAccessEnabled() const
+{
+    return m_updateManager && m_updateManager->betaAccessEnabled();
+}
+
+void SettingsViewModel::setBetaAccessEnabled(bool enabled)
+{
+    if (!m_updateManager || enabled == m_updateManager->betaAccessEnabled())
+        return;
+    m_updateManager->setBetaAccessEnabled(enabled);
+    emit betaAccessEnabledChanged();
+    QSettings().setValue(betaAccessKey, m_updateManager->betaAccessEnabled());
+}
 
 void SettingsViewModel::restore()
 {

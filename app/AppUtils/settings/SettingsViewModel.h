@@ -1,14 +1,12 @@
 #pragma once
 
+#include <SoftwareUpdate/manager/Manager.h>
+
 #include <QObject>
 #include <QSettings>
 #include <QSharedPointer>
 
 #include <memory>
-
-namespace SoftwareUpdate {
-class Manager;
-}
 
 namespace AppUtils::Qml {
 
@@ -19,12 +17,23 @@ namespace AppUtils::Qml {
 class SettingsViewModel : public QObject
 {
     Q_OBJECT
+    Q_PROPERTY(SoftwareUpdate::Manager* softwareUpdateManager READ softwareUpdateManager CONSTANT)
+    Q_PROPERTY(bool betaAccessEnabled READ betaAccessEnabled WRITE setBetaAccessEnabled NOTIFY betaAccessEnabledChanged)
 
 public:
+    /// Without an update manager the update switches stay off.
     explicit SettingsViewModel(QSharedPointer<SoftwareUpdate::Manager> updateManager);
 
     /// Reads the stored settings of every class, the root first.
     void restore();
+
+    SoftwareUpdate::Manager* softwareUpdateManager() const { return m_updateManager.data(); }
+    bool betaAccessEnabled() const;
+    /// Stored as the manager takes it.
+    void setBetaAccessEnabled(bool enabled);
+
+signals:
+    void betaAccessEnabledChanged();
 
 protected:
     class Restorer

@@ -74,7 +74,13 @@ void SettingsWithTrayViewModel::updateTrayIcon()
 
 void SettingsWithTrayViewModel::applyTrayIcon()
 {
-    if (!m_trayIcon || !systemTrayAvailable())
+    if (!m_trayIcon)
+        return;
+    // Without a tray, or while its icon stands for the running program, an update could happen unseen: offer it.
+    const bool trayShown = systemTrayAvailable() && m_systemTrayIconVisible;
+    if (updateManager())
+        updateManager()->setAutoUpdateAvailable(systemTrayAvailable() && !trayShown);
+    if (!systemTrayAvailable())
         return;
     m_trayIcon->setVisible(m_systemTrayIconVisible);
     Dialog::setQuitOnMainWindowClose(!m_systemTrayIconVisible);

@@ -7,6 +7,8 @@
 #include <Base/core/Application.h>
 #include <Base/log/Log.h>
 #include <Base/system/CrashDump.h>
+#include <Base/system/Platform.h>
+#include <Base/system/Region.h>
 #include <Base/system/UrlScheme.h>
 #include <Feedback/analytics/ABTesting.h>
 #include <Feedback/analytics/Analytics.h>
@@ -14,15 +16,31 @@
 #include <Feedback/analytics/RunLogger.h>
 #include <Feedback/links/Links.h>
 #include <Feedback/links/UrlParams.h>
+#include <Feedback/messages/MessageCenter.h>
+#include <Feedback/news/NewsCenter.h>
 #include <Gui/Translator.h>
 #include <Gui/system/SystemNotificationCenter.h>
+#include <SoftwareUpdate/install/Installer.h>
+#include <SoftwareUpdate/install/InstallerController.h>
+#include <SoftwareUpdate/install/Parameters.h>
+#include <SoftwareUpdate/manager/Manager.h>
+#include <SoftwareUpdate/manager/ManagerController.h>
+#include <SoftwareUpdate/view/DownloadView.h> // The controllers' window getters need the whole types.
+#include <SoftwareUpdate/view/UpdateView.h>
 #include <corvane/http/requests/HttpRequestsPool.h>
 
 #include <QIcon>
 #include <QLoggingCategory>
 #include <QQuickItem>
+#include <QThread>
 
 namespace AppUtils {
+namespace {
+
+/// The installer that started this run may still hold the single-instance channel for so long.
+constexpr unsigned long afterUpdateWaitSeconds = 2;
+
+} // namespace
 
 AppInitializer::AppInitializer(const ApplicationInfo& info, corvane::http::HttpApplicationContext& httpContext,
                                std::shared_ptr<corvane::http::HttpRequestsPool> requestsPool)
@@ -51,9 +69,14 @@ int AppInitializer::run(int& argc, char** argv)
     Base::Log::info(QString("app settings path: %1").arg(QSettings().fileName()));
     startCrashReporting();
     initLanguage();
+    if (m_updateParameters->isUpdated()) {
+        Base::Log::info("updated successfully");
+        QThread::sleep(afterUpdateWaitSeconds);
+    }
 
     m_application->initSingleInstance(m_info.singleInstanceKey, /*installHandler=*/true);
-    if (m_application->isRunning()) {
+    // The installer must run even while the old version is still ending.
+    if (!m_updateParameters->isInstall() && m_application->isRunning()) {
         m_application->sendMessage(arguments.join(' '));
         return EXIT_SUCCESS;
     }
@@ -63,7 +86,7 @@ int AppInitializer::run(int& argc, char** argv)
     Feedback::ABTesting::create();
     QCoreApplication::addLibraryPath(QCoreApplication::applicationDirPath());
     initQml();
-    return runApplication();
+    return m_updateParameters->isInstall() ? runUpdate() : runApplication();
 }
 
 QString AppInitializer::optionValue(const QCommandLineOption& option, const QString& fallback) const
@@ -95,6 +118,7 @@ void AppInitializer::parseCommandLine(const QStringList& arguments)
     m_parser.addOptions({Options::messages, Options::appcast, Options::locale, Options::log, Options::news});
     // The result does not count: the options unknown here may be those of another component.
     m_parser.parse(arguments);
+    m_updateParameters = QSharedPointer<SoftwareUpdate::Parameters>::create(arguments);
 }
 
 void AppInitializer::createApplication(int& argc, char** argv)
@@ -140,10 +164,28 @@ void AppInitializer::initAnalytics()
 void AppInitializer::initCommonSingletons()
 {
     Agreement::Manager::create(m_info.applicationId, "eula", m_info.agreementVersion);
-    Feedback::RunLogger::logRun(/*openInstallPage=*/true, /*sendStatistics=*/true, Agreement::Manager::instance());
+    Feedback::RunLogger::logRun(/*openInstallPage=*/!m_updateParameters->isUpdated(), /*sendStatistics=*/true,
+                                Agreement::Manager::instance());
     ApplicationDirectories::registerCurrent();
+    if (!Feedback::NewsCenter::isCreated())
+        Feedback::NewsCenter::create(m_requestsPool,
+                                     optionValue(Options::news, Feedback::Links::instance()->newsUrl()));
     Base::UrlScheme::create(m_info.urlScheme, m_info.applicationName);
     initSpecificSingletons();
+}
+
+std::unique_ptr<SoftwareUpdate::ManagerController>
+AppInitializer::createManagerController(QSharedPointer<SoftwareUpdate::Manager> manager, const QString& homePageUrl,
+                                        const QString& troubleshootingUrl)
+{
+    return std::make_unique<SoftwareUpdate::ManagerController>(std::move(manager), homePageUrl, troubleshootingUrl);
+}
+
+std::unique_ptr<SoftwareUpdate::InstallerController>
+AppInitializer::createInstallerController(QSharedPointer<SoftwareUpdate::Installer> installer,
+                                          const QString& homePageUrl, const QString& troubleshootingUrl)
+{
+    return std::make_unique<SoftwareUpdate::InstallerController>(std::move(installer), homePageUrl, troubleshootingUrl);
 }
 
 int AppInitializer::runApplication()
@@ -151,8 +193,49 @@ int AppInitializer::runApplication()
     initBeforeRun();
     initCommonSingletons();
 
-    MainServices services{.requestsPool = m_requestsPool};
-    return execMainWindow(std::move(services));
+    const Feedback::Links& links = *Feedback::Links::instance();
+    MainServices services{
+        .updateManager = createUpdateManager(), .requestsPool = m_requestsPool, .messageCenter = createMessageCenter()};
+    // Deleted before the manager, whose destructor starts a staged installer.
+    std::unique_ptr<SoftwareUpdate::ManagerController> controller =
+        createManagerController(services.updateManager, links.homePageUrl(), links.updateTroubleshootingUrl());
+    const int exitCode = execMainWindow(services);
+    controller.reset();
+    return exitCode;
+}
+
+int AppInitializer::runUpdate()
+{
+    Base::Log::trace("start", "AppInitializer::runUpdate has started");
+    auto installer = QSharedPointer<SoftwareUpdate::Installer>::create(m_updateParameters, m_info.installerProductGuid);
+    QObject::connect(installer.data(), &SoftwareUpdate::Installer::quitRequested, qApp, &QCoreApplication::quit);
+    const Feedback::Links& links = *Feedback::Links::instance();
+    std::unique_ptr<SoftwareUpdate::InstallerController> controller =
+        createInstallerController(installer, links.homePageUrl(), links.updateTroubleshootingUrl());
+    installer->install();
+    const int exitCode = QApplication::exec();
+    controller.reset();
+    return exitCode;
+}
+
+QSharedPointer<SoftwareUpdate::Manager> AppInitializer::createUpdateManager() const
+{
+    const QString appcast = optionValue(Options::appcast, Feedback::Links::instance()->appcastUrl());
+    return QSharedPointer<SoftwareUpdate::Manager>::create(m_info.applicationId, QCoreApplication::applicationName(),
+                                                           QCoreApplication::applicationVersion(), appcast,
+                                                           m_httpContext);
+}
+
+std::shared_ptr<Feedback::MessageCenter> AppInitializer::createMessageCenter() const
+{
+    Feedback::MessageCenter::Settings settings{
+        .messagesUrl = optionValue(Options::messages, Feedback::Links::instance()->messagesUrl()),
+        .shortName = m_info.productWord,
+        .installation = {.version = m_info.version,
+                         .platform = Base::Platform::buildPlatform(),
+                         .countryCode = Base::systemCountryCode(),
+                         .launchCount = Feedback::RunLogger::runCount()}};
+    return std::make_shared<Feedback::MessageCenter>(std::move(settings), m_requestsPool);
 }
 
 } // namespace AppUtils

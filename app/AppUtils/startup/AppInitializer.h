@@ -4,6 +4,7 @@
 #include <AppUtils/startup/ApplicationInfo.h>
 
 #include <QCommandLineParser>
+#include <QSharedPointer>
 
 #include <memory>
 #include <vector>
@@ -17,6 +18,14 @@ class Application;
 namespace corvane::http {
 class HttpApplicationContext;
 }
+
+namespace SoftwareUpdate {
+class Installer;
+class InstallerController;
+class Manager;
+class ManagerController;
+class Parameters;
+} // namespace SoftwareUpdate
 
 namespace AppUtils {
 
@@ -48,6 +57,13 @@ protected:
     virtual void initBeforeRun() {}
     virtual void initSpecificSingletons() = 0;
     virtual int execMainWindow(MainServices services) = 0;
+    /// The windows of the update manager and of the installer. The caller owns them.
+    virtual std::unique_ptr<SoftwareUpdate::ManagerController>
+    createManagerController(QSharedPointer<SoftwareUpdate::Manager> manager, const QString& homePageUrl,
+                            const QString& troubleshootingUrl);
+    virtual std::unique_ptr<SoftwareUpdate::InstallerController>
+    createInstallerController(QSharedPointer<SoftwareUpdate::Installer> installer, const QString& homePageUrl,
+                              const QString& troubleshootingUrl);
 
     const ApplicationInfo& info() const { return m_info; }
     corvane::http::HttpApplicationContext& httpContext() const { return m_httpContext; }
@@ -71,12 +87,17 @@ private:
     void initAnalytics();
     void initCommonSingletons();
     int runApplication();
+    /// The update-install run: copies the unpacked new version over the installed one.
+    int runUpdate();
+    QSharedPointer<SoftwareUpdate::Manager> createUpdateManager() const;
+    std::shared_ptr<Feedback::MessageCenter> createMessageCenter() const;
 
     std::unique_ptr<Base::Application> m_application;
     const ApplicationInfo m_info;
     corvane::http::HttpApplicationContext& m_httpContext;
     const std::shared_ptr<corvane::http::HttpRequestsPool> m_requestsPool;
     QCommandLineParser m_parser;
+    QSharedPointer<SoftwareUpdate::Parameters> m_updateParameters;
     std::vector<QString> m_crashAttachments;
 };
 

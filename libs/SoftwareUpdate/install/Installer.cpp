@@ -34,7 +34,7 @@ bool isInstallTarget(const QString& target, const QString& source)
 
 } // namespace
 
-Installer::Installer(std::shared_ptr<Parameters> parameters, const QString& upgradeCode, QObject* parent,
+Installer::Installer(QSharedPointer<Parameters> parameters, const QString& upgradeCode, QObject* parent,
                      const QString& programPath, std::chrono::milliseconds copyDelay)
     : QObject(parent),
       m_parameters(std::move(parameters)),

@@ -6,6 +6,7 @@
 #include <Base/log/Logger.h>
 
 #include <QObject>
+#include <QSharedPointer>
 #include <QStringList>
 
 #include <atomic>
@@ -41,7 +42,7 @@ public:
     /// `upgradeCode` identifies the product's uninstall records, which this platform does not keep.
     /// `programPath` is the new program, by default the running one; the copy waits `copyDelay` so that the
     /// old program has ended.
-    Installer(std::shared_ptr<Parameters> parameters, const QString& upgradeCode, QObject* parent = nullptr,
+    Installer(QSharedPointer<Parameters> parameters, const QString& upgradeCode, QObject* parent = nullptr,
               const QString& programPath = QString(), std::chrono::milliseconds copyDelay = std::chrono::seconds(2));
     /// Starts the installed program, unless the shell behaviour is `CallOnQuit`.
     ~Installer() override;
@@ -66,7 +67,7 @@ private:
     void reportFailure(Error error);
     void runShellCommand();
 
-    const std::shared_ptr<Parameters> m_parameters;
+    const QSharedPointer<Parameters> m_parameters;
     const QString m_upgradeCode;
     const QString m_programPath;
     const std::chrono::milliseconds m_copyDelay;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <SoftwareUpdate/MetaTypeInit.h>
 #include <SoftwareUpdate/SoftwareUpdateChannel.h>
 #include <SoftwareUpdate/appcast/Patch.h>
 

@@ -28,8 +28,9 @@ protected:
     std::unique_ptr<Installer> makeInstaller(const QStringList& arguments)
     {
         auto installer = std::make_unique<Installer>(
-            std::make_shared<Parameters>(QStringList{"pelmora"} + arguments), "4e7a2c91-b3d8-4f06-a51e-7c29d0f83b64",
-            nullptr, QString::fromStdString((source / "pelmora").string()), std::chrono::milliseconds(0));
+            QSharedPointer<Parameters>::create(QStringList{"pelmora"} + arguments),
+            "4e7a2c91-b3d8-4f06-a51e-7c29d0f83b64", nullptr, QString::fromStdString((source / "pelmora").string()),
+            std::chrono::milliseconds(0));
         QObject::connect(installer.get(), &Installer::failed,
                          [this](Installer::Error error) { errors.push_back(error); });
         return installer;

@@ -217,3 +217,73 @@ TEST_F(ManagerCertificateTest, RefusesAFeedFromAPeerWithTheWrongCertificate)
 }
 
 } // namespace
+
+namespace {
+
+/// A copy of the program, installed in a folder with a blank in its path, updates itself from the feed.
+TEST_F(ManagerTest, ACopyOfTheProgramUpdatesItselfAndRestarts)
+{
+    const std::string program = support::readFile(STAND_IN_PROGRAM);
+    for (const auto format : {PackageWriter::SevenZip, PackageWriter::Zip}) {
+        SCOPED_TRACE(format == PackageWriter::SevenZip ? "7z" : "zip");
+        fs::remove_all(programDirectory);
+        support::writeFile(programDirectory / "pelmora", program);
+        fs::permissions(programDirectory / "pelmora", static_cast<fs::perms>(0755));
+        support::writeFile(programDirectory / "version.txt", "1");
+        support::writeFile(programDirectory / "kept.txt", "not in the package");
+        publish(format, {{"pelmora/pelmora", program, PackageWriter::File, 0755}, {"pelmora/version.txt", "2"}});
+
+        auto manager = makeManager();
+        ASSERT_TRUE(unpack(*manager));
+        manager->install();
+        manager.reset();
+
+        // The installer waits for the old program to end, copies itself over it and starts the copy.
+        const fs::path ran = programDirectory / "ran.txt";
+        ASSERT_TRUE(support::waitUntil([&] { return !support::readFile(ran).empty(); }));
+        EXPECT_EQ(support::readFile(ran), "2 --suupdated=true");
+        EXPECT_EQ(support::readFile(programDirectory / "kept.txt"), "not in the package");
+        EXPECT_TRUE(support::waitUntil([] { return !QDir(Manager::workDirectory()).exists(); }));
+        EXPECT_THAT(failures, testing::IsEmpty());
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ManagerTest, ReportsACancelledCheckWhenItsAnswerComes)
+{
+    publish(PackageWriter::Zip, PackageWriter::program(recordingProgram(record)));
+    auto manager = makeManager();
+    manager->check(false);
+    manager->cancel();
+    ASSERT_TRUE(support::waitUntil([&] { return !failures.empty(); }));
+    EXPECT_EQ(failures.front(), std::make_pair(Manager::CancelError, QString()));
+    EXPECT_EQ(manager->state(), Manager::NoUpdateState);
+}
+
+TEST_F(ManagerTest, SkipsAVersionInLaterSilentChecks)
+{
+    publish(PackageWriter::Zip, PackageWriter::program(recordingProgram(record)));
+    auto manager = makeManager();
+    manager->setAutoUpdateEnabled(false);
+    const QSignalSpy available(manager.get(), &Manager::updateAvailable);
+    manager->check(true);
+    ASSERT_TRUE(support::waitUntil([&] { return available.size() == 1; }));
+    manager->later();
+    EXPECT_EQ(manager->state(), Manager::UpdateAvailableState);
+    manager->skip();
+    EXPECT_EQ(QSettings().value("SoftwareUpdate/skipVersion").toString(), "2.0.0.0");
+    EXPECT_EQ(manager->state(), Manager::NoUpdateState);
+
+    const QSignalSpy states(manager.get(), &Manager::stateChanged);
+    manager->check(true);
+    ASSERT_TRUE(support::waitUntil([&] { return states.size() == 2; }));
+    EXPECT_EQ(available.size(), 1);
+    // The user's own check offers it all the same.
+    manager->check(false);
+    ASSERT_TRUE(support::waitUntil([&] { return available.size() == 2; }));
+}
+
+} // namespace

@@ -585,7 +585,7 @@ VitrelViews.MainLayout {
     Controls.Action {
         id: updateAllAction
         text: qsTr("Update All")
-        shortcut: StandardKey.Refresh
+        shortcut: "F5"
         enabled: root.editActionsEnabled && root.hasStacks
         onTriggered: Qt.callLater(() => root.stackListViewModel.updateStacks(false))
     }
@@ -606,7 +606,7 @@ VitrelViews.MainLayout {
     Controls.Action {
         id: helpCenterAction
         text: qsTr("Help Center")
-        shortcut: StandardKey.HelpContents
+        shortcut: "F1"
         onTriggered: Qt.callLater(() => root.viewModel.showHelpCenter())
     }
 

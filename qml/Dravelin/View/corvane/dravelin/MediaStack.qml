@@ -48,6 +48,8 @@ SubscriptionDownloader.MediaStack {
 
     mediaDelegate: Component {
         Views.MediaItem {
+            id: tile
+
             required property var model
             viewModel: model.object
             stackName: root.stackTitle
@@ -57,26 +59,24 @@ SubscriptionDownloader.MediaStack {
             onRemoveWatermarkRequested: path => root.removeWatermarkRequested(path, "media-item")
             onSubscribeToAuthorRequested: author => root.subscribeToAuthorRequested(author)
             onSubscribeToAuthorLikedRequested: author => root.subscribeToAuthorLikedRequested(author)
+
+            // A new tile appears softly. On the tile itself: an add transition of the list that is interrupted
+            // by the next item would leave the tile transparent.
+            opacity: 0
+            Component.onCompleted: appear.start()
+
+            SequentialAnimation {
+                id: appear
+                PauseAnimation { duration: 100 }
+                ParallelAnimation {
+                    NumberAnimation { target: tile; property: "scale"; from: 0.95; to: 1; duration: 150 }
+                    NumberAnimation { target: tile; property: "opacity"; from: 0.75; to: 1; duration: 150 }
+                }
+            }
         }
     }
 
     onContextMenuRequested: (item, x, y) => openMenu(item, x, y)
-
-    Component.onCompleted: {
-        mediaView.add = addTransition
-    }
-
-    Transition {
-        id: addTransition
-        SequentialAnimation {
-            PropertyAction { property: "opacity"; value: 0 }
-            PauseAnimation { duration: 100 }
-            ParallelAnimation {
-                NumberAnimation { property: "scale"; from: 0.95; to: 1; duration: 150 }
-                NumberAnimation { property: "opacity"; from: 0.75; to: 1; duration: 150 }
-            }
-        }
-    }
 
     Component {
         id: menuComponent

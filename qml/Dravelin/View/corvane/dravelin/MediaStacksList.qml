@@ -87,29 +87,37 @@ SubscriptionDownloader.MediaStacksList {
             }
             onRemoveWatermarkRequested: (path, source) => root.removeWatermarkRequested([path], source)
 
-            // Dragging the stack by its header moves it in the user's own order.
-            DragHandler {
-                id: drag
-                enabled: root.reorderEnabled
-                target: null
-                yAxis.enabled: true
-                xAxis.enabled: false
-                property int targetIndex: -1
-                onActiveChanged: {
-                    if (active) {
-                        targetIndex = stack.index
-                        return
+            // Dragging the stack by its header moves it in the user's own order; below it, a drag scrolls.
+            Item {
+                anchors { left: parent.left; right: parent.right; top: parent.top }
+                height: 64
+                // Under the header's buttons, which take their clicks first.
+                z: -1
+
+                DragHandler {
+                    id: drag
+
+                    property int targetIndex: -1
+
+                    enabled: root.reorderEnabled
+                    target: null
+                    xAxis.enabled: false
+                    onActiveChanged: {
+                        if (active) {
+                            targetIndex = stack.index
+                            return
+                        }
+                        if (targetIndex >= 0 && targetIndex !== stack.index)
+                            root.viewModel.swapVisualIndexes(stack.index, targetIndex)
+                        targetIndex = -1
                     }
-                    if (targetIndex >= 0 && targetIndex !== stack.index)
-                        root.viewModel.swapVisualIndexes(stack.index, targetIndex)
-                    targetIndex = -1
-                }
-                onTranslationChanged: {
-                    const list = root.listView
-                    const point = stack.mapToItem(list.contentItem, stack.width / 2, stack.height / 2 + translation.y)
-                    const index = list.indexAt(point.x, point.y)
-                    if (index >= 0)
-                        targetIndex = index
+                    onTranslationChanged: {
+                        const list = root.listView
+                        const point = stack.mapToItem(list.contentItem, stack.width / 2, 32 + translation.y)
+                        const index = list.indexAt(point.x, point.y)
+                        if (index >= 0)
+                            targetIndex = index
+                    }
                 }
             }
         }

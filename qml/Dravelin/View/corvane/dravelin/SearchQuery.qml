@@ -42,7 +42,12 @@ FocusScope {
 
     Connections {
         target: root.suggestionsViewModel
-        function onSuggestionsChanged() { root.showSuggestions() }
+        function onSuggestionsChanged() {
+            if (root.suggestionsViewModel.suggestions.length === 0)
+                suggestionsPopup.close()
+            else
+                root.showSuggestions()
+        }
         function onSelectedSuggestionIndexChanged() {
             if (root.suggestionsViewModel.hasSelectedSuggestion)
                 suggestionsPopup.close()

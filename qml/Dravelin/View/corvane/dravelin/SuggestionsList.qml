@@ -19,7 +19,7 @@ Rectangle {
             viewModel.selectedSuggestionIndex = index
     }
 
-    implicitHeight: Math.min(maximumHeight, list.contentHeight + footer.height + 2 * Style.spacing)
+    implicitHeight: list.height + footer.height + 2 * Style.spacing
     radius: Style.radius
     color: Gui.Theme.palette.baseColor
     border.color: Gui.Theme.palette.borderColor
@@ -44,7 +44,8 @@ Rectangle {
     ListView {
         id: list
         objectName: "suggestions"
-        anchors { left: parent.left; right: parent.right; top: parent.top; bottom: footer.top; margins: Style.spacing }
+        anchors { left: parent.left; right: parent.right; top: parent.top; margins: Style.spacing }
+        height: Math.min(contentHeight, root.maximumHeight - footer.height - 2 * Style.spacing)
         clip: true
         currentIndex: -1
         boundsBehavior: Flickable.StopAtBounds

@@ -7,13 +7,26 @@ import corvane.gui.vitrel.singletones 1.0
 T.Menu {
     id: root
 
+    // As wide as its widest entry, so that no entry is cut short.
+    readonly property real widestEntryWidth: {
+        let widest = 0
+        for (let index = 0; index < count; ++index) {
+            const entry = itemAt(index)
+            if (entry && entry.visible)
+                widest = Math.max(widest, entry.implicitWidth)
+        }
+        return widest
+    }
+
     implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
-                            contentWidth + leftPadding + rightPadding)
+                            widestEntryWidth + leftPadding + rightPadding)
     implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset,
                              contentHeight + topPadding + bottomPadding)
     padding: 4
     margins: 4
     overlap: 2
+    // The keyboard moves through the entries at once.
+    focus: true
 
     delegate: MenuItem {}
 

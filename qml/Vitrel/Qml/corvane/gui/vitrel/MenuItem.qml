@@ -8,8 +8,9 @@ T.MenuItem {
     id: root
 
     readonly property string shortcutText: {
+        // A standard key is a number, which has no text to show.
         const shortcut = action ? action.shortcut : undefined
-        return shortcut ? String(shortcut) : ""
+        return typeof shortcut === "string" ? shortcut : ""
     }
 
     implicitWidth: Math.max(200, leftPadding + label.implicitWidth + shortcutLabel.implicitWidth + rightPadding + 24)
@@ -19,6 +20,22 @@ T.MenuItem {
     hoverEnabled: true
     font.pixelSize: Gui.Theme.textMetrics.normalPixelSize
     Accessible.name: text
+    // This desktop's buttons answer Space only; in a menu, Return chooses too.
+    Keys.onReturnPressed: choose()
+    Keys.onEnterPressed: choose()
+
+    function choose() {
+        if (!enabled)
+            return
+        if (subMenu)
+            return subMenu.open()
+        if (action)
+            action.trigger(root)
+        else
+            triggered()
+        if (menu)
+            menu.dismiss()
+    }
 
     contentItem: Item {
         Gui.Label {

@@ -167,4 +167,13 @@ AppUtils.Main {
     }
 
     Vitrel.MessageDialog { id: messageBox; z: 200 }
+
+    // A closed dialog hands the keyboard back to the screen, which gives it to its first field.
+    Connections {
+        target: root.dialogLoader
+        function onActiveChanged() {
+            if (!root.dialogLoader.active && screenStack.currentItem)
+                screenStack.currentItem.forceActiveFocus()
+        }
+    }
 }

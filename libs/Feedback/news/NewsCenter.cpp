@@ -1,0 +1,159 @@
+#include "NewsCenter.h"
+
+#include <Feedback/analytics/Analytics.h>
+#include <Feedback/links/UrlParams.h>
+#include <Feedback/news/NewsFeedReader.h>
+
+#include <Base/core/Dispatch.h>
+#include <Base/log/Log.h>
+#include <Base/log/RequestResult.h>
+#include <Base/notify/NotifyList.h>
+#include <Base/notify/NotifyListModel.h>
+
+#include <corvane/http/requests/HttpRequestsPool.h>
+#include <corvane/http/text/ResponseHelpers.h>
+
+#include <QDesktopServices>
+#include <QUrl>
+
+#include <nlohmann/json.hpp>
+
+namespace Feedback {
+
+NewsCenter::NewsCenter(std::shared_ptr<corvane::http::HttpRequestsPool> requestsPool, const QString& url,
+                       Intervals intervals)
+    : m_fragments(std::make_unique<Base::NotifyList>()),
+      m_model(std::make_unique<Base::NotifyListModel>(m_fragments.get())),
+      m_filter(std::make_unique<NewsFragmentFilter>()),
+      m_requestsPool(std::move(requestsPool)),
+      m_intervals(intervals),
+      m_url(url)
+{
+    m_filter->setSourceModel(m_model.get());
+    m_filter->sort(0, Qt::AscendingOrder);
+    m_timer.setSingleShot(true);
+    connect(&m_timer, &QTimer::timeout, this, &NewsCenter::update);
+}
+
+NewsCenter::~NewsCenter() = default;
+
+void NewsCenter::setStorage(std::shared_ptr<NewsStorage> storage)
+{
+    m_storage = std::move(storage);
+}
+
+int NewsCenter::unwatchedCount() const
+{
+    const QList<NewsFragment*> all = fragments();
+    return static_cast<int>(
+        std::count_if(all.begin(), all.end(), [](auto* fragment) { return !fragment->isWatched(); }));
+}
+
+int NewsCenter::receivedCount() const
+{
+    const QList<NewsFragment*> all = fragments();
+    return static_cast<int>(std::count_if(all.begin(), all.end(),
+                                          [](auto* fragment) { return fragment->state() == NewsFragment::Received; }));
+}
+
+std::optional<std::chrono::milliseconds> NewsCenter::nextUpdate() const
+{
+    if (!m_timer.isActive())
+        return std::nullopt;
+    return m_timer.intervalAsDuration();
+}
+
+void NewsCenter::update()
+{
+    if (m_url.isEmpty())
+        return;
+    corvane::http::HttpSimpleRequest request;
+    request.url = m_url.toStdString();
+    m_requestsPool->perform(
+        request, true,
+        Base::Dispatch::executableInContextThread(this, Base::Dispatch::bind(&NewsCenter::onNewsDownloaded, this)));
+}
+
+void NewsCenter::onNewsDownloaded(const corvane::http::HttpSimpleResponse& response)
+{
+    if (Analytics::isCreated())
+        Analytics::addEvent("Request", "ConfigDownloadResult", Base::requestResultToString(response));
+    Base::logRequestResult(response);
+    const bool succeeded = corvane::http::IsSuccess(response) && parse(response.body);
+    m_timer.start(succeeded ? m_intervals.afterSuccess : m_intervals.afterFailure);
+}
+
+bool NewsCenter::parse(const std::string& body)
+{
+    const nlohmann::json document = nlohmann::json::parse(body, nullptr, false);
+    if (document.is_discarded()) {
+        Base::Log::info("NewsCenter", "Cannot parse json. Error : the body is not JSON");
+        return false;
+    }
+    try {
+        const std::optional<NewsFeedReader::Fragments> read =
+            NewsFeedReader([this](const QUuid& id) { return stateOf(id); }).read(document);
+        if (!read)
+            return false;
+        Base::NotifyList::Items items;
+        for (const QSharedPointer<NewsFragment>& fragment : *read) {
+            connect(fragment.get(), &NewsFragment::stateChanged, this, &NewsCenter::onNewsFragmentStateChanged);
+            items.append(fragment);
+        }
+        m_fragments->clear();
+        m_fragments->append(items);
+        emitCounts();
+        return true;
+    } catch (const std::exception& error) {
+        Base::Log::info("NewsCenter", QString("parse: Error parse news: %1").arg(error.what()));
+        return false;
+    }
+}
+
+int NewsCenter::stateOf(const QUuid& id) const
+{
+    return m_storage ? m_storage->state(id).value_or(NewsFragment::Received) : NewsFragment::Received;
+}
+
+QList<NewsFragment*> NewsCenter::fragments() const
+{
+    QList<NewsFragment*> all;
+    for (const auto& item : m_fragments->items())
+        all.append(static_cast<NewsFragment*>(item.get()));
+    return all;
+}
+
+void NewsCenter::onNewsFragmentStateChanged()
+{
+    const auto* fragment = qobject_cast<NewsFragment*>(sender());
+    if (fragment == nullptr || !m_storage)
+        return;
+    m_storage->setState(fragment->id(), fragment->state());
+    emitCounts();
+}
+
+void NewsCenter::open(const QString& url) const
+{
+    QDesktopServices::openUrl(QUrl(UrlParams::addParams(url), QUrl::TolerantMode));
+}
+
+void NewsCenter::updateNewsFilter()
+{
+    m_filter->invalidate();
+}
+
+void NewsCenter::seeAll()
+{
+    for (NewsFragment* fragment : fragments()) {
+        if (fragment->state() == NewsFragment::Received)
+            fragment->setState(NewsFragment::Seen);
+    }
+}
+
+void NewsCenter::emitCounts()
+{
+    emit unwatchedCountChanged();
+    emit receivedCountChanged();
+}
+
+} // namespace Feedback

@@ -1,0 +1,25 @@
+#include "NewsSlideItem.h"
+
+namespace Feedback {
+
+NewsSlideItem::NewsSlideItem(const QString& background, const QString& text, int durationMs, Items items)
+    : background(background), text(text), durationMs(durationMs), items(std::move(items))
+{}
+
+QList<QObject*> NewsSlideItem::itemObjects() const
+{
+    QList<QObject*> objects;
+    for (const auto& item : items)
+        objects.append(item.get());
+    return objects;
+}
+
+void NewsSlideItem::setWatched(bool value)
+{
+    if (watched == value)
+        return;
+    watched = value;
+    emit watchedChanged();
+}
+
+} // namespace Feedback

@@ -1,0 +1,60 @@
+#include "InstallerController.h"
+
+#include "view/DownloadView.h"
+#include "view/UpdateView.h"
+
+namespace SoftwareUpdate {
+
+InstallerController::InstallerController(QSharedPointer<Installer> installer, const QString& homePageUrl,
+                                         const QString& troubleshootingUrl, QObject* parent)
+    : QObject(parent),
+      m_troubleshootingUrl(troubleshootingUrl),
+      m_installer(std::move(installer)),
+      m_homePageUrl(homePageUrl)
+{
+    connect(m_installer.data(), &Installer::started, this, &InstallerController::installerStarted);
+    connect(m_installer.data(), &Installer::completed, this, &InstallerController::installerCompleted);
+    connect(m_installer.data(), &Installer::failed, this, &InstallerController::installerFailed);
+}
+
+InstallerController::~InstallerController()
+{
+    disconnect(m_installer.data(), nullptr, this, nullptr);
+    delete m_downloadView;
+}
+
+QString InstallerController::manualUpdateMessage() const
+{
+    return SoftwareUpdate::manualUpdateMessage(m_troubleshootingUrl);
+}
+
+void InstallerController::installerStarted()
+{
+    deleteDownloadView();
+    m_downloadView = new DownloadView(true);
+    m_downloadView->installStarted();
+    m_downloadView->show();
+}
+
+void InstallerController::installerCompleted()
+{
+    deleteDownloadView();
+}
+
+void InstallerController::installerFailed(Installer::Error error)
+{
+    deleteDownloadView();
+    if (error == Installer::CancelError)
+        return;
+    const QString text = manualUpdateMessage() + QString("Error %1").arg(error);
+    showUpdateFailure(text, m_homePageUrl);
+}
+
+void InstallerController::deleteDownloadView()
+{
+    if (m_downloadView)
+        m_downloadView->deleteLater();
+    m_downloadView = nullptr;
+}
+
+} // namespace SoftwareUpdate

@@ -1,0 +1,134 @@
+#include <Feedback/messages/MessageCenter.h>
+
+#include <support/Nginx.h>
+#include <support/Wait.h>
+#include <support/feedback/HttpClient.h>
+#include <support/qt/Printers.h>
+
+#include <QSignalSpy>
+
+using Feedback::Message;
+using Feedback::MessageCenter;
+using Feedback::MessageFeedReader;
+
+namespace {
+
+const MessageFeedReader::Installation installation{"2.0.0.0", "linux-64", "DE", 6};
+
+QString message(const QString& id, const QString& rules = QString(), const QString& extra = QString())
+{
+    return QString("<message>%2<id>%1</id><title>Title %1</title><content>Text %1</content>%3</message>")
+        .arg(id, rules, extra);
+}
+
+QList<Message> read(const QString& messages)
+{
+    const QDateTime now(QDate(2026, 12, 28), QTime(12, 0), Qt::UTC);
+    return MessageFeedReader(installation, now).read(("<feed>" + messages + "</feed>").toUtf8());
+}
+
+TEST(MessageFeedReader, KeepsTheMessagesThatApplyHere)
+{
+    const std::vector<std::pair<QString, bool>> cases = {
+        {"<platforms><platform name='Linux-64'/></platforms>", true},
+        {"<platforms><platform name='linux-32'/></platforms>", false},
+        {"<platforms/>", true},
+        {"<countries><country code='de'/><country code='at'/></countries>", true},
+        {"<countries><country code='fr'/></countries>", false},
+        {"<date from='Mon, 28 Dec 2026 11:00:00 +0000' to='Mon, 28 Dec 2026 13:00:00 +0000'/>", true},
+        {"<date to='Mon, 28 Dec 2026 11:00:00 +0000'/>", false},
+        {"<date to='soon'/>", false},
+        {"<date from='soon'/>", true},
+        {"<version exact='2.0.0.0' minimum='1.9' maximum='2.0.0.0'/>", true},
+        {"<version maximum='1.9'/>", false},
+        {"<launch minimum='6' maximum='7' each='3'/>", true},
+        {"<launch maximum='6'/>", false},
+        {"<launch each='4'/>", false},
+        {"<launch each='0'/>", false},
+        {"<launch each='often'/>", false},
+    };
+    for (const auto& [rules, kept] : cases) {
+        SCOPED_TRACE(rules.toStdString());
+        EXPECT_EQ(read(message("a", rules)).size(), kept ? 1 : 0);
+    }
+    EXPECT_TRUE(
+        read("<message><id>x</id><content></content></message><message><content>c</content></message>").isEmpty());
+    EXPECT_TRUE(read("<message><id>").isEmpty());
+}
+
+TEST(MessageFeedReader, ReadsTheFieldsOfAMessage)
+{
+    const QList<Message> messages =
+        read(message("a", QString(),
+                     "<permanent>TRUE</permanent><actions><action title='Open' url='https://one.test/'/></actions>"
+                     "<attributes><attribute name='k' value='1'/><attribute name='k' value='2'/></attributes>"));
+    ASSERT_EQ(messages.size(), 1);
+    const Message& first = messages.front();
+    EXPECT_TRUE(first.permanent);
+    EXPECT_EQ(first.analyticsId, "Title a");
+    ASSERT_EQ(first.actions.size(), 1);
+    EXPECT_EQ(first.actions.front().url, "https://one.test/");
+    EXPECT_EQ(first.attributes.value("k"), "2");
+    EXPECT_EQ(read(message("b", QString(), "<analyticsId/>")).front().analyticsId, "");
+}
+
+class MessageCenterTest : public testing::Test
+{
+protected:
+    std::unique_ptr<MessageCenter> makeCenter()
+    {
+        auto center = std::make_unique<MessageCenter>(
+            MessageCenter::Settings{"https://one.test/messages.xml", "pelmora", installation}, client.pool());
+        QObject::connect(center.get(), &MessageCenter::messageReceived,
+                         [this](const Message& message) { received.push_back(message.id); });
+        return center;
+    }
+
+    /// Fetches once and returns what arrived, which is one delivery at least: all of it comes at once.
+    std::vector<QString> fetch(MessageCenter& center)
+    {
+        received.clear();
+        center.reload();
+        EXPECT_TRUE(support::waitUntil([&] { return !received.empty(); }));
+        return received;
+    }
+
+    const support::Nginx nginx;
+    const support::HttpClient client;
+    std::vector<QString> received;
+};
+
+TEST_F(MessageCenterTest, DeliversOneNewMessageForEachFetchAndNoneAgain)
+{
+    nginx.put("/messages.xml", ("<feed>" + message("p", "", "<permanent>true</permanent>") + message("a") +
+                                message("b") + message("c") + "</feed>")
+                                   .toStdString());
+    auto center = makeCenter();
+    using std::chrono::hours;
+    using std::chrono::minutes;
+    // A new message that leaves others behind ends the delivery; the permanent one is new at first.
+    EXPECT_EQ(fetch(*center), (std::vector<QString>{"p"}));
+    EXPECT_EQ(center->nextReload(), minutes(15));
+    EXPECT_EQ(fetch(*center), (std::vector<QString>{"p", "a"}));
+    EXPECT_EQ(fetch(*center), (std::vector<QString>{"p", "b"}));
+    EXPECT_EQ(fetch(*center), (std::vector<QString>{"p", "c"}));
+    EXPECT_EQ(center->nextReload(), hours(6));
+
+    // After a restart, only the permanent one comes again.
+    center = makeCenter();
+    EXPECT_EQ(fetch(*center), (std::vector<QString>{"p"}));
+    EXPECT_TRUE(QSettings().value("MessageCenter/a").toBool());
+}
+
+TEST_F(MessageCenterTest, WaitsLongAfterAFailedFetch)
+{
+    auto center = makeCenter();
+    center->reload();
+    ASSERT_TRUE(support::waitUntil([&] { return center->nextReload().has_value(); }));
+    EXPECT_THAT(received, testing::IsEmpty());
+    EXPECT_EQ(center->nextReload(), std::chrono::hours(6));
+    center->start();
+    EXPECT_EQ(center->nextReload(), std::chrono::seconds(30));
+}
+
+} // namespace

@@ -1,0 +1,157 @@
+#include "PackageWriter.h"
+
+#include <SoftwareUpdate/appcast/AppcastReader.h>
+#include <SoftwareUpdate/manager/ManagerController.h>
+#include <SoftwareUpdate/view/DownloadView.h>
+#include <SoftwareUpdate/view/UpdateView.h>
+
+#include <support/Nginx.h>
+#include <support/Wait.h>
+#include <support/feedback/HttpClient.h>
+#include <support/qt/Printers.h>
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTextBrowser>
+
+using SoftwareUpdate::DownloadView;
+using SoftwareUpdate::UpdateView;
+
+namespace {
+
+const char* const appcast = "<rss><channel><item><title>Two</title><sparkle:version>2.0.0.0</sparkle:version>"
+                            "<description>&lt;p&gt;Faster&lt;/p&gt;</description><link>https://one.test/two</link>"
+                            "<enclosure %1/></item></channel></rss>";
+
+SoftwareUpdate::Patch patch(const QString& enclosure)
+{
+    QString error;
+    return *SoftwareUpdate::AppcastReader({"1.0.0.0", "linux-64", "linux-64", 0, "", [] { return false; }, false})
+                .read(QString(appcast).arg(enclosure).toUtf8(), false, false, error);
+}
+
+template <typename Widget>
+Widget* child(QWidget& window, const char* name)
+{
+    return window.findChild<Widget*>(name);
+}
+
+TEST(DownloadView, ShowsEachStateWithItsButtons)
+{
+    DownloadView view;
+    view.show();
+    view.downloadProgress(512, 1024);
+    EXPECT_EQ(child<QLabel>(view, "titleLabel")->text(), "Downloading update...");
+    EXPECT_EQ(child<QProgressBar>(view, "progressBar")->value(), 50);
+    EXPECT_EQ(child<QLabel>(view, "progressLabel")->text(), "512 b of 1 kB");
+    EXPECT_TRUE(child<QLabel>(view, "progressLabel")->isVisible());
+
+    view.downloadProgress(0, 0);
+    EXPECT_EQ(child<QProgressBar>(view, "progressBar")->value(), 0);
+    EXPECT_FALSE(child<QLabel>(view, "progressLabel")->isVisible());
+
+    view.extractCompleted();
+    EXPECT_EQ(child<QLabel>(view, "titleLabel")->text(), "Ready to Install");
+    EXPECT_FALSE(child<QPushButton>(view, "cancelButton")->isVisible());
+    EXPECT_TRUE(child<QPushButton>(view, "actionButton")->isVisible());
+
+    DownloadView fixed(false);
+    fixed.show();
+    fixed.checkStarted();
+    EXPECT_FALSE(child<QPushButton>(fixed, "cancelButton")->isVisible());
+}
+
+TEST(DownloadView, AsksToCancelOnEscapeUntilAButtonIsPressed)
+{
+    DownloadView view;
+    view.show();
+    view.checkStarted();
+    const QSignalSpy cancel(&view, &DownloadView::cancelSelected);
+    view.reject();
+    view.reject();
+    EXPECT_EQ(cancel.size(), 2);
+    EXPECT_TRUE(view.isVisible());
+
+    child<QPushButton>(view, "cancelButton")->click();
+    view.reject();
+    EXPECT_EQ(cancel.size(), 3);
+}
+
+TEST(UpdateView, OffersThePatchAndReportsTheChoice)
+{
+    UpdateView automatic("Pelmora", "1.0.0.0", patch("url='https://one.test/p.zip' md5='x'"));
+    EXPECT_EQ(child<QLabel>(automatic, "titleLabel")->text(), "A new version of Pelmora is available!");
+    EXPECT_EQ(child<QLabel>(automatic, "descriptionLabel")->text(),
+              "Pelmora 2.0 is now available — you have 1.0. Would you like to download it now?");
+    EXPECT_THAT(child<QTextBrowser>(automatic, "releaseNotes")->toPlainText().toStdString(),
+                testing::HasSubstr("Faster"));
+    EXPECT_EQ(child<QPushButton>(automatic, "actionButton")->text(), " Install Update ");
+
+    UpdateView manual("Pelmora", "1.0.0.0", patch(""));
+    EXPECT_EQ(child<QPushButton>(manual, "actionButton")->text(), " Download Update ");
+    const QSignalSpy install(&manual, &UpdateView::installSelected);
+    const QSignalSpy skip(&manual, &UpdateView::skipSelected);
+    child<QPushButton>(manual, "actionButton")->click();
+    child<QPushButton>(manual, "skipButton")->click();
+    ASSERT_EQ(install.size(), 1);
+    EXPECT_EQ(install.front(), (QVariantList{true, "https://one.test/two"}));
+    EXPECT_EQ(skip.size(), 1);
+}
+
+TEST(UpdateView, WarnsWhenTheSystemIsTooOld)
+{
+    UpdateView view("Pelmora", "1.0.0.0", patch("url='u' md5='x' sparkle:minimumSystemVersion='999.0'"));
+    EXPECT_FALSE(child<QPushButton>(view, "actionButton")->isEnabled());
+    EXPECT_THAT(child<QTextBrowser>(view, "releaseNotes")->toPlainText().toStdString(),
+                testing::HasSubstr("Requires Linux 999.0 or higher."));
+}
+
+class ManagerControllerTest : public testing::Test
+{
+protected:
+    ManagerControllerTest()
+    {
+        nginx.put("/appcast.xml", QString(appcast).arg("url='https://one.test/p.zip' md5='x'").toStdString());
+        manager->setAutoUpdateEnabled(false);
+    }
+
+    const support::Nginx nginx;
+    const support::HttpClient client;
+    const QSharedPointer<SoftwareUpdate::Manager> manager = QSharedPointer<SoftwareUpdate::Manager>::create(
+        "pelmora", "Pelmora", "1.0.0.0", "https://one.test/appcast.xml", client.context());
+};
+
+TEST_F(ManagerControllerTest, ChecksSoonAfterTheStartAndOffersWhatItFinds)
+{
+    SoftwareUpdate::ManagerController controller(manager, "https://one.test/", "https://one.test/help", nullptr,
+                                                 std::chrono::milliseconds(0));
+    ASSERT_TRUE(support::waitUntil([&] { return controller.updateView() != nullptr; }));
+    // A silent check shows no progress; without automatic updates it offers instead.
+    EXPECT_EQ(controller.downloadView(), nullptr);
+    UpdateView& view = *controller.updateView();
+    EXPECT_TRUE(view.isVisible());
+    EXPECT_FALSE(view.autoUpdateBox()->isChecked());
+    view.autoUpdateBox()->click();
+    EXPECT_TRUE(manager->autoUpdateEnabled());
+    manager->setAutoUpdateEnabled(false);
+
+    child<QPushButton>(view, "laterButton")->click();
+    EXPECT_EQ(controller.updateView(), nullptr);
+    EXPECT_EQ(manager->state(), SoftwareUpdate::Manager::UpdateAvailableState);
+}
+
+TEST_F(ManagerControllerTest, ShowsTheProgressOfACheckTheUserAskedFor)
+{
+    SoftwareUpdate::ManagerController controller(manager, "https://one.test/", "https://one.test/help", nullptr,
+                                                 std::chrono::hours(1));
+    manager->check(false);
+    ASSERT_TRUE(support::waitUntil([&] { return controller.downloadView() != nullptr; }));
+    EXPECT_EQ(child<QLabel>(*controller.downloadView(), "titleLabel")->text(), "Checking for update...");
+    ASSERT_TRUE(support::waitUntil([&] { return controller.updateView() != nullptr; }));
+    EXPECT_EQ(controller.downloadView(), nullptr);
+}
+
+} // namespace
