@@ -144,4 +144,23 @@ TEST(ProgramTest, afterTheFirstIsKilledTheNextStartOpensAWindow)
     EXPECT_EQ(next.wait(), 0);
 }
 
+TEST(ProgramTest, aCrashLeavesAReportInTheCrashDatabase)
+{
+    skipOnboarding();
+    support::Process program({PELMORA_PROGRAM});
+    findWindow();
+    program.signal(SIGSEGV);
+    program.wait();
+
+    const fs::path database = home() / ".local/share/pelmora/Pelmora/crashdb";
+    const auto reports = [&] {
+        std::size_t count = 0;
+        for (const char* folder : {"pending", "completed"})
+            if (fs::is_directory(database / folder))
+                count += std::distance(fs::directory_iterator(database / folder), fs::directory_iterator());
+        return count;
+    };
+    EXPECT_TRUE(support::waitUntil([&] { return reports() > 0; }));
+}
+
 } // namespace
