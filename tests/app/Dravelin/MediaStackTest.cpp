@@ -31,6 +31,15 @@ TEST_F(MediaStackTest, aSourceThatDoesNotExistIsToldOnceWithItsDecoratedName)
     EXPECT_EQ(stack.state(), MediaStack::ErrorState);
     const QStringList told = descriptions().filter("@ghost");
     ASSERT_EQ(told.size(), 1) << descriptions().join('\n').toStdString();
+    // The core learns only that the account's page did not load, as a network failure would, so the notice offers to
+    // try again.
+    EXPECT_EQ(told.front(), "Failed to download clips from @ghost.");
+
+    // A name that no account can have is refused by the core before it asks the site.
+    MediaStack& misnamed = added("no such name!", Dravelin::StackTypeEnum::User);
+    EXPECT_EQ(misnamed.error(), MediaStack::InvalidUserError);
+    EXPECT_EQ(descriptions().value(0), "Can\u2019t download content from @no such name! because the account or the "
+                                       "hashtag doesn\u2019t exist.");
 
     m_main->settingsViewModel()->setDownloadErrorNotificationsEnabled(false);
     added("ghost2", Dravelin::StackTypeEnum::Hashtag);
