@@ -137,4 +137,22 @@ TEST_F(ProgramTest, ctrlDAndAPastedLinkSaveTheVideo)
     EXPECT_FALSE(server.requests(post.videoPath()).empty());
 }
 
+TEST_F(ProgramTest, afterACrashTheUserIsAskedOnceWhetherLogFilesGoWithTheReports)
+{
+    // A report left by an earlier run.
+    const fs::path reports = home() / ".local/share/pelmora/Pelmora/crashdb/completed";
+    fs::create_directories(reports);
+    std::ofstream(reports / "1-1.txt") << "report";
+    fs::create_directories(home() / ".config/pelmora");
+    std::ofstream(home() / ".config/pelmora/Pelmora.conf") << "[Settings]\nShowOnboardingScreen=false\n";
+    start();
+    ASSERT_TRUE(coreLoaded());
+
+    // Return answers with the first button, once the question is there to take it.
+    EXPECT_TRUE(support::waitUntil([&] {
+        key("Return");
+        return settingsText().find("SendCrashAttachments=true") != std::string::npos;
+    }));
+}
+
 } // namespace

@@ -1,4 +1,5 @@
 import QtQuick
+import corvane.base 1.0 as Base
 import corvane.mvvm 1.0 as Mvvm
 import corvane.gui.vitrel.singletones 1.0
 import corvane.application 1.0 as Application
@@ -65,7 +66,24 @@ QtObject {
                             qsTr("An error oсcurred while loading settings. Please check your Internet connection and restart the application. If the issue persists, contact support."),
                             [quitButton])
         case Application.MainViewModel.DoneState:
-            return MessageBox.close()
+            MessageBox.close()
+            if (Base.CrashDump.sendCrashAttachments === Base.CrashDump.Uninitialized
+                    && Base.CrashDump.numberOfCrashes > 0)
+                Qt.callLater(askForCrashAttachments)
+            return
         }
+    }
+
+    // Asked once, after the first crash: the answer is kept, and the log files go with every later report or none.
+    function askForCrashAttachments() {
+        const answer = value => () => { Base.CrashDump.sendCrashAttachments = value }
+        MessageBox.show({
+            title: qsTr("%1 closed unexpectedly").arg(Qt.application.name),
+            text: qsTr("A report of the crash will be sent to help fix it. May the log files be attached to this and future reports? They tell what %1 was doing, and may contain the names of the accounts and links you downloaded.").arg(Qt.application.name),
+            buttons: [{ text: qsTr("Attach Log Files"), role: "accept", action: answer(Base.CrashDump.Send) },
+                      { text: qsTr("Don't Attach"), role: "reject", action: answer(Base.CrashDump.DoNotSend) }],
+            icon: "question",
+            closable: false
+        })
     }
 }

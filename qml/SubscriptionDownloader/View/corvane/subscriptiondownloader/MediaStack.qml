@@ -200,8 +200,10 @@ FocusScope {
         Vitrel.ContentPlaceholder {
             anchors.centerIn: parent
             visible: mediaView.count === 0
-            busy: !!root.viewModel && root.viewModel.state !== Application.MediaStackViewModel.DoneState
-                  && root.viewModel.state !== Application.MediaStackViewModel.ErrorState
+            // A stack in its cooldown shows when it runs next in its header: it is not looking for anything now.
+            busy: !!root.viewModel && [Application.MediaStackViewModel.InitState,
+                                       Application.MediaStackViewModel.WaitingState,
+                                       Application.MediaStackViewModel.ReceivingState].includes(root.viewModel.state)
             imageSource: "qrc:/image/no-media-placeholder.svg"
             imageSize: 64
             text: busy ? qsTr("Looking for media...") : qsTr("Nothing has been downloaded yet")
