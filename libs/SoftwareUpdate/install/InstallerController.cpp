@@ -52,8 +52,11 @@ void InstallerController::installerFailed(Installer::Error error)
 
 void InstallerController::deleteDownloadView()
 {
-    if (m_downloadView)
+    // Hidden at once: a window still shown refuses to close, which would hold up the quit that follows.
+    if (m_downloadView) {
+        m_downloadView->hide();
         m_downloadView->deleteLater();
+    }
     m_downloadView = nullptr;
 }
 
