@@ -1,5 +1,6 @@
+#include "ProgramWindow.h"
+
 #include <support/Files.h>
-#include <support/Process.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -11,32 +12,12 @@
 namespace {
 
 namespace fs = std::filesystem;
+using program::closeWindow;
+using program::findWindow;
 
 fs::path home()
 {
     return std::getenv("HOME");
-}
-
-/// The program's main window, once it is on the screen.
-std::string findWindow()
-{
-    std::string window;
-    const bool shown = support::waitUntil([&] {
-        try {
-            window = support::run({"xdotool", "search", "--onlyvisible", "--name", "^Pelmora$"});
-        } catch (const std::exception&) {
-            return false; // None yet.
-        }
-        return !window.empty();
-    });
-    EXPECT_TRUE(shown) << "no window appeared";
-    return window.substr(0, window.find('\n'));
-}
-
-/// As the user does it, through the window manager.
-void closeWindow(const std::string& window)
-{
-    support::run({"xdotool", "windowactivate", "--sync", window, "key", "--clearmodifiers", "alt+F4"});
 }
 
 void skipOnboarding()
