@@ -14,16 +14,11 @@ namespace {
 namespace fs = std::filesystem;
 using program::closeWindow;
 using program::findWindow;
+using program::skipOnboarding;
 
 fs::path home()
 {
     return std::getenv("HOME");
-}
-
-void skipOnboarding()
-{
-    fs::create_directories(home() / ".config/pelmora");
-    std::ofstream(home() / ".config/pelmora/Pelmora.conf") << "[Settings]\nShowOnboardingScreen=false\n";
 }
 
 TEST(ProgramTest, withAnEmptyHomeTheWindowOpensAndClosingItEndsTheProgramWithZero)

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace program {
@@ -38,6 +41,14 @@ inline std::string findWindow(const std::string& pattern = mainWindow)
 inline void closeWindow(const std::string& window)
 {
     support::run({"xdotool", "windowactivate", "--sync", window, "key", "--clearmodifiers", "alt+F4"});
+}
+
+/// Settings in which the window opens on the downloads, with nothing in front.
+inline void skipOnboarding()
+{
+    const std::filesystem::path folder = std::filesystem::path(std::getenv("HOME")) / ".config/pelmora";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder / "Pelmora.conf") << "[Settings]\nShowOnboardingScreen=false\n";
 }
 
 } // namespace program

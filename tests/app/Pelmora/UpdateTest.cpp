@@ -7,7 +7,6 @@
 #include <support/Nginx.h>
 
 #include <cstdlib>
-#include <fstream>
 
 namespace {
 
@@ -76,8 +75,7 @@ protected:
     {
         fs::create_directories(installed);
         fs::copy_file(PELMORA_PROGRAM, installed / "pelmora");
-        fs::create_directories(home() / ".config/pelmora");
-        std::ofstream(home() / ".config/pelmora/Pelmora.conf") << "[Settings]\nShowOnboardingScreen=false\n";
+        program::skipOnboarding();
     }
 
     /// Serves a package of `entries` and an appcast under the maker's address that offers it with `digest`,
@@ -155,6 +153,21 @@ TEST_P(UpdateTest, aPackageThatDiffersFromTheFeedNeverRuns)
     EXPECT_THAT(program.output(), testing::Not(testing::HasSubstr("run shell commands")));
     EXPECT_FALSE(fs::exists(marker));
     EXPECT_EQ(fs::file_size(installed / "pelmora"), installedSize);
+}
+
+TEST(UpdateCheck, whenNoServerOfTheMakerAnswersTheCheckShowsNothing)
+{
+    program::skipOnboarding();
+    support::Process program({PELMORA_PROGRAM});
+    const std::string window = findWindow();
+
+    // The first check follows soon after the start.
+    const std::string failure = std::string("Request to 'https://") + corvane::addresses::makerDownloadHost +
+                                "/app/appcast/pelmora.xml' failed";
+    ASSERT_TRUE(support::waitUntil([&] { return program.errors().find(failure) != std::string::npos; }));
+    // A message about it would be modal and keep the window from closing.
+    closeWindow(window);
+    EXPECT_EQ(program.wait(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, UpdateTest, testing::Values(PackageWriter::SevenZip, PackageWriter::Zip),
