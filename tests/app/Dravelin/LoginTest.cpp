@@ -13,6 +13,7 @@ namespace {
 using namespace test;
 using AppUtils::Qml::AuthState;
 using Dravelin::ViewModel::Login;
+using Dravelin::ViewModel::MediaStack;
 
 class LoginTest : public MainFixture
 {
@@ -100,6 +101,23 @@ TEST_F(LoginTest, aSessionTheCoreRefusesIsNotKept)
     m_main.reset();
     start();
     EXPECT_EQ(login().state(), AuthState::LoggedOutState);
+}
+
+TEST_F(LoginTest, theFirstStackAfterASignInWaitsItsTurnAndSaysUntilWhen)
+{
+    start();
+    signIn();
+    m_main->addMyLiked("test");
+    auto* stack = static_cast<MediaStack*>(
+        Dravelin::ViewModel::MediaStackListViewModel::stackAt(m_main->stackListViewModel()->listFilter(), 0));
+    ASSERT_NE(stack, nullptr);
+
+    // The sign-in talked to the site, so at the lowest intensity the download keeps minutes of distance from it.
+    ASSERT_TRUE(support::waitUntil([&] { return stack->state() == MediaStack::CooldownState; }));
+    EXPECT_TRUE(
+        support::waitUntil([&] { return stack->loadStartTime() > QDateTime::currentDateTime().addSecs(5 * 60); }));
+    EXPECT_TRUE(stack->containLikedFilter());
+    EXPECT_FALSE(stack->containFeedFilter());
 }
 
 } // namespace

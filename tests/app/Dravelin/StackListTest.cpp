@@ -95,6 +95,19 @@ TEST_F(StackListTest, exportedStacksComeBackInAnotherFolderOnce)
     EXPECT_EQ(m_main->importStacks(file), Success);
     EXPECT_EQ(list().totalStacksCount(), 2);
     EXPECT_NE(m_main->importStacks(QDir::homePath() + "/missing.json"), Success);
+
+    // The new core is idle, so the first imported stack downloads at once. The second waits its turn at the lowest
+    // intensity, for minutes, and says until when.
+    const auto stackIn = [&](MediaStack::State state) -> SubscriptionDownloader::ViewModel::MediaStack* {
+        for (int row = 0; row < list().listFilter()->rowCount(); ++row)
+            if (auto* stack = MediaStackListViewModel::stackAt(list().listFilter(), row); stack->state() == state)
+                return stack;
+        return nullptr;
+    };
+    ASSERT_TRUE(
+        support::waitUntil([&] { return stackIn(MediaStack::DoneState) && stackIn(MediaStack::CooldownState); }));
+    EXPECT_EQ(stackIn(MediaStack::DoneState)->title(), "ana");
+    EXPECT_GT(stackIn(MediaStack::CooldownState)->loadStartTime(), QDateTime::currentDateTime().addSecs(5 * 60));
 }
 
 } // namespace
