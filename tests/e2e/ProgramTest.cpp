@@ -1,5 +1,6 @@
 #include <support/Process.h>
 #include <support/Wait.h>
+#include <support/clips/Clips.h>
 #include <support/site/StandInSite.h>
 
 #include <gmock/gmock.h>
@@ -60,6 +61,24 @@ protected:
         ASSERT_TRUE(shown) << "no window appeared";
         m_window = m_window.substr(0, m_window.find('\n'));
         support::run({"xdotool", "windowactivate", "--sync", m_window});
+    }
+
+    /// Waits for a window whose title matches `pattern`, and activates it.
+    [[nodiscard]] bool dialogShown(const std::string& pattern)
+    {
+        std::string dialog;
+        const bool shown = support::waitUntil([&] {
+            try {
+                dialog = support::run({"xdotool", "search", "--onlyvisible", "--name", pattern});
+            } catch (const std::exception&) {
+                return false;
+            }
+            return !dialog.empty();
+        });
+        if (!shown)
+            return false;
+        support::run({"xdotool", "windowactivate", "--sync", dialog.substr(0, dialog.find('\n'))});
+        return true;
     }
 
     void key(const std::string& keys)
@@ -153,6 +172,38 @@ TEST_F(ProgramTest, afterACrashTheUserIsAskedOnceWhetherLogFilesGoWithTheReports
         key("Return");
         return settingsText().find("SendCrashAttachments=true") != std::string::npos;
     }));
+}
+
+TEST_F(ProgramTest, aVideoChosenForWatermarkRemovalIsCopiedUnderVideosWithoutWatermark)
+{
+    const support::Clip clip;
+    const fs::path source = clip.render();
+    fs::create_directories(home() / ".config/pelmora");
+    std::ofstream(home() / ".config/pelmora/Pelmora.conf") << "[Settings]\nShowOnboardingScreen=false\n";
+    start();
+    ASSERT_TRUE(coreLoaded());
+
+    // Edit, the menu after File; with no subscriptions its first enabled entry is "Remove Watermark...".
+    support::run({"xdotool", "mousemove", "--window", m_window, "20", "15", "click", "1"});
+    key("Right");
+    key("Down");
+    key("Return");
+    ASSERT_TRUE(dialogShown("hoose videos$")) << "no open dialog appeared";
+    // The file name field has the focus.
+    support::run({"xdotool", "type", "--delay", "20", source.string()});
+    support::run({"xdotool", "key", "Return"});
+
+    const fs::path folder = outputFolder() / "Videos without watermark";
+    const fs::path copy = folder / "clip.mp4";
+    const fs::path cover = folder / "cover/clip.jpeg";
+    EXPECT_TRUE(support::waitUntil([&] { return fs::exists(copy) && fs::exists(cover); }))
+        << "no copy and cover in " << folder;
+    ASSERT_TRUE(fs::exists(copy));
+    EXPECT_GT(fs::file_size(cover), 0U);
+    // Every frame is there, in the copy's video stream.
+    EXPECT_EQ(support::run({"ffprobe", "-v", "error", "-select_streams", "v", "-count_packets", "-show_entries",
+                            "stream=codec_name,nb_read_packets", "-of", "csv=p=0", copy}),
+              "h264," + std::to_string(clip.frames) + "\n");
 }
 
 } // namespace
