@@ -4,7 +4,7 @@
 #include <corvane/webengine/WebEngineView.h>
 
 #include <support/Answer.h>
-#include <support/site/StandInSite.h>
+#include <support/site/SampleWorld.h>
 
 #include <gmock/gmock.h>
 
@@ -40,7 +40,7 @@ std::shared_ptr<ApplicationContext> openLibrary(const std::filesystem::path& fol
 
 /// The downloader core over the real web engine, the real HTTP client and the stand-in site, saving into a folder that
 /// lives as long as the test.
-class CoreFixture : public testing::Test
+class CoreFixture : public testing::Test, protected site::SampleWorld
 {
 protected:
     ~CoreFixture() override;
@@ -76,14 +76,6 @@ protected:
     static SubscriptionInfo track(const site::Track& track);
 
     const std::filesystem::path m_output = makeOutputFolder();
-    const site::Account m_alice{.name = "alice", .posts = site::makePosts("alice", 7)};
-    const site::Account m_me{.name = "me",
-                             .posts = site::makePosts("me", 1, 201),
-                             .liked = site::makePosts("bob", 4, 301),
-                             .favorites = site::makePosts("bob", 5, 401)};
-    const site::Hashtag m_cats{"cats", site::makePosts("carol", 4, 501)};
-    const site::Track m_song{"9", "My Song", site::makePosts("dave", 6, 601)};
-    site::StandInSite m_site{{.accounts = {m_alice, m_me}, .hashtags = {m_cats}, .tracks = {m_song}}};
 
     std::unique_ptr<webengine::WebEngineView> m_view;
     std::shared_ptr<ApplicationContext> m_context;

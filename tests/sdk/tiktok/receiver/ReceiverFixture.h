@@ -5,7 +5,7 @@
 #include <corvane/webengine/WebEngineView.h>
 
 #include <support/Answer.h>
-#include <support/site/StandInSite.h>
+#include <support/site/SampleWorld.h>
 
 #include <gmock/gmock.h>
 
@@ -39,7 +39,7 @@ struct Pack
 Ids idsOf(const site::Posts& posts);
 
 /// A receiver core over the real web engine, the real HTTP client and the stand-in site.
-class ReceiverFixture : public testing::Test
+class ReceiverFixture : public testing::Test, protected site::SampleWorld
 {
 protected:
     /// Retries at once, and waits for what must come as long as a loaded machine may need.
@@ -77,15 +77,6 @@ protected:
 
     /// After every report that is under way has arrived.
     StoredAccount storedAccount();
-
-    const site::Account m_alice{.name = "alice", .posts = site::makePosts("alice", 7)};
-    const site::Account m_me{.name = "me",
-                             .posts = site::makePosts("me", 1, 201),
-                             .liked = site::makePosts("bob", 4, 301),
-                             .favorites = site::makePosts("bob", 5, 401)};
-    const site::Hashtag m_cats{"cats", site::makePosts("carol", 4, 501)};
-    const site::Track m_song{"9", "My Song", site::makePosts("dave", 6, 601)};
-    site::StandInSite m_site{{.accounts = {m_alice, m_me}, .hashtags = {m_cats}, .tracks = {m_song}}};
 
     /// Written on the async context.
     StoredAccount m_stored;
