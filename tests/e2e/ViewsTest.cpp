@@ -1,5 +1,6 @@
 #include <Base/network/NetworkReachability.h>
 #include <Base/qml/MetaTypeInit.h>
+#include <Feedback/news/NewsCenter.h>
 #include <Gui/Translator.h>
 #include <Gui/qml/MetaTypeInit.h>
 #include <Mvvm/Dialog.h>
@@ -34,6 +35,9 @@ protected:
     {
         Base::NetworkReachability::create(corvane::http::HttpApplicationContext(pools.getIoContext().get_executor()),
                                           QStringList());
+        // The program always makes its news center; this one fetches nothing.
+        if (!Feedback::NewsCenter::isCreated())
+            Feedback::NewsCenter::create(nullptr, QString());
         Base::Qml::initResources();
         Gui::Qml::initResources();
         if (!Gui::Translator::instance())

@@ -2,6 +2,7 @@ import QtQuick
 import corvane.gui 1.1 as Gui
 import corvane.gui.vitrel 1.0 as Vitrel
 import corvane.gui.vitrel.singletones 1.0
+import corvane.feedback 1.0 as Feedback
 
 // The account panel: who is logged in, with a button to log in or out, and below it the product's actions.
 FocusScope {
@@ -25,6 +26,11 @@ FocusScope {
     implicitWidth: 300
     implicitHeight: column.implicitHeight
     Keys.onEscapePressed: closeRequested()
+    // Opening the panel shows every fragment received so far.
+    Component.onCompleted: if (visible && Feedback.NewsCenter) Feedback.NewsCenter.seeAll()
+    onVisibleChanged: if (visible && Feedback.NewsCenter) Feedback.NewsCenter.seeAll()
+
+    StoryViewer { id: storyViewer }
 
     Column {
         id: column
@@ -80,6 +86,9 @@ FocusScope {
             enabled: root.loginAvailable && !root.busy
             text: root.loggedIn ? qsTr("Log Out") : qsTr("Log In")
             onClicked: root.loggedIn ? root.logoutRequested() : root.loginRequested()
+        }
+        NewsRow {
+            onFragmentOpened: fragment => storyViewer.show(fragment)
         }
         Vitrel.Separator { width: parent.width }
         Column {

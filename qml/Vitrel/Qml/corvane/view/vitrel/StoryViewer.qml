@@ -1,0 +1,127 @@
+import QtQuick
+import QtQuick.Controls
+import corvane.gui 1.1 as Gui
+import corvane.gui.vitrel 1.0 as Vitrel
+import corvane.gui.vitrel.singletones 1.0
+import corvane.feedback 1.0 as Feedback
+
+// Shows a news fragment slide after slide, marking each watched and moving on after its duration.
+Popup {
+    id: root
+
+    property var fragment: null
+    property int current: 0
+    readonly property var slides: fragment ? fragment.slides : []
+    readonly property var slide: current >= 0 && current < slides.length ? slides[current] : null
+
+    function show(newsFragment) {
+        fragment = newsFragment
+        const next = newsFragment.watched ? 0 : newsFragment.lastWatchedSlide + 1
+        current = next < newsFragment.slideCount ? next : 0
+        newsFragment.sendNewsShowEvent()
+        open()
+    }
+
+    objectName: "storyViewer"
+    parent: Overlay.overlay
+    anchors.centerIn: parent
+    width: 360
+    height: 560
+    modal: true
+    focus: true
+    padding: 0
+    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    onSlideChanged: if (slide && opened) slide.watched = true
+    onOpened: if (slide) slide.watched = true
+    onClosed: {
+        fragment = null
+        if (Feedback.NewsCenter)
+            Feedback.NewsCenter.updateNewsFilter()
+    }
+
+    background: Rectangle {
+        radius: Style.radius
+        color: Gui.Theme.palette.baseColor
+        border.color: Gui.Theme.palette.borderColor
+    }
+
+    contentItem: FocusScope {
+        Accessible.name: root.fragment ? root.fragment.title : qsTr("News")
+        Keys.onLeftPressed: root.current = Math.max(0, root.current - 1)
+        Keys.onRightPressed: advance.advance()
+
+        Timer {
+            id: advance
+
+            function advance() {
+                if (root.current + 1 < root.slides.length)
+                    root.current += 1
+                else
+                    root.close()
+            }
+
+            running: root.opened && !!root.slide && root.slide.durationMs > 0
+            interval: root.slide ? root.slide.durationMs : 0
+            onTriggered: advance()
+        }
+        Image {
+            anchors.fill: parent
+            source: root.slide ? root.slide.background : ""
+            fillMode: Image.PreserveAspectCrop
+            asynchronous: true
+        }
+        Row {
+            id: progress
+            anchors { left: parent.left; right: parent.right; top: parent.top; margins: Style.spacing }
+            spacing: Style.spacingSmall
+
+            Repeater {
+                model: root.slides.length
+
+                Rectangle {
+                    required property int index
+                    width: (progress.width - progress.spacing * (root.slides.length - 1)) / root.slides.length
+                    height: 3
+                    radius: 1
+                    color: index <= root.current ? Gui.Theme.palette.primaryColor : Gui.Theme.palette.delimiterColor
+                }
+            }
+        }
+        Gui.Label {
+            anchors { left: parent.left; right: parent.right; top: progress.bottom; margins: Style.spacingLarge }
+            text: root.slide ? root.slide.text : ""
+            wrapMode: Text.Wrap
+            elide: Text.ElideRight
+            maximumLineCount: 12
+            textFormat: Text.PlainText
+        }
+        Column {
+            anchors { left: parent.left; right: parent.right; bottom: parent.bottom; margins: Style.spacingLarge }
+            spacing: Style.spacing
+
+            Repeater {
+                model: root.slide ? root.slide.items : []
+
+                Vitrel.Button {
+                    required property var modelData
+                    required property int index
+                    objectName: "storyButton" + index
+                    width: parent.width
+                    visible: modelData.type === Feedback.NewsContentAbstractItem.Button
+                    primary: true
+                    text: modelData.text
+                    enabled: modelData.url !== ""
+                    Accessible.name: text
+                    onClicked: modelData.trigger()
+                }
+            }
+        }
+        Vitrel.IconButton {
+            objectName: "storyClose"
+            anchors { right: parent.right; top: progress.bottom; margins: Style.spacing }
+            source: "qrc:/image/close.svg"
+            Accessible.name: qsTr("Close")
+            onClicked: root.close()
+        }
+    }
+}
