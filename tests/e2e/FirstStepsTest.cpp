@@ -1,0 +1,101 @@
+#include "ProgramTest.h"
+
+#include <support/Wait.h>
+#include <support/clips/Clips.h>
+#include <support/site/StandInSite.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace e2e {
+namespace {
+
+namespace fs = std::filesystem;
+namespace site = support::site;
+
+TEST_F(ProgramTest, aNewUserStepsThroughTheOnboardingAndTheCoreLoads)
+{
+    start();
+    // Nothing loads while the onboarding is shown.
+    EXPECT_FALSE(fs::exists(outputFolder() / "data.sqlite"));
+    EXPECT_EQ(m_program->output().find("ea=LoadFinish"), std::string::npos);
+
+    for (int step = 0; step < 4; ++step)
+        key("Return"); // Next, Next, Next, Get Started.
+
+    EXPECT_TRUE(coreLoaded());
+    EXPECT_TRUE(fs::exists(outputFolder() / "data.sqlite"));
+    EXPECT_TRUE(
+        support::waitUntil([&] { return settingsText().find("ShowOnboardingScreen=false") != std::string::npos; }));
+}
+
+TEST_F(ProgramTest, ctrlDAndAPastedLinkSaveTheVideo)
+{
+    const site::Post post{.id = "7001", .author = "ana", .createTime = 1700000000, .description = "a clip"};
+    site::World world;
+    world.accounts.push_back({.name = post.author, .posts = {post}});
+    site::StandInSite server(world);
+
+    skipOnboarding();
+    start();
+    ASSERT_TRUE(coreLoaded());
+
+    key("ctrl+d");
+    type(post.link());
+    key("Return");
+
+    EXPECT_TRUE(support::waitUntil([&] { return hasFile(outputFolder(), ".mp4", post.videoSize); }))
+        << "the video is not on disk";
+    EXPECT_FALSE(server.requests(post.videoPath()).empty());
+}
+
+TEST_F(ProgramTest, afterACrashTheUserIsAskedOnceWhetherLogFilesGoWithTheReports)
+{
+    // A report left by an earlier run.
+    const fs::path reports = home() / ".local/share/pelmora/Pelmora/crashdb/completed";
+    fs::create_directories(reports);
+    std::ofstream(reports / "1-1.txt") << "report";
+    skipOnboarding();
+    start();
+    ASSERT_TRUE(coreLoaded());
+
+    // Return answers with the first button, once the question is there to take it.
+    EXPECT_TRUE(support::waitUntil([&] {
+        key("Return");
+        return settingsText().find("SendCrashAttachments=true") != std::string::npos;
+    }));
+}
+
+TEST_F(ProgramTest, aVideoChosenForWatermarkRemovalIsCopiedUnderVideosWithoutWatermark)
+{
+    const support::Clip clip;
+    const fs::path source = clip.render();
+    skipOnboarding();
+    start();
+    ASSERT_TRUE(coreLoaded());
+
+    // Edit, the menu after File; with no subscriptions its first enabled entry is "Remove Watermark...".
+    support::run({"xdotool", "mousemove", "--window", m_window, "20", "15", "click", "1"});
+    key("Right");
+    key("Down");
+    key("Return");
+    ASSERT_TRUE(dialogShown("hoose videos$")) << "no open dialog appeared";
+    // The file name field has the focus.
+    support::run({"xdotool", "type", "--delay", "20", source.string()});
+    support::run({"xdotool", "key", "Return"});
+
+    const fs::path folder = outputFolder() / "Videos without watermark";
+    const fs::path copy = folder / "clip.mp4";
+    const fs::path cover = folder / "cover/clip.jpeg";
+    EXPECT_TRUE(support::waitUntil([&] { return fs::exists(copy) && fs::exists(cover); }))
+        << "no copy and cover in " << folder;
+    ASSERT_TRUE(fs::exists(copy));
+    EXPECT_GT(fs::file_size(cover), 0U);
+    // Every frame is there, in the copy's video stream.
+    EXPECT_EQ(support::run({"ffprobe", "-v", "error", "-select_streams", "v", "-count_packets", "-show_entries",
+                            "stream=codec_name,nb_read_packets", "-of", "csv=p=0", copy}),
+              "h264," + std::to_string(clip.frames) + "\n");
+}
+
+} // namespace
+} // namespace e2e

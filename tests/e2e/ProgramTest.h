@@ -1,0 +1,49 @@
+#pragma once
+
+#include <support/Process.h>
+
+#include <gmock/gmock.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace e2e {
+
+/// The home folder of the sandbox, where the program keeps its settings and library.
+std::filesystem::path home();
+
+/// Where the program saves what it downloads, unless the user chooses another folder.
+std::filesystem::path outputFolder();
+
+/// Writes settings under which the program starts without its onboarding, so that the core loads at once.
+void skipOnboarding();
+
+/// The shipped program, driven as a user drives it: keys go to its window through the X server. Every case fails
+/// if a view reported a fault.
+class ProgramTest : public testing::Test
+{
+protected:
+    ~ProgramTest() override;
+
+    void start();
+
+    /// Waits for a window whose title matches `pattern`, and activates it.
+    [[nodiscard]] bool dialogShown(const std::string& pattern);
+
+    void key(const std::string& keys);
+    void type(const std::string& text);
+
+    /// The usage event that the loaded core sends: the download commands are enabled from then on.
+    [[nodiscard]] bool coreLoaded();
+
+    std::string settingsText() const;
+
+    static bool hasFile(const std::filesystem::path& folder, const std::string& extension, std::uintmax_t size);
+
+    std::unique_ptr<support::Process> m_program;
+    std::string m_window;
+};
+
+} // namespace e2e
