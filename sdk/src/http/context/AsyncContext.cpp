@@ -56,6 +56,9 @@ boost::asio::any_io_executor AsyncContext::getWorkingService() const
 void AsyncContext::stop()
 {
     const std::lock_guard lock(m_lock);
+    // The pool's shutdown runs on the HTTP strand, so it has to start before the join that waits for it.
+    if (m_httpContext)
+        m_httpContext->releasePool();
     m_threadPool->join();
     // Only now: request performers hold the HTTP context by reference until their work ends.
     m_httpContext.reset();

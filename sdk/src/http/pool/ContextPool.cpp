@@ -2,6 +2,7 @@
 
 #include <corvane/http/HttpLogger.h>
 
+#include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/post.hpp>
 
 #include <cstdint>
@@ -14,10 +15,13 @@ namespace {
 /// Stands in the place of a pool that has been released; never a real object.
 pool* const releasedMarker = reinterpret_cast<pool*>(UINTPTR_MAX);
 
-/// Owns the pool until its shutdown has ended, and then destroys it.
+/// Owns the pool until its shutdown has ended, and then destroys it. Until then it counts as work of the pool's
+/// executor, so that whoever joins its threads waits for the shutdown.
 struct DestroyingShutdown final : pool::shutdown_job_base
 {
-    explicit DestroyingShutdown(std::unique_ptr<pool> owned) : owned(std::move(owned)) {}
+    explicit DestroyingShutdown(std::unique_ptr<pool> owned)
+        : work(boost::asio::make_work_guard(owned->get_executor())), owned(std::move(owned))
+    {}
 
     void complete(const boost::system::error_code& ec) override
     {
@@ -27,6 +31,7 @@ struct DestroyingShutdown final : pool::shutdown_job_base
         boost::asio::post(executor, [gone = std::shared_ptr<pool>(std::move(owned))] {});
     }
 
+    boost::asio::executor_work_guard<boost::asio::any_io_executor> work;
     std::unique_ptr<pool> owned;
 };
 

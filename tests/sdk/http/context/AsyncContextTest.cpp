@@ -102,6 +102,15 @@ TEST(AsyncContext, DuringTheStopTasksAreRefusedButTheirHttpContextStaysValid)
     EXPECT_THROW(context->getHttpService(), std::runtime_error);
 }
 
+TEST(AsyncContext, StopEndsTheShutdownOfTheHttpPoolBeforeItReturns)
+{
+    const support::CapturedLog log;
+    const auto context = std::make_shared<AsyncContext>();
+    ASSERT_NE(context->getHttpContext().pool(), nullptr);
+    context->stop();
+    EXPECT_EQ(log.count("http pool shutdown with ec"), 1);
+}
+
 TEST(AsyncContextBinder, DeliversCopiesOnTheWorkingStrandWhileTheContextLives)
 {
     const support::CapturedLog log;
