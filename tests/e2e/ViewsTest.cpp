@@ -456,6 +456,8 @@ TEST_F(ViewsTest, EverySettingsPageOpens)
         click(QString("settingsTab") + page);
         shoot(QString("settings-") + QString(page).toLower());
     }
+    EXPECT_EQ(item("notifyCompleted")->property("text").toString(), "Show notification when downloads are completed");
+    EXPECT_EQ(item("notifyErrors")->property("text").toString(), "Show notification about download errors");
     click("settingsTabAuthorization");
     EXPECT_TRUE(item("accountText")->property("text").toString().startsWith("Log in to your TikTok account"));
     click("accountLogin");
