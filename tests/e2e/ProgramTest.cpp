@@ -62,7 +62,12 @@ ProgramTest::~ProgramTest()
 
 void ProgramTest::start()
 {
-    m_program = std::make_unique<support::Process>(support::Command{PELMORA_PROGRAM});
+    start(PELMORA_PROGRAM);
+}
+
+void ProgramTest::start(const fs::path& program)
+{
+    m_program = std::make_unique<support::Process>(support::Command{program.string()});
     const bool shown = support::waitUntil([&] {
         m_window = firstWindow("^Pelmora$");
         return !m_window.empty();

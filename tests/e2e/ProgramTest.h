@@ -28,6 +28,8 @@ protected:
     ~ProgramTest() override;
 
     void start();
+    /// Starts another copy of the program, such as an installed one.
+    void start(const std::filesystem::path& program);
 
     /// Waits for a window whose title matches `pattern`, and activates it.
     [[nodiscard]] bool dialogShown(const std::string& pattern);

@@ -456,6 +456,8 @@ TEST_F(ViewsTest, EverySettingsPageOpens)
         click(QString("settingsTab") + page);
         shoot(QString("settings-") + QString(page).toLower());
     }
+    EXPECT_EQ(item("notifyCompleted")->property("text").toString(), "Show notification when downloads are completed");
+    EXPECT_EQ(item("notifyErrors")->property("text").toString(), "Show notification about download errors");
     click("settingsTabAuthorization");
     EXPECT_TRUE(item("accountText")->property("text").toString().startsWith("Log in to your TikTok account"));
     click("accountLogin");
@@ -498,6 +500,52 @@ TEST_F(ViewsTest, PanelsAndAboutOpen)
     click("advancedDownloadButton");
     ASSERT_TRUE(item("advancedSubscribeSettings"));
     shoot("advanced-options");
+}
+
+TEST_F(ViewsTest, TheDownloadOptionsKeepTheDateRangeOrderedAndWithinItsYears)
+{
+    show();
+    click("searchQuery");
+    type("dance");
+    key(Qt::Key_Escape);
+    click("advancedDownloadButton");
+    ASSERT_TRUE(item("dateFrom"));
+    const auto enter = [&](const char* field, const QString& text) {
+        click(field);
+        key(Qt::Key_A, Qt::ControlModifier);
+        key(Qt::Key_Delete);
+        type(text);
+        key(Qt::Key_Tab);
+    };
+    const auto bound = [&](const char* name) {
+        return eval(QString("Qt.formatDate(filtersViewModel.%1, 'yyyy-MM-dd')").arg(name)).toString();
+    };
+    const auto shown = [&](const char* field) { return item(field)->property("text").toString(); };
+
+    enter("dateFrom", "2024-05-10");
+    EXPECT_EQ(bound("dateFrom"), "2024-05-10");
+    EXPECT_TRUE(item("optionsReset")->isEnabled());
+
+    // An end before the start moves the start along.
+    enter("dateTo", "2024-05-01");
+    EXPECT_EQ(bound("dateTo"), "2024-05-01");
+    EXPECT_EQ(bound("dateFrom"), "2024-05-01");
+    EXPECT_EQ(shown("dateFrom"), "2024-05-01");
+
+    enter("dateFrom", "1999-12-31");
+    EXPECT_EQ(shown("dateFrom"), "2000-01-01");
+    // A day that does not exist, or no day at all, leaves the bound as it was.
+    for (const char* typed : {"2024-02-30", "soon"}) {
+        enter("dateFrom", typed);
+        EXPECT_EQ(shown("dateFrom"), "2000-01-01") << typed;
+    }
+    enter("dateTo", "");
+    EXPECT_EQ(bound("dateTo"), "");
+    shoot("advanced-options-dates");
+
+    click("optionsReset");
+    EXPECT_EQ(shown("dateFrom"), "");
+    EXPECT_EQ(bound("dateFrom"), "");
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <Dravelin/login/Login.h>
 #include <Feedback/analytics/RunLogger.h>
+#include <Notification/Center.h>
 
 #include <QPointer>
 #include <QTimer>
@@ -14,6 +15,8 @@ namespace {
 constexpr char likedKey[] = "Advertising/showDownloadLikedByMe";
 constexpr char favoritesKey[] = "Advertising/showDownloadMyFavorites";
 constexpr char logInKey[] = "Advertising/ShowLogin";
+constexpr char autoUpdateKey[] = "Advertising/ShowAutoUpdate";
+constexpr char autoUpdateAdvert[] = "ads-auto-update-stack";
 /// Every third run offers something.
 constexpr int runsPerAdvert = 3;
 
@@ -29,7 +32,9 @@ bool coinFlip()
 AdvertisingNotificationsManager::AdvertisingNotificationsManager(QSharedPointer<Login> login,
                                                                  std::chrono::milliseconds delay)
     : m_login(std::move(login)), m_delay(delay)
-{}
+{
+    initAdventOnStackUpdate();
+}
 
 void AdvertisingNotificationsManager::start()
 {
@@ -58,6 +63,27 @@ void AdvertisingNotificationsManager::showAdvertisement()
     case AppUtils::Qml::AuthState::LoadState:
         return;
     }
+}
+
+void AdvertisingNotificationsManager::registerAdverts()
+{
+    if (isShown(autoUpdateKey))
+        appendAdvert({[this] { showAutoUpdateAdvert(); }, autoUpdateKey});
+}
+
+void AdvertisingNotificationsManager::showAutoUpdateAdvert()
+{
+    if (Notification::Center::instance() && Notification::Center::instance()->hasNotification(autoUpdateAdvert))
+        return;
+    Notification::NotificationData data;
+    data.type = Notification::NotificationType::Feature;
+    data.title = tr("Turn on the Auto Update");
+    data.analyticsId = autoUpdateAdvert;
+    data.pin = true;
+    data.firstAction = std::make_unique<Notification::Action>(
+        tr("Dismiss"), [self = QPointer(this)] { self ? self->removeAdvert(autoUpdateKey) : dismiss(autoUpdateKey); },
+        true);
+    push(std::move(data), autoUpdateAdvert);
 }
 
 void AdvertisingNotificationsManager::showMyLikedAdvert()

@@ -12,7 +12,7 @@ namespace Dravelin::ViewModel {
 class Login;
 
 /// On every third run, offers one feature the user has not tried: their liked posts, their favourites, or signing in,
-/// which both need. GUI thread only.
+/// which both need. Between those, the rotation of stack updates suggests turning on the auto-update. GUI thread only.
 class AdvertisingNotificationsManager : public SubscriptionDownloader::ViewModel::AdvertisingNotificationsManagerBase
 {
     Q_OBJECT
@@ -32,7 +32,11 @@ signals:
 public slots:
     void showAdvertisement();
 
+protected:
+    void registerAdverts() override;
+
 private:
+    void showAutoUpdateAdvert();
     void showMyLikedAdvert();
     void showMyFavoritesAdvert();
     void showLogInAdvert();

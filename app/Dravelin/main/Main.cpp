@@ -490,12 +490,20 @@ void Main::connectChildren()
     connect(this, &Main::loadFolderFinishedSuccess, m_stackListViewModel.get(),
             &MediaStackListViewModel::onFolderFinishSuccessed);
     connect(m_stackListViewModel.get(), &MediaStackListViewModel::stackInserted, this, &Main::onStackInserted);
+    connect(m_stackListViewModel.get(), &MediaStackListViewModel::stackUpdateTriggered, this,
+            &Main::onStackUpdateTriggered);
     // Once: the advertising manager lives as long as this object, and `initialize` may run again.
     AdvertisingNotificationsManager* adverts = m_advertisingNotificationsManager.get();
     connect(adverts, &AdvertisingNotificationsManager::myLikedAdvertTriggered, this, &Main::addMyLiked);
     connect(adverts, &AdvertisingNotificationsManager::myFavoritesAdvertTriggered, this, &Main::addMyFavorites);
     connect(adverts, &AdvertisingNotificationsManager::logInAdvertTriggered, m_settingsViewModel.data(),
             &Settings::showAccountTabRequested);
+}
+
+void Main::onStackUpdateTriggered()
+{
+    if (m_advertisingNotificationsManager)
+        m_advertisingNotificationsManager->onStackUpdated();
 }
 
 void Main::connectSettings()

@@ -159,6 +159,8 @@ protected slots:
     void onStackInserted(QSharedPointer<Dravelin::ViewModel::MediaStack> stack);
     /// A hook for derived classes: a stack has saved media.
     virtual void onMediaLoaded() {}
+    /// Counts the update for the notices that take turns.
+    void onStackUpdateTriggered();
 
 private:
     void connectChildren();

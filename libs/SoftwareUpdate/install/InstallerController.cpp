@@ -23,6 +23,11 @@ InstallerController::~InstallerController()
     delete m_downloadView;
 }
 
+DownloadView* InstallerController::downloadView() const
+{
+    return m_downloadView;
+}
+
 QString InstallerController::manualUpdateMessage() const
 {
     return SoftwareUpdate::manualUpdateMessage(m_troubleshootingUrl);

@@ -23,7 +23,7 @@ public:
                         const QString& troubleshootingUrl, QObject* parent = nullptr);
     ~InstallerController() override;
 
-    DownloadView* downloadView() const { return m_downloadView; }
+    DownloadView* downloadView() const;
 
 protected:
     virtual QString manualUpdateMessage() const;

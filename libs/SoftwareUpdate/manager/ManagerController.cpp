@@ -46,6 +46,16 @@ ManagerController::~ManagerController()
     deleteUpdateView();
 }
 
+UpdateView* ManagerController::updateView() const
+{
+    return m_updateView;
+}
+
+DownloadView* ManagerController::downloadView() const
+{
+    return m_downloadView;
+}
+
 QString ManagerController::manualUpdateMessage() const
 {
     return SoftwareUpdate::manualUpdateMessage(m_troubleshootingUrl);

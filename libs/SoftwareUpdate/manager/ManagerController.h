@@ -29,8 +29,8 @@ public:
                       std::chrono::milliseconds checkInterval = std::chrono::hours(3));
     ~ManagerController() override;
 
-    UpdateView* updateView() const { return m_updateView; }
-    DownloadView* downloadView() const { return m_downloadView; }
+    UpdateView* updateView() const;
+    DownloadView* downloadView() const;
 
 protected:
     virtual QString manualUpdateMessage() const;

@@ -129,6 +129,11 @@ void DownloadView::showState(const QString& title, int value, bool cancelShown, 
     m_progressLabel->hide();
     m_cancelButton->setVisible(cancelShown);
     m_actionButton->setVisible(actionShown);
+    // A hidden button takes the keyboard with it; Return and Space belong to the one that is shown.
+    if (actionShown)
+        m_actionButton->setFocus();
+    else if (cancelShown)
+        m_cancelButton->setFocus();
 }
 
 void DownloadView::buttonClicked()

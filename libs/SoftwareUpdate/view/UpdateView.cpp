@@ -210,7 +210,8 @@ int showMessageBox(const QString& text, const QString& informativeText, const QS
         buttons.append(box.addButton(actionText, QMessageBox::AcceptRole));
         buttons.append(box.addButton(QCoreApplication::translate("QObject", "Close"), QMessageBox::RejectRole));
     }
-    box.setDefaultButton(buttons.front());
+    // With an action offered, Return closes: the action opens another program.
+    box.setDefaultButton(buttons.back());
     box.setEscapeButton(buttons.back());
     if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
         grid->addItem(new QSpacerItem(320, 0, QSizePolicy::Minimum, QSizePolicy::Expanding), grid->rowCount(), 0, 1,

@@ -76,4 +76,27 @@ TEST_F(AdvertisingTest, otherRunsOfferNothing)
     EXPECT_FALSE(offersSigningIn());
 }
 
+TEST_F(AdvertisingTest, everyFifthStackUpdateSuggestsTheAutoUpdateUntilTheUserDismissesIt)
+{
+    constexpr char autoUpdateAdvert[] = "ads-auto-update-stack";
+    const auto afterUpdates = [&](int updates) {
+        for (int update = 0; update < updates; ++update)
+            m_adverts.onStackUpdated();
+        return newestNotice(autoUpdateAdvert);
+    };
+    EXPECT_EQ(afterUpdates(4), nullptr);
+    Notification::Notification* notice = afterUpdates(1);
+    ASSERT_NE(notice, nullptr);
+    EXPECT_EQ(notice->title(), "Turn on the Auto Update");
+
+    notice->firstAction()->action()->trigger();
+    EXPECT_FALSE(QSettings().value("Advertising/ShowAutoUpdate").toBool());
+    EXPECT_EQ(afterUpdates(10), notice) << "no second notice";
+    // Nor in a later run.
+    AdvertisingNotificationsManager later(m_login, delay);
+    for (int update = 0; update < 10; ++update)
+        later.onStackUpdated();
+    EXPECT_EQ(newestNotice(autoUpdateAdvert), notice);
+}
+
 } // namespace

@@ -1,6 +1,8 @@
 #include <Dravelin/search/SearchFilters.h>
 #include <Dravelin/search/SuggestionsList.h>
 
+#include <support/qt/Qml.h>
+
 #include <QSignalSpy>
 
 namespace {
@@ -47,6 +49,23 @@ TEST(SearchFiltersTest, theDateRangeCoversWholeLocalDays)
 
     filters.setDateTo({});
     EXPECT_FALSE(filters.coreFilters().toDate.has_value());
+}
+
+TEST(SearchFiltersTest, theDaysThatTheViewWritesArriveAsTheyWereTyped)
+{
+    // East of UTC, the local midnight that the view writes is the day before in UTC.
+    qputenv("TZ", "Asia/Tokyo");
+    QQmlEngine engine;
+    SearchFilters filters;
+    QQmlEngine::setContextForObject(&filters, engine.rootContext());
+    support::evaluate(filters, "dateFrom = new Date(2024, 4, 10)");
+    EXPECT_EQ(filters.dateFrom(), QDate(2024, 5, 10));
+    EXPECT_EQ(support::evaluate(filters, "Qt.formatDate(dateFrom, 'yyyy-MM-dd')").toString(), "2024-05-10");
+
+    // What an emptied field writes.
+    support::evaluate(filters, "dateFrom = new Date(NaN)");
+    EXPECT_TRUE(filters.dateFrom().isNull());
+    EXPECT_FALSE(filters.resetAvailable());
 }
 
 QVariantList suggestions(std::initializer_list<std::pair<const char*, corvane::dravelin::SubscriptionType>> hits)

@@ -15,7 +15,9 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTextBrowser>
+#include <QTimer>
 
 using SoftwareUpdate::DownloadView;
 using SoftwareUpdate::UpdateView;
@@ -78,6 +80,34 @@ TEST(DownloadView, AsksToCancelOnEscapeUntilAButtonIsPressed)
     child<QPushButton>(view, "cancelButton")->click();
     view.reject();
     EXPECT_EQ(cancel.size(), 3);
+}
+
+TEST(DownloadView, ReturnGoesToTheButtonThatIsShown)
+{
+    DownloadView view;
+    view.show();
+    view.downloadProgress(512, 1024);
+    EXPECT_EQ(view.focusWidget(), child<QPushButton>(view, "cancelButton"));
+    const QSignalSpy cancel(&view, &DownloadView::cancelSelected);
+    QTest::keyClick(view.focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(cancel.size(), 1);
+
+    view.extractCompleted();
+    EXPECT_EQ(view.focusWidget(), child<QPushButton>(view, "actionButton"));
+}
+
+TEST(UpdateMessageBox, ReturnTakesTheButtonThatCloses)
+{
+    const auto pressReturn = [] {
+        QTimer::singleShot(0, [] {
+            ASSERT_TRUE(support::waitUntil([] { return QApplication::activeModalWidget() != nullptr; }));
+            QTest::keyClick(QApplication::activeModalWidget(), Qt::Key_Return);
+        });
+    };
+    pressReturn();
+    EXPECT_EQ(SoftwareUpdate::showMessageBox("Failed", "Try again", "View Site"), 1);
+    pressReturn();
+    EXPECT_EQ(SoftwareUpdate::showMessageBox("Up to date", "", ""), 0);
 }
 
 TEST(UpdateView, OffersThePatchAndReportsTheChoice)

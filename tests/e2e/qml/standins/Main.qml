@@ -58,11 +58,13 @@ QtObject {
     property QtObject filtersViewModel: QtObject {
         property int filters: 1
         property bool uninterruptedDownload: false
-        readonly property bool resetAvailable: filters !== 1 || uninterruptedDownload
+        property date dateFrom
+        property date dateTo
+        readonly property bool resetAvailable: filters !== 1 || uninterruptedDownload || !isNaN(dateFrom) || !isNaN(dateTo)
         readonly property bool downloadAvailable: filters !== 0
         function addFilter(flag) { filters |= flag }
         function removeFilter(flag) { filters &= ~flag }
-        function reset() { filters = 1; uninterruptedDownload = false }
+        function reset() { filters = 1; uninterruptedDownload = false; dateFrom = new Date(NaN); dateTo = new Date(NaN) }
     }
 
     property QtObject loginViewModel: QtObject {

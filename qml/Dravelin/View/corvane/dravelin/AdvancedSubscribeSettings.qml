@@ -3,7 +3,8 @@ import corvane.gui.vitrel 1.0 as Vitrel
 import corvane.subscriptiondownloader 1.0 as SubscriptionDownloader
 import corvane.application 1.0 as Application
 
-// What a new account subscription downloads: its feed, its liked posts, and whether all of it in one go.
+// What a new account subscription downloads: its feed, its liked posts, the days it keeps, and whether all of it in
+// one go.
 SubscriptionDownloader.SubscriptionOptions {
     id: root
 
@@ -27,6 +28,10 @@ SubscriptionDownloader.SubscriptionOptions {
     downloadAvailable: !!filters && filters.downloadAvailable && !!viewModel && viewModel.downloadAvailable
     onResetRequested: filters.reset()
 
+    DateRange {
+        width: parent.width
+        filters: root.filters
+    }
     Vitrel.Switch {
         objectName: "uninterruptedDownload"
         width: parent.width

@@ -15,7 +15,7 @@ Column {
         objectName: "notifyCompleted"
         width: parent.width
         focus: true
-        text: qsTr("Notify when a download is complete")
+        text: qsTr("Show notification when downloads are completed")
         enabled: !!root.viewModel
         checked: !!root.viewModel && root.viewModel.downloadCompletedNotificationsEnabled
         onToggled: root.viewModel.downloadCompletedNotificationsEnabled = checked
@@ -23,7 +23,7 @@ Column {
     Vitrel.Switch {
         objectName: "notifyErrors"
         width: parent.width
-        text: qsTr("Notify when a download fails")
+        text: qsTr("Show notification about download errors")
         enabled: !!root.viewModel
         checked: !!root.viewModel && root.viewModel.downloadErrorNotificationsEnabled
         onToggled: root.viewModel.downloadErrorNotificationsEnabled = checked

@@ -10,7 +10,8 @@ FocusScope {
     property string title: qsTr("Advanced Download Options")
     // Each is { title, icon, checked, toggle(on) }.
     property var contentSwitches: []
-    property alias additionalContent: additional.data
+    // What a product adds below the content switches.
+    default property alias additionalContent: additional.data
     property bool resetAvailable: false
     property bool downloadAvailable: true
 

@@ -1,0 +1,93 @@
+import QtQuick
+import corvane.gui 1.1 as Gui
+import corvane.gui.vitrel.singletones 1.0
+
+// The days whose posts a new subscription keeps, both included. An empty field sets no bound; the range stays
+// ordered and between 2000-01-01 and today.
+Column {
+    id: root
+
+    property var filters: null
+
+    readonly property string dayFormat: "yyyy-MM-dd"
+
+    // The day of a text in the day format, or null for an empty, unreadable or impossible one.
+    function parsed(text) {
+        const match = /^(\d{4})-(\d{2})-(\d{2})$/.exec(text.trim())
+        if (!match)
+            return null
+        const day = new Date(+match[1], +match[2] - 1, +match[3])
+        // Date moves the 30th of February on into March.
+        return day.getMonth() === +match[2] - 1 && day.getDate() === +match[3] ? day : null
+    }
+    function isDay(day) { return !!day && !isNaN(day.getTime()) }
+    function shown(day) { return isDay(day) ? Qt.formatDate(day, dayFormat) : "" }
+    function clamped(day) {
+        const now = new Date()
+        const today = new Date(now.getFullYear(), now.getMonth(), now.getDate())
+        const earliest = new Date(2000, 0, 1)
+        return day < earliest ? earliest : day > today ? today : day
+    }
+
+    // Takes what the user typed in one field; the other bound follows when the range would turn round.
+    function apply(field, isFrom) {
+        if (field.text.trim() === "") {
+            filters[isFrom ? "dateFrom" : "dateTo"] = new Date(NaN)
+            return
+        }
+        const typed = parsed(field.text)
+        if (!typed) {
+            field.text = shown(isFrom ? filters.dateFrom : filters.dateTo)
+            return
+        }
+        const day = clamped(typed)
+        const other = isFrom ? filters.dateTo : filters.dateFrom
+        if (isDay(other) && (isFrom ? day > other : day < other))
+            filters[isFrom ? "dateTo" : "dateFrom"] = day
+        filters[isFrom ? "dateFrom" : "dateTo"] = day
+        field.text = shown(day)
+    }
+
+    spacing: Style.spacingSmall
+
+    Gui.Label {
+        text: qsTr("Date range")
+        color: Gui.Theme.palette.secondaryTextColor
+    }
+    Row {
+        width: parent.width
+        spacing: Style.spacing
+
+        Repeater {
+            model: [{ name: "dateFrom", title: qsTr("From Date") },
+                    { name: "dateTo", title: qsTr("To Date") }]
+
+            Column {
+                required property var modelData
+                width: (parent.width - Style.spacing) / 2
+                spacing: Style.spacingSmall
+
+                Gui.Label {
+                    text: modelData.title
+                    font.pixelSize: Gui.Theme.textMetrics.normalPixelSize - 1
+                }
+                Gui.TextField {
+                    id: field
+                    readonly property bool isFrom: modelData.name === "dateFrom"
+                    readonly property var bound: root.filters ? root.filters[modelData.name] : null
+                    objectName: modelData.name
+                    width: parent.width
+                    height: Style.controlHeight
+                    enabled: !!root.filters
+                    placeholderText: "YYYY-MM-DD"
+                    inputMethodHints: Qt.ImhDate
+                    text: root.shown(bound)
+                    Accessible.name: modelData.title
+                    // A binding is lost once the user types, so the view model's changes (a reset) are shown here.
+                    onBoundChanged: text = root.shown(bound)
+                    onEditingFinished: root.apply(field, isFrom)
+                }
+            }
+        }
+    }
+}

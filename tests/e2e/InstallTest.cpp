@@ -1,0 +1,57 @@
+#include "ProgramTest.h"
+
+#include <support/Process.h>
+
+#include <gmock/gmock.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+
+namespace e2e {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::HasSubstr;
+
+using InstalledProgram = ProgramTest;
+
+/// The program named by the entry's Exec line, which quotes it as one argument.
+fs::path programOf(const fs::path& entry)
+{
+    std::ifstream file(entry);
+    const std::string text{std::istreambuf_iterator<char>(file), {}};
+    std::smatch exec;
+    if (!std::regex_search(text, exec, std::regex(R"re(\nExec="([^"\\]*)"\n)re")))
+        return {};
+    return exec[1].str();
+}
+
+TEST_F(InstalledProgram, runsFromItsFolderAndTheDesktopEntryStartsIt)
+{
+    // A blank in the prefix, as in a user's own folder name.
+    const fs::path prefix = fs::temp_directory_path() / "Pel mora";
+    support::run({PELMORA_CMAKE, "--install", PELMORA_BUILD_FOLDER, "--prefix", prefix.string()});
+
+    const fs::path folder = prefix / "pelmora";
+    for (const char* name : {"pelmora", "crashpad_handler", "Resources/audio/alert.mp3"})
+        EXPECT_TRUE(fs::is_regular_file(folder / name)) << name;
+    for (const char* size : {"16x16", "32x32", "48x48", "64x64", "128x128", "256x256"})
+        EXPECT_TRUE(fs::is_regular_file(prefix / "share/icons/hicolor" / size / "apps/pelmora.png")) << size;
+    EXPECT_TRUE(fs::is_regular_file(prefix / "share/icons/hicolor/scalable/apps/pelmora.svg"));
+    EXPECT_EQ(fs::canonical(prefix / "bin/pelmora"), fs::canonical(folder / "pelmora"));
+    // Libraries that an update brings beside the program are found there.
+    EXPECT_THAT(support::run({"readelf", "--dynamic", (folder / "pelmora").string()}), HasSubstr("[$ORIGIN]"));
+
+    const fs::path entry = prefix / "share/applications/pelmora.desktop";
+    EXPECT_NO_THROW(support::run({"desktop-file-validate", entry.string()}));
+    const fs::path program = programOf(entry);
+    ASSERT_EQ(program, folder / "pelmora");
+
+    skipOnboarding();
+    start(program);
+    EXPECT_TRUE(coreLoaded());
+}
+
+} // namespace
+} // namespace e2e
