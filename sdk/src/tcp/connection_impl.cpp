@@ -35,6 +35,11 @@ bool transfer_state::has_deadline() const
     return timer.expiry() != noDeadline;
 }
 
+bool transfer_state::deadline_passed() const
+{
+    return timer.expiry() <= connection::clock::now();
+}
+
 connection::impl::impl(const char* name, const asio::any_io_executor& executor)
     : logger(name, this), socket(executor), read_state(executor), write_state(executor)
 {}
@@ -66,6 +71,9 @@ void connection::impl::before_transfer_initiated(const lock_type& lock, error_co
         ec = error::lock_required;
     else if (state.pending)
         ec = error::operation_pending;
+    else if (state.deadline_passed())
+        // Started, it would race the timer and might even succeed, after the caller's deadline.
+        ec = error::timeout;
     if (ec)
         return logger.error("before_transfer_initiated completed with ec = %1%, %2%", ec, ec.message());
 

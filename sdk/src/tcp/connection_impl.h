@@ -17,6 +17,8 @@ struct transfer_state
     explicit transfer_state(const boost::asio::any_io_executor& executor);
 
     bool has_deadline() const;
+    /// Its deadline lies in the past, so that an operation started now may only time out.
+    bool deadline_passed() const;
 
     /// Expires at the direction's deadline; at the end of time when it has none.
     boost::asio::steady_timer timer;
