@@ -219,8 +219,10 @@ void connection::impl::settle(transfer_state& state, error_code& ec)
     if (!state.has_deadline())
         return;
     ++state.tick;
-    // Nothing left to cancel: the timer has fired, and perhaps ended the operation.
-    if (state.timer.cancel() == 0 && state.timeout) {
+    // Nothing left to cancel: the timer has fired, and perhaps ended the operation. Its handler may still be queued
+    // behind this completion, as when the deadline had passed before the operation began; the time tells then.
+    const bool fired = state.timer.cancel() == 0;
+    if (fired && (state.timeout || state.timer.expiry() <= connection::clock::now())) {
         ec = error::timeout;
         state.timeout = false;
     }

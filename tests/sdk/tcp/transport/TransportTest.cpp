@@ -75,6 +75,9 @@ TEST_F(TransportTest, ADeadlineHoldsForEveryLaterOperationUntilItIsSetAgain)
     EXPECT_EQ(read(), Outcome({}, 4));
     transport.expires_at(connection::clock::time_point::min());
     EXPECT_EQ(read().first, error::timeout);
+    // A write that the socket takes at once still ends with the deadline that had passed before it began.
+    for (int i = 0; i < 50; ++i)
+        ASSERT_EQ(write("x").first, error::timeout) << i;
 }
 
 TEST_F(TransportTest, AShutdownWaitsForCancelledTransfersOrRefuses)
