@@ -6,11 +6,14 @@
 #include <support/qt/Qml.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QQuickItem>
 #include <QTest>
 #include <gmock/gmock.h>
+
+#include <tuple>
 
 namespace {
 
@@ -253,6 +256,33 @@ TEST_F(DialogHost, ChoosersRememberTheirFoldersAcrossRuns)
     choose("list.txt");
     EXPECT_EQ(host->showOpenDialog(false), QStringList{folder + "/list.txt"});
     EXPECT_EQ(QSettings().value("Dialog/dirDialogDirectory"), folder);
+}
+
+TEST_F(DialogHost, TheSaveChooserStartsInAFolderThatExistsAndAddsTheSuffixOfTheChosenType)
+{
+    const QString folder = support::makeTemporaryFolder().c_str();
+    const QString filters = "Export Files (*.dvl);;Text Files (*.txt);;All Files (*.*)";
+    const auto choose = [&](const QString& filter, const QString& typed) {
+        onModalWidget([=](QWidget& widget) {
+            auto& chooser = static_cast<QFileDialog&>(widget);
+            EXPECT_EQ(chooser.directory().absolutePath(), QDir::homePath());
+            // As the user picks the type.
+            auto* const types = chooser.findChild<QComboBox*>("fileTypeCombo");
+            types->setCurrentIndex(types->findText(filter));
+            emit types->activated(types->currentIndex());
+            emit types->textActivated(types->currentText());
+            chooser.findChild<QLineEdit*>("fileNameEdit")->setText(folder + "/" + typed);
+            static_cast<QDialog&>(chooser).accept();
+        });
+    };
+
+    for (const auto& [filter, typed, chosen] : {std::tuple{"Export Files (*.dvl)", "stacks", "stacks.dvl"},
+                                                {"Text Files (*.txt)", "stacks", "stacks.txt"},
+                                                {"Export Files (*.dvl)", "stacks.dvl", "stacks.dvl"},
+                                                {"All Files (*.*)", "stacks", "stacks.json"}}) {
+        choose(filter, typed);
+        EXPECT_EQ(host->showSaveDialog(filters, "/nowhere/at/all"), folder + "/" + chosen) << filter;
+    }
 }
 
 } // namespace
