@@ -114,6 +114,25 @@ TEST_F(DialogHost, AModalDialogGetsItsContextAndReturnsItsResult)
     EXPECT_TRUE(QGuiApplication::allWindows().isEmpty());
 }
 
+TEST_F(DialogHost, AModalDialogStandsOverTheWindowItBelongsTo)
+{
+    const QPointer<QQuickView> main = open("");
+    ASSERT_TRUE(main);
+    main->setGeometry(0, 0, 900, 700);
+    ASSERT_TRUE(waitUntil([&] { return main->geometry() == QRect(0, 0, 900, 700); }));
+
+    // The distance between the two centres, once the dialog is on the screen.
+    const QString view = qmlFile(R"(property int dialogResult: -1; signal dialogCloseRequested()
+        function dialogShowed() { Qt.callLater(() => {
+            const parent = windowContext.transientParent
+            dialogResult = Math.abs(windowContext.x + windowContext.width / 2 - parent.x - parent.width / 2)
+                         + Math.abs(windowContext.y + windowContext.height / 2 - parent.y - parent.height / 2)
+            dialogCloseRequested() }) })");
+    const int distance = host->showDialog(view, nullptr, Dialog::ApplicationModalDialog, main);
+    EXPECT_GE(distance, 0);
+    EXPECT_LE(distance, 1);
+}
+
 TEST_F(DialogHost, ABrokenViewThrowsInCppButIsLoggedInQml)
 {
     const support::CapturedLog log;
