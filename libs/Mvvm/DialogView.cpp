@@ -126,6 +126,9 @@ void DialogView::bringForward()
 
 void DialogView::exec()
 {
+    // Window managers here place a dialog where they like; users expect it over the window it belongs to.
+    if (const QWindow* parent = transientParent())
+        setPosition(parent->geometry().center() - QRect(QPoint(), size()).center());
     setVisible(true);
     Base::Log::trace("start", "ApplicationModalDialog is shown");
     QEventLoop loop;

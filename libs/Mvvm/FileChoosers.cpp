@@ -6,6 +6,27 @@
 #include <QSettings>
 
 namespace Mvvm::Qml {
+namespace {
+
+/// Used when the chosen name filter names no single suffix.
+constexpr char fallbackSuffix[] = "json";
+
+/// A folder that does not exist would make the chooser fall back to the working folder, which users never mean.
+QString existingOrHome(const QString& directory)
+{
+    return !directory.isEmpty() && QDir(directory).exists() ? directory : QDir::homePath();
+}
+
+/// The suffix of a name filter's first pattern, as in "Export Files (*.dvl)", or the fallback for "*" or "*.*".
+QString suffixOf(const QString& nameFilter)
+{
+    const qsizetype open = nameFilter.lastIndexOf('(');
+    const QString patterns = open < 0 ? nameFilter : nameFilter.mid(open + 1).chopped(nameFilter.endsWith(')'));
+    const QString suffix = QFileInfo(patterns.split(' ', Qt::SkipEmptyParts).value(0)).suffix();
+    return suffix.isEmpty() || suffix.contains('*') ? QString(fallbackSuffix) : suffix;
+}
+
+} // namespace
 
 FileChoosers::FileChoosers(const QString& defaultDirectory, const QString& settingsKeySuffix)
     : m_openDirectory("Dialog/openDialogDirectory" + settingsKeySuffix, defaultDirectory),
@@ -17,7 +38,7 @@ QStringList FileChoosers::open(bool singleSelect, const QString& filters, const 
                                const QString& title)
 {
     const FocusKeeper focus;
-    const QString start = m_openDirectory.unless(directory);
+    const QString start = existingOrHome(m_openDirectory.unless(directory));
     QStringList files = singleSelect ? QStringList{QFileDialog::getOpenFileName(nullptr, title, start, filters)}
                                      : QFileDialog::getOpenFileNames(nullptr, title, start, filters);
     files.removeAll(QString());
@@ -30,10 +51,14 @@ QString FileChoosers::save(const QString& filters, const QString& directory, con
                            const QString& fileName)
 {
     const FocusKeeper focus;
-    QFileDialog dialog(nullptr, title, m_saveDirectory.unless(directory) + QDir::separator() + fileName);
+    QFileDialog dialog(nullptr, title,
+                       existingOrHome(m_saveDirectory.unless(directory)) + QDir::separator() + fileName);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix("json");
     dialog.setNameFilter(filters);
+    // A typed name without a suffix gets the one of the chosen file type.
+    dialog.setDefaultSuffix(suffixOf(dialog.selectedNameFilter()));
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                     [&dialog](const QString& filter) { dialog.setDefaultSuffix(suffixOf(filter)); });
     const QString file = dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
     if (!file.isEmpty())
         m_saveDirectory.set(QFileInfo(file).path());
@@ -43,7 +68,8 @@ QString FileChoosers::save(const QString& filters, const QString& directory, con
 QString FileChoosers::chooseDirectory(const QString& directory, const QString& title)
 {
     const FocusKeeper focus;
-    const QString chosen = QFileDialog::getExistingDirectory(nullptr, title, m_chosenDirectory.unless(directory));
+    const QString chosen =
+        QFileDialog::getExistingDirectory(nullptr, title, existingOrHome(m_chosenDirectory.unless(directory)));
     if (!chosen.isEmpty())
         m_chosenDirectory.set(chosen);
     return chosen;

@@ -88,6 +88,17 @@ bool ProgramTest::dialogShown(const std::string& pattern)
     return true;
 }
 
+bool ProgramTest::dialogGone(const std::string& pattern)
+{
+    return support::waitUntil([&] { return firstWindow(pattern).empty(); });
+}
+
+bool ProgramTest::mainWindowActive() const
+{
+    const std::string active = support::run({"xdotool", "getactivewindow"});
+    return active.substr(0, active.find('\n')) == m_window;
+}
+
 void ProgramTest::key(const std::string& keys)
 {
     support::run({"xdotool", "key", "--window", m_window, "--clearmodifiers", keys});

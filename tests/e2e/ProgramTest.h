@@ -34,6 +34,11 @@ protected:
     /// Waits for a window whose title matches `pattern`, and activates it.
     [[nodiscard]] bool dialogShown(const std::string& pattern);
 
+    /// Waits until no window's title matches `pattern`.
+    [[nodiscard]] bool dialogGone(const std::string& pattern);
+    /// Whether the program's main window is the active one.
+    bool mainWindowActive() const;
+
     void key(const std::string& keys);
     void type(const std::string& text);
 

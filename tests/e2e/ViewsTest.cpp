@@ -14,6 +14,7 @@
 #include <support/qt/QtWarnings.h>
 
 #include <atomic>
+#include <functional>
 
 #include <QDir>
 #include <QQmlComponent>
@@ -23,6 +24,7 @@
 #include <QQuickView>
 #include <QSet>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -45,8 +47,12 @@ protected:
         dialogHost.reset(Mvvm::Qml::Dialog::createInstance());
         for (const char* path : {"qrc:/base/qml", "qrc:/gui/qml", "qrc:/notification/Gui", "qrc:/AppUtils/Qml",
                                  "qrc:/Vitrel/Qml", "qrc:/ardenobase/Qml", "qrc:/SubscriptionDownloader/Gui",
-                                 "qrc:/SubscriptionDownloader/View", "qrc:/Dravelin/View", E2E_QML_DIR})
+                                 "qrc:/SubscriptionDownloader/View", "qrc:/Dravelin/View", E2E_QML_DIR}) {
             view.engine()->addImportPath(path);
+            // Windows of their own, such as About, have an engine of their own.
+            Mvvm::Qml::Dialog::addImportPath(path);
+        }
+        Mvvm::Qml::Dialog::addContextComponent("themeContext", "qrc:/Gui/Theme.qml");
         // The threaded render loop reports its frames from its own thread.
         QObject::connect(
             &view, &QQuickWindow::frameSwapped, &view, [this] { ++framesDrawn; }, Qt::DirectConnection);
@@ -166,6 +172,16 @@ protected:
         return focused ? focused->objectName() : QString();
     }
 
+    /// Whether the keyboard is with an item inside the one of that name.
+    bool focusIsIn(const QString& name) const
+    {
+        for (const QQuickItem* item = view.activeFocusItem(); item; item = item->parentItem()) {
+            if (item->objectName() == name)
+                return true;
+        }
+        return false;
+    }
+
     void click(const QString& name)
     {
         QQuickItem* const target = item(name);
@@ -195,6 +211,26 @@ protected:
     }
 
     QStringList calls() { return eval("calls").toStringList(); }
+
+    /// Runs `action` once on the next window of its own whose root item has that name, once it is shown. A
+    /// modal window holds the caller in its own event loop until it closes, so it has to be handled from there.
+    static void onWindow(const QString& name, std::function<void(QQuickView&)> action)
+    {
+        auto* const poll = new QTimer(qApp);
+        poll->callOnTimeout([poll, name, action] {
+            for (QWindow* const window : QGuiApplication::topLevelWindows()) {
+                auto* const view = qobject_cast<QQuickView*>(window);
+                if (view && view->isExposed() && view->rootObject() && view->rootObject()->objectName() == name) {
+                    poll->deleteLater();
+                    poll->stop();
+                    EXPECT_TRUE(QTest::qWaitForWindowActive(view, static_cast<int>(support::patience.count())));
+                    action(*view);
+                    return;
+                }
+            }
+        });
+        poll->start(10);
+    }
 
     const support::QtWarnings warnings;
     std::atomic<int> framesDrawn = 0;
@@ -372,6 +408,20 @@ TEST_F(ViewsTest, StacksFillTheListAndOpenTheirDetails)
     key(Qt::Key_Return);
     EXPECT_TRUE(eval("stackListViewModel.listFilter.get(0).object.removed").toBool());
     EXPECT_FALSE(item("stackRemove"));
+    // Up, with no entry highlighted yet, goes to the last one; the button's tooltip does not stay over the menu.
+    QObject* const tooltip = view.rootObject()->findChild<QObject*>("windowTooltip");
+    ASSERT_TRUE(tooltip);
+    QMetaObject::invokeMethod(tooltip, "showTooltip", Q_ARG(QVariant, "More"),
+                              Q_ARG(QVariant, QVariant::fromValue<QObject*>(item("stackMore"))),
+                              Q_ARG(QVariant, Qt::AlignHCenter), Q_ARG(QVariant, Qt::AlignBottom),
+                              Q_ARG(QVariant, true), Q_ARG(QVariant, 0));
+    EXPECT_TRUE(support::waitUntil([&] { return item("windowTooltip"); }));
+    click("stackMore");
+    shoot("stack-menu");
+    EXPECT_FALSE(item("windowTooltip"));
+    key(Qt::Key_Up);
+    EXPECT_TRUE(item("stackRemove")->property("highlighted").toBool());
+    key(Qt::Key_Escape);
 
     click("stackDetails");
     ASSERT_TRUE(item("details"));
@@ -383,6 +433,22 @@ TEST_F(ViewsTest, StacksFillTheListAndOpenTheirDetails)
     EXPECT_EQ(eval("stackListViewModel.listFilter.get(0).object.mediaList.contentFilterMode").toInt(), 3);
     key(Qt::Key_Escape);
     EXPECT_TRUE(support::waitUntil([&] { return item("mediaStacksList") != nullptr; }));
+}
+
+TEST_F(ViewsTest, AfterTheLastStackIsRemovedTheSearchFieldHasTheFocus)
+{
+    show();
+    eval(someStacks);
+    eval("while (stackListViewModel.listFilter.count > 1) stackListViewModel.listFilter.remove(1); true");
+    settle();
+    click("stackMore");
+    key(Qt::Key_Up); // "Remove", the last entry.
+    key(Qt::Key_Return);
+    ASSERT_TRUE(eval("stackListViewModel.listFilter.get(0).object.removed").toBool());
+    // As the view model does once the stack has gone.
+    eval("stackListViewModel.listFilter.clear(); true");
+    ASSERT_TRUE(support::waitUntil([&] { return item("placeholder") != nullptr; }));
+    EXPECT_TRUE(support::waitUntil([&] { return focusedName() == "searchQuery"; }));
 }
 
 TEST_F(ViewsTest, AStackDraggedByItsHeaderMovesInTheUsersOwnOrder)
@@ -443,6 +509,18 @@ TEST_F(ViewsTest, StateDialogsBlockAndCloseWhenDone)
     EXPECT_TRUE(item("messageBoxTitle")) << "A blocking dialog does not close by Escape";
     eval("state = 2");
     EXPECT_TRUE(support::waitUntil([&] { return !item("messageBoxTitle"); }));
+
+    // A question's buttons stand side by side, the default one on the right, and Return takes it.
+    evalInView("removeAllSubscriptions()");
+    ASSERT_TRUE(support::waitUntil([&] { return item("messageBoxAccept") && item("messageBoxButton"); }));
+    settle();
+    shoot("question");
+    const QPointF accept = item("messageBoxAccept")->mapToScene({});
+    const QPointF other = item("messageBoxButton")->mapToScene({});
+    EXPECT_EQ(accept.y(), other.y());
+    EXPECT_GT(accept.x(), other.x());
+    EXPECT_EQ(focusedName(), "messageBoxAccept");
+    key(Qt::Key_Escape);
 }
 
 TEST_F(ViewsTest, EverySettingsPageOpens)
@@ -482,17 +560,27 @@ TEST_F(ViewsTest, PanelsAndAboutOpen)
     shoot("notifications");
     key(Qt::Key_Escape);
 
-    // From the menu bar, as a user opens it.
+    // From the menu bar, as a user opens it: a window of its own, which Escape closes.
     QQuickItem* const menuBar = item("menuBar");
     ASSERT_TRUE(menuBar);
     QTest::mouseClick(&view, Qt::LeftButton, {}, menuBar->mapToScene(QPointF(300, 15)).toPoint());
     settle();
+    QStringList shown;
+    onWindow("about", [&](QQuickView& about) {
+        shown << about.title();
+        for (const char* name : {"aboutName", "aboutVersion", "aboutCopyright"})
+            shown << QQmlProperty::read(about.rootObject()->findChild<QQuickItem*>(name), "text").toString();
+        shown << (about.activeFocusItem() ? about.activeFocusItem()->objectName() : QString());
+        if (const QString folder = qEnvironmentVariable("PELMORA_SCREENSHOTS"); !folder.isEmpty())
+            about.grabWindow().save(QDir(folder).filePath("about.png"));
+        QTest::keyClick(&about, Qt::Key_Escape);
+    });
     click("aboutEntry");
-    ASSERT_TRUE(item("aboutName"));
-    EXPECT_EQ(item("aboutVersion")->property("text").toString(), "Version 26.0.0.1090");
-    shoot("about");
-    key(Qt::Key_Return);
-    EXPECT_TRUE(support::waitUntil([&] { return !item("aboutName"); }));
+    EXPECT_TRUE(support::waitUntil([&] { return !shown.isEmpty() && view.isActive(); }));
+    EXPECT_THAT(
+        shown, testing::ElementsAre("About Pelmora", "Pelmora", "Version 26.0.0.1090", "© 2026 pelmora", "aboutClose"));
+    EXPECT_TRUE(support::waitUntil([&] { return focusIsIn("mainScreen"); }))
+        << "The main window has not got the focus back";
 
     click("searchQuery");
     type("dance");

@@ -11,9 +11,11 @@
 #include <corvane/webengine/CookieUtils.h>
 
 #include <QApplication>
+#include <QPointer>
 #include <QSettings>
 #include <QWebEngineCookieStore>
 #include <QWebEngineProfile>
+#include <QWindow>
 
 namespace Dravelin::ViewModel {
 namespace {
@@ -152,9 +154,13 @@ void Login::logIn()
     m_authService = QSharedPointer<Authentication::TikTokService>::create(m_profile.get(), QString());
     m_authService->connectCookieStore();
     connect(m_authService.data(), &Authentication::AuthService::accepted, this, &Login::onAuthenticationCompleted);
+    // The main window is no widget, so the log-in window has no parent that would take the keyboard back.
+    const QPointer<QWindow> opener = QGuiApplication::focusWindow();
     Authentication::AuthView view(m_authService, QApplication::activeWindow());
     view.logIn();
     view.exec();
+    if (opener)
+        opener->requestActivate();
 }
 
 void Login::logOut()

@@ -6,11 +6,14 @@
 #include <support/qt/Qml.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QQuickItem>
 #include <QTest>
 #include <gmock/gmock.h>
+
+#include <tuple>
 
 namespace {
 
@@ -109,6 +112,25 @@ TEST_F(DialogHost, AModalDialogGetsItsContextAndReturnsItsResult)
     EXPECT_EQ(host->showDialog(view, &viewModel), 1237);
     EXPECT_EQ(host->showDialog(qmlFile("function dialogShowed() { Qt.callLater(windowContext.close) }")), 0);
     EXPECT_TRUE(QGuiApplication::allWindows().isEmpty());
+}
+
+TEST_F(DialogHost, AModalDialogStandsOverTheWindowItBelongsTo)
+{
+    const QPointer<QQuickView> main = open("");
+    ASSERT_TRUE(main);
+    main->setGeometry(0, 0, 900, 700);
+    ASSERT_TRUE(waitUntil([&] { return main->geometry() == QRect(0, 0, 900, 700); }));
+
+    // The distance between the two centres, once the dialog is on the screen.
+    const QString view = qmlFile(R"(property int dialogResult: -1; signal dialogCloseRequested()
+        function dialogShowed() { Qt.callLater(() => {
+            const parent = windowContext.transientParent
+            dialogResult = Math.abs(windowContext.x + windowContext.width / 2 - parent.x - parent.width / 2)
+                         + Math.abs(windowContext.y + windowContext.height / 2 - parent.y - parent.height / 2)
+            dialogCloseRequested() }) })");
+    const int distance = host->showDialog(view, nullptr, Dialog::ApplicationModalDialog, main);
+    EXPECT_GE(distance, 0);
+    EXPECT_LE(distance, 1);
 }
 
 TEST_F(DialogHost, ABrokenViewThrowsInCppButIsLoggedInQml)
@@ -253,6 +275,33 @@ TEST_F(DialogHost, ChoosersRememberTheirFoldersAcrossRuns)
     choose("list.txt");
     EXPECT_EQ(host->showOpenDialog(false), QStringList{folder + "/list.txt"});
     EXPECT_EQ(QSettings().value("Dialog/dirDialogDirectory"), folder);
+}
+
+TEST_F(DialogHost, TheSaveChooserStartsInAFolderThatExistsAndAddsTheSuffixOfTheChosenType)
+{
+    const QString folder = support::makeTemporaryFolder().c_str();
+    const QString filters = "Export Files (*.dvl);;Text Files (*.txt);;All Files (*.*)";
+    const auto choose = [&](const QString& filter, const QString& typed) {
+        onModalWidget([=](QWidget& widget) {
+            auto& chooser = static_cast<QFileDialog&>(widget);
+            EXPECT_EQ(chooser.directory().absolutePath(), QDir::homePath());
+            // As the user picks the type.
+            auto* const types = chooser.findChild<QComboBox*>("fileTypeCombo");
+            types->setCurrentIndex(types->findText(filter));
+            emit types->activated(types->currentIndex());
+            emit types->textActivated(types->currentText());
+            chooser.findChild<QLineEdit*>("fileNameEdit")->setText(folder + "/" + typed);
+            static_cast<QDialog&>(chooser).accept();
+        });
+    };
+
+    for (const auto& [filter, typed, chosen] : {std::tuple{"Export Files (*.dvl)", "stacks", "stacks.dvl"},
+                                                {"Text Files (*.txt)", "stacks", "stacks.txt"},
+                                                {"Export Files (*.dvl)", "stacks.dvl", "stacks.dvl"},
+                                                {"All Files (*.*)", "stacks", "stacks.json"}}) {
+        choose(filter, typed);
+        EXPECT_EQ(host->showSaveDialog(filters, "/nowhere/at/all"), folder + "/" + chosen) << filter;
+    }
 }
 
 } // namespace

@@ -211,9 +211,8 @@ VitrelViews.MainLayout {
     initialScreen: viewModel && viewModel.showOnboarding ? onboardingScreen : mainScreen
     controlPanel: controlPanelComponent
     settingsView: settingsComponent
-    aboutView: Component { VitrelViews.About { about: root.viewModel ? root.viewModel.about : null } }
 
-    Gui.Tooltip { id: windowTooltip; z: 300 }
+    Gui.Tooltip { id: windowTooltip; objectName: "windowTooltip"; z: 300 }
     Views.Texts { id: texts; loggedIn: root.loggedIn }
     Views.Messages {
         id: messages

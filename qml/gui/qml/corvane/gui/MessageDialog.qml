@@ -79,11 +79,13 @@ Item {
             popup.present(popup.queue.shift())
     }
 
+    // Side by side, the first (the default) on the right, as in every dialog of the program.
     Component {
         id: buttonRow
 
-        Column {
+        Row {
             spacing: 8
+            layoutDirection: Qt.RightToLeft
 
             Repeater {
                 model: popup.message.buttons.length

@@ -4,6 +4,7 @@ import QtQuick.Templates as T
 import corvane.base 1.0 as Base
 import corvane.gui 1.1 as Gui
 import corvane.gui.vitrel 1.0 as Vitrel
+import corvane.mvvm 1.0 as Mvvm
 
 // The main window of a product: its menus, its in-window dialogs and the actions that every product shares.
 Gui.ApplicationWindow {
@@ -30,8 +31,6 @@ Gui.ApplicationWindow {
     property T.Menu helpMenu: null
     property url extrasUrl
     property var extrasViewModel: null
-    // An in-window dialog with the product's About content.
-    property Component aboutView: null
 
     readonly property Controls.Action softwareUpdateAction: Controls.Action {
         text: qsTr("Check for Updates")
@@ -49,7 +48,9 @@ Gui.ApplicationWindow {
     }
     readonly property Controls.Action aboutAction: Controls.Action {
         text: qsTr("About")
-        onTriggered: if (mainView.aboutView) dialogLoader.showDialog(mainView.aboutView)
+        // A window of its own, modal to the whole application.
+        onTriggered: Mvvm.Dialog.showDialog("qrc:/gui/qml/corvane/gui/About.qml", mainView.viewModel ? mainView.viewModel.about : null,
+                                            Mvvm.Dialog.ApplicationModalDialog, mainView.window)
     }
     readonly property Controls.Action showLogDirAction: Controls.Action {
         text: qsTr("Open Log Folder")

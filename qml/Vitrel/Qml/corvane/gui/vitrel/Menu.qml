@@ -30,12 +30,33 @@ T.Menu {
 
     delegate: MenuItem {}
 
+    function highlightLast() {
+        for (let index = count - 1; index >= 0; --index) {
+            const entry = itemAt(index)
+            if (entry && entry.visible && entry.enabled && "highlighted" in entry) {
+                currentIndex = index
+                return true
+            }
+        }
+        return false
+    }
+
+    // The tooltip of the button that opened the menu would stand over its first entries.
+    onAboutToShow: if (typeof windowTooltip !== "undefined" && windowTooltip) windowTooltip.hideTooltip()
+
     contentItem: ListView {
         implicitHeight: contentHeight
         model: root.contentModel
         interactive: Window.window ? contentHeight + root.topPadding + root.bottomPadding > Window.window.height : false
         clip: true
+        // The menu moves through its entries itself; this version's menu does nothing with Up while no entry is
+        // highlighted, where users expect the last one.
+        keyNavigationEnabled: false
+        focus: true
         currentIndex: root.currentIndex
+        Keys.onUpPressed: event => {
+            event.accepted = root.currentIndex < 0 && root.highlightLast()
+        }
     }
 
     background: Rectangle {

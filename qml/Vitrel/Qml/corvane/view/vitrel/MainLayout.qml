@@ -168,12 +168,33 @@ AppUtils.Main {
 
     Vitrel.MessageDialog { id: messageBox; z: 200 }
 
-    // A closed dialog hands the keyboard back to the screen, which gives it to its first field.
+    // The screen gives the keyboard to its first field.
+    function focusScreen() {
+        if (screenStack.currentItem)
+            screenStack.currentItem.forceActiveFocus()
+    }
+
+    // A closed dialog hands the keyboard back to the screen.
     Connections {
         target: root.dialogLoader
         function onActiveChanged() {
-            if (!root.dialogLoader.active && screenStack.currentItem)
-                screenStack.currentItem.forceActiveFocus()
+            if (!root.dialogLoader.active)
+                root.focusScreen()
         }
+    }
+
+    // When the item that had the keyboard goes, as a menu does that closes while a window of its own (About, the
+    // log-in) is in front, the keyboard would stay with nobody: the screen takes it back.
+    Connections {
+        target: root.window
+        ignoreUnknownSignals: true
+        function onActiveChanged() { Qt.callLater(root.focusScreenIfUnfocused) }
+        function onActiveFocusItemChanged() { Qt.callLater(root.focusScreenIfUnfocused) }
+    }
+
+    function focusScreenIfUnfocused() {
+        const focused = root.window ? root.window.activeFocusItem : null
+        if (root.window && root.window.active && (!focused || focused === root.window.contentItem))
+            focusScreen()
     }
 }

@@ -1,0 +1,88 @@
+import QtQuick
+import corvane.gui 1.1 as Gui
+
+// The About window, over a Gui::About as its "dataContext": the program's name and version, and who makes it.
+// Escape and Return close it.
+FocusScope {
+    id: root
+
+    readonly property var about: typeof dataContext !== "undefined" && dataContext ? dataContext : null
+    readonly property string name: about && about.name ? about.name : Qt.application.name
+
+    property string dialogTitle: qsTr("About %1").arg(name)
+    readonly property int dialogMinWidth: 360
+    readonly property int dialogMinHeight: column.implicitHeight + 2 * margin
+    readonly property int dialogMaxWidth: dialogMinWidth
+    readonly property int dialogMaxHeight: dialogMinHeight
+    readonly property bool dialogResizable: false
+    readonly property bool dialogMinimizeButton: false
+    readonly property bool dialogMaximizeButton: false
+    readonly property int margin: 24
+
+    signal dialogCloseRequested()
+
+    objectName: "about"
+    width: dialogMinWidth
+    height: dialogMinHeight
+    focus: true
+    Accessible.role: Accessible.Dialog
+    Accessible.name: dialogTitle
+    Keys.onEscapePressed: dialogCloseRequested()
+    Keys.onReturnPressed: dialogCloseRequested()
+    Keys.onEnterPressed: dialogCloseRequested()
+
+    Rectangle {
+        anchors.fill: parent
+        color: Gui.Theme.palette.baseColor
+    }
+
+    Column {
+        id: column
+        anchors { left: parent.left; right: parent.right; top: parent.top; margins: root.margin }
+        spacing: 8
+
+        Gui.Label {
+            objectName: "aboutName"
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            elide: Text.ElideRight
+            text: root.name
+            font.pixelSize: Gui.Theme.textMetrics.h1PixelSize
+            font.weight: Font.Bold
+            Accessible.role: Accessible.Heading
+            Accessible.name: text
+        }
+        Gui.Label {
+            objectName: "aboutVersion"
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            elide: Text.ElideRight
+            color: Gui.Theme.palette.secondaryTextColor
+            text: qsTr("Version %1").arg(root.about && root.about.version ? root.about.version
+                                                                          : Qt.application.version)
+            Accessible.name: text
+        }
+        Gui.Label {
+            objectName: "aboutCopyright"
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+            color: Gui.Theme.palette.secondaryTextColor
+            visible: !!root.about && !!root.about.company
+            text: root.about ? "© %1 %2".arg(root.about.years ?? "").arg(root.about.company ?? "") : ""
+            Accessible.name: text
+        }
+        Item { width: 1; height: 8 }
+        Gui.TextButton {
+            objectName: "aboutClose"
+            anchors.horizontalCenter: parent.horizontalCenter
+            focus: true
+            uppercase: false
+            text: qsTr("Close")
+            Accessible.name: text
+            onClicked: root.dialogCloseRequested()
+
+            FocusFrame { visible: parent.activeFocus }
+        }
+    }
+}
