@@ -28,6 +28,8 @@ protected:
     ~ProgramTest() override;
 
     void start();
+    /// Closes the window as the user does and expects the program to end well.
+    void close();
 
     /// Waits for a window whose title matches `pattern`, and activates it.
     [[nodiscard]] bool dialogShown(const std::string& pattern);

@@ -210,6 +210,7 @@ VitrelViews.MainLayout {
     dialogTitle: Qt.application.name
     initialScreen: viewModel && viewModel.showOnboarding ? onboardingScreen : mainScreen
     controlPanel: controlPanelComponent
+    advertisementShown: root.hasStacks && !!viewModel && !viewModel.showOnboarding
     settingsView: settingsComponent
     aboutView: Component { VitrelViews.About { about: root.viewModel ? root.viewModel.about : null } }
 
