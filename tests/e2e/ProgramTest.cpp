@@ -43,6 +43,11 @@ void skipOnboarding()
 
 ProgramTest::~ProgramTest()
 {
+    close();
+}
+
+void ProgramTest::close()
+{
     if (!m_program)
         return;
     if (m_program->isRunning()) {
@@ -58,6 +63,7 @@ ProgramTest::~ProgramTest()
     }
     // A view reports its faults with the address of its file.
     EXPECT_THAT(m_program->output() + m_program->errors(), testing::Not(testing::HasSubstr("qrc:/")));
+    m_program.reset();
 }
 
 void ProgramTest::start()

@@ -30,6 +30,8 @@ protected:
     void start();
     /// Starts another copy of the program, such as an installed one.
     void start(const std::filesystem::path& program);
+    /// Closes the window as the user does and expects the program to end well.
+    void close();
 
     /// Waits for a window whose title matches `pattern`, and activates it.
     [[nodiscard]] bool dialogShown(const std::string& pattern);

@@ -1,5 +1,6 @@
 #include <Base/network/NetworkReachability.h>
 #include <Base/qml/MetaTypeInit.h>
+#include <Feedback/links/Links.h>
 #include <Feedback/news/NewsCenter.h>
 #include <Gui/Translator.h>
 #include <Gui/qml/MetaTypeInit.h>
@@ -9,6 +10,8 @@
 #include <corvane/runtime/AsioContext.h>
 
 #include <support/Wait.h>
+#include <support/feedback/Browser.h>
+#include <support/feedback/NamedLinks.h>
 #include <support/qt/Printers.h>
 #include <support/qt/Qml.h>
 #include <support/qt/QtWarnings.h>
@@ -543,6 +546,16 @@ TEST_F(ViewsTest, EverySettingsPageOpens)
         [&] { return item("accountText")->property("text").toString().startsWith("Logged in as"); }));
     key(Qt::Key_Escape);
     EXPECT_TRUE(support::waitUntil([&] { return !item("settings"); }));
+}
+
+TEST_F(ViewsTest, SupportOpensTheSupportPage)
+{
+    Feedback::Links::setInstance(std::make_unique<support::NamedLinks>());
+    const support::Browser browser;
+    show();
+    evalInView("supportAction.trigger()");
+    EXPECT_THAT(browser.opened(), testing::ElementsAre("http://one.test/?link=supportPageUrl"));
+    Feedback::Links::setInstance(nullptr);
 }
 
 TEST_F(ViewsTest, PanelsAndAboutOpen)

@@ -120,6 +120,50 @@ TEST_F(ManagerTest, TakesAnUpdateSilentlyAndStagesItWithoutRelaunch)
     EXPECT_EQ(support::readFile(record), "--suinstall=" + programDirectory.string() + "\n--sunolaunch=true\n");
 }
 
+/// Makes a folder read-only for everybody, root too, while it lives: a read-only bind mount of it over itself, in
+/// the mount namespace of the test's sandbox.
+class ReadOnlyFolder
+{
+public:
+    explicit ReadOnlyFolder(fs::path folder) : m_folder(std::move(folder))
+    {
+        support::run({"mount", "--bind", m_folder, m_folder});
+        support::run({"mount", "-o", "remount,bind,ro", m_folder});
+    }
+    ~ReadOnlyFolder() { support::run({"umount", m_folder}); }
+    ReadOnlyFolder(const ReadOnlyFolder&) = delete;
+    ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
+
+private:
+    fs::path m_folder;
+};
+
+TEST_F(ManagerTest, OffersOnlyTheLinkWhenTheProgramFolderIsReadOnly)
+{
+    publish(PackageWriter::Zip, PackageWriter::program(recordingProgram(record)));
+    const ReadOnlyFolder readOnly(programDirectory);
+    auto manager = makeManager();
+    const QSignalSpy available(manager.get(), &Manager::updateAvailable);
+    const QSignalSpy ready(manager.get(), &Manager::readyToInstall);
+    // Not even a silent check installs it: it is offered instead.
+    manager->setAutoUpdateEnabled(true);
+    manager->check(true);
+    ASSERT_TRUE(support::waitUntil([&] { return !available.isEmpty() || !failures.empty(); }));
+    ASSERT_EQ(available.size(), 1);
+    const auto patch = available.front().front().value<SoftwareUpdate::Patch>();
+    EXPECT_TRUE(patch.manual());
+    EXPECT_EQ(patch.manualUrl(), "https://one.test/");
+
+    // Asked to download all the same, it stops before unpacking anything.
+    manager->download();
+    ASSERT_TRUE(support::waitUntil([&] { return !failures.empty(); }));
+    EXPECT_EQ(failures.front().first, Manager::NoAdminRightsError);
+    EXPECT_TRUE(ready.isEmpty());
+    manager.reset();
+    EXPECT_FALSE(fs::exists(record));
+    EXPECT_TRUE(fs::is_empty(programDirectory));
+}
+
 TEST_F(ManagerTest, NeverStartsAPackageThatFailsAnyCheck)
 {
     using Entries = std::vector<PackageWriter::Entry>;

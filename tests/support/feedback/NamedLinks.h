@@ -10,6 +10,7 @@ class NamedLinks : public Feedback::Links
 public:
     QString appcastUrl() const override { return named(__func__); }
     QString supportEmailUrl() const override { return named(__func__); }
+    QString supportPageUrl() const override { return named(__func__); }
     QString homePageUrl() const override { return named(__func__); }
     QString siteUrl() const override { return named(__func__); }
     QString howToUrl() const override { return named(__func__); }

@@ -210,6 +210,7 @@ VitrelViews.MainLayout {
     dialogTitle: Qt.application.name
     initialScreen: viewModel && viewModel.showOnboarding ? onboardingScreen : mainScreen
     controlPanel: controlPanelComponent
+    advertisementShown: root.hasStacks && !!viewModel && !viewModel.showOnboarding
     settingsView: settingsComponent
 
     Gui.Tooltip { id: windowTooltip; objectName: "windowTooltip"; z: 300 }

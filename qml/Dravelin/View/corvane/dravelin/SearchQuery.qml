@@ -3,6 +3,7 @@ import QtQuick.Controls as Controls
 import corvane.gui 1.1 as Gui
 import corvane.gui.vitrel 1.0 as Vitrel
 import corvane.gui.vitrel.singletones 1.0
+import corvane.feedback 1.0 as Feedback
 import "." as Views
 
 // The main field: a name, a hashtag or a link, with suggestions while the user types, and the download button.
@@ -152,6 +153,12 @@ FocusScope {
             source: "qrc:/image/user.svg"
             tooltipText: qsTr("Control Panel")
             onClicked: root.controlPanelRequested()
+
+            // News not yet seen in the control panel.
+            Vitrel.CountBadge {
+                objectName: "controlPanelBadge"
+                count: Feedback.NewsCenter ? Feedback.NewsCenter.receivedCount : 0
+            }
         }
     }
 

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls as Controls
 import QtQuick.Templates as T
 import corvane.base 1.0 as Base
+import corvane.feedback 1.0 as Feedback
 import corvane.gui 1.1 as Gui
 import corvane.gui.vitrel 1.0 as Vitrel
 import corvane.mvvm 1.0 as Mvvm
@@ -42,9 +43,13 @@ Gui.ApplicationWindow {
         shortcut: "Ctrl+,"
         onTriggered: if (mainView.settingsView) dialogLoader.showDialog(mainView.settingsView)
     }
+    readonly property Controls.Action feedbackAction: Controls.Action {
+        text: qsTr("Leave Feedback")
+        onTriggered: Feedback.Communication.leaveFeedback()
+    }
     readonly property Controls.Action supportAction: Controls.Action {
         text: qsTr("Support")
-        onTriggered: if (mainView.viewModel && mainView.viewModel.showSupport) mainView.viewModel.showSupport()
+        onTriggered: Feedback.Communication.showSupport()
     }
     readonly property Controls.Action aboutAction: Controls.Action {
         text: qsTr("About")

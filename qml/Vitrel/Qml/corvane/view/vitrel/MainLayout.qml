@@ -20,6 +20,8 @@ AppUtils.Main {
     readonly property alias notificationsPanel: notificationsPanel
     // Content pinned under the screens, such as a connection badge.
     property alias bottomContent: bottomArea.data
+    // Whether the screen shown has room for the maker's advertisement.
+    property bool advertisementShown: false
 
     function openControlPanel() {
         controlPanelPopup.open()
@@ -41,7 +43,8 @@ AppUtils.Main {
     Controls.StackView {
         id: screenStack
         objectName: "screens"
-        anchors.fill: parent
+        anchors { left: parent.left; right: parent.right; top: parent.top }
+        height: advertisement.visible ? advertisement.y - Style.margin : parent.height
         initialItem: root.initialScreen
         focus: true
 
@@ -61,6 +64,14 @@ AppUtils.Main {
         z: 10
     }
 
+    // Under the screens, which make room for it.
+    AdvertisementBanner {
+        id: advertisement
+        anchors { horizontalCenter: parent.horizontalCenter; bottom: parent.bottom; bottomMargin: Style.margin }
+        receiver: root.viewModel && root.viewModel.adReceiver ? root.viewModel.adReceiver : null
+        shown: root.advertisementShown
+    }
+
     // The bell in the top right corner, with the count of unseen notifications.
     Gui.IconButton {
         id: bell
@@ -77,24 +88,7 @@ AppUtils.Main {
         onClicked: root.toggleNotifications()
         Keys.onReturnPressed: root.toggleNotifications()
 
-        Rectangle {
-            readonly property int count: Notification.Center.unseenNotificationsCount
-            anchors { right: parent.right; top: parent.top }
-            visible: count > 0
-            width: Math.max(16, countLabel.implicitWidth + 8)
-            height: 16
-            radius: 8
-            color: Gui.Theme.palette.primaryColor
-
-            Text {
-                id: countLabel
-                anchors.centerIn: parent
-                text: parent.count > 99 ? "99+" : parent.count
-                color: "#FFFFFF"
-                font.pixelSize: 10
-                font.weight: Font.DemiBold
-            }
-        }
+        Vitrel.CountBadge { count: Notification.Center.unseenNotificationsCount }
     }
 
     Notification.List {

@@ -46,6 +46,8 @@ Popup {
     }
 
     contentItem: FocusScope {
+        // The arrows page through the slides as soon as the story opens.
+        focus: true
         Accessible.name: root.fragment ? root.fragment.title : qsTr("News")
         Keys.onLeftPressed: root.current = Math.max(0, root.current - 1)
         Keys.onRightPressed: advance.advance()
@@ -69,6 +71,11 @@ Popup {
             source: root.slide ? root.slide.background : ""
             fillMode: Image.PreserveAspectCrop
             asynchronous: true
+        }
+        // A tap on the left third goes back, anywhere else on to the next slide.
+        MouseArea {
+            anchors.fill: parent
+            onClicked: mouse => mouse.x < width / 3 ? root.current = Math.max(0, root.current - 1) : advance.advance()
         }
         Row {
             id: progress
@@ -94,6 +101,10 @@ Popup {
             elide: Text.ElideRight
             maximumLineCount: 12
             textFormat: Text.PlainText
+            // Over a picture of any colour.
+            color: "#FFFFFF"
+            style: Text.Raised
+            styleColor: "#80000000"
         }
         Column {
             anchors { left: parent.left; right: parent.right; bottom: parent.bottom; margins: Style.spacingLarge }

@@ -1,0 +1,335 @@
+#include "ProgramTest.h"
+
+#include <support/Files.h>
+#include <support/Nginx.h>
+#include <support/Wait.h>
+#include <support/site/StandInSite.h>
+
+#include <corvane/Addresses.h>
+
+#include <QImage>
+#include <QSettings>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+
+namespace e2e {
+namespace {
+
+namespace fs = std::filesystem;
+namespace site = support::site;
+
+/// Where the program fetches what its maker publishes, on the maker's download host.
+constexpr char newsPath[] = "/app/news/pelmora.json";
+constexpr char messagesPath[] = "/app/messages/pelmora.xml";
+constexpr char advertisementPath[] = "/app/advertisement/pelmora.xml";
+
+std::string makerUrl(const std::string& path)
+{
+    return std::string("https://") + corvane::addresses::makerDownloadHost + path;
+}
+
+/// Solid colours that nothing else in the window has, so that a picture is found on the screen by its colour.
+const QColor previewColour(0x80, 0x30, 0xE0);
+const QColor slideColours[] = {QColor(0x10, 0xC0, 0x40), QColor(0x20, 0x40, 0xF0), QColor(0xF0, 0xA0, 0x10)};
+const QColor bannerColour(0x30, 0xD0, 0xD0);
+
+void putPicture(const support::Nginx& nginx, const std::string& path, const QColor& colour, QSize size)
+{
+    QImage picture(size, QImage::Format_RGB32);
+    picture.fill(colour);
+    fs::create_directories((nginx.root() / path.substr(1)).parent_path());
+    ASSERT_TRUE(picture.save(QString::fromStdString((nginx.root() / path.substr(1)).string()), "PNG"));
+}
+
+/// Where on the screen something was found.
+struct Found
+{
+    int x = 0;
+    int y = 0;
+};
+
+/// The whole screen of the desktop, as the user sees it.
+QImage screenshot()
+{
+    const fs::path file = support::makeTemporaryFolder() / "screen.png";
+    const std::string display = std::getenv("DISPLAY");
+    support::run({"ffmpeg", "-loglevel", "error", "-f", "x11grab", "-i", display, "-frames:v", "1", "-y", file});
+    QImage image(QString::fromStdString(file.string()));
+    if (const char* keep = std::getenv("PELMORA_SCREENSHOTS")) {
+        static int count = 0;
+        image.save(QString("%1/shot%2.png").arg(keep).arg(++count));
+    }
+    return image;
+}
+
+/// The middle of the pixels that have `colour`, give or take a shade, if there are at least `minimum`.
+std::optional<Found> findColour(const QImage& image, const QColor& colour, int minimum)
+{
+    constexpr int shade = 12;
+    long long sumX = 0;
+    long long sumY = 0;
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            if (std::abs(pixel.red() - colour.red()) < shade && std::abs(pixel.green() - colour.green()) < shade &&
+                std::abs(pixel.blue() - colour.blue()) < shade) {
+                sumX += x;
+                sumY += y;
+                ++count;
+            }
+        }
+    }
+    if (count < minimum)
+        return std::nullopt;
+    return Found{static_cast<int>(sumX / count), static_cast<int>(sumY / count)};
+}
+
+/// Waits until the screen shows `colour` on at least `minimum` pixels.
+std::optional<Found> waitForColour(const QColor& colour, int minimum)
+{
+    std::optional<Found> found;
+    if (!support::waitUntil([&] { return (found = findColour(screenshot(), colour, minimum)).has_value(); }))
+        return std::nullopt;
+    return found;
+}
+
+void click(const Found& where)
+{
+    support::run({"xdotool", "mousemove", std::to_string(where.x), std::to_string(where.y), "click", "1"});
+}
+
+/// A slide shown for an hour, so that only the user moves on.
+std::string slide(int number, const std::string& text, const std::string& items = {})
+{
+    return R"({"background": ")" + makerUrl("/news/slide" + std::to_string(number) + ".png") + R"(", "text": ")" +
+           text + R"(", "duration": "3600000", "items": [)" + items + "]}";
+}
+
+/// One fragment of three slides, the second with a button.
+std::string news()
+{
+    const std::string button =
+        R"({"type": "app-button", "url": "https://www.pelmora.invalid/offer", "text": "Tell Me More"})";
+    return R"({"news": [{"id": "6f1c2a0e-1b2c-4d5e-8f90-123456789abc", "title": "Spring", "preview_image_48x48": ")" +
+           makerUrl("/news/preview.png") + R"(", "timestamp": 1767000000000, "slides": [)" + slide(0, "Welcome") +
+           ", " + slide(1, "Subscriptions", button) + ", " + slide(2, "Goodbye") + "]}]}";
+}
+
+/// How many points of the ring just outside a preview differ from the window behind it: the outline of an unwatched
+/// fragment, or none.
+int outlinedPoints(const QImage& image, const Found& preview)
+{
+    constexpr int points = 64;
+    int outlined = 0;
+    for (int point = 0; point < points; ++point) {
+        const double angle = 2 * M_PI * point / points;
+        const auto at = [&](double radius) {
+            return image.pixelColor(preview.x + static_cast<int>(radius * std::cos(angle)),
+                                    preview.y + static_cast<int>(radius * std::sin(angle)));
+        };
+        // The preview is 48 pixels across and its outline 2 pixels wide around it.
+        const QColor ring = at(26);
+        const QColor behind = at(32);
+        if (std::abs(ring.red() - behind.red()) + std::abs(ring.green() - behind.green()) +
+                std::abs(ring.blue() - behind.blue()) >
+            60)
+            ++outlined;
+    }
+    return outlined;
+}
+
+class NewsAndMessagesWalk : public ProgramTest
+{
+protected:
+    /// The words in the program's window, as read by optical character recognition, each with the middle of its box
+    /// on the screen.
+    std::vector<std::pair<std::string, Found>> windowWords() const
+    {
+        std::istringstream geometry(support::run({"xdotool", "getwindowgeometry", "--shell", m_window}));
+        std::map<std::string, int> values;
+        for (std::string line; std::getline(geometry, line);) {
+            if (const std::size_t equals = line.find('='); equals != std::string::npos)
+                values[line.substr(0, equals)] = std::atoi(line.c_str() + equals + 1);
+        }
+        // The window manager's frame shifts what xdotool reports by a few pixels: take a margin.
+        constexpr int frame = 40;
+        const QImage screen = screenshot();
+        const QRect window = QRect(values["X"], values["Y"], values["WIDTH"], values["HEIGHT"])
+                                 .adjusted(-frame, -frame, frame, frame)
+                                 .intersected(screen.rect());
+        // Enlarged, the window's small type reads reliably; the desktop around it confuses the layout analysis.
+        constexpr int scale = 2;
+        QImage picture =
+            screen.copy(window).scaled(window.size() * scale, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        std::vector<std::pair<std::string, Found>> words;
+        // Once as it is and once in inverted grey, for light text on a coloured button.
+        for (int pass = 0; pass < 2; ++pass) {
+            const fs::path file = support::makeTemporaryFolder() / "window.png";
+            picture.save(file.c_str());
+            std::istringstream table(support::run({"tesseract", file, "-", "tsv"}));
+            std::string line;
+            std::getline(table, line); // The column names.
+            while (std::getline(table, line)) {
+                std::istringstream fields(line);
+                std::string level, page, block, paragraph, row, word, left, top, width, height, confidence, text;
+                if (!(fields >> level >> page >> block >> paragraph >> row >> word >> left >> top >> width >> height >>
+                      confidence >> text))
+                    continue;
+                words.emplace_back(text, Found{window.x() + (std::stoi(left) + std::stoi(width) / 2) / scale,
+                                               window.y() + (std::stoi(top) + std::stoi(height) / 2) / scale});
+            }
+            picture = picture.convertToFormat(QImage::Format_Grayscale8);
+            picture.invertPixels();
+        }
+        return words;
+    }
+
+    /// Waits until the window shows `word`, and gives where.
+    std::optional<Found> waitForWord(const std::string& word) const
+    {
+        std::optional<Found> found;
+        support::waitUntil([&] {
+            for (const auto& [text, where] : windowWords()) {
+                if (text.find(word) != std::string::npos)
+                    found = where;
+            }
+            return found.has_value();
+        });
+        return found;
+    }
+};
+
+class NewsWalk : public NewsAndMessagesWalk
+{
+protected:
+    NewsWalk()
+    {
+        putPicture(nginx, "/news/preview.png", previewColour, {96, 96});
+        for (int slide = 0; slide < 3; ++slide)
+            putPicture(nginx, "/news/slide" + std::to_string(slide) + ".png", slideColours[slide], {360, 560});
+        nginx.put(newsPath, news());
+        skipOnboarding();
+    }
+
+    /// Opens the control panel from the Tools menu and gives where its news preview is.
+    std::optional<Found> openControlPanel()
+    {
+        const std::optional<Found> tools = waitForWord("Tools");
+        EXPECT_TRUE(tools) << "no menu bar";
+        if (!tools)
+            return std::nullopt;
+        click(*tools);
+        const std::optional<Found> entry = waitForWord("Panel");
+        EXPECT_TRUE(entry) << "no control panel entry in the Tools menu";
+        if (!entry)
+            return std::nullopt;
+        click(*entry);
+        return waitForColour(previewColour, 500);
+    }
+
+    const support::Nginx nginx;
+};
+
+TEST_F(NewsWalk, theNewsIsAPreviewInTheControlPanelWhoseStoryIsWatchedSlideAfterSlide)
+{
+    start();
+    ASSERT_TRUE(coreLoaded());
+    const std::optional<Found> preview = openControlPanel();
+    ASSERT_TRUE(preview) << "no news preview";
+    EXPECT_GT(outlinedPoints(screenshot(), *preview), 48) << "an unwatched fragment is outlined";
+
+    click(*preview);
+    EXPECT_TRUE(waitForColour(slideColours[0], 20000)) << "the story does not begin with its first slide";
+    key("Right");
+    const std::optional<Found> second = waitForColour(slideColours[1], 20000);
+    ASSERT_TRUE(second) << "Right does not move on";
+    const std::optional<Found> button = waitForWord("Tell");
+    EXPECT_TRUE(button) << "the slide's button is missing";
+    // A click on the slide, off its button, moves on; after the last the story closes.
+    click(*second);
+    EXPECT_TRUE(waitForColour(slideColours[2], 20000));
+    key("Right");
+    EXPECT_TRUE(support::waitUntil([&] { return !findColour(screenshot(), slideColours[2], 20000); }));
+    EXPECT_EQ(outlinedPoints(screenshot(), *preview), 0) << "a watched fragment is still outlined";
+
+    // The next run remembers it.
+    close();
+    start();
+    const std::optional<Found> again = openControlPanel();
+    ASSERT_TRUE(again);
+    EXPECT_EQ(outlinedPoints(screenshot(), *again), 0);
+}
+
+std::string message()
+{
+    return "<feed><message><id>spring</id><title>Springtime Offer</title>"
+           "<content>Everything half price</content></message></feed>";
+}
+
+TEST_F(NewsAndMessagesWalk, aMessageFromTheMakerArrivesAsANotification)
+{
+    const support::Nginx nginx;
+    nginx.put(messagesPath, message());
+    skipOnboarding();
+    start();
+    ASSERT_TRUE(coreLoaded());
+    // The first fetch comes half a minute after the start.
+    EXPECT_TRUE(support::waitUntil(
+        [&] {
+            const auto log = nginx.accessLog();
+            return std::any_of(log.begin(), log.end(),
+                               [](const std::string& line) { return line.find(messagesPath) != std::string::npos; });
+        },
+        std::chrono::seconds(90)));
+    EXPECT_TRUE(waitForWord("Springtime")) << "no notification shows the message";
+}
+
+std::string advertisement()
+{
+    return "<f><g><s id='pelmora' os='linux-64'><p><e id='spring' "
+           "rate='1'><url>https://www.pelmora.invalid/spring</url>"
+           "<text>Springtime</text><bannerurl>" +
+           makerUrl("/ads/banner.png") + "</bannerurl></e></p></s></g></f>";
+}
+
+TEST_F(NewsAndMessagesWalk, theAdvertisementShowsUnderTheSubscriptionsFromTheThirdRunOn)
+{
+    {
+        // A first run adds a subscription.
+        const site::Post post{.id = "7001", .author = "ana", .createTime = 1700000000, .description = "a clip"};
+        site::World world;
+        world.accounts.push_back({.name = post.author, .posts = {post}});
+        const site::StandInSite server(world);
+        skipOnboarding();
+        start();
+        ASSERT_TRUE(coreLoaded());
+        type(post.author);
+        ASSERT_TRUE(waitForWord("Continue")) << "no suggestions";
+        // The first suggestion, then Download.
+        key("Down");
+        key("Return");
+        key("Return");
+        ASSERT_TRUE(support::waitUntil([&] { return hasFile(outputFolder(), ".mp4", post.videoSize); }))
+            << "the subscription saved nothing";
+        close();
+    }
+    QSettings(QString::fromStdString((home() / ".config/pelmora/Pelmora.conf").string()), QSettings::IniFormat)
+        .setValue("Notification/runCount", 2); // The next run is the third.
+
+    const support::Nginx nginx;
+    putPicture(nginx, "/ads/banner.png", bannerColour, {468, 60});
+    nginx.put(advertisementPath, advertisement());
+    start();
+    ASSERT_TRUE(coreLoaded());
+    EXPECT_TRUE(waitForColour(bannerColour, 468 * 60 / 2)) << "no banner";
+}
+
+} // namespace
+} // namespace e2e
