@@ -28,8 +28,10 @@ protected:
     ~ProgramTest() override;
 
     void start();
+    /// Closes the window as the user does, and expects the program to exit with 0.
+    void close();
 
-    /// Waits for a window whose title matches `pattern`, and activates it.
+    /// Waits for a window other than the main one whose title matches `pattern`, and activates it.
     [[nodiscard]] bool dialogShown(const std::string& pattern);
 
     void key(const std::string& keys);
