@@ -5,6 +5,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <sstream>
 
 namespace e2e {
 
@@ -12,15 +13,18 @@ namespace fs = std::filesystem;
 
 namespace {
 
-/// The first of the window ids that xdotool prints, or nothing while no window matches.
-std::string firstWindow(const std::string& pattern)
+/// The first of the window ids that xdotool prints, apart from `other`, or nothing while no window matches.
+std::string firstWindow(const std::string& pattern, const std::string& other = {})
 {
     try {
-        const std::string windows = support::run({"xdotool", "search", "--onlyvisible", "--name", pattern});
-        return windows.substr(0, windows.find('\n'));
+        std::istringstream windows(support::run({"xdotool", "search", "--onlyvisible", "--name", pattern}));
+        for (std::string window; std::getline(windows, window);) {
+            if (window != other)
+                return window;
+        }
     } catch (const std::exception&) {
-        return {};
     }
+    return {};
 }
 
 } // namespace
@@ -86,7 +90,7 @@ bool ProgramTest::dialogShown(const std::string& pattern)
 {
     std::string dialog;
     if (!support::waitUntil([&] {
-            dialog = firstWindow(pattern);
+            dialog = firstWindow(pattern, m_window);
             return !dialog.empty();
         }))
         return false;

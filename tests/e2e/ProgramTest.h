@@ -30,10 +30,10 @@ protected:
     void start();
     /// Starts another copy of the program, such as an installed one.
     void start(const std::filesystem::path& program);
-    /// Closes the window as the user does and expects the program to end well.
+    /// Closes the window as the user does, and expects the program to exit with 0.
     void close();
 
-    /// Waits for a window whose title matches `pattern`, and activates it.
+    /// Waits for a window other than the main one whose title matches `pattern`, and activates it.
     [[nodiscard]] bool dialogShown(const std::string& pattern);
 
     /// Waits until no window's title matches `pattern`.

@@ -1,0 +1,256 @@
+#include "ProgramTest.h"
+
+#include <support/Wait.h>
+#include <support/site/SampleWorld.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+namespace e2e {
+namespace {
+
+namespace fs = std::filesystem;
+namespace site = support::site;
+using testing::IsEmpty;
+
+/// The walks of a user's library: single posts, subscriptions and their updates, the depth limit, export and import.
+class LibraryWalk : public ProgramTest, public site::SampleWorld
+{
+protected:
+    /// Starts without the onboarding, at the highest intensity, as a user sets it in the settings: with no pause
+    /// between the runs of two subscriptions, a walk need not wait minutes for its second one.
+    void startReady()
+    {
+        skipOnboarding();
+        std::ofstream(home() / ".config/pelmora/Pelmora.conf", std::ios::app) << "interactionIntensity=2\n";
+        start();
+        ASSERT_TRUE(coreLoaded());
+    }
+
+    /// How often the program has reported `event`, an analytics event such as "ec=Search&ea=Finish".
+    std::size_t reports(const std::string& event) const
+    {
+        const std::string output = m_program->output() + m_program->errors();
+        std::size_t count = 0;
+        for (std::size_t at = output.find(event); at != std::string::npos; at = output.find(event, at + 1))
+            ++count;
+        return count;
+    }
+
+    /// Waits until the program reports `event` once more than `before` times.
+    [[nodiscard]] bool reported(const std::string& event, std::size_t before) const
+    {
+        return support::waitUntil([&] { return reports(event) > before; });
+    }
+
+    /// Types `query` into the main field, chooses the first suggestion and downloads it.
+    void subscribe(const std::string& query)
+    {
+        const std::size_t searches = reports(searchFinished);
+        type(query);
+        ASSERT_TRUE(reported(searchFinished, searches)) << "no suggestions for " << query;
+        key("Down");
+        key("Return"); // chooses the suggestion
+        key("Return"); // Download
+    }
+
+    /// Presses the stack's own Update button. It is the ninth stop of Tab after the main field: the download
+    /// options, the four tabs, the two fixed stacks, the stack itself.
+    void updateTheStack()
+    {
+        for (int stop = 0; stop < 9; ++stop)
+            key("Tab");
+        key("Return");
+    }
+
+    [[nodiscard]] bool saved(const site::FileSet& files) const
+    {
+        return support::waitUntil([&] { return site::missingFiles(outputFolder(), files).empty(); });
+    }
+
+    /// The paths asked of the media host since the requests were last forgotten.
+    std::set<std::string> mediaRequests() const
+    {
+        std::set<std::string> paths;
+        for (const site::Request& request : m_site.requests(site::mediaHost))
+            paths.insert(request.path());
+        return paths;
+    }
+
+    static std::set<std::string> mediaPaths(const site::Posts& posts)
+    {
+        std::set<std::string> paths;
+        for (const site::Post& post : posts)
+            paths.insert({post.videoPath(), post.coverPath()});
+        return paths;
+    }
+
+    std::string sql(const std::string& statement) const
+    {
+        return support::run({"sqlite3", (outputFolder() / "data.sqlite").string(), statement});
+    }
+
+    static int videoCount(const fs::path& folder)
+    {
+        return int(std::ranges::count_if(fs::directory_iterator(folder), [](const fs::directory_entry& entry) {
+            return entry.path().extension() == ".mp4";
+        }));
+    }
+
+    static constexpr char searchFinished[] = "ec=Search&ea=Finish";
+    static constexpr char subscriptionFinished[] = "ec=Subscription&ea=ReceivingFinish";
+};
+
+TEST_F(LibraryWalk, aPostSavedByItsLinkStaysInTheLibraryAfterARestart)
+{
+    const site::Post& post = m_alice.posts.front();
+    startReady();
+
+    key("ctrl+d");
+    type(post.shortLink());
+    key("Return");
+    ASSERT_TRUE(saved(post.savedFiles("Single videos")));
+
+    // The running program keeps the library to itself.
+    close();
+    const std::string row = "107|/Single videos/alice_1700000107_107.mp4|1|1\n";
+    EXPECT_EQ(sql("SELECT id, relativePath, downloaded, coverDownloaded FROM MediaItems"), row);
+    start();
+    ASSERT_TRUE(coreLoaded());
+    EXPECT_THAT(site::missingFiles(outputFolder(), post.savedFiles("Single videos")), IsEmpty());
+
+    // The library knows the post, so a second paste asks for its page and fetches none of its files.
+    m_site.forgetRequests();
+    key("ctrl+d");
+    type(post.link());
+    key("Return");
+    EXPECT_TRUE(support::waitUntil([&] { return !m_site.requests("/video/" + post.id).empty(); }));
+    EXPECT_THAT(mediaRequests(), IsEmpty());
+    close();
+    EXPECT_EQ(sql("SELECT id, relativePath, downloaded, coverDownloaded FROM MediaItems"), row);
+}
+
+/// A source typed into the main field, and where the site keeps its posts.
+struct Source
+{
+    std::string name;
+    std::string query;
+    site::Posts& (*posts)(site::World&);
+    /// What a stack of the source must give, avatar included.
+    site::FileSet (*files)(const site::World&);
+};
+
+class SourceWalk : public LibraryWalk, public testing::WithParamInterface<Source>
+{
+protected:
+    site::FileSet expectedFiles()
+    {
+        site::FileSet files;
+        m_site.change([&](site::World& world) { files = GetParam().files(world); });
+        return files;
+    }
+};
+
+TEST_P(SourceWalk, fillsItsFolderAndItsUpdateFetchesExactlyTheNewPosts)
+{
+    const Source& source = GetParam();
+    startReady();
+    const std::size_t runs = reports(subscriptionFinished);
+    subscribe(source.query);
+    ASSERT_TRUE(saved(expectedFiles()));
+    ASSERT_TRUE(reported(subscriptionFinished, runs));
+
+    // The site publishes two posts on top of the source.
+    site::Posts published;
+    m_site.change([&](site::World& world) {
+        site::Posts& posts = source.posts(world);
+        const int newest = std::stoi(posts.front().id);
+        published = site::makePosts(posts.front().author, 2, newest + 1);
+        posts.insert(posts.begin(), published.begin(), published.end());
+    });
+    m_site.forgetRequests();
+    updateTheStack();
+
+    ASSERT_TRUE(saved(expectedFiles()));
+    ASSERT_TRUE(reported(subscriptionFinished, runs + 1));
+    EXPECT_EQ(mediaRequests(), mediaPaths(published));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    , SourceWalk,
+    testing::Values(
+        Source{"Account", "alice", [](site::World& world) -> site::Posts& { return world.accounts[0].posts; },
+               [](const site::World& world) { return world.accounts[0].savedFiles(); }},
+        Source{"Hashtag", "cats", [](site::World& world) -> site::Posts& { return world.hashtags[0].posts; },
+               [](const site::World& world) { return site::savedFiles(world.hashtags[0].posts, "#cats"); }},
+        Source{"Track", "My Song", [](site::World& world) -> site::Posts& { return world.tracks[0].posts; },
+               [](const site::World& world) { return site::savedFiles(world.tracks[0].posts, "My Song(9)"); }}),
+    [](const testing::TestParamInfo<Source>& info) { return info.param.name; });
+
+TEST_F(LibraryWalk, aSourceAboveTheDepthLimitStopsThereUntilDownloadAll)
+{
+    constexpr int limit = 1000;
+    site::Account big{.name = "big", .posts = site::makePosts("big", limit + 50, 10'001)};
+    for (site::Post& post : big.posts)
+        post.videoSize = 100;
+    m_site.change([&](site::World& world) {
+        world.accounts.push_back(big);
+        world.pageSize = 50;
+    });
+    startReady();
+    const std::size_t runs = reports(subscriptionFinished);
+    subscribe(big.name);
+    ASSERT_TRUE(reported(subscriptionFinished, runs));
+
+    const site::Posts newest(big.posts.begin(), big.posts.begin() + limit);
+    EXPECT_THAT(site::missingFiles(outputFolder(), site::savedFiles(newest, big.name)), IsEmpty());
+    EXPECT_EQ(videoCount(outputFolder() / big.name), limit);
+
+    // Return on the stack shows its details, whose header offers "Download All" beside "Download 1000 more". The
+    // notice of the limit has a button of its own in the chain, so the stack is the ninth stop. The button is
+    // clicked where the centred window shows it, until the posts beyond the limit are asked for: the details slide in.
+    for (int stop = 0; stop < 9; ++stop)
+        key("Tab");
+    key("Return");
+    const std::string beyond = big.posts[limit].videoPath();
+    EXPECT_TRUE(support::waitUntil([&] {
+        support::run({"xdotool", "mousemove", "1033", "207", "click", "1"});
+        return !m_site.requests(beyond).empty();
+    }));
+    EXPECT_TRUE(saved(big.savedFiles()));
+    ASSERT_TRUE(reported(subscriptionFinished, runs + 1));
+    EXPECT_EQ(videoCount(outputFolder() / big.name), limit + 50);
+}
+
+TEST_F(LibraryWalk, exportedSubscriptionsComeBackAndFillInAFreshHome)
+{
+    const fs::path exported = home() / "library.dvl";
+    startReady();
+    subscribe(m_alice.name);
+    ASSERT_TRUE(saved(m_alice.savedFiles()));
+    subscribe(m_cats.name);
+    ASSERT_TRUE(saved(site::savedFiles(m_cats.posts, "#cats")));
+
+    key("shift+ctrl+s");
+    ASSERT_TRUE(dialogShown("^Pelmora$")) << "no save dialog appeared";
+    support::run({"xdotool", "type", "--delay", "20", exported.string()});
+    support::run({"xdotool", "key", "Return"});
+    ASSERT_TRUE(support::waitUntil([&] { return fs::exists(exported); }));
+    close();
+
+    // A fresh home: no settings, no application data, no library.
+    for (const fs::path& folder : {home() / ".config", home() / ".local", home() / "Videos"})
+        fs::remove_all(folder);
+    startReady();
+    key("shift+ctrl+o");
+    ASSERT_TRUE(dialogShown("^Pelmora$")) << "no open dialog appeared";
+    support::run({"xdotool", "type", "--delay", "20", exported.string()});
+    support::run({"xdotool", "key", "Return"});
+
+    EXPECT_TRUE(saved(m_alice.savedFiles()));
+    EXPECT_TRUE(saved(site::savedFiles(m_cats.posts, "#cats")));
+}
+
+} // namespace
+} // namespace e2e
