@@ -43,8 +43,12 @@ void skipOnboarding()
 
 ProgramTest::~ProgramTest()
 {
-    if (!m_program)
-        return;
+    if (m_program)
+        quit();
+}
+
+void ProgramTest::quit()
+{
     if (m_program->isRunning()) {
         // As the user closes it, through the window manager: a dialog in the window holds its shortcuts back.
         support::run({"xdotool", "windowactivate", "--sync", m_window, "key", "--clearmodifiers", "alt+F4"});

@@ -30,6 +30,8 @@ protected:
     void start();
     /// Starts another copy of the program, such as an installed one.
     void start(const std::filesystem::path& program);
+    /// Closes the window as a user does, and expects a clean exit. The program's output stays readable.
+    void quit();
 
     /// Waits for a window whose title matches `pattern`, and activates it.
     [[nodiscard]] bool dialogShown(const std::string& pattern);
