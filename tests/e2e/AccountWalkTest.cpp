@@ -46,14 +46,22 @@ protected:
         key("Return");
     }
 
-    /// Chooses the entry until `done` holds: a click that lands while a dialog fades out is lost.
-    [[nodiscard]] bool chooseUntil(Menu menu, int entry, const std::function<bool()>& done)
+    /// Does `step` until `done` holds soon after: a key or a click that lands while a view opens or fades out is lost.
+    [[nodiscard]] static bool retry(const std::function<void()>& step, const std::function<bool()>& done)
     {
         return support::waitUntil([&] {
-            choose(menu, entry);
+            step();
             return support::waitUntil(done, std::chrono::seconds(5));
         });
     }
+
+    [[nodiscard]] bool chooseUntil(Menu menu, int entry, const std::function<bool()>& done)
+    {
+        return retry([&] { choose(menu, entry); }, done);
+    }
+
+    /// Whether the sign-in window has opened the site's log-in page.
+    bool loggingIn() const { return m_program->output().find("Logging in at") != std::string::npos; }
 
     /// Whether the program has reported that it added the user's own list of this kind.
     bool added(const std::string& list) const
@@ -110,7 +118,7 @@ TEST_F(AccountWalk, aUserLogsInSavesTheirLikedAndFavouritePostsKeepsTheSessionOv
     // Logged out, "My Liked Posts" shows the account page, whose "Log In" button has the focus. The site's form
     // submits itself in the web view.
     choose(Menu::Download, 3);
-    key("Return");
+    ASSERT_TRUE(retry([&] { key("Return"); }, [&] { return loggingIn(); }));
     ASSERT_TRUE(support::waitUntil([&] { return !storedSession().empty(); }));
     EXPECT_THAT(storedSession(), testing::HasSubstr(site::World().session));
 
@@ -135,9 +143,12 @@ TEST_F(AccountWalk, aUserLogsInSavesTheirLikedAndFavouritePostsKeepsTheSessionOv
         support::waitUntil([&] { return site::missingFiles(outputFolder(), liked.savedFiles("me/Liked")).empty(); }));
 
     // "Log Out..." asks first; Return confirms.
-    choose(Menu::Tools, 2);
-    key("Return");
-    EXPECT_TRUE(support::waitUntil([&] { return storedSession().empty(); }));
+    EXPECT_TRUE(retry(
+        [&] {
+            choose(Menu::Tools, 2);
+            key("Return");
+        },
+        [&] { return storedSession().empty(); }));
     quit();
     EXPECT_THAT(filesHolding(site::World().session), IsEmpty());
     EXPECT_THAT(m_program->output() + m_program->errors(), testing::Not(testing::HasSubstr(site::World().session)));
@@ -167,7 +178,8 @@ TEST_F(AccountWalk, aProxyWithAPasswordSetOnTheSettingsPageCarriesEveryRequestTo
     m_site.forgetRequests();
 
     // The log-in page, the lists' hidden page and every file.
-    ASSERT_TRUE(chooseUntil(Menu::Tools, 2, [&] { return !storedSession().empty(); }));
+    ASSERT_TRUE(chooseUntil(Menu::Tools, 2, [&] { return loggingIn(); }));
+    ASSERT_TRUE(support::waitUntil([&] { return !storedSession().empty(); }));
     ASSERT_TRUE(chooseUntil(Menu::Download, 3, [&] { return added("liked"); }));
     const site::FileSet liked = site::savedFiles(m_me.liked, "me/Liked");
     EXPECT_TRUE(support::waitUntil([&] { return site::missingFiles(outputFolder(), liked).empty(); }))
