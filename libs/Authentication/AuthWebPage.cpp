@@ -3,12 +3,15 @@
 #include <Authentication/AuthService.h>
 #include <Authentication/PopupWindow.h>
 #include <Base/log/Log.h>
+#include <corvane/webengine/ProxyLogin.h>
 
 namespace Authentication {
 
 AuthWebPage::AuthWebPage(QSharedPointer<AuthService> service, QObject* parent)
     : QWebEnginePage(service->profile(), parent), m_service(std::move(service))
-{}
+{
+    connect(this, &QWebEnginePage::proxyAuthenticationRequired, this, corvane::webengine::logInToApplicationProxy);
+}
 
 QWebEnginePage* AuthWebPage::createWindow(WebWindowType type)
 {

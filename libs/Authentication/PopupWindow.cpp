@@ -1,6 +1,7 @@
 #include <Authentication/PopupWindow.h>
 
 #include <Authentication/AuthService.h>
+#include <corvane/webengine/ProxyLogin.h>
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -31,6 +32,8 @@ PopupWindow::PopupWindow(QWebEngineProfile* profile, QSharedPointer<AuthService>
     layout->addWidget(m_label);
     layout->addWidget(m_view);
     m_view->setPage(new QWebEnginePage(profile, m_view));
+    connect(m_view->page(), &QWebEnginePage::proxyAuthenticationRequired, this,
+            corvane::webengine::logInToApplicationProxy);
     connect(m_view, &QWebEngineView::titleChanged, this, &QWidget::setWindowTitle);
     connect(m_view, &QWebEngineView::urlChanged, this, &PopupWindow::handleUrlChanged);
     connect(m_view->page(), &QWebEnginePage::windowCloseRequested, this, &QWidget::close);

@@ -67,7 +67,6 @@ void ProgramTest::close()
     }
     // A view reports its faults with the address of its file.
     EXPECT_THAT(m_program->output() + m_program->errors(), testing::Not(testing::HasSubstr("qrc:/")));
-    m_program.reset();
 }
 
 void ProgramTest::start()

@@ -30,7 +30,7 @@ protected:
     void start();
     /// Starts another copy of the program, such as an installed one.
     void start(const std::filesystem::path& program);
-    /// Closes the window as the user does, and expects the program to exit with 0.
+    /// Closes the window as a user does, and expects a clean exit. The program's output stays readable.
     void close();
 
     /// Waits for a window other than the main one whose title matches `pattern`, and activates it.

@@ -4,6 +4,7 @@
 #include <sstream>
 #include <utility>
 
+#include <arpa/inet.h>
 #include <netinet/in.h>
 #include <openssl/ssl.h>
 #include <poll.h>
@@ -35,6 +36,17 @@ std::string PeerRequest::header(const std::string& name) const
 }
 
 PeerConnection::PeerConnection(int socket, int number) : m_socket(socket), m_number(number) {}
+
+std::string PeerConnection::clientAddress() const
+{
+    sockaddr_in address{};
+    socklen_t size = sizeof address;
+    char text[INET_ADDRSTRLEN] = {};
+    if (getpeername(m_socket, reinterpret_cast<sockaddr*>(&address), &size) != 0 ||
+        !inet_ntop(AF_INET, &address.sin_addr, text, sizeof text))
+        return {};
+    return text;
+}
 
 PeerConnection::~PeerConnection()
 {

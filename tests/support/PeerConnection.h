@@ -39,6 +39,8 @@ public:
 
     /// 0 for the peer's first connection, 1 for its second, and so on.
     int number() const { return m_number; }
+    /// The IPv4 address that the client connected from, such as "127.0.0.1".
+    std::string clientAddress() const;
 
     /// Performs the server's handshake; all later reads and writes are encrypted.
     void startTls(const Certificate& certificate);

@@ -5,11 +5,13 @@
 namespace support {
 namespace {
 
-Command prepareTinyproxy(std::uint16_t port, const ProxyLogin& login)
+Command prepareTinyproxy(std::uint16_t port, const ProxyLogin& login, const std::string& outgoingAddress)
 {
     std::string configuration = "Listen 127.0.0.1\nTimeout 600\nLogLevel Connect\nPort " + std::to_string(port) + "\n";
     if (!login.user.empty())
         configuration += "BasicAuth " + login.user + " " + login.password + "\n";
+    if (!outgoingAddress.empty())
+        configuration += "Bind " + outgoingAddress + "\n";
     const auto file = makeTemporaryFolder() / "tinyproxy.conf";
     writeFile(file, configuration);
     return {"tinyproxy", "-d", "-c", file};
@@ -25,14 +27,18 @@ Command prepareMicrosocks(std::uint16_t port, const ProxyLogin& login)
 
 } // namespace
 
-ProxyProcess::ProxyProcess(Command (*prepare)(std::uint16_t, const ProxyLogin&), const ProxyLogin& login)
-    : m_port(freePort()), m_process(prepare(m_port, login))
+ProxyProcess::ProxyProcess(const std::function<Command(std::uint16_t)>& prepare)
+    : m_port(freePort()), m_process(prepare(m_port))
 {
     m_process.waitForPort(m_port);
 }
 
-Tinyproxy::Tinyproxy(const ProxyLogin& login) : ProxyProcess(prepareTinyproxy, login) {}
+Tinyproxy::Tinyproxy(const ProxyLogin& login, const std::string& outgoingAddress)
+    : ProxyProcess([&](std::uint16_t port) { return prepareTinyproxy(port, login, outgoingAddress); })
+{}
 
-Microsocks::Microsocks(const ProxyLogin& login) : ProxyProcess(prepareMicrosocks, login) {}
+Microsocks::Microsocks(const ProxyLogin& login)
+    : ProxyProcess([&](std::uint16_t port) { return prepareMicrosocks(port, login); })
+{}
 
 } // namespace support

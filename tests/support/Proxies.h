@@ -2,6 +2,8 @@
 
 #include "Process.h"
 
+#include <functional>
+
 namespace support {
 
 /// What a proxy demands of its clients; nothing if the user is empty.
@@ -21,7 +23,8 @@ public:
     std::string log() const { return m_process.output() + m_process.errors(); }
 
 protected:
-    ProxyProcess(Command (*prepare)(std::uint16_t port, const ProxyLogin&), const ProxyLogin& login);
+    /// `prepare` gives the command that serves on the port.
+    explicit ProxyProcess(const std::function<Command(std::uint16_t port)>& prepare);
 
 private:
     std::uint16_t m_port;
@@ -31,7 +34,9 @@ private:
 /// An HTTP proxy that also tunnels. Its configuration allows only letters, digits and "-._" in the login.
 struct Tinyproxy : ProxyProcess
 {
-    explicit Tinyproxy(const ProxyLogin& login = {});
+    /// With an `outgoingAddress` of the loopback range, such as "127.0.0.2", the servers that it reaches can tell
+    /// its connections from direct ones.
+    explicit Tinyproxy(const ProxyLogin& login = {}, const std::string& outgoingAddress = {});
 };
 
 /// A SOCKS5 proxy.

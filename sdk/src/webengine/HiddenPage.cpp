@@ -2,8 +2,7 @@
 
 #include "BrowserClient.h"
 
-#include <QAuthenticator>
-#include <QNetworkProxy>
+#include <corvane/webengine/ProxyLogin.h>
 
 namespace corvane::webengine {
 
@@ -22,25 +21,6 @@ QUrl normalized(const QUrl& address)
     return result;
 }
 
-QString canonicalHost(const QString& host)
-{
-    QUrl url;
-    url.setHost(host);
-    return url.host();
-}
-
-/// The engine logs in by itself only if the proxy's host is spelled exactly as the engine would spell it.
-void logInToProxy(const QUrl&, QAuthenticator* authenticator, const QString& challenger)
-{
-    const QNetworkProxy proxy = QNetworkProxy::applicationProxy();
-    if (proxy.user().isEmpty() || canonicalHost(challenger) != canonicalHost(proxy.hostName())) {
-        *authenticator = QAuthenticator(); // Cancels the request.
-        return;
-    }
-    authenticator->setUser(proxy.user());
-    authenticator->setPassword(proxy.password());
-}
-
 } // namespace
 
 HiddenPage::HiddenPage(QWebEngineProfile& profile, std::shared_ptr<BrowserClient> owner)
@@ -48,7 +28,7 @@ HiddenPage::HiddenPage(QWebEngineProfile& profile, std::shared_ptr<BrowserClient
 {
     setAudioMuted(true);
     setUrlRequestInterceptor(&m_injector);
-    connect(this, &QWebEnginePage::proxyAuthenticationRequired, this, logInToProxy);
+    connect(this, &QWebEnginePage::proxyAuthenticationRequired, this, logInToApplicationProxy);
 
     // A view that was never shown fires no scroll events, so its lists would never load more.
     m_view.setAttribute(Qt::WA_DontShowOnScreen);

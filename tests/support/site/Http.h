@@ -10,6 +10,9 @@ namespace support::site {
 
 struct Request : PeerRequest
 {
+    /// The address that the request came from: a proxy's, if it came through one.
+    std::string client;
+
     std::string host() const;
     /// The target without its query, percent-decoded.
     std::string path() const;

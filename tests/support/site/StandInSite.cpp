@@ -54,7 +54,8 @@ void StandInSite::serve(PeerConnection& client)
 {
     client.startTls(m_certificate);
     for (bool open = true; open;) {
-        const Request request{client.readRequest()};
+        Request request{client.readRequest()};
+        request.client = client.clientAddress();
         open = send(client, request, answer(request));
     }
 }

@@ -1,0 +1,203 @@
+#include "ProgramTest.h"
+
+#include <corvane/Addresses.h>
+#include <support/Proxies.h>
+#include <support/Wait.h>
+#include <support/site/SampleWorld.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace e2e {
+namespace {
+
+namespace fs = std::filesystem;
+namespace site = support::site;
+using testing::IsEmpty;
+
+/// The menus of the menu bar, from the left.
+enum class Menu
+{
+    File,
+    Edit,
+    Download,
+    View,
+    Tools,
+    Help,
+};
+
+class AccountWalk : public ProgramTest, protected site::SampleWorld
+{
+protected:
+    void startReady()
+    {
+        start();
+        ASSERT_TRUE(coreLoaded());
+    }
+
+    /// Opens `menu` and chooses its `entry`-th enabled entry, counted from 1.
+    void choose(Menu menu, int entry)
+    {
+        support::run({"xdotool", "mousemove", "--window", m_window, "20", "15", "click", "1"});
+        for (int step = 0; step < int(menu); ++step)
+            key("Right");
+        for (int step = 0; step < entry; ++step)
+            key("Down");
+        key("Return");
+    }
+
+    /// Does `step` until `done` holds soon after: a key or a click that lands while a view opens or fades out is lost.
+    [[nodiscard]] static bool retry(const std::function<void()>& step, const std::function<bool()>& done)
+    {
+        return support::waitUntil([&] {
+            step();
+            return support::waitUntil(done, std::chrono::seconds(5));
+        });
+    }
+
+    [[nodiscard]] bool chooseUntil(Menu menu, int entry, const std::function<bool()>& done)
+    {
+        return retry([&] { choose(menu, entry); }, done);
+    }
+
+    /// Whether the sign-in window has opened the site's log-in page.
+    bool loggingIn() const { return m_program->output().find("Logging in at") != std::string::npos; }
+
+    /// Whether the program has reported that it added the user's own list of this kind.
+    bool added(const std::string& list) const
+    {
+        return m_program->output().find("ea=Add&el=type%20user%20%7C%20settings%20true%20%7C%20content-type%20" +
+                                        list) != std::string::npos;
+    }
+
+    /// The text of every file below the home folder, but the secret store's, that holds `secret`.
+    static std::vector<fs::path> filesHolding(const std::string& secret)
+    {
+        std::vector<fs::path> found;
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(home())) {
+            if (!entry.is_regular_file() || entry.path().parent_path().filename() == "secrets")
+                continue;
+            std::ifstream file(entry.path(), std::ios::binary);
+            const std::string text{std::istreambuf_iterator<char>(file), {}};
+            if (text.find(secret) != std::string::npos)
+                found.push_back(entry.path());
+        }
+        return found;
+    }
+
+    /// The secret that the program keeps under `key` in its store, a file of its own where the desktop has no
+    /// keyring, as here.
+    static std::string storedSecret(const std::string& key)
+    {
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(home())) {
+            if (entry.path().parent_path().filename() == "secrets" && entry.path().filename() == key) {
+                std::ifstream file(entry.path(), std::ios::binary);
+                return {std::istreambuf_iterator<char>(file), {}};
+            }
+        }
+        return {};
+    }
+
+    /// The stored session, or nothing once the user has logged out.
+    static std::string storedSession() { return storedSecret("Settings%2FSessionIdCookies"); }
+
+    /// Settings under which the program starts without its onboarding, and starts a list at once instead of
+    /// keeping minutes of distance from the log-in: the highest intensity.
+    static void skipOnboardingAtHighIntensity()
+    {
+        skipOnboarding();
+        std::ofstream(home() / ".config/pelmora/Pelmora.conf", std::ios::app) << "interactionIntensity=2\n";
+    }
+};
+
+TEST_F(AccountWalk, aUserLogsInSavesTheirLikedAndFavouritePostsKeepsTheSessionOverARestartAndLogsOut)
+{
+    skipOnboardingAtHighIntensity();
+    startReady();
+
+    // Logged out, "My Liked Posts" shows the account page, whose "Log In" button has the focus. The site's form
+    // submits itself in the web view.
+    choose(Menu::Download, 3);
+    ASSERT_TRUE(retry([&] { key("Return"); }, [&] { return loggingIn(); }));
+    ASSERT_TRUE(support::waitUntil([&] { return !storedSession().empty(); }));
+    EXPECT_THAT(storedSession(), testing::HasSubstr(site::World().session));
+
+    key("Escape");
+    ASSERT_TRUE(chooseUntil(Menu::Download, 3, [&] { return added("liked"); }));
+    ASSERT_TRUE(chooseUntil(Menu::Download, 4, [&] { return added("favorites"); }));
+    const site::FileSet lists = [&] {
+        site::FileSet files = site::savedFiles(m_me.liked, "me/Liked");
+        files.merge(site::savedFiles(m_me.favorites, "me/Favorites"));
+        return files;
+    }();
+    EXPECT_TRUE(support::waitUntil([&] { return site::missingFiles(outputFolder(), lists).empty(); }))
+        << testing::PrintToString(site::missingFiles(outputFolder(), lists));
+
+    // Only the stored session can fetch the post liked while the program was closed.
+    close();
+    const site::Post liked{.id = "309", .author = "bob", .createTime = 1800000000};
+    m_site.change([&](site::World& world) { world.accounts[1].liked.insert(world.accounts[1].liked.begin(), liked); });
+    startReady();
+    key("F5");
+    EXPECT_TRUE(
+        support::waitUntil([&] { return site::missingFiles(outputFolder(), liked.savedFiles("me/Liked")).empty(); }));
+
+    // "Log Out..." asks first; Return confirms.
+    EXPECT_TRUE(retry(
+        [&] {
+            choose(Menu::Tools, 2);
+            key("Return");
+        },
+        [&] { return storedSession().empty(); }));
+    close();
+    EXPECT_THAT(filesHolding(site::World().session), IsEmpty());
+    EXPECT_THAT(m_program->output() + m_program->errors(), testing::Not(testing::HasSubstr(site::World().session)));
+}
+
+TEST_F(AccountWalk, aProxyWithAPasswordSetOnTheSettingsPageCarriesEveryRequestToTheService)
+{
+    // The proxy reaches the site from an address of its own.
+    const support::ProxyLogin login{.user = "walker", .password = "pass.word-9"};
+    const support::Tinyproxy proxy(login, "127.0.0.2");
+    skipOnboardingAtHighIntensity();
+    startReady();
+
+    // Tools, "Preferences...", its third page, and the fields after the type; Return applies them. The host is
+    // spelled as a user may type it, which the web engine does not match with the proxy's password by itself.
+    choose(Menu::Tools, 3);
+    key("ctrl+Tab");
+    key("ctrl+Tab");
+    key("Tab");
+    for (const std::string& field :
+         {std::string("LocalHost"), std::to_string(proxy.port()), login.user, login.password}) {
+        key("Tab");
+        type(field);
+    }
+    key("Return");
+    key("Escape");
+    m_site.forgetRequests();
+
+    // The log-in page, the lists' hidden page and every file.
+    ASSERT_TRUE(chooseUntil(Menu::Tools, 2, [&] { return loggingIn(); }));
+    ASSERT_TRUE(support::waitUntil([&] { return !storedSession().empty(); }));
+    ASSERT_TRUE(chooseUntil(Menu::Download, 3, [&] { return added("liked"); }));
+    const site::FileSet liked = site::savedFiles(m_me.liked, "me/Liked");
+    EXPECT_TRUE(support::waitUntil([&] { return site::missingFiles(outputFolder(), liked).empty(); }))
+        << testing::PrintToString(site::missingFiles(outputFolder(), liked));
+
+    // The site also stands in for the maker's servers, which are no part of the service.
+    std::vector<std::string> direct;
+    for (const site::Request& request : m_site.requests()) {
+        if (request.host().ends_with(corvane::addresses::serviceDomain) && request.client != "127.0.0.2")
+            direct.push_back(request.host() + request.target);
+    }
+    EXPECT_THAT(direct, IsEmpty());
+    EXPECT_FALSE(m_site.requests("/login").empty());
+    EXPECT_EQ(storedSecret("Proxy%2FproxyPassword"), login.password);
+    close();
+    EXPECT_THAT(filesHolding(login.password), IsEmpty());
+    EXPECT_THAT(m_program->output() + m_program->errors(), testing::Not(testing::HasSubstr(login.password)));
+}
+
+} // namespace
+} // namespace e2e
