@@ -139,4 +139,21 @@ TEST(ApplicationDatabase, RefusesAndKeepsAFileThatIsNoDatabase)
     EXPECT_EQ(support::readFile(path), support::randomBytes(8192));
 }
 
+TEST(ApplicationDatabase, RefusesAndKeepsADatabaseWhosePagesAreDamaged)
+{
+    const std::string path = support::makeTemporaryFolder() / "app.db";
+    support::run({"sqlite3", path,
+                  "CREATE TABLE notes(text); WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                  "WHERE i < 2000) INSERT INTO notes SELECT printf('note %d', i) FROM n;"});
+    std::string bytes = support::readFile(path);
+    constexpr std::size_t pageSize = 4096;
+    ASSERT_GT(bytes.size(), 4 * pageSize);
+    // The header stays, so the file still passes for a database; the pages behind it are garbage.
+    bytes.replace(pageSize, 2 * pageSize, support::randomBytes(2 * pageSize));
+    support::writeFile(path, bytes);
+
+    EXPECT_THROW(Base::ApplicationDatabase{path}, Base::AppDbCreationError);
+    EXPECT_EQ(support::readFile(path), bytes);
+}
+
 } // namespace

@@ -54,6 +54,13 @@ std::unique_ptr<webengine::CookiesStorer> storerOf(const std::string& cookies)
 
 } // namespace
 
+support::Command killedChild(const std::filesystem::path& folder, const std::string& account)
+{
+    const std::string program = std::filesystem::read_symlink("/proc/self/exe");
+    return {"env", std::string(killedLibraryVariable) + "=" + folder.string(),
+            std::string(killedAccountVariable) + "=" + account, program, "--gtest_filter=KilledChild.RunsAnAccount"};
+}
+
 std::filesystem::path CoreFixture::makeOutputFolder()
 {
     return support::makeTemporaryFolder() / "Library";
@@ -130,9 +137,9 @@ RunReport CoreFixture::subscribe(const SubscriptionInfo& info, const DownloadSet
     return run.get();
 }
 
-void CoreFixture::startSubscribe(const SubscriptionInfo& info, Answer<RunReport> run)
+std::shared_ptr<Controller> CoreFixture::startSubscribe(const SubscriptionInfo& info, Answer<RunReport> run)
 {
-    m_context->subscribe(info, {}, collect(run));
+    return m_context->subscribe(info, {}, collect(run));
 }
 
 RunReport CoreFixture::subscribeImported(const ImportedSubscription& imported)
@@ -180,6 +187,17 @@ std::size_t CoreFixture::mediaRequestCount() const
 std::vector<std::string> CoreFixture::missingFiles(const site::FileSet& expected) const
 {
     return site::missingFiles(m_output, expected);
+}
+
+std::vector<std::string> CoreFixture::damagedFiles(const site::FileSet& expected) const
+{
+    std::vector<std::string> damaged;
+    for (const std::string& file : support::listFiles(m_output)) {
+        const auto wanted = expected.find(file);
+        if (wanted != expected.end() && support::readFile(m_output / file) != wanted->second)
+            damaged.push_back(file);
+    }
+    return damaged;
 }
 
 std::string CoreFixture::sql(const std::string& statement) const

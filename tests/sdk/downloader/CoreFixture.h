@@ -4,6 +4,7 @@
 #include <corvane/webengine/WebEngineView.h>
 
 #include <support/Answer.h>
+#include <support/Process.h>
 #include <support/site/SampleWorld.h>
 
 #include <gmock/gmock.h>
@@ -38,6 +39,13 @@ std::shared_ptr<ApplicationContext> openLibrary(const std::filesystem::path& fol
                                                 ApplicationContextLoadingResult& result,
                                                 const std::string& settingsLocation = {});
 
+inline constexpr char killedLibraryVariable[] = "PELMORA_KILLED_LIBRARY";
+inline constexpr char killedAccountVariable[] = "PELMORA_KILLED_ACCOUNT";
+
+/// The command that runs this test program as a child that subscribes to `account` in the library in `folder`, or
+/// runs that subscription again, until it is killed.
+support::Command killedChild(const std::filesystem::path& folder, const std::string& account);
+
 /// The downloader core over the real web engine, the real HTTP client and the stand-in site, saving into a folder that
 /// lives as long as the test.
 class CoreFixture : public testing::Test, protected site::SampleWorld
@@ -54,7 +62,7 @@ protected:
     /// Starts a run and returns its controller; the report arrives in `run`.
     std::shared_ptr<Controller> startUpdate(const SubscriptionPtr& subscription, Answer<RunReport> run);
     RunReport subscribe(const SubscriptionInfo& info, const DownloadSettings& settings = {});
-    void startSubscribe(const SubscriptionInfo& info, Answer<RunReport> run);
+    std::shared_ptr<Controller> startSubscribe(const SubscriptionInfo& info, Answer<RunReport> run);
     /// With the record's own settings, date and attributes.
     RunReport subscribeImported(const ImportedSubscription& imported);
     RunReport update(const SubscriptionPtr& subscription);
@@ -68,6 +76,8 @@ protected:
     std::size_t mediaRequestCount() const;
     /// The paths of `expected` that are missing below the output folder or have other bytes.
     std::vector<std::string> missingFiles(const site::FileSet& expected) const;
+    /// The paths of `expected` that stand below the output folder with other bytes.
+    std::vector<std::string> damagedFiles(const site::FileSet& expected) const;
     /// Runs the sqlite3 tool on the library's database; the core must be shut down.
     std::string sql(const std::string& statement) const;
 

@@ -10,20 +10,22 @@ namespace {
 
 using testing::IsEmpty;
 
-constexpr char libraryVariable[] = "PELMORA_KILLED_LIBRARY";
-constexpr char childTest[] = "KilledChild.SubscribesToAlice";
-
-/// What the parent kills: a program that subscribes to alice in the library that the parent names. It runs only as
-/// that child: the suite is left out of the program's list of tests.
-TEST(KilledChild, SubscribesToAlice)
+/// What the parents kill: a program that subscribes to the account that the parent names, in the library that it names,
+/// or runs that subscription again if an earlier child made it. It runs only as that child: the suite is left out of
+/// the program's list of tests.
+TEST(KilledChild, RunsAnAccount)
 {
-    const char* folder = std::getenv(libraryVariable);
-    ASSERT_TRUE(folder);
+    const char* folder = std::getenv(killedLibraryVariable);
+    const char* name = std::getenv(killedAccountVariable);
+    ASSERT_TRUE(folder && name);
     webengine::WebEngineView view;
     ApplicationContextLoadingResult loaded{};
     const auto context = openLibrary(folder, view, loaded);
     ASSERT_EQ(loaded, ApplicationContextLoadingResult::Success);
-    context->subscribe(SubscriptionInfo{.name = "alice", .type = SubscriptionType::User}, {}, {});
+    const auto subscriptions = context->subscriptions();
+    const auto run = subscriptions.empty()
+                         ? context->subscribe(SubscriptionInfo{.name = name, .type = SubscriptionType::User}, {}, {})
+                         : context->update(subscriptions.front(), {});
     EXPECT_FALSE(support::waitUntil([] { return false; }, support::patience * 2)) << "not killed";
 }
 
@@ -43,27 +45,13 @@ protected:
             }
         });
 
-        const std::string program = std::filesystem::read_symlink("/proc/self/exe");
-        support::Process child({"env", std::string(libraryVariable) + "=" + m_output.string(), program,
-                                std::string("--gtest_filter=") + childTest});
+        support::Process child(killedChild(m_output, "alice"));
         const bool hasReached = support::waitUntil([&] { return reached.hasCome() || !child.isRunning(); });
         child.signal(SIGKILL);
         killed.set_value();
         ASSERT_TRUE(hasReached && reached.hasCome()) << "The child did not get that far: " << child.errors();
         EXPECT_EQ(child.wait(), 128 + SIGKILL);
         m_site.tamper({});
-    }
-
-    /// The files of `expected` that are there with other bytes.
-    std::vector<std::string> damagedFiles(const site::FileSet& expected) const
-    {
-        std::vector<std::string> damaged;
-        for (const std::string& file : support::listFiles(m_output)) {
-            const auto wanted = expected.find(file);
-            if (wanted != expected.end() && support::readFile(m_output / file) != wanted->second)
-                damaged.push_back(file);
-        }
-        return damaged;
     }
 };
 

@@ -13,10 +13,16 @@ const std::string videoExtension = ".mp4";
 // Whatever format the service sends.
 const std::string pictureExtension = ".jpeg";
 
-/// One path component, whatever `name` holds.
+bool isControlCharacter(char c)
+{
+    return static_cast<unsigned char>(c) < 0x20 || c == '\x7F';
+}
+
+/// One path component, whatever `name` holds. Control characters, a line break among them, have no place in a file
+/// name that people read and tools split.
 std::string safeName(std::string name)
 {
-    std::erase(name, '\0');
+    std::erase_if(name, isControlCharacter);
     return toFullWidthFileName(name);
 }
 
@@ -36,9 +42,18 @@ std::string trackFolder(const Subscription& track)
     return fittedName("", safeName(track.name()), safeName("(" + track.id() + ")"));
 }
 
+/// The date and id tell two posts apart, so a name that is too long loses the end of the author's name first.
 std::string composeFileName(const IndividualMediaItem& item, std::int64_t time, const std::string& ending)
 {
-    return safeName(item.authorName() + "_" + std::to_string(time) + "_" + item.mediaId() + ending);
+    const std::string tail = "_" + std::to_string(time) + "_" + item.mediaId();
+    const std::string whole = safeName(item.authorName() + tail + ending);
+    const std::size_t limit = filesystem::maxFileNameLength();
+    if (whole.size() <= limit)
+        return whole;
+    const std::string safeTail = safeName(tail + ending);
+    if (safeTail.size() < limit)
+        return fittedName("", safeName(item.authorName()), safeTail);
+    return fittedName("", safeName(item.authorName() + tail), safeName(ending));
 }
 
 } // namespace

@@ -1,0 +1,435 @@
+#include "CoreFixture.h"
+
+#include <support/CapturedLog.h>
+#include <support/Files.h>
+#include <support/Process.h>
+#include <support/site/Pages.h>
+
+#include <corvane/http/context/HttpConnectionSettings.h>
+
+#include <boost/algorithm/string/replace.hpp>
+
+#include <csignal>
+#include <iostream>
+#include <random>
+#include <set>
+
+// The library under harm: killed runs, broken connections, full disks, damaged files and hostile answers. After each,
+// every saved file must have its exact bytes, nothing partial may stand under a final name, and nothing may be written
+// outside the output folder.
+namespace corvane::dravelin {
+namespace {
+
+using Result = ContentReceivingResult;
+using testing::IsEmpty;
+
+constexpr char seedVariable[] = "PELMORA_HURT_SEED";
+constexpr char largeAccount[] = "zoe";
+constexpr char partSuffix[] = ".part";
+
+/// The seed of a run's random choices: from the environment to repeat a run, else a new one. Printed either way.
+unsigned chooseSeed()
+{
+    const char* given = std::getenv(seedVariable);
+    const unsigned seed = given ? static_cast<unsigned>(std::stoul(given)) : std::random_device()();
+    std::cout << "Seed " << seed << " (set " << seedVariable << " to repeat it)" << std::endl;
+    return seed;
+}
+
+bool isMedia(const site::Request& request)
+{
+    return request.host() == site::mediaHost;
+}
+
+bool isVideo(const site::Request& request)
+{
+    return isMedia(request) && request.path().ends_with(".mp4");
+}
+
+class Hurt : public CoreFixture
+{
+protected:
+    /// 200 posts with videos large enough to be caught halfway, on pages of 20.
+    Hurt()
+    {
+        m_site.change([this](site::World& world) {
+            world.accounts.push_back(m_zoe);
+            world.pageSize = 20;
+        });
+    }
+
+    static site::Account largeAccountOf(int count)
+    {
+        site::Account account{.name = largeAccount, .posts = site::makePosts(largeAccount, count, 1001)};
+        for (site::Post& post : account.posts)
+            post.videoSize = 150'000;
+        return account;
+    }
+
+    /// The files below the output folder's parent, which holds nothing else: what is not below "Library/" was
+    /// written outside the output folder.
+    std::vector<std::string> filesOutsideTheOutputFolder() const
+    {
+        std::vector<std::string> outside;
+        for (const std::string& file : support::listFiles(m_output.parent_path())) {
+            if (!file.starts_with(m_output.filename().string() + "/"))
+                outside.push_back(file);
+        }
+        return outside;
+    }
+
+    std::vector<std::string> partialFiles() const
+    {
+        std::vector<std::string> partial;
+        for (const std::string& file : support::listFiles(m_output)) {
+            if (file.ends_with(partSuffix))
+                partial.push_back(file);
+        }
+        return partial;
+    }
+
+    /// The files that are neither the library's database nor one of `expected`, an avatar's cover or a partial file.
+    std::vector<std::string> strayFiles(const site::FileSet& expected) const
+    {
+        std::vector<std::string> stray;
+        for (const std::string& file : support::listFiles(m_output)) {
+            const bool isAvatarCover =
+                file.find("/cover/") != std::string::npos && file.ends_with("_0_abc1_cover.jpeg");
+            if (!expected.contains(file) && !isAvatarCover && !file.starts_with("data.sqlite") &&
+                !file.ends_with(partSuffix))
+                stray.push_back(file);
+        }
+        return stray;
+    }
+
+    /// Holds every file that is there or partly there to its account: exact bytes, nothing unexpected.
+    void expectSoundLibrary(const site::FileSet& expected, const std::string& moment) const
+    {
+        EXPECT_THAT(damagedFiles(expected), IsEmpty()) << moment;
+        EXPECT_THAT(strayFiles(expected), IsEmpty()) << moment;
+        EXPECT_THAT(filesOutsideTheOutputFolder(), IsEmpty()) << moment;
+    }
+
+    const site::Account m_zoe = largeAccountOf(200);
+};
+
+/// Where a child is killed.
+enum class KillPoint
+{
+    BeforeAFeedPage,  ///< While the answer to a page of the feed is held back.
+    BeforeAMediaFile, ///< While the answer to a media file is held back.
+    InsideAVideo,     ///< While part of a video has arrived and the rest does not come.
+};
+
+struct KillMoment
+{
+    KillPoint point;
+    std::size_t count; ///< The request of that kind, counted from 1, at which the child is killed.
+};
+
+std::string describe(const KillMoment& moment)
+{
+    constexpr const char* names[] = {"before feed page ", "before media file ", "inside video "};
+    return names[static_cast<int>(moment.point)] + std::to_string(moment.count);
+}
+
+class KilledLargeRun : public Hurt
+{
+protected:
+    KillMoment randomMoment(std::mt19937& random) const
+    {
+        const auto point = static_cast<KillPoint>(std::uniform_int_distribution(0, 2)(random));
+        const std::size_t pages = m_zoe.posts.size() / 20;
+        const std::size_t last = point == KillPoint::BeforeAFeedPage ? pages : 120;
+        return {point, std::uniform_int_distribution<std::size_t>(1, last)(random)};
+    }
+
+    /// True if that request is the one at which the child is to be killed.
+    static bool isTarget(const site::Request& request, KillPoint point)
+    {
+        switch (point) {
+        case KillPoint::BeforeAFeedPage:
+            return request.path().find("/item_list/") != std::string::npos;
+        case KillPoint::BeforeAMediaFile:
+            return isMedia(request);
+        case KillPoint::InsideAVideo:
+            return isVideo(request);
+        }
+        return false;
+    }
+
+    /// Runs a child until `moment` and kills it there. False if the child ended before, having nothing left to do.
+    bool killAt(const KillMoment& moment)
+    {
+        std::promise<void> killed;
+        Answer<bool> reached;
+        const auto seen = std::make_shared<std::size_t>(0);
+        m_site.tamper(
+            [=, released = killed.get_future().share()](const site::Request& request, site::Response& response) {
+                if (!isTarget(request, moment.point) || ++*seen != moment.count)
+                    return;
+                reached(true);
+                if (moment.point == KillPoint::InsideAVideo) {
+                    response.breakAfter = response.body.size() / 2;
+                    response.breakKind = site::Break::Stall;
+                } else {
+                    released.wait();
+                }
+            });
+
+        support::Process child(killedChild(m_output, largeAccount));
+        // A child that has nothing left to fetch idles until the wait ends; it is killed all the same.
+        static_cast<void>(support::waitUntil([&] { return reached.hasCome() || !child.isRunning(); }));
+        if (moment.point == KillPoint::InsideAVideo && reached.hasCome()) {
+            // The first half of the body is on its way; kill once it has reached the partial file.
+            EXPECT_TRUE(support::waitUntil([this] { return hasPartialBytes(); })) << describe(moment);
+        }
+        child.signal(SIGKILL);
+        killed.set_value();
+        EXPECT_EQ(child.wait(), 128 + SIGKILL) << child.errors();
+        m_site.tamper({});
+        return reached.hasCome();
+    }
+
+    bool hasPartialBytes() const
+    {
+        for (const std::string& file : partialFiles()) {
+            std::error_code error;
+            if (std::filesystem::file_size(m_output / file, error) > 0 && !error)
+                return true;
+        }
+        return false;
+    }
+};
+
+TEST_F(KilledLargeRun, RunsKilledAgainAndAgainLeaveASoundLibraryAndTheLastRunCompletesIt)
+{
+    constexpr int rounds = 6;
+    std::mt19937 random(chooseSeed());
+    const site::FileSet expected = m_zoe.savedFiles();
+    for (int round = 0; round < rounds; ++round) {
+        const KillMoment moment = randomMoment(random);
+        const std::string trace = "round " + std::to_string(round) + ", " + describe(moment);
+        const bool killed = killAt(moment);
+
+        ASSERT_EQ(start(), ApplicationContextLoadingResult::Success) << trace;
+        expectSoundLibrary(expected, trace);
+        shutDown();
+        if (!killed)
+            break;
+    }
+
+    // The run that is let finish, with the session of a signed-in user that must not show anywhere.
+    const support::CapturedLog log;
+    ASSERT_EQ(start(), ApplicationContextLoadingResult::Success);
+    logIn();
+    EXPECT_EQ(update(subscription(largeAccount)).result.feed, Result::Succeeded);
+    EXPECT_THAT(missingFiles(expected), IsEmpty());
+    EXPECT_THAT(partialFiles(), IsEmpty());
+    expectSoundLibrary(expected, "finished");
+    EXPECT_EQ(subscription(largeAccount)->mediaCount(), static_cast<int>(m_zoe.posts.size()));
+    shutDown();
+
+    const std::string secret = site::World().session;
+    EXPECT_EQ(log.text().find(secret), std::string::npos);
+    for (const std::string& file : support::listFiles(m_output))
+        EXPECT_EQ(support::readFile(m_output / file).find(secret), std::string::npos) << file;
+}
+
+TEST_F(Hurt, CutConnectionsFailTheRunAndTheNextRunFetchesWhatIsMissing)
+{
+    ASSERT_EQ(start(), ApplicationContextLoadingResult::Success);
+    // A fifth of the media files are cut off at a random byte, each on its first request.
+    std::mt19937 random(chooseSeed());
+    m_site.tamper(
+        [random, cut = std::set<std::string>()](const site::Request& request, site::Response& response) mutable {
+            if (!isMedia(request) || std::uniform_int_distribution(0, 4)(random) != 0 || response.body.size() < 2 ||
+                !cut.insert(request.path()).second)
+                return;
+            response.breakAfter = std::uniform_int_distribution<std::size_t>(1, response.body.size() - 1)(random);
+        });
+    const RunReport hurt = subscribe(account(largeAccount));
+    const site::FileSet expected = m_zoe.savedFiles();
+    if (!missingFiles(expected).empty()) {
+        EXPECT_NE(hurt.result.feed, Result::Succeeded) << "a run that lacks files must not report success";
+    }
+    expectSoundLibrary(expected, "cut");
+    EXPECT_THAT(partialFiles(), IsEmpty());
+
+    m_site.tamper({});
+    EXPECT_EQ(update(subscription(largeAccount)).result.feed, Result::Succeeded);
+    EXPECT_THAT(missingFiles(expected), IsEmpty());
+    expectSoundLibrary(expected, "mended");
+}
+
+// A stop waits for the file in flight, which a stalled connection gives up only at the read time-out of two minutes.
+TEST_F(Hurt, AVideoThatStallsHalfwayEndsAStoppedRunAtTheReadTimeOutAndLeavesNoPartialFile)
+{
+    ASSERT_EQ(start(), ApplicationContextLoadingResult::Success);
+    const std::string stalled = m_alice.posts[2].videoPath();
+    Answer<bool> asked;
+    m_site.tamper([stalled, asked](const site::Request& request, site::Response& response) {
+        if (request.path() == stalled && !asked.hasCome()) {
+            asked(true);
+            response.breakAfter = response.body.size() / 2;
+            response.breakKind = site::Break::Stall;
+        }
+    });
+    Answer<RunReport> stopped;
+    const auto controller = startSubscribe(account("alice"), stopped);
+    asked.get();
+    controller->stop();
+    const auto readTimeOut = http::HttpConnectionSettings().readTimeout;
+    ASSERT_TRUE(support::waitUntil([&] { return stopped.hasCome(); }, readTimeOut + support::patience));
+    EXPECT_EQ(stopped.get().result.feed, Result::Cancelled);
+    EXPECT_THAT(partialFiles(), IsEmpty());
+    expectSoundLibrary(m_alice.savedFiles(), "stopped");
+
+    m_site.tamper({});
+    EXPECT_EQ(update(subscription("alice")).result.feed, Result::Succeeded);
+    EXPECT_THAT(missingFiles(m_alice.savedFiles()), IsEmpty());
+}
+
+/// How a test damages the library's database file.
+struct Damage
+{
+    const char* name;
+    std::function<void(std::string&)> apply;
+};
+
+class DamagedLibrary : public Hurt, public testing::WithParamInterface<Damage>
+{};
+
+TEST_P(DamagedLibrary, IsRefusedAndLeftAsItWasOrStillLoads)
+{
+    ASSERT_EQ(start(), ApplicationContextLoadingResult::Success);
+    ASSERT_EQ(subscribe(account("alice")).result.feed, Result::Succeeded);
+    shutDown();
+    sql("PRAGMA wal_checkpoint(TRUNCATE);");
+    const std::filesystem::path database = m_output / "data.sqlite";
+    std::string bytes = support::readFile(database);
+    GetParam().apply(bytes);
+    support::writeFile(database, bytes);
+
+    const ApplicationContextLoadingResult loaded = start();
+    if (loaded == ApplicationContextLoadingResult::Success) {
+        // The damage missed what the library reads: it must still list alice, and a run must still work.
+        EXPECT_EQ(update(subscription("alice")).result.feed, Result::Succeeded);
+    } else {
+        shutDown();
+        EXPECT_EQ(support::readFile(database), bytes) << "a damaged library must be kept for its owner";
+    }
+    EXPECT_THAT(missingFiles(m_alice.savedFiles()), IsEmpty());
+}
+
+const Damage damages[] = {
+    {"GarbageHeader", [](std::string& bytes) { bytes.replace(0, 100, support::randomBytes(100)); }},
+    {"HalfTruncated", [](std::string& bytes) { bytes.resize(bytes.size() / 2); }},
+    {"GarbagePages",
+     [](std::string& bytes) { bytes.replace(4096, bytes.size() - 4096, support::randomBytes(bytes.size() - 4096)); }},
+    {"ZeroedFirstPage", [](std::string& bytes) { bytes.replace(100, 3996, std::string(3996, '\0')); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Hurt, DamagedLibrary, testing::ValuesIn(damages),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+std::string mediaUrl(const std::string& path)
+{
+    return std::string("https://") + site::mediaHost + path;
+}
+
+std::string replaced(std::string text, const std::string& from, const std::string& to)
+{
+    boost::replace_all(text, from, to);
+    return text;
+}
+
+TEST_F(Hurt, HostileNamesAndAddressesInTheFeedStayInsideTheOutputFolderAndFailOnlyTheirOwnFiles)
+{
+    ASSERT_EQ(start(), ApplicationContextLoadingResult::Success);
+    const std::filesystem::path local = support::makeTemporaryFolder() / "private.txt";
+    support::writeFile(local, "a local file that no feed may copy");
+    const site::Posts& posts = m_alice.posts;
+    const std::string longName(300, 'n');
+    m_site.tamper([&](const site::Request& request, site::Response& response) {
+        if (request.path() != "/api/post/item_list/")
+            return;
+        auto page = site::pages::Json::parse(response.body);
+        for (auto& item : page["itemList"]) {
+            const std::string id = item["id"];
+            if (id == posts[0].id)
+                item["id"] = "../../escape";
+            if (id == posts[1].id)
+                item["id"] = "a/b\x01\n\tc";
+            if (id == posts[2].id)
+                item["author"]["uniqueId"] = longName + "\xC3\xA9" + longName;
+            if (id == posts[3].id)
+                item["author"]["uniqueId"] = "..";
+        }
+        std::string body = page.dump();
+        body = replaced(body, mediaUrl(posts[4].videoPath()), "file://" + local.string());
+        body = replaced(body, mediaUrl(posts[5].videoPath()), "https://elsewhere.invalid/v/x.mp4");
+        body = replaced(body, mediaUrl(posts[6].videoPath()), "https://127.0.0.1/v/x.mp4");
+        response.body = body;
+    });
+
+    const RunReport run = subscribe(account("alice"));
+    EXPECT_EQ(run.result.feed, Result::MediaDownloadingError);
+    EXPECT_THAT(filesOutsideTheOutputFolder(), IsEmpty());
+
+    std::map<std::string, int> copies;
+    for (const std::string& file : support::listFiles(m_output)) {
+        EXPECT_TRUE(file.starts_with("alice/") || file.starts_with("data.sqlite")) << file;
+        for (const auto& part : std::filesystem::path(file))
+            EXPECT_LE(part.string().size(), 255u) << file;
+        EXPECT_EQ(file.find_first_of("\x01\n\t"), std::string::npos) << file;
+        const std::string bytes = support::readFile(m_output / file);
+        EXPECT_EQ(bytes.find("a local file"), std::string::npos) << file;
+        for (const site::Post& post : posts) {
+            if (bytes == site::videoBytes(post))
+                ++copies[post.id];
+        }
+    }
+    // The posts with hostile names are saved under safe ones; those with foreign addresses are not saved.
+    for (int index = 0; index < 4; ++index)
+        EXPECT_EQ(copies[posts[index].id], 1) << posts[index].id;
+    for (int index = 4; index < 7; ++index)
+        EXPECT_EQ(copies[posts[index].id], 0) << posts[index].id;
+}
+
+TEST_F(Hurt, ADiskThatFillsDuringAFileLeavesNothingOfItAndTheNextRunFetchesIt)
+{
+    std::filesystem::create_directories(m_output);
+    support::run({"mount", "-t", "tmpfs", "-o", "size=120m", "tmpfs", m_output});
+    site::Account large{.name = "large", .posts = site::makePosts("large", 2, 2001)};
+    large.posts[0].videoSize = 6'000'000;
+    m_site.change([&](site::World& world) { world.accounts.push_back(large); });
+    ASSERT_EQ(start(), ApplicationContextLoadingResult::Success);
+
+    // The free-space check has passed when the large video is asked for; then the disk fills up to a megabyte.
+    const std::filesystem::path filler = m_output / "filler";
+    m_site.tamper([&](const site::Request& request, site::Response&) {
+        if (request.path() == large.posts[0].videoPath() && !std::filesystem::exists(filler)) {
+            const auto room = std::filesystem::space(m_output).available - 1'000'000;
+            support::run({"fallocate", "-l", std::to_string(room), filler.string()});
+        }
+    });
+    const RunReport full = subscribe(account("large"));
+    std::filesystem::remove(filler);
+    EXPECT_EQ(full.result.feed, Result::NotEnoughFreeDiskSpace);
+    EXPECT_THAT(partialFiles(), IsEmpty());
+    expectSoundLibrary(large.savedFiles(), "full");
+    for (const auto& [file, bytes] : large.posts[0].savedFiles("large")) {
+        if (file.ends_with(".mp4")) {
+            EXPECT_FALSE(std::filesystem::exists(m_output / file)) << file;
+        }
+    }
+
+    m_site.tamper({});
+    EXPECT_EQ(update(subscription("large")).result.feed, Result::Succeeded);
+    EXPECT_THAT(missingFiles(large.savedFiles()), IsEmpty());
+    expectSoundLibrary(large.savedFiles(), "room again");
+}
+
+} // namespace
+} // namespace corvane::dravelin
