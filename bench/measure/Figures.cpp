@@ -72,4 +72,10 @@ void printAmount(const std::string& what, double amount, const std::string& unit
     printGoal(amount, goal);
 }
 
+void printAmount(const std::string& what, double amount, const std::string& unit)
+{
+    std::printf("%-44s %7.2f %s\n", what.c_str(), amount, unit.c_str());
+    std::fflush(stdout);
+}
+
 } // namespace measure

@@ -31,4 +31,7 @@ void printRatio(const std::string& what, const Comparison& times, const std::str
 /// Prints one line for a figure without a yardstick.
 void printAmount(const std::string& what, double amount, const std::string& unit, double goal);
 
+/// Prints one line for a figure that has no goal of its own.
+void printAmount(const std::string& what, double amount, const std::string& unit);
+
 } // namespace measure

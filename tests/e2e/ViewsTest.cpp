@@ -1,5 +1,6 @@
 #include <Base/network/NetworkReachability.h>
 #include <Base/qml/MetaTypeInit.h>
+#include <Base/system/CrashDump.h>
 #include <Feedback/links/Links.h>
 #include <Feedback/news/NewsCenter.h>
 #include <Gui/Translator.h>
@@ -20,12 +21,14 @@
 #include <functional>
 
 #include <QDir>
+#include <QFile>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlProperty>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QSet>
+#include <QSettings>
 #include <QTest>
 #include <QTimer>
 
@@ -524,6 +527,29 @@ TEST_F(ViewsTest, StateDialogsBlockAndCloseWhenDone)
     EXPECT_GT(accept.x(), other.x());
     EXPECT_EQ(focusedName(), "messageBoxAccept");
     key(Qt::Key_Escape);
+}
+
+TEST_F(ViewsTest, AfterACrashTheUserIsAskedOnceToAllowTheLogFiles)
+{
+    // A report of an earlier run. The handler program is not there, which only costs this run its handler.
+    const QString reports = QDir::home().filePath("crashdb");
+    ASSERT_TRUE(QDir().mkpath(reports + "/completed"));
+    ASSERT_TRUE(QFile(reports + "/completed/1-1.txt").open(QIODevice::WriteOnly));
+    qputenv("CRASHPAD_PATH", QDir::home().filePath("no-handler").toUtf8());
+    Base::CrashDump::start(reports, {}, {});
+
+    show("state = 1");
+    EXPECT_FALSE(item("messageBoxTitle")) << "asked before the library has loaded";
+    eval("state = 2");
+    ASSERT_TRUE(support::waitUntil([&] { return item("messageBoxTitle") != nullptr; }));
+    EXPECT_EQ(item("messageBoxTitle")->property("text").toString(), "Submitting log files");
+    ASSERT_TRUE(item("messageBoxAccept") && item("messageBoxButton"));
+    EXPECT_EQ(item("messageBoxAccept")->property("text").toString(), "Allow");
+    EXPECT_EQ(item("messageBoxButton")->property("text").toString(), "Deny");
+
+    click("messageBoxButton");
+    EXPECT_TRUE(support::waitUntil([&] { return !item("messageBoxTitle"); }));
+    EXPECT_EQ(QSettings().value("Crash/SendCrashAttachments"), QVariant(false));
 }
 
 TEST_F(ViewsTest, EverySettingsPageOpens)

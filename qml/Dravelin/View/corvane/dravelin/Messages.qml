@@ -78,10 +78,10 @@ QtObject {
     function askForCrashAttachments() {
         const answer = value => () => { Base.CrashDump.sendCrashAttachments = value }
         MessageBox.show({
-            title: qsTr("%1 closed unexpectedly").arg(Qt.application.name),
-            text: qsTr("A report of the crash will be sent to help fix it. May the log files be attached to this and future reports? They tell what %1 was doing, and may contain the names of the accounts and links you downloaded.").arg(Qt.application.name),
-            buttons: [{ text: qsTr("Attach Log Files"), role: "accept", action: answer(Base.CrashDump.Send) },
-                      { text: qsTr("Don't Attach"), role: "reject", action: answer(Base.CrashDump.DoNotSend) }],
+            title: qsTr("Submitting log files"),
+            text: qsTr("%1 closed unexpectedly, and a report of the crash will be sent to help fix it. May the log files be attached to this and future reports? They tell what %1 was doing, and may contain the names of the accounts and links you downloaded.").arg(Qt.application.name),
+            buttons: [{ text: qsTr("Allow"), role: "accept", action: answer(Base.CrashDump.Send) },
+                      { text: qsTr("Deny"), role: "reject", action: answer(Base.CrashDump.DoNotSend) }],
             icon: "question",
             closable: false
         })

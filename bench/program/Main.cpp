@@ -1,0 +1,344 @@
+// The shipped program as a user meets it, against the stand-in site: how long it takes to become usable with a
+// large library, what it costs while it waits, and how much memory a large subscription takes.
+
+#include <measure/Figures.h>
+#include <measure/Library.h>
+#include <support/Files.h>
+#include <support/Process.h>
+#include <support/site/StandInSite.h>
+
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <fstream>
+#include <iomanip>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <thread>
+
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace site = support::site;
+using Clock = std::chrono::system_clock;
+using namespace std::chrono_literals;
+
+constexpr int largeLibrary = 100'000;
+constexpr int librarySubscriptions = 100;
+constexpr int largeSubscription = 5'000;
+constexpr int rounds = 5;
+/// Long enough for the first covers and the start-up requests to have settled.
+constexpr auto settling = 5s;
+constexpr auto idleSpan = 20s;
+constexpr auto memorySampling = 200ms;
+
+/// The usage event that the program sends once its core has loaded the library.
+constexpr std::string_view loadedEvent = "ea=LoadFinish&el=succeeded";
+/// What the scene graph logs for each frame that it draws, under `frameLogging`.
+constexpr std::string_view frameLine = "Frame rendered with";
+constexpr char frameLogging[] = "QT_LOGGING_RULES=qt.scenegraph.time.renderloop.debug=true";
+
+/// The time at the start of a log line, such as "2026-12-28 20:26:53.709520 +0000 ...", which is in UTC.
+Clock::time_point lineTime(std::string_view line)
+{
+    std::tm parts{};
+    std::istringstream text{std::string(line.substr(0, 26))};
+    double seconds = 0;
+    text >> std::get_time(&parts, "%Y-%m-%d %H:%M:") >> seconds;
+    if (!text)
+        throw std::runtime_error("A log line without a time: " + std::string(line.substr(0, 80)));
+    const auto minute = Clock::from_time_t(timegm(&parts));
+    return minute + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+}
+
+/// When the first frame was drawn after the core had loaded, if it has been.
+std::optional<Clock::time_point> firstFrameAfterLoad(const std::string& log)
+{
+    const std::size_t event = log.find(loadedEvent);
+    if (event == std::string::npos)
+        return {};
+    const std::size_t eventLine = log.rfind('\n', event) + 1;
+    const Clock::time_point loaded = lineTime(std::string_view(log).substr(eventLine));
+    for (std::size_t frame = log.find(frameLine, event); frame != std::string::npos;
+         frame = log.find(frameLine, frame + 1)) {
+        const Clock::time_point drawn = lineTime(std::string_view(log).substr(log.rfind('\n', frame) + 1));
+        if (drawn >= loaded)
+            return drawn;
+    }
+    return {};
+}
+
+double secondsBetween(Clock::time_point from, Clock::time_point to)
+{
+    return std::chrono::duration<double>(to - from).count();
+}
+
+/// What /proc tells of one process.
+struct ProcessFigures
+{
+    pid_t parent = 0;
+    double cpuSeconds = 0;
+    double residentMegabytes = 0;
+};
+
+std::optional<ProcessFigures> processFigures(pid_t id)
+{
+    std::ifstream file("/proc/" + std::to_string(id) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(file)), {});
+    // The name in brackets may hold blanks; the fields after it are numbered from the state, the third.
+    const std::size_t nameEnd = text.rfind(')');
+    if (nameEnd == std::string::npos)
+        return {};
+    std::istringstream fields(text.substr(nameEnd + 2));
+    std::vector<std::string> field{"", "", ""};
+    for (std::string value; fields >> value;)
+        field.push_back(value);
+    constexpr int parentField = 4, userTimeField = 14, systemTimeField = 15, residentPagesField = 24;
+    if (field.size() <= residentPagesField)
+        return {};
+    const double ticks = static_cast<double>(sysconf(_SC_CLK_TCK));
+    const double pageMegabytes = static_cast<double>(sysconf(_SC_PAGESIZE)) / 1e6;
+    return ProcessFigures{
+        .parent = std::stoi(field[parentField]),
+        .cpuSeconds = (std::stod(field[userTimeField]) + std::stod(field[systemTimeField])) / ticks,
+        .residentMegabytes = std::stod(field[residentPagesField]) * pageMegabytes,
+    };
+}
+
+/// The sums over the process and all its descendants, such as the web engine's helpers.
+ProcessFigures treeFigures(pid_t root)
+{
+    std::map<pid_t, ProcessFigures> all;
+    for (const fs::directory_entry& entry : fs::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename();
+        if (std::all_of(name.begin(), name.end(), ::isdigit))
+            if (const auto figures = processFigures(std::stoi(name)))
+                all.emplace(std::stoi(name), *figures);
+    }
+    const auto inTree = [&](pid_t id) {
+        for (; id > 1; id = all.contains(id) ? all[id].parent : 0)
+            if (id == root)
+                return true;
+        return false;
+    };
+    ProcessFigures sum;
+    for (const auto& [id, figures] : all) {
+        if (inTree(id)) {
+            sum.cpuSeconds += figures.cpuSeconds;
+            sum.residentMegabytes += figures.residentMegabytes;
+        }
+    }
+    return sum;
+}
+
+/// The first of the window ids that xdotool prints, or nothing while no window matches.
+std::string mainWindow()
+{
+    try {
+        const std::string windows = support::run({"xdotool", "search", "--onlyvisible", "--name", "^Pelmora$"});
+        return windows.substr(0, windows.find('\n'));
+    } catch (const std::exception&) {
+        return {};
+    }
+}
+
+/// The shipped program with a home of its own, started without its onboarding.
+class Program
+{
+public:
+    explicit Program(fs::path home) : m_home(std::move(home))
+    {
+        fs::create_directories(m_home / ".config/pelmora");
+        // The web engine trusts what the sandbox's certificate database in the home folder trusts.
+        fs::copy(fs::path(std::getenv("HOME")) / ".pki", m_home / ".pki", fs::copy_options::recursive);
+        std::ofstream(m_home / ".config/pelmora/Pelmora.conf") << "[Settings]\nShowOnboardingScreen=false\n";
+    }
+
+    fs::path library() const { return m_home / "Videos/Pelmora"; }
+    pid_t id() const { return m_process->id(); }
+
+    void start()
+    {
+        m_started = Clock::now();
+        m_process = std::make_unique<support::Process>(
+            support::Command{"env", "HOME=" + m_home.string(), frameLogging, PELMORA_PROGRAM});
+    }
+
+    /// From the start to the first frame drawn after the core had loaded the library.
+    double secondsToUsable()
+    {
+        std::optional<Clock::time_point> usable;
+        if (!support::waitUntil([&] { return (usable = firstFrameAfterLoad(m_process->output())).has_value(); }))
+            throw std::runtime_error("The program did not become usable:\n" + m_process->errors());
+        return secondsBetween(m_started, *usable);
+    }
+
+    void key(const std::string& keys) const
+    {
+        support::run({"xdotool", "windowactivate", "--sync", window(), "key", "--clearmodifiers", keys});
+    }
+
+    /// As the user closes it, through the window manager.
+    void close()
+    {
+        key("alt+F4");
+        if (const int code = m_process->wait(); code != 0)
+            throw std::runtime_error("The program ended with " + std::to_string(code));
+    }
+
+    /// Starts the program, waits until it is usable and closes it: the core makes the library of this version.
+    void makeLibrary()
+    {
+        start();
+        secondsToUsable();
+        close();
+    }
+
+private:
+    std::string window() const
+    {
+        std::string found;
+        if (!support::waitUntil([&] { return !(found = mainWindow()).empty(); }))
+            throw std::runtime_error("The program shows no window");
+        return found;
+    }
+
+    const fs::path m_home;
+    std::unique_ptr<support::Process> m_process;
+    Clock::time_point m_started;
+};
+
+void sqlite(const fs::path& library, const std::string& script)
+{
+    support::run({"sqlite3", library / "data.sqlite", script});
+}
+
+/// The best of `rounds` starts of each, in turns.
+void measureStart(Program& large, Program& empty)
+{
+    measure::Comparison best{std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()};
+    for (int round = 0; round < rounds; ++round) {
+        for (auto [program, seconds] : {std::pair{&large, &best.seconds}, {&empty, &best.yardstickSeconds}}) {
+            program->start();
+            *seconds = std::min(*seconds, program->secondsToUsable());
+            program->close();
+        }
+    }
+    measure::printRatio("Start to a usable window, 100,000 items", best, "an empty library", 2);
+}
+
+void measureIdle(Program& program)
+{
+    program.start();
+    program.secondsToUsable();
+    std::this_thread::sleep_for(settling);
+    const double before = treeFigures(program.id()).cpuSeconds;
+    std::this_thread::sleep_for(idleSpan);
+    const double used = treeFigures(program.id()).cpuSeconds - before;
+    program.close();
+    measure::printAmount("Idle CPU with 100,000 items", used / std::chrono::duration<double>(idleSpan).count() * 100,
+                         "% of a core", 1);
+}
+
+std::size_t videoCount(const fs::path& folder)
+{
+    if (!fs::exists(folder))
+        return 0;
+    return static_cast<std::size_t>(std::count_if(fs::recursive_directory_iterator(folder), {}, [](const auto& entry) {
+        return entry.path().extension() == ".mp4";
+    }));
+}
+
+/// Resident memory of the program's own process and of the program with its helper processes.
+struct Memory
+{
+    double own = 0;
+    double all = 0;
+
+    static Memory of(pid_t program)
+    {
+        return {processFigures(program).value_or(ProcessFigures{}).residentMegabytes,
+                treeFigures(program).residentMegabytes};
+    }
+};
+
+void printMemory(const std::string& what, const Memory& memory)
+{
+    measure::printAmount(what + ", the program", memory.own, "MB");
+    measure::printAmount(what + ", with helpers", memory.all, "MB");
+}
+
+/// Memory at rest, once the program is usable and its start has settled.
+Memory restingMemory(Program& program)
+{
+    program.start();
+    program.secondsToUsable();
+    std::this_thread::sleep_for(settling);
+    return Memory::of(program.id());
+}
+
+/// A subscription of `largeSubscription` posts, all of them asked for, from its first update to the last file.
+void measureSubscription()
+{
+    site::Posts posts = site::makePosts("big", largeSubscription);
+    for (site::Post& post : posts)
+        post.videoSize = 1'000;
+    const site::StandInSite server({.accounts = {{.name = "big", .posts = posts}}, .pageSize = 50});
+
+    Program program(support::makeTemporaryFolder() / "subscription");
+    program.makeLibrary();
+    // The account as a subscription that is not held to the depth limit and has nothing yet. It counts as updated
+    // a moment ago, so that its run starts only when the user asks for it.
+    sqlite(program.library(), "INSERT INTO Subscriptions VALUES (randomblob(16), 1, 'big', '', 1700000000, "
+                              "strftime('%s', 'now'), 0, NULL, NULL, 0, 0, NULL, NULL, '{}'); "
+                              "INSERT INTO SubscriptionsDownloadSettings "
+                              "SELECT databaseId, NULL, NULL, 1, 1, 0, 0 FROM Subscriptions;");
+
+    const Memory before = restingMemory(program);
+    const auto started = Clock::now();
+    program.key("F5"); // Update All
+    Memory peak = before;
+    if (!support::waitUntil(
+            [&] {
+                const Memory now = Memory::of(program.id());
+                peak = {std::max(peak.own, now.own), std::max(peak.all, now.all)};
+                std::this_thread::sleep_for(memorySampling);
+                return videoCount(program.library()) == largeSubscription;
+            },
+            30min))
+        throw std::runtime_error("The subscription did not finish");
+    const double took = secondsBetween(started, Clock::now());
+    program.close();
+    const Memory withItems = restingMemory(program);
+    program.close();
+
+    std::printf("A subscription of %d posts took %.1f s\n", largeSubscription, took);
+    printMemory("Memory at rest before it", before);
+    printMemory("Memory at its peak", peak);
+    printMemory("Memory at rest with its items", withItems);
+    printMemory("Peak beyond the items at rest", {peak.own - withItems.own, peak.all - withItems.all});
+}
+
+} // namespace
+
+int main()
+{
+    {
+        const site::StandInSite server;
+        const fs::path homes = support::makeTemporaryFolder();
+        Program empty(homes / "empty");
+        Program large(homes / "large");
+        empty.makeLibrary();
+        large.makeLibrary();
+        sqlite(large.library(), measure::libraryFillingScript(largeLibrary, librarySubscriptions));
+        // Updated a moment ago, as by a user who starts the program daily: no update is due at start.
+        sqlite(large.library(), "UPDATE Subscriptions SET lastUpdateDate = strftime('%s', 'now')");
+
+        measureStart(large, empty);
+        measureIdle(large);
+    }
+    measureSubscription();
+}
