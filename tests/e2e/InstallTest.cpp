@@ -51,6 +51,8 @@ TEST_F(InstalledProgram, runsFromItsFolderAndTheDesktopEntryStartsIt)
     skipOnboarding();
     start(program);
     EXPECT_TRUE(coreLoaded());
+    // The crash handler that starts is the installed one.
+    EXPECT_THAT(m_program->output(), HasSubstr("Starting handler at " + folder.string()));
 }
 
 } // namespace
