@@ -219,10 +219,9 @@ void connection::impl::settle(transfer_state& state, error_code& ec)
     if (!state.has_deadline())
         return;
     ++state.tick;
-    // Nothing left to cancel: the timer has fired, and perhaps ended the operation. Its handler may still be queued
-    // behind this completion, as when the deadline had passed before the operation began; the time tells then.
-    const bool fired = state.timer.cancel() == 0;
-    if (fired && (state.timeout || state.timer.expiry() <= connection::clock::now())) {
+    // Nothing left to cancel: the timer has fired, and perhaps ended the operation. An operation begun after its
+    // deadline never gets here: it is refused when it starts.
+    if (state.timer.cancel() == 0 && state.timeout) {
         ec = error::timeout;
         state.timeout = false;
     }
