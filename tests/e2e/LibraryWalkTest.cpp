@@ -15,7 +15,8 @@ namespace site = support::site;
 using testing::IsEmpty;
 
 /// The walks of a user's library: single posts, subscriptions and their updates, the depth limit, export and import.
-class LibraryWalk : public ProgramTest, public site::SampleWorld
+/// The site comes first, so that it outlives the program.
+class LibraryWalk : public site::SampleWorld, public ProgramTest
 {
 protected:
     /// Starts without the onboarding, at the highest intensity, as a user sets it in the settings: with no pause
@@ -28,14 +29,17 @@ protected:
         ASSERT_TRUE(coreLoaded());
     }
 
-    /// How often the program has reported `event`, an analytics event such as "ec=Search&ea=Finish".
+    /// How often the program has reported `event`, an analytics event such as "ec=Search&ea=Finish". The log tells of
+    /// one report in several lines, each with the report's own random "z" number.
     std::size_t reports(const std::string& event) const
     {
         const std::string output = m_program->output() + m_program->errors();
-        std::size_t count = 0;
-        for (std::size_t at = output.find(event); at != std::string::npos; at = output.find(event, at + 1))
-            ++count;
-        return count;
+        std::set<std::string> numbers;
+        for (std::size_t at = output.find(event); at != std::string::npos; at = output.find(event, at + 1)) {
+            const std::size_t number = output.find("&z=", at);
+            numbers.insert(output.substr(number, output.find_first_not_of("0123456789", number + 3) - number));
+        }
+        return numbers.size();
     }
 
     /// Waits until the program reports `event` once more than `before` times.
@@ -100,6 +104,7 @@ protected:
 
     static constexpr char searchFinished[] = "ec=Search&ea=Finish";
     static constexpr char subscriptionFinished[] = "ec=Subscription&ea=ReceivingFinish";
+    static constexpr char subscriptionSucceeded[] = "ec=Subscription&ea=ReceivingFinish&el=succeeded";
 };
 
 TEST_F(LibraryWalk, aPostSavedByItsLinkStaysInTheLibraryAfterARestart)
@@ -175,6 +180,7 @@ TEST_P(SourceWalk, fillsItsFolderAndItsUpdateFetchesExactlyTheNewPosts)
     ASSERT_TRUE(saved(expectedFiles()));
     ASSERT_TRUE(reported(subscriptionFinished, runs + 1));
     EXPECT_EQ(mediaRequests(), mediaPaths(published));
+    EXPECT_EQ(reports(subscriptionSucceeded), 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -231,6 +237,8 @@ TEST_F(LibraryWalk, exportedSubscriptionsComeBackAndFillInAFreshHome)
     ASSERT_TRUE(saved(m_alice.savedFiles()));
     subscribe(m_cats.name);
     ASSERT_TRUE(saved(site::savedFiles(m_cats.posts, "#cats")));
+    // Closing while a run goes on would ask whether to quit.
+    ASSERT_TRUE(reported(subscriptionFinished, 1));
 
     key("shift+ctrl+s");
     ASSERT_TRUE(dialogShown("^Pelmora$")) << "no save dialog appeared";
@@ -250,6 +258,7 @@ TEST_F(LibraryWalk, exportedSubscriptionsComeBackAndFillInAFreshHome)
 
     EXPECT_TRUE(saved(m_alice.savedFiles()));
     EXPECT_TRUE(saved(site::savedFiles(m_cats.posts, "#cats")));
+    EXPECT_TRUE(reported(subscriptionFinished, 1));
 }
 
 } // namespace
