@@ -195,13 +195,14 @@ protected:
     std::optional<Found> waitForWord(const std::string& word) const
     {
         std::optional<Found> found;
-        support::waitUntil([&] {
+        // Nothing found is the answer when the wait ends.
+        static_cast<void>(support::waitUntil([&] {
             for (const auto& [text, where] : windowWords()) {
                 if (text.find(word) != std::string::npos)
                     found = where;
             }
             return found.has_value();
-        });
+        }));
         return found;
     }
 };
