@@ -1,6 +1,5 @@
 #include "ProgramTest.h"
 
-#include <corvane/Addresses.h>
 #include <support/Proxies.h>
 #include <support/Wait.h>
 #include <support/site/SampleWorld.h>
@@ -58,6 +57,13 @@ protected:
     [[nodiscard]] bool chooseUntil(Menu menu, int entry, const std::function<bool()>& done)
     {
         return retry([&] { choose(menu, entry); }, done);
+    }
+
+    /// Whether the program has reported the end of a run that read the list ("Liked" or "Favorites"). Until then
+    /// closing the window asks first.
+    bool finished(const std::string& list) const
+    {
+        return m_program->output().find("ea=" + list + "ReceivingFinish") != std::string::npos;
     }
 
     /// Whether the sign-in window has opened the site's log-in page.
@@ -132,6 +138,8 @@ TEST_F(AccountWalk, aUserLogsInSavesTheirLikedAndFavouritePostsKeepsTheSessionOv
     }();
     EXPECT_TRUE(support::waitUntil([&] { return site::missingFiles(outputFolder(), lists).empty(); }))
         << testing::PrintToString(site::missingFiles(outputFolder(), lists));
+    // The favourites were added last.
+    ASSERT_TRUE(support::waitUntil([&] { return finished("Favorites"); }));
 
     // Only the stored session can fetch the post liked while the program was closed.
     close();
@@ -141,6 +149,7 @@ TEST_F(AccountWalk, aUserLogsInSavesTheirLikedAndFavouritePostsKeepsTheSessionOv
     key("F5");
     EXPECT_TRUE(
         support::waitUntil([&] { return site::missingFiles(outputFolder(), liked.savedFiles("me/Liked")).empty(); }));
+    ASSERT_TRUE(support::waitUntil([&] { return finished("Favorites"); }));
 
     // "Log Out..." asks first; Return confirms.
     EXPECT_TRUE(retry(
@@ -184,16 +193,22 @@ TEST_F(AccountWalk, aProxyWithAPasswordSetOnTheSettingsPageCarriesEveryRequestTo
     const site::FileSet liked = site::savedFiles(m_me.liked, "me/Liked");
     EXPECT_TRUE(support::waitUntil([&] { return site::missingFiles(outputFolder(), liked).empty(); }))
         << testing::PrintToString(site::missingFiles(outputFolder(), liked));
+    ASSERT_TRUE(support::waitUntil([&] { return finished("Liked"); }));
+    EXPECT_FALSE(m_site.requests("/login").empty());
 
-    // The site also stands in for the maker's servers, which are no part of the service.
+    // After a restart the proxy comes back from the settings and the secret store, and carries the requests of the
+    // start, such as the check for an update, which the site also stands in for.
+    close();
+    EXPECT_EQ(storedSecret("Proxy%2FproxyPassword"), login.password);
+    startReady();
+    EXPECT_TRUE(support::waitUntil([&] { return !m_site.requests("/appcast/").empty(); }));
+    // Left out: the reachability probe's HEAD requests, which go to the service straight, proxy or not.
     std::vector<std::string> direct;
     for (const site::Request& request : m_site.requests()) {
-        if (request.host().ends_with(corvane::addresses::serviceDomain) && request.client != "127.0.0.2")
-            direct.push_back(request.host() + request.target);
+        if (request.client != "127.0.0.2" && request.method != "HEAD")
+            direct.push_back(request.method + " " + request.host() + request.target);
     }
     EXPECT_THAT(direct, IsEmpty());
-    EXPECT_FALSE(m_site.requests("/login").empty());
-    EXPECT_EQ(storedSecret("Proxy%2FproxyPassword"), login.password);
     close();
     EXPECT_THAT(filesHolding(login.password), IsEmpty());
     EXPECT_THAT(m_program->output() + m_program->errors(), testing::Not(testing::HasSubstr(login.password)));

@@ -2,6 +2,7 @@
 
 #include <AppUtils/DataFolder.h>
 #include <AppUtils/agreement/Manager.h>
+#include <AppUtils/proxy/ProxySettings.h>
 #include <AppUtils/startup/ApplicationDirectories.h>
 #include <AppUtils/startup/CommandLineOptions.h>
 #include <Base/core/Application.h>
@@ -27,6 +28,7 @@
 #include <SoftwareUpdate/manager/ManagerController.h>
 #include <SoftwareUpdate/view/DownloadView.h> // The controllers' window getters need the whole types.
 #include <SoftwareUpdate/view/UpdateView.h>
+#include <corvane/http/context/HttpApplicationContext.h>
 #include <corvane/http/requests/HttpRequestsPool.h>
 
 #include <QIcon>
@@ -67,6 +69,7 @@ int AppInitializer::run(int& argc, char** argv)
     applyLogOption();
     Base::Log::info(QString("args: %1").arg(arguments.join(' ')));
     Base::Log::info(QString("app settings path: %1").arg(QSettings().fileName()));
+    applyStoredProxy();
     startCrashReporting();
     initLanguage();
     if (m_updateParameters->isUpdated()) {
@@ -136,6 +139,13 @@ void AppInitializer::applyLogOption()
     Base::Log::initialize(optionValue(Options::log).split(';'));
     m_crashAttachments.push_back(Base::Log::logFilePath());
     initLogging();
+}
+
+void AppInitializer::applyStoredProxy()
+{
+    // The settings view model takes the proxy over later; the requests of the start, and the components that copy
+    // the HTTP context meanwhile, must already go through it.
+    Qml::ProxySettings(m_httpContext.settings()).migrate();
 }
 
 void AppInitializer::startCrashReporting()

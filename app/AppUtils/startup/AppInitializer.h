@@ -82,6 +82,7 @@ private:
     void parseCommandLine(const QStringList& arguments);
     void createApplication(int& argc, char** argv);
     void applyLogOption();
+    void applyStoredProxy();
     void startCrashReporting();
     void initLanguage();
     void initAnalytics();
