@@ -58,7 +58,7 @@ void ProgramTest::close()
         // As the user closes it, through the window manager: a dialog in the window holds its shortcuts back.
         support::run({"xdotool", "windowactivate", "--sync", m_window, "key", "--clearmodifiers", "alt+F4"});
         try {
-            EXPECT_EQ(m_program->wait(), 0);
+            EXPECT_EQ(m_program->wait(), 0) << m_program->errors();
         } catch (const std::exception& error) {
             ADD_FAILURE() << error.what();
             m_program->signal(SIGKILL);
