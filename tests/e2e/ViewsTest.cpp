@@ -621,6 +621,19 @@ TEST_F(ViewsTest, PanelsAndAboutOpen)
     EXPECT_TRUE(support::waitUntil([&] { return focusIsIn("mainScreen"); }))
         << "The main window has not got the focus back";
 
+    // A menu closed by Escape leaves its title unlit once the pointer has gone.
+    const auto litTitles = [&] {
+        const QList<QQuickItem*> titles = menuBar->findChildren<QQuickItem*>();
+        return std::ranges::count_if(titles, [](const QQuickItem* title) { return title->property("lit").toBool(); });
+    };
+    QTest::mouseClick(&view, Qt::LeftButton, {}, menuBar->mapToScene(QPointF(20, 15)).toPoint());
+    settle();
+    EXPECT_EQ(litTitles(), 1);
+    key(Qt::Key_Escape);
+    QTest::mouseMove(&view, QPoint(5, view.height() - 5));
+    settle();
+    EXPECT_EQ(litTitles(), 0);
+
     click("searchQuery");
     type("dance");
     key(Qt::Key_Escape);

@@ -18,6 +18,7 @@ VitrelViews.ControlPanel {
     objectName: "controlPanelView"
     serviceName: "TikTok"
     serviceIcon: "qrc:/image/tiktok-primary.png"
+    serviceBadgeIcon: "qrc:/image/tiktok-secondary.png"
     username: login ? login.username : ""
     avatar: login ? login.avatarUrl : ""
     loggedIn: !!login && login.state === Application.AuthState.LoggedInState

@@ -14,6 +14,10 @@ T.MenuBar {
     delegate: T.MenuBarItem {
         id: item
 
+        // The bar keeps its item highlighted after Escape has closed the menu, so only an open menu or the
+        // pointer lights it.
+        readonly property bool lit: item.hovered || (!!item.menu && item.menu.visible)
+
         implicitWidth: label.implicitWidth + 20
         implicitHeight: 30
         hoverEnabled: true
@@ -26,10 +30,10 @@ T.MenuBar {
             verticalAlignment: Text.AlignVCenter
             text: item.text
             font: item.font
-            color: item.highlighted ? Gui.Theme.palette.primaryColor : Gui.Theme.palette.textColor
+            color: item.lit ? Gui.Theme.palette.primaryColor : Gui.Theme.palette.textColor
         }
         background: Rectangle {
-            color: item.highlighted ? Gui.Theme.palette.listHoveredColor : "transparent"
+            color: item.lit ? Gui.Theme.palette.listHoveredColor : "transparent"
         }
     }
 

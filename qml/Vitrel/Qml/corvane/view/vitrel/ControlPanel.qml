@@ -10,6 +10,8 @@ FocusScope {
 
     property string serviceName
     property url serviceIcon
+    // Marks a logged-in user's picture as the service's account.
+    property url serviceBadgeIcon
     property string username
     property string avatar
     property bool loggedIn: false
@@ -57,6 +59,15 @@ FocusScope {
                     visible: !root.loggedIn || root.avatar === ""
                     source: root.serviceIcon
                     sourceSize: Qt.size(48, 48)
+                }
+                Image {
+                    objectName: "controlPanelServiceBadge"
+                    anchors { right: parent.right; bottom: parent.bottom; margins: -2 }
+                    width: 16
+                    height: 16
+                    visible: root.loggedIn && root.avatar !== "" && root.serviceBadgeIcon.toString() !== ""
+                    source: visible ? root.serviceBadgeIcon : ""
+                    sourceSize: Qt.size(16, 16)
                 }
             }
             Column {
