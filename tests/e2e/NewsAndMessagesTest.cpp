@@ -242,8 +242,30 @@ protected:
     const support::Nginx nginx;
 };
 
+/// Makes a script that records the addresses it is given the desktop's web browser, and gives the record.
+fs::path recordBrowsing()
+{
+    const fs::path record = home() / "browsed.txt";
+    const fs::path browser = home() / "browser.sh";
+    std::ofstream(browser) << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << record.string() << "'\n";
+    fs::permissions(browser, fs::perms::owner_all);
+    fs::create_directories(home() / ".local/share/applications");
+    std::ofstream(home() / ".local/share/applications/browser.desktop")
+        << "[Desktop Entry]\nType=Application\nName=Browser\nExec=" << browser.string() << " %u\n";
+    std::ofstream(home() / ".config/mimeapps.list")
+        << "[Default Applications]\nx-scheme-handler/https=browser.desktop\nx-scheme-handler/http=browser.desktop\n";
+    return record;
+}
+
+std::string browsed(const fs::path& record)
+{
+    std::ifstream file(record);
+    return {std::istreambuf_iterator<char>(file), {}};
+}
+
 TEST_F(NewsWalk, theNewsIsAPreviewInTheControlPanelWhoseStoryIsWatchedSlideAfterSlide)
 {
+    const fs::path record = recordBrowsing();
     start();
     ASSERT_TRUE(coreLoaded());
     const std::optional<Found> preview = openControlPanel();
@@ -256,7 +278,10 @@ TEST_F(NewsWalk, theNewsIsAPreviewInTheControlPanelWhoseStoryIsWatchedSlideAfter
     const std::optional<Found> second = waitForColour(slideColours[1], 20000);
     ASSERT_TRUE(second) << "Right does not move on";
     const std::optional<Found> button = waitForWord("Tell");
-    EXPECT_TRUE(button) << "the slide's button is missing";
+    ASSERT_TRUE(button) << "the slide's button is missing";
+    click(*button);
+    EXPECT_TRUE(support::waitUntil([&] { return browsed(record).find("https://www.pelmora.invalid/offer") == 0; }))
+        << "the button did not open its link";
     // A click on the slide, off its button, moves on; after the last the story closes.
     click(*second);
     EXPECT_TRUE(waitForColour(slideColours[2], 20000));
@@ -276,21 +301,6 @@ TEST_F(NewsWalk, theNewsIsAPreviewInTheControlPanelWhoseStoryIsWatchedSlideAfter
     EXPECT_EQ(outlinedPoints(screenshot(), *again), 0);
 }
 
-/// Makes a script that records the addresses it is given the desktop's web browser, and gives the record.
-fs::path recordBrowsing()
-{
-    const fs::path record = home() / "browsed.txt";
-    const fs::path browser = home() / "browser.sh";
-    std::ofstream(browser) << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << record.string() << "'\n";
-    fs::permissions(browser, fs::perms::owner_all);
-    fs::create_directories(home() / ".local/share/applications");
-    std::ofstream(home() / ".local/share/applications/browser.desktop")
-        << "[Desktop Entry]\nType=Application\nName=Browser\nExec=" << browser.string() << " %u\n";
-    std::ofstream(home() / ".config/mimeapps.list")
-        << "[Default Applications]\nx-scheme-handler/https=browser.desktop\nx-scheme-handler/http=browser.desktop\n";
-    return record;
-}
-
 TEST_F(NewsWalk, aStoryThatIsOnlyALinkOpensInTheBrowser)
 {
     const fs::path record = recordBrowsing();
@@ -300,11 +310,7 @@ TEST_F(NewsWalk, aStoryThatIsOnlyALinkOpensInTheBrowser)
     const std::optional<Found> link = waitForColour(linkColour, 500);
     ASSERT_TRUE(link);
     click(*link);
-    EXPECT_TRUE(support::waitUntil([&] {
-        std::ifstream file(record);
-        const std::string browsed{std::istreambuf_iterator<char>(file), {}};
-        return browsed.starts_with(newsLink);
-    })) << "the link did not open";
+    EXPECT_TRUE(support::waitUntil([&] { return browsed(record).find(newsLink) == 0; })) << "the link did not open";
     EXPECT_FALSE(findColour(screenshot(), slideColours[0], 20000)) << "an empty story opened";
 }
 
