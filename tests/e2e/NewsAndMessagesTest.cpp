@@ -38,6 +38,8 @@ std::string makerUrl(const std::string& path)
 const QColor previewColour(0x80, 0x30, 0xE0);
 const QColor slideColours[] = {QColor(0x10, 0xC0, 0x40), QColor(0x20, 0x40, 0xF0), QColor(0xF0, 0xA0, 0x10)};
 const QColor bannerColour(0x30, 0xD0, 0xD0);
+const QColor linkColour(0xC0, 0xE0, 0x20);
+constexpr char newsLink[] = "https://www.pelmora.invalid/blog";
 
 void putPicture(const support::Nginx& nginx, const std::string& path, const QColor& colour, QSize size)
 {
@@ -112,14 +114,16 @@ std::string slide(int number, const std::string& text, const std::string& items 
            text + R"(", "duration": "3600000", "items": [)" + items + "]}";
 }
 
-/// One fragment of three slides, the second with a button.
+/// One fragment of three slides, the second with a button, and one that is only a link.
 std::string news()
 {
     const std::string button =
         R"({"type": "app-button", "url": "https://www.pelmora.invalid/offer", "text": "Tell Me More"})";
     return R"({"news": [{"id": "6f1c2a0e-1b2c-4d5e-8f90-123456789abc", "title": "Spring", "preview_image_48x48": ")" +
            makerUrl("/news/preview.png") + R"(", "timestamp": 1767000000000, "slides": [)" + slide(0, "Welcome") +
-           ", " + slide(1, "Subscriptions", button) + ", " + slide(2, "Goodbye") + "]}]}";
+           ", " + slide(1, "Subscriptions", button) + ", " + slide(2, "Goodbye") + "]}, " +
+           R"({"id": "7a2d3b1f-2c3d-4e5f-9a01-23456789abcd", "title": "Blog", "preview_image_48x48": ")" +
+           makerUrl("/news/link.png") + R"(", "timestamp": 1767000000000, "url": ")" + newsLink + R"("}]})";
 }
 
 /// How many points of the ring just outside a preview differ from the window behind it: the outline of an unwatched
@@ -212,6 +216,7 @@ protected:
     NewsWalk()
     {
         putPicture(nginx, "/news/preview.png", previewColour, {96, 96});
+        putPicture(nginx, "/news/link.png", linkColour, {96, 96});
         for (int slide = 0; slide < 3; ++slide)
             putPicture(nginx, "/news/slide" + std::to_string(slide) + ".png", slideColours[slide], {360, 560});
         nginx.put(newsPath, news());
@@ -237,8 +242,30 @@ protected:
     const support::Nginx nginx;
 };
 
+/// Makes a script that records the addresses it is given the desktop's web browser, and gives the record.
+fs::path recordBrowsing()
+{
+    const fs::path record = home() / "browsed.txt";
+    const fs::path browser = home() / "browser.sh";
+    std::ofstream(browser) << "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" << record.string() << "'\n";
+    fs::permissions(browser, fs::perms::owner_all);
+    fs::create_directories(home() / ".local/share/applications");
+    std::ofstream(home() / ".local/share/applications/browser.desktop")
+        << "[Desktop Entry]\nType=Application\nName=Browser\nExec=" << browser.string() << " %u\n";
+    std::ofstream(home() / ".config/mimeapps.list")
+        << "[Default Applications]\nx-scheme-handler/https=browser.desktop\nx-scheme-handler/http=browser.desktop\n";
+    return record;
+}
+
+std::string browsed(const fs::path& record)
+{
+    std::ifstream file(record);
+    return {std::istreambuf_iterator<char>(file), {}};
+}
+
 TEST_F(NewsWalk, theNewsIsAPreviewInTheControlPanelWhoseStoryIsWatchedSlideAfterSlide)
 {
+    const fs::path record = recordBrowsing();
     start();
     ASSERT_TRUE(coreLoaded());
     const std::optional<Found> preview = openControlPanel();
@@ -251,13 +278,20 @@ TEST_F(NewsWalk, theNewsIsAPreviewInTheControlPanelWhoseStoryIsWatchedSlideAfter
     const std::optional<Found> second = waitForColour(slideColours[1], 20000);
     ASSERT_TRUE(second) << "Right does not move on";
     const std::optional<Found> button = waitForWord("Tell");
-    EXPECT_TRUE(button) << "the slide's button is missing";
+    ASSERT_TRUE(button) << "the slide's button is missing";
+    click(*button);
+    EXPECT_TRUE(support::waitUntil([&] { return browsed(record).find("https://www.pelmora.invalid/offer") == 0; }))
+        << "the button did not open its link";
     // A click on the slide, off its button, moves on; after the last the story closes.
     click(*second);
     EXPECT_TRUE(waitForColour(slideColours[2], 20000));
     key("Right");
     EXPECT_TRUE(support::waitUntil([&] { return !findColour(screenshot(), slideColours[2], 20000); }));
-    EXPECT_EQ(outlinedPoints(screenshot(), *preview), 0) << "a watched fragment is still outlined";
+    // Watched, it moves behind the unwatched one.
+    const std::optional<Found> watched = waitForColour(previewColour, 500);
+    ASSERT_TRUE(watched);
+    EXPECT_GT(watched->x, preview->x);
+    EXPECT_EQ(outlinedPoints(screenshot(), *watched), 0) << "a watched fragment is still outlined";
 
     // The next run remembers it.
     close();
@@ -265,6 +299,19 @@ TEST_F(NewsWalk, theNewsIsAPreviewInTheControlPanelWhoseStoryIsWatchedSlideAfter
     const std::optional<Found> again = openControlPanel();
     ASSERT_TRUE(again);
     EXPECT_EQ(outlinedPoints(screenshot(), *again), 0);
+}
+
+TEST_F(NewsWalk, aStoryThatIsOnlyALinkOpensInTheBrowser)
+{
+    const fs::path record = recordBrowsing();
+    start();
+    ASSERT_TRUE(coreLoaded());
+    ASSERT_TRUE(openControlPanel());
+    const std::optional<Found> link = waitForColour(linkColour, 500);
+    ASSERT_TRUE(link);
+    click(*link);
+    EXPECT_TRUE(support::waitUntil([&] { return browsed(record).find(newsLink) == 0; })) << "the link did not open";
+    EXPECT_FALSE(findColour(screenshot(), slideColours[0], 20000)) << "an empty story opened";
 }
 
 std::string message()

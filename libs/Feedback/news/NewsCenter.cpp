@@ -1,6 +1,7 @@
 #include "NewsCenter.h"
 
 #include <Feedback/analytics/Analytics.h>
+#include <Feedback/links/OpenLink.h>
 #include <Feedback/links/UrlParams.h>
 #include <Feedback/news/NewsFeedReader.h>
 
@@ -12,9 +13,6 @@
 
 #include <corvane/http/requests/HttpRequestsPool.h>
 #include <corvane/http/text/ResponseHelpers.h>
-
-#include <QDesktopServices>
-#include <QUrl>
 
 #include <nlohmann/json.hpp>
 
@@ -134,7 +132,8 @@ void NewsCenter::onNewsFragmentStateChanged()
 
 void NewsCenter::open(const QString& url) const
 {
-    QDesktopServices::openUrl(QUrl(UrlParams::addParams(url), QUrl::TolerantMode));
+    // The address comes from the feed: only a web link opens.
+    openLink(UrlParams::addParams(url));
 }
 
 void NewsCenter::updateNewsFilter()

@@ -1,10 +1,8 @@
 #include "NewsContentButtonItem.h"
 
 #include <Feedback/analytics/Analytics.h>
+#include <Feedback/links/OpenLink.h>
 #include <Feedback/links/UrlParams.h>
-
-#include <QDesktopServices>
-#include <QUrl>
 
 namespace Feedback {
 
@@ -14,7 +12,8 @@ NewsContentButtonItem::NewsContentButtonItem(const QString& text, const QString&
 
 void NewsContentButtonItem::trigger() const
 {
-    QDesktopServices::openUrl(QUrl(UrlParams::addParams(url, UrlParams::LocaleOption), QUrl::TolerantMode));
+    // The address comes from the feed: only a web link opens.
+    openLink(UrlParams::addParams(url, UrlParams::LocaleOption));
     if (Analytics::isCreated())
         Analytics::addEvent("NewsCenter", "NewsOpenUrl", id.toString(QUuid::WithoutBraces));
 }

@@ -4,11 +4,10 @@
 #include "view/UpdateView.h"
 
 #include <Base/notify/PropertyBinding.h>
+#include <Feedback/links/OpenLink.h>
 
 #include <QCheckBox>
-#include <QDesktopServices>
 #include <QSpacerItem>
-#include <QUrl>
 
 namespace SoftwareUpdate {
 
@@ -153,7 +152,8 @@ void ManagerController::viewDownloadSelected(bool manual, const QString& manualU
         m_updateView->close();
     deleteDownloadView();
     if (manual) {
-        QDesktopServices::openUrl(QUrl(manualUrl, QUrl::TolerantMode));
+        // The address comes from the feed: only a web link opens.
+        Feedback::openLink(manualUrl);
     } else {
         DownloadView* view = replaceDownloadView();
         connect(view, &DownloadView::installSelected, this, &ManagerController::viewInstallSelected);

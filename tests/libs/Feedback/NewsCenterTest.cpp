@@ -1,10 +1,13 @@
+#include <Feedback/links/UrlParams.h>
 #include <Feedback/news/NewsCenter.h>
+#include <Feedback/news/NewsContentButtonItem.h>
 #include <Feedback/news/StorageSQLite.h>
 
 #include <support/Files.h>
 #include <support/Nginx.h>
 #include <support/Process.h>
 #include <support/Wait.h>
+#include <support/feedback/Browser.h>
 #include <support/feedback/HttpClient.h>
 #include <support/qt/Printers.h>
 #include <support/qt/Qml.h>
@@ -97,6 +100,20 @@ TEST_F(NewsCenterTest, ListsTheStoriesAndKeepsWhatWasWatched)
     center = fetch(openStore());
     EXPECT_TRUE(at(*center, 1)->isWatched());
     EXPECT_EQ(at(*center, 0)->state(), NewsFragment::Seen);
+}
+
+TEST_F(NewsCenterTest, OpensOnlyTheWebLinksOfTheFeed)
+{
+    Feedback::UrlParams::create("p", "en", "");
+    const support::Browser browser({"https", "file", "smb"});
+    const NewsCenter center(client.pool(), "https://one.test/news.json");
+    for (const QString link : {"file:///etc/passwd", "smb://one.test/share", "https://one.test/a"}) {
+        center.open(link);
+        Feedback::NewsContentButtonItem("Go", link, first).trigger();
+    }
+    EXPECT_THAT(browser.opened(), testing::ElementsAre(testing::StartsWith("https://one.test/a"),
+                                                       testing::StartsWith("https://one.test/a")));
+    Feedback::UrlParams::release();
 }
 
 TEST_F(NewsCenterTest, KeepsTheListWhenAFetchBringsNoNews)

@@ -99,7 +99,15 @@ FocusScope {
             onClicked: root.loggedIn ? root.logoutRequested() : root.loginRequested()
         }
         NewsRow {
-            onFragmentOpened: fragment => storyViewer.show(fragment)
+            // A story without slides is only a link.
+            onFragmentOpened: fragment => {
+                if (fragment.slideCount > 0) {
+                    storyViewer.show(fragment)
+                    return
+                }
+                fragment.sendNewsShowEvent()
+                Feedback.NewsCenter.open(fragment.url)
+            }
         }
         Vitrel.Separator { width: parent.width }
         Column {
