@@ -16,12 +16,12 @@ QString MediaStackBase::errorNotificationId()
 
 void MediaStackBase::fillDirectoryCreationError(Notification::NotificationData& data)
 {
-    data.description = tr("Couldn't create the download folder. Check that the disk is connected and writable.");
+    data.description = tr("Failed to create a directory for the downloads.");
 }
 
 void MediaStackBase::fillNotEnoughSpaceError(Notification::NotificationData& data)
 {
-    data.description = tr("There is not enough free disk space. Free some space and try again.");
+    data.description = tr("Not enough free disk space.");
 }
 
 void MediaStackBase::setError(Error value)

@@ -1,0 +1,30 @@
+#include <Notification/NotificationData.h>
+#include <SubscriptionDownloader/stacks/MediaStackBase.h>
+
+#include <support/qt/Printers.h>
+
+#include <gmock/gmock.h>
+
+namespace {
+
+using SubscriptionDownloader::ViewModel::MediaStackBase;
+
+// The translations are looked up by these texts, so they must stand as written.
+TEST(StackErrorTexts, DiskErrorsFillOnlyTheDescriptionWithTheirOwnText)
+{
+    const std::pair<void (*)(Notification::NotificationData&), QString> cases[] = {
+        {&MediaStackBase::fillDirectoryCreationError, "Failed to create a directory for the downloads."},
+        {&MediaStackBase::fillNotEnoughSpaceError, "Not enough free disk space."},
+    };
+    for (const auto& [fill, text] : cases) {
+        Notification::NotificationData data;
+        data.title = "Can't download clips";
+        data.analyticsId = "stack-error";
+        fill(data);
+        EXPECT_EQ(data.description, text);
+        EXPECT_EQ(data.title, "Can't download clips");
+        EXPECT_EQ(data.analyticsId, "stack-error");
+    }
+}
+
+} // namespace
