@@ -621,7 +621,8 @@ TEST_F(ViewsTest, PanelsAndAboutOpen)
     EXPECT_TRUE(support::waitUntil([&] { return focusIsIn("mainScreen"); }))
         << "The main window has not got the focus back";
 
-    // A menu closed by Escape leaves its title unlit once the pointer has gone.
+    // A menu closed by Escape leaves its title unlit once the pointer has gone, and the bar idle: a click on
+    // another title opens that menu.
     const auto litTitles = [&] {
         const QList<QQuickItem*> titles = menuBar->findChildren<QQuickItem*>();
         return std::ranges::count_if(titles, [](const QQuickItem* title) { return title->property("lit").toBool(); });
@@ -633,6 +634,10 @@ TEST_F(ViewsTest, PanelsAndAboutOpen)
     QTest::mouseMove(&view, QPoint(5, view.height() - 5));
     settle();
     EXPECT_EQ(litTitles(), 0);
+    QTest::mouseClick(&view, Qt::LeftButton, {}, menuBar->mapToScene(QPointF(300, 15)).toPoint());
+    settle();
+    EXPECT_TRUE(item("aboutEntry"));
+    key(Qt::Key_Escape);
 
     click("searchQuery");
     type("dance");

@@ -27,8 +27,23 @@ T.Menu {
     overlap: 2
     // The keyboard moves through the entries at once.
     focus: true
+    closePolicy: T.Popup.CloseOnPressOutside
 
     delegate: MenuItem {}
+
+    // A menu bar that sees its menu close while the pointer rests on the menu's title stays active: the next
+    // title the pointer touches would open its menu, and a click on it close that at once. With the title
+    // disabled for the moment of closing, the bar lets go.
+    function dismissByKeyboard() {
+        const title = parent
+        if (title && title.enabled !== undefined && title.menu === root) {
+            title.enabled = false
+            close()
+            title.enabled = true
+        } else {
+            close()
+        }
+    }
 
     function highlightLast() {
         for (let index = count - 1; index >= 0; --index) {
@@ -57,6 +72,7 @@ T.Menu {
         Keys.onUpPressed: event => {
             event.accepted = root.currentIndex < 0 && root.highlightLast()
         }
+        Keys.onEscapePressed: root.dismissByKeyboard()
     }
 
     background: Rectangle {
