@@ -136,6 +136,25 @@ TEST(FlatObject, Reads)
         EXPECT_EQ(parseFlatObject(text), members) << text;
 }
 
+// The compact shape that the writer gives, and the texts that only look like it.
+TEST(FlatObject, ReadsTheWritersShapeAsTheFullParserDoes)
+{
+    const std::pair<std::string, FlatObject> cases[] = {
+        {R"({"unwatched":"_BASE64_ZmFsc2U=","a.b":"","":"x"})",
+         {{"unwatched", "_BASE64_ZmFsc2U="}, {"a.b", ""}, {"", "x"}}},
+        {R"({"a":"1","a":"2"})", {{"a", "2"}}},
+        {R"({"a":"b",})", {{"a", "b"}}},
+        {R"({"a":"})", {}},
+        {R"({"a":"b"}x)", {{"a", "b"}}},
+        {R"({"a":"b" })", {{"a", "b"}}},
+        {R"({"a":"b","c"})", {}},
+        {"{\"a\":\"\x01\"}", {{"a", "\x01"}}},
+        {R"({"a":"\u0041"})", {{"a", "A"}}},
+    };
+    for (const auto& [text, members] : cases)
+        EXPECT_EQ(parseFlatObject(text), members) << text;
+}
+
 TEST(FlatObject, WritesWhatReadsBack)
 {
     const std::pair<FlatObject, std::string> cases[] = {
