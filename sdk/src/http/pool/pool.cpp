@@ -220,16 +220,19 @@ struct pool::impl::connect_op : asio::coroutine
             if (job.invalid_url)
                 return finish(lock, error::invalid_url);
 
-            while (job.keep_alive) {
+            if (job.keep_alive) {
                 s.log.trace("acquire cached connection");
                 if (s.owner->acquireCachedConnection(job, s.made))
                     return finish(lock, {});
-                if ((s.registered = s.owner->registerPending(keyOf(job))))
-                    break;
+            }
+            // Before any wait: the time spent behind another connect to this target counts too.
+            armDeadline();
+            while (job.keep_alive && !(s.registered = s.owner->registerPending(keyOf(job)))) {
                 s.log.trace("wait while other operation pending");
                 yield waitForOthers(); // another connect to this target ends
+                if (s.owner->acquireCachedConnection(job, s.made))
+                    return finish(lock, {});
             }
-            armDeadline();
 
             if (s.proxy.type() != ProxyDirect && s.proxy.hasDomain()) {
                 s.log.debug("resolving proxy domain { %1% }", s.proxy.domain());

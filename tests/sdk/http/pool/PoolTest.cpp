@@ -188,6 +188,21 @@ TEST_F(PoolTest, EveryJobIsAnsweredOnceWhateverHappens)
     EXPECT_TRUE(answers.takeAll().empty());
 }
 
+TEST_F(PoolTest, AJobWaitingBehindAnotherConnectToItsTargetKeepsItsOwnDeadline)
+{
+    const support::ScriptedPeer silent([](support::PeerConnection& connection) { connection.stall(); });
+    pool.set_proxy_settings({http::ProxySocks5, "127.0.0.1", silent.port()});
+    pool.set_connect_timeout(200ms);
+    // Far beyond the deadline: the second job is still waiting for its turn when its time is up.
+    pool.set_pending_wait_interval(10min);
+    for (int job = 0; job < 2; ++job)
+        pool.async_connect(std::make_unique<ConnectJob>(answers, true, std::string("http://one.test/")));
+
+    EXPECT_EQ(answers.next().first, http::error::timeout);
+    EXPECT_EQ(answers.next().first, http::error::timeout);
+    EXPECT_EQ(silent.connectionCount(), 1);
+}
+
 } // namespace
 
 namespace {

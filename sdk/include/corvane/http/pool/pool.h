@@ -69,7 +69,7 @@ public:
     /// The pause while another connect to the same target is under way.
     duration pending_wait_interval() const;
     void set_pending_wait_interval(duration interval);
-    /// Bounds a whole connect.
+    /// Bounds a whole connect that the cache cannot serve, the wait behind another connect to its target included.
     duration connect_timeout() const;
     void set_connect_timeout(duration timeout);
     duration extra_timeout() const;
