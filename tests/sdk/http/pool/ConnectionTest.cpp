@@ -171,6 +171,10 @@ TEST_F(ConnectionTest, ReadsWhatServersSendBesidesAPlainAnswer)
         {"HTTP/1.0 200 OK\r\n\r\nto the end", {{}, "to the end"}},
         {"HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nok", {{}, "ok"}},
         {"HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\ncut", {beast::http::error::partial_message, "cut"}},
+        // More than the read buffer holds at first, which has to grow for it.
+        {"HTTP/1.1 200 OK\r\nX-Long: " + std::string(20000, 'x') + "\r\nContent-Length: 4\r\n\r\nlong", {{}, "long"}},
+        {"HTTP/1.1 200 OK\r\nX-Long: " + std::string(40000, 'x') + "\r\nContent-Length: 4\r\n\r\nlong",
+         {beast::http::error::header_limit, ""}},
     };
     std::vector<std::pair<std::string, std::pair<error_code, std::string>>> all(std::begin(cases), std::end(cases));
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
@@ -190,6 +194,27 @@ TEST_F(ConnectionTest, ReadsWhatServersSendBesidesAPlainAnswer)
         EXPECT_EQ(errors.next(), expected.first) << answer.substr(0, 30);
         EXPECT_EQ(response.body(), expected.second);
     }
+}
+
+TEST_F(ConnectionTest, AnswersThatArriveTogetherGoToTheirOwnRequests)
+{
+    const support::ScriptedPeer eager([](support::PeerConnection& connection) {
+        // Both answers with the first request: the second one waits in the read buffer.
+        connection.readUntil("\r\n\r\n");
+        connection.write("HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nfirst"
+                         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n6\r\nsecond\r\n0\r\n\r\n");
+        connection.stall();
+    });
+    const auto connection = open(eager.port());
+    Get first = get("/1"), second = get("/2");
+    Text firstAnswer, secondAnswer;
+    const Errors secondErrors;
+    connection->transact(first, firstAnswer, {}, errors);
+    connection->transact(second, secondAnswer, {}, secondErrors);
+    EXPECT_EQ(errors.next(), error_code());
+    EXPECT_EQ(secondErrors.next(), error_code());
+    EXPECT_EQ(firstAnswer.body(), "first");
+    EXPECT_EQ(secondAnswer.body(), "second");
 }
 
 TEST_F(ConnectionTest, StopsAndShutdownsAnswerEveryTransactionOnce)
