@@ -200,6 +200,8 @@ TEST_F(PoolTest, AJobWaitingBehindAnotherConnectToItsTargetKeepsItsOwnDeadline)
 
     EXPECT_EQ(answers.next().first, http::error::timeout);
     EXPECT_EQ(answers.next().first, http::error::timeout);
+    // Only the first job ever reached the proxy, though the proxy may take a moment to count it.
+    ASSERT_TRUE(support::waitUntil([&] { return silent.connectionCount() > 0; }));
     EXPECT_EQ(silent.connectionCount(), 1);
 }
 
