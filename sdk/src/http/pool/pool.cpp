@@ -4,6 +4,7 @@
 #include <corvane/http/pool/connection.h>
 #include <corvane/http/text/HttpError.h>
 #include <corvane/http/url/Url.h>
+#include <corvane/runtime/ConcurrentOp.h>
 #include <corvane/runtime/stop/StopCallback.h>
 #include <corvane/tcp/direct.h>
 #include <corvane/tcp/http_proxy.h>
@@ -144,6 +145,7 @@ private:
     struct connect_state;
     struct connect_op;
     struct transport_connect;
+    struct shutdown_state;
 
     bool acquireCachedConnection(const connect_job_base& job, std::shared_ptr<connection>& out);
     void insertCachedConnection(std::shared_ptr<connection> connection);
@@ -372,6 +374,22 @@ void pool::impl::async_connect(connect_job_ptr job)
     asio::post(executor, [op = connect_op{{}, state}]() mutable { op(); });
 }
 
+/// One shutdown of the pool: answered once, when the last connection has ended its own shutdown.
+///
+/// A connection's failure to shut down ends only that connection, so nothing stores a code, and the pool's
+/// shutdown always succeeds.
+struct pool::impl::shutdown_state final : concurrent_op_impl
+{
+    explicit shutdown_state(shutdown_job_ptr job)
+        : concurrent_op_impl({}, &error, &error + 1), job(std::move(job))
+    {}
+
+    void complete() override { job->complete(result()); }
+
+    error_code error;
+    shutdown_job_ptr job;
+};
+
 void pool::impl::async_shutdown(shutdown_job_ptr job)
 {
     if (disposed.exchange(true)) {
@@ -385,17 +403,19 @@ void pool::impl::async_shutdown(shutdown_job_ptr job)
     if (taken.empty())
         return asio::post(executor, [job = std::move(job)] { job->complete({}); });
 
-    // The job is answered when the last connection has ended its shutdown, however it ended.
-    const auto left = std::make_shared<std::atomic<std::size_t>>(taken.size());
-    const auto shared = std::make_shared<shutdown_job_ptr>(std::move(job));
+    const auto state = std::make_shared<shutdown_state>(std::move(job));
+    state->acquireStep(); // the initiator's own, so that no early end can answer the job
     for (const auto& connection : taken) {
-        asio::post(executor, [connection, left, shared] {
-            connection->async_shutdown([connection, left, shared](error_code) {
-                if (--*left == 0)
-                    (*shared)->complete({});
+        state->acquireStep();
+        asio::post(executor, [connection, state] {
+            connection->async_shutdown([connection, state](error_code) {
+                if (state->releaseStep())
+                    state->complete();
             });
         });
     }
+    if (state->releaseStep())
+        state->complete();
 }
 
 bool pool::impl::acquireCachedConnection(const connect_job_base& job, std::shared_ptr<connection>& out)
