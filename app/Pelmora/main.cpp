@@ -1,5 +1,6 @@
 #include "AppInitializer.h"
 
+#include <Base/log/Log.h>
 #include <corvane/Addresses.h>
 #include <corvane/http/context/HttpApplicationContext.h>
 #include <corvane/http/requests/HttpRequestsPool.h>
@@ -38,7 +39,14 @@ int run(int& argc, char** argv, corvane::http::HttpApplicationContext& httpConte
     auto requestsPool = corvane::http::HttpRequestsPool::create(httpContext, maxActiveRequests);
     // Destroying it deletes the application object and stops the requests, before the context goes.
     Pelmora::AppInitializer initializer("qrc:/View/Main.qml", applicationInfo(), httpContext, std::move(requestsPool));
-    return initializer.run(argc, argv);
+    try {
+        return initializer.run(argc, argv);
+    } catch (const std::exception& error) {
+        // Such as a main window whose views cannot be made: no crash, so the program ends in order and says why,
+        // while the initializer still keeps the log open.
+        Base::Log::fatal("start", "The program stops on an error: " + QString::fromUtf8(error.what()));
+        return EXIT_FAILURE;
+    }
 }
 
 } // namespace

@@ -120,6 +120,16 @@ TEST(ProgramTest, afterTheFirstIsKilledTheNextStartOpensAWindow)
     EXPECT_EQ(next.wait(), 0);
 }
 
+std::size_t crashReports()
+{
+    const fs::path database = home() / ".local/share/pelmora/Pelmora/crashdb";
+    std::size_t count = 0;
+    for (const char* folder : {"pending", "completed"})
+        if (fs::is_directory(database / folder))
+            count += std::distance(fs::directory_iterator(database / folder), fs::directory_iterator());
+    return count;
+}
+
 TEST(ProgramTest, aCrashLeavesAReportInTheCrashDatabase)
 {
     skipOnboarding();
@@ -128,15 +138,28 @@ TEST(ProgramTest, aCrashLeavesAReportInTheCrashDatabase)
     program.signal(SIGSEGV);
     program.wait();
 
-    const fs::path database = home() / ".local/share/pelmora/Pelmora/crashdb";
-    const auto reports = [&] {
-        std::size_t count = 0;
-        for (const char* folder : {"pending", "completed"})
-            if (fs::is_directory(database / folder))
-                count += std::distance(fs::directory_iterator(database / folder), fs::directory_iterator());
-        return count;
-    };
-    EXPECT_TRUE(support::waitUntil([&] { return reports() > 0; }));
+    EXPECT_TRUE(support::waitUntil([] { return crashReports() > 0; }));
+}
+
+/// Everything the program has written to its log files.
+std::string logText()
+{
+    std::string text;
+    for (const auto& file : fs::directory_iterator(home() / ".local/share/pelmora/Pelmora/Pelmora"))
+        if (file.path().extension() == ".log")
+            text += support::readFile(file.path());
+    return text;
+}
+
+TEST(ProgramTest, aWindowWhoseViewsCannotBeMadeEndsTheStartInOrderAndIsNoCrash)
+{
+    // The controls of every view cannot be loaded in a style that does not exist.
+    support::Process program({"env", "QT_QUICK_CONTROLS_STYLE=Nonexistent", PELMORA_PROGRAM});
+
+    EXPECT_EQ(program.wait(), EXIT_FAILURE);
+    EXPECT_EQ(crashReports(), 0u);
+    EXPECT_THAT(logText(), testing::AllOf(testing::HasSubstr("[ShowFailed] qrc:/View/Main.qml"),
+                                          testing::HasSubstr("The program stops on an error: qrc:/View/Main.qml")));
 }
 
 } // namespace
