@@ -1,5 +1,6 @@
 #include "ProgramTest.h"
 
+#include <support/Desktop.h>
 #include <support/Wait.h>
 
 #include <csignal>
@@ -56,7 +57,7 @@ void ProgramTest::close()
         return;
     if (m_program->isRunning()) {
         // As the user closes it, through the window manager: a dialog in the window holds its shortcuts back.
-        support::run({"xdotool", "windowactivate", "--sync", m_window, "key", "--clearmodifiers", "alt+F4"});
+        support::pressKeys(m_window, {"alt+F4"});
         try {
             EXPECT_EQ(m_program->wait(), 0) << m_program->errors();
         } catch (const std::exception& error) {
@@ -82,7 +83,7 @@ void ProgramTest::start(const fs::path& program)
         return !m_window.empty();
     });
     ASSERT_TRUE(shown) << "no window appeared";
-    support::run({"xdotool", "windowactivate", "--sync", m_window});
+    support::activateWindow(m_window);
 }
 
 bool ProgramTest::dialogShown(const std::string& pattern)
@@ -93,7 +94,7 @@ bool ProgramTest::dialogShown(const std::string& pattern)
             return !dialog.empty();
         }))
         return false;
-    support::run({"xdotool", "windowactivate", "--sync", dialog});
+    support::activateWindow(dialog);
     return true;
 }
 

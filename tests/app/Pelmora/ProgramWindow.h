@@ -1,5 +1,6 @@
 #pragma once
 
+#include <support/Desktop.h>
 #include <support/Process.h>
 #include <support/Wait.h>
 
@@ -40,7 +41,7 @@ inline std::string findWindow(const std::string& pattern = mainWindow)
 /// As the user does it, through the window manager.
 inline void closeWindow(const std::string& window)
 {
-    support::run({"xdotool", "windowactivate", "--sync", window, "key", "--clearmodifiers", "alt+F4"});
+    support::pressKeys(window, {"alt+F4"});
 }
 
 /// Settings in which the window opens on the downloads, with nothing in front.

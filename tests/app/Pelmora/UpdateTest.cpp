@@ -42,25 +42,19 @@ pid_t windowProcess(const std::string& window)
     return std::stoi(support::run({"xdotool", "getwindowpid", window}));
 }
 
-/// As the user does it, with the keyboard.
-void pressKeys(const std::string& window, const std::vector<std::string>& keys)
-{
-    std::vector<std::string> command{"xdotool", "windowactivate", "--sync", window, "key", "--clearmodifiers"};
-    command.insert(command.end(), keys.begin(), keys.end());
-    support::run(command);
-}
-
-/// Closes the update windows with Escape and then the main window, as the user does, whichever is in front.
+/// Closes what stands in front, as the user does, until the program has ended: the update windows with Escape, and
+/// anything else, a message box over the main window or the main window itself, with Alt+F4.
 bool closeProgram(support::Process& program)
 {
     return support::waitUntil([&] {
-        for (const auto& [pattern, keys] :
-             {std::pair{updateWindow, "Escape"}, std::pair{program::mainWindow, "alt+F4"}}) {
+        try {
             try {
-                pressKeys(program::visibleWindow(pattern), {keys});
+                support::pressKeys(program::visibleWindow(updateWindow), {"Escape"});
             } catch (const std::exception&) {
-                // There is none, or it went meanwhile.
+                support::closeFrontWindow(program::visibleWindow(program::mainWindow));
             }
+        } catch (const std::exception&) {
+            // The window went meanwhile, or the program has ended.
         }
         return !program.isRunning();
     });
@@ -106,7 +100,7 @@ protected:
     void acceptOffer(support::Process& program)
     {
         findWindow();
-        pressKeys(findWindow(updateWindow), {"Return"});
+        support::pressKeys(findWindow(updateWindow), {"Return"});
         // Until then the progress window's only button cancels.
         ASSERT_TRUE(support::waitUntil([&] { return program.output().find("extract completed") != std::string::npos; }))
             << program.output();
@@ -121,7 +115,7 @@ TEST_P(UpdateTest, aCopyOfTheProgramFindsTheUpdateInstallsItAndRestartsAsTheNewV
     publish(nextVersion());
     support::Process old({(installed / "pelmora").string()});
     acceptOffer(old);
-    pressKeys(findWindow(updateWindow), {"Tab", "Return"});
+    support::pressKeys(findWindow(updateWindow), {"Tab", "Return"});
     EXPECT_EQ(old.wait(), 0);
 
     // The installer waits for the old program to end, copies the new version over it and starts it.
@@ -142,7 +136,7 @@ TEST_P(UpdateTest, aPackageThatDiffersFromTheFeedNeverRuns)
     const auto installedSize = fs::file_size(installed / "pelmora");
     support::Process program({(installed / "pelmora").string()});
     findWindow();
-    pressKeys(findWindow(updateWindow), {"Return"});
+    support::pressKeys(findWindow(updateWindow), {"Return"});
     // Failures go to the error output.
     ASSERT_TRUE(support::waitUntil([&] { return program.errors().find("hash mismatch") != std::string::npos; }))
         << program.errors();

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace support {
+
+/// Gives `window` the keyboard focus through the window manager, as a click on it would. Throws if it never gets it.
+void activateWindow(const std::string& window);
+
+/// Activates `window` and types `keys` (xdotool's names, e.g. "alt+F4") into it, as the user does.
+void pressKeys(const std::string& window, const std::vector<std::string>& keys);
+
+/// Closes the active window with Alt+F4, or activates `fallback` if none is active.
+void closeFrontWindow(const std::string& fallback);
+
+} // namespace support
