@@ -126,6 +126,8 @@ Manager::Manager(const QString& appId, const QString& appName, const QString& ap
       m_buildPlatform(Base::Platform::buildPlatform()),
       m_runPlatform(Base::Platform::runPlatform())
 {
+    // Every hop of the package's download stays on verified HTTPS, as the feed's does.
+    m_httpContext->settings()->httpsRedirectsOnly = true;
     m_log.info(QString("appId=%1, appName=%2, appVersion=%3, appCast=%4").arg(appId, appName, appVersion, appCast));
     m_autoUpdateEnabled = QSettings().value(autoUpdateKey, true).toBool();
     addEvent("Update", "AutoUpdateEnabled", QString::number(m_autoUpdateEnabled ? 1 : 0));
