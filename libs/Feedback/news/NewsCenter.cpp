@@ -77,17 +77,25 @@ void NewsCenter::onNewsDownloaded(const corvane::http::HttpSimpleResponse& respo
     if (Analytics::isCreated())
         Analytics::addEvent("Request", "ConfigDownloadResult", Base::requestResultToString(response));
     Base::logRequestResult(response);
-    const bool succeeded = corvane::http::IsSuccess(response) && parse(response.body);
+    const bool requested = corvane::http::IsSuccess(response);
+    // The body is read as JSON either way, so that the log tells what a failed request brought.
+    const nlohmann::json document = parseJson(response.body);
+    const bool succeeded = requested && !document.is_null() && parse(document);
     m_timer.start(succeeded ? m_intervals.afterSuccess : m_intervals.afterFailure);
 }
 
-bool NewsCenter::parse(const std::string& body)
+nlohmann::json NewsCenter::parseJson(const std::string& body)
 {
-    const nlohmann::json document = nlohmann::json::parse(body, nullptr, false);
-    if (document.is_discarded()) {
-        Base::Log::info("NewsCenter", "Cannot parse json. Error : the body is not JSON");
-        return false;
+    try {
+        return nlohmann::json::parse(body);
+    } catch (const nlohmann::json::parse_error& error) {
+        Base::Log::info("NewsCenter", QString("Cannot parse json. Error : %1").arg(error.what()));
+        return nullptr;
     }
+}
+
+bool NewsCenter::parse(const nlohmann::json& document)
+{
     try {
         const std::optional<NewsFeedReader::Fragments> read =
             NewsFeedReader([this](const QUuid& id) { return stateOf(id); }).read(document);

@@ -8,6 +8,8 @@
 
 #include <QTimer>
 
+#include <nlohmann/json_fwd.hpp>
+
 #include <chrono>
 #include <memory>
 
@@ -67,7 +69,9 @@ public slots:
 
 private:
     void onNewsDownloaded(const corvane::http::HttpSimpleResponse& response);
-    bool parse(const std::string& body);
+    /// Null when the body is no JSON.
+    static nlohmann::json parseJson(const std::string& body);
+    bool parse(const nlohmann::json& document);
     int stateOf(const QUuid& id) const;
     QList<NewsFragment*> fragments() const;
     void emitCounts();

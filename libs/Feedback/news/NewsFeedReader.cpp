@@ -46,6 +46,18 @@ qint64 timestamp(const json& object)
     return value.get<qint64>();
 }
 
+/// The leading decimal number of a duration text, such as 900 of "900ms"; the failures keep the texts of the log.
+int durationMs(const QString& text)
+{
+    try {
+        return std::stoi(text.toStdString());
+    } catch (const std::invalid_argument&) {
+        throw std::invalid_argument("invalid stoi argument");
+    } catch (const std::out_of_range&) {
+        throw std::out_of_range("stoi argument out of range");
+    }
+}
+
 } // namespace
 
 NewsFeedReader::NewsFeedReader(StateLookup lookup) : m_lookup(std::move(lookup)) {}
@@ -89,7 +101,7 @@ NewsFragment::Slides NewsFeedReader::readSlides(const json& slides, const QUuid&
     for (const json& slide : slides) {
         try {
             const QString background = text(slide, "background");
-            const int duration = std::stoi(optionalText(slide, "duration", defaultDuration).toStdString());
+            const int duration = durationMs(optionalText(slide, "duration", defaultDuration));
             NewsSlideItem::Items items;
             if (isPresent(slide, "items") && slide["items"].is_array())
                 items = readItems(slide["items"], id);
@@ -106,19 +118,26 @@ NewsSlideItem::Items NewsFeedReader::readItems(const json& items, const QUuid& i
 {
     NewsSlideItem::Items read;
     for (const json& item : items) {
-        QString type = "undefined";
         try {
-            type = text(item, "type");
-            if (type != "app-button")
-                continue;
-            const QString url = text(item, "url");
-            read.push_back(std::make_shared<NewsContentButtonItem>(text(item, "text"), url, id));
+            if (text(item, "type") == "app-button")
+                readButton(item, id, read);
         } catch (const std::exception& error) {
-            Base::Log::info(place,
-                            QString("parseNewsContentButtonItem: Parse item %1 error: %2").arg(type, error.what()));
+            Base::Log::info(place, QString("parseSlideItemNode: Parse item error: %1").arg(error.what()));
         }
     }
     return read;
+}
+
+void NewsFeedReader::readButton(const json& item, const QUuid& id, NewsSlideItem::Items& read)
+{
+    QString type = "undefined";
+    try {
+        type = text(item, "type");
+        const QString url = text(item, "url");
+        read.push_back(std::make_shared<NewsContentButtonItem>(text(item, "text"), url, id));
+    } catch (const std::exception& error) {
+        Base::Log::info(place, QString("parseNewsContentButtonItem: Parse item %1 error: %2").arg(type, error.what()));
+    }
 }
 
 } // namespace Feedback

@@ -28,6 +28,7 @@ private:
     QSharedPointer<NewsFragment> readNews(const nlohmann::json& item) const;
     static NewsFragment::Slides readSlides(const nlohmann::json& slides, const QUuid& id);
     static NewsSlideItem::Items readItems(const nlohmann::json& items, const QUuid& id);
+    static void readButton(const nlohmann::json& item, const QUuid& id, NewsSlideItem::Items& read);
 
     const StateLookup m_lookup;
 };

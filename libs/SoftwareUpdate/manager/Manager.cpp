@@ -53,22 +53,6 @@ void scheduleUserProperty(const QString& name, bool value)
         Feedback::Analytics::scheduleUserProperties({{name, value}});
 }
 
-bool isHttps(std::string_view url)
-{
-    return url.size() >= 8 && QString::fromUtf8(url.data(), 8).compare("https://", Qt::CaseInsensitive) == 0;
-}
-
-/// A redirect of an HTTPS feed must stay on HTTPS; a reference without a scheme keeps the one it came from.
-corvane::http::RedirectHandler secureRedirects(bool required)
-{
-    return [required](const std::string&, const corvane::http::HttpHeaders& headers) {
-        const std::string location = headers.value("Location");
-        const std::size_t colon = location.find(':');
-        const bool hasScheme = colon != std::string::npos && location.find_first_of("/?#") > colon;
-        return !required || !hasScheme || isHttps(location);
-    };
-}
-
 QString hexDigest(const std::vector<unsigned char>& digest)
 {
     return QByteArray(reinterpret_cast<const char*>(digest.data()), static_cast<qsizetype>(digest.size())).toHex();
@@ -126,6 +110,8 @@ Manager::Manager(const QString& appId, const QString& appName, const QString& ap
       m_buildPlatform(Base::Platform::buildPlatform()),
       m_runPlatform(Base::Platform::runPlatform())
 {
+    // Every hop of the feed's and the package's downloads stays on verified HTTPS.
+    m_httpContext->settings()->httpsRedirectsOnly = true;
     m_log.info(QString("appId=%1, appName=%2, appVersion=%3, appCast=%4").arg(appId, appName, appVersion, appCast));
     m_autoUpdateEnabled = QSettings().value(autoUpdateKey, true).toBool();
     addEvent("Update", "AutoUpdateEnabled", QString::number(m_autoUpdateEnabled ? 1 : 0));
@@ -214,8 +200,7 @@ void Manager::check(bool silent)
 
     corvane::http::HttpSimpleRequest request;
     request.url = m_appCast.toStdString();
-    const auto performer =
-        corvane::http::makeRequestPerformImpl(*m_httpContext, secureRedirects(isHttps(request.url)), false);
+    const auto performer = corvane::http::makeRequestPerformImpl(*m_httpContext, {}, false);
     auto reply = Base::Dispatch::executableInContextThread(
         this,
         [this, run = m_run](const corvane::http::HttpSimpleResponse& response) { onAppcastReply(run, response); });

@@ -26,8 +26,8 @@ namespace SoftwareUpdate {
 /// the work folder "upd", refuses it unless it matches the feed's MD5 digest, unpacks it on a worker thread
 /// and stages the unpacked program as the installer, which starts when the manager is destroyed.
 ///
-/// The feed must come over verified HTTPS, and a redirect that leaves HTTPS is refused; an appcast given
-/// explicitly as http or file stays as it is.
+/// The feed must come over verified HTTPS, and a redirect of the feed or of the package that leaves HTTPS is
+/// refused; an appcast given explicitly as http or file stays as it is.
 class Manager : public QObject
 {
     Q_OBJECT

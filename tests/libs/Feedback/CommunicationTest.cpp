@@ -42,13 +42,17 @@ protected:
 
 TEST_F(CommunicationTest, ComposesAMailWithTheApplicationsFacts)
 {
-    communication.reportProblem("Crash & burn", "100% Größe");
+    // A shell would run what the user's text names.
+    const std::filesystem::path marker = support::makeTemporaryFolder() / "ran";
+    const QString title = QString::fromStdString("Crash & burn $(touch '" + marker.string() + "')");
+    communication.reportProblem(title, "100% Größe");
     ASSERT_EQ(browser.opened().size(), 1U);
+    EXPECT_FALSE(std::filesystem::exists(marker));
     const QUrl link(QString::fromStdString(browser.opened().front()));
     EXPECT_EQ(link.scheme(), "mailto");
     EXPECT_EQ(link.path(), "help@one.test");
     const QUrlQuery query(link);
-    EXPECT_EQ(query.queryItemValue("subject", QUrl::FullyDecoded), "(Problem) Crash & burn");
+    EXPECT_EQ(query.queryItemValue("subject", QUrl::FullyDecoded), "(Problem) " + title);
     EXPECT_THAT(query.queryItemValue("body", QUrl::FullyDecoded).toStdString(),
                 testing::StartsWith("100% Größe\n\nApplication Name: Pelmora\nApplication Version: "));
     EXPECT_EQ(query.queryItems().size(), 2);

@@ -3,6 +3,7 @@
 #include <Feedback/news/NewsContentButtonItem.h>
 #include <Feedback/news/StorageSQLite.h>
 
+#include <support/CapturedLog.h>
 #include <support/Files.h>
 #include <support/Nginx.h>
 #include <support/Process.h>
@@ -33,7 +34,8 @@ std::string story(const QUuid& id, const std::string& extra)
 }
 
 const std::string slides = R"(, "slides": [{"background": "b0"}, {"background": "b1", "duration": "900ms",
-    "items": [{"type": "app-button", "url": "https://one.test/", "text": "Go"}, {"type": "App-button"}]},
+    "items": [{"type": "app-button", "url": "https://one.test/", "text": "Go"}, {"type": "App-button"},
+        {"url": "https://one.test/"}, {"type": "app-button", "url": "https://one.test/"}]},
     {"background": "b2", "duration": "soon"}, {"background": "b3", "duration": 900}])";
 
 class NewsCenterTest : public testing::Test
@@ -67,6 +69,7 @@ protected:
 
 TEST_F(NewsCenterTest, ListsTheStoriesAndKeepsWhatWasWatched)
 {
+    const support::CapturedLog log;
     nginx.put("/news.json", "{\"news\": [" + story(first, slides) + "," + story(second, R"(, "url": "u")") + "," +
                                 story(QUuid(), "") + R"(, {"title": "no id"}]})");
     const auto store = openStore();
@@ -83,6 +86,10 @@ TEST_F(NewsCenterTest, ListsTheStoriesAndKeepsWhatWasWatched)
     EXPECT_EQ(durations(1), 900);
     EXPECT_EQ(durations(2), 4000);
     EXPECT_EQ(story.slideObjects()[1]->property("count").toInt(), 1);
+    // What was skipped is told, and why.
+    EXPECT_EQ(log.count("parseSlideNode: Parse slide node error: invalid stoi argument"), 1U);
+    EXPECT_EQ(log.count("parseSlideItemNode: Parse item error: "), 1U);
+    EXPECT_EQ(log.count("parseNewsContentButtonItem: Parse item app-button error: "), 1U);
     EXPECT_EQ(center->receivedCount(), 2);
 
     center->seeAll();
@@ -118,6 +125,7 @@ TEST_F(NewsCenterTest, OpensOnlyTheWebLinksOfTheFeed)
 
 TEST_F(NewsCenterTest, KeepsTheListWhenAFetchBringsNoNews)
 {
+    const support::CapturedLog log;
     for (const std::string body : {"<html></html>", "{}", R"({"news": null})"}) {
         SCOPED_TRACE(body);
         nginx.put("/news.json", "{\"news\": [" + story(first, R"(, "url": "u")") + "]}");
@@ -131,6 +139,7 @@ TEST_F(NewsCenterTest, KeepsTheListWhenAFetchBringsNoNews)
         EXPECT_EQ(center->news()->rowCount(), 1);
         EXPECT_TRUE(counted.isEmpty());
     }
+    EXPECT_EQ(log.count("Cannot parse json. Error : [json.exception.parse_error"), 1U);
 }
 
 TEST(NewsStore, MigratesAVersionOneTable)

@@ -10,6 +10,7 @@
 
 #include <QCryptographicHash>
 #include <QSignalSpy>
+#include <QStandardPaths>
 
 namespace fs = std::filesystem;
 using SoftwareUpdate::Manager;
@@ -37,15 +38,16 @@ protected:
     }
 
     /// Serves a package and an appcast that offers it with `digest`, by default the package's own.
+    /// `origin` is where the feed says the package is; it is served at the fixture's own peer.
     void publish(PackageWriter::Format format, const std::vector<PackageWriter::Entry>& entries,
-                 std::optional<std::string> digest = std::nullopt)
+                 std::optional<std::string> digest = std::nullopt, const std::string& origin = "https://one.test")
     {
         const bool sevenZip = format == PackageWriter::SevenZip;
         const std::string name = sevenZip ? "/p.7z" : "/p.zip";
         PackageWriter::write(nginx.root() / name.substr(1), format, entries);
         const std::string bytes = support::readFile(nginx.root() / name.substr(1));
         const std::string hash = digest.value_or(md5(bytes));
-        const std::string url = "https://one.test" + name;
+        const std::string url = origin + name;
         const std::string enclosure = sevenZip ? "sparkle:urlLzma='" + url + "' sparkle:md5Lzma='" + hash + "'"
                                                : "url='" + url + "' md5='" + hash + "'";
         nginx.put("/appcast.xml", "<rss><channel><item><title>Two</title><sparkle:version>2.0.0.0</sparkle:version>"
@@ -120,6 +122,31 @@ TEST_F(ManagerTest, TakesAnUpdateSilentlyAndStagesItWithoutRelaunch)
     EXPECT_EQ(support::readFile(record), "--suinstall=" + programDirectory.string() + "\n--sunolaunch=true\n");
 }
 
+TEST_F(ManagerTest, AnnouncesNothingWhenASilentRunFindsNoProgramToStage)
+{
+    publish(PackageWriter::SevenZip, {{"pelmora/readme.txt", "x"}});
+    auto manager = makeManager();
+    const QSignalSpy ready(manager.get(), &Manager::readyToInstall);
+    manager->check(true);
+    ASSERT_TRUE(support::waitUntil([&] { return !failures.empty(); }));
+    EXPECT_EQ(failures.front().first, Manager::PatchFormatError);
+    EXPECT_TRUE(ready.isEmpty());
+}
+
+TEST_F(ManagerTest, StagesNothingBeforeAPackageWasUnpacked)
+{
+    // A program of the right name in the current folder is no unpacked package.
+    const fs::path current = folder / "current";
+    support::writeFile(current / "pelmora/pelmora", recordingProgram(record));
+    fs::permissions(current / "pelmora/pelmora", static_cast<fs::perms>(0755));
+    QDir::setCurrent(QString::fromStdString(current.string()));
+    auto manager = makeManager();
+    const QSignalSpy quit(manager.get(), &Manager::quitRequested);
+    manager->installShellCommand();
+    EXPECT_EQ(failures, (std::vector<std::pair<Manager::Error, QString>>{{Manager::PatchFormatError, QString()}}));
+    EXPECT_TRUE(quit.isEmpty());
+}
+
 /// Makes a folder read-only for everybody, root too, while it lives: a read-only bind mount of it over itself, in
 /// the mount namespace of the test's sandbox.
 class ReadOnlyFolder
@@ -164,11 +191,75 @@ TEST_F(ManagerTest, OffersOnlyTheLinkWhenTheProgramFolderIsReadOnly)
     EXPECT_TRUE(fs::is_empty(programDirectory));
 }
 
-TEST_F(ManagerTest, NeverStartsAPackageThatFailsAnyCheck)
+/// Gives a folder, created if need be, a file system of its own that holds only a few kilobytes, while it lives.
+class SmallDisk
+{
+public:
+    explicit SmallDisk(fs::path folder) : m_folder(std::move(folder))
+    {
+        fs::create_directories(m_folder);
+        support::run({"mount", "-t", "tmpfs", "-o", "size=64k", "tmpfs", m_folder});
+    }
+    ~SmallDisk() { support::run({"umount", m_folder}); }
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+
+private:
+    fs::path m_folder;
+};
+
+TEST_F(ManagerTest, ReportsAPackageThatDoesNotFitOnTheDiskAsAFileSystemFailure)
+{
+    std::vector<PackageWriter::Entry> entries = PackageWriter::program(recordingProgram(record));
+    entries.push_back({"pelmora/data.bin", support::randomBytes(1 << 20)});
+    publish(PackageWriter::Zip, entries);
+    const SmallDisk disk(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation).toStdString());
+    auto manager = makeManager();
+    EXPECT_FALSE(unpack(*manager));
+    ASSERT_EQ(failures.size(), 1U);
+    EXPECT_EQ(failures.front(), std::make_pair(Manager::FileSystemError, QString("not enough space")));
+    manager.reset();
+    EXPECT_FALSE(fs::exists(record));
+}
+
+/// Peers that serve the package where the feed says, but not as it must be had: through a redirect that leaves
+/// HTTPS, or from a peer whose certificate is not trusted or names another host.
+class ManagerTamperTest : public ManagerTest
+{
+protected:
+    ManagerTamperTest()
+        : ManagerTest(support::NginxOptions{R"(location ~ ^/moved(/.*)$ { return 302 http://one.test$1; })"})
+    {}
+
+    /// Flips a byte in the middle of each served copy of the package, after its digest went into the feed.
+    void flipByte(PackageWriter::Format format) const
+    {
+        const fs::path package = nginx.root() / (format == PackageWriter::SevenZip ? "p.7z" : "p.zip");
+        std::string bytes = support::readFile(package);
+        bytes[bytes.size() / 2] ^= '\x01';
+        support::writeFile(package, bytes);
+    }
+
+    /// Serves the package also from the other peers, with the feed's digest.
+    void copyToPeers(PackageWriter::Format format) const
+    {
+        const char* name = format == PackageWriter::SevenZip ? "p.7z" : "p.zip";
+        for (const support::Nginx* peer : {&untrusted, &wrongName})
+            fs::copy_file(nginx.root() / name, peer->root() / name, fs::copy_options::overwrite_existing);
+    }
+
+    const support::Nginx untrusted{
+        {.certificate = support::CertificateKind::SelfSigned, .httpPort = 8080, .httpsPort = 8443}};
+    const support::Nginx wrongName{
+        {.certificate = support::CertificateKind::WrongName, .httpPort = 8081, .httpsPort = 8444}};
+};
+
+TEST_F(ManagerTamperTest, NeverStartsAPackageThatFailsAnyCheck)
 {
     using Entries = std::vector<PackageWriter::Entry>;
+    const Entries sound = PackageWriter::program(recordingProgram(record));
     Entries noProgram = {{"pelmora/readme.txt", "x"}};
-    Entries escaping = PackageWriter::program(recordingProgram(record));
+    Entries escaping = sound;
     escaping.push_back({"../escaped.txt", "x"});
     struct Case
     {
@@ -176,21 +267,37 @@ TEST_F(ManagerTest, NeverStartsAPackageThatFailsAnyCheck)
         PackageWriter::Format format;
         Entries entries;
         std::optional<std::string> digest;
+        /// Where the feed says the package is.
+        std::string origin;
+        bool flipped;
         Manager::Error error;
         QString description;
     };
+    const std::string feedPeer = "https://one.test";
     const std::vector<Case> cases = {
-        {"a digest that differs", PackageWriter::Zip, PackageWriter::program(recordingProgram(record)),
-         std::string(32, '0'), Manager::AutoUrlNetworkError, "hash mismatch"},
-        {"no digest", PackageWriter::SevenZip, PackageWriter::program(recordingProgram(record)), "",
-         Manager::AutoUrlNetworkError, "no expected hash"},
-        {"an entry outside the folder", PackageWriter::SevenZip, escaping, std::nullopt, Manager::DecompressError, ""},
-        {"no program", PackageWriter::Zip, noProgram, std::nullopt, Manager::PatchFormatError, ""},
+        {"a flipped byte", PackageWriter::SevenZip, sound, std::nullopt, feedPeer, true, Manager::AutoUrlNetworkError,
+         "hash mismatch"},
+        {"a digest that differs", PackageWriter::Zip, sound, std::string(32, '0'), feedPeer, false,
+         Manager::AutoUrlNetworkError, "hash mismatch"},
+        {"no digest", PackageWriter::SevenZip, sound, "", feedPeer, false, Manager::AutoUrlNetworkError,
+         "no expected hash"},
+        {"an untrusted certificate", PackageWriter::Zip, sound, std::nullopt, "https://two.test:8443", false,
+         Manager::AutoUrlNetworkError, ""},
+        {"a certificate for another name", PackageWriter::SevenZip, sound, std::nullopt, "https://two.test:8444", false,
+         Manager::AutoUrlNetworkError, ""},
+        {"a redirect to http", PackageWriter::Zip, sound, std::nullopt, feedPeer + "/moved", false,
+         Manager::AutoUrlNetworkError, ""},
+        {"an entry outside the folder", PackageWriter::SevenZip, escaping, std::nullopt, feedPeer, false,
+         Manager::DecompressError, ""},
+        {"no program", PackageWriter::Zip, noProgram, std::nullopt, feedPeer, false, Manager::PatchFormatError, ""},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
         failures.clear();
-        publish(test.format, test.entries, test.digest);
+        publish(test.format, test.entries, test.digest, test.origin);
+        copyToPeers(test.format);
+        if (test.flipped)
+            flipByte(test.format);
         auto manager = makeManager();
         if (unpack(*manager))
             manager->install();

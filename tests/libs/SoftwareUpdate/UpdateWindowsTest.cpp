@@ -184,4 +184,18 @@ TEST_F(ManagerControllerTest, ShowsTheProgressOfACheckTheUserAskedFor)
     EXPECT_EQ(controller.downloadView(), nullptr);
 }
 
+TEST(ManagerControllerLifetime, LetsTheManagerGoWhenItEndsBeforeTheFirstCheck)
+{
+    const support::HttpClient client;
+    auto manager = QSharedPointer<SoftwareUpdate::Manager>::create("pelmora", "Pelmora", "1.0.0.0",
+                                                                   "https://one.test/appcast.xml", client.context());
+    const QWeakPointer<SoftwareUpdate::Manager> watched = manager;
+    {
+        const SoftwareUpdate::ManagerController controller(std::move(manager), "https://one.test/",
+                                                           "https://one.test/help", nullptr, std::chrono::hours(1));
+    }
+    // The manager's end runs the staged installer: a quit must not wait for the first check.
+    EXPECT_TRUE(watched.isNull());
+}
+
 } // namespace

@@ -21,6 +21,7 @@ HttpConnectionSettings::HttpConnectionSettings(const HttpConnectionSettings& oth
       limitWait(other.limitWait),
       reserved(other.reserved),
       maxRedirects(other.maxRedirects),
+      httpsRedirectsOnly(other.httpsRedirectsOnly),
       m_proxy(std::make_unique<Proxy>())
 {
     m_proxy->settings = other.proxy();

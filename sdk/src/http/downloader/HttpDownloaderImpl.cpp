@@ -7,6 +7,7 @@
 #include <corvane/http/context/HttpBandwidth.h>
 #include <corvane/http/context/HttpConnectionSettings.h>
 #include <corvane/http/url/Url.h>
+#include <corvane/utils/Ascii.h>
 #include <corvane/utils/Errors.h>
 
 #include <boost/asio/post.hpp>
@@ -33,6 +34,11 @@ bool isUnexpectedRecord(boost::system::error_code ec)
 {
     return ec.category() == asio::error::get_ssl_category() &&
            ERR_GET_REASON(static_cast<unsigned>(ec.value())) == SSL_R_UNEXPECTED_RECORD;
+}
+
+bool isHttps(const std::string& url)
+{
+    return ascii::equalsIgnoreCase(Url(url).scheme(), "https");
 }
 
 } // namespace
@@ -181,6 +187,10 @@ bool HttpDownloaderImpl::retryOpen(error_code ec)
 bool HttpDownloaderImpl::handleRedirect(const std::string& from, const std::string& to)
 {
     m_log.trace("handleRedirect %1% -> %2%", from, to);
+    if (m_settings->httpsRedirectsOnly && isHttps(from) && !isHttps(to)) {
+        m_log.warning("handleRedirect: refused to leave HTTPS for %1%", to);
+        return false;
+    }
     const bool approved = !m_canceled && notify(Event::Redirect);
     updateCredentials(*m_stream, m_sessionEmulator.get(), from, to);
     return approved && !m_canceled;

@@ -125,6 +125,22 @@ TEST(Redirect, ALoopEndsAtTheLimitTheVetoOrTheTimeout)
     EXPECT_EQ(unlimited.run(), asio::error::timed_out);
 }
 
+TEST(Redirect, ADownloadThatMustStayOnHttpsRefusesToLeaveIt)
+{
+    const support::Nginx nginx(redirector);
+    const std::pair<std::string, bool> cases[] = {
+        {"https://one.test/go?to=http://one.test/cookies", false},
+        {"https://one.test/go?to=https://two.test/cookies", true},
+        {"http://one.test/go?to=http://one.test/cookies", true},
+    };
+    for (const auto& [url, followed] : cases) {
+        SCOPED_TRACE(url);
+        Download download(url);
+        download.settings->httpsRedirectsOnly = true;
+        EXPECT_EQ(download.run(), followed ? complete : makeStatusError(302));
+    }
+}
+
 TEST(Redirect, DoesNotWaitForAPeerThatIgnoresTheGoodbye)
 {
     const ScriptedPeer target(answering(response("200 OK", "", "arrived")));

@@ -8,7 +8,7 @@
 
 namespace corvane::http {
 
-/// The proxy, time-outs and redirect limit of the HTTP downloader.
+/// The proxy, time-outs and redirect rules of the HTTP downloader.
 ///
 /// Any thread may read and change the proxy. The plain values have no lock: set them before downloads start.
 class HttpConnectionSettings
@@ -40,6 +40,9 @@ public:
     /// Carried with the settings; nothing reads it.
     std::int64_t reserved = 16;
     std::int64_t maxRedirects = unlimitedRedirects;
+    /// Whether a download that began on HTTPS refuses a redirect to another scheme, for bytes that must come from a
+    /// verified peer at every hop.
+    bool httpsRedirectsOnly = false;
 
 private:
     struct Proxy;
