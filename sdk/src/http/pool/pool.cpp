@@ -380,9 +380,7 @@ void pool::impl::async_connect(connect_job_ptr job)
 /// shutdown always succeeds.
 struct pool::impl::shutdown_state final : concurrent_op_impl
 {
-    explicit shutdown_state(shutdown_job_ptr job)
-        : concurrent_op_impl({}, &error, &error + 1), job(std::move(job))
-    {}
+    explicit shutdown_state(shutdown_job_ptr job) : concurrent_op_impl({}, &error, &error + 1), job(std::move(job)) {}
 
     void complete() override { job->complete(result()); }
 
