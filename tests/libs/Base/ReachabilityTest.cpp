@@ -191,4 +191,36 @@ INSTANTIATE_TEST_SUITE_P(, ProxiedReachability,
                                  Values("https://www.tiktok.com/", "http://www.tiktok.com/")),
                          [](const auto& info) { return caseName(std::get<0>(info.param), std::get<1>(info.param)); });
 
+TEST_F(Reachability, AsksASocks4ProxyForTheServersAddressAndTakesItsRefusal)
+{
+    using namespace std::string_literals;
+    const support::Nginx nginx({.server = "server_name www.tiktok.com;"});
+    std::atomic<bool> granting = true;
+    const support::ScriptedPeer socks4([&](support::PeerConnection& connection) {
+        // Version, connect, the port, 127.0.0.1, the user.
+        const std::string request = connection.read(8);
+        EXPECT_EQ(request.substr(0, 2) + request.substr(4), "\4\1\x7f\0\0\1"s);
+        EXPECT_EQ(connection.readUntil("\0"s), "user\0"s);
+        connection.write(granting ? "\0\x5a......"s : "\0\x5b......"s);
+        if (granting)
+            connection.relayTo(static_cast<std::uint8_t>(request[2]) << 8 | static_cast<std::uint8_t>(request[3]));
+    });
+    start({"https://www.tiktok.com/"});
+    EXPECT_EQ(nextReport(), "up;");
+    m_settings->setProxy({.type = corvane::http::ProxyType::Socks4,
+                          .address = "127.0.0.1",
+                          .port = std::to_string(socks4.port()),
+                          .user = "user",
+                          .password = "not sent"});
+    EXPECT_EQ(checkNow(), "up;");
+    EXPECT_EQ(socks4.connectionCount(), 1);
+    ASSERT_TRUE(support::waitUntil([&] { return nginx.accessLog().size() == 2; }));
+    EXPECT_THAT(nginx.accessLog(), Each(StartsWith("HEAD www.tiktok.com/ ")));
+
+    granting = false;
+    EXPECT_EQ(checkNow(), "changed down;");
+    // Then the connectivity check, refused as well.
+    EXPECT_EQ(socks4.connectionCount(), 3);
+}
+
 } // namespace
