@@ -170,8 +170,12 @@ ProbeCheck::Step ProbeCheck::openTunnel(const std::string& host, const std::stri
     case corvane::http::ProxyType::Socks4:
         error = co_await openSocks4Tunnel(host, service, *port);
         break;
-    default:
+    case corvane::http::ProxyType::Http:
         error = co_await openHttpTunnel(host, *port);
+        break;
+    default:
+        // An unknown type in the settings: the downloads refuse it too, rather than guess.
+        error = asio::error::operation_not_supported;
         break;
     }
     if (error && !m_cancelled)

@@ -221,6 +221,13 @@ TEST_F(Reachability, AsksASocks4ProxyForTheServersAddressAndTakesItsRefusal)
     EXPECT_EQ(checkNow(), "changed down;");
     // Then the connectivity check, refused as well.
     EXPECT_EQ(socks4.connectionCount(), 3);
+
+    // A type that no one knows is not taken for another, which would send the proxy something else.
+    granting = true;
+    m_settings->setProxy({.type = static_cast<corvane::http::ProxyType>(7),
+                          .address = "127.0.0.1",
+                          .port = std::to_string(socks4.port())});
+    EXPECT_EQ(checkNow(), "down;");
 }
 
 } // namespace
