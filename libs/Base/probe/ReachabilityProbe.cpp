@@ -79,8 +79,10 @@ private:
         m_check = check;
 
         m_log.trace("connecting to host");
-        // The user's proxy as it is now: it may change while the probe lives.
-        auto error = co_await check->connect(m_urls, m_settings->proxy());
+        // The user's proxy as it is now: it may change while the probe lives. Named, because g++ 12 mishandles some
+        // temporaries inside a co_await: a braced settings record there kept the program from ever showing its window.
+        const corvane::http::HttpProxySettings proxy = m_settings->proxy();
+        auto error = co_await check->connect(m_urls, proxy);
         if (error)
             co_return false;
 
