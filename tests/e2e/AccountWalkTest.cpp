@@ -202,10 +202,15 @@ TEST_F(AccountWalk, aProxyWithAPasswordSetOnTheSettingsPageCarriesEveryRequestTo
     EXPECT_EQ(storedSecret("Proxy%2FproxyPassword"), login.password);
     startReady();
     EXPECT_TRUE(support::waitUntil([&] { return !m_site.requests("/appcast/").empty(); }));
-    // Left out: the reachability probe's HEAD requests, which go to the service straight, proxy or not.
+    // The reachability check of the start, too.
+    const auto probed = [&] {
+        return std::ranges::any_of(m_site.requests("www.tiktok.com/"),
+                                   [](const site::Request& request) { return request.method == "HEAD"; });
+    };
+    EXPECT_TRUE(support::waitUntil(probed));
     std::vector<std::string> direct;
     for (const site::Request& request : m_site.requests()) {
-        if (request.client != "127.0.0.2" && request.method != "HEAD")
+        if (request.client != "127.0.0.2")
             direct.push_back(request.method + " " + request.host() + request.target);
     }
     EXPECT_THAT(direct, IsEmpty());

@@ -17,11 +17,13 @@ Command prepareTinyproxy(std::uint16_t port, const ProxyLogin& login, const std:
     return {"tinyproxy", "-d", "-c", file};
 }
 
-Command prepareMicrosocks(std::uint16_t port, const ProxyLogin& login)
+Command prepareMicrosocks(std::uint16_t port, const ProxyLogin& login, const std::string& outgoingAddress)
 {
     Command command{"microsocks", "-i", "127.0.0.1", "-p", std::to_string(port)};
     if (!login.user.empty())
         command.insert(command.end(), {"-u", login.user, "-P", login.password});
+    if (!outgoingAddress.empty())
+        command.insert(command.end(), {"-b", outgoingAddress});
     return command;
 }
 
@@ -37,8 +39,8 @@ Tinyproxy::Tinyproxy(const ProxyLogin& login, const std::string& outgoingAddress
     : ProxyProcess([&](std::uint16_t port) { return prepareTinyproxy(port, login, outgoingAddress); })
 {}
 
-Microsocks::Microsocks(const ProxyLogin& login)
-    : ProxyProcess([&](std::uint16_t port) { return prepareMicrosocks(port, login); })
+Microsocks::Microsocks(const ProxyLogin& login, const std::string& outgoingAddress)
+    : ProxyProcess([&](std::uint16_t port) { return prepareMicrosocks(port, login, outgoingAddress); })
 {}
 
 } // namespace support

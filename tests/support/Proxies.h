@@ -42,7 +42,8 @@ struct Tinyproxy : ProxyProcess
 /// A SOCKS5 proxy.
 struct Microsocks : ProxyProcess
 {
-    explicit Microsocks(const ProxyLogin& login = {});
+    /// `outgoingAddress` as for Tinyproxy.
+    explicit Microsocks(const ProxyLogin& login = {}, const std::string& outgoingAddress = {});
 };
 
 } // namespace support

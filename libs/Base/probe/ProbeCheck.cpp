@@ -1,12 +1,17 @@
 #include "ProbeCheck.h"
 
+#include <corvane/tcp/ProxyMessages.h>
 #include <corvane/tcp/TlsSession.h>
 
+#include <boost/asio/read.hpp>
 #include <boost/asio/redirect_error.hpp>
 #include <boost/asio/use_awaitable.hpp>
+#include <boost/asio/write.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/core/string.hpp>
 #include <boost/beast/http.hpp>
+
+#include <algorithm>
 
 namespace Base {
 namespace {
@@ -18,6 +23,7 @@ using boost::system::error_code;
 
 constexpr std::uint32_t maxHeaderSize = 65535;
 constexpr unsigned http11 = 11;
+constexpr std::size_t maxPort = 65535;
 
 auto into(error_code& error)
 {
@@ -37,6 +43,24 @@ std::string serviceOf(const corvane::http::Url& url)
     if (isSecure(url))
         return "443";
     return beast::iequals(url.scheme(), "http") ? "80" : url.scheme();
+}
+
+/// The target's port for a tunnel: nothing for a service that is no number.
+std::optional<std::uint16_t> portOf(const std::string& service)
+{
+    if (service.empty() || service.size() > 5 ||
+        !std::ranges::all_of(service, [](char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
+    const unsigned long port = std::stoul(service);
+    return port <= maxPort ? std::optional(static_cast<std::uint16_t>(port)) : std::nullopt;
+}
+
+/// The downloads go direct unless the proxy is enabled and has an address; so does the check.
+std::optional<corvane::http::HttpProxySettings> usedProxy(corvane::http::HttpProxySettings proxy)
+{
+    if (!proxy.enabled || proxy.address.empty())
+        return std::nullopt;
+    return proxy;
 }
 
 beast::http::request<beast::http::empty_body> headRequest(const corvane::http::Url& url, const std::string& userAgent)
@@ -64,9 +88,10 @@ void ProbeCheck::cancel()
     m_stream.close();
 }
 
-ProbeCheck::Step ProbeCheck::connect(std::vector<std::string> urls)
+ProbeCheck::Step ProbeCheck::connect(std::vector<std::string> urls, corvane::http::HttpProxySettings proxy)
 {
     m_log.trace("starting connect");
+    m_proxy = usedProxy(std::move(proxy));
     if (urls.empty())
         m_log.error("empty url list");
 
@@ -89,17 +114,24 @@ ProbeCheck::Step ProbeCheck::connectToUrl()
         co_return asio::error::host_not_found;
     }
 
+    // Through a proxy, the proxy is what the stream connects to.
+    const std::string& peerHost = m_proxy ? m_proxy->address : host;
+    const std::string& peerService = m_proxy ? m_proxy->port : service;
     error_code error;
-    m_log.trace("resolving %1%@%2%", service, host);
-    auto endpoints = co_await m_resolver.async_resolve(host, service, into(error));
+    m_log.trace("resolving %1%@%2%", peerService, peerHost);
+    auto endpoints = co_await m_resolver.async_resolve(peerHost, peerService, into(error));
     if (error) {
         if (!m_cancelled)
-            m_log.warning("can't resolve %1%@%2%, ec = %3%, %4%", service, host, error, error.message());
+            m_log.warning("can't resolve %1%@%2%, ec = %3%, %4%", peerService, peerHost, error, error.message());
         co_return error;
     }
-    m_log.trace("%1%@%2% resolved to %3% endpoints", service, host, endpoints.size());
+    m_log.trace("%1%@%2% resolved to %3% endpoints", peerService, peerHost, endpoints.size());
 
     error = co_await connectToAny(std::move(endpoints));
+    // A tunnel even to a plain server through an HTTP proxy: the answer is then the server's, never one that the
+    // proxy makes up for a target that it cannot reach or a user that it refuses.
+    if (!error && m_proxy)
+        error = co_await openTunnel(host, service);
     if (!error && isSecure(m_url))
         error = co_await performHandshake();
     co_return error;
@@ -118,6 +150,132 @@ ProbeCheck::Step ProbeCheck::connectToAny(tcp::resolver::results_type endpoints)
         else if (!m_cancelled)
             m_log.warning("can't connect to %1%, ec = %2%, %3%", endpoint, error, error.message());
     }
+    co_return error;
+}
+
+ProbeCheck::Step ProbeCheck::openTunnel(const std::string& host, const std::string& service)
+{
+    const std::optional<std::uint16_t> port = portOf(service);
+    if (!port) {
+        m_log.error("no port of %1% to ask the proxy for", service);
+        co_return asio::error::service_not_found;
+    }
+
+    m_stream.expires_after(m_timings.exchangeTimeout);
+    error_code error;
+    switch (m_proxy->type) {
+    case corvane::http::ProxyType::Socks5:
+        error = co_await openSocks5Tunnel(host, *port);
+        break;
+    case corvane::http::ProxyType::Socks4:
+        error = co_await openSocks4Tunnel(host, service, *port);
+        break;
+    case corvane::http::ProxyType::Http:
+        error = co_await openHttpTunnel(host, *port);
+        break;
+    default:
+        // An unknown type in the settings: the downloads refuse it too, rather than guess.
+        error = asio::error::operation_not_supported;
+        break;
+    }
+    if (error && !m_cancelled)
+        m_log.warning("the proxy gives no tunnel to %1%@%2%, ec = %3%, %4%", service, host, error, error.message());
+    co_return error;
+}
+
+ProbeCheck::Step ProbeCheck::openHttpTunnel(const std::string& host, std::uint16_t port)
+{
+    const std::string request = corvane::tcp::makeConnectRequest(host, port, m_proxy->user, m_proxy->password);
+    error_code error;
+    co_await asio::async_write(m_stream, asio::buffer(request), into(error));
+    if (error)
+        co_return error;
+
+    // The target says nothing before the handshake, so nothing of it can be read with the head.
+    beast::flat_buffer buffer(maxHeaderSize + 1);
+    beast::http::response_parser<beast::http::empty_body> parser;
+    parser.header_limit(maxHeaderSize);
+    parser.skip(true);
+    co_await beast::http::async_read_header(m_stream, buffer, parser, into(error));
+    if (!error && beast::http::to_status_class(parser.get().result()) != beast::http::status_class::successful)
+        error = asio::error::connection_refused;
+    co_return error;
+}
+
+ProbeCheck::Step ProbeCheck::openSocks5Tunnel(const std::string& host, std::uint16_t port)
+{
+    using corvane::tcp::Socks5Method;
+    const corvane::http::HttpProxySettings& proxy = *m_proxy;
+    if (std::max({proxy.user.size(), proxy.password.size(), host.size()}) > corvane::tcp::socks5MaxTextSize)
+        co_return asio::error::no_protocol_option;
+
+    std::vector<std::uint8_t> answer;
+    error_code error = co_await send(corvane::tcp::makeSocks5Greeting());
+    if (!error)
+        error = co_await receive(corvane::tcp::socks5AnswerSize, answer); // version, chosen method
+    if (error)
+        co_return error;
+    const Socks5Method method = corvane::tcp::parseSocks5Method(answer);
+    if (method == Socks5Method::Password) {
+        answer.clear();
+        error = co_await send(corvane::tcp::makeSocks5AuthRequest(proxy.user, proxy.password));
+        if (!error)
+            error = co_await receive(corvane::tcp::socks5AnswerSize, answer); // version, verdict
+        if (!error && !corvane::tcp::isSocks5AuthAccepted(answer))
+            error = asio::error::access_denied;
+    } else if (method != Socks5Method::NoAuthentication) {
+        error = asio::error::no_protocol_option;
+    }
+    if (error)
+        co_return error;
+
+    answer.clear();
+    error = co_await send(corvane::tcp::makeSocks5ConnectRequest(host, port));
+    // Then the reply, up to the bound address, which nobody needs.
+    for (std::optional<std::size_t> missing = corvane::tcp::socks5AnswerSize; !error && missing != 0u;
+         missing = corvane::tcp::socks5ReplyBytesMissing(answer)) {
+        if (!missing)
+            co_return asio::error::operation_not_supported;
+        error = co_await receive(*missing, answer);
+    }
+    if (!error && corvane::tcp::parseSocks5Reply(answer) != corvane::tcp::Socks5Code::Succeeded)
+        error = asio::error::connection_refused;
+    co_return error;
+}
+
+ProbeCheck::Step ProbeCheck::openSocks4Tunnel(const std::string& host, const std::string& service, std::uint16_t port)
+{
+    // The protocol carries an IPv4 address, so the name is resolved here.
+    error_code error;
+    const auto targets = co_await m_resolver.async_resolve(tcp::v4(), host, service, into(error));
+    if (!error && targets.empty())
+        error = asio::error::host_not_found;
+    if (error)
+        co_return error;
+
+    std::vector<std::uint8_t> reply;
+    const auto address = targets.begin()->endpoint().address().to_v4().to_bytes();
+    error = co_await send(corvane::tcp::makeSocks4Request(address, port, m_proxy->user));
+    if (!error)
+        error = co_await receive(corvane::tcp::socks4ReplySize, reply);
+    if (!error && corvane::tcp::parseSocks4Reply(reply) != corvane::tcp::Socks4Code::Granted)
+        error = asio::error::connection_refused;
+    co_return error;
+}
+
+ProbeCheck::Step ProbeCheck::send(std::vector<std::uint8_t> bytes)
+{
+    error_code error;
+    co_await asio::async_write(m_stream, asio::buffer(bytes), into(error));
+    co_return error;
+}
+
+ProbeCheck::Step ProbeCheck::receive(std::size_t size, std::vector<std::uint8_t>& received)
+{
+    const std::size_t start = received.size();
+    received.resize(start + size);
+    error_code error;
+    co_await asio::async_read(m_stream, asio::buffer(received.data() + start, size), into(error));
     co_return error;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <Base/probe/ProbeTimings.h>
+#include <corvane/http/context/HttpProxySettings.h>
 #include <corvane/http/url/Url.h>
 #include <corvane/utils/Logger.h>
 
@@ -25,8 +26,8 @@ public:
 
     ProbeCheck(const boost::asio::any_io_executor& executor, const ProbeTimings& timings);
 
-    /// Connects to the first URL that allows it, or gives the last failure.
-    Step connect(std::vector<std::string> urls);
+    /// Connects to the first URL that allows it, through the proxy if it is enabled, or gives the last failure.
+    Step connect(std::vector<std::string> urls, corvane::http::HttpProxySettings proxy);
     /// Sends a HEAD request over that connection and reads the header of the response.
     Step transact(std::string userAgent);
     /// Makes the running step, and any later one, fail soon.
@@ -36,6 +37,14 @@ private:
     Step connectToUrl();
     Step connectToAny(boost::asio::ip::tcp::resolver::results_type endpoints);
     Step performHandshake();
+    /// Asks the proxy, to which the stream is connected, for a connection to the target.
+    Step openTunnel(const std::string& host, const std::string& service);
+    Step openHttpTunnel(const std::string& host, std::uint16_t port);
+    Step openSocks5Tunnel(const std::string& host, std::uint16_t port);
+    Step openSocks4Tunnel(const std::string& host, const std::string& service, std::uint16_t port);
+    Step send(std::vector<std::uint8_t> bytes);
+    /// Appends exactly `size` bytes to `received`.
+    Step receive(std::size_t size, std::vector<std::uint8_t>& received);
     template <typename Stream>
     Step exchange(Stream& stream, std::string userAgent);
 
@@ -44,6 +53,7 @@ private:
     boost::beast::tcp_stream m_stream;
     std::optional<boost::asio::ssl::stream<boost::beast::tcp_stream&>> m_tls;
     corvane::http::Url m_url;
+    std::optional<corvane::http::HttpProxySettings> m_proxy;
     bool m_cancelled = false;
     const corvane::Logger m_log{probeLogChannel, "Check", this};
 };

@@ -3,6 +3,7 @@
 #include "ProbeCheck.h"
 
 #include <corvane/http/context/HttpApplicationContext.h>
+#include <corvane/http/context/HttpConnectionSettings.h>
 
 #include <boost/asio/as_tuple.hpp>
 #include <boost/asio/co_spawn.hpp>
@@ -25,6 +26,7 @@ public:
     Loop(const corvane::http::HttpApplicationContext& context, std::vector<std::string> urls, Callback onChanged,
          Callback onUpdated, const ProbeTimings& timings)
         : m_strand(asio::make_strand(context.executor())),
+          m_settings(context.settings()),
           m_userAgent(context.userAgent()),
           m_urls(std::move(urls)),
           m_onChanged(std::move(onChanged)),
@@ -77,7 +79,10 @@ private:
         m_check = check;
 
         m_log.trace("connecting to host");
-        auto error = co_await check->connect(m_urls);
+        // The user's proxy as it is now: it may change while the probe lives. Named, because g++ 12 mishandles some
+        // temporaries inside a co_await: a braced settings record there kept the program from ever showing its window.
+        const corvane::http::HttpProxySettings proxy = m_settings->proxy();
+        auto error = co_await check->connect(m_urls, proxy);
         if (error)
             co_return false;
 
@@ -99,6 +104,7 @@ private:
     }
 
     const asio::any_io_executor m_strand;
+    const std::shared_ptr<corvane::http::HttpConnectionSettings> m_settings;
     const std::string m_userAgent;
     std::vector<std::string> m_urls;
     const Callback m_onChanged;

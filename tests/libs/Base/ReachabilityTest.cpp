@@ -1,7 +1,9 @@
 #include <Base/network/NetworkReachability.h>
 #include <corvane/http/context/HttpApplicationContext.h>
+#include <corvane/http/context/HttpConnectionSettings.h>
 #include <corvane/runtime/AsioContext.h>
 #include <support/Nginx.h>
+#include <support/Proxies.h>
 #include <support/ScriptedPeer.h>
 
 using namespace testing;
@@ -29,6 +31,7 @@ protected:
     {
         corvane::http::HttpApplicationContext context(m_pools.getIoContext().get_executor());
         context.setUserAgent("Prober/1");
+        m_settings = context.settings();
         NetworkReachability::create(context, urls, timings);
 
         const NetworkReachability* network = NetworkReachability::instance();
@@ -52,6 +55,9 @@ protected:
     }
 
     static QString urlOf(const support::ScriptedPeer& peer) { return QString("http://one.test:%1").arg(peer.port()); }
+
+    /// The settings of the context that the probe was made with, which the user's proxy changes.
+    std::shared_ptr<corvane::http::HttpConnectionSettings> m_settings;
 
 private:
     corvane::AsioContext m_pools;
@@ -125,6 +131,103 @@ TEST_F(Reachability, AbandonedChecksEndWithoutAReport)
     NetworkReachability::instance()->checkNow();
     ASSERT_TRUE(support::waitUntil([&] { return waiting > before; }));
     stop();
+}
+
+/// A proxy that reaches the servers from 127.0.0.2, so that they can tell its connections from direct ones.
+struct ProxyCase
+{
+    corvane::http::ProxyType type;
+    std::function<std::unique_ptr<support::ProxyProcess>(const support::ProxyLogin&)> make;
+};
+
+std::string caseName(const ProxyCase& proxy, std::string_view url)
+{
+    return std::string(proxy.type == corvane::http::ProxyType::Http ? "Http" : "Socks5") +
+           (url.starts_with("https") ? "ToTls" : "ToPlain");
+}
+
+/// Over TLS, and plain, where an HTTP proxy is asked for a tunnel too.
+class ProxiedReachability : public Reachability, public WithParamInterface<std::tuple<ProxyCase, const char*>>
+{};
+
+TEST_P(ProxiedReachability, ChecksThroughTheUsersProxyFromTheNextCheckOn)
+{
+    const auto& [proxyCase, url] = GetParam();
+    const support::Nginx nginx({.server = "server_name www.tiktok.com;", .logFormat = "$remote_addr $request"});
+    const support::ProxyLogin login{.user = "user", .password = "secret"};
+    const std::unique_ptr<support::ProxyProcess> proxy = proxyCase.make(login);
+    start({url});
+    EXPECT_EQ(nextReport(), "up;");
+
+    const corvane::http::HttpProxySettings settings{.type = proxyCase.type,
+                                                    .address = "127.0.0.1",
+                                                    .port = std::to_string(proxy->port()),
+                                                    .user = login.user,
+                                                    .password = login.password};
+    m_settings->setProxy(settings);
+    EXPECT_EQ(checkNow(), "up;");
+    ASSERT_TRUE(support::waitUntil([&] { return nginx.accessLog().size() == 2; }));
+    EXPECT_THAT(nginx.accessLog(), ElementsAre("127.0.0.1 HEAD / HTTP/1.1", "127.0.0.2 HEAD / HTTP/1.1"));
+
+    // A proxy that refuses the user is not gone around.
+    m_settings->setProxy(
+        {.type = settings.type, .address = "127.0.0.1", .port = settings.port, .user = "user", .password = "wrong"});
+    EXPECT_EQ(checkNow(), "changed down;");
+    m_settings->setProxy({.type = settings.type, .address = settings.address, .port = settings.port, .enabled = false});
+    EXPECT_EQ(checkNow(), "changed up;");
+    ASSERT_TRUE(support::waitUntil([&] { return nginx.accessLog().size() == 3; }));
+    EXPECT_EQ(nginx.accessLog().back(), "127.0.0.1 HEAD / HTTP/1.1");
+}
+
+INSTANTIATE_TEST_SUITE_P(, ProxiedReachability,
+                         Combine(Values(ProxyCase{corvane::http::ProxyType::Http,
+                                                  [](const support::ProxyLogin& login) {
+                                                      return std::make_unique<support::Tinyproxy>(login, "127.0.0.2");
+                                                  }},
+                                        ProxyCase{corvane::http::ProxyType::Socks5,
+                                                  [](const support::ProxyLogin& login) {
+                                                      return std::make_unique<support::Microsocks>(login, "127.0.0.2");
+                                                  }}),
+                                 Values("https://www.tiktok.com/", "http://www.tiktok.com/")),
+                         [](const auto& info) { return caseName(std::get<0>(info.param), std::get<1>(info.param)); });
+
+TEST_F(Reachability, AsksASocks4ProxyForTheServersAddressAndTakesItsRefusal)
+{
+    using namespace std::string_literals;
+    const support::Nginx nginx({.server = "server_name www.tiktok.com;"});
+    std::atomic<bool> granting = true;
+    const support::ScriptedPeer socks4([&](support::PeerConnection& connection) {
+        // Version, connect, the port, 127.0.0.1, the user.
+        const std::string request = connection.read(8);
+        EXPECT_EQ(request.substr(0, 2) + request.substr(4), "\4\1\x7f\0\0\1"s);
+        EXPECT_EQ(connection.readUntil("\0"s), "user\0"s);
+        connection.write(granting ? "\0\x5a......"s : "\0\x5b......"s);
+        if (granting)
+            connection.relayTo(static_cast<std::uint8_t>(request[2]) << 8 | static_cast<std::uint8_t>(request[3]));
+    });
+    start({"https://www.tiktok.com/"});
+    EXPECT_EQ(nextReport(), "up;");
+    m_settings->setProxy({.type = corvane::http::ProxyType::Socks4,
+                          .address = "127.0.0.1",
+                          .port = std::to_string(socks4.port()),
+                          .user = "user",
+                          .password = "not sent"});
+    EXPECT_EQ(checkNow(), "up;");
+    EXPECT_EQ(socks4.connectionCount(), 1);
+    ASSERT_TRUE(support::waitUntil([&] { return nginx.accessLog().size() == 2; }));
+    EXPECT_THAT(nginx.accessLog(), Each(StartsWith("HEAD www.tiktok.com/ ")));
+
+    granting = false;
+    EXPECT_EQ(checkNow(), "changed down;");
+    // Then the connectivity check, refused as well.
+    EXPECT_EQ(socks4.connectionCount(), 3);
+
+    // A type that no one knows is not taken for another, which would send the proxy something else.
+    granting = true;
+    m_settings->setProxy({.type = static_cast<corvane::http::ProxyType>(7),
+                          .address = "127.0.0.1",
+                          .port = std::to_string(socks4.port())});
+    EXPECT_EQ(checkNow(), "down;");
 }
 
 } // namespace
