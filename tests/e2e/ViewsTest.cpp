@@ -437,8 +437,12 @@ TEST_F(ViewsTest, StacksFillTheListAndOpenTheirDetails)
 
     click("detailsTabLiked");
     EXPECT_EQ(eval("stackListViewModel.listFilter.get(0).object.mediaList.contentFilterMode").toInt(), 3);
+    EXPECT_TRUE(evalInView("menuBar.menuAt(3) === viewDetailsMenu").toBool());
     key(Qt::Key_Escape);
     EXPECT_TRUE(support::waitUntil([&] { return item("mediaStacksList") != nullptr; }));
+    // Back in the list, the stack shows all of its media again, and the View menu is the list's own once more.
+    EXPECT_EQ(eval("stackListViewModel.listFilter.get(0).object.mediaList.contentFilterMode").toInt(), 0);
+    EXPECT_TRUE(evalInView("viewMenu !== null && menuBar.menuAt(3) === viewMenu").toBool());
 }
 
 TEST_F(ViewsTest, AfterTheLastStackIsRemovedTheSearchFieldHasTheFocus)

@@ -441,6 +441,8 @@ VitrelViews.MainLayout {
             userName: root.loginViewModel ? root.loginViewModel.username : ""
             mediaSortModes: root.mediaSortModes
             onBackRequested: root.popScreen()
+            // The stack in the list shows the same filtered media: left on a tab, it would look emptied.
+            Controls.StackView.onRemoved: if (viewModel) viewModel.resetFilter()
             onSubscribeToAuthorRequested: author => {
                 root.stackListViewModel.addByNameWithDefaultFilter(author, "media-item", true)
                 root.showDownloadStartedNotification()
