@@ -6,6 +6,7 @@
 #include <Gui/Translator.h>
 #include <Gui/qml/MetaTypeInit.h>
 #include <Mvvm/Dialog.h>
+#include <Notification/Center.h>
 #include <Notification/MetaTypeInit.h>
 #include <corvane/http/context/HttpApplicationContext.h>
 #include <corvane/runtime/AsioContext.h>
@@ -649,6 +650,36 @@ TEST_F(ViewsTest, PanelsAndAboutOpen)
     click("advancedDownloadButton");
     ASSERT_TRUE(item("advancedSubscribeSettings"));
     shoot("advanced-options");
+}
+
+TEST_F(ViewsTest, NotificationsThatArriveWhileThePanelIsClosedStandApartInItWithTheirAge)
+{
+    show();
+    Notification::Center& center = *Notification::Center::instance();
+    center.pushNotification({.title = "first", .description = "One"});
+    click("notificationsButton");
+    key(Qt::Key_Escape);
+    for (const char* title : {"second", "third"})
+        center.pushNotification({.title = title, .description = "More"});
+    settle();
+
+    click("notificationsButton");
+    QList<QQuickItem*> cards = visibleItems("notificationDelegate");
+    ASSERT_EQ(cards.size(), 3);
+    std::ranges::sort(cards, {}, [](const QQuickItem* card) { return card->mapToScene({}).y(); });
+    for (qsizetype index = 1; index < cards.size(); ++index) {
+        const QRectF above = cards[index - 1]->mapRectToScene(cards[index - 1]->boundingRect());
+        EXPECT_GT(cards[index]->mapToScene({}).y(), above.bottom()) << "card " << index << " overlaps the one above";
+    }
+    for (QQuickItem* const card : cards) {
+        const auto* const age = card->findChild<QQuickItem*>("age");
+        ASSERT_TRUE(age);
+        EXPECT_TRUE(age->isVisible());
+        EXPECT_EQ(age->property("text").toString(), "Just now");
+    }
+    shoot("notifications-full");
+    key(Qt::Key_Escape);
+    center.clearNotifications();
 }
 
 TEST_F(ViewsTest, TheDownloadOptionsKeepTheDateRangeOrderedAndWithinItsYears)
