@@ -40,13 +40,28 @@ TEST_F(ProgramTest, ctrlDAndAPastedLinkSaveTheVideo)
     start();
     ASSERT_TRUE(coreLoaded());
 
+    // The link is on the clipboard, as a user copies it from a browser. Reading it back is one of the two pastes
+    // that the clipboard's owner serves.
+    const fs::path copied = home() / "link.txt";
+    std::ofstream(copied) << post.link();
+    const support::Process clipboard({"xclip", "-quiet", "-loops", "2", "-selection", "clipboard", copied.string()});
+    ASSERT_TRUE(support::waitUntil([&] {
+        try {
+            return support::run({"xclip", "-out", "-selection", "clipboard"}) == post.link();
+        } catch (const std::exception&) {
+            return false;
+        }
+    }));
+
     key("ctrl+d");
-    type(post.link());
+    key("ctrl+v");
     key("Return");
 
     EXPECT_TRUE(support::waitUntil([&] { return hasFile(outputFolder(), ".mp4", post.videoSize); }))
         << "the video is not on disk";
     EXPECT_FALSE(server.requests(post.videoPath()).empty());
+    // Through the single-video input, which names itself as the source of the download.
+    EXPECT_THAT(m_program->output(), testing::HasSubstr("ea=Download&el=single%20media%20query"));
 }
 
 TEST_F(ProgramTest, afterACrashTheUserIsAskedOnceWhetherLogFilesGoWithTheReports)
