@@ -334,6 +334,18 @@ TEST_F(ViewsTest, TypedNameGetsSuggestionsAndReturnStartsTheDownload)
     EXPECT_EQ(calls(), QStringList{"startDownload dance.fan"});
 }
 
+TEST_F(ViewsTest, ANameThatTheSearchDoesNotFindCanStillBeChosenAsItIs)
+{
+    show();
+    type("nobody");
+    ASSERT_TRUE(item("suggestions"));
+    EXPECT_EQ(item("suggestions")->property("count").toInt(), 0);
+    shoot("suggestions-none");
+    click("continueWithQuery");
+    EXPECT_TRUE(eval("suggestionsViewModel.currentQuerySelected").toBool());
+    EXPECT_FALSE(item("suggestions"));
+}
+
 TEST_F(ViewsTest, CtrlDOpensTheSingleVideoInputAndReturnDownloads)
 {
     show();
