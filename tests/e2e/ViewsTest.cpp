@@ -615,6 +615,7 @@ TEST_F(ViewsTest, PanelsAndAboutOpen)
     EXPECT_TRUE(item("notificationsPanelContent"));
     shoot("notifications");
     key(Qt::Key_Escape);
+    EXPECT_FALSE(item("notificationsPanelContent")) << "Escape leaves the notifications open";
 
     // From the menu bar, as a user opens it: a window of its own, which Escape closes.
     QQuickItem* const menuBar = item("menuBar");

@@ -483,6 +483,7 @@ VitrelViews.MainLayout {
             viewModel: root.stackWithoutWatermarkViewModel
             title: qsTr("Videos Without Watermark")
             primaryButtonText: qsTr("Select file")
+            primaryButtonIcon: "qrc:/image/folder.svg"
             receivingText: qsTr("Removing")
             receiving: !!root.stackWithoutWatermarkViewModel && root.stackWithoutWatermarkViewModel.isRemoveInProgress
             onPrimaryButtonClicked: root.chooseVideoAndDeleteWatermark("watermark-details-primary-button")
