@@ -6,6 +6,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 namespace e2e {
 namespace {
@@ -13,21 +15,38 @@ namespace {
 namespace fs = std::filesystem;
 namespace site = support::site;
 
-TEST_F(ProgramTest, aNewUserStepsThroughTheOnboardingAndTheCoreLoads)
+/// A way to leave the onboarding, as the keys that take it.
+struct OnboardingExit
+{
+    const char* name;
+    std::vector<std::string> keys;
+};
+
+class LeavingTheOnboarding : public ProgramTest, public testing::WithParamInterface<OnboardingExit>
+{};
+
+TEST_P(LeavingTheOnboarding, loadsTheCoreOnlyThenAndForGood)
 {
     start();
     // Nothing loads while the onboarding is shown.
     EXPECT_FALSE(fs::exists(outputFolder() / "data.sqlite"));
     EXPECT_EQ(m_program->output().find("ea=LoadFinish"), std::string::npos);
 
-    for (int step = 0; step < 4; ++step)
-        key("Return"); // Next, Next, Next, Get Started.
+    for (const std::string& keys : GetParam().keys)
+        key(keys);
 
     EXPECT_TRUE(coreLoaded());
     EXPECT_TRUE(fs::exists(outputFolder() / "data.sqlite"));
     EXPECT_TRUE(
         support::waitUntil([&] { return settingsText().find("ShowOnboardingScreen=false") != std::string::npos; }));
 }
+
+// Next has the keyboard at first, and Skip stands before it.
+INSTANTIATE_TEST_SUITE_P(Ways, LeavingTheOnboarding,
+                         testing::Values(OnboardingExit{"NextToTheEnd", {"Return", "Return", "Return", "Return"}},
+                                         OnboardingExit{"Skip", {"shift+Tab", "Return"}},
+                                         OnboardingExit{"Escape", {"Return", "Escape"}}),
+                         [](const testing::TestParamInfo<OnboardingExit>& info) { return info.param.name; });
 
 TEST_F(ProgramTest, ctrlDAndAPastedLinkSaveTheVideo)
 {
