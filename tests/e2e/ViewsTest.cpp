@@ -546,6 +546,30 @@ TEST_F(ViewsTest, StateDialogsBlockAndCloseWhenDone)
     key(Qt::Key_Escape);
 }
 
+TEST_F(ViewsTest, TheWindowStaysWhileDownloadsMoveAndAsksOnceWhileStacksUpdate)
+{
+    show("state = 3"); // Moving the downloads to another folder.
+    EXPECT_FALSE(evalInView("dialogCanClose()").toBool());
+    ASSERT_TRUE(support::waitUntil([&] { return item("messageBoxText") != nullptr; }));
+    EXPECT_TRUE(item("messageBoxText")->property("text").toString().startsWith("The application is moving"));
+    settle();
+    key(Qt::Key_Return);
+    EXPECT_TRUE(support::waitUntil([&] { return !item("messageBoxText"); }));
+
+    eval("state = 2; stackListViewModel.updatingStacksCount = 1");
+    EXPECT_FALSE(evalInView("dialogCanClose()").toBool());
+    ASSERT_TRUE(support::waitUntil([&] { return item("messageBoxTitle") != nullptr; }));
+    EXPECT_EQ(item("messageBoxTitle")->property("text").toString(), "Are you sure that you want to quit?");
+    settle();
+    key(Qt::Key_Escape);
+    EXPECT_TRUE(support::waitUntil([&] { return !item("messageBoxTitle"); }));
+    // Once the user has said Quit, as a state dialog's Quit also says, the window closes without asking again.
+    evalInView("quitConfirmed = true");
+    EXPECT_TRUE(evalInView("dialogCanClose()").toBool());
+    EXPECT_FALSE(item("messageBoxTitle"));
+    eval("stackListViewModel.updatingStacksCount = 0");
+}
+
 TEST_F(ViewsTest, AfterACrashTheUserIsAskedOnceToAllowTheLogFiles)
 {
     // A report of an earlier run. The handler program is not there, which only costs this run its handler.
