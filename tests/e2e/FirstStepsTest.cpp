@@ -6,6 +6,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 namespace e2e {
 namespace {
@@ -13,21 +15,38 @@ namespace {
 namespace fs = std::filesystem;
 namespace site = support::site;
 
-TEST_F(ProgramTest, aNewUserStepsThroughTheOnboardingAndTheCoreLoads)
+/// A way to leave the onboarding, as the keys that take it.
+struct OnboardingExit
+{
+    const char* name;
+    std::vector<std::string> keys;
+};
+
+class LeavingTheOnboarding : public ProgramTest, public testing::WithParamInterface<OnboardingExit>
+{};
+
+TEST_P(LeavingTheOnboarding, loadsTheCoreOnlyThenAndForGood)
 {
     start();
     // Nothing loads while the onboarding is shown.
     EXPECT_FALSE(fs::exists(outputFolder() / "data.sqlite"));
     EXPECT_EQ(m_program->output().find("ea=LoadFinish"), std::string::npos);
 
-    for (int step = 0; step < 4; ++step)
-        key("Return"); // Next, Next, Next, Get Started.
+    for (const std::string& keys : GetParam().keys)
+        key(keys);
 
     EXPECT_TRUE(coreLoaded());
     EXPECT_TRUE(fs::exists(outputFolder() / "data.sqlite"));
     EXPECT_TRUE(
         support::waitUntil([&] { return settingsText().find("ShowOnboardingScreen=false") != std::string::npos; }));
 }
+
+// Next has the keyboard at first, and Skip stands before it.
+INSTANTIATE_TEST_SUITE_P(Ways, LeavingTheOnboarding,
+                         testing::Values(OnboardingExit{"NextToTheEnd", {"Return", "Return", "Return", "Return"}},
+                                         OnboardingExit{"Skip", {"shift+Tab", "Return"}},
+                                         OnboardingExit{"Escape", {"Return", "Escape"}}),
+                         [](const testing::TestParamInfo<OnboardingExit>& info) { return info.param.name; });
 
 TEST_F(ProgramTest, ctrlDAndAPastedLinkSaveTheVideo)
 {
@@ -40,13 +59,28 @@ TEST_F(ProgramTest, ctrlDAndAPastedLinkSaveTheVideo)
     start();
     ASSERT_TRUE(coreLoaded());
 
+    // The link is on the clipboard, as a user copies it from a browser. Reading it back is one of the two pastes
+    // that the clipboard's owner serves.
+    const fs::path copied = home() / "link.txt";
+    std::ofstream(copied) << post.link();
+    const support::Process clipboard({"xclip", "-quiet", "-loops", "2", "-selection", "clipboard", copied.string()});
+    ASSERT_TRUE(support::waitUntil([&] {
+        try {
+            return support::run({"xclip", "-out", "-selection", "clipboard"}) == post.link();
+        } catch (const std::exception&) {
+            return false;
+        }
+    }));
+
     key("ctrl+d");
-    type(post.link());
+    key("ctrl+v");
     key("Return");
 
     EXPECT_TRUE(support::waitUntil([&] { return hasFile(outputFolder(), ".mp4", post.videoSize); }))
         << "the video is not on disk";
     EXPECT_FALSE(server.requests(post.videoPath()).empty());
+    // Through the single-video input, which names itself as the source of the download.
+    EXPECT_THAT(m_program->output(), testing::HasSubstr("ea=Download&el=single%20media%20query"));
 }
 
 TEST_F(ProgramTest, afterACrashTheUserIsAskedOnceWhetherLogFilesGoWithTheReports)

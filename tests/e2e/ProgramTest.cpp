@@ -3,10 +3,13 @@
 #include <support/Desktop.h>
 #include <support/Wait.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <string_view>
+#include <vector>
 
 namespace e2e {
 
@@ -26,6 +29,21 @@ std::string firstWindow(const std::string& pattern, const std::string& other = {
     } catch (const std::exception&) {
     }
     return {};
+}
+
+/// The lines of the program's output in which a view reports a fault: a warning with the address of its file, a
+/// binding loop or a script error, also where the engine knows no file.
+std::vector<std::string> viewFaults(const std::string& output)
+{
+    static constexpr std::string_view marks[] = {"qrc:/",        ".qml:",     "qml: ",         "<Unknown File>",
+                                                 "Binding loop", "TypeError", "ReferenceError"};
+    std::vector<std::string> faults;
+    std::istringstream lines(output);
+    for (std::string line; std::getline(lines, line);) {
+        if (std::ranges::any_of(marks, [&](std::string_view mark) { return line.find(mark) != std::string::npos; }))
+            faults.push_back(line);
+    }
+    return faults;
 }
 
 } // namespace
@@ -66,8 +84,7 @@ void ProgramTest::close()
             m_program->wait();
         }
     }
-    // A view reports its faults with the address of its file.
-    EXPECT_THAT(m_program->output() + m_program->errors(), testing::Not(testing::HasSubstr("qrc:/")));
+    EXPECT_THAT(viewFaults(m_program->output() + m_program->errors()), testing::IsEmpty());
 }
 
 void ProgramTest::start()

@@ -6,6 +6,7 @@
 #include <Gui/Translator.h>
 #include <Gui/qml/MetaTypeInit.h>
 #include <Mvvm/Dialog.h>
+#include <Notification/Center.h>
 #include <Notification/MetaTypeInit.h>
 #include <corvane/http/context/HttpApplicationContext.h>
 #include <corvane/runtime/AsioContext.h>
@@ -333,6 +334,18 @@ TEST_F(ViewsTest, TypedNameGetsSuggestionsAndReturnStartsTheDownload)
     EXPECT_EQ(calls(), QStringList{"startDownload dance.fan"});
 }
 
+TEST_F(ViewsTest, ANameThatTheSearchDoesNotFindCanStillBeChosenAsItIs)
+{
+    show();
+    type("nobody");
+    ASSERT_TRUE(item("suggestions"));
+    EXPECT_EQ(item("suggestions")->property("count").toInt(), 0);
+    shoot("suggestions-none");
+    click("continueWithQuery");
+    EXPECT_TRUE(eval("suggestionsViewModel.currentQuerySelected").toBool());
+    EXPECT_FALSE(item("suggestions"));
+}
+
 TEST_F(ViewsTest, CtrlDOpensTheSingleVideoInputAndReturnDownloads)
 {
     show();
@@ -437,8 +450,12 @@ TEST_F(ViewsTest, StacksFillTheListAndOpenTheirDetails)
 
     click("detailsTabLiked");
     EXPECT_EQ(eval("stackListViewModel.listFilter.get(0).object.mediaList.contentFilterMode").toInt(), 3);
+    EXPECT_TRUE(evalInView("menuBar.menuAt(3) === viewDetailsMenu").toBool());
     key(Qt::Key_Escape);
     EXPECT_TRUE(support::waitUntil([&] { return item("mediaStacksList") != nullptr; }));
+    // Back in the list, the stack shows all of its media again, and the View menu is the list's own once more.
+    EXPECT_EQ(eval("stackListViewModel.listFilter.get(0).object.mediaList.contentFilterMode").toInt(), 0);
+    EXPECT_TRUE(evalInView("viewMenu !== null && menuBar.menuAt(3) === viewMenu").toBool());
 }
 
 TEST_F(ViewsTest, AfterTheLastStackIsRemovedTheSearchFieldHasTheFocus)
@@ -529,6 +546,30 @@ TEST_F(ViewsTest, StateDialogsBlockAndCloseWhenDone)
     key(Qt::Key_Escape);
 }
 
+TEST_F(ViewsTest, TheWindowStaysWhileDownloadsMoveAndAsksOnceWhileStacksUpdate)
+{
+    show("state = 3"); // Moving the downloads to another folder.
+    EXPECT_FALSE(evalInView("dialogCanClose()").toBool());
+    ASSERT_TRUE(support::waitUntil([&] { return item("messageBoxText") != nullptr; }));
+    EXPECT_TRUE(item("messageBoxText")->property("text").toString().startsWith("The application is moving"));
+    settle();
+    key(Qt::Key_Return);
+    EXPECT_TRUE(support::waitUntil([&] { return !item("messageBoxText"); }));
+
+    eval("state = 2; stackListViewModel.updatingStacksCount = 1");
+    EXPECT_FALSE(evalInView("dialogCanClose()").toBool());
+    ASSERT_TRUE(support::waitUntil([&] { return item("messageBoxTitle") != nullptr; }));
+    EXPECT_EQ(item("messageBoxTitle")->property("text").toString(), "Are you sure that you want to quit?");
+    settle();
+    key(Qt::Key_Escape);
+    EXPECT_TRUE(support::waitUntil([&] { return !item("messageBoxTitle"); }));
+    // Once the user has said Quit, as a state dialog's Quit also says, the window closes without asking again.
+    evalInView("quitConfirmed = true");
+    EXPECT_TRUE(evalInView("dialogCanClose()").toBool());
+    EXPECT_FALSE(item("messageBoxTitle"));
+    eval("stackListViewModel.updatingStacksCount = 0");
+}
+
 TEST_F(ViewsTest, AfterACrashTheUserIsAskedOnceToAllowTheLogFiles)
 {
     // A report of an earlier run. The handler program is not there, which only costs this run its handler.
@@ -598,6 +639,7 @@ TEST_F(ViewsTest, PanelsAndAboutOpen)
     EXPECT_TRUE(item("notificationsPanelContent"));
     shoot("notifications");
     key(Qt::Key_Escape);
+    EXPECT_FALSE(item("notificationsPanelContent")) << "Escape leaves the notifications open";
 
     // From the menu bar, as a user opens it: a window of its own, which Escape closes.
     QQuickItem* const menuBar = item("menuBar");
@@ -645,6 +687,36 @@ TEST_F(ViewsTest, PanelsAndAboutOpen)
     click("advancedDownloadButton");
     ASSERT_TRUE(item("advancedSubscribeSettings"));
     shoot("advanced-options");
+}
+
+TEST_F(ViewsTest, NotificationsThatArriveWhileThePanelIsClosedStandApartInItWithTheirAge)
+{
+    show();
+    Notification::Center& center = *Notification::Center::instance();
+    center.pushNotification({.title = "first", .description = "One"});
+    click("notificationsButton");
+    key(Qt::Key_Escape);
+    for (const char* title : {"second", "third"})
+        center.pushNotification({.title = title, .description = "More"});
+    settle();
+
+    click("notificationsButton");
+    QList<QQuickItem*> cards = visibleItems("notificationDelegate");
+    ASSERT_EQ(cards.size(), 3);
+    std::ranges::sort(cards, {}, [](const QQuickItem* card) { return card->mapToScene({}).y(); });
+    for (qsizetype index = 1; index < cards.size(); ++index) {
+        const QRectF above = cards[index - 1]->mapRectToScene(cards[index - 1]->boundingRect());
+        EXPECT_GT(cards[index]->mapToScene({}).y(), above.bottom()) << "card " << index << " overlaps the one above";
+    }
+    for (QQuickItem* const card : cards) {
+        const auto* const age = card->findChild<QQuickItem*>("age");
+        ASSERT_TRUE(age);
+        EXPECT_TRUE(age->isVisible());
+        EXPECT_EQ(age->property("text").toString(), "Just now");
+    }
+    shoot("notifications-full");
+    key(Qt::Key_Escape);
+    center.clearNotifications();
 }
 
 TEST_F(ViewsTest, TheDownloadOptionsKeepTheDateRangeOrderedAndWithinItsYears)

@@ -10,6 +10,8 @@ StackListFilter::StackListFilter()
     connect(this, &QSortFilterProxyModel::rowsInserted, this, &StackListFilter::countChanged);
     connect(this, &QSortFilterProxyModel::rowsRemoved, this, &StackListFilter::countChanged);
     connect(this, &QSortFilterProxyModel::modelReset, this, &StackListFilter::countChanged);
+    // A new filter mode filters anew through `invalidate`, which reports a new layout and no rows.
+    connect(this, &QSortFilterProxyModel::layoutChanged, this, &StackListFilter::countChanged);
 }
 
 void StackListFilter::setFilterMode(FilterMode mode)

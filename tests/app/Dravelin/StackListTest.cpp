@@ -1,5 +1,7 @@
 #include "MainFixture.h"
 
+#include <QSignalSpy>
+
 namespace {
 
 using namespace test;
@@ -64,6 +66,12 @@ TEST_F(StackListTest, theTypeFilterHidesStacksButTheyStillCount)
     EXPECT_EQ(list().totalStacksCount(), 2);
     EXPECT_TRUE(list().containsStackByNameWithFeed("ann"));
     EXPECT_EQ(list().findStackByNameWithFeed("ann"), -1);
+
+    // The views show their empty tab by the count, which has to say when it changes.
+    const QSignalSpy counted(list().listFilter(), &Dravelin::ViewModel::StackListFilter::countChanged);
+    list().listFilter()->setFilterMode(Dravelin::ViewModel::StackListFilter::Music);
+    EXPECT_EQ(list().listFilter()->property("count").toInt(), 0);
+    EXPECT_FALSE(counted.isEmpty());
 }
 
 TEST_F(StackListTest, aRunningStackThatTheTabHidesStillCountsAsUpdating)

@@ -44,9 +44,12 @@ QtObject {
         property bool allTypesAvailable: true
         property bool currentQuerySelected: false
         property bool searching: false
+        // As the real one: an edit clears the list, and a search, which a name of two letters or more gets,
+        // fills it. Nobody goes by a name that begins with "nobody".
         function fill(text) {
             selectedSuggestionIndex = -1
-            suggestions = text.length < 2 || text.startsWith("http") ? []
+            allTypesAvailable = text.length >= 2 && !text.startsWith("http")
+            suggestions = !allTypesAvailable || text.startsWith("nobody") ? []
                 : [{ type: 1, title: text + "_official", avatar: "", mediaCount: 1520 },
                    { type: 1, title: text + ".fan", avatar: "", mediaCount: 87 },
                    { type: 0, title: text, avatar: "", mediaCount: 2300000 },

@@ -39,4 +39,5 @@ QtObject {
     function downloadNext() {}
     function downloadAll() {}
     function resetUnwatchedCount() {}
+    function resetFilter() { mediaList.contentFilterMode = 0 }
 }

@@ -441,6 +441,8 @@ VitrelViews.MainLayout {
             userName: root.loginViewModel ? root.loginViewModel.username : ""
             mediaSortModes: root.mediaSortModes
             onBackRequested: root.popScreen()
+            // The stack in the list shows the same filtered media: left on a tab, it would look emptied.
+            Controls.StackView.onRemoved: if (viewModel) viewModel.resetFilter()
             onSubscribeToAuthorRequested: author => {
                 root.stackListViewModel.addByNameWithDefaultFilter(author, "media-item", true)
                 root.showDownloadStartedNotification()
@@ -481,6 +483,7 @@ VitrelViews.MainLayout {
             viewModel: root.stackWithoutWatermarkViewModel
             title: qsTr("Videos Without Watermark")
             primaryButtonText: qsTr("Select file")
+            primaryButtonIcon: "qrc:/image/folder.svg"
             receivingText: qsTr("Removing")
             receiving: !!root.stackWithoutWatermarkViewModel && root.stackWithoutWatermarkViewModel.isRemoveInProgress
             onPrimaryButtonClicked: root.chooseVideoAndDeleteWatermark("watermark-details-primary-button")

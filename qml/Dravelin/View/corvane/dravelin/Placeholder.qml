@@ -29,6 +29,8 @@ VitrelViews.PlaceholderScreen {
         id: backup
         objectName: "backupBlock"
         width: 340
+        // Side by side, the two blocks are as high as each other.
+        height: Math.max(implicitHeight, singleVideo.implicitHeight)
         iconSource: "qrc:/image/backup.svg"
         title: qsTr("Backup")
         description: activeFocus || username.activeFocus
@@ -64,8 +66,10 @@ VitrelViews.PlaceholderScreen {
         }
     }
     Vitrel.BlockButton {
+        id: singleVideo
         objectName: "singleVideoBlock"
         width: 340
+        height: Math.max(implicitHeight, backup.implicitHeight)
         iconSource: "qrc:/image/video.svg"
         title: qsTr("Download a Single Video")
         description: qsTr("Save individual videos from TikTok accounts and hashtags.")

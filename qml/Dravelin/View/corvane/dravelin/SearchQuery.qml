@@ -33,9 +33,10 @@ FocusScope {
     signal advancedDownloadsRequested()
     signal controlPanelRequested()
 
-    function showSuggestions() {
+    // A search that found nothing opens the list too: its link to the typed query is then the only way on.
+    function showSuggestions(evenEmpty) {
         if (box.activeFocus && box.text !== "" && suggestionsViewModel && suggestionsViewModel.allTypesAvailable
-                && suggestionsViewModel.suggestions.length > 0)
+                && (evenEmpty || suggestionsViewModel.suggestions.length > 0))
             suggestionsPopup.open()
     }
 
@@ -44,10 +45,10 @@ FocusScope {
     Connections {
         target: root.suggestionsViewModel
         function onSuggestionsChanged() {
-            if (root.suggestionsViewModel.suggestions.length === 0)
-                suggestionsPopup.close()
+            if (root.suggestionsViewModel.allTypesAvailable)
+                root.showSuggestions(true)
             else
-                root.showSuggestions()
+                suggestionsPopup.close()
         }
         function onSelectedSuggestionIndexChanged() {
             if (root.suggestionsViewModel.hasSelectedSuggestion)

@@ -7,6 +7,7 @@ Views.Details {
     id: root
 
     property string primaryButtonText
+    property url primaryButtonIcon: "qrc:/image/download.svg"
     property bool receiving: false
 
     signal primaryButtonClicked()
@@ -19,7 +20,7 @@ Views.Details {
         Vitrel.Button {
             objectName: "detailsPrimaryButton"
             primary: true
-            iconSource: "qrc:/image/download.svg"
+            iconSource: root.primaryButtonIcon
             text: root.primaryButtonText
             onClicked: root.primaryButtonClicked()
         }

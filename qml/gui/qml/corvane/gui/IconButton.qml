@@ -51,7 +51,16 @@ Item {
     }
 
     FocusFrame { id: focusFrame; visible: false }
-    HoverTooltip { id: tooltip; item: root; wanted: root.hovered && !root.pressed }
+    // A click answers the question the tooltip would: it stays away until the pointer has left, or it would stand
+    // over what the click opened.
+    HoverTooltip { id: tooltip; item: root; wanted: root.hovered && !root.pressed && !details.clicked }
+
+    QtObject {
+        id: details
+        property bool clicked: false
+    }
+    onPressedChanged: if (pressed) details.clicked = true
+    onHoveredChanged: if (!hovered) details.clicked = false
 
     MouseArea {
         id: area

@@ -26,14 +26,8 @@ Item {
         boundsBehavior: Flickable.StopAtBounds
         model: root.viewModel?.userNotificationList
 
-        add: Transition {
-            NumberAnimation { property: "opacity"; from: 0; to: 1; duration: 150 }
-        }
-        displaced: Transition {
-            // The move may interrupt the row's fading in.
-            PropertyAction { property: "opacity"; value: 1 }
-            NumberAnimation { properties: "x,y"; duration: 150 }
-        }
+        // No add or displaced transitions: a row grows once it has its notification, and rows under a transition
+        // keep the places worked out from their first heights, overlapping one another. A new row fades in itself.
 
         delegate: NotificationLoader {
             id: row
@@ -41,9 +35,19 @@ Item {
             width: root.defaultNotificationWidth
             sourceComponent: root.delegate
             onFadedOut: notification?.removeRequested()
+            ListView.onAdd: appear.start()
             onLoaded: {
                 if ("allNotificationsMode" in item)
                     item.allNotificationsMode = true
+            }
+
+            NumberAnimation {
+                id: appear
+                target: row
+                property: "opacity"
+                from: 0
+                to: 1
+                duration: 150
             }
 
             Connections {

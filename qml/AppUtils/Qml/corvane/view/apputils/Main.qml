@@ -74,8 +74,9 @@ Gui.ApplicationWindow {
         const unwanted = details ? viewMenu : viewDetailsMenu
         if (!wanted || menuBar.menuAt(3) === wanted)
             return
-        if (unwanted)
-            menuBar.removeMenu(unwanted)
+        // Taken, not removed: the bar destroys a menu that it removes, and the other one is wanted back later.
+        if (unwanted && menuBar.menuAt(3) === unwanted)
+            menuBar.takeMenu(3)
         menuBar.insertMenu(3, wanted)
     }
 

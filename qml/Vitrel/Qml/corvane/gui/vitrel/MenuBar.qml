@@ -18,7 +18,8 @@ T.MenuBar {
         // pointer lights it.
         readonly property bool lit: item.hovered || (!!item.menu && item.menu.visible)
 
-        implicitWidth: label.implicitWidth + 20
+        // Whole pixels: the software renderer leaves a dark seam beside a lit title that ends inside one.
+        implicitWidth: Math.ceil(label.implicitWidth) + 20
         implicitHeight: 30
         hoverEnabled: true
         font.pixelSize: Gui.Theme.textMetrics.normalPixelSize

@@ -34,11 +34,22 @@ T.TabButton {
         Gui.Label {
             id: label
             anchors.verticalCenter: parent.verticalCenter
+            // As wide as in bold, so that the tabs stay where they are when another one is chosen.
+            width: Math.ceil(boldText.advanceWidth)
+            horizontalAlignment: Text.AlignHCenter
             text: root.text
             font: root.font
             color: root.checked ? Gui.Theme.palette.textColor
                                 : root.hovered ? Gui.Theme.palette.textColor : Gui.Theme.palette.secondaryTextColor
         }
+    }
+
+    TextMetrics {
+        id: boldText
+        font.family: root.font.family
+        font.pixelSize: root.font.pixelSize
+        font.weight: Font.DemiBold
+        text: root.text
     }
 
     background: Item {

@@ -107,6 +107,8 @@ AppUtils.Main {
         height: Math.min(root.height - 64, 560)
         padding: 15
         closeOnScroll: false
+        // With the keyboard, or Escape would reach the screen beneath instead of closing the panel.
+        focus: true
         onOpened: Notification.Center.unseenNotificationsCount = 0
 
         contentItem: Item {
