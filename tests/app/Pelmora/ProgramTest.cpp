@@ -43,7 +43,10 @@ TEST(ProgramTest, theWindowComesBackWhereTheUserLeftIt)
     {
         support::Process program({PELMORA_PROGRAM});
         const std::string window = findWindow();
-        support::run({"xdotool", "windowsize", "--sync", window, "1000", "700"});
+        // The new size is awaited here rather than by xdotool --sync, whose wait has no end.
+        support::run({"xdotool", "windowsize", window, "1000", "700"});
+        ASSERT_TRUE(
+            support::waitUntil([&] { return geometry(window).find("Geometry: 1000x700") != std::string::npos; }));
         left = geometry(window);
         closeWindow(window);
         ASSERT_EQ(program.wait(), 0);
