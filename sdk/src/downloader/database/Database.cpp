@@ -110,7 +110,7 @@ std::shared_ptr<Database> Database::create(const std::string& path)
 }
 
 // Every use of the connection holds its lock, so SQLite's own mutex would only add a lock and an unlock to each
-// column read: a tenth of loading a large library.
+// column read: a fifth of the time that a large library takes to load.
 Database::Database(const std::string& path)
     : m_connection(Connection::open(path, sqlite::ReadWrite | sqlite::Create | sqlite::NoMutex))
 {
