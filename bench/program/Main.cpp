@@ -358,12 +358,11 @@ void measureSubscription()
     const Sample early = meanOver(samples, largeSubscription / 10, largeSubscription / 5);
     const Sample late = meanOver(samples, largeSubscription * 9 / 10, largeSubscription);
     const Memory growth = late.memory - early.memory;
-    const double share = (late.files - early.files) / largeSubscription;
-    const Memory items = withItems - before;
-    measure::printRatio("Growth during the run, the program", growth.own, items.own * share, "MB",
-                        "those items at rest", 1);
-    measure::printRatio("Growth during the run, with helpers", growth.all, items.all * share, "MB",
-                        "those items at rest", 1);
+    // The program's own process holds the items; at rest its helpers hold none, and differ by a few megabytes
+    // from one start to the next.
+    const double items = (withItems - before).own * (late.files - early.files) / largeSubscription;
+    measure::printRatio("Growth during the run, the program", growth.own, items, "MB", "those items at rest", 1);
+    measure::printRatio("Growth during the run, with helpers", growth.all, items, "MB", "those items at rest", 1);
 }
 
 } // namespace
