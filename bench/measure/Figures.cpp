@@ -66,6 +66,15 @@ void printRatio(const std::string& what, const Comparison& times, const std::str
     printGoal(ratio, goal);
 }
 
+void printRatio(const std::string& what, double amount, double yardstick, const std::string& unit,
+                const std::string& yardstickName, double goal)
+{
+    const double ratio = amount / yardstick;
+    std::printf("%-44s %7.2f x %s (%.1f %s against %.1f %s)", what.c_str(), ratio, yardstickName.c_str(), amount,
+                unit.c_str(), yardstick, unit.c_str());
+    printGoal(ratio, goal);
+}
+
 void printAmount(const std::string& what, double amount, const std::string& unit, double goal)
 {
     std::printf("%-44s %7.2f %s", what.c_str(), amount, unit.c_str());

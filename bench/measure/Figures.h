@@ -28,6 +28,11 @@ Comparison compare(
 /// Prints one line: both times, their ratio, and the most that it should be.
 void printRatio(const std::string& what, const Comparison& times, const std::string& yardstick, double goal);
 
+/// Prints one line for an amount beside its yardstick, in the same unit: both, their ratio, and the most that it
+/// should be.
+void printRatio(const std::string& what, double amount, double yardstick, const std::string& unit,
+                const std::string& yardstickName, double goal);
+
 /// Prints one line for a figure without a yardstick.
 void printAmount(const std::string& what, double amount, const std::string& unit, double goal);
 

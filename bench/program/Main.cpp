@@ -263,6 +263,10 @@ struct Memory
         return {processFigures(program).value_or(ProcessFigures{}).residentMegabytes,
                 treeFigures(program).residentMegabytes};
     }
+
+    Memory operator+(const Memory& other) const { return {own + other.own, all + other.all}; }
+    Memory operator-(const Memory& other) const { return {own - other.own, all - other.all}; }
+    Memory operator/(double divisor) const { return {own / divisor, all / divisor}; }
 };
 
 void printMemory(const std::string& what, const Memory& memory)
@@ -280,7 +284,33 @@ Memory restingMemory(Program& program)
     return Memory::of(program.id());
 }
 
-/// A subscription of `largeSubscription` posts, all of them asked for, from its first update to the last file.
+/// The memory of the program while `files` videos had been saved.
+struct Sample
+{
+    double files = 0;
+    Memory memory;
+};
+
+/// The mean of the samples taken while between `from` and `to` videos had been saved, both included. One sample
+/// alone would say more of the moment, such as a collection in the web engine, than of the level.
+Sample meanOver(const std::vector<Sample>& samples, std::size_t from, std::size_t to)
+{
+    Sample sum;
+    int count = 0;
+    for (const Sample& sample : samples) {
+        if (sample.files >= static_cast<double>(from) && sample.files <= static_cast<double>(to)) {
+            sum = {sum.files + sample.files, sum.memory + sample.memory};
+            ++count;
+        }
+    }
+    if (count == 0)
+        throw std::runtime_error("No memory sample between " + std::to_string(from) + " and " + std::to_string(to) +
+                                 " files");
+    return {sum.files / count, sum.memory / count};
+}
+
+/// A subscription of `largeSubscription` posts, all of them asked for, from its first update to the last file. Its
+/// memory is level if it grows during the run by no more than the posts that it has saved take once it is at rest.
 void measureSubscription()
 {
     site::Posts posts = site::makePosts("big", largeSubscription);
@@ -300,13 +330,14 @@ void measureSubscription()
     const Memory before = restingMemory(program);
     const auto started = Clock::now();
     program.key("F5"); // Update All
-    Memory peak = before;
+    std::vector<Sample> samples;
     if (!support::waitUntil(
             [&] {
                 const Memory now = Memory::of(program.id());
-                peak = {std::max(peak.own, now.own), std::max(peak.all, now.all)};
+                const std::size_t files = videoCount(program.library());
+                samples.push_back({static_cast<double>(files), now});
                 std::this_thread::sleep_for(memorySampling);
-                return videoCount(program.library()) == largeSubscription;
+                return files == largeSubscription;
             },
             30min))
         throw std::runtime_error("The subscription did not finish");
@@ -315,11 +346,23 @@ void measureSubscription()
     const Memory withItems = restingMemory(program);
     program.close();
 
+    Memory peak = before;
+    for (const Sample& sample : samples)
+        peak = {std::max(peak.own, sample.memory.own), std::max(peak.all, sample.memory.all)};
     std::printf("A subscription of %d posts took %.1f s\n", largeSubscription, took);
     printMemory("Memory at rest before it", before);
     printMemory("Memory at its peak", peak);
     printMemory("Memory at rest with its items", withItems);
-    printMemory("Peak beyond the items at rest", {peak.own - withItems.own, peak.all - withItems.all});
+
+    // From the second tenth of the files, once the feed's page is open and has settled, to the last tenth.
+    const Sample early = meanOver(samples, largeSubscription / 10, largeSubscription / 5);
+    const Sample late = meanOver(samples, largeSubscription * 9 / 10, largeSubscription);
+    const Memory growth = late.memory - early.memory;
+    // The program's own process holds the items; at rest its helpers hold none, and differ by a few megabytes
+    // from one start to the next.
+    const double items = (withItems - before).own * (late.files - early.files) / largeSubscription;
+    measure::printRatio("Growth during the run, the program", growth.own, items, "MB", "those items at rest", 1);
+    measure::printRatio("Growth during the run, with helpers", growth.all, items, "MB", "those items at rest", 1);
 }
 
 } // namespace

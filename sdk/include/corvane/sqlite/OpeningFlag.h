@@ -2,7 +2,8 @@
 
 namespace corvane::sqlite {
 
-/// The bits that Connection::open accepts. Stores pass `ReadWrite | Create`.
+/// The bits that Connection::open accepts. Stores pass `ReadWrite | Create`. `NoMutex` leaves out SQLite's own
+/// locking, which suits a connection that is used only under its Lock.
 enum OpeningFlag : int
 {
     NoMutex = 0x01,

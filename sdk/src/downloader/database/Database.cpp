@@ -109,7 +109,10 @@ std::shared_ptr<Database> Database::create(const std::string& path)
     return std::make_shared<MakeSharedHelper<Database>>(path);
 }
 
-Database::Database(const std::string& path) : m_connection(Connection::open(path, sqlite::ReadWrite | sqlite::Create))
+// Every use of the connection holds its lock, so SQLite's own mutex would only add a lock and an unlock to each
+// column read: a fifth of the time that a large library takes to load.
+Database::Database(const std::string& path)
+    : m_connection(Connection::open(path, sqlite::ReadWrite | sqlite::Create | sqlite::NoMutex))
 {
     setPragmas();
     bringUpToDate();
