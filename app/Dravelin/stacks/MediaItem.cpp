@@ -16,8 +16,8 @@ QString fromUtf8(const std::string& text)
 
 } // namespace
 
-MediaItem::MediaItem(corvane::dravelin::MediaItemPtr media)
-    : m_media(std::move(media)), m_unwatched(isUnwatched(*m_media))
+MediaItem::MediaItem(corvane::dravelin::MediaItemPtr media, Cover cover)
+    : m_media(std::move(media)), m_cover(cover), m_unwatched(isUnwatched(*m_media))
 {}
 
 bool MediaItem::isUnwatched(const corvane::dravelin::MediaItem& media)
@@ -39,6 +39,8 @@ QString MediaItem::caption() const
 
 QString MediaItem::thumbnail() const
 {
+    if (m_cover == Cover::Pending)
+        return {};
     return QUrl::fromLocalFile(fromUtf8(m_media->coverFilePath())).toString();
 }
 

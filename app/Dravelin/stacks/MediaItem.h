@@ -29,7 +29,15 @@ public:
     };
     Q_ENUM(MediaType)
 
-    explicit MediaItem(corvane::dravelin::MediaItemPtr media);
+    /// Whether the item's cover is on disk. The view does not read again a picture that it failed to open, so a post
+    /// whose files are still being fetched shows no cover.
+    enum class Cover
+    {
+        Saved,
+        Pending,
+    };
+
+    explicit MediaItem(corvane::dravelin::MediaItemPtr media, Cover cover = Cover::Saved);
 
     /// The mark of an item that has no view model. An item is unwatched until it has been marked otherwise.
     static bool isUnwatched(const corvane::dravelin::MediaItem& media);
@@ -58,6 +66,7 @@ private:
     bool hasPost() const;
 
     const corvane::dravelin::MediaItemPtr m_media;
+    const Cover m_cover;
     bool m_unwatched;
 };
 

@@ -143,7 +143,7 @@ void SingleMediaStack::onLoadMediaInfo(Result result, const corvane::dravelin::M
 {
     if (result == Result::Succeeded && media) {
         setOutcome(LoadingState, NoError);
-        setCurrentMediaItem(QSharedPointer<MediaItem>::create(media));
+        setCurrentMediaItem(QSharedPointer<MediaItem>::create(media, MediaItem::Cover::Pending));
     }
     report("InfoReceived", result);
     applyFailure(result);

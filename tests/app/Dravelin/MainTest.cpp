@@ -68,6 +68,24 @@ TEST_F(MainTest, closingInTheMiddleOfAStalledDownloadReturns)
     EXPECT_TRUE(std::filesystem::exists(folder / "..app.sqlite"));
 }
 
+TEST_F(MainTest, thePostInFlightShowsItsCoverOnlyOnceItIsOnDisk)
+{
+    // The view does not read again a picture that it failed to open, so the post must not name its cover before then.
+    m_site.tamper([&](const site::Request& request, site::Response& response) {
+        if (request.path() == m_post.coverPath())
+            response.delay = std::chrono::seconds(1);
+    });
+    start();
+    paste(m_post.link());
+    ASSERT_TRUE(support::waitUntil(
+        [&] { return singleStack().currentMediaItem() && singleStack().state() == SingleMediaStack::LoadingState; }));
+    EXPECT_EQ(singleStack().currentMediaItem()->thumbnail().toStdString(), "");
+
+    ASSERT_TRUE(support::waitUntil([&] { return singleStack().state() == SingleMediaStack::DoneState; }));
+    const QString thumbnail = singleStack().currentMediaItem()->thumbnail();
+    EXPECT_TRUE(QFileInfo::exists(QUrl(thumbnail).toLocalFile())) << thumbnail.toStdString();
+}
+
 TEST_F(MainTest, anAccountLinkBecomesOneStackHoweverOftenItIsAdded)
 {
     Main& main = start();
