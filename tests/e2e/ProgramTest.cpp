@@ -83,6 +83,9 @@ void ProgramTest::close()
             m_program->signal(SIGKILL);
             m_program->wait();
         }
+    } else {
+        // A walk that quit the program itself saw it end with 0; anything else, a crash above all, is a failure.
+        EXPECT_EQ(m_program->wait(), 0) << "the program ended before it was closed:\n" << m_program->errors();
     }
     EXPECT_THAT(viewFaults(m_program->output() + m_program->errors()), testing::IsEmpty());
 }
