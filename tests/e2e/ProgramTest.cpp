@@ -17,9 +17,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-/// How long the program may take to end after its window was closed before the user closes it again.
-constexpr auto closeTime = std::chrono::seconds(20);
-
 /// The first of the window ids that xdotool prints, apart from `other`, or nothing while no window matches.
 std::string firstWindow(const std::string& pattern, const std::string& other = {})
 {
@@ -77,7 +74,7 @@ void ProgramTest::close()
     if (!m_program)
         return;
     if (m_program->isRunning()) {
-        if (!closeWindow()) {
+        if (!support::closeWindow(m_window, [&] { return !m_program->isRunning(); })) {
             ADD_FAILURE() << "the program did not end when its window was closed:\n" << m_program->errors();
             m_program->signal(SIGKILL);
         }
@@ -87,21 +84,6 @@ void ProgramTest::close()
         EXPECT_EQ(m_program->wait(), 0) << "the program ended before it was closed:\n" << m_program->errors();
     }
     EXPECT_THAT(viewFaults(m_program->output() + m_program->errors()), testing::IsEmpty());
-}
-
-bool ProgramTest::closeWindow()
-{
-    // As the user closes it, through the window manager: a dialog in the window holds its shortcuts back. On a
-    // loaded machine the shortcut has been seen to go unanswered now and then, so it is pressed again, as a user
-    // would, while the program has not ended.
-    return support::waitUntil([&] {
-        try {
-            support::pressKeys(m_window, {"alt+F4"});
-        } catch (const std::exception&) {
-            // The window is gone: the program is on its way out.
-        }
-        return support::waitUntil([&] { return !m_program->isRunning(); }, closeTime);
-    });
 }
 
 void ProgramTest::start()

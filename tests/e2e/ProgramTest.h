@@ -53,10 +53,6 @@ protected:
 
     std::unique_ptr<support::Process> m_program;
     std::string m_window;
-
-private:
-    /// True once the program has ended after its window was closed.
-    bool closeWindow();
 };
 
 } // namespace e2e

@@ -11,6 +11,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
+/// How long a program may take to end after its window was closed before the user closes it again.
+constexpr auto closeTime = 20s;
+
 /// How long the window manager may take to answer one request before it is made again.
 constexpr auto answerTime = 3s;
 
@@ -56,6 +59,18 @@ void pressKeys(const std::string& window, const std::vector<std::string>& keys)
     std::vector<std::string> command{"xdotool", "key", "--clearmodifiers"};
     command.insert(command.end(), keys.begin(), keys.end());
     run(command);
+}
+
+bool closeWindow(const std::string& window, const std::function<bool()>& ended)
+{
+    return waitUntil([&] {
+        try {
+            pressKeys(window, {"alt+F4"});
+        } catch (const std::exception&) {
+            // The window is gone: the program is on its way out.
+        }
+        return waitUntil(ended, closeTime);
+    });
 }
 
 void closeFrontWindow(const std::string& fallback)

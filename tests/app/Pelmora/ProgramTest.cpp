@@ -24,7 +24,7 @@ fs::path home()
 TEST(ProgramTest, withAnEmptyHomeTheWindowOpensAndClosingItEndsTheProgramWithZero)
 {
     support::Process program({PELMORA_PROGRAM});
-    closeWindow(findWindow());
+    closeWindow(findWindow(), program);
 
     EXPECT_EQ(program.wait(), 0);
     // Views report their faults with the address of their file.
@@ -48,13 +48,13 @@ TEST(ProgramTest, theWindowComesBackWhereTheUserLeftIt)
         ASSERT_TRUE(
             support::waitUntil([&] { return geometry(window).find("Geometry: 1000x700") != std::string::npos; }));
         left = geometry(window);
-        closeWindow(window);
+        closeWindow(window, program);
         ASSERT_EQ(program.wait(), 0);
     }
     support::Process program({PELMORA_PROGRAM});
     const std::string window = findWindow();
     EXPECT_EQ(geometry(window), left);
-    closeWindow(window);
+    closeWindow(window, program);
     EXPECT_EQ(program.wait(), 0);
 }
 
@@ -66,7 +66,7 @@ TEST(ProgramTest, theCoreLoadsWithoutAnyServerOfTheMaker)
 
     EXPECT_TRUE(support::waitUntil([] { return fs::exists(home() / "Videos/Pelmora/data.sqlite"); }));
     EXPECT_TRUE(fs::exists(home() / "Videos/Pelmora/..app.sqlite"));
-    closeWindow(window);
+    closeWindow(window, program);
     EXPECT_EQ(program.wait(), 0);
 }
 
@@ -93,7 +93,7 @@ TEST(ProgramTest, theCoreReadsTheSettingsFileNamedByEitherOption)
         support::Process program({PELMORA_PROGRAM, option, file.string()});
         const std::string window = findWindow();
         EXPECT_TRUE(feedPipe(file, R"({"tiktok":{}})")) << option;
-        closeWindow(window);
+        closeWindow(window, program);
         EXPECT_EQ(program.wait(), 0) << option;
     }
 }
@@ -106,7 +106,7 @@ TEST(ProgramTest, aSecondStartHandsItsArgumentsOverAndEndsWithZero)
     support::Process second({PELMORA_PROGRAM, "--locale", "de"});
     EXPECT_EQ(second.wait(), 0);
     EXPECT_TRUE(first.isRunning());
-    closeWindow(window);
+    closeWindow(window, first);
     EXPECT_EQ(first.wait(), 0);
 }
 
@@ -119,7 +119,7 @@ TEST(ProgramTest, afterTheFirstIsKilledTheNextStartOpensAWindow)
         first.wait();
     }
     support::Process next({PELMORA_PROGRAM});
-    closeWindow(findWindow());
+    closeWindow(findWindow(), next);
     EXPECT_EQ(next.wait(), 0);
 }
 

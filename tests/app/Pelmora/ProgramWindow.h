@@ -38,10 +38,10 @@ inline std::string findWindow(const std::string& pattern = mainWindow)
     return window;
 }
 
-/// As the user does it, through the window manager.
-inline void closeWindow(const std::string& window)
+/// As the user does it, through the window manager, until `program` has ended.
+inline void closeWindow(const std::string& window, support::Process& program)
 {
-    support::pressKeys(window, {"alt+F4"});
+    EXPECT_TRUE(support::closeWindow(window, [&] { return !program.isRunning(); })) << "the program did not end";
 }
 
 /// Settings in which the window opens on the downloads, with nothing in front.

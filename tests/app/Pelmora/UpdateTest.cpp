@@ -124,8 +124,7 @@ TEST_P(UpdateTest, aCopyOfTheProgramFindsTheUpdateInstallsItAndRestartsAsTheNewV
     EXPECT_EQ(commandLine(next), (installed / "pelmora").string() + " --suupdated=true");
     EXPECT_EQ(support::readFile(installed / "next.txt"), offeredVersion);
     EXPECT_TRUE(support::waitUntil([] { return !fs::exists(home() / ".local/share/pelmora/Pelmora/upd"); }));
-    closeWindow(window);
-    EXPECT_TRUE(support::waitUntil([&] { return !fs::exists(fs::path("/proc") / std::to_string(next)); }));
+    EXPECT_TRUE(support::closeWindow(window, [&] { return !fs::exists(fs::path("/proc") / std::to_string(next)); }));
 }
 
 TEST_P(UpdateTest, aPackageThatDiffersFromTheFeedNeverRuns)
@@ -160,7 +159,7 @@ TEST(UpdateCheck, whenNoServerOfTheMakerAnswersTheCheckShowsNothing)
                                 "/app/appcast/pelmora.xml' failed";
     ASSERT_TRUE(support::waitUntil([&] { return program.errors().find(failure) != std::string::npos; }));
     // A message about it would be modal and keep the window from closing.
-    closeWindow(window);
+    closeWindow(window, program);
     EXPECT_EQ(program.wait(), 0);
 }
 
