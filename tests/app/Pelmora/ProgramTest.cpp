@@ -1,6 +1,9 @@
 #include "ProgramWindow.h"
 
 #include <support/Files.h>
+#include <support/SilentResolver.h>
+
+#include <corvane/Addresses.h>
 
 #include <cstdlib>
 #include <fstream>
@@ -68,6 +71,35 @@ TEST(ProgramTest, theCoreLoadsWithoutAnyServerOfTheMaker)
     EXPECT_TRUE(fs::exists(home() / "Videos/Pelmora/..app.sqlite"));
     closeWindow(window, program);
     EXPECT_EQ(program.wait(), 0);
+}
+
+bool mainWindowGone()
+{
+    try {
+        return program::visibleWindow(program::mainWindow).empty();
+    } catch (const std::exception&) {
+        return true; // No window matches.
+    }
+}
+
+TEST(ProgramTest, withAResolverThatNeverAnswersNobodyIsAskedForTheMakersHostsAndClosingEndsTheProgramAtOnce)
+{
+    const support::SilentResolver resolver;
+    skipOnboarding();
+    // The usage events are logged then, though this build sends them nowhere.
+    support::Process program({PELMORA_PROGRAM, "--log", "Feedback"});
+    const std::string window = findWindow();
+    // The usage event of the loaded core: the start-up has asked for everything that it fetches.
+    ASSERT_TRUE(support::waitUntil([&] {
+        return program.output().find("ea=LoadFinish&el=succeeded") != std::string::npos;
+    })) << program.output()
+        << program.errors() << testing::PrintToString(resolver.questions());
+
+    ASSERT_TRUE(support::closeWindow(window, mainWindowGone));
+    EXPECT_TRUE(support::waitUntil([&] { return !program.isRunning(); }, std::chrono::seconds(2)))
+        << "the program went on after its window had closed";
+    EXPECT_EQ(program.wait(), 0);
+    EXPECT_THAT(resolver.questions(), testing::Each(testing::Not(testing::EndsWith(corvane::addresses::makerDomain))));
 }
 
 /// Waits for a reader of the pipe, hands it `text` and closes it; false if nobody opened it.
