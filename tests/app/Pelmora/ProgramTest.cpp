@@ -197,4 +197,48 @@ TEST(ProgramTest, aWindowWhoseViewsCannotBeMadeEndsTheStartInOrderAndIsNoCrash)
                                           testing::HasSubstr("The program stops on an error: qrc:/View/Main.qml")));
 }
 
+/// A start in which the web engine cannot run, and the reason that the program gives for it.
+struct EngineFailure
+{
+    const char* name;
+    std::vector<std::string> environment;
+    const char* reason;
+};
+
+class WithoutWebEngine : public testing::TestWithParam<EngineFailure>
+{};
+
+TEST_P(WithoutWebEngine, theWindowOpensAndSaysWhyAndClosingItEndsTheProgramWithZero)
+{
+    skipOnboarding();
+    support::Command command{"env"};
+    command.insert(command.end(), GetParam().environment.begin(), GetParam().environment.end());
+    command.push_back(PELMORA_PROGRAM);
+    support::Process program(command);
+    findWindow();
+    const auto said = [&] { return program.output() + program.errors(); };
+    ASSERT_TRUE(support::waitUntil([&] { return said().find("The web engine cannot start") != std::string::npos; }));
+    EXPECT_THAT(said(), testing::HasSubstr(GetParam().reason));
+
+    // The message, then the main window.
+    EXPECT_TRUE(support::waitUntil([&] {
+        try {
+            support::closeFrontWindow(program::visibleWindow(program::mainWindow));
+        } catch (const std::exception&) {
+            // The window went meanwhile, or the program has ended.
+        }
+        return !program.isRunning();
+    }));
+    EXPECT_EQ(program.wait(), 0);
+    EXPECT_EQ(crashReports(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Starts, WithoutWebEngine,
+    testing::Values(EngineFailure{"asRootWithItsSandbox", {"-u", "QTWEBENGINE_DISABLE_SANDBOX"}, "(root)"},
+                    EngineFailure{"withoutItsHelperProgram",
+                                  {"QTWEBENGINEPROCESS_PATH=/nonexistent/QtWebEngineProcess"},
+                                  "/nonexistent/QtWebEngineProcess is missing"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace
