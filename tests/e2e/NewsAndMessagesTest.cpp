@@ -346,6 +346,32 @@ TEST_F(NewsAndMessagesWalk, aMessageFromTheMakerArrivesAsANotification)
     EXPECT_TRUE(waitForWord("Springtime")) << "no notification shows the message";
 }
 
+TEST_F(NewsAndMessagesWalk, aLibraryDatabaseThatCannotBeMadeIsToldAndTheWindowGoesOn)
+{
+    // The database of the notifications and the news, in the output folder, as a file that nothing may write.
+    const fs::path database = outputFolder() / "..app.sqlite";
+    fs::create_directories(outputFolder());
+    support::writeFile(database, "");
+    support::run({"mount", "--bind", database.string(), database.string()});
+    support::run({"mount", "-o", "remount,bind,ro", database.string()});
+    skipOnboarding();
+    start();
+
+    // The message offers another folder, or to go on without notifications and news; its grey text reads badly.
+    EXPECT_TRUE(waitForWord("Folder")) << "nothing tells that notifications and news are not kept";
+    EXPECT_THAT(m_program->output() + m_program->errors(), testing::HasSubstr("createAppDb"));
+    // Return takes the default, "Continue".
+    key("Return");
+    const auto told = [&] {
+        const auto words = windowWords();
+        return std::any_of(words.begin(), words.end(),
+                           [](const auto& word) { return word.first.find("Folder") != std::string::npos; });
+    };
+    EXPECT_TRUE(support::waitUntil([&] { return !told(); })) << "the message stays";
+    close();
+    support::run({"umount", "--lazy", database.string()});
+}
+
 std::string advertisement()
 {
     return "<f><g><s id='pelmora' os='linux-64'><p><e id='spring' "
