@@ -65,12 +65,6 @@ Advertisement::Advertisement(const corvane::http::HttpApplicationContext& client
 
 Advertisement::~Advertisement()
 {
-    // A lookup of the feed's host cannot be cut short and may last the resolver's whole time-out, which must not hold
-    // the program's exit. The loader keeps copies of all that it uses, and its answer is dropped once this object is
-    // gone, so it may end on its own, or with the process.
-    m_loader.request_stop();
-    if (m_loader.joinable())
-        m_loader.detach();
     m_stopBannerJobs.request_stop();
     m_bannerJobs.waitForDone();
 }

@@ -26,8 +26,8 @@ namespace Feedback {
 /// Obtains the advertisement that the application shows. The feed is loaded once, in the background, when the
 /// start-up calls `create`; if that fails, no request is ever answered. GUI thread only.
 ///
-/// The destructor cancels the downloads and waits for the banners' threads, so `release` the object before the HTTP
-/// context and its executor go. It does not wait for the feed's load, which may be stuck in a lookup of its host.
+/// The destructor cancels the downloads and waits for their threads, so `release` the object before the HTTP context
+/// and its executor go.
 class Advertisement : public Base::SafeSingletonWithArgs<Advertisement>
 {
     Q_OBJECT

@@ -29,8 +29,7 @@ public:
 
     /// Fetches the feed and reads it as `parseConfig` does, on the thread that it returns. That thread calls
     /// `callback`, which may be empty, exactly once. Destroying the thread object cancels the download and waits for
-    /// the callback. The thread works on its own copies of its arguments and runs the download on an event loop of
-    /// its own, so it may also be stopped and detached, if the callback can be called after its caller has gone.
+    /// the callback, and must happen before the executor of `context` goes.
     [[nodiscard]] static std::jthread create(const http::HttpApplicationContext& context, const std::string& url,
                                              const std::string& applicationId, const std::string& platform,
                                              const std::string& version, const std::string& region,

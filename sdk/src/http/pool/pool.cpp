@@ -12,6 +12,8 @@
 #include <corvane/tcp/ssl.h>
 #include <corvane/utils/Ascii.h>
 
+#include "resolve/HostResolver.h"
+
 #include <boost/asio/coroutine.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
@@ -176,7 +178,7 @@ struct pool::impl::connect_state
     ProxyServer proxy;
     asio::steady_timer deadline;
     asio::steady_timer pause;
-    asio::ip::tcp::resolver resolver;
+    HostResolver resolver;
     asio::ip::tcp::resolver::results_type results;
     asio::ip::tcp::resolver::results_type::const_iterator cursor;
     std::unique_ptr<tcp::connection> transport;
