@@ -334,9 +334,58 @@ TEST_F(ViewsTest, TypedNameGetsSuggestionsAndReturnStartsTheDownload)
     EXPECT_EQ(calls(), QStringList{"startDownload dance.fan"});
 }
 
-TEST_F(ViewsTest, ANameThatTheSearchDoesNotFindCanStillBeChosenAsItIs)
+/// Keys that make the suggestion list's link to the typed name current, after that name.
+struct LinkKeys
+{
+    const char* name;
+    QString typed;
+    QList<int> keys;
+};
+
+class TheLinkToTheTypedName : public ViewsTest, public testing::WithParamInterface<LinkKeys>
+{};
+
+TEST_P(TheLinkToTheTypedName, isReachedByKeyboardAndReturnFollowsIt)
 {
     show();
+    QTest::mouseMove(&view, QPoint(5, view.height() - 5)); // Hovering would make a row current.
+    type(GetParam().typed);
+    ASSERT_TRUE(item("suggestions"));
+    for (const int pressed : GetParam().keys)
+        key(pressed);
+    EXPECT_TRUE(item("continueWithQuery")->property("highlighted").toBool());
+    EXPECT_FALSE(eval("suggestionsViewModel.currentQuerySelected").toBool());
+    EXPECT_EQ(focusedName(), "searchQuery");
+    shoot(QString("suggestions-link-") + GetParam().name);
+
+    key(Qt::Key_Return);
+    EXPECT_TRUE(eval("suggestionsViewModel.currentQuerySelected").toBool());
+    EXPECT_EQ(eval("suggestionsViewModel.selectedSuggestionIndex").toInt(), -1);
+    EXPECT_FALSE(item("suggestions"));
+    EXPECT_EQ(focusedName(), "searchQuery");
+}
+
+// A search that found nothing leaves the link as the only entry, current at once.
+INSTANTIATE_TEST_SUITE_P(
+    Ways, TheLinkToTheTypedName,
+    testing::Values(LinkKeys{"NothingFound", "nobody", {}},
+                    LinkKeys{"DownPastTheLastRow", "dance", {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down}},
+                    LinkKeys{"Tab", "dance", {Qt::Key_Tab}},
+                    LinkKeys{"TabAfterBacktab", "dance", {Qt::Key_Tab, Qt::Key_Backtab, Qt::Key_Tab}}),
+    [](const testing::TestParamInfo<LinkKeys>& info) { return info.param.name; });
+
+TEST_F(ViewsTest, UpFromTheLinkGoesBackToTheRowsAndAClickOnTheLinkFollowsIt)
+{
+    show();
+    QTest::mouseMove(&view, QPoint(5, view.height() - 5));
+    type("dance");
+    key(Qt::Key_Tab);
+    key(Qt::Key_Up);
+    EXPECT_FALSE(item("continueWithQuery")->property("highlighted").toBool());
+    key(Qt::Key_Return);
+    EXPECT_EQ(eval("searchQuery").toString(), "dance (original sound)") << "The last row was current";
+
+    QTest::keySequence(&view, QKeySequence::SelectAll);
     type("nobody");
     ASSERT_TRUE(item("suggestions"));
     EXPECT_EQ(item("suggestions")->property("count").toInt(), 0);
