@@ -395,6 +395,57 @@ TEST_F(ViewsTest, UpFromTheLinkGoesBackToTheRowsAndAClickOnTheLinkFollowsIt)
     EXPECT_FALSE(item("suggestions"));
 }
 
+TEST_F(ViewsTest, TheMenuBarIsReachedByItsAccessKeysAndF10AndGivesTheKeyboardBack)
+{
+    show();
+    const auto title = [&](int index) {
+        return evalInView(QString("menuBar.itemAt(%1).contentItem.text").arg(index)).toString();
+    };
+    const auto openMenu = [&] {
+        for (int index = 0; index < evalInView("menuBar.count").toInt(); ++index) {
+            if (evalInView(QString("menuBar.menuAt(%1).visible").arg(index)).toBool())
+                return index;
+        }
+        return -1;
+    };
+
+    EXPECT_EQ(title(0), "File");
+    QTest::keyPress(&view, Qt::Key_Alt, Qt::AltModifier);
+    settle();
+    EXPECT_EQ(title(0), "<u>F</u>ile");
+    EXPECT_EQ(title(5), "<u>H</u>elp");
+    shoot("menu-access-keys");
+    QTest::keyRelease(&view, Qt::Key_Alt, Qt::AltModifier);
+    settle();
+    EXPECT_EQ(title(0), "File");
+    EXPECT_EQ(openMenu(), -1) << "Alt alone opens nothing";
+
+    // Each title by its own letter, and none of them types into the search field, which has the keyboard.
+    const QList<std::pair<Qt::Key, int>> accessKeys{{Qt::Key_F, 0}, {Qt::Key_E, 1}, {Qt::Key_D, 2},
+                                                    {Qt::Key_V, 3}, {Qt::Key_T, 4}, {Qt::Key_H, 5}};
+    for (const auto& [letter, index] : accessKeys) {
+        key(letter, Qt::AltModifier);
+        EXPECT_EQ(openMenu(), index) << title(index).toStdString();
+        key(Qt::Key_Escape);
+        EXPECT_EQ(openMenu(), -1);
+        EXPECT_EQ(focusedName(), "searchQuery") << "after " << title(index).toStdString();
+    }
+    EXPECT_EQ(item("searchQuery")->property("text").toString(), "");
+
+    // F10 opens the first menu; the arrows go on to the next ones and back round.
+    key(Qt::Key_F10);
+    EXPECT_EQ(openMenu(), 0);
+    shoot("menu-file-by-f10");
+    key(Qt::Key_Right);
+    EXPECT_EQ(openMenu(), 1);
+    key(Qt::Key_Left);
+    key(Qt::Key_Left);
+    EXPECT_EQ(openMenu(), 5);
+    key(Qt::Key_Escape);
+    EXPECT_EQ(openMenu(), -1);
+    EXPECT_EQ(focusedName(), "searchQuery");
+}
+
 TEST_F(ViewsTest, CtrlDOpensTheSingleVideoInputAndReturnDownloads)
 {
     show();
