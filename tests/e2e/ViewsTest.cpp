@@ -558,6 +558,78 @@ TEST_F(ViewsTest, StacksFillTheListAndOpenTheirDetails)
     EXPECT_TRUE(evalInView("viewMenu !== null && menuBar.menuAt(3) === viewMenu").toBool());
 }
 
+TEST_F(ViewsTest, TheTilesOfAStackAndOfItsDetailsAreOneTabStopThatTheArrowsMoveThrough)
+{
+    show();
+    eval(someStacks);
+    settle();
+    const auto focusedCaption = [&] {
+        const QQuickItem* const focused = view.activeFocusItem();
+        const auto* const item = focused ? focused->property("viewModel").value<QObject*>() : nullptr;
+        return focused && focused->objectName() == "mediaItem" && item ? item->property("caption").toString()
+                                                                       : QString();
+    };
+    const auto tabToATile = [&] {
+        for (int step = 0; step < 20 && focusedCaption().isEmpty(); ++step)
+            key(Qt::Key_Tab);
+        return focusedCaption();
+    };
+    const auto views = [&](int index) {
+        return eval(QString("stackListViewModel.listFilter.get(0).object.mediaList.get(%1).object.views").arg(index))
+            .toInt();
+    };
+
+    // After the stack's buttons, the row's first tile, with its ring showing.
+    EXPECT_EQ(tabToATile(), "Clip 0 #fun");
+    EXPECT_TRUE(item("mediaFocusRing"));
+    shoot("tile-focused");
+    key(Qt::Key_Right);
+    key(Qt::Key_Right);
+    EXPECT_EQ(focusedCaption(), "Clip 2 #fun");
+    key(Qt::Key_Return);
+    EXPECT_EQ(views(2), 1);
+    // Its menu by either key, and the keyboard back on the tile once the menu has closed.
+    for (const auto& [pressed, modifiers] :
+         {std::pair{Qt::Key_F10, Qt::ShiftModifier}, {Qt::Key_Menu, Qt::NoModifier}}) {
+        key(pressed, modifiers);
+        ASSERT_TRUE(item("mediaViewEntry")) << QKeySequence(pressed | modifiers).toString().toStdString();
+        shoot("tile-menu");
+        key(Qt::Key_Escape);
+        EXPECT_FALSE(item("mediaViewEntry"));
+        EXPECT_EQ(focusedCaption(), "Clip 2 #fun");
+    }
+    // Delete on a tile leaves the subscription around it alone.
+    key(Qt::Key_Delete);
+    EXPECT_FALSE(eval("stackListViewModel.listFilter.get(0).object.removed").toBool());
+    // Tab leaves the row at once, and coming back finds the tile that was current.
+    key(Qt::Key_Tab);
+    EXPECT_TRUE(focusedCaption().isEmpty());
+    key(Qt::Key_Backtab);
+    EXPECT_EQ(focusedCaption(), "Clip 2 #fun");
+
+    click("stackDetails");
+    ASSERT_TRUE(item("detailsGrid"));
+    EXPECT_EQ(tabToATile(), "Clip 0 #fun");
+    shoot("details-tile-focused");
+    // Down goes to the tile right below, a row on.
+    const QPointF first = view.activeFocusItem()->mapToScene({});
+    key(Qt::Key_Down);
+    ASSERT_NE(focusedCaption(), "");
+    const QPointF below = view.activeFocusItem()->mapToScene({});
+    EXPECT_EQ(below.x(), first.x());
+    EXPECT_GT(below.y(), first.y());
+    const int columns = focusedCaption().split(' ').value(1).toInt();
+    EXPECT_GT(columns, 1);
+    key(Qt::Key_Right);
+    EXPECT_EQ(focusedCaption(), QString("Clip %1 #fun").arg(columns + 1));
+    key(Qt::Key_Return);
+    EXPECT_EQ(views(columns + 1), 1);
+    key(Qt::Key_F10, Qt::ShiftModifier);
+    EXPECT_TRUE(item("mediaViewEntry"));
+    key(Qt::Key_Escape);
+    EXPECT_EQ(focusedCaption(), QString("Clip %1 #fun").arg(columns + 1));
+}
+
 TEST_F(ViewsTest, AfterTheLastStackIsRemovedTheSearchFieldHasTheFocus)
 {
     show();
