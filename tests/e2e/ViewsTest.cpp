@@ -353,6 +353,7 @@ TEST_P(TheLinkToTheTypedName, isReachedByKeyboardAndReturnFollowsIt)
     ASSERT_TRUE(item("suggestions"));
     for (const int pressed : GetParam().keys)
         key(pressed);
+    ASSERT_TRUE(item("continueWithQuery")) << "the list has closed";
     EXPECT_TRUE(item("continueWithQuery")->property("highlighted").toBool());
     EXPECT_FALSE(eval("suggestionsViewModel.currentQuerySelected").toBool());
     EXPECT_EQ(focusedName(), "searchQuery");
@@ -381,6 +382,7 @@ TEST_F(ViewsTest, UpFromTheLinkGoesBackToTheRowsAndAClickOnTheLinkFollowsIt)
     type("dance");
     key(Qt::Key_Tab);
     key(Qt::Key_Up);
+    ASSERT_TRUE(item("continueWithQuery")) << "the list has closed";
     EXPECT_FALSE(item("continueWithQuery")->property("highlighted").toBool());
     key(Qt::Key_Return);
     EXPECT_EQ(eval("searchQuery").toString(), "dance (original sound)") << "The last row was current";
@@ -609,7 +611,7 @@ TEST_F(ViewsTest, TheTilesOfAStackAndOfItsDetailsAreOneTabStopThatTheArrowsMoveT
 
     click("stackDetails");
     ASSERT_TRUE(item("detailsGrid"));
-    EXPECT_EQ(tabToATile(), "Clip 0 #fun");
+    ASSERT_EQ(tabToATile(), "Clip 0 #fun");
     shoot("details-tile-focused");
     // Down goes to the tile right below, a row on.
     const QPointF first = view.activeFocusItem()->mapToScene({});
