@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace e2e {
 namespace {
@@ -47,6 +48,15 @@ protected:
     {
         std::ifstream stream(file);
         return {std::istreambuf_iterator<char>(stream), {}};
+    }
+
+    static std::vector<std::string> lines(const fs::path& file)
+    {
+        std::vector<std::string> lines;
+        std::ifstream stream(file);
+        for (std::string line; std::getline(stream, line);)
+            lines.push_back(line);
+        return lines;
     }
 
     const site::Post m_post{.id = "7001", .author = "ana", .createTime = 1700000000, .description = "a clip"};
@@ -110,25 +120,27 @@ TEST_F(KeyboardWalk, aTileIsReachedByTabOpensByReturnAndItsMenuOpensByShiftF10)
     ASSERT_TRUE(videoSaved());
 
     // From the search field: the control-panel button, the four tabs, the two fixed stacks, the stack itself and
-    // its four buttons, and then its row of tiles.
+    // its four buttons, and then its row of tiles, the video's and the avatar's.
     constexpr int stopsBeforeTheTiles = 12;
     for (int stop = 0; stop <= stopsBeforeTheTiles; ++stop)
         key("Tab");
     shoot("keyboard-walk-tile");
+    // Right goes to the other tile, whichever of the two came first, and Return opens it.
+    key("Right");
     key("Return");
-    EXPECT_TRUE(support::waitUntil([&] { return text(opened).find(".mp4") != std::string::npos; }))
-        << "opened: " << text(opened);
+    EXPECT_TRUE(support::waitUntil([&] { return lines(opened).size() == 1; })) << "opened: " << text(opened);
 
-    // The menu's first entry, "View Video", opens it again.
+    // Left goes back to the first, whose menu's first entry, "View Video" or "View Photo", opens it.
+    key("Left");
     key("shift+F10");
     shoot("keyboard-walk-tile-menu");
     key("Down");
     key("Return");
-    EXPECT_TRUE(support::waitUntil([&] {
-        const std::string calls = text(opened);
-        return calls.find(".mp4") != calls.rfind(".mp4");
-    })) << "opened: "
-        << text(opened);
+    ASSERT_TRUE(support::waitUntil([&] { return lines(opened).size() == 2; })) << "opened: " << text(opened);
+    const std::vector<std::string> files = lines(opened);
+    EXPECT_NE(files[0], files[1]);
+    for (const std::string& file : files)
+        EXPECT_THAT(file, testing::HasSubstr("/Pelmora/" + m_post.author + "/"));
 }
 
 } // namespace

@@ -34,8 +34,8 @@ void walk(const QString& text, Plain plain, Mnemonic mnemonic)
 
 Mnemonics::Mnemonics(QObject* parent) : QObject(parent)
 {
-    // Key events reach a window before its items, so the application sees each press of Alt once, whichever item
-    // has the keyboard.
+    // Seen by the application, whichever item has the keyboard. Only the window's copy of a key event counts: the
+    // window hands it on to its items, which would report the same press again.
     qApp->installEventFilter(this);
 }
 
