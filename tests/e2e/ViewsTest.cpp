@@ -492,6 +492,22 @@ TEST_F(ViewsTest, TheConnectionBadgeToldAProxyThatRefusesTheLoginFromALostConnec
     shoot("connection-lost");
 }
 
+TEST_F(ViewsTest, AClipThatCannotBeOpenedIsSaidSoAndItsFolderOffered)
+{
+    show();
+    eval(someStacks);
+    settle();
+    const QString clip = "stackListViewModel.listFilter.get(0).object.mediaList.get(0).object";
+    eval(clip + ".openFailed()");
+    ASSERT_TRUE(support::waitUntil([&] { return item("messageBoxTitle") != nullptr; }));
+    settle();
+    EXPECT_EQ(item("messageBoxTitle")->property("text").toString(), "Can't open file");
+    shoot("open-failed");
+    click("messageBoxAccept");
+    EXPECT_EQ(eval(clip + ".shows").toInt(), 1);
+    EXPECT_TRUE(support::waitUntil([&] { return !item("messageBoxTitle"); }));
+}
+
 TEST_F(ViewsTest, AfterTheLastStackIsRemovedTheSearchFieldHasTheFocus)
 {
     show();
