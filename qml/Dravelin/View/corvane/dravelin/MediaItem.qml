@@ -69,6 +69,8 @@ Item {
         }
     }
 
+    Vitrel.OpenFailureMessage { target: root.viewModel }
+
     SubscriptionDownloader.MediaItemThumbnail {
         id: thumbnail
         objectName: "mediaThumbnail"
