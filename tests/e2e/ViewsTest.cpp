@@ -249,12 +249,13 @@ protected:
     QQuickView view;
 };
 
+// A stack is the list view model's child: the list model holds no reference that would keep the collector off it.
 constexpr char someStacks[] =
     R"(
     (() => {
         const make = (title, type, count, extra) => {
             const stack = Qt.createComponent("file:)" E2E_QML_DIR
-    R"(/standins/Stack.qml").createObject(null, Object.assign({ title, stackType: type }, extra ?? {}))
+    R"(/standins/Stack.qml").createObject(stackListViewModel, Object.assign({ title, stackType: type }, extra ?? {}))
             const item = Qt.createComponent("file:)" E2E_QML_DIR R"(/standins/Item.qml")
             for (let index = 0; index < count; ++index)
                 stack.mediaList.append({ object: item.createObject(stack, { caption: "Clip " + index + " #fun", author: title, unwatched: index < 2 }) })
@@ -730,7 +731,7 @@ TEST_F(ViewsTest, AGridOfTenThousandItemsCreatesOnlyTheTilesInView)
     eval(R"(
         (() => {
             const stack = Qt.createComponent("file:)" E2E_QML_DIR
-         R"(/standins/Stack.qml").createObject(null, { title: "huge" })
+         R"(/standins/Stack.qml").createObject(stackListViewModel, { title: "huge" })
             const item = Qt.createComponent("file:)" E2E_QML_DIR R"(/standins/Item.qml")
             for (let index = 0; index < 10000; ++index)
                 stack.mediaList.append({ object: item.createObject(stack, { caption: "Clip " + index }) })
