@@ -152,6 +152,8 @@ TEST_F(PoolTest, OnlyTheProxyNeedsToKnowTheServersName)
         }
     }
     EXPECT_THAT(httpProxy.log(), testing::HasSubstr("one.test:443"));
+    // A port that does not fit is refused here, not carried to the proxy cut down to another one.
+    EXPECT_EQ(connect(false, std::string("http://one.test:65616/")).first, asio::error::service_not_found);
 
     // Without a proxy the name is still looked up here, and cannot be found.
     pool.set_proxy_settings({});
