@@ -54,8 +54,7 @@ protected:
         const std::size_t searches = reports(searchFinished);
         type(query);
         ASSERT_TRUE(reported(searchFinished, searches)) << "no suggestions for " << query;
-        key("Down");
-        key("Return"); // chooses the suggestion
+        key("Return"); // chooses the first suggestion, the current one
         key("Return"); // Download
     }
 

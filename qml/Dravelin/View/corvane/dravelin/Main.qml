@@ -89,6 +89,12 @@ VitrelViews.MainLayout {
             dialogLoader.item.showAccountTab()
     }
 
+    function showProxyTab() {
+        dialogLoader.showDialog(settingsComponent)
+        if (dialogLoader.item)
+            dialogLoader.item.showProxyTab()
+    }
+
     function findStackByNameWithFeed(name) { return stackListViewModel.findStackByNameWithFeed(name) }
     function findStackByNameWithLiked(name) { return stackListViewModel.findStackByNameWithLiked(name) }
     function containsStackByNameWithFeed(name) { return !!stackListViewModel && stackListViewModel.containsStackByNameWithFeed(name) }
@@ -559,7 +565,9 @@ VitrelViews.MainLayout {
     bottomContent: VitrelViews.ConnectionLostBadge {
         objectName: "connectionLost"
         visible: !Base.NetworkReachability.reachable && root.hasContent && !!root.viewModel && !root.viewModel.showOnboarding
+        proxyRefused: Base.NetworkReachability.proxyRefusedLogin
         onRetryRequested: Base.NetworkReachability.checkNow()
+        onProxySettingsRequested: root.showProxyTab()
     }
 
     // ---- Actions and menus. Entries act on the next turn of the event loop, so that their menu has closed.
@@ -615,7 +623,7 @@ VitrelViews.MainLayout {
     }
 
     fileMenu: Vitrel.Menu {
-        title: qsTr("File")
+        title: qsTr("&File")
 
         Vitrel.MenuItem {
             text: qsTr("Open Directory") + root.ellipsis
@@ -633,7 +641,7 @@ VitrelViews.MainLayout {
     }
 
     editMenu: Vitrel.Menu {
-        title: qsTr("Edit")
+        title: qsTr("&Edit")
 
         Vitrel.MenuItem {
             text: qsTr("Update Pinned")
@@ -667,7 +675,7 @@ VitrelViews.MainLayout {
     }
 
     downloadMenu: Vitrel.Menu {
-        title: qsTr("Download")
+        title: qsTr("&Download")
 
         Vitrel.MenuItem { action: singleVideoAction }
         Vitrel.MenuSeparator {}
@@ -710,7 +718,7 @@ VitrelViews.MainLayout {
         function setSort(value) { root.listFilter.sortMode = value }
         function setOrder(value) { root.listFilter.sortOrder = value }
 
-        title: qsTr("View")
+        title: qsTr("&View")
 
         RadioEntry { text: qsTr("All"); value: Application.StackListFilter.All; current: mainViewMenu.mode; onChosen: mainViewMenu.setMode(value) }
         RadioEntry { text: qsTr("Users"); value: Application.StackListFilter.Users; current: mainViewMenu.mode; onChosen: mainViewMenu.setMode(value) }
@@ -758,7 +766,7 @@ VitrelViews.MainLayout {
         function setSort(value) { filter.sortMode = value }
         function setOrder(value) { filter.sortOrder = value }
 
-        title: qsTr("View")
+        title: qsTr("&View")
 
         RadioEntry { text: qsTr("All"); value: Application.MediaFilter.All; current: detailsMenu.mode; onChosen: detailsMenu.setMode(value) }
         RadioEntry { visible: detailsMenu.userStack; text: qsTr("Avatar"); value: Application.MediaFilter.Avatar; current: detailsMenu.mode; onChosen: detailsMenu.setMode(value) }
@@ -785,7 +793,7 @@ VitrelViews.MainLayout {
     }
 
     toolsMenu: Vitrel.Menu {
-        title: qsTr("Tools")
+        title: qsTr("&Tools")
 
         Vitrel.MenuItem {
             text: qsTr("Control Panel") + root.ellipsis
@@ -810,7 +818,7 @@ VitrelViews.MainLayout {
     }
 
     helpMenu: Vitrel.Menu {
-        title: qsTr("Help")
+        title: qsTr("&Help")
 
         Vitrel.MenuItem { action: helpCenterAction }
         Vitrel.MenuSeparator {}
