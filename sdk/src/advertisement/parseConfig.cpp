@@ -7,6 +7,7 @@
 #include <boost/algorithm/string/split.hpp>
 #include <boost/property_tree/xml_parser.hpp>
 
+#include <iostream>
 #include <limits>
 #include <optional>
 
@@ -109,6 +110,8 @@ std::shared_ptr<details::context> readPlacement(const Element& placement)
 details::contexts parseConfig(std::istream& input, const std::string& applicationId, const std::string& platform,
                               const std::string& version, const std::string& region, const std::string& locale)
 {
+    std::cout << "ADVERTISEMENT: " << region << ':' << locale << std::endl;
+
     Element document;
     boost::property_tree::read_xml(input, document, boost::property_tree::xml_parser::no_comments);
 

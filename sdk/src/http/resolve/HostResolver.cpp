@@ -1,13 +1,16 @@
 #include "HostResolver.h"
 
 #include <boost/asio/error.hpp>
+#include <boost/asio/execution/context.hpp>
 #include <boost/asio/execution/outstanding_work.hpp>
+#include <boost/asio/execution_context.hpp>
 #include <boost/asio/post.hpp>
 
 #include <cerrno>
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include <netdb.h>
 #include <sys/socket.h>
@@ -45,7 +48,7 @@ error_code lookupError(int failure, int systemError)
 } // namespace
 
 /// What a lookup's thread and its resolver share. The handler, and the work that keeps the executor's loop running
-/// for it, go with the first of the answer and a cancel.
+/// for it, go with the first of the answer, a cancel and the end of the loop.
 struct HostResolver::Lookup
 {
     std::mutex mutex;
@@ -63,7 +66,53 @@ struct HostResolver::Lookup
         handler.reset();
         work = {};
     }
+
+    /// Drops the handler unrun. It is destroyed outside the lock, as what it holds may cancel this lookup.
+    void abandon()
+    {
+        std::optional<Handler> dropped;
+        {
+            const std::lock_guard lock(mutex);
+            dropped = std::exchange(handler, std::nullopt);
+            work = {};
+        }
+    }
 };
+
+/// The lookups of one event loop. A lookup's thread may answer after the loop is gone, when nothing may be posted to
+/// it any more: the loop's shutdown abandons the lookups that have not answered yet.
+class HostResolver::Registry : public asio::execution_context::service
+{
+public:
+    static asio::execution_context::id id;
+
+    explicit Registry(asio::execution_context& context) : service(context) {}
+
+    void add(const std::shared_ptr<Lookup>& lookup)
+    {
+        const std::lock_guard lock(m_mutex);
+        std::erase_if(m_lookups, [](const std::weak_ptr<Lookup>& held) { return held.expired(); });
+        m_lookups.push_back(lookup);
+    }
+
+private:
+    void shutdown() override
+    {
+        std::vector<std::weak_ptr<Lookup>> lookups;
+        {
+            const std::lock_guard lock(m_mutex);
+            lookups.swap(m_lookups);
+        }
+        for (const std::weak_ptr<Lookup>& held : lookups)
+            if (const std::shared_ptr<Lookup> lookup = held.lock())
+                lookup->abandon();
+    }
+
+    std::mutex m_mutex;
+    std::vector<std::weak_ptr<Lookup>> m_lookups;
+};
+
+asio::execution_context::id HostResolver::Registry::id;
 
 HostResolver::HostResolver(asio::any_io_executor executor) : m_executor(std::move(executor)) {}
 
@@ -78,6 +127,7 @@ void HostResolver::async_resolve(const std::string& host, const std::string& ser
     m_lookup = std::make_shared<Lookup>();
     m_lookup->handler.emplace(std::move(handler));
     m_lookup->work = asio::prefer(m_executor, asio::execution::outstanding_work.tracked);
+    asio::use_service<Registry>(asio::query(m_executor, asio::execution::context)).add(m_lookup);
 
     std::thread([lookup = m_lookup, host, service, flags] {
         addrinfo hints{};

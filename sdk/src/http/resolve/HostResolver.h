@@ -34,6 +34,7 @@ public:
 
 private:
     struct Lookup;
+    class Registry;
 
     boost::asio::any_io_executor m_executor;
     std::shared_ptr<Lookup> m_lookup;
