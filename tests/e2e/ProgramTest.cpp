@@ -93,13 +93,29 @@ void ProgramTest::start()
 
 void ProgramTest::start(const fs::path& program)
 {
-    m_program = std::make_unique<support::Process>(support::Command{program.string()});
+    launch({program.string()});
+    ASSERT_TRUE(mainWindowShown()) << "no window appeared";
+}
+
+void ProgramTest::launch(const support::Command& command)
+{
+    m_program = std::make_unique<support::Process>(command);
+}
+
+bool ProgramTest::mainWindowShown()
+{
     const bool shown = support::waitUntil([&] {
         m_window = firstWindow("^Pelmora$");
         return !m_window.empty();
     });
-    ASSERT_TRUE(shown) << "no window appeared";
-    support::activateWindow(m_window);
+    if (shown)
+        support::activateWindow(m_window);
+    return shown;
+}
+
+bool ProgramTest::mainWindowVisible()
+{
+    return !firstWindow("^Pelmora$").empty();
 }
 
 bool ProgramTest::dialogShown(const std::string& pattern)

@@ -30,6 +30,12 @@ protected:
     void start();
     /// Starts another copy of the program, such as an installed one.
     void start(const std::filesystem::path& program);
+    /// Starts the program without waiting for its window.
+    void launch(const support::Command& command);
+    /// Waits for the main window, and activates it.
+    [[nodiscard]] bool mainWindowShown();
+    /// Whether the main window is on the screen now.
+    static bool mainWindowVisible();
     /// Closes the window as a user does, and expects a clean exit. The program's output stays readable.
     void close();
 

@@ -167,6 +167,11 @@ void Main::initialize()
     m_advertisingNotificationsManager->start();
 }
 
+bool Main::startsHidden() const
+{
+    return m_settingsViewModel->startsInTray();
+}
+
 QQuickImageProvider* Main::bannerProvider() const
 {
     return m_adReceiver.bannerProvider();
