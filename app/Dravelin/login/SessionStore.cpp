@@ -55,7 +55,9 @@ std::optional<QString> SessionStore::knownSession(bool accountNamed)
 void SessionStore::read(QObject* context, std::function<void(const QString& session)> done)
 {
     const auto deliver = Base::Dispatch::executableInContextThread(context, [done](const QString& session) {
-        rememberStored(session);
+        // Nothing read may also be a keyring out of reach, which must not forget a stored session for good.
+        if (!session.isEmpty())
+            rememberStored(session);
         done(session);
     });
     worker().start([deliver, store = Platform::SecretStore()] { deliver(store.read(sessionKey)); });
