@@ -99,7 +99,9 @@ TEST_F(KilledProgram, killedDuringAVideoItLeavesNothingPartialAndTheNextPasteSav
     start();
     ASSERT_TRUE(coreLoaded());
     paste(post.link());
-    ASSERT_TRUE(support::waitUntil(hasPartialBytes)) << "no part of the video reached the disk";
+    // The cover's part file may fill first: the kill must come once the video is on its way.
+    ASSERT_TRUE(support::waitUntil([&] { return !server.requests(post.videoPath()).empty() && hasPartialBytes(); }))
+        << "no part of the video reached the disk";
     m_program->signal(SIGKILL);
     EXPECT_EQ(m_program->wait(), 128 + SIGKILL);
     EXPECT_THAT(support::listFiles(outputFolder()), Not(testing::Contains(HasSubstr(".mp4"))));

@@ -173,6 +173,11 @@ void Main::initialize()
     m_advertisingNotificationsManager->start();
 }
 
+bool Main::startsHidden() const
+{
+    return m_settingsViewModel->startsInTray();
+}
+
 QQuickImageProvider* Main::bannerProvider() const
 {
     return m_adReceiver.bannerProvider();
@@ -505,6 +510,7 @@ void Main::connectChildren()
     connect(adverts, &AdvertisingNotificationsManager::myFavoritesAdvertTriggered, this, &Main::addMyFavorites);
     connect(adverts, &AdvertisingNotificationsManager::logInAdvertTriggered, m_settingsViewModel.data(),
             &Settings::showAccountTabRequested);
+    connect(m_loginViewModel.data(), &Login::accountRestored, this, &Main::loadContext);
 }
 
 void Main::onStackUpdateTriggered()
@@ -537,7 +543,8 @@ void Main::restoreSettings()
 
 void Main::loadContext()
 {
-    if (m_showOnboarding)
+    // The stacks must not run before the core has the user's account; the login loads the core once it has.
+    if (m_showOnboarding || m_loginViewModel->restoring())
         return;
     const auto context = m_applicationContext.lock();
     if (!context)
