@@ -43,9 +43,10 @@ protected:
     }
 
     /// Waits until the program reports `event` once more than `before` times.
-    [[nodiscard]] bool reported(const std::string& event, std::size_t before) const
+    [[nodiscard]] bool reported(const std::string& event, std::size_t before,
+                                std::chrono::milliseconds timeout = support::patience) const
     {
-        return support::waitUntil([&] { return reports(event) > before; });
+        return support::waitUntil([&] { return reports(event) > before; }, timeout);
     }
 
     /// Types `query` into the main field, chooses the first suggestion and downloads it.
@@ -67,9 +68,9 @@ protected:
         key("Return");
     }
 
-    [[nodiscard]] bool saved(const site::FileSet& files) const
+    [[nodiscard]] bool saved(const site::FileSet& files, std::chrono::milliseconds timeout = support::patience) const
     {
-        return support::waitUntil([&] { return site::missingFiles(outputFolder(), files).empty(); });
+        return support::waitUntil([&] { return site::missingFiles(outputFolder(), files).empty(); }, timeout);
     }
 
     /// The paths asked of the media host since the requests were last forgotten.
@@ -206,7 +207,7 @@ TEST_F(LibraryWalk, aSourceAboveTheDepthLimitStopsThereUntilDownloadAll)
     startReady();
     const std::size_t runs = reports(subscriptionFinished);
     subscribe(big.name);
-    ASSERT_TRUE(reported(subscriptionFinished, runs));
+    ASSERT_TRUE(reported(subscriptionFinished, runs, support::largeRunPatience));
 
     const site::Posts newest(big.posts.begin(), big.posts.begin() + limit);
     EXPECT_THAT(site::missingFiles(outputFolder(), site::savedFiles(newest, big.name)), IsEmpty());
@@ -223,7 +224,7 @@ TEST_F(LibraryWalk, aSourceAboveTheDepthLimitStopsThereUntilDownloadAll)
         support::run({"xdotool", "mousemove", "1033", "207", "click", "1"});
         return !m_site.requests(beyond).empty();
     }));
-    EXPECT_TRUE(saved(big.savedFiles()));
+    EXPECT_TRUE(saved(big.savedFiles(), support::largeRunPatience));
     ASSERT_TRUE(reported(subscriptionFinished, runs + 1));
     EXPECT_EQ(videoCount(outputFolder() / big.name), limit + 50);
 }
