@@ -20,6 +20,8 @@ struct Post
     std::string description;
     int photoCount = 0; ///< 0 for a video.
     std::size_t videoSize = 20'000;
+    /// Its video answers every request with a server error, as a file that the service has lost.
+    bool videoFails = false;
 
     std::string link() const;
     std::string shortLink() const;

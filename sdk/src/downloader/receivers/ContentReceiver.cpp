@@ -167,7 +167,7 @@ std::vector<IndividualMediaItem> ContentReceiver::processPublications(Publicatio
         try {
             std::ranges::move(utils::asIndividualMediaItems(std::move(post)), std::back_inserter(items));
         } catch (...) {
-            countFailedItem();
+            countFailedItem(/*leftPendingItem=*/false);
         }
     }
     return items;
@@ -213,7 +213,9 @@ void ContentReceiver::onMediaDownloaded(ApplicationContextImpl& context, Downloa
 void ContentReceiver::onFinish(Result walkResult)
 {
     leaveMarks(walkResult);
-    subscription().setLastUpdateDate(currentDate());
+    // A stopped walk is no update: the subscription stays due, and its next walk goes on where this one ended.
+    if (!isStopped())
+        subscription().setLastUpdateDate(currentDate());
     subscription().writeToDb();
     // Frees the web view.
     m_source.reset();
@@ -304,7 +306,8 @@ try {
                                        continueWith(&ContentReceiver::onMediaDownloaded));
     return true;
 } catch (...) {
-    countFailedItem();
+    // An item that was filed before the failure is tried again like any other pending one.
+    countFailedItem(subscription().findMediaItem(item.mediaId()) != nullptr);
     return false;
 }
 
@@ -317,10 +320,12 @@ DownloadableMediaItemPtr ContentReceiver::createMediaItem(const IndividualMediaI
 }
 
 /// To be called while the item's exception is being handled.
-void ContentReceiver::countFailedItem()
+void ContentReceiver::countFailedItem(bool leftPendingItem)
 {
     m_log.error("downloadMediaPackImpl: an exception was thrown ('%1%'): %2% ", subscription().name(), exceptionText());
     ++m_statistics.downloadedWithErrors;
+    if (!leftPendingItem)
+        ++m_statistics.untracedFailures;
 }
 
 void ContentReceiver::logStatistics(Result result) const
