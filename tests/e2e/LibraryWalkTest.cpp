@@ -1,10 +1,12 @@
 #include "ProgramTest.h"
 
+#include <support/Answer.h>
 #include <support/Wait.h>
 #include <support/site/SampleWorld.h>
 
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <set>
 
 namespace e2e {
@@ -13,6 +15,35 @@ namespace {
 namespace fs = std::filesystem;
 namespace site = support::site;
 using testing::IsEmpty;
+
+/// Holds back the site's first answer for `path` until `release`, or until it goes out of scope.
+class HeldAnswer
+{
+public:
+    HeldAnswer(site::StandInSite& site, const std::string& path)
+    {
+        site.tamper([path, released = m_released.get_future().share(), asked = asked](const site::Request& request,
+                                                                                      site::Response&) {
+            if (request.path() == path && !asked.hasCome()) {
+                asked(true);
+                released.wait();
+            }
+        });
+    }
+    ~HeldAnswer() { release(); }
+
+    void release()
+    {
+        if (!std::exchange(m_done, true))
+            m_released.set_value();
+    }
+
+    const support::Answer<bool> asked;
+
+private:
+    std::promise<void> m_released;
+    bool m_done = false;
+};
 
 /// The walks of a user's library: single posts, subscriptions and their updates, the depth limit, export and import.
 /// The site comes first, so that it outlives the program.
@@ -227,6 +258,65 @@ TEST_F(LibraryWalk, aSourceAboveTheDepthLimitStopsThereUntilDownloadAll)
     EXPECT_TRUE(saved(big.savedFiles()));
     ASSERT_TRUE(reported(subscriptionFinished, runs + 1));
     EXPECT_EQ(videoCount(outputFolder() / big.name), limit + 50);
+}
+
+TEST_F(LibraryWalk, aVideoThatAlwaysFailsIsTriedAgainByAnUpdateThatReadsNoOlderPage)
+{
+    // alice's second post, on the first of her three pages.
+    const site::Post& failing = m_alice.posts[1];
+    m_site.change([](site::World& world) { world.accounts[0].posts[1].videoFails = true; });
+    startReady();
+    const std::size_t runs = reports(subscriptionFinished);
+    subscribe("alice");
+    ASSERT_TRUE(reported(subscriptionFinished, runs));
+    EXPECT_THAT(site::missingFiles(outputFolder(), m_alice.savedFiles()),
+                testing::ElementsAre(testing::EndsWith("_" + failing.id + ".mp4")));
+
+    m_site.forgetRequests();
+    key("F5"); // Update All
+    ASSERT_TRUE(reported(subscriptionFinished, runs + 1));
+    EXPECT_THAT(m_site.requests("/item_list/"), testing::SizeIs(1));
+    EXPECT_THAT(mediaRequests(), testing::Contains(failing.videoPath()));
+    EXPECT_EQ(reports(subscriptionSucceeded), 0);
+    shoot("failing-video-after-update");
+}
+
+TEST_F(LibraryWalk, aFirstFetchCutShortByQuittingIsNoUpdateAndGoesOnAfterTheRestart)
+{
+    // The video of alice's fourth post, on her second page, is held back until the program has quit.
+    const site::Post& held = m_alice.posts[3];
+    HeldAnswer heldVideo(m_site, held.videoPath());
+    startReady();
+    subscribe("alice");
+    heldVideo.asked.get();
+    shoot("first-fetch-running");
+
+    // Quitting asks first, since a stack is updating, and Quit has the focus. Until the question is up, Return goes to
+    // the empty main field, where it does nothing; the last one may find the window gone.
+    key("ctrl+q");
+    ASSERT_TRUE(support::waitUntil([&] {
+        try {
+            key("Return");
+        } catch (const std::runtime_error&) {
+        }
+        return !m_program->isRunning();
+    }));
+    heldVideo.release();
+    close();
+    EXPECT_EQ(sql("SELECT lastUpdateDate IS NULL FROM Subscriptions"), "1\n");
+    EXPECT_THAT(site::missingFiles(outputFolder(), m_alice.savedFiles()), testing::Not(IsEmpty()));
+
+    // After the restart the stack is due at once, and its fetch goes on by itself.
+    m_site.forgetRequests();
+    start();
+    ASSERT_TRUE(coreLoaded());
+    shoot("after-restart");
+    EXPECT_TRUE(saved(m_alice.savedFiles()));
+    EXPECT_TRUE(reported(subscriptionSucceeded, 0));
+    EXPECT_THAT(mediaRequests(), testing::Contains(held.videoPath()));
+    shoot("fetch-finished");
+    close();
+    EXPECT_EQ(sql("SELECT lastUpdateDate IS NOT NULL FROM Subscriptions"), "1\n");
 }
 
 TEST_F(LibraryWalk, exportedSubscriptionsComeBackAndFillInAFreshHome)

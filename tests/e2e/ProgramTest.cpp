@@ -147,6 +147,15 @@ std::string ProgramTest::settingsText() const
     return {std::istreambuf_iterator<char>(file), {}};
 }
 
+void ProgramTest::shoot(const std::string& name)
+{
+    if (const char* folder = std::getenv("PELMORA_SCREENSHOTS")) {
+        const std::string file = (fs::path(folder) / (name + ".png")).string();
+        support::run({"ffmpeg", "-loglevel", "error", "-f", "x11grab", "-i", std::getenv("DISPLAY"), "-frames:v", "1",
+                      "-y", file});
+    }
+}
+
 bool ProgramTest::hasFile(const fs::path& folder, const std::string& extension, std::uintmax_t size)
 {
     if (!fs::exists(folder))

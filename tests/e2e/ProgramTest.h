@@ -49,6 +49,9 @@ protected:
 
     std::string settingsText() const;
 
+    /// With PELMORA_SCREENSHOTS set to a folder, saves the screen there as `name`.png, for a person to look at.
+    static void shoot(const std::string& name);
+
     static bool hasFile(const std::filesystem::path& folder, const std::string& extension, std::uintmax_t size);
 
     std::unique_ptr<support::Process> m_program;
