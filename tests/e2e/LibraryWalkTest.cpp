@@ -1,12 +1,10 @@
 #include "ProgramTest.h"
 
-#include <support/Answer.h>
 #include <support/Wait.h>
 #include <support/site/SampleWorld.h>
 
 #include <filesystem>
 #include <fstream>
-#include <future>
 #include <set>
 
 namespace e2e {
@@ -15,35 +13,6 @@ namespace {
 namespace fs = std::filesystem;
 namespace site = support::site;
 using testing::IsEmpty;
-
-/// Holds back the site's first answer for `path` until `release`, or until it goes out of scope.
-class HeldAnswer
-{
-public:
-    HeldAnswer(site::StandInSite& site, const std::string& path)
-    {
-        site.tamper([path, released = m_released.get_future().share(), asked = asked](const site::Request& request,
-                                                                                      site::Response&) {
-            if (request.path() == path && !asked.hasCome()) {
-                asked(true);
-                released.wait();
-            }
-        });
-    }
-    ~HeldAnswer() { release(); }
-
-    void release()
-    {
-        if (!std::exchange(m_done, true))
-            m_released.set_value();
-    }
-
-    const support::Answer<bool> asked;
-
-private:
-    std::promise<void> m_released;
-    bool m_done = false;
-};
 
 /// The walks of a user's library: single posts, subscriptions and their updates, the depth limit, export and import.
 /// The site comes first, so that it outlives the program.
@@ -136,6 +105,7 @@ protected:
     static constexpr char searchFinished[] = "ec=Search&ea=Finish";
     static constexpr char subscriptionFinished[] = "ec=Subscription&ea=ReceivingFinish";
     static constexpr char subscriptionSucceeded[] = "ec=Subscription&ea=ReceivingFinish&el=succeeded";
+    static constexpr char subscriptionCancelled[] = "ec=Subscription&ea=ReceivingFinish&el=cancelled";
 };
 
 TEST_F(LibraryWalk, aPostSavedByItsLinkStaysInTheLibraryAfterARestart)
@@ -281,14 +251,14 @@ TEST_F(LibraryWalk, aVideoThatAlwaysFailsIsTriedAgainByAnUpdateThatReadsNoOlderP
     shoot("failing-video-after-update");
 }
 
-TEST_F(LibraryWalk, aFirstFetchCutShortByQuittingIsNoUpdateAndGoesOnAfterTheRestart)
+TEST_F(LibraryWalk, aFirstFetchCutShortByQuittingOrStoppingIsNoUpdateAndGoesOnAfterTheRestart)
 {
-    // The video of alice's fourth post, on her second page, is held back until the program has quit.
-    const site::Post& held = m_alice.posts[3];
-    HeldAnswer heldVideo(m_site, held.videoPath());
+    // Twenty pages, which the web view takes a while to scroll through.
+    const site::Account large{.name = "large", .posts = site::makePosts("large", 60, 20'001)};
+    m_site.change([&](site::World& world) { world.accounts.push_back(large); });
     startReady();
-    subscribe("alice");
-    heldVideo.asked.get();
+    subscribe(large.name);
+    ASSERT_TRUE(support::waitUntil([&] { return !m_site.requests(large.posts.front().videoPath()).empty(); }));
     shoot("first-fetch-running");
 
     // Quitting asks first, since a stack is updating, and Quit has the focus. Until the question is up, Return goes to
@@ -301,19 +271,27 @@ TEST_F(LibraryWalk, aFirstFetchCutShortByQuittingIsNoUpdateAndGoesOnAfterTheRest
         }
         return !m_program->isRunning();
     }));
-    heldVideo.release();
     close();
     EXPECT_EQ(sql("SELECT lastUpdateDate IS NULL FROM Subscriptions"), "1\n");
-    EXPECT_THAT(site::missingFiles(outputFolder(), m_alice.savedFiles()), testing::Not(IsEmpty()));
+    EXPECT_THAT(site::missingFiles(outputFolder(), large.savedFiles()), testing::Not(IsEmpty()));
 
-    // After the restart the stack is due at once, and its fetch goes on by itself.
+    // After the restart the stack is due at once, and its fetch goes on by itself. The stack's own button stops it
+    // this time, and a stopped fetch is no update either.
     m_site.forgetRequests();
     start();
     ASSERT_TRUE(coreLoaded());
     shoot("after-restart");
-    EXPECT_TRUE(saved(m_alice.savedFiles()));
+    ASSERT_TRUE(support::waitUntil([&] { return !m_site.requests(site::mediaHost).empty(); }));
+    updateTheStack();
+    ASSERT_TRUE(reported(subscriptionCancelled, 0));
+    shoot("stopped-by-its-button");
+    close();
+    EXPECT_EQ(sql("SELECT lastUpdateDate IS NULL FROM Subscriptions"), "1\n");
+
+    start();
+    ASSERT_TRUE(coreLoaded());
+    EXPECT_TRUE(saved(large.savedFiles()));
     EXPECT_TRUE(reported(subscriptionSucceeded, 0));
-    EXPECT_THAT(mediaRequests(), testing::Contains(held.videoPath()));
     shoot("fetch-finished");
     close();
     EXPECT_EQ(sql("SELECT lastUpdateDate IS NOT NULL FROM Subscriptions"), "1\n");
