@@ -213,7 +213,7 @@ void ContentReceiver::onMediaDownloaded(ApplicationContextImpl& context, Downloa
 void ContentReceiver::onFinish(Result walkResult)
 {
     leaveMarks(walkResult);
-    // A stopped walk is no update: the subscription stays due, and its next walk goes on where this one ended.
+    // A stopped walk is no update: the subscription stays due, and its next walk fetches what this one left.
     if (!isStopped())
         subscription().setLastUpdateDate(currentDate());
     subscription().writeToDb();
