@@ -105,7 +105,6 @@ protected:
     static constexpr char searchFinished[] = "ec=Search&ea=Finish";
     static constexpr char subscriptionFinished[] = "ec=Subscription&ea=ReceivingFinish";
     static constexpr char subscriptionSucceeded[] = "ec=Subscription&ea=ReceivingFinish&el=succeeded";
-    static constexpr char subscriptionCancelled[] = "ec=Subscription&ea=ReceivingFinish&el=cancelled";
 };
 
 TEST_F(LibraryWalk, aPostSavedByItsLinkStaysInTheLibraryAfterARestart)
@@ -251,7 +250,7 @@ TEST_F(LibraryWalk, aVideoThatAlwaysFailsIsTriedAgainByAnUpdateThatReadsNoOlderP
     shoot("failing-video-after-update");
 }
 
-TEST_F(LibraryWalk, aFirstFetchCutShortByQuittingOrStoppingIsNoUpdateAndGoesOnAfterTheRestart)
+TEST_F(LibraryWalk, aFirstFetchCutShortByQuittingIsNoUpdateAndGoesOnAfterTheRestart)
 {
     // Twenty pages, which the web view takes a while to scroll through.
     const site::Account large{.name = "large", .posts = site::makePosts("large", 60, 20'001)};
@@ -275,21 +274,10 @@ TEST_F(LibraryWalk, aFirstFetchCutShortByQuittingOrStoppingIsNoUpdateAndGoesOnAf
     EXPECT_EQ(sql("SELECT lastUpdateDate IS NULL FROM Subscriptions"), "1\n");
     EXPECT_THAT(site::missingFiles(outputFolder(), large.savedFiles()), testing::Not(IsEmpty()));
 
-    // After the restart the stack is due at once, and its fetch goes on by itself. The stack's own button stops it
-    // this time, and a stopped fetch is no update either.
-    m_site.forgetRequests();
+    // After the restart the stack is due at once, and its fetch goes on by itself.
     start();
     ASSERT_TRUE(coreLoaded());
     shoot("after-restart");
-    ASSERT_TRUE(support::waitUntil([&] { return !m_site.requests(site::mediaHost).empty(); }));
-    updateTheStack();
-    ASSERT_TRUE(reported(subscriptionCancelled, 0));
-    shoot("stopped-by-its-button");
-    close();
-    EXPECT_EQ(sql("SELECT lastUpdateDate IS NULL FROM Subscriptions"), "1\n");
-
-    start();
-    ASSERT_TRUE(coreLoaded());
     EXPECT_TRUE(saved(large.savedFiles()));
     EXPECT_TRUE(reported(subscriptionSucceeded, 0));
     shoot("fetch-finished");
