@@ -64,6 +64,17 @@ void skipOnboarding()
     std::ofstream(home() / ".config/pelmora/Pelmora.conf") << "[Settings]\nShowOnboardingScreen=false\n";
 }
 
+fs::path recordCalls(const std::string& program)
+{
+    const fs::path folder = home() / "recording";
+    const fs::path record = folder / (program + ".txt");
+    fs::create_directories(folder);
+    std::ofstream(folder / program) << "#!/bin/sh\necho \"$@\" >> '" << record.string() << "'\n";
+    fs::permissions(folder / program, fs::perms::owner_all);
+    setenv("PATH", (folder.string() + ":" + std::getenv("PATH")).c_str(), 1);
+    return record;
+}
+
 ProgramTest::~ProgramTest()
 {
     close();
@@ -135,6 +146,13 @@ void ProgramTest::type(const std::string& text)
     support::run({"xdotool", "type", "--window", m_window, "--delay", "20", text});
 }
 
+void ProgramTest::shoot(const std::string& name)
+{
+    if (const char* folder = std::getenv("PELMORA_SCREENSHOTS"))
+        support::run({"ffmpeg", "-loglevel", "error", "-f", "x11grab", "-i", std::getenv("DISPLAY"), "-frames:v", "1",
+                      "-y", (fs::path(folder) / (name + ".png")).string()});
+}
+
 bool ProgramTest::coreLoaded()
 {
     return support::waitUntil(
@@ -145,15 +163,6 @@ std::string ProgramTest::settingsText() const
 {
     std::ifstream file(home() / ".config/pelmora/Pelmora.conf");
     return {std::istreambuf_iterator<char>(file), {}};
-}
-
-void ProgramTest::shoot(const std::string& name)
-{
-    if (const char* folder = std::getenv("PELMORA_SCREENSHOTS")) {
-        const std::string file = (fs::path(folder) / (name + ".png")).string();
-        support::run({"ffmpeg", "-loglevel", "error", "-f", "x11grab", "-i", std::getenv("DISPLAY"), "-frames:v", "1",
-                      "-y", file});
-    }
 }
 
 bool ProgramTest::hasFile(const fs::path& folder, const std::string& extension, std::uintmax_t size)

@@ -20,6 +20,9 @@ std::filesystem::path outputFolder();
 /// Writes settings under which the program starts without its onboarding, so that the core loads at once.
 void skipOnboarding();
 
+/// Puts a program of that name first on the PATH that writes its arguments to the returned file, a line a call.
+std::filesystem::path recordCalls(const std::string& program);
+
 /// The shipped program, driven as a user drives it: keys go to its window through the X server. Every case fails
 /// if a view reported a fault.
 class ProgramTest : public testing::Test
@@ -43,14 +46,13 @@ protected:
 
     void key(const std::string& keys);
     void type(const std::string& text);
+    /// With PELMORA_SCREENSHOTS set to a folder, saves the desktop's screen there as `name`.png.
+    static void shoot(const std::string& name);
 
     /// The usage event that the loaded core sends: the download commands are enabled from then on.
     [[nodiscard]] bool coreLoaded();
 
     std::string settingsText() const;
-
-    /// With PELMORA_SCREENSHOTS set to a folder, saves the screen there as `name`.png, for a person to look at.
-    static void shoot(const std::string& name);
 
     static bool hasFile(const std::filesystem::path& folder, const std::string& extension, std::uintmax_t size);
 

@@ -148,6 +148,12 @@ void ContentReceiver::onPublicationsReceived(ApplicationContextImpl& context, st
                                                                             : Result::MediaReceivingError);
     }
 
+    // A post whose record cannot be read fails like one whose files cannot be saved: the source is not complete, and
+    // a later walk meets it again.
+    const std::uint64_t unreadable = m_source->takeUnreadablePublications();
+    m_statistics.downloadedWithErrors += unreadable;
+    // No item keeps its place in the feed, so the next walk has to read the whole feed to find it.
+    m_statistics.untracedFailures += unreadable;
     m_statistics.unavailable += std::erase_if(
         page, [](const auto& post) { return post.type() == tiktokreceiver::PublicationType::Unsupported; });
     const std::vector<IndividualMediaItem> items = processPublications(std::move(page));
