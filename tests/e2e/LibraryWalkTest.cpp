@@ -229,6 +229,62 @@ TEST_F(LibraryWalk, aSourceAboveTheDepthLimitStopsThereUntilDownloadAll)
     EXPECT_EQ(videoCount(outputFolder() / big.name), limit + 50);
 }
 
+TEST_F(LibraryWalk, aVideoThatAlwaysFailsIsTriedAgainByAnUpdateThatReadsNoOlderPage)
+{
+    // alice's second post, on the first of her three pages.
+    const site::Post& failing = m_alice.posts[1];
+    m_site.change([](site::World& world) { world.accounts[0].posts[1].videoFails = true; });
+    startReady();
+    const std::size_t runs = reports(subscriptionFinished);
+    subscribe("alice");
+    ASSERT_TRUE(reported(subscriptionFinished, runs));
+    EXPECT_THAT(site::missingFiles(outputFolder(), m_alice.savedFiles()),
+                testing::ElementsAre(testing::EndsWith("_" + failing.id + ".mp4")));
+
+    m_site.forgetRequests();
+    key("F5"); // Update All
+    ASSERT_TRUE(reported(subscriptionFinished, runs + 1));
+    EXPECT_THAT(m_site.requests("/item_list/"), testing::SizeIs(1));
+    EXPECT_THAT(mediaRequests(), testing::Contains(failing.videoPath()));
+    EXPECT_EQ(reports(subscriptionSucceeded), 0);
+    shoot("failing-video-after-update");
+}
+
+TEST_F(LibraryWalk, aFirstFetchCutShortByQuittingIsNoUpdateAndGoesOnAfterTheRestart)
+{
+    // Twenty pages, which the web view takes a while to scroll through.
+    const site::Account large{.name = "large", .posts = site::makePosts("large", 60, 20'001)};
+    m_site.change([&](site::World& world) { world.accounts.push_back(large); });
+    startReady();
+    subscribe(large.name);
+    ASSERT_TRUE(support::waitUntil([&] { return !m_site.requests(large.posts.front().videoPath()).empty(); }));
+    shoot("first-fetch-running");
+
+    // Quitting asks first, since a stack is updating, and Quit has the focus. Until the question is up, Return goes to
+    // the empty main field, where it does nothing; the last one may find the window gone.
+    key("ctrl+q");
+    ASSERT_TRUE(support::waitUntil([&] {
+        try {
+            key("Return");
+        } catch (const std::runtime_error&) {
+        }
+        return !m_program->isRunning();
+    }));
+    close();
+    EXPECT_EQ(sql("SELECT lastUpdateDate IS NULL FROM Subscriptions"), "1\n");
+    EXPECT_THAT(site::missingFiles(outputFolder(), large.savedFiles()), testing::Not(IsEmpty()));
+
+    // After the restart the stack is due at once, and its fetch goes on by itself.
+    start();
+    ASSERT_TRUE(coreLoaded());
+    shoot("after-restart");
+    EXPECT_TRUE(saved(large.savedFiles()));
+    EXPECT_TRUE(reported(subscriptionSucceeded, 0));
+    shoot("fetch-finished");
+    close();
+    EXPECT_EQ(sql("SELECT lastUpdateDate IS NOT NULL FROM Subscriptions"), "1\n");
+}
+
 TEST_F(LibraryWalk, aPostWhoseRecordCannotBeReadCostsOnlyItselfAndComesWithTheNextUpdate)
 {
     // Twelve posts on three pages; the sixth, on the second page, has a date that is no number.

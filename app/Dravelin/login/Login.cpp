@@ -47,9 +47,11 @@ Outcome failure(AuthorisationResult result)
     case AuthorisationResult::UnexpectedError:
         return {"Unexpected Error", Login::tr("Couldn't log in to the account. Unexpected error."),
                 "failed | unexpected error"};
-    default:
-        return {{}, {}, QString("failed | error %1").arg(static_cast<int>(result))};
+    case AuthorisationResult::Succeeded:
+    case AuthorisationResult::Cancelled:
+        break;
     }
+    return {{}, {}, QString("failed | error %1").arg(static_cast<int>(result))};
 }
 
 void push(Notification::NotificationData data)
