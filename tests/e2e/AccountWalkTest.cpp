@@ -4,6 +4,8 @@
 #include <support/Wait.h>
 #include <support/site/SampleWorld.h>
 
+#include <corvane/Addresses.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -28,9 +30,9 @@ enum class Menu
 class AccountWalk : public ProgramTest, protected site::SampleWorld
 {
 protected:
-    void startReady()
+    void startReady(const std::vector<std::string>& arguments = {})
     {
-        start();
+        start(PELMORA_PROGRAM, arguments);
         ASSERT_TRUE(coreLoaded());
     }
 
@@ -169,7 +171,10 @@ TEST_F(AccountWalk, aProxyWithAPasswordSetOnTheSettingsPageCarriesEveryRequestTo
     const support::ProxyLogin login{.user = "walker", .password = "pass.word-9"};
     const support::Tinyproxy proxy(login, "127.0.0.2");
     skipOnboardingAtHighIntensity();
-    startReady();
+    // A build without the maker's domain checks for updates only with a feed named.
+    const std::vector<std::string> updateFeed{
+        "--appcast", std::string("https://") + corvane::addresses::makerDownloadHost + "/app/appcast/pelmora.xml"};
+    startReady(updateFeed);
 
     // Tools, "Preferences...", its third page, and the fields after the type; Return applies them. The host is
     // spelled as a user may type it, which the web engine does not match with the proxy's password by itself.
@@ -202,7 +207,7 @@ TEST_F(AccountWalk, aProxyWithAPasswordSetOnTheSettingsPageCarriesEveryRequestTo
     // start, such as the check for an update, which the site also stands in for.
     close();
     EXPECT_EQ(storedSecret("Proxy%2FproxyPassword"), login.password);
-    startReady();
+    startReady(updateFeed);
     EXPECT_TRUE(support::waitUntil([&] { return !m_site.requests("/appcast/").empty(); }));
     // The reachability check of the start, too.
     const auto probed = [&] {
