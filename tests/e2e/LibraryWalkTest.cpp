@@ -228,6 +228,17 @@ TEST_F(LibraryWalk, aSourceAboveTheDepthLimitStopsThereUntilDownloadAll)
     EXPECT_EQ(videoCount(outputFolder() / big.name), limit + 50);
 }
 
+// The search finds an account of the same name too, and lists it first; the "#" tells which one is meant.
+TEST_F(LibraryWalk, aNameTypedWithAHashSubscribesTheHashtagAndNotTheAccountOfThatName)
+{
+    const site::Account namesake{.name = m_cats.name, .posts = site::makePosts(m_cats.name, 2, 20'001)};
+    m_site.change([&](site::World& world) { world.accounts.push_back(namesake); });
+    startReady();
+    subscribe("#" + m_cats.name);
+    EXPECT_TRUE(saved(site::savedFiles(m_cats.posts, "#cats")));
+    EXPECT_FALSE(fs::exists(outputFolder() / namesake.name));
+}
+
 TEST_F(LibraryWalk, exportedSubscriptionsComeBackAndFillInAFreshHome)
 {
     const fs::path exported = home() / "library.dvl";
