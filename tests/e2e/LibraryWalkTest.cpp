@@ -234,8 +234,11 @@ TEST_F(LibraryWalk, aNameTypedWithAHashSubscribesTheHashtagAndNotTheAccountOfTha
     const site::Account namesake{.name = m_cats.name, .posts = site::makePosts(m_cats.name, 2, 20'001)};
     m_site.change([&](site::World& world) { world.accounts.push_back(namesake); });
     startReady();
+    const std::size_t runs = reports(subscriptionFinished);
     subscribe("#" + m_cats.name);
     EXPECT_TRUE(saved(site::savedFiles(m_cats.posts, "#cats")));
+    // Closing while a run goes on would ask whether to quit.
+    ASSERT_TRUE(reported(subscriptionFinished, runs));
     EXPECT_FALSE(fs::exists(outputFolder() / namesake.name));
 }
 
