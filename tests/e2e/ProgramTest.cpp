@@ -102,9 +102,12 @@ void ProgramTest::start()
     start(PELMORA_PROGRAM);
 }
 
-void ProgramTest::start(const fs::path& program)
+void ProgramTest::start(const fs::path& program, const std::vector<std::string>& arguments)
 {
-    m_program = std::make_unique<support::Process>(support::Command{program.string()});
+    // The usage events are logged then, whether or not this build has anybody to send them to.
+    support::Command command{program.string(), "--log", "Feedback"};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    m_program = std::make_unique<support::Process>(command);
     const bool shown = support::waitUntil([&] {
         m_window = firstWindow("^Pelmora$");
         return !m_window.empty();

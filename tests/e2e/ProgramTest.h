@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace e2e {
 
@@ -31,8 +32,8 @@ protected:
     ~ProgramTest() override;
 
     void start();
-    /// Starts another copy of the program, such as an installed one.
-    void start(const std::filesystem::path& program);
+    /// Starts another copy of the program, such as an installed one, with `arguments` besides those of every start.
+    void start(const std::filesystem::path& program, const std::vector<std::string>& arguments = {});
     /// Closes the window as a user does, and expects a clean exit. The program's output stays readable.
     void close();
 

@@ -13,6 +13,8 @@
 #include <corvane/tcp/ssl.h>
 #include <corvane/utils/Ascii.h>
 
+#include "resolve/HostResolver.h"
+
 #include <boost/asio/coroutine.hpp>
 #include <boost/asio/error.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -204,7 +206,7 @@ struct pool::impl::connect_state
     ProxyServer proxy;
     asio::steady_timer deadline;
     asio::steady_timer pause;
-    asio::ip::tcp::resolver resolver;
+    HostResolver resolver;
     /// The target's addresses, tried in turn; only its port where the proxy looks the target up.
     std::vector<asio::ip::tcp::endpoint> targets;
     std::vector<asio::ip::tcp::endpoint>::const_iterator cursor;

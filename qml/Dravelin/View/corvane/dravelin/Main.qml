@@ -234,6 +234,7 @@ VitrelViews.MainLayout {
     Connections {
         target: root.viewModel
         function onStateChanged() { messages.processState() }
+        function onAppDbLoadingFailed() { messages.reportAppDbFailure(true) }
     }
     Connections {
         target: root.settingsViewModel
