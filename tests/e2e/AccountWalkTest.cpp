@@ -195,6 +195,8 @@ TEST_F(AccountWalk, aProxyWithAPasswordSetOnTheSettingsPageCarriesEveryRequestTo
         << testing::PrintToString(site::missingFiles(outputFolder(), liked));
     ASSERT_TRUE(support::waitUntil([&] { return finished("Liked"); }));
     EXPECT_FALSE(m_site.requests("/login").empty());
+    // The first check for an update, some seconds after the start, also goes through the proxy that was set since.
+    EXPECT_TRUE(support::waitUntil([&] { return !m_site.requests("/appcast/").empty(); }));
 
     // After a restart the proxy comes back from the settings and the secret store, and carries the requests of the
     // start, such as the check for an update, which the site also stands in for.

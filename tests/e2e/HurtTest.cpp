@@ -43,11 +43,13 @@ std::vector<std::string> partialFiles()
     return partial;
 }
 
-bool hasPartialBytes()
+/// Whether a partial file holds the first bytes of `content`. Other files, such as a post's cover, are written under
+/// the same kind of name first, so only the bytes tell which download a partial file belongs to.
+bool holdsBeginningOf(const std::string& content)
 {
     for (const std::string& file : partialFiles()) {
-        std::error_code error;
-        if (fs::file_size(outputFolder() / file, error) > 0 && !error)
+        const std::string held = support::readFile(outputFolder() / file);
+        if (!held.empty() && content.starts_with(held))
             return true;
     }
     return false;
@@ -99,7 +101,9 @@ TEST_F(KilledProgram, killedDuringAVideoItLeavesNothingPartialAndTheNextPasteSav
     start();
     ASSERT_TRUE(coreLoaded());
     paste(post.link());
-    ASSERT_TRUE(support::waitUntil(hasPartialBytes)) << "no part of the video reached the disk";
+    ASSERT_TRUE(support::waitUntil([&] {
+        return !server.requests(post.videoPath()).empty() && holdsBeginningOf(site::videoBytes(post));
+    })) << "no part of the video reached the disk";
     m_program->signal(SIGKILL);
     EXPECT_EQ(m_program->wait(), 128 + SIGKILL);
     EXPECT_THAT(support::listFiles(outputFolder()), Not(testing::Contains(HasSubstr(".mp4"))));
@@ -113,7 +117,7 @@ TEST_F(KilledProgram, killedDuringAVideoItLeavesNothingPartialAndTheNextPasteSav
     const fs::path video = outputFolder() / "Single videos" / "ana_1700000000_7101.mp4";
     EXPECT_TRUE(support::waitUntil([&] { return support::readFile(video) == site::videoBytes(post); }))
         << "the video is not on disk whole";
-    EXPECT_TRUE(support::waitUntil([] { return partialFiles().empty(); })) << partialFiles().front();
+    EXPECT_TRUE(support::waitUntil([] { return partialFiles().empty(); })) << testing::PrintToString(partialFiles());
 
     // The password moved from the settings into the secret store, which only its owner may read.
     EXPECT_THAT(settingsText(), Not(HasSubstr(proxyPassword)));

@@ -43,9 +43,10 @@ protected:
     }
 
     /// Waits until the program reports `event` once more than `before` times.
-    [[nodiscard]] bool reported(const std::string& event, std::size_t before) const
+    [[nodiscard]] bool reported(const std::string& event, std::size_t before,
+                                std::chrono::milliseconds timeout = support::patience) const
     {
-        return support::waitUntil([&] { return reports(event) > before; });
+        return support::waitUntil([&] { return reports(event) > before; }, timeout);
     }
 
     /// Types `query` into the main field, chooses the first suggestion and downloads it.
@@ -67,9 +68,9 @@ protected:
         key("Return");
     }
 
-    [[nodiscard]] bool saved(const site::FileSet& files) const
+    [[nodiscard]] bool saved(const site::FileSet& files, std::chrono::milliseconds timeout = support::patience) const
     {
-        return support::waitUntil([&] { return site::missingFiles(outputFolder(), files).empty(); });
+        return support::waitUntil([&] { return site::missingFiles(outputFolder(), files).empty(); }, timeout);
     }
 
     /// The paths asked of the media host since the requests were last forgotten.
@@ -206,7 +207,7 @@ TEST_F(LibraryWalk, aSourceAboveTheDepthLimitStopsThereUntilDownloadAll)
     startReady();
     const std::size_t runs = reports(subscriptionFinished);
     subscribe(big.name);
-    ASSERT_TRUE(reported(subscriptionFinished, runs));
+    ASSERT_TRUE(reported(subscriptionFinished, runs, support::largeRunPatience));
 
     const site::Posts newest(big.posts.begin(), big.posts.begin() + limit);
     EXPECT_THAT(site::missingFiles(outputFolder(), site::savedFiles(newest, big.name)), IsEmpty());
@@ -223,7 +224,7 @@ TEST_F(LibraryWalk, aSourceAboveTheDepthLimitStopsThereUntilDownloadAll)
         support::run({"xdotool", "mousemove", "1033", "207", "click", "1"});
         return !m_site.requests(beyond).empty();
     }));
-    EXPECT_TRUE(saved(big.savedFiles()));
+    EXPECT_TRUE(saved(big.savedFiles(), support::largeRunPatience));
     ASSERT_TRUE(reported(subscriptionFinished, runs + 1));
     EXPECT_EQ(videoCount(outputFolder() / big.name), limit + 50);
 }
@@ -240,6 +241,62 @@ TEST_F(LibraryWalk, aNameTypedWithAHashSubscribesTheHashtagAndNotTheAccountOfTha
     // Closing while a run goes on would ask whether to quit.
     ASSERT_TRUE(reported(subscriptionFinished, runs));
     EXPECT_FALSE(fs::exists(outputFolder() / namesake.name));
+}
+
+TEST_F(LibraryWalk, aVideoThatAlwaysFailsIsTriedAgainByAnUpdateThatReadsNoOlderPage)
+{
+    // alice's second post, on the first of her three pages.
+    const site::Post& failing = m_alice.posts[1];
+    m_site.change([](site::World& world) { world.accounts[0].posts[1].videoFails = true; });
+    startReady();
+    const std::size_t runs = reports(subscriptionFinished);
+    subscribe("alice");
+    ASSERT_TRUE(reported(subscriptionFinished, runs));
+    EXPECT_THAT(site::missingFiles(outputFolder(), m_alice.savedFiles()),
+                testing::ElementsAre(testing::EndsWith("_" + failing.id + ".mp4")));
+
+    m_site.forgetRequests();
+    key("F5"); // Update All
+    ASSERT_TRUE(reported(subscriptionFinished, runs + 1));
+    EXPECT_THAT(m_site.requests("/item_list/"), testing::SizeIs(1));
+    EXPECT_THAT(mediaRequests(), testing::Contains(failing.videoPath()));
+    EXPECT_EQ(reports(subscriptionSucceeded), 0);
+    shoot("failing-video-after-update");
+}
+
+TEST_F(LibraryWalk, aFirstFetchCutShortByQuittingIsNoUpdateAndGoesOnAfterTheRestart)
+{
+    // Twenty pages, which the web view takes a while to scroll through.
+    const site::Account large{.name = "large", .posts = site::makePosts("large", 60, 20'001)};
+    m_site.change([&](site::World& world) { world.accounts.push_back(large); });
+    startReady();
+    subscribe(large.name);
+    ASSERT_TRUE(support::waitUntil([&] { return !m_site.requests(large.posts.front().videoPath()).empty(); }));
+    shoot("first-fetch-running");
+
+    // Quitting asks first, since a stack is updating, and Quit has the focus. Until the question is up, Return goes to
+    // the empty main field, where it does nothing; the last one may find the window gone.
+    key("ctrl+q");
+    ASSERT_TRUE(support::waitUntil([&] {
+        try {
+            key("Return");
+        } catch (const std::runtime_error&) {
+        }
+        return !m_program->isRunning();
+    }));
+    close();
+    EXPECT_EQ(sql("SELECT lastUpdateDate IS NULL FROM Subscriptions"), "1\n");
+    EXPECT_THAT(site::missingFiles(outputFolder(), large.savedFiles()), testing::Not(IsEmpty()));
+
+    // After the restart the stack is due at once, and its fetch goes on by itself.
+    start();
+    ASSERT_TRUE(coreLoaded());
+    shoot("after-restart");
+    EXPECT_TRUE(saved(large.savedFiles()));
+    EXPECT_TRUE(reported(subscriptionSucceeded, 0));
+    shoot("fetch-finished");
+    close();
+    EXPECT_EQ(sql("SELECT lastUpdateDate IS NOT NULL FROM Subscriptions"), "1\n");
 }
 
 TEST_F(LibraryWalk, aPostWhoseRecordCannotBeReadCostsOnlyItselfAndComesWithTheNextUpdate)

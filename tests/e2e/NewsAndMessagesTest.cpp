@@ -185,7 +185,9 @@ protected:
         for (int pass = 0; pass < 2; ++pass) {
             const fs::path file = support::makeTemporaryFolder() / "window.png";
             picture.save(file.c_str());
-            std::istringstream table(support::run({"tesseract", file, "-", "tsv"}));
+            // Tesseract's threads wait for each other by spinning: with a few copies beside it on a loaded machine,
+            // one page took minutes instead of half a second.
+            std::istringstream table(support::run({"env", "OMP_THREAD_LIMIT=1", "tesseract", file, "-", "tsv"}));
             std::string line;
             std::getline(table, line); // The column names.
             while (std::getline(table, line)) {

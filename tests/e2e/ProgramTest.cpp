@@ -104,16 +104,33 @@ void ProgramTest::start()
 
 void ProgramTest::start(const fs::path& program, const std::vector<std::string>& arguments)
 {
-    // The usage events are logged then, whether or not this build has anybody to send them to.
-    support::Command command{program.string(), "--log", "Feedback"};
+    support::Command command{program.string()};
     command.insert(command.end(), arguments.begin(), arguments.end());
+    launch(command);
+    ASSERT_TRUE(mainWindowShown()) << "no window appeared";
+}
+
+void ProgramTest::launch(support::Command command)
+{
+    // The usage events are logged then, whether or not this build has anybody to send them to.
+    command.insert(command.begin() + 1, {"--log", "Feedback"});
     m_program = std::make_unique<support::Process>(command);
+}
+
+bool ProgramTest::mainWindowShown()
+{
     const bool shown = support::waitUntil([&] {
         m_window = firstWindow("^Pelmora$");
         return !m_window.empty();
     });
-    ASSERT_TRUE(shown) << "no window appeared";
-    support::activateWindow(m_window);
+    if (shown)
+        support::activateWindow(m_window);
+    return shown;
+}
+
+bool ProgramTest::mainWindowVisible()
+{
+    return !firstWindow("^Pelmora$").empty();
 }
 
 bool ProgramTest::dialogShown(const std::string& pattern)

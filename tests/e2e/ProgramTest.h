@@ -34,6 +34,12 @@ protected:
     void start();
     /// Starts another copy of the program, such as an installed one, with `arguments` besides those of every start.
     void start(const std::filesystem::path& program, const std::vector<std::string>& arguments = {});
+    /// Starts the program, `command` naming it first, without waiting for its window.
+    void launch(support::Command command);
+    /// Waits for the main window, and activates it.
+    [[nodiscard]] bool mainWindowShown();
+    /// Whether the main window is on the screen now.
+    static bool mainWindowVisible();
     /// Closes the window as a user does, and expects a clean exit. The program's output stays readable.
     void close();
 

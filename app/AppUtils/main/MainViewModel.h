@@ -31,6 +31,9 @@ public:
     /// The check that the user asks for: its answer shows, whatever it is.
     Q_INVOKABLE void checkUpdates();
 
+    /// Whether the main window stays hidden at the start, as a program in the tray does.
+    virtual bool startsHidden() const { return false; }
+
     /// "app.db" becomes "app_<version>_<today>.db", with "_<index>" after the date for an index above 0.
     static QString backupFileName(const QString& path, int index);
 

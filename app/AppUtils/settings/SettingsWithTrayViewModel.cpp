@@ -1,5 +1,6 @@
 #include <AppUtils/settings/SettingsWithTrayViewModel.h>
 
+#include <Base/system/AutoStart.h>
 #include <Gui/system/SystemNotificationCenter.h>
 #include <Mvvm/Dialog.h>
 
@@ -59,6 +60,11 @@ void SettingsWithTrayViewModel::setSystemTrayIconVisible(bool visible)
     emit systemTrayIconVisibleChanged();
     applyTrayIcon();
     QSettings().setValue(iconVisibleKey, visible);
+}
+
+bool SettingsWithTrayViewModel::startsInTray() const
+{
+    return Base::AutoStart::autoStarted() && m_trayIcon && systemTrayAvailable() && m_systemTrayIconVisible;
 }
 
 std::unique_ptr<SettingsViewModel::Restorer> SettingsWithTrayViewModel::createRestorer(QSettings& settings)

@@ -25,6 +25,8 @@ public:
     bool systemTrayIconVisible() const { return m_systemTrayIconVisible; }
     /// Ignored on a desktop without a tray.
     void setSystemTrayIconVisible(bool visible);
+    /// Whether the main window starts hidden: after a start at log-in, once restored with the icon shown.
+    bool startsInTray() const;
 
 signals:
     void systemTrayIconVisibleChanged();

@@ -70,8 +70,6 @@ int AppInitializer::run(int& argc, char** argv)
     applyLogOption();
     Base::Log::info(QString("args: %1").arg(arguments.join(' ')));
     Base::Log::info(QString("app settings path: %1").arg(QSettings().fileName()));
-    applyStoredProxy();
-    startCrashReporting();
     initLanguage();
     if (m_updateParameters->isUpdated()) {
         Base::Log::info("updated successfully");
@@ -84,6 +82,9 @@ int AppInitializer::run(int& argc, char** argv)
         m_application->sendMessage(arguments.join(' '));
         return EXIT_SUCCESS;
     }
+    // Only after the hand-over: the proxy's password is a secret, and the keyring may keep a reader waiting.
+    applyStoredProxy();
+    startCrashReporting();
 
     QTimer::singleShot(0, m_application.get(), &Gui::SystemNotificationCenter::authorize);
     initAnalytics();

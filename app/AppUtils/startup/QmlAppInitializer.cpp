@@ -108,7 +108,8 @@ void AppInitializer::applyOpenGlOption() const
 void AppInitializer::showMainWindow(MainViewModel& viewModel)
 {
     try {
-        m_dialogHost->showDialog(m_mainViewUrl, &viewModel, Dialog::MainWindow);
+        m_dialogHost->showDialog(m_mainViewUrl, &viewModel, Dialog::MainWindow, /*parent=*/nullptr,
+                                 /*hideView=*/viewModel.startsHidden());
     } catch (const std::exception& error) {
         reportShowFailed(error.what());
         throw;

@@ -4,9 +4,9 @@
 #include <Authentication/TikTokService.h>
 #include <Base/core/Dispatch.h>
 #include <Base/log/Log.h>
+#include <Dravelin/login/SessionStore.h>
 #include <Feedback/analytics/Analytics.h>
 #include <Notification/Center.h>
-#include <Platform/SecretStore.h>
 #include <corvane/downloader/ApplicationContext.h>
 #include <corvane/webengine/CookieUtils.h>
 #include <corvane/webengine/EngineAvailability.h>
@@ -24,30 +24,9 @@ namespace {
 using AppUtils::Qml::AuthState;
 using corvane::dravelin::AuthorisationResult;
 
-/// The session cookies are a secret: they live in the secret store under this name, never in the settings.
-constexpr char sessionKey[] = "Settings/SessionIdCookies";
 constexpr char avatarUrlKey[] = "Settings/AvatarUrl";
 constexpr char usernameKey[] = "Settings/Username";
 constexpr char showLoginAdvertKey[] = "Advertising/ShowLogin";
-
-QString loadSession()
-{
-    // An older release kept the cookies in the clear: they move to the secret store.
-    QSettings settings;
-    if (const QVariant plain = settings.value(sessionKey); plain.isValid()) {
-        if (Platform::SecretStore().write(sessionKey, plain.toString()))
-            settings.remove(sessionKey);
-        return plain.toString();
-    }
-    return Platform::SecretStore().read(sessionKey);
-}
-
-void saveSession(const QString& session)
-{
-    if (!Platform::SecretStore().write(sessionKey, session))
-        Base::Log::error("Login", "The session could not be stored");
-    QSettings().remove(sessionKey);
-}
 
 struct Outcome
 {
@@ -68,9 +47,11 @@ Outcome failure(AuthorisationResult result)
     case AuthorisationResult::UnexpectedError:
         return {"Unexpected Error", Login::tr("Couldn't log in to the account. Unexpected error."),
                 "failed | unexpected error"};
-    default:
-        return {{}, {}, QString("failed | error %1").arg(static_cast<int>(result))};
+    case AuthorisationResult::Succeeded:
+    case AuthorisationResult::Cancelled:
+        break;
     }
+    return {{}, {}, QString("failed | error %1").arg(static_cast<int>(result))};
 }
 
 void push(Notification::NotificationData data)
@@ -90,6 +71,8 @@ Login::~Login()
 {
     // The service watches the profile's cookies, so it goes first.
     m_authService.reset();
+    // A sign-out just before the end must not sign the next start in.
+    SessionStore::waitForWrites();
 }
 
 void Login::init(const std::weak_ptr<corvane::dravelin::ApplicationContext>& context)
@@ -98,9 +81,39 @@ void Login::init(const std::weak_ptr<corvane::dravelin::ApplicationContext>& con
     loadAccountFromSettings();
     if (m_profile)
         m_profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
-    const QString session = loadSession();
-    setState(session.isEmpty() ? AuthState::LoggedOutState : AuthState::LoggedInState);
+    if (!m_session)
+        m_session = SessionStore::knownSession(/*accountNamed=*/!m_username.isEmpty());
+    if (m_session)
+        return restoreAccount();
 
+    // Signed out until the store answers, and the core needs an account meanwhile.
+    setState(AuthState::LoggedOutState);
+    installAccount({});
+    if (std::exchange(m_restoring, true))
+        return;
+    SessionStore::read(this, [this](const QString& session) { onSessionRead(session); });
+}
+
+void Login::onSessionRead(const QString& session)
+{
+    m_restoring = false;
+    // A sign-in or a sign-out meanwhile knows better than the store did.
+    if (!m_session) {
+        m_session = session;
+        if (!session.isEmpty())
+            restoreAccount();
+    }
+    emit accountRestored();
+}
+
+void Login::restoreAccount()
+{
+    setState(m_session->isEmpty() ? AuthState::LoggedOutState : AuthState::LoggedInState);
+    installAccount(*m_session);
+}
+
+void Login::installAccount(const QString& session)
+{
     const auto core = m_applicationContext.lock();
     if (!core)
         return;
@@ -229,6 +242,12 @@ void Login::setAvatarUrl(const QString& avatarUrl)
     m_avatarUrl = avatarUrl;
     QSettings().setValue(avatarUrlKey, avatarUrl);
     emit avatarUrlChanged();
+}
+
+void Login::saveSession(const QString& session)
+{
+    if (std::exchange(m_session, session) != session)
+        SessionStore::write(session);
 }
 
 void Login::setState(AuthState state)

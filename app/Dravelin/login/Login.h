@@ -8,6 +8,7 @@
 #include <QSharedPointer>
 
 #include <memory>
+#include <optional>
 
 class QWebEngineProfile;
 
@@ -22,7 +23,8 @@ class TikTokService;
 namespace Dravelin::ViewModel {
 
 /// Signs the user in to their own account inside the application, so that the core reaches private accounts and the
-/// user's liked and favourite posts. The session outlives restarts in the secret store. GUI thread only.
+/// user's liked and favourite posts. The session outlives restarts in the secret store, which is read in the background
+/// at the first start of a core: the state shows the user signed out until then. GUI thread only.
 class Login : public QObject
 {
     Q_OBJECT
@@ -35,8 +37,10 @@ public:
     ~Login() override;
 
     /// Restores the stored account into a core that has just been built. The core must outlive this object's use
-    /// of it; a gone core is skipped.
+    /// of it; a gone core is skipped. While the secret store is read, the core has a signed-out account, and
+    /// `restoring` is true until `accountRestored`.
     void init(const std::weak_ptr<corvane::dravelin::ApplicationContext>& context);
+    bool restoring() const { return m_restoring; }
 
     QString username() const { return m_username; }
     QString avatarUrl() const { return m_avatarUrl; }
@@ -49,6 +53,8 @@ signals:
     void avatarUrlChanged();
     void usernameChanged();
     void stateChanged();
+    /// The stored session has been read and the last core given to `init` has it.
+    void accountRestored();
 
 private slots:
     void onAuthenticationCompleted();
@@ -61,6 +67,10 @@ private:
     void setAvatarUrl(const QString& avatarUrl);
     void setState(AppUtils::Qml::AuthState state);
     void loadAccountFromSettings();
+    void onSessionRead(const QString& session);
+    void restoreAccount();
+    void installAccount(const QString& session);
+    void saveSession(const QString& session);
     void logOutIfSessionEnded(const QString& session);
     void showSessionEndedNotification();
 
@@ -71,6 +81,9 @@ private:
     AppUtils::Qml::AuthState m_state = AppUtils::Qml::AuthState::LoggedOutState;
     std::shared_ptr<corvane::Controller> m_logInController;
     std::weak_ptr<corvane::dravelin::ApplicationContext> m_applicationContext;
+    /// As last read or written, once known.
+    std::optional<QString> m_session;
+    bool m_restoring = false;
 };
 
 } // namespace Dravelin::ViewModel

@@ -33,60 +33,65 @@ constexpr int stackOrderMigrationVersion = 1;
 
 QString loadingLabel(ApplicationContextLoadingResult result)
 {
-    switch (static_cast<int>(result)) {
-    case 0:
+    using enum ApplicationContextLoadingResult;
+    switch (result) {
+    case Success:
         return "succeeded";
-    case 1:
+    case DatabaseAlreadyExists:
         return "failed | database already exists";
-    case 2:
+    case DatabaseVersionDowngradingError:
         return "failed | database version downgrading error";
-    case 3:
+    case DatabaseCreationError:
         return "failed | database creation error";
-    case 4:
+    case DatabaseLoadingError:
         return "failed | database loading error";
-    case 5:
+    case CoreInitError:
         return "failed | core init error";
-    case 6:
+    case SubscriptionReceiversModeratorCreationError:
         return "failed | subscription receivers moderator creation error";
-    default:
-        return QString("failed | error %1").arg(static_cast<int>(result));
+    case SingleMediaReceiverCreationError:
+    case WatermarkRemoverCreationError:
+        break;
     }
+    return QString("failed | error %1").arg(static_cast<int>(result));
 }
 
 std::optional<Main::State> stateAfterLoading(ApplicationContextLoadingResult result)
 {
-    switch (static_cast<int>(result)) {
-    case 0:
+    using enum ApplicationContextLoadingResult;
+    switch (result) {
+    case Success:
         return Main::DoneState;
-    case 2:
+    case DatabaseVersionDowngradingError:
         return Main::DowngradeRegistered;
-    case 3:
+    case DatabaseCreationError:
         return Main::DatabaseCreatingFailed;
-    case 4:
-    case 6:
-    case 7:
-    case 8:
+    case DatabaseLoadingError:
+    case SubscriptionReceiversModeratorCreationError:
+    case SingleMediaReceiverCreationError:
+    case WatermarkRemoverCreationError:
         return Main::DatabaseLoadingFailed;
-    case 5:
+    case CoreInitError:
         return Main::SettingsLoadFailed;
-    default:
-        return std::nullopt;
+    case DatabaseAlreadyExists:
+        break;
     }
+    return std::nullopt;
 }
 
 int importExportResult(corvane::dravelin::ImportExportResult result)
 {
-    switch (static_cast<int>(result)) {
-    case 0:
+    using enum corvane::dravelin::ImportExportResult;
+    switch (result) {
+    case Success:
         return ImportExportStacksResultNamespace::Success;
-    case 1:
-    case 2:
+    case DeserializingError:
+    case SerializingError:
         return ImportExportStacksResultNamespace::SerializingError;
-    case 3:
+    case FileError:
         return ImportExportStacksResultNamespace::FileOpeningError;
-    default:
-        return ImportExportStacksResultNamespace::UnexpectedError;
     }
+    return ImportExportStacksResultNamespace::UnexpectedError;
 }
 
 /// A typed name is an account unless it is marked as a hashtag.
@@ -171,6 +176,11 @@ void Main::initialize()
     onContextLoaded(m_state);
     connectSettings();
     m_advertisingNotificationsManager->start();
+}
+
+bool Main::startsHidden() const
+{
+    return m_settingsViewModel->startsInTray();
 }
 
 QQuickImageProvider* Main::bannerProvider() const
@@ -505,6 +515,7 @@ void Main::connectChildren()
     connect(adverts, &AdvertisingNotificationsManager::myFavoritesAdvertTriggered, this, &Main::addMyFavorites);
     connect(adverts, &AdvertisingNotificationsManager::logInAdvertTriggered, m_settingsViewModel.data(),
             &Settings::showAccountTabRequested);
+    connect(m_loginViewModel.data(), &Login::accountRestored, this, &Main::loadContext);
 }
 
 void Main::onStackUpdateTriggered()
@@ -537,7 +548,8 @@ void Main::restoreSettings()
 
 void Main::loadContext()
 {
-    if (m_showOnboarding)
+    // The stacks must not run before the core has the user's account; the login loads the core once it has.
+    if (m_showOnboarding || m_loginViewModel->restoring())
         return;
     const auto context = m_applicationContext.lock();
     if (!context)

@@ -95,6 +95,9 @@ public:
     SearchFilters* filtersViewModel() const { return m_filtersViewModel.data(); }
     SuggestionsList* suggestionsViewModel() const { return m_suggestionsViewModel.get(); }
 
+    /// Started at log-in with the tray icon on, the window waits in the tray.
+    bool startsHidden() const override;
+
     bool showOnboarding() const { return m_showOnboarding; }
     /// Leaving the onboarding screen starts loading the core.
     void setShowOnboarding(bool show);

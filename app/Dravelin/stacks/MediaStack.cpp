@@ -20,41 +20,39 @@ using corvane::dravelin::MediaSourceType;
 using corvane::subscriptiondownloader::SubscriptionLoadState;
 
 constexpr char limitedKey[] = "limited";
-/// The core's value for a run that stopped at the part limit.
-constexpr int depthLimitReached = 5;
 
 QString resultText(ContentReceivingResult result)
 {
-    switch (static_cast<int>(result)) {
-    case 0:
+    using enum ContentReceivingResult;
+    switch (result) {
+    case Succeeded:
         return "succeeded";
-    case 1:
+    case Cancelled:
         return "cancelled";
-    case 2:
+    case InvalidType:
         return "failed | invalid type";
-    case 3:
+    case InvalidName:
         return "failed | invalid name";
-    case depthLimitReached:
+    case DepthLimitReached:
         return "failed | depth download limit reached";
-    case 6:
+    case InfoReceivingError:
         return "failed | subscription info receiving error";
-    case 7:
+    case MediaReceivingError:
         return "failed | subscription media receiving error";
-    case 8:
+    case MediaReceivingErrorOnServiceSide:
         return "failed | subscription media receiving tiktok error";
-    case 9:
+    case DirectoryCreationError:
         return "failed | download directory creation error";
-    case 10:
+    case MediaDownloadingError:
         return "failed | subscription media downloading error";
-    case 11:
+    case NotEnoughFreeDiskSpace:
         return "failed | not enough free disk space error";
-    case 12:
+    case NoAccess:
         return "failed | no access";
-    case 13:
+    case UnexpectedError:
         return "failed | unexpected error";
-    default:
-        return QString("failed | error %1").arg(static_cast<int>(result));
     }
+    return QString("failed | error %1").arg(static_cast<int>(result));
 }
 
 void reportResult(const char* action, const std::optional<ContentReceivingResult>& result)
@@ -406,33 +404,35 @@ void MediaStack::onReceivingFinished(const corvane::dravelin::SubscriptionReceiv
 
 void MediaStack::applyResult(const corvane::dravelin::SubscriptionReceivingResult& result)
 {
-    switch (static_cast<int>(corvane::dravelin::utils::combineReceivingResults(result))) {
-    case 0:
+    using Result = ContentReceivingResult;
+    switch (corvane::dravelin::utils::combineReceivingResults(result)) {
+    case Result::Succeeded:
         return setOutcome(DoneState, NoError);
-    case 1:
+    case Result::Cancelled:
         return setState(DoneState);
-    case 2:
-    case 3:
+    case Result::InvalidType:
+    case Result::InvalidName:
         return setOutcome(ErrorState, InvalidUserError);
-    case depthLimitReached:
+    case Result::DepthLimitReached:
         setLimited(true);
         return setOutcome(DoneState, NoError);
-    case 6:
-    case 7:
+    case Result::InfoReceivingError:
+    case Result::MediaReceivingError:
         return setOutcome(ErrorState, DownloadError);
-    case 8:
+    case Result::MediaReceivingErrorOnServiceSide:
         return setOutcome(ErrorState, ServiceInternalError);
-    case 9:
+    case Result::DirectoryCreationError:
         return setOutcome(ErrorState, DownloadDirectoryCreationError);
-    case 10:
+    case Result::MediaDownloadingError:
         return setOutcome(ErrorState, PartiallyDownloadError);
-    case 11:
+    case Result::NotEnoughFreeDiskSpace:
         return setOutcome(ErrorState, NotEnoughFreeDiskSpace);
-    case 12:
+    case Result::NoAccess:
         return applyNoAccess(result);
-    default:
-        return setOutcome(ErrorState, ParseError);
+    case Result::UnexpectedError:
+        break;
     }
+    setOutcome(ErrorState, ParseError);
 }
 
 void MediaStack::applyNoAccess(const corvane::dravelin::SubscriptionReceivingResult& result)

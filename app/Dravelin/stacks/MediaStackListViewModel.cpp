@@ -1,6 +1,7 @@
 #include <Dravelin/stacks/MediaStackListViewModel.h>
 
 #include <Base/log/Log.h>
+#include <Base/system/SystemSleep.h>
 #include <Dravelin/search/SearchFilters.h>
 #include <Dravelin/settings/Settings.h>
 #include <Feedback/advertisement/Advertisement.h>
@@ -71,6 +72,19 @@ MediaStackListViewModel::MediaStackListViewModel(QSharedPointer<Settings> settin
     m_listFilter.restoreSortSettings();
     connect(&stacks(), &Base::NotifyList::listChanged, this, &MediaStackListViewModel::onStackListChanged);
     connect(&stacks(), &Base::NotifyList::listChanged, this, &MediaStackListViewModel::totalStacksCountChanged);
+
+    connect(this, &MediaStackListViewModel::updatingStacksCountChanged, this,
+            &MediaStackListViewModel::preventSleepWhileBusy);
+    connect(&m_singleMediaStack, &SingleMediaStack::stateChanged, this,
+            &MediaStackListViewModel::preventSleepWhileBusy);
+    // Switched on in the middle of a download, the preference counts at once.
+    connect(Base::SystemSleep::instance(), &Base::SystemSleep::preventingEnabledChanged, this,
+            &MediaStackListViewModel::preventSleepWhileBusy);
+}
+
+MediaStackListViewModel::~MediaStackListViewModel()
+{
+    Base::SystemSleep::setPreventing(false);
 }
 
 int MediaStackListViewModel::updatingStacksCount() const
@@ -259,6 +273,11 @@ void MediaStackListViewModel::onStackListChanged(const Base::ListChangedSignalAr
         disconnect(item.data(), nullptr, this, nullptr);
     emit updatingStacksCountChanged();
     emit totalStacksCountChanged();
+}
+
+void MediaStackListViewModel::preventSleepWhileBusy()
+{
+    Base::SystemSleep::setPreventing(m_singleMediaStack.isBusy() || updatingStacksCount() > 0);
 }
 
 MediaStack* MediaStackListViewModel::findStack(const QString& name, StackTypeEnum::Type type,

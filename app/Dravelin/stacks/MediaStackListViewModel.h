@@ -13,7 +13,8 @@ class SearchFilters;
 class Settings;
 
 /// The main window's list: a stack for every subscription, and beside them the single posts and the watermark-free
-/// copies. GUI thread only.
+/// copies. While a stack updates or a single post downloads, it asks `Base::SystemSleep` to keep the computer awake,
+/// which it does if the user lets it. GUI thread only.
 ///
 /// The operations that add a stack return whether they did. They add nothing until the stacks are ready, and for a
 /// source that is listed already they ask the views to show it. Their `source` names the place that asked, for the
@@ -30,6 +31,7 @@ class MediaStackListViewModel : public SubscriptionDownloader::ViewModel::MediaS
 
 public:
     MediaStackListViewModel(QSharedPointer<Settings> settings, QSharedPointer<SearchFilters> searchFilters);
+    ~MediaStackListViewModel() override;
 
     StackListFilter* listFilter() { return &m_listFilter; }
     SingleMediaStack* singleMediaStackViewModel() { return &m_singleMediaStack; }
@@ -87,6 +89,7 @@ protected slots:
     void onStackErrorChanged();
     void onStackRemoveTriggered();
     void onStackListChanged(const Base::ListChangedSignalArgs& args);
+    void preventSleepWhileBusy();
 
 protected:
     const QAbstractItemModel* visibleStacksModel() const override { return &m_listFilter; }

@@ -46,6 +46,8 @@ public:
     /// The post of the last download, once it is known.
     MediaItem* currentMediaItem() const { return m_currentMediaItem.data(); }
     State state() const { return m_state; }
+    /// From a link until its outcome.
+    bool isBusy() const { return m_state == InfoReceivingState || m_state == LoadingState; }
     bool tryAgainAvailable() const { return error() != PhotoPostReceivedError; }
 
     void show() override;
@@ -66,7 +68,6 @@ protected slots:
                      const corvane::dravelin::MediaItemPtr& media);
 
 private:
-    bool isBusy() const { return m_state == InfoReceivingState || m_state == LoadingState; }
     void setOutcome(State state, Error error);
     void setCurrentMediaItem(QSharedPointer<MediaItem> item);
     int listOnce(const corvane::dravelin::MediaItemPtr& media);

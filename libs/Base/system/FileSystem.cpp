@@ -167,7 +167,7 @@ int FileSystem::countExtraSymbols(const QString& directoryPath, const QStringLis
 {
     qsizetype extra = 0;
     for (const QString& name : fileNames)
-        extra = std::max(extra, QDir(directoryPath).absoluteFilePath(name).size() - maxPathLength());
+        extra = std::max(extra, QDir(directoryPath).absoluteFilePath(name).toUtf8().size() - maxPathLength());
     return static_cast<int>(extra);
 }
 

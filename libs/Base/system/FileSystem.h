@@ -42,13 +42,13 @@ public:
     Q_INVOKABLE static QString filterInvalidSymbols(const QString& name, bool directory = false);
     /// Without a trailing " (2)".
     Q_INVOKABLE static QString trimFileNameIndex(const QString& fileName);
-    /// By how much the longest of the names would exceed `maxPathLength()` in that folder.
+    /// By how many bytes the longest of the names would exceed `maxPathLength()` in that folder.
     Q_INVOKABLE static int countExtraSymbols(const QString& directoryPath, const QStringList& fileNames);
     /// A folder name that the user typed, cleaned and shortened so that it can be created.
     Q_INVOKABLE static QString validateDirBaseName(const QString& dirName);
 
+    /// Both in bytes of UTF-8.
     Q_INVOKABLE static int maxPathLength();
-    /// In bytes of UTF-8.
     Q_INVOKABLE static int maxNameLength();
     Q_INVOKABLE static int maxSelectablePathLength();
     Q_INVOKABLE static int recommendedMaxPathLength();

@@ -120,6 +120,12 @@ Manager::Manager(const QString& appId, const QString& appName, const QString& ap
 {
     // Every hop of the feed's and the package's downloads stays on verified HTTPS.
     m_httpContext->settings()->httpsRedirectsOnly = true;
+    // The copy has settings of its own, so a proxy chosen after the start would not carry the checks of this run.
+    m_proxyFollower = httpContext.settings()->connectProxyChanged(
+        [settings = std::weak_ptr(m_httpContext->settings())](const corvane::http::HttpProxySettings& proxy) {
+            if (const auto followed = settings.lock())
+                followed->setProxy(proxy);
+        });
     m_log.info(QString("appId=%1, appName=%2, appVersion=%3, appCast=%4").arg(appId, appName, appVersion, appCast));
     m_autoUpdateEnabled = QSettings().value(autoUpdateKey, true).toBool();
     addEvent("Update", "AutoUpdateEnabled", QString::number(m_autoUpdateEnabled ? 1 : 0));

@@ -6,6 +6,8 @@
 
 #include <Base/log/Logger.h>
 
+#include <corvane/http/context/HttpConnectionSettings.h>
+
 #include <QObject>
 #include <QStringList>
 
@@ -170,6 +172,8 @@ private:
     const QString m_appCast;
     const QString m_programDirectory;
     const std::shared_ptr<corvane::http::HttpApplicationContext> m_httpContext;
+    /// Carries a proxy that the user sets later from the program's context into the manager's copy of it.
+    corvane::http::HttpConnectionSettings::Connection m_proxyFollower;
     std::shared_ptr<corvane::http::HttpDownloader> m_downloader;
     const QString m_buildPlatform;
     const QString m_runPlatform;

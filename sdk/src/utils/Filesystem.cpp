@@ -79,7 +79,7 @@ std::string partPathIn(const fs::path& folder)
     constexpr std::string_view shortestName = "0000-0000~.part";
     const std::string path = cropFileName(folder / generateUniquePath(), partExtension);
     const bool usable =
-        wideLength(path) <= maxPathLength() && fs::path(path).filename().string().size() >= shortestName.size();
+        std::ssize(path) <= maxPathLength() && fs::path(path).filename().string().size() >= shortestName.size();
     return usable ? path : std::string();
 }
 
@@ -130,12 +130,14 @@ std::string cropBaseName(std::string_view name, int count)
 std::string cropFileName(const std::string& path, std::string_view tail)
 {
     const std::string name = fs::path(path).filename();
-    const int nameLength = wideLength(name) + wideLength(tail);
-    const int cut = std::max(nameLength - maxFileNameLength(), wideLength(path) + wideLength(tail) - maxPathLength());
-    if (cut > nameLength)
-        return {};
     const std::string folder = path.substr(0, path.size() - name.size());
-    return folder + cropToBytes(name, cut, maxFileNameLength() - std::ssize(tail)).append(tail);
+    if (std::ssize(folder) > maxPathLength())
+        return {};
+    // The name is cut by UTF-16 units for its own limit, and further for the bytes left in the name and the path.
+    const int unitsOver = wideLength(name) + wideLength(tail) - maxFileNameLength();
+    const std::ptrdiff_t bytesLeft =
+        std::min<std::ptrdiff_t>(maxFileNameLength(), maxPathLength() - std::ssize(folder)) - std::ssize(tail);
+    return folder + cropToBytes(name, unitsOver, bytesLeft).append(tail);
 }
 
 std::string generateUniquePath(std::string_view extension)
@@ -212,7 +214,7 @@ bool createFile(const std::string& path)
 
 bool createFile(const std::string& path, boost::system::error_code& error)
 {
-    if (const int length = wideLength(path); length > maxPathLength()) {
+    if (const auto length = std::ssize(path); length > maxPathLength()) {
         error = make_error_code(boost::system::errc::filename_too_long);
         writeLog(Severity::Warning,
                  safeFormat("Cannot create file: %1%. Path too long (%2% > %3%)", path, length, maxPathLength()));

@@ -2,11 +2,16 @@
 
 #include <Dravelin/login/Login.h>
 #include <Platform/SecretStore.h>
+#include <support/Process.h>
+#include <support/qt/BusService.h>
 
 #include <QApplication>
+#include <QDBusConnectionInterface>
 #include <QFile>
 #include <QTimer>
 #include <QWidget>
+
+#include <csignal>
 
 namespace {
 
@@ -36,6 +41,13 @@ protected:
         ASSERT_TRUE(support::waitUntil([&] { return login().state() == AuthState::LoggedInState; }));
     }
 
+    /// What the secret store holds once the writes asked so far are done.
+    static bool storedSessionIs(const testing::Matcher<std::string>& matcher)
+    {
+        return support::waitUntil(
+            [&] { return matcher.Matches(Platform::SecretStore().read("Settings/SessionIdCookies").toStdString()); });
+    }
+
     static std::string settingsText()
     {
         QFile file(QSettings().fileName());
@@ -48,8 +60,7 @@ TEST_F(LoginTest, theSessionOutlivesARestartInTheSecretStoreUntilTheUserSignsOut
     start();
     signIn();
     EXPECT_TRUE(support::waitUntil([&] { return login().username() == "me"; }));
-    EXPECT_THAT(Platform::SecretStore().read("Settings/SessionIdCookies").toStdString(),
-                testing::HasSubstr(site::World().session));
+    EXPECT_TRUE(storedSessionIs(testing::HasSubstr(site::World().session)));
     EXPECT_THAT(settingsText(), testing::Not(testing::HasSubstr(site::World().session)));
 
     m_main.reset();
@@ -59,7 +70,40 @@ TEST_F(LoginTest, theSessionOutlivesARestartInTheSecretStoreUntilTheUserSignsOut
 
     login().toggleLogin();
     EXPECT_EQ(login().state(), AuthState::LoggedOutState);
-    EXPECT_TRUE(support::waitUntil([] { return Platform::SecretStore().read("Settings/SessionIdCookies").isEmpty(); }));
+    EXPECT_TRUE(storedSessionIs(testing::IsEmpty()));
+}
+
+TEST_F(LoginTest, whoNeverSignedInIsNotAskedToUnlockTheKeyring)
+{
+    std::atomic<bool> asked = false;
+    const support::BusService keyring("org.freedesktop.secrets", [&](const QDBusMessage&) {
+        asked = true;
+        return QDBusMessage(); // Silent, as a keyring that waits for its password.
+    });
+    start();
+    EXPECT_EQ(login().state(), AuthState::LoggedOutState);
+    EXPECT_FALSE(asked);
+}
+
+TEST_F(LoginTest, aKeyringThatIsSlowToAnswerHoldsUpNeitherTheWindowNorTheSession)
+{
+    support::Process keyring({"sh", "-c", "exec gnome-keyring-daemon -f --unlock -c secrets <<E\npassword\nE"});
+    const auto* bus = QDBusConnection::sessionBus().interface();
+    ASSERT_TRUE(support::waitUntil([&] { return bus->isServiceRegistered("org.freedesktop.secrets").value(); }));
+    start();
+    signIn();
+    m_main.reset();
+    ASSERT_TRUE(storedSessionIs(testing::HasSubstr(site::World().session)));
+
+    keyring.signal(SIGSTOP);
+    create();
+    // The window is free, and shows the user signed out while the library waits for the account.
+    EXPECT_EQ(login().state(), AuthState::LoggedOutState);
+    EXPECT_TRUE(m_main->loading());
+    keyring.signal(SIGCONT);
+    EXPECT_TRUE(support::waitUntil([&] { return login().state() == AuthState::LoggedInState; }));
+    EXPECT_TRUE(support::waitUntil([&] { return !m_main->loading(); }));
+    EXPECT_EQ(m_main->state(), Main::DoneState);
 }
 
 TEST_F(LoginTest, aSessionThatEndedOnTheSiteSignsOutAndOffersToSignInAgain)
@@ -73,7 +117,7 @@ TEST_F(LoginTest, aSessionThatEndedOnTheSiteSignsOutAndOffersToSignInAgain)
     // The core meets the site, and learns of the end, when it first reads an account.
     m_main->stackListViewModel()->addByNameAndType("ana", Dravelin::StackTypeEnum::User, "test");
     ASSERT_TRUE(support::waitUntil([&] { return login().state() == AuthState::LoggedOutState; }));
-    EXPECT_TRUE(Platform::SecretStore().read("Settings/SessionIdCookies").isEmpty());
+    EXPECT_TRUE(storedSessionIs(testing::IsEmpty()));
     EXPECT_EQ(titles().value(0), "Unexpected login error");
     EXPECT_EQ(descriptions().value(0), "You've been logged out of your account. Do you want to log in again?");
 }
@@ -97,7 +141,7 @@ TEST_F(LoginTest, aSessionTheCoreRefusesIsNotKept)
     login().toggleLogin();
 
     ASSERT_TRUE(support::waitUntil([&] { return tried && login().state() == AuthState::LoggedOutState; }));
-    EXPECT_TRUE(Platform::SecretStore().read("Settings/SessionIdCookies").isEmpty());
+    EXPECT_TRUE(storedSessionIs(testing::IsEmpty()));
     m_main.reset();
     start();
     EXPECT_EQ(login().state(), AuthState::LoggedOutState);

@@ -58,11 +58,17 @@ protected:
         m_pool.join();
     }
 
-    Main& start()
+    /// As the program starts: the core may still be loading.
+    void create()
     {
         m_main = std::make_unique<Main>(m_http.settings(), AppUtils::MainServices{.requestsPool = m_requests},
                                         QString(), QString());
         m_main->initialize();
+    }
+
+    Main& start()
+    {
+        create();
         EXPECT_TRUE(support::waitUntil([&] { return !m_main->loading(); })) << "the core never loaded";
         EXPECT_EQ(m_main->state(), Main::DoneState);
         return *m_main;

@@ -1,9 +1,90 @@
 #include "MainFixture.h"
 
+#include <Base/system/SystemSleep.h>
+#include <support/Files.h>
+#include <support/Process.h>
+#include <support/qt/BusService.h>
+
+#include <QDBusUnixFileDescriptor>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
 namespace {
 
 using namespace test;
 using MainTest = MainFixture;
+
+/// The system's bus, which the sandbox names but does not run.
+class SystemBus
+{
+public:
+    SystemBus()
+    {
+        EXPECT_TRUE(support::waitUntil([&] { return !m_daemon.output().empty(); })) << m_daemon.errors();
+    }
+
+private:
+    static support::Command command(const std::filesystem::path& folder)
+    {
+        const std::string address = qgetenv("DBUS_SYSTEM_BUS_ADDRESS").toStdString();
+        support::writeFile(folder / "bus.conf",
+                           "<busconfig><type>system</type><listen>" + address +
+                               "</listen><policy context=\"default\"><allow send_destination=\"*\"/>"
+                               "<allow receive_sender=\"*\"/><allow own=\"*\"/></policy></busconfig>");
+        return {"dbus-daemon", "--config-file=" + (folder / "bus.conf").string(), "--nofork", "--print-address=1"};
+    }
+
+    std::filesystem::path m_folder = support::makeTemporaryFolder();
+    support::Process m_daemon{command(m_folder)};
+};
+
+/// The login manager's sleep inhibitor on the system's bus: hands out locks and sees them released.
+class LoginManager
+{
+public:
+    ~LoginManager()
+    {
+        for (const int reader : m_readers)
+            close(reader);
+    }
+
+    std::size_t locksTaken() const
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_readers.size();
+    }
+
+    /// Whether the holders have closed every lock that was handed out.
+    bool allReleased() const
+    {
+        const std::lock_guard lock(m_mutex);
+        return std::ranges::all_of(m_readers, [](int reader) {
+            pollfd closed{.fd = reader};
+            return poll(&closed, 1, 0) == 1;
+        });
+    }
+
+private:
+    QDBusMessage inhibit(const QDBusMessage& call)
+    {
+        EXPECT_EQ(call.arguments().value(0), "sleep");
+        int ends[2];
+        EXPECT_EQ(pipe2(ends, O_CLOEXEC), 0);
+        QDBusMessage reply = call.createReply(QVariant::fromValue(QDBusUnixFileDescriptor(ends[1])));
+        close(ends[1]); // The reply holds a copy.
+        const std::lock_guard lock(m_mutex);
+        m_readers.push_back(ends[0]);
+        return reply;
+    }
+
+    mutable std::mutex m_mutex;
+    std::vector<int> m_readers;
+    SystemBus m_bus;
+    support::BusService m_service{"org.freedesktop.login1", [this](const QDBusMessage& call) { return inhibit(call); },
+                                  QDBusConnection::SystemBus};
+};
 
 TEST_F(MainTest, loadsTheCoreAtOnceAndPutsTheDatabaseInTheOutputFolder)
 {
@@ -84,6 +165,40 @@ TEST_F(MainTest, thePostInFlightShowsItsCoverOnlyOnceItIsOnDisk)
     ASSERT_TRUE(support::waitUntil([&] { return singleStack().state() == SingleMediaStack::DoneState; }));
     const QString thumbnail = singleStack().currentMediaItem()->thumbnail();
     EXPECT_TRUE(QFileInfo::exists(QUrl(thumbnail).toLocalFile())) << thumbnail.toStdString();
+}
+
+TEST_F(MainTest, whileSomethingDownloadsTheComputerStaysAwakeIfTheUserAsked)
+{
+    const LoginManager loginManager;
+    Main& main = start();
+    paste(m_post.link());
+    ASSERT_TRUE(support::waitUntil([&] { return singleStack().state() == SingleMediaStack::DoneState; }));
+    EXPECT_EQ(loginManager.locksTaken(), 0u) << "the preference is off by default";
+
+    Base::SystemSleep::setEnabled(true);
+    m_site.tamper([](const site::Request& request, site::Response& response) {
+        if (request.path().ends_with(".mp4")) {
+            response.breakAfter = 100;
+            response.breakKind = site::Break::Stall;
+        }
+    });
+    paste("https://www.tiktok.com/@ana");
+    ASSERT_TRUE(support::waitUntil([&] { return m_site.requests(".mp4").size() == 2; }));
+    EXPECT_EQ(loginManager.locksTaken(), 1u);
+    EXPECT_FALSE(loginManager.allReleased());
+
+    auto* stack = Dravelin::ViewModel::MediaStackListViewModel::stackAt(main.stackListViewModel()->listFilter(), 0);
+    ASSERT_NE(stack, nullptr);
+    // A stop waits for the stalled file, so the stack goes.
+    stack->remove();
+    ASSERT_EQ(main.stackListViewModel()->updatingStacksCount(), 0);
+    EXPECT_TRUE(support::waitUntil([&] { return loginManager.allReleased(); }));
+
+    m_site.tamper({});
+    singleStack().redownloadLastOne();
+    ASSERT_TRUE(support::waitUntil([&] { return singleStack().state() == SingleMediaStack::DoneState; }));
+    EXPECT_EQ(loginManager.locksTaken(), 2u);
+    EXPECT_TRUE(support::waitUntil([&] { return loginManager.allReleased(); }));
 }
 
 TEST_F(MainTest, anAccountLinkBecomesOneStackHoweverOftenItIsAdded)

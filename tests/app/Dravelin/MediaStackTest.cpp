@@ -16,13 +16,15 @@ protected:
     // The highest intensity has no pause between the runs of two stacks.
     MediaStackTest() { QSettings().setValue("Settings/interactionIntensity", 2); }
 
-    MediaStack& added(const QString& name, Dravelin::StackTypeEnum::Type type)
+    MediaStack& added(const QString& name, Dravelin::StackTypeEnum::Type type,
+                      std::chrono::milliseconds timeout = support::patience)
     {
         EXPECT_TRUE(m_main->stackListViewModel()->addByNameAndType(name, type, "test"));
         auto* stack =
             static_cast<MediaStack*>(MediaStackListViewModel::stackAt(m_main->stackListViewModel()->listFilter(), 0));
         EXPECT_TRUE(support::waitUntil(
-            [&] { return stack->state() == MediaStack::DoneState || stack->state() == MediaStack::ErrorState; }));
+            [&] { return stack->state() == MediaStack::DoneState || stack->state() == MediaStack::ErrorState; },
+            timeout));
         return *stack;
     }
 };
@@ -113,7 +115,7 @@ TEST_F(MediaStackTest, aLargeAccountStopsAtItsPartLimitUntilTheUserAsksForAll)
         world.pageSize = 50;
     });
     start();
-    MediaStack& stack = added("big", Dravelin::StackTypeEnum::User);
+    MediaStack& stack = added("big", Dravelin::StackTypeEnum::User, support::largeRunPatience);
 
     EXPECT_EQ(stack.state(), MediaStack::DoneState);
     EXPECT_TRUE(stack.limited());
@@ -121,7 +123,7 @@ TEST_F(MediaStackTest, aLargeAccountStopsAtItsPartLimitUntilTheUserAsksForAll)
     EXPECT_THAT(descriptions(), testing::Contains(QString("@big has too many items.")));
 
     stack.downloadAll();
-    ASSERT_TRUE(support::waitUntil([&] { return stack.state() == MediaStack::DoneState; }));
+    ASSERT_TRUE(support::waitUntil([&] { return stack.state() == MediaStack::DoneState; }, support::largeRunPatience));
     EXPECT_FALSE(stack.limited());
     EXPECT_EQ(stack.feedCount(), 1050);
 

@@ -9,6 +9,7 @@ namespace {
 using Result = ContentReceivingResult;
 using subscriptiondownloader::SubscriptionLoadState;
 using testing::IsEmpty;
+using testing::Not;
 using testing::SizeIs;
 
 const SubscriptionReceivingResult feedSucceeded{.feed = Result::Succeeded};
@@ -148,6 +149,49 @@ TEST_F(Subscriptions, AnUpdateFetchesOnlyWhatIsNewAndAFailedFileOnTheNextRun)
     EXPECT_THAT(m_site.requests("/item_list/"), SizeIs(1));
 }
 
+/// Which of alice's posts always fails, and how many of her pages of three an update reads to reach it again.
+struct FailingPost
+{
+    std::size_t index;
+    std::size_t pagesRead;
+};
+
+class AFailingPost : public Subscriptions, public testing::WithParamInterface<FailingPost>
+{};
+
+TEST_P(AFailingPost, IsTriedAgainByEachUpdateWithoutReadingOlderPages)
+{
+    const std::size_t failing = GetParam().index;
+    m_site.change([&](site::World& world) { world.accounts[0].posts[failing].videoFails = true; });
+    EXPECT_EQ(subscribe(account("alice")).result.feed, Result::MediaDownloadingError);
+
+    for (int update = 0; update < 2; ++update) {
+        ASSERT_EQ(start(), ApplicationContextLoadingResult::Success);
+        m_site.forgetRequests();
+        EXPECT_EQ(this->update(subscription("alice")).result.feed, Result::MediaDownloadingError);
+        EXPECT_THAT(m_site.requests("/item_list/"), SizeIs(GetParam().pagesRead));
+        EXPECT_THAT(m_site.requests(m_alice.posts[failing].videoPath()), Not(IsEmpty()));
+    }
+
+    m_site.change([&](site::World& world) { world.accounts[0].posts[failing].videoFails = false; });
+    m_site.forgetRequests();
+    EXPECT_EQ(update(subscription("alice")).result, feedSucceeded);
+    EXPECT_THAT(m_site.requests("/item_list/"), SizeIs(GetParam().pagesRead));
+    EXPECT_THAT(missingFiles(m_alice.savedFiles()), IsEmpty());
+
+    // Once it is saved, an update reads only the first page again.
+    m_site.forgetRequests();
+    EXPECT_EQ(update(subscription("alice")).result, feedSucceeded);
+    EXPECT_THAT(m_site.requests("/item_list/"), SizeIs(1));
+    EXPECT_EQ(mediaRequestCount(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Subscriptions, AFailingPost,
+                         testing::Values(FailingPost{.index = 1, .pagesRead = 1},
+                                         FailingPost{.index = 4, .pagesRead = 2},
+                                         FailingPost{.index = 6, .pagesRead = 3}),
+                         [](const auto& info) { return "Post" + std::to_string(info.param.index); });
+
 TEST_F(Subscriptions, APostThatCannotBeReadFailsAloneAndComesOnALaterRun)
 {
     // 103 is on the second of three pages.
@@ -174,6 +218,7 @@ TEST_F(Subscriptions, APostThatCannotBeReadFailsAloneAndComesOnALaterRun)
 TEST_F(Subscriptions, AStoppedUpdateLeavesNoPartialFileAndTheNextRunFetchesEveryMissingPost)
 {
     const SubscriptionPtr alice = subscribe(account("alice")).subscription;
+    const std::optional<std::int64_t> updated = alice->lastUpdateDate();
     const site::Posts fresh = publish(7);
     holdBack(fresh[4].videoPath());
 
@@ -183,6 +228,8 @@ TEST_F(Subscriptions, AStoppedUpdateLeavesNoPartialFileAndTheNextRunFetchesEvery
     controller->stop();
     release();
     EXPECT_EQ(stopped.get().result.feed, Result::Cancelled);
+    // A stopped run is no update.
+    EXPECT_EQ(alice->lastUpdateDate(), updated);
     for (const std::string& file : support::listFiles(m_output))
         EXPECT_FALSE(file.ends_with(".part")) << file;
 
@@ -221,6 +268,7 @@ TEST_F(Subscriptions, ALogInStopsTheRunningSubscriptionAndTheWaitingOneGoesOnAft
     const Answer<AuthorisationResult> loggedIn = startLogIn();
     release();
     EXPECT_EQ(alice.get().result.feed, Result::Cancelled);
+    EXPECT_EQ(alice.get().subscription->lastUpdateDate(), std::nullopt);
     EXPECT_EQ(loggedIn.get(), AuthorisationResult::Succeeded);
     EXPECT_EQ(cats.get().result, feedSucceeded);
     EXPECT_THAT(missingFiles(site::savedFiles(m_cats.posts, "#cats")), IsEmpty());

@@ -5,16 +5,21 @@
 
 #include <gmock/gmock.h>
 
+#include <fcntl.h>
+
 using namespace corvane::filesystem;
 using namespace std::string_literals;
 using namespace testing;
 
 namespace {
 
-/// A path of that many characters, whose folders need not exist.
-std::string folderOfLength(std::size_t length)
+/// A path of `length` bytes below `root`, of names that the file system takes, so that it can be made.
+std::string folderOfLength(std::size_t length, const std::string& root = {})
 {
-    return "/" + std::string(100, 'a') + "/" + std::string(length - 102, 'b');
+    std::string path = root;
+    while (length - path.size() > std::size_t(maxFileNameLength()))
+        path += "/" + std::string(200, 'd');
+    return path + "/" + std::string(length - path.size() - 1, 'e');
 }
 
 TEST(FileNames, AreFiltered)
@@ -36,9 +41,14 @@ TEST(FileNames, AreCroppedByWholeCharacters)
     EXPECT_EQ(cropBaseName("😀b", 1), "😀b");
 
     const std::string folder = "/" + std::string(98, 'd') + "/";
-    EXPECT_EQ(cropFileName(folder + std::string(155, 'n'), ".mp4"), folder + std::string(155, 'n') + ".mp4");
-    EXPECT_EQ(cropFileName(folder + std::string(200, 'n'), ".mp4"), folder + std::string(154, 'n') + "~.mp4");
-    EXPECT_EQ(cropFileName(folderOfLength(259) + "/name", ".mp4"), "");
+    EXPECT_EQ(cropFileName(folder + std::string(251, 'n'), ".mp4"), folder + std::string(251, 'n') + ".mp4");
+    EXPECT_EQ(cropFileName(folder + std::string(300, 'n'), ".mp4"), folder + std::string(250, 'n') + "~.mp4");
+    EXPECT_EQ(cropFileName(folder + "漢" + std::string(300, 'n'), ".mp4"),
+              folder + "漢" + std::string(247, 'n') + "~.mp4");
+    // The path has room for 94 more bytes.
+    const std::string deep = folderOfLength(4000) + "/";
+    EXPECT_EQ(cropFileName(deep + std::string(100, 'n'), ".mp4"), deep + std::string(89, 'n') + "~.mp4");
+    EXPECT_EQ(cropFileName(folderOfLength(maxPathLength() + 1) + "/name", ".mp4"), "");
 }
 
 TEST(FilePaths, HostileTitlesBecomeFilesInsideTheFolder)
@@ -78,16 +88,41 @@ TEST(FilePaths, PartFilesLieBesideTheirTargetWhileThereIsRoom)
     const auto folderFor = [](std::size_t length) {
         return std::filesystem::path(generatePartFilePath(folderOfLength(length) + "/a.mp4")).parent_path();
     };
-    EXPECT_EQ(folderFor(240), folderOfLength(240));
-    for (const std::size_t length : {250, 255, 300})
+    EXPECT_EQ(folderFor(4000), folderOfLength(4000));
+    for (const std::size_t length : {4080, 4095, 5000})
         EXPECT_EQ(folderFor(length), std::filesystem::temp_directory_path()) << length;
 
-    const std::string longFolder = support::makeTemporaryFolder().string() + folderOfLength(260);
+    const std::string longFolder = folderOfLength(4085, support::makeTemporaryFolder());
     ASSERT_TRUE(createDirectories(longFolder));
     const CapturedLog log;
     setenv("TMPDIR", longFolder.c_str(), 1);
     EXPECT_EQ(generatePartFilePath(longFolder + "/a.mp4"), "");
     EXPECT_THAT(log.text(), HasSubstr("Path too long even for temp directory."));
+}
+
+TEST(FilePaths, TakeAllTheRoomThatLinuxGives)
+{
+    const std::string root = support::makeTemporaryFolder();
+    // Deeper than a whole path may be on Windows.
+    const std::string folder = folderOfLength(root.size() + 300, root);
+    ASSERT_TRUE(createDirectories(folder));
+    const std::string clip = generateFilePath(folder, "My clip", "mp4");
+    EXPECT_EQ(clip, folder + "/My clip.mp4");
+    EXPECT_TRUE(createFile(clip));
+    EXPECT_EQ(std::filesystem::path(generatePartFilePath(clip)).parent_path(), folder);
+
+    const std::string deepest = folderOfLength(maxPathLength() - 20, root);
+    ASSERT_TRUE(createDirectories(deepest));
+    const std::string longest = generateFilePath(deepest, std::string(100, 'n'), "mp4");
+    EXPECT_EQ(longest.size(), std::size_t(maxPathLength()));
+    EXPECT_TRUE(createFile(longest));
+
+    // One byte more is refused here as the system refuses it.
+    boost::system::error_code error;
+    EXPECT_FALSE(createFile(longest + "x", error));
+    EXPECT_EQ(error, boost::system::errc::filename_too_long);
+    EXPECT_EQ(::open((longest + "x").c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600), -1);
+    EXPECT_EQ(errno, ENAMETOOLONG);
 }
 
 TEST(Files, FailuresCarryTheirReason)
@@ -103,9 +138,9 @@ TEST(Files, FailuresCarryTheirReason)
         EXPECT_FALSE(createFile(file / below, error));
         EXPECT_EQ(error, boost::system::errc::not_a_directory);
     }
-    EXPECT_FALSE(createFile(folderOfLength(260), error));
+    EXPECT_FALSE(createFile(folderOfLength(4096), error));
     EXPECT_EQ(error, boost::system::errc::filename_too_long);
-    EXPECT_THAT(log.text(), AllOf(HasSubstr("Cannot create directories: "), HasSubstr("Path too long (260 > 259)")));
+    EXPECT_THAT(log.text(), AllOf(HasSubstr("Cannot create directories: "), HasSubstr("Path too long (4096 > 4095)")));
     EXPECT_EQ(support::readFile(file), "kept");
 }
 

@@ -10,15 +10,15 @@
 
 namespace support {
 
-/// Plays a service of the desktop on the session bus, from a connection and a thread of its own.
+/// Plays a service of the desktop on the session bus, or another, from a connection and a thread of its own.
 class BusService : public QDBusVirtualObject
 {
 public:
     /// Gives the reply to a call, or an empty message to leave it unanswered.
     using Answer = std::function<QDBusMessage(const QDBusMessage& call)>;
 
-    BusService(const QString& name, Answer answer)
-        : m_answer(std::move(answer)), m_bus(QDBusConnection::connectToBus(QDBusConnection::SessionBus, name))
+    BusService(const QString& name, Answer answer, QDBusConnection::BusType bus = QDBusConnection::SessionBus)
+        : m_answer(std::move(answer)), m_bus(QDBusConnection::connectToBus(bus, name))
     {
         EXPECT_TRUE(m_bus.registerVirtualObject("/org", this, QDBusConnection::SubPath));
         moveToThread(&m_thread);

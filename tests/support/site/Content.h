@@ -20,6 +20,8 @@ struct Post
     std::string description;
     int photoCount = 0; ///< 0 for a video.
     std::size_t videoSize = 20'000;
+    /// Its video answers every request with a server error, as a file that the service has lost.
+    bool videoFails = false;
     /// Members of its record that the site sends in place of its own, as JSON texts; an empty text leaves the member
     /// out. They make a record that cannot be read.
     std::map<std::string, std::string> recordOverrides;

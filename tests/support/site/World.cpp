@@ -14,6 +14,7 @@ namespace addresses = corvane::addresses;
 
 const Response notFound{.status = 404, .body = "Not found"};
 const Response forbidden{.status = 403, .body = "Forbidden"};
+const Response serverError{.status = 500, .body = "Internal Server Error"};
 
 /// Time for the program to act on a request or a cookie before the page has finished loading.
 constexpr std::chrono::milliseconds reactionTime{200};
@@ -220,8 +221,9 @@ private:
         const Post* found = post(digits());
         if (!found)
             return notFound;
-        return m_path == found->videoPath() ? fileResponse(m_request, videoBytes(*found), "video/mp4")
-                                            : fileResponse(m_request, pictureBytes(m_path), "image/jpeg");
+        if (m_path != found->videoPath())
+            return fileResponse(m_request, pictureBytes(m_path), "image/jpeg");
+        return found->videoFails ? serverError : fileResponse(m_request, videoBytes(*found), "video/mp4");
     }
 
     Response settings() const

@@ -9,15 +9,16 @@
 #include <string_view>
 #include <vector>
 
-// File names made from arbitrary titles, and the creation of files and folders. Paths and names are UTF-8. Lengths
-// count UTF-16 units, and names also keep to the rules of Windows, so that a library can be copied to any disk.
-// Any thread may call these functions. Failures are reported by the result.
+// File names made from arbitrary titles, and the creation of files and folders. Paths and names are UTF-8. A whole
+// path keeps to the bytes that Linux takes; a name also to as many UTF-16 units, and to the rules of Windows, so that
+// a library can be copied to any disk. Any thread may call these functions. Failures are reported by the result.
 
 namespace corvane::filesystem {
 
+/// In bytes: PATH_MAX, 4,096, counts the terminating null.
 constexpr int maxPathLength()
 {
-    return 259;
+    return 4095;
 }
 
 /// In UTF-16 units and also in bytes.

@@ -150,7 +150,10 @@ void ContentReceiver::onPublicationsReceived(ApplicationContextImpl& context, st
 
     // A post whose record cannot be read fails like one whose files cannot be saved: the source is not complete, and
     // a later walk meets it again.
-    m_statistics.downloadedWithErrors += m_source->takeUnreadablePublications();
+    const std::uint64_t unreadable = m_source->takeUnreadablePublications();
+    m_statistics.downloadedWithErrors += unreadable;
+    // No item keeps its place in the feed, so the next walk has to read the whole feed to find it.
+    m_statistics.untracedFailures += unreadable;
     m_statistics.unavailable += std::erase_if(
         page, [](const auto& post) { return post.type() == tiktokreceiver::PublicationType::Unsupported; });
     const std::vector<IndividualMediaItem> items = processPublications(std::move(page));
@@ -170,7 +173,7 @@ std::vector<IndividualMediaItem> ContentReceiver::processPublications(Publicatio
         try {
             std::ranges::move(utils::asIndividualMediaItems(std::move(post)), std::back_inserter(items));
         } catch (...) {
-            countFailedItem();
+            countFailedItem(/*leftPendingItem=*/false);
         }
     }
     return items;
@@ -216,7 +219,9 @@ void ContentReceiver::onMediaDownloaded(ApplicationContextImpl& context, Downloa
 void ContentReceiver::onFinish(Result walkResult)
 {
     leaveMarks(walkResult);
-    subscription().setLastUpdateDate(currentDate());
+    // A stopped walk is no update: the subscription stays due, and its next walk fetches what this one left.
+    if (!isStopped())
+        subscription().setLastUpdateDate(currentDate());
     subscription().writeToDb();
     // Frees the web view.
     m_source.reset();
@@ -307,7 +312,8 @@ try {
                                        continueWith(&ContentReceiver::onMediaDownloaded));
     return true;
 } catch (...) {
-    countFailedItem();
+    // An item that was filed before the failure is tried again like any other pending one.
+    countFailedItem(subscription().findMediaItem(item.mediaId()) != nullptr);
     return false;
 }
 
@@ -320,10 +326,12 @@ DownloadableMediaItemPtr ContentReceiver::createMediaItem(const IndividualMediaI
 }
 
 /// To be called while the item's exception is being handled.
-void ContentReceiver::countFailedItem()
+void ContentReceiver::countFailedItem(bool leftPendingItem)
 {
     m_log.error("downloadMediaPackImpl: an exception was thrown ('%1%'): %2% ", subscription().name(), exceptionText());
     ++m_statistics.downloadedWithErrors;
+    if (!leftPendingItem)
+        ++m_statistics.untracedFailures;
 }
 
 void ContentReceiver::logStatistics(Result result) const

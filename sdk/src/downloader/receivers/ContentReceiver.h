@@ -49,6 +49,8 @@ protected:
     SubscriptionImpl& subscription() const { return *m_task.subscription; }
     MediaSourceType sourceType() const { return m_sourceType; }
     bool hasDownloadErrors() const { return m_statistics.downloadedWithErrors > 0; }
+    /// Whether some post failed before it became a pending item, so that no later walk knows where it lies.
+    bool hasUntracedFailures() const { return m_statistics.untracedFailures > 0; }
 
     /// The items of the posts, in order. A post without media counts as a failed download.
     virtual std::vector<IndividualMediaItem> processPublications(Publications page);
@@ -70,6 +72,8 @@ private:
         /// Includes the avatar.
         std::uint64_t successfullyDownloaded = 0;
         std::uint64_t downloadedWithErrors = 0;
+        /// Of those, the ones that left no pending item.
+        std::uint64_t untracedFailures = 0;
         bool avatarIncluded = false;
     };
 
@@ -96,7 +100,7 @@ private:
     bool announceDownloads();
     bool startDownload(ApplicationContextImpl& context, const IndividualMediaItem& item);
     DownloadableMediaItemPtr createMediaItem(const IndividualMediaItem& item);
-    void countFailedItem();
+    void countFailedItem(bool leftPendingItem);
     void logStatistics(ContentReceivingResult result) const;
 
     Task m_task;

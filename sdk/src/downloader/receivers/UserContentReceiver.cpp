@@ -79,8 +79,10 @@ void UserContentReceiver::leaveMarks(ContentReceivingResult walkResult)
     const bool reachedEnd = walkResult == ContentReceivingResult::Succeeded;
     if (reachedEnd)
         subscription().setEarliestMediaReached(true);
+    // Posts that failed wait as pending items, down to which the next walk reads. A walk cut short may have missed
+    // posts between where it stopped and where the one before it stopped, so the next one reads the whole feed.
     if (subscription().earliestMediaReached())
-        subscription().setFullyDownloaded(reachedEnd && !hasDownloadErrors());
+        subscription().setFullyDownloaded(reachedEnd && !hasUntracedFailures());
 }
 
 } // namespace corvane::dravelin

@@ -142,7 +142,19 @@ std::optional<std::int64_t> SubscriptionImpl::barrierPostingDate() const
         if (item->sourceType() == MediaSourceType::Feed)
             newest = std::max(newest, item->postingDate());
     }
-    return newest;
+
+    // The walk that left the mark saw every post down to the end; the ones that failed there wait in the pending
+    // items, and the next walk has to come down to the oldest of them to try it again.
+    std::optional<std::int64_t> barrier = newest;
+    for (const auto& [id, item] : m_pendingItems) {
+        if (item->sourceType() != MediaSourceType::Feed)
+            continue;
+        const std::optional<std::int64_t> posted = item->postingDate();
+        if (!posted)
+            return std::nullopt;
+        barrier = barrier ? std::min(*barrier, *posted) : *posted;
+    }
+    return barrier;
 }
 
 MediaItemPtr SubscriptionImpl::avatar() const

@@ -54,7 +54,7 @@ public:
     /// Some walk has read the feed down to its end or to the from date.
     bool earliestMediaReached() const { return read(m_row.earliestMediaReached); }
     void setEarliestMediaReached(bool value) { write(m_row.earliestMediaReached, value); }
-    /// No post is missing between the newest downloaded one and the end of the feed.
+    /// The last walk of the feed reached its end, and every post that it did not save is among the pending items.
     void setFullyDownloaded(bool value) { writeAccountMark(m_row.fullyDownloaded, value); }
     /// The same for the liked and the favourite list.
     std::optional<bool> earliestLikedMediaReached() const { return read(m_row.earliestLikedMediaReached); }
@@ -62,7 +62,9 @@ public:
     std::optional<bool> earliestFavoritesMediaReached() const { return read(m_row.earliestFavoritesMediaReached); }
     void setEarliestFavoritesMediaReached(bool value) { write(m_row.earliestFavoritesMediaReached, value); }
 
-    /// The date below which the feed holds nothing that is missing; absent unless it is fully downloaded.
+    /// The date below which the feed holds nothing that is missing: that of the newest downloaded post or of the
+    /// oldest pending one, whichever is older. Absent unless the feed is fully downloaded, and absent when a pending
+    /// post has no date.
     std::optional<std::int64_t> barrierPostingDate() const;
 
     // The media items.

@@ -36,6 +36,8 @@ QtObject {
     function showHelpCenter() {}
     function showTwitter() {}
     function showReddit() {}
+    signal appDbLoadingFailed()
+    function appDatabaseFailed() { return false }
 
     property QtObject suggestionsViewModel: QtObject {
         property var suggestions: []

@@ -1,0 +1,86 @@
+#include <Dravelin/login/SessionStore.h>
+
+#include <Base/core/Dispatch.h>
+#include <Base/log/Log.h>
+#include <Platform/SecretStore.h>
+
+#include <QSettings>
+#include <QThreadPool>
+
+#include <future>
+
+namespace Dravelin::ViewModel {
+namespace {
+
+/// The name in the secret store, and where an older release kept the cookies in the clear.
+constexpr char sessionKey[] = "Settings/SessionIdCookies";
+/// Whether the secret store holds a session.
+constexpr char sessionStoredKey[] = "Settings/SessionStored";
+
+/// One thread, so that the work keeps its order. Never destroyed: a thread that waits for the keyring cannot be joined.
+QThreadPool& worker()
+{
+    static auto* pool = [] {
+        auto* threads = new QThreadPool;
+        threads->setMaxThreadCount(1);
+        return threads;
+    }();
+    return *pool;
+}
+
+std::shared_future<void>& lastWrite()
+{
+    static std::shared_future<void> done;
+    return done;
+}
+
+void rememberStored(const QString& session)
+{
+    QSettings().setValue(sessionStoredKey, !session.isEmpty());
+}
+
+} // namespace
+
+std::optional<QString> SessionStore::knownSession(bool accountNamed)
+{
+    if (const QVariant plain = QSettings().value(sessionKey); plain.isValid()) {
+        write(plain.toString());
+        return plain.toString();
+    }
+    if (!QSettings().value(sessionStoredKey, accountNamed).toBool())
+        return QString();
+    return std::nullopt;
+}
+
+void SessionStore::read(QObject* context, std::function<void(const QString& session)> done)
+{
+    const auto deliver = Base::Dispatch::executableInContextThread(context, [done](const QString& session) {
+        // Nothing read may also be a keyring out of reach, which must not forget a stored session for good.
+        if (!session.isEmpty())
+            rememberStored(session);
+        done(session);
+    });
+    worker().start([deliver, store = Platform::SecretStore()] { deliver(store.read(sessionKey)); });
+}
+
+void SessionStore::write(const QString& session)
+{
+    rememberStored(session);
+    auto written = std::make_shared<std::promise<void>>();
+    lastWrite() = written->get_future().share();
+    worker().start([written, session, store = Platform::SecretStore()] {
+        if (store.write(sessionKey, session))
+            QSettings().remove(sessionKey); // Never again in the clear.
+        else
+            Base::Log::error("Login", "The session could not be stored");
+        written->set_value();
+    });
+}
+
+void SessionStore::waitForWrites()
+{
+    if (lastWrite().valid())
+        lastWrite().wait();
+}
+
+} // namespace Dravelin::ViewModel

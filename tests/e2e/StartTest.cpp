@@ -1,0 +1,80 @@
+#include "ProgramTest.h"
+
+#include <support/SystemTray.h>
+#include <support/Wait.h>
+#include <support/qt/BusService.h>
+
+#include <QDBusConnectionInterface>
+
+#include <fstream>
+
+namespace {
+
+using e2e::home;
+using e2e::ProgramTest;
+
+/// Settings of a user who has used the program before: the window has its place, and the tray icon is `trayIcon`.
+void writeSettings(bool trayIcon)
+{
+    std::filesystem::create_directories(home() / ".config/pelmora");
+    std::ofstream(home() / ".config/pelmora/Pelmora.conf")
+        << "[Settings]\nShowOnboardingScreen=false\nsystemTrayIconVisible=" << (trayIcon ? "true" : "false")
+        << "\n[Dialog]\nmainWindowRect=@Rect(100 100 1000 700)\n";
+}
+
+TEST_F(ProgramTest, startedAtLogInWithTheTrayIconTheWindowWaitsInTheTrayUntilAsked)
+{
+    support::SystemTray tray;
+    writeSettings(/*trayIcon=*/true);
+    launch({PELMORA_PROGRAM, "--autostart"});
+    ASSERT_TRUE(support::waitUntil([&] { return tray.dockRequests() > 0; })) << m_program->errors();
+    // By the time the core has loaded, a window that was to be shown would have been.
+    ASSERT_TRUE(coreLoaded());
+    EXPECT_FALSE(mainWindowVisible());
+
+    // As the tray's "Open" does, another start brings the window up.
+    support::Process second({PELMORA_PROGRAM});
+    EXPECT_EQ(second.wait(), 0);
+    ASSERT_TRUE(mainWindowShown());
+    key("ctrl+q");
+    EXPECT_EQ(m_program->wait(), 0);
+}
+
+TEST_F(ProgramTest, theWindowOpensAtOtherStartsEvenWithATray)
+{
+    const support::SystemTray tray;
+    for (const bool autoStarted : {true, false}) {
+        writeSettings(/*trayIcon=*/!autoStarted);
+        support::Command command{PELMORA_PROGRAM};
+        if (autoStarted)
+            command.push_back("--autostart");
+        launch(command);
+        ASSERT_TRUE(mainWindowShown()) << autoStarted;
+        key("ctrl+q");
+        EXPECT_EQ(m_program->wait(), 0) << autoStarted;
+    }
+}
+
+TEST_F(ProgramTest, aSecondStartHandsItsArgumentsOverBeforeItReadsASecret)
+{
+    // A proxy with a login, whose password the program keeps in the keyring.
+    e2e::skipOnboarding();
+    std::ofstream(home() / ".config/pelmora/Pelmora.conf", std::ios::app)
+        << "[Proxy]\nproxyHost=127.0.0.1\nproxyPort=3128\nproxyLogin=user\n";
+    start();
+
+    std::mutex mutex;
+    std::vector<uint> callers;
+    const support::BusService keyring("org.freedesktop.secrets", [&](const QDBusMessage& call) {
+        const uint caller = QDBusConnection::sessionBus().interface()->servicePid(call.service());
+        const std::lock_guard lock(mutex);
+        callers.push_back(caller);
+        return QDBusMessage(); // Silent, as a keyring that waits for its password.
+    });
+    support::Process second({PELMORA_PROGRAM, "https://www.tiktok.com/@ana"});
+    EXPECT_EQ(second.wait(), 0);
+    const std::lock_guard lock(mutex);
+    EXPECT_THAT(callers, testing::Not(testing::Contains(uint(second.id()))));
+}
+
+} // namespace
