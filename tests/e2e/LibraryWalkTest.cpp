@@ -229,6 +229,20 @@ TEST_F(LibraryWalk, aSourceAboveTheDepthLimitStopsThereUntilDownloadAll)
     EXPECT_EQ(videoCount(outputFolder() / big.name), limit + 50);
 }
 
+// The search finds an account of the same name too, and lists it first; the "#" tells which one is meant.
+TEST_F(LibraryWalk, aNameTypedWithAHashSubscribesTheHashtagAndNotTheAccountOfThatName)
+{
+    const site::Account namesake{.name = m_cats.name, .posts = site::makePosts(m_cats.name, 2, 20'001)};
+    m_site.change([&](site::World& world) { world.accounts.push_back(namesake); });
+    startReady();
+    const std::size_t runs = reports(subscriptionFinished);
+    subscribe("#" + m_cats.name);
+    EXPECT_TRUE(saved(site::savedFiles(m_cats.posts, "#cats")));
+    // Closing while a run goes on would ask whether to quit.
+    ASSERT_TRUE(reported(subscriptionFinished, runs));
+    EXPECT_FALSE(fs::exists(outputFolder() / namesake.name));
+}
+
 TEST_F(LibraryWalk, aVideoThatAlwaysFailsIsTriedAgainByAnUpdateThatReadsNoOlderPage)
 {
     // alice's second post, on the first of her three pages.

@@ -377,6 +377,55 @@ INSTANTIATE_TEST_SUITE_P(
                     LinkKeys{"TabAfterBacktab", "dance", {Qt::Key_Tab, Qt::Key_Backtab, Qt::Key_Tab}}),
     [](const testing::TestParamInfo<LinkKeys>& info) { return info.param.name; });
 
+enum RowType
+{
+    HashtagRow = 0,
+    AccountRow = 1,
+    TrackRow = 2,
+};
+
+/// A typed name and the kinds of the rows that the search finds for it, in the core's order, with the row that is
+/// current at first.
+struct FirstRow
+{
+    const char* name;
+    QString typed;
+    QList<RowType> rows;
+    int current;
+};
+
+class TheFirstCurrentRow : public ViewsTest, public testing::WithParamInterface<FirstRow>
+{};
+
+TEST_P(TheFirstCurrentRow, isOfTheKindThatTheMarkAsksFor)
+{
+    show();
+    QTest::mouseMove(&view, QPoint(5, view.height() - 5)); // Hovering would make a row current.
+    type(GetParam().typed);
+    // The core's answer to the search: a cleared list, then the rows found, all named as typed.
+    QStringList rows;
+    for (const RowType row : GetParam().rows)
+        rows << QString(R"({ type: %1, title: "cats", avatar: "", mediaCount: 40 })").arg(row);
+    eval("suggestionsViewModel.suggestions = []");
+    eval("suggestionsViewModel.suggestions = [" + rows.join(", ") + "]");
+    settle();
+    ASSERT_TRUE(item("suggestions"));
+    shoot(QString("suggestions-first-") + GetParam().name);
+
+    key(Qt::Key_Return);
+    EXPECT_EQ(eval("suggestionsViewModel.selectedSuggestionIndex").toInt(), GetParam().current);
+    EXPECT_FALSE(item("suggestions"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Marks, TheFirstCurrentRow,
+    testing::Values(FirstRow{"HashChoosesTheHashtag", "#cats", {AccountRow, AccountRow, HashtagRow, HashtagRow}, 2},
+                    FirstRow{"AtChoosesTheAccount", "@cats", {HashtagRow, TrackRow, AccountRow, AccountRow}, 2},
+                    FirstRow{"HashWithoutAHashtagTakesTheFirstRow", "#cats", {AccountRow, TrackRow}, 0},
+                    FirstRow{"AtWithoutAnAccountTakesTheFirstRow", "@cats", {TrackRow, HashtagRow}, 0},
+                    FirstRow{"NoMarkTakesTheFirstRow", "cats", {HashtagRow, AccountRow}, 0}),
+    [](const testing::TestParamInfo<FirstRow>& info) { return info.param.name; });
+
 TEST_F(ViewsTest, UpFromTheLinkGoesBackToTheRowsAndAClickOnTheLinkFollowsIt)
 {
     show();

@@ -47,15 +47,18 @@ QtObject {
         property bool currentQuerySelected: false
         property bool searching: false
         // As the real one: an edit clears the list, and a search, which a name of two letters or more gets,
-        // fills it. Nobody goes by a name that begins with "nobody".
+        // fills it with accounts first; a leading "#" or "@" is no part of the name searched for. Nobody goes by
+        // a name that begins with "nobody".
         function fill(text) {
             selectedSuggestionIndex = -1
+            suggestions = []
+            const name = text.replace(/^[#@]/, "")
             allTypesAvailable = text.length >= 2 && !text.startsWith("http")
-            suggestions = !allTypesAvailable || text.startsWith("nobody") ? []
-                : [{ type: 1, title: text + "_official", avatar: "", mediaCount: 1520 },
-                   { type: 1, title: text + ".fan", avatar: "", mediaCount: 87 },
-                   { type: 0, title: text, avatar: "", mediaCount: 2300000 },
-                   { type: 2, title: text + " (original sound)", avatar: "", mediaCount: 12 }]
+            suggestions = !allTypesAvailable || name.startsWith("nobody") ? []
+                : [{ type: 1, title: name + "_official", avatar: "", mediaCount: 1520 },
+                   { type: 1, title: name + ".fan", avatar: "", mediaCount: 87 },
+                   { type: 0, title: name, avatar: "", mediaCount: 2300000 },
+                   { type: 2, title: name + " (original sound)", avatar: "", mediaCount: 12 }]
         }
         onSelectedSuggestionIndexChanged: if (selectedSuggestionIndex !== -1) root.searchQuery = suggestions[selectedSuggestionIndex].title
     }

@@ -195,6 +195,7 @@ FocusScope {
             maximumHeight: Math.min(336, suggestionsPopup.roomBelow)
             viewModel: root.suggestionsViewModel
             correctedText: root.viewModel ? root.viewModel.addStackTypePrefix(box.text) : ""
+            query: box.text
         }
     }
 }

@@ -1,16 +1,20 @@
 import QtQuick
 import corvane.gui 1.1 as Gui
 import corvane.gui.vitrel.singletones 1.0
+import corvane.application 1.0 as Application
 import "." as Views
 
 // The suggestions under the search box. Up and Down move the current entry, Return or a click chooses it. The link
 // at the bottom, which chooses the typed query instead, is the entry after the last row; it is current from the
-// start when the search found nothing, so that Return goes on with the typed name.
+// start when the search found nothing, so that Return goes on with the typed name. A name typed with "#" or "@"
+// means a hashtag or an account: the first row of that kind is current at first, wherever the search put it.
 Rectangle {
     id: root
 
     property var viewModel: null
     property string correctedText
+    // What the user typed, with its mark if any.
+    property string query
     property int maximumHeight: 336
     property alias currentIndex: list.currentIndex
     readonly property int count: list.count
@@ -56,7 +60,7 @@ Rectangle {
         return true
     }
 
-    // The row stays the list's current one, so that the next list still starts at its first row.
+    // The row stays the list's current one; a new list chooses its own in reset().
     function selectLink() {
         linkCurrent = true
     }
@@ -66,9 +70,28 @@ Rectangle {
         linkCurrent = false
     }
 
+    // The kind of source that the mark of the typed name asks for, or -1 for any.
+    function markedType() {
+        if (query.startsWith("#"))
+            return Application.StackType.Hashtag
+        if (query.startsWith("@"))
+            return Application.StackType.User
+        return -1
+    }
+
+    // The first row of the marked kind, or the first row when there is no mark or no row of that kind.
+    function firstRow() {
+        const type = markedType()
+        const rows = viewModel ? viewModel.suggestions : []
+        const marked = rows.findIndex(row => row.type === type)
+        return marked === -1 ? 0 : marked
+    }
+
     // A new list starts with its first row current, or with the link when it is the only entry.
     function reset() {
         linkCurrent = list.count === 0
+        if (!linkCurrent)
+            list.currentIndex = firstRow()
     }
 
     implicitHeight: list.height + footer.height + 2 * Style.spacing
