@@ -384,8 +384,6 @@ std::string advertisement()
 
 TEST_F(NewsAndMessagesWalk, theAdvertisementShowsUnderTheSubscriptionsFromTheThirdRunOn)
 {
-    if (!corvane::addresses::makerDomainIsSet)
-        GTEST_SKIP() << "A build without the maker's domain has no advertisement feed";
     {
         // A first run adds a subscription.
         const site::Post post{.id = "7001", .author = "ana", .createTime = 1700000000, .description = "a clip"};
@@ -413,6 +411,12 @@ TEST_F(NewsAndMessagesWalk, theAdvertisementShowsUnderTheSubscriptionsFromTheThi
     nginx.put(advertisementPath, advertisement());
     start();
     ASSERT_TRUE(coreLoaded());
+    if (!corvane::addresses::makerDomainIsSet) {
+        // A build without the maker's domain asks nobody for an advertisement, on the third run neither.
+        close();
+        EXPECT_THAT(nginx.accessLog(), testing::Not(testing::Contains(testing::HasSubstr(advertisementPath))));
+        return;
+    }
     EXPECT_TRUE(waitForColour(bannerColour, 468 * 60 / 2)) << "no banner";
 }
 
