@@ -134,6 +134,8 @@ void HttpDownloaderMulti::cancel()
     if (m_finished)
         return;
     m_token->canceled = true;
+    // Empty when the destructor cancels, which stays silent.
+    m_selfUntilFinished = weak_from_this().lock();
     m_log.trace("cancel %1% downloader", m_child ? "with" : "without");
     if (m_child)
         m_child->cancel();
@@ -388,6 +390,9 @@ void HttpDownloaderMulti::notify(DownloadFileEvent event)
     m_finished = event != DownloadFileEvent::Download && event != DownloadFileEvent::Pause;
     if (event == DownloadFileEvent::Finish)
         reportProgress();
+    // The child's event that brought this holds the download until it has been handled.
+    if (m_finished)
+        m_selfUntilFinished.reset();
     if (m_onEvent)
         m_onEvent(event);
 }

@@ -287,4 +287,17 @@ TEST_F(RangedDownloadTest, NothingIsWrittenOrRequestedAfterCancelOrRelease)
     EXPECT_EQ(endless.connectionCount(), 2);
 }
 
+TEST_F(RangedDownloadTest, ACancelIsHeardOnceEvenWhenTheDownloadIsLetGoAtOnce)
+{
+    const support::ScriptedPeer endless(sendForever);
+    auto download = start(urlOf(endless));
+    positions.next();
+    download->cancel();
+    download.reset();
+    EXPECT_EQ(lastEvent(), Cancel);
+
+    httpThread.join();
+    EXPECT_TRUE(events.takeAll().empty());
+}
+
 } // namespace

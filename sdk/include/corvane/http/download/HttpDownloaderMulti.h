@@ -26,7 +26,8 @@ namespace corvane::http {
 /// to the owner.
 ///
 /// The callbacks may be empty. They run on the context's executor with the download's lock held: they may call the
-/// download, but must not wait for another thread that does. Releasing the download cancels it silently.
+/// download, but must not wait for another thread that does. Releasing the download without `cancel` stops it
+/// silently.
 class HttpDownloaderMulti : public HttpDownloader, public std::enable_shared_from_this<HttpDownloaderMulti>
 {
 public:
@@ -54,7 +55,8 @@ public:
 
     void pause() override;
     void resume() override;
-    /// Once it has returned, the output is not touched again. The owner hears `Cancel` later.
+    /// Once it has returned, the output is not touched again. The owner hears `Cancel` later, even if it releases the
+    /// download at once: the download lives until then.
     void cancel() override;
     /// Any thread may call it.
     HttpHeaders responseHeaders() override;
@@ -121,6 +123,8 @@ private:
     int m_failuresInARow = 0;
     /// Set after a part that began beyond the bytes held: the next request asks for the whole resource.
     bool m_wholeResourceNext = false;
+    /// Set by `cancel`, so that `Cancel` reaches an owner that has let the download go.
+    std::shared_ptr<HttpDownloaderMulti> m_selfUntilFinished;
 
     std::shared_ptr<HttpDownloader> m_child;
     std::uint64_t m_rangeFirst = 0;
