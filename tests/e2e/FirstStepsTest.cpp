@@ -1,5 +1,7 @@
 #include "ProgramTest.h"
 
+#include <support/HostsFile.h>
+#include <support/Proxies.h>
 #include <support/Wait.h>
 #include <support/clips/Clips.h>
 #include <support/site/StandInSite.h>
@@ -81,6 +83,32 @@ TEST_F(ProgramTest, ctrlDAndAPastedLinkSaveTheVideo)
     EXPECT_FALSE(server.requests(post.videoPath()).empty());
     // Through the single-video input, which names itself as the source of the download.
     EXPECT_THAT(m_program->output(), testing::HasSubstr("ea=Download&el=single%20media%20query"));
+}
+
+TEST_F(ProgramTest, aPostIsSavedThroughAProxyThatAloneCanLookUpTheServiceAndItsFiles)
+{
+    const site::Post post{.id = "7002", .author = "ana", .createTime = 1700000000, .description = "by proxy"};
+    site::World world;
+    world.accounts.push_back({.name = post.author, .posts = {post}});
+    site::StandInSite server(world);
+    const support::Tinyproxy proxy;
+    // As on an office network: this machine knows no name, and the proxy knows the service's.
+    const support::HostsFile hosts("127.0.0.1 localhost\n");
+
+    skipOnboarding();
+    std::ofstream(home() / ".config/pelmora/Pelmora.conf", std::ios::app)
+        << "[Proxy]\nmigrationVersion=1\nproxyType=0\nproxyEnabled=true\nproxyHost=127.0.0.1\nproxyPort="
+        << proxy.port() << "\n";
+    start();
+    ASSERT_TRUE(coreLoaded());
+
+    key("ctrl+d");
+    type(post.link());
+    key("Return");
+    EXPECT_TRUE(support::waitUntil([&] { return hasFile(outputFolder(), ".mp4", post.videoSize); }))
+        << "the video is not on disk";
+    // Not even the maker's servers, which reach nobody here, are looked up on this machine.
+    EXPECT_EQ((m_program->output() + m_program->errors()).find("Host not found"), std::string::npos);
 }
 
 TEST_F(ProgramTest, afterACrashTheUserIsAskedOnceWhetherLogFilesGoWithTheReports)

@@ -11,6 +11,7 @@
 #include <corvane/http/context/HttpApplicationContext.h>
 #include <corvane/runtime/AsioContext.h>
 
+#include <support/Proxies.h>
 #include <support/Wait.h>
 #include <support/feedback/Browser.h>
 #include <support/feedback/NamedLinks.h>
@@ -456,6 +457,55 @@ TEST_F(ViewsTest, StacksFillTheListAndOpenTheirDetails)
     // Back in the list, the stack shows all of its media again, and the View menu is the list's own once more.
     EXPECT_EQ(eval("stackListViewModel.listFilter.get(0).object.mediaList.contentFilterMode").toInt(), 0);
     EXPECT_TRUE(evalInView("viewMenu !== null && menuBar.menuAt(3) === viewMenu").toBool());
+}
+
+TEST_F(ViewsTest, TheConnectionBadgeToldAProxyThatRefusesTheLoginFromALostConnection)
+{
+    const support::Tinyproxy proxy({.user = "user", .password = "secret"});
+    corvane::http::HttpApplicationContext context(pools.getIoContext().get_executor());
+    context.settings()->setProxy(
+        {.address = "127.0.0.1", .port = std::to_string(proxy.port()), .user = "user", .password = "wrong"});
+    Base::NetworkReachability::release();
+    Base::NetworkReachability::create(context, QStringList());
+    show();
+    eval(someStacks);
+    settle();
+
+    const auto badgeSays = [&](const QString& title) {
+        const QQuickItem* const badge = item("connectionLost");
+        return badge && badge->property("title").toString() == title;
+    };
+    ASSERT_TRUE(support::waitUntil([&] { return badgeSays("Proxy Authentication Required"); }));
+    settle();
+    shoot("proxy-refused");
+    click("proxySettings");
+    EXPECT_TRUE(item("proxyHost")) << "the proxy page is open";
+    key(Qt::Key_Escape);
+    EXPECT_TRUE(support::waitUntil([&] { return !item("settings"); }));
+
+    // Without the proxy nothing answers here: the network is down.
+    context.settings()->setProxy({});
+    click("connectionRetry");
+    ASSERT_TRUE(support::waitUntil([&] { return badgeSays("Connection Lost"); }));
+    settle();
+    EXPECT_FALSE(item("proxySettings"));
+    shoot("connection-lost");
+}
+
+TEST_F(ViewsTest, AClipThatCannotBeOpenedIsSaidSoAndItsFolderOffered)
+{
+    show();
+    eval(someStacks);
+    settle();
+    const QString clip = "stackListViewModel.listFilter.get(0).object.mediaList.get(0).object";
+    eval(clip + ".openFailed()");
+    ASSERT_TRUE(support::waitUntil([&] { return item("messageBoxTitle") != nullptr; }));
+    settle();
+    EXPECT_EQ(item("messageBoxTitle")->property("text").toString(), "Can't open file");
+    shoot("open-failed");
+    click("messageBoxAccept");
+    EXPECT_EQ(eval(clip + ".shows").toInt(), 1);
+    EXPECT_TRUE(support::waitUntil([&] { return !item("messageBoxTitle"); }));
 }
 
 TEST_F(ViewsTest, AfterTheLastStackIsRemovedTheSearchFieldHasTheFocus)

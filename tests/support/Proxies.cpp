@@ -5,6 +5,13 @@
 namespace support {
 namespace {
 
+/// In a mount namespace of its own, the proxy keeps the sandbox's hosts file when a test puts another in its place.
+Command withOwnNames(Command command)
+{
+    command.insert(command.begin(), {"unshare", "--mount"});
+    return command;
+}
+
 Command prepareTinyproxy(std::uint16_t port, const ProxyLogin& login, const std::string& outgoingAddress)
 {
     std::string configuration = "Listen 127.0.0.1\nTimeout 600\nLogLevel Connect\nPort " + std::to_string(port) + "\n";
@@ -14,7 +21,7 @@ Command prepareTinyproxy(std::uint16_t port, const ProxyLogin& login, const std:
         configuration += "Bind " + outgoingAddress + "\n";
     const auto file = makeTemporaryFolder() / "tinyproxy.conf";
     writeFile(file, configuration);
-    return {"tinyproxy", "-d", "-c", file};
+    return withOwnNames({"tinyproxy", "-d", "-c", file});
 }
 
 Command prepareMicrosocks(std::uint16_t port, const ProxyLogin& login, const std::string& outgoingAddress)
@@ -24,7 +31,7 @@ Command prepareMicrosocks(std::uint16_t port, const ProxyLogin& login, const std
         command.insert(command.end(), {"-u", login.user, "-P", login.password});
     if (!outgoingAddress.empty())
         command.insert(command.end(), {"-b", outgoingAddress});
-    return command;
+    return withOwnNames(std::move(command));
 }
 
 } // namespace

@@ -13,7 +13,8 @@ struct ProxyLogin
     std::string password;
 };
 
-/// A real proxy server on 127.0.0.1. It listens once it is constructed, or the constructor throws.
+/// A real proxy server on 127.0.0.1. It listens once it is constructed, or the constructor throws. It looks names up
+/// in the sandbox's hosts file, even where the test has put a `HostsFile` in its place.
 class ProxyProcess
 {
 public:

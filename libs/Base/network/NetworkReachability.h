@@ -15,10 +15,14 @@ class NetworkReachability : public SafeSingletonWithArgs<NetworkReachability>
 {
     Q_OBJECT
     Q_PROPERTY(bool reachable READ reachable NOTIFY reachableChanged)
+    /// Told apart from a network that is down, so that the user is sent to the proxy settings.
+    Q_PROPERTY(bool proxyRefusedLogin READ proxyRefusedLogin NOTIFY reachableUpdated)
 
 public:
     /// True until a check says otherwise.
     bool reachable() const { return m_probe.reachable(); }
+    /// Whether the last check failed because the user's proxy refused the user name or password.
+    bool proxyRefusedLogin() const { return m_probe.proxyRefusedLogin(); }
 
     /// Abandons the running check or wait and starts a check at once.
     Q_INVOKABLE void checkNow() { m_probe.checkNow(); }

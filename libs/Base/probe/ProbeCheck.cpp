@@ -55,6 +55,12 @@ std::optional<std::uint16_t> portOf(const std::string& service)
     return port <= maxPort ? std::optional(static_cast<std::uint16_t>(port)) : std::nullopt;
 }
 
+/// A proxy that wants a login, or another one, answers a tunnel request with 407; some answer with 401.
+bool isLoginRefusal(beast::http::status status)
+{
+    return status == beast::http::status::proxy_authentication_required || status == beast::http::status::unauthorized;
+}
+
 /// The downloads go direct unless the proxy is enabled and has an address; so does the check.
 std::optional<corvane::http::HttpProxySettings> usedProxy(corvane::http::HttpProxySettings proxy)
 {
@@ -197,7 +203,11 @@ ProbeCheck::Step ProbeCheck::openHttpTunnel(const std::string& host, std::uint16
     parser.header_limit(maxHeaderSize);
     parser.skip(true);
     co_await beast::http::async_read_header(m_stream, buffer, parser, into(error));
-    if (!error && beast::http::to_status_class(parser.get().result()) != beast::http::status_class::successful)
+    if (error)
+        co_return error;
+    if (isLoginRefusal(parser.get().result()))
+        m_proxyRefusedLogin = true;
+    if (beast::http::to_status_class(parser.get().result()) != beast::http::status_class::successful)
         error = asio::error::connection_refused;
     co_return error;
 }
@@ -221,8 +231,10 @@ ProbeCheck::Step ProbeCheck::openSocks5Tunnel(const std::string& host, std::uint
         error = co_await send(corvane::tcp::makeSocks5AuthRequest(proxy.user, proxy.password));
         if (!error)
             error = co_await receive(corvane::tcp::socks5AnswerSize, answer); // version, verdict
-        if (!error && !corvane::tcp::isSocks5AuthAccepted(answer))
+        if (!error && !corvane::tcp::isSocks5AuthAccepted(answer)) {
+            m_proxyRefusedLogin = true;
             error = asio::error::access_denied;
+        }
     } else if (method != Socks5Method::NoAuthentication) {
         error = asio::error::no_protocol_option;
     }

@@ -32,6 +32,9 @@ public:
     Step transact(std::string userAgent);
     /// Makes the running step, and any later one, fail soon.
     void cancel();
+    /// Whether the proxy refused the user's name or password: then the network may well be up, and only the proxy
+    /// settings are wrong.
+    bool proxyRefusedLogin() const { return m_proxyRefusedLogin; }
 
 private:
     Step connectToUrl();
@@ -55,6 +58,7 @@ private:
     corvane::http::Url m_url;
     std::optional<corvane::http::HttpProxySettings> m_proxy;
     bool m_cancelled = false;
+    bool m_proxyRefusedLogin = false;
     const corvane::Logger m_log{probeLogChannel, "Check", this};
 };
 

@@ -36,6 +36,7 @@ public:
     {}
 
     bool reachable() const { return m_reachable; }
+    bool proxyRefusedLogin() const { return m_proxyRefusedLogin; }
 
     void initiate()
     {
@@ -61,19 +62,27 @@ private:
     {
         m_log.trace("starting loop");
         while (number == m_currentRun) {
-            const auto reachable = co_await check(number);
+            const Outcome outcome = co_await check(number);
             if (number != m_currentRun)
                 break;
-            report(reachable);
+            report(outcome);
 
-            m_pause.expires_after(reachable ? m_timings.pauseWhenReachable : m_timings.pauseWhenUnreachable);
+            m_pause.expires_after(outcome == Outcome::Reachable ? m_timings.pauseWhenReachable
+                                                                : m_timings.pauseWhenUnreachable);
             co_await m_pause.async_wait(asio::as_tuple(asio::use_awaitable));
             m_log.trace("moving to next iteration");
         }
         m_log.trace("loop completed");
     }
 
-    asio::awaitable<bool> check(unsigned number)
+    enum class Outcome
+    {
+        Reachable,
+        Unreachable,
+        ProxyRefusedLogin,
+    };
+
+    asio::awaitable<Outcome> check(unsigned number)
     {
         const auto check = std::make_shared<ProbeCheck>(m_strand, m_timings);
         m_check = check;
@@ -84,7 +93,7 @@ private:
         const corvane::http::HttpProxySettings proxy = m_settings->proxy();
         auto error = co_await check->connect(m_urls, proxy);
         if (error)
-            co_return false;
+            co_return check->proxyRefusedLogin() ? Outcome::ProxyRefusedLogin : Outcome::Unreachable;
 
         m_log.trace("emitting http request");
         error = co_await check->transact(m_userAgent);
@@ -92,12 +101,16 @@ private:
             m_log.trace("rotate urls, ec = %1%, %2%", error, error.message());
             std::ranges::rotate(m_urls, m_urls.begin() + 1);
         }
-        co_return !error;
+        co_return error ? Outcome::Unreachable : Outcome::Reachable;
     }
 
-    void report(bool reachable)
+    void report(Outcome outcome)
     {
+        const bool reachable = outcome == Outcome::Reachable;
         m_log.info("network is %1%", reachable ? "reachable" : "unreachable");
+        if (outcome == Outcome::ProxyRefusedLogin)
+            m_log.warning("the proxy refuses the user name or password");
+        m_proxyRefusedLogin = outcome == Outcome::ProxyRefusedLogin;
         if (m_reachable.exchange(reachable) != reachable)
             m_onChanged();
         m_onUpdated();
@@ -113,6 +126,7 @@ private:
     asio::steady_timer m_pause;
     std::weak_ptr<ProbeCheck> m_check;
     std::atomic<bool> m_reachable = true;
+    std::atomic<bool> m_proxyRefusedLogin = false;
     std::atomic<unsigned> m_currentRun = 0;
     const corvane::Logger m_log{probeLogChannel, "Loop", this};
 };
@@ -133,6 +147,11 @@ ReachabilityProbe::~ReachabilityProbe()
 bool ReachabilityProbe::reachable() const
 {
     return m_loop->reachable();
+}
+
+bool ReachabilityProbe::proxyRefusedLogin() const
+{
+    return m_loop->proxyRefusedLogin();
 }
 
 void ReachabilityProbe::checkNow()

@@ -14,8 +14,9 @@ class HttpApplicationContext;
 namespace Base {
 
 /// Checks again and again, on the HTTP context's executor, whether the internet can be reached. A check sends
-/// a HEAD request to the first URL that it can connect to, never through a proxy, and any response will do.
-/// A failed request rotates the list. One thread owns the probe; any may ask `reachable`.
+/// a HEAD request to the first URL that it can connect to, through the user's proxy if one is enabled, and any
+/// response will do. A failed request rotates the list. One thread owns the probe; any may ask `reachable` and
+/// `proxyRefusedLogin`.
 class ReachabilityProbe
 {
 public:
@@ -33,6 +34,9 @@ public:
 
     /// The result of the last finished check; true before the first.
     bool reachable() const;
+    /// Whether the last finished check failed because the proxy refused the user's name or password. It is set
+    /// before `reachable` changes, so that a callback reads both of one check.
+    bool proxyRefusedLogin() const;
     /// Abandons the running check, which reports nothing, and starts a new one.
     void checkNow();
 

@@ -2,13 +2,12 @@
 
 #include <Base/log/Log.h>
 #include <Platform/FileManager.h>
+#include <Platform/FileOpener.h>
 #include <corvane/utils/Filesystem.h>
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QTextStream>
-#include <QUrl>
 
 #include <filesystem>
 #include <sys/stat.h>
@@ -286,10 +285,20 @@ void FileSystem::show(const QString& path)
 
 void FileSystem::open(const QString& path)
 {
-    if (exists(path))
-        QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
-    else
+    open(path, [](bool) {});
+}
+
+void FileSystem::open(const QString& path, std::function<void(bool opened)> done)
+{
+    if (!exists(path)) {
         Log::error("FileSystem::open", QString("Failed to open '%1'. File doesn't exist").arg(path));
+        return done(false);
+    }
+    ::Platform::openFile(QFileInfo(path).absoluteFilePath(), [path, done = std::move(done)](bool opened) {
+        if (!opened)
+            Log::error("FileSystem::open", QString("Failed to open '%1'. No program opens it").arg(path));
+        done(opened);
+    });
 }
 
 QString FileSystem::normalizePath(const QString& path)

@@ -4,6 +4,8 @@
 #include <QStandardPaths>
 #include <QStringList>
 
+#include <functional>
+
 namespace Base {
 
 /// Folders, file names and file operations, for QML and the libraries. Nothing throws: a failure is false or
@@ -67,6 +69,8 @@ public:
     Q_INVOKABLE static void show(const QString& path);
     /// Opens a file with its usual program.
     Q_INVOKABLE static void open(const QString& path);
+    /// The same, and then tells on this thread whether a program could open it.
+    static void open(const QString& path, std::function<void(bool opened)> done);
 
     /// An absolute, clean form for comparing paths.
     static QString normalizePath(const QString& path);

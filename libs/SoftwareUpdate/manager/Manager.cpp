@@ -28,6 +28,7 @@
 #include <QFutureWatcher>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QUrl>
 #include <QVersionNumber>
 #include <QtConcurrent>
 
@@ -51,6 +52,13 @@ void scheduleUserProperty(const QString& name, bool value)
 {
     if (Feedback::Analytics::isCreated())
         Feedback::Analytics::scheduleUserProperties({{name, value}});
+}
+
+/// What is run comes only over verified HTTPS, as every redirect must stay, or from a file of this machine.
+bool isTrustedSource(const QString& url)
+{
+    const QString scheme = QUrl(url.trimmed()).scheme();
+    return scheme.compare("https", Qt::CaseInsensitive) == 0 || scheme.compare("file", Qt::CaseInsensitive) == 0;
 }
 
 QString hexDigest(const std::vector<unsigned char>& digest)
@@ -197,6 +205,11 @@ void Manager::check(bool silent)
     setState(CheckingState);
     if (!silent)
         emit checkStarted();
+    if (!isTrustedSource(m_appCast)) {
+        m_log.error("refused a feed that does not come over HTTPS: " + m_appCast);
+        failCheck(silent, "refused to leave HTTPS");
+        return;
+    }
 
     corvane::http::HttpSimpleRequest request;
     request.url = m_appCast.toStdString();
@@ -232,7 +245,12 @@ void Manager::onAppcastReply(const std::shared_ptr<Run>& run, const corvane::htt
     QString description = describe(response.error);
     if (response.openError)
         description += "; http code: " + describe(*response.openError);
-    if (run->silent)
+    failCheck(run->silent, description);
+}
+
+void Manager::failCheck(bool silent, const QString& description)
+{
+    if (silent)
         reset();
     else
         fail(AppcastNetworkError, description);
@@ -296,6 +314,11 @@ void Manager::startDownload(bool silent)
         return;
     if (m_patch.autoUrl().isEmpty()) {
         fail(AutoUrlError, QString());
+        return;
+    }
+    if (!isTrustedSource(m_patch.autoUrl())) {
+        m_log.error("refused a package that does not come over HTTPS: " + m_patch.autoUrl());
+        fail(AutoUrlNetworkError, QString());
         return;
     }
     m_log.info("downloading");

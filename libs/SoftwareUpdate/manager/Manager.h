@@ -145,6 +145,8 @@ private:
     struct Run;
 
     void onAppcastReply(const std::shared_ptr<Run>& run, const corvane::http::HttpSimpleResponse& response);
+    /// A silent check that fails says nothing.
+    void failCheck(bool silent, const QString& description);
     void readAppcast(const QByteArray& body, bool silent);
     void startDownload(bool silent);
     void onDownloadEvent(const std::shared_ptr<Run>& run, corvane::http::DownloadFileEvent event, QString hashError);

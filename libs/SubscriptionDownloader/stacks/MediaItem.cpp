@@ -7,6 +7,7 @@
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QUrl>
 
 namespace SubscriptionDownloader::ViewModel {
@@ -24,7 +25,10 @@ QString MediaItem::imagePath() const
 
 void MediaItem::view()
 {
-    Base::FileSystem::open(filePath());
+    Base::FileSystem::open(filePath(), [item = QPointer(this)](bool opened) {
+        if (!opened && item)
+            emit item->openFailed();
+    });
     setUnwatched(false);
 }
 

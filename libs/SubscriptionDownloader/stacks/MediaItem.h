@@ -40,7 +40,7 @@ public:
     /// The file's URL for a still picture, else empty.
     QString imagePath() const;
 
-    /// Opens the file, and marks the item as watched.
+    /// Opens the file, and marks the item as watched. Where no program opens it, `openFailed` follows.
     Q_INVOKABLE void view();
     /// Shows the file in its folder, and marks the item as watched.
     Q_INVOKABLE void show();
@@ -50,6 +50,8 @@ public:
 
 signals:
     void unwatchedChanged();
+    /// The file is gone, or the desktop has no program that opens it.
+    void openFailed();
 };
 
 } // namespace SubscriptionDownloader::ViewModel

@@ -1,5 +1,9 @@
 #include "MainFixture.h"
 
+#include <SubscriptionDownloader/stacks/MediaItem.h>
+
+#include <QSignalSpy>
+
 namespace {
 
 using namespace test;
@@ -71,6 +75,32 @@ TEST_F(MediaStackTest, anAccountIsReceivedWithItsSummaryAndUnwatchedItems)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_THAT(file.readAll().toStdString(), testing::HasSubstr(",\"a \"\"quoted\"\" clip\","));
     EXPECT_FALSE(stack.exportStackMedia(QDir::homePath() + "/no/such/folder/ana.csv"));
+}
+
+TEST_F(MediaStackTest, aClipThatNoProgramOnTheDesktopOpensIsSaidSo)
+{
+    using SubscriptionDownloader::ViewModel::MediaItem;
+    start();
+    MediaStack& stack = added("ana", Dravelin::StackTypeEnum::User);
+    const QAbstractItemModel& list = *stack.mediaList();
+    MediaItem* clip = nullptr;
+    for (int row = 0; row < list.rowCount() && !clip; ++row) {
+        auto* const item = list.index(row, 0).data(list.roleNames().key("object")).value<MediaItem*>();
+        if (item && !item->image())
+            clip = item;
+    }
+    ASSERT_TRUE(clip);
+
+    // This desktop has no video player, as a fresh system may not.
+    const QSignalSpy failed(clip, &MediaItem::openFailed);
+    clip->view();
+    EXPECT_TRUE(support::waitUntil([&] { return failed.size() == 1; }));
+    EXPECT_FALSE(clip->unwatched());
+
+    // Nor can a file be opened that is no longer there.
+    ASSERT_TRUE(QFile::remove(clip->filePath()));
+    clip->view();
+    EXPECT_TRUE(support::waitUntil([&] { return failed.size() == 2; }));
 }
 
 TEST_F(MediaStackTest, aLargeAccountStopsAtItsPartLimitUntilTheUserAsksForAll)

@@ -2,6 +2,7 @@
 #include <corvane/http/context/HttpApplicationContext.h>
 #include <corvane/http/context/HttpConnectionSettings.h>
 #include <corvane/runtime/AsioContext.h>
+#include <support/HostsFile.h>
 #include <support/Nginx.h>
 #include <support/Proxies.h>
 #include <support/ScriptedPeer.h>
@@ -37,8 +38,9 @@ protected:
         const NetworkReachability* network = NetworkReachability::instance();
         EXPECT_TRUE(network->reachable());
         QObject::connect(network, &NetworkReachability::reachableChanged, [this] { m_signals += "changed "; });
-        QObject::connect(network, &NetworkReachability::reachableUpdated,
-                         [this, network] { m_signals += network->reachable() ? "up;" : "down;"; });
+        QObject::connect(network, &NetworkReachability::reachableUpdated, [this, network] {
+            m_signals += network->reachable() ? "up;" : network->proxyRefusedLogin() ? "refused;" : "down;";
+        });
     }
 
     /// The signals up to the end of a check.
@@ -169,14 +171,24 @@ TEST_P(ProxiedReachability, ChecksThroughTheUsersProxyFromTheNextCheckOn)
     ASSERT_TRUE(support::waitUntil([&] { return nginx.accessLog().size() == 2; }));
     EXPECT_THAT(nginx.accessLog(), ElementsAre("127.0.0.1 HEAD / HTTP/1.1", "127.0.0.2 HEAD / HTTP/1.1"));
 
-    // A proxy that refuses the user is not gone around.
-    m_settings->setProxy(
-        {.type = settings.type, .address = "127.0.0.1", .port = settings.port, .user = "user", .password = "wrong"});
-    EXPECT_EQ(checkNow(), "changed down;");
+    // Where only the proxy can look up names, it is asked for them.
+    std::optional<support::HostsFile> hosts(std::in_place, "127.0.0.1 localhost\n");
+    EXPECT_EQ(checkNow(), "up;");
+
+    // A proxy that refuses the user is not gone around, and not taken for a network that is down.
+    for (const std::string user : {"user", ""}) {
+        m_settings->setProxy(
+            {.type = settings.type, .address = "127.0.0.1", .port = settings.port, .user = user, .password = "wrong"});
+        EXPECT_EQ(checkNow(), user.empty() ? "refused;" : "changed refused;") << user;
+    }
+    m_settings->setProxy({.type = settings.type, .address = "127.0.0.1", .port = std::to_string(support::freePort())});
+    EXPECT_EQ(checkNow(), "down;");
+
+    hosts.reset();
     m_settings->setProxy({.type = settings.type, .address = settings.address, .port = settings.port, .enabled = false});
     EXPECT_EQ(checkNow(), "changed up;");
-    ASSERT_TRUE(support::waitUntil([&] { return nginx.accessLog().size() == 3; }));
-    EXPECT_EQ(nginx.accessLog().back(), "127.0.0.1 HEAD / HTTP/1.1");
+    ASSERT_TRUE(support::waitUntil([&] { return nginx.accessLog().size() == 4; }));
+    EXPECT_THAT(nginx.accessLog(), ElementsAre(_, _, "127.0.0.2 HEAD / HTTP/1.1", "127.0.0.1 HEAD / HTTP/1.1"));
 }
 
 INSTANTIATE_TEST_SUITE_P(, ProxiedReachability,

@@ -2,6 +2,7 @@
 
 #include <Platform/AutoStartEntry.h>
 #include <Platform/FileManager.h>
+#include <Platform/FileOpener.h>
 #include <Platform/SleepInhibitor.h>
 #include <Platform/UrlSchemeHandler.h>
 #include <support/Files.h>
@@ -45,6 +46,36 @@ constexpr char awkwardName[] = R"(my "prögram" $HOME `a` \ 'b')";
 fs::path configFolder()
 {
     return QDir::homePath().toStdString() + "/.config";
+}
+
+/// Whether the desktop's opener could open the file, as it reports.
+bool opened(const fs::path& file)
+{
+    std::optional<bool> result;
+    Platform::openFile(QString::fromStdString(file), [&](bool opened) { result = opened; });
+    EXPECT_TRUE(support::waitUntil([&] { return result.has_value(); }));
+    return result.value_or(false);
+}
+
+TEST(FileOpener, OpensAFileWithTheDesktopsProgramAndSaysWhenNoneCan)
+{
+    using namespace std::string_literals;
+    // The start of an MP4 file, which is all that the desktop looks at to know its type.
+    const fs::path clip = support::makeTemporaryFolder() / "a clip.mp4";
+    support::writeFile(clip, "\0\0\0\x18"
+                             "ftypmp42\0\0\0\0mp42isom"s);
+    EXPECT_FALSE(opened(clip)) << "this desktop has no video player";
+
+    const Recorder player("player");
+    const fs::path applications = QDir::homePath().toStdString() + "/.local/share/applications";
+    support::writeFile(applications / "player.desktop", "[Desktop Entry]\nType=Application\nName=Player\nExec=" +
+                                                            player.path().toStdString() + " %f\nMimeType=video/mp4;\n");
+    support::writeFile(configFolder() / "mimeapps.list", "[Default Applications]\nvideo/mp4=player.desktop\n");
+    EXPECT_TRUE(opened(clip));
+    EXPECT_EQ(player.arguments(), "<" + clip.string() + ">");
+
+    fs::remove(applications / "player.desktop");
+    EXPECT_FALSE(opened(clip)) << "the player has gone";
 }
 
 TEST(AutoStartEntry, StartsAProgramWithAnAwkwardPath)

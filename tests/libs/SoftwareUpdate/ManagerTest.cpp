@@ -287,6 +287,8 @@ TEST_F(ManagerTamperTest, NeverStartsAPackageThatFailsAnyCheck)
          Manager::AutoUrlNetworkError, ""},
         {"a redirect to http", PackageWriter::Zip, sound, std::nullopt, feedPeer + "/moved", false,
          Manager::AutoUrlNetworkError, ""},
+        {"an address on http", PackageWriter::SevenZip, sound, std::nullopt, "http://one.test", false,
+         Manager::AutoUrlNetworkError, ""},
         {"an entry outside the folder", PackageWriter::SevenZip, escaping, std::nullopt, feedPeer, false,
          Manager::DecompressError, ""},
         {"no program", PackageWriter::Zip, noProgram, std::nullopt, feedPeer, false, Manager::PatchFormatError, ""},
@@ -343,13 +345,30 @@ protected:
     {}
 };
 
-TEST_F(ManagerRedirectTest, RefusesAFeedThatIsRedirectedAwayFromHttps)
+TEST_F(ManagerRedirectTest, RefusesAFeedThatIsNotHadOverHttps)
 {
     publish(PackageWriter::Zip, PackageWriter::program(recordingProgram(record)));
-    auto manager = makeManager("https://one.test/moved.xml");
-    manager->check(false);
-    ASSERT_TRUE(support::waitUntil([&] { return !failures.empty(); }));
-    EXPECT_EQ(failures.front().first, Manager::AppcastNetworkError);
+    for (const QString appcast : {"https://one.test/moved.xml", "http://one.test/appcast.xml"}) {
+        SCOPED_TRACE(appcast.toStdString());
+        failures.clear();
+        auto manager = makeManager(appcast);
+        const QSignalSpy available(manager.get(), &Manager::updateAvailable);
+        manager->check(false);
+        ASSERT_TRUE(support::waitUntil([&] { return !failures.empty() || !available.isEmpty(); }));
+        ASSERT_EQ(failures.size(), 1U);
+        EXPECT_EQ(failures.front().first, Manager::AppcastNetworkError);
+
+        // A silent check says nothing, and takes nothing either.
+        failures.clear();
+        const QSignalSpy ready(manager.get(), &Manager::readyToInstall);
+        const QSignalSpy states(manager.get(), &Manager::stateChanged);
+        manager->check(true);
+        ASSERT_TRUE(
+            support::waitUntil([&] { return manager->state() == Manager::NoUpdateState && states.size() >= 2; }));
+        EXPECT_THAT(failures, testing::IsEmpty());
+        EXPECT_TRUE(available.isEmpty());
+        EXPECT_TRUE(ready.isEmpty());
+    }
 }
 
 class ManagerCertificateTest : public ManagerTest

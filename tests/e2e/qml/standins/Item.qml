@@ -14,8 +14,11 @@ QtObject {
     property int indexOfMediaInPublication: 1
     property int countOfMediaInPublication: 1
     property int views: 0
+    property int shows: 0
+    // As the item says when no program opens its file.
+    signal openFailed()
     function view() { ++views }
-    function show() {}
+    function show() { ++shows }
     function showInBrowser() {}
     function copyUrl() {}
     function copyCaption() {}

@@ -4,11 +4,10 @@
 #include <corvane/utils/Log.h>
 
 #include <support/Files.h>
+#include <support/HostsFile.h>
 #include <support/Nginx.h>
 #include <support/Proxies.h>
 #include <support/Wait.h>
-
-#include <sys/mount.h>
 
 using namespace corvane::http;
 using namespace std::string_literals;
@@ -160,6 +159,42 @@ TEST(Connection, AWrongProxyPasswordIsReportedAsSuch)
     }
 }
 
+TEST(Connection, OnlyTheProxyNeedsToKnowTheServersName)
+{
+    const support::Nginx nginx({.logFormat = "$host:$server_port$request_uri", .httpPort = 8080, .httpsPort = 8443});
+    nginx.put("/file", "by name");
+    const support::Tinyproxy tinyproxy(login);
+    const support::Microsocks microsocks(login);
+    const ScriptedPeer socks4([](PeerConnection&) {});
+    // As on an office network, where this machine can look up nothing but the proxy.
+    const support::HostsFile hosts("127.0.0.1 localhost proxy.test\n");
+
+    const struct
+    {
+        ProxyType type;
+        std::uint16_t port;
+    } proxies[] = {{ProxyType::Http, tinyproxy.port()}, {ProxyType::Socks5, microsocks.port()}};
+    for (const auto& [type, port] : proxies) {
+        for (const std::string url : {"http://one.test:8080/file", "https://one.test:8443/file"}) {
+            SCOPED_TRACE(url + " through " + std::to_string(static_cast<int>(type)));
+            Download download(url);
+            download.settings->setProxy({.type = type,
+                                         .address = "proxy.test",
+                                         .port = std::to_string(port),
+                                         .user = login.user,
+                                         .password = login.password});
+            EXPECT_EQ(download.run(), complete);
+            EXPECT_EQ(download.body(), "by name");
+        }
+    }
+    ASSERT_TRUE(support::waitUntil([&] { return nginx.accessLog().size() == 4; }));
+    EXPECT_THAT(nginx.accessLog(), testing::Each(testing::AnyOf("one.test:8080/file", "one.test:8443/file")));
+
+    // A SOCKS4 proxy can only be given an address, which this machine cannot find.
+    const error_code lookup = fetchThrough(proxyAt(ProxyType::Socks4, socks4.port()), "https://one.test:8443/file");
+    EXPECT_EQ(lookup.category(), asio::error::get_netdb_category()) << lookup.message();
+}
+
 TEST(Connection, AProxyThatRefusesOrMisbehavesFailsTheDownload)
 {
     const auto socks4 = [](int code) { return error_code(code, error::get_socks4_category()); };
@@ -201,10 +236,7 @@ TEST(Connection, AProxyThatRefusesOrMisbehavesFailsTheDownload)
 
 TEST(Connection, Socks4TriesTheNextAddressAndKeepsTheRefusalIfTheProxyHasGone)
 {
-    const auto hosts = support::makeTemporaryFolder() / "hosts";
-    support::writeFile(hosts, "127.0.0.1 twice.test\n127.0.0.2 twice.test\n");
-    ASSERT_TRUE(std::getenv("SANDBOX_ROOT"));
-    ASSERT_EQ(mount(hosts.c_str(), "/etc/hosts", nullptr, MS_BIND, nullptr), 0);
+    const support::HostsFile hosts("127.0.0.1 twice.test\n127.0.0.2 twice.test\n");
     setenv("RESOLV_MULTI", "on", 1);
     const std::string refused = "\0\x5c......"s;
 

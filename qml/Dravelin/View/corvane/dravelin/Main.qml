@@ -89,6 +89,12 @@ VitrelViews.MainLayout {
             dialogLoader.item.showAccountTab()
     }
 
+    function showProxyTab() {
+        dialogLoader.showDialog(settingsComponent)
+        if (dialogLoader.item)
+            dialogLoader.item.showProxyTab()
+    }
+
     function findStackByNameWithFeed(name) { return stackListViewModel.findStackByNameWithFeed(name) }
     function findStackByNameWithLiked(name) { return stackListViewModel.findStackByNameWithLiked(name) }
     function containsStackByNameWithFeed(name) { return !!stackListViewModel && stackListViewModel.containsStackByNameWithFeed(name) }
@@ -558,7 +564,9 @@ VitrelViews.MainLayout {
     bottomContent: VitrelViews.ConnectionLostBadge {
         objectName: "connectionLost"
         visible: !Base.NetworkReachability.reachable && root.hasContent && !!root.viewModel && !root.viewModel.showOnboarding
+        proxyRefused: Base.NetworkReachability.proxyRefusedLogin
         onRetryRequested: Base.NetworkReachability.checkNow()
+        onProxySettingsRequested: root.showProxyTab()
     }
 
     // ---- Actions and menus. Entries act on the next turn of the event loop, so that their menu has closed.

@@ -54,6 +54,8 @@ Item {
     Keys.onReturnPressed: if (viewModel) viewModel.view()
     Keys.onMenuPressed: openMenu(root, width / 2, height / 2)
 
+    Vitrel.OpenFailureMessage { target: root.viewModel }
+
     SubscriptionDownloader.MediaItemThumbnail {
         id: thumbnail
         objectName: "mediaThumbnail"

@@ -28,6 +28,8 @@ FocusScope {
     height: Math.max(thumbnail.height, info.implicitHeight) + 2 * Style.margin + heading.height + Style.spacingLarge
     focus: true
 
+    Vitrel.OpenFailureMessage { target: root.item }
+
     Rectangle {
         anchors.fill: parent
         radius: 12

@@ -6,6 +6,8 @@
 #include <boost/asio/read.hpp>
 #include <boost/asio/write.hpp>
 
+#include <charconv>
+
 namespace corvane::http::detail::connect {
 
 ProxyBase::ProxyBase(HttpBase& stream, Completion completion, const char* logClass, HttpProxySettings proxy)
@@ -28,6 +30,16 @@ void ProxyBase::connectProxy()
 void ProxyBase::resolveTarget()
 {
     resolve(stream().host(), stream().service(), m_targets);
+}
+
+std::optional<std::uint16_t> ProxyBase::targetPort() const
+{
+    const std::string port = portOfService(stream().service());
+    std::uint16_t number = 0;
+    const auto [end, error] = std::from_chars(port.data(), port.data() + port.size(), number);
+    if (port.empty() || error != std::errc{} || end != port.data() + port.size())
+        return std::nullopt;
+    return number;
 }
 
 void ProxyBase::send(tcp::Bytes message)

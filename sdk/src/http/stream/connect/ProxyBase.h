@@ -5,6 +5,8 @@
 #include <corvane/http/context/HttpProxySettings.h>
 #include <corvane/tcp/ProxyMessages.h>
 
+#include <optional>
+
 namespace corvane::http::detail::connect {
 
 /// The waits that the coroutines share which ask a proxy for a connection to the stream's host.
@@ -16,7 +18,7 @@ protected:
     void logFailure(error_code ec) const override;
 
     void connectProxy();
-    /// Fills targets(). The host is looked up on this machine even where only its port is wanted.
+    /// Fills targets(), for a proxy that can only be given an address.
     void resolveTarget();
     void send(tcp::Bytes message);
     /// Logs the bytes of `message` after `description`, and sends it.
@@ -28,7 +30,9 @@ protected:
 
     const HttpProxySettings& proxy() const { return m_proxy; }
     const Endpoints& targets() const { return m_targets; }
-    std::uint16_t targetPort() const { return m_targets.begin()->endpoint().port(); }
+    /// The port of the URL, read from the stream's service without a lookup: a proxy that is told the host by name
+    /// may be the only one that can resolve it. Nothing for a service that is no port number.
+    std::optional<std::uint16_t> targetPort() const;
     tcp::ByteView answer() const { return m_answer; }
 
 private:

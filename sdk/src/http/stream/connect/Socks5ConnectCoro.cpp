@@ -22,6 +22,9 @@ void Socks5ConnectCoro::step(error_code ec)
     {
         if (!textsFit())
             return finish(asio::error::no_protocol_option);
+        // The proxy is told the host by name and looks it up itself.
+        if (!targetPort())
+            return finish(asio::error::service_not_found);
         BOOST_ASIO_CORO_YIELD connectProxy();
 
         BOOST_ASIO_CORO_YIELD sendLogged("emitting method selection request", tcp::makeSocks5Greeting());
@@ -38,9 +41,8 @@ void Socks5ConnectCoro::step(error_code ec)
             return finish(asio::error::no_protocol_option);
         }
 
-        BOOST_ASIO_CORO_YIELD resolveTarget();
         BOOST_ASIO_CORO_YIELD sendLogged("emitting connect request",
-                                         tcp::makeSocks5ConnectRequest(stream().host(), targetPort()));
+                                         tcp::makeSocks5ConnectRequest(stream().host(), *targetPort()));
         BOOST_ASIO_CORO_YIELD receive(tcp::socks5AnswerSize); // version, reply code
         if ((ec = judgeReply()))
             return finish(ec);

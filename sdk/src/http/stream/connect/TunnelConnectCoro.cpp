@@ -25,10 +25,10 @@ void TunnelConnectCoro::step(error_code ec)
 
     BOOST_ASIO_CORO_REENTER(*this)
     {
+        // The proxy is told the host by name and looks it up itself.
+        if (!targetPort())
+            return finish(asio::error::service_not_found);
         BOOST_ASIO_CORO_YIELD connectProxy();
-
-        log().trace("starting async_resolve, host = %1%, service = %2%", stream().host(), stream().service());
-        BOOST_ASIO_CORO_YIELD resolveTarget();
 
         BOOST_ASIO_CORO_YIELD sendRequest();
         do {
@@ -41,7 +41,7 @@ void TunnelConnectCoro::step(error_code ec)
 
 void TunnelConnectCoro::sendRequest()
 {
-    const std::string request = tcp::makeConnectRequest(stream().host(), targetPort(), proxy().user, proxy().password);
+    const std::string request = tcp::makeConnectRequest(stream().host(), *targetPort(), proxy().user, proxy().password);
     log().trace("emitting connect request:\n%1%", request);
     send({request.begin(), request.end()});
 }

@@ -3,18 +3,23 @@ import corvane.gui 1.1 as Gui
 import corvane.gui.vitrel 1.0 as Vitrel
 import corvane.gui.vitrel.singletones 1.0
 
-// Says that the network is out of reach, with a button that checks again.
+// Says that the network is out of reach, with a button that checks again. When it is the proxy that refuses the
+// user name or password, it says so instead and offers the proxy settings.
 Rectangle {
     id: root
 
+    property bool proxyRefused: false
+    readonly property string title: proxyRefused ? qsTr("Proxy Authentication Required") : qsTr("Connection Lost")
+
     signal retryRequested()
+    signal proxySettingsRequested()
 
     implicitWidth: row.implicitWidth + 2 * Style.spacingLarge
     implicitHeight: 56
     radius: Style.radius
     color: "#1D1B26"
     Accessible.role: Accessible.AlertMessage
-    Accessible.name: qsTr("Connection Lost")
+    Accessible.name: title
 
     Row {
         id: row
@@ -33,16 +38,24 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
 
             Text {
-                text: qsTr("Connection Lost")
+                text: root.title
                 color: "#FFFFFF"
                 font.pixelSize: Gui.Theme.textMetrics.normalPixelSize
                 font.weight: Font.DemiBold
             }
             Text {
-                text: qsTr("Please check your Internet access and retry")
+                text: root.proxyRefused ? qsTr("The proxy refused the user name or password. Please check the proxy settings and retry")
+                                        : qsTr("Please check your Internet access and retry")
                 color: "#C9C7D1"
                 font.pixelSize: Gui.Theme.textMetrics.normalPixelSize - 1
             }
+        }
+        Vitrel.Button {
+            objectName: "proxySettings"
+            anchors.verticalCenter: parent.verticalCenter
+            visible: root.proxyRefused
+            text: qsTr("Proxy Settings")
+            onClicked: root.proxySettingsRequested()
         }
         Vitrel.Button {
             objectName: "connectionRetry"

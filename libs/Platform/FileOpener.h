@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+namespace Platform {
+
+/// Opens a file, given by its absolute path, with the program that the desktop has for its type, and calls `done`
+/// on this thread with whether it could: false where the desktop has no opener at all, none for the type, or one
+/// that failed. Returns at once. GUI thread only.
+void openFile(const QString& path, std::function<void(bool opened)> done);
+
+} // namespace Platform

@@ -1,0 +1,18 @@
+import QtQuick
+import corvane.gui.vitrel.singletones 1.0
+
+// Tells the user when the media item that is its target could not be opened, and offers its folder instead.
+Connections {
+    ignoreUnknownSignals: true
+
+    function onOpenFailed() {
+        const item = target
+        MessageBox.show({
+            title: qsTr("Can't open file"),
+            text: qsTr("The file could not be opened: there is no program on this computer that opens it, or the file was moved or deleted."),
+            buttons: [{ text: qsTr("Show in Folder"), role: "accept", action: () => item.show() },
+                      { text: qsTr("Close"), role: "reject" }],
+            icon: "warning"
+        })
+    }
+}
