@@ -7,6 +7,7 @@
 #include <Feedback/recommendation/RecommendationService.h>
 #include <Mvvm/Dialog.h>
 #include <Notification/MetaTypeInit.h>
+#include <corvane/Addresses.h>
 
 namespace Ardeno::Qml {
 
@@ -24,7 +25,9 @@ void AppInitializer::initSpecificSingletons()
     Base::Log::trace("start", "AppInitializer::initSpecificSingletons has started");
     Feedback::Advertisement::create(httpContext(), info().productWord, info().version,
                                     ApplicationLinks::instance()->advertisementUrl());
-    Recommendation::RecommendationService::initialize(requestsPool(), Feedback::clientId(),
+    // Without a pool the service sends nothing, as it must when the maker's servers do not exist.
+    const auto recommendationPool = corvane::addresses::makerDomainIsSet ? requestsPool() : nullptr;
+    Recommendation::RecommendationService::initialize(recommendationPool, Feedback::clientId(),
                                                       QCoreApplication::applicationName(), versionWithEdition());
     initApplicationSingletons();
     Base::Log::trace("start", "AppInitializer::initSpecificSingletons has finished");

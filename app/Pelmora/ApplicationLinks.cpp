@@ -28,6 +28,8 @@ QString ApplicationLinks::newsUrl() const
 
 QString ApplicationLinks::crashUploadUrl() const
 {
+    if (!addresses::makerDomainIsSet)
+        return QString();
     return secureUrl(addresses::makerCrashHost,
                      QString("/api/%1/minidump/?sentry_key=%2").arg(addresses::crashProject, addresses::crashKey));
 }
@@ -49,6 +51,10 @@ QString ApplicationLinks::advertisementUrl() const
 
 QString ApplicationLinks::downloadUrl(const QString& path)
 {
+    // A build whose maker's servers do not exist has no feeds: asking the resolver for them would only make the user
+    // wait, and would tell whoever answers for the domain that the program runs.
+    if (!addresses::makerDomainIsSet)
+        return QString();
     return secureUrl(addresses::makerDownloadHost, path);
 }
 

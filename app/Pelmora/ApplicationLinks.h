@@ -4,7 +4,8 @@
 
 namespace Pelmora {
 
-/// This application's own addresses: its feeds and the crash-report endpoints.
+/// This application's own addresses: its feeds and the crash-report endpoints. In a build whose maker's domain is
+/// not set, these are empty, and each service that would fetch or send there leaves it out.
 class ApplicationLinks : public Ardeno::ApplicationLinks
 {
 public:

@@ -2,7 +2,6 @@
 
 #include <support/Wait.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -11,18 +10,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using HelpWalk = ProgramTest;
-
-/// Puts a program of that name first on the PATH that writes its arguments to the returned file, a line a call.
-fs::path recordCalls(const std::string& program)
-{
-    const fs::path folder = home() / "recording";
-    const fs::path record = folder / (program + ".txt");
-    fs::create_directories(folder);
-    std::ofstream(folder / program) << "#!/bin/sh\necho \"$@\" >> '" << record.string() << "'\n";
-    fs::permissions(folder / program, fs::perms::owner_all);
-    setenv("PATH", (folder.string() + ":" + std::getenv("PATH")).c_str(), 1);
-    return record;
-}
 
 std::string text(const fs::path& file)
 {

@@ -54,8 +54,7 @@ protected:
         const std::size_t searches = reports(searchFinished);
         type(query);
         ASSERT_TRUE(reported(searchFinished, searches)) << "no suggestions for " << query;
-        key("Down");
-        key("Return"); // chooses the suggestion
+        key("Return"); // chooses the first suggestion, the current one
         key("Return"); // Download
     }
 
@@ -227,6 +226,37 @@ TEST_F(LibraryWalk, aSourceAboveTheDepthLimitStopsThereUntilDownloadAll)
     EXPECT_TRUE(saved(big.savedFiles()));
     ASSERT_TRUE(reported(subscriptionFinished, runs + 1));
     EXPECT_EQ(videoCount(outputFolder() / big.name), limit + 50);
+}
+
+TEST_F(LibraryWalk, aPostWhoseRecordCannotBeReadCostsOnlyItselfAndComesWithTheNextUpdate)
+{
+    // Twelve posts on three pages; the sixth, on the second page, has a date that is no number.
+    constexpr std::size_t broken = 5;
+    site::Account many{.name = "many", .posts = site::makePosts("many", 12, 701)};
+    many.posts[broken].recordOverrides = {{"createTime", R"("bad")"}};
+    m_site.change([&](site::World& world) {
+        world.accounts.push_back(many);
+        world.pageSize = 4;
+    });
+    startReady();
+    const std::size_t runs = reports(subscriptionFinished);
+    subscribe(many.name);
+    ASSERT_TRUE(reported(subscriptionFinished, runs));
+
+    site::Posts readable = many.posts;
+    readable.erase(readable.begin() + broken);
+    EXPECT_THAT(site::missingFiles(outputFolder(), site::savedFiles(readable, many.name)), IsEmpty());
+    EXPECT_EQ(videoCount(outputFolder() / many.name), 11);
+    EXPECT_EQ(reports(subscriptionSucceeded), 0);
+
+    // Once the site mends the post, an update of all stacks fetches it, and only it.
+    m_site.change([&](site::World& world) { world.accounts.back().posts[broken].recordOverrides.clear(); });
+    m_site.forgetRequests();
+    key("F5");
+    ASSERT_TRUE(reported(subscriptionFinished, runs + 1));
+    EXPECT_THAT(site::missingFiles(outputFolder(), many.savedFiles()), IsEmpty());
+    EXPECT_EQ(mediaRequests(), mediaPaths({many.posts[broken]}));
+    EXPECT_EQ(reports(subscriptionSucceeded), 1);
 }
 
 TEST_F(LibraryWalk, exportedSubscriptionsComeBackAndFillInAFreshHome)

@@ -17,6 +17,8 @@
 #include <map>
 #include <optional>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace e2e {
 namespace {
@@ -32,6 +34,12 @@ constexpr char advertisementPath[] = "/app/advertisement/pelmora.xml";
 std::string makerUrl(const std::string& path)
 {
     return std::string("https://") + corvane::addresses::makerDownloadHost + path;
+}
+
+/// A build without the maker's domain fetches no feed of its own accord; the options name them.
+std::vector<std::string> feedOptions()
+{
+    return {"--news", makerUrl(newsPath), "--messages", makerUrl(messagesPath)};
 }
 
 /// Solid colours that nothing else in the window has, so that a picture is found on the screen by its colour.
@@ -266,7 +274,7 @@ std::string browsed(const fs::path& record)
 TEST_F(NewsWalk, theNewsIsAPreviewInTheControlPanelWhoseStoryIsWatchedSlideAfterSlide)
 {
     const fs::path record = recordBrowsing();
-    start();
+    start(PELMORA_PROGRAM, feedOptions());
     ASSERT_TRUE(coreLoaded());
     const std::optional<Found> preview = openControlPanel();
     ASSERT_TRUE(preview) << "no news preview";
@@ -295,7 +303,7 @@ TEST_F(NewsWalk, theNewsIsAPreviewInTheControlPanelWhoseStoryIsWatchedSlideAfter
 
     // The next run remembers it.
     close();
-    start();
+    start(PELMORA_PROGRAM, feedOptions());
     const std::optional<Found> again = openControlPanel();
     ASSERT_TRUE(again);
     EXPECT_EQ(outlinedPoints(screenshot(), *again), 0);
@@ -304,7 +312,7 @@ TEST_F(NewsWalk, theNewsIsAPreviewInTheControlPanelWhoseStoryIsWatchedSlideAfter
 TEST_F(NewsWalk, aStoryThatIsOnlyALinkOpensInTheBrowser)
 {
     const fs::path record = recordBrowsing();
-    start();
+    start(PELMORA_PROGRAM, feedOptions());
     ASSERT_TRUE(coreLoaded());
     ASSERT_TRUE(openControlPanel());
     const std::optional<Found> link = waitForColour(linkColour, 500);
@@ -325,7 +333,7 @@ TEST_F(NewsAndMessagesWalk, aMessageFromTheMakerArrivesAsANotification)
     const support::Nginx nginx;
     nginx.put(messagesPath, message());
     skipOnboarding();
-    start();
+    start(PELMORA_PROGRAM, feedOptions());
     ASSERT_TRUE(coreLoaded());
     // The first fetch comes half a minute after the start.
     EXPECT_TRUE(support::waitUntil(
@@ -338,6 +346,32 @@ TEST_F(NewsAndMessagesWalk, aMessageFromTheMakerArrivesAsANotification)
     EXPECT_TRUE(waitForWord("Springtime")) << "no notification shows the message";
 }
 
+TEST_F(NewsAndMessagesWalk, aLibraryDatabaseThatCannotBeMadeIsToldAndTheWindowGoesOn)
+{
+    // The database of the notifications and the news, in the output folder, as a file that nothing may write.
+    const fs::path database = outputFolder() / "..app.sqlite";
+    fs::create_directories(outputFolder());
+    support::writeFile(database, "");
+    support::run({"mount", "--bind", database.string(), database.string()});
+    support::run({"mount", "-o", "remount,bind,ro", database.string()});
+    skipOnboarding();
+    start();
+
+    // The message offers another folder, or to go on without notifications and news; its grey text reads badly.
+    EXPECT_TRUE(waitForWord("Folder")) << "nothing tells that notifications and news are not kept";
+    EXPECT_THAT(m_program->output() + m_program->errors(), testing::HasSubstr("createAppDb"));
+    // Return takes the default, "Continue".
+    key("Return");
+    const auto told = [&] {
+        const auto words = windowWords();
+        return std::any_of(words.begin(), words.end(),
+                           [](const auto& word) { return word.first.find("Folder") != std::string::npos; });
+    };
+    EXPECT_TRUE(support::waitUntil([&] { return !told(); })) << "the message stays";
+    close();
+    support::run({"umount", "--lazy", database.string()});
+}
+
 std::string advertisement()
 {
     return "<f><g><s id='pelmora' os='linux-64'><p><e id='spring' "
@@ -348,6 +382,8 @@ std::string advertisement()
 
 TEST_F(NewsAndMessagesWalk, theAdvertisementShowsUnderTheSubscriptionsFromTheThirdRunOn)
 {
+    if (!corvane::addresses::makerDomainIsSet)
+        GTEST_SKIP() << "A build without the maker's domain has no advertisement feed";
     {
         // A first run adds a subscription.
         const site::Post post{.id = "7001", .author = "ana", .createTime = 1700000000, .description = "a clip"};

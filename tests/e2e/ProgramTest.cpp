@@ -64,6 +64,17 @@ void skipOnboarding()
     std::ofstream(home() / ".config/pelmora/Pelmora.conf") << "[Settings]\nShowOnboardingScreen=false\n";
 }
 
+fs::path recordCalls(const std::string& program)
+{
+    const fs::path folder = home() / "recording";
+    const fs::path record = folder / (program + ".txt");
+    fs::create_directories(folder);
+    std::ofstream(folder / program) << "#!/bin/sh\necho \"$@\" >> '" << record.string() << "'\n";
+    fs::permissions(folder / program, fs::perms::owner_all);
+    setenv("PATH", (folder.string() + ":" + std::getenv("PATH")).c_str(), 1);
+    return record;
+}
+
 ProgramTest::~ProgramTest()
 {
     close();
@@ -91,9 +102,12 @@ void ProgramTest::start()
     start(PELMORA_PROGRAM);
 }
 
-void ProgramTest::start(const fs::path& program)
+void ProgramTest::start(const fs::path& program, const std::vector<std::string>& arguments)
 {
-    m_program = std::make_unique<support::Process>(support::Command{program.string()});
+    // The usage events are logged then, whether or not this build has anybody to send them to.
+    support::Command command{program.string(), "--log", "Feedback"};
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    m_program = std::make_unique<support::Process>(command);
     const bool shown = support::waitUntil([&] {
         m_window = firstWindow("^Pelmora$");
         return !m_window.empty();
@@ -133,6 +147,13 @@ void ProgramTest::key(const std::string& keys)
 void ProgramTest::type(const std::string& text)
 {
     support::run({"xdotool", "type", "--window", m_window, "--delay", "20", text});
+}
+
+void ProgramTest::shoot(const std::string& name)
+{
+    if (const char* folder = std::getenv("PELMORA_SCREENSHOTS"))
+        support::run({"ffmpeg", "-loglevel", "error", "-f", "x11grab", "-i", std::getenv("DISPLAY"), "-frames:v", "1",
+                      "-y", (fs::path(folder) / (name + ".png")).string()});
 }
 
 bool ProgramTest::coreLoaded()

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace e2e {
 
@@ -20,6 +21,9 @@ std::filesystem::path outputFolder();
 /// Writes settings under which the program starts without its onboarding, so that the core loads at once.
 void skipOnboarding();
 
+/// Puts a program of that name first on the PATH that writes its arguments to the returned file, a line a call.
+std::filesystem::path recordCalls(const std::string& program);
+
 /// The shipped program, driven as a user drives it: keys go to its window through the X server. Every case fails
 /// if a view reported a fault.
 class ProgramTest : public testing::Test
@@ -28,8 +32,8 @@ protected:
     ~ProgramTest() override;
 
     void start();
-    /// Starts another copy of the program, such as an installed one.
-    void start(const std::filesystem::path& program);
+    /// Starts another copy of the program, such as an installed one, with `arguments` besides those of every start.
+    void start(const std::filesystem::path& program, const std::vector<std::string>& arguments = {});
     /// Closes the window as a user does, and expects a clean exit. The program's output stays readable.
     void close();
 
@@ -43,6 +47,8 @@ protected:
 
     void key(const std::string& keys);
     void type(const std::string& text);
+    /// With PELMORA_SCREENSHOTS set to a folder, saves the desktop's screen there as `name`.png.
+    static void shoot(const std::string& name);
 
     /// The usage event that the loaded core sends: the download commands are enabled from then on.
     [[nodiscard]] bool coreLoaded();

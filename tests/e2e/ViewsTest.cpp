@@ -249,12 +249,13 @@ protected:
     QQuickView view;
 };
 
+// A stack is the list view model's child: the list model holds no reference that would keep the collector off it.
 constexpr char someStacks[] =
     R"(
     (() => {
         const make = (title, type, count, extra) => {
             const stack = Qt.createComponent("file:)" E2E_QML_DIR
-    R"(/standins/Stack.qml").createObject(null, Object.assign({ title, stackType: type }, extra ?? {}))
+    R"(/standins/Stack.qml").createObject(stackListViewModel, Object.assign({ title, stackType: type }, extra ?? {}))
             const item = Qt.createComponent("file:)" E2E_QML_DIR R"(/standins/Item.qml")
             for (let index = 0; index < count; ++index)
                 stack.mediaList.append({ object: item.createObject(stack, { caption: "Clip " + index + " #fun", author: title, unwatched: index < 2 }) })
@@ -335,9 +336,60 @@ TEST_F(ViewsTest, TypedNameGetsSuggestionsAndReturnStartsTheDownload)
     EXPECT_EQ(calls(), QStringList{"startDownload dance.fan"});
 }
 
-TEST_F(ViewsTest, ANameThatTheSearchDoesNotFindCanStillBeChosenAsItIs)
+/// Keys that make the suggestion list's link to the typed name current, after that name.
+struct LinkKeys
+{
+    const char* name;
+    QString typed;
+    QList<int> keys;
+};
+
+class TheLinkToTheTypedName : public ViewsTest, public testing::WithParamInterface<LinkKeys>
+{};
+
+TEST_P(TheLinkToTheTypedName, isReachedByKeyboardAndReturnFollowsIt)
 {
     show();
+    QTest::mouseMove(&view, QPoint(5, view.height() - 5)); // Hovering would make a row current.
+    type(GetParam().typed);
+    ASSERT_TRUE(item("suggestions"));
+    for (const int pressed : GetParam().keys)
+        key(pressed);
+    ASSERT_TRUE(item("continueWithQuery")) << "the list has closed";
+    EXPECT_TRUE(item("continueWithQuery")->property("highlighted").toBool());
+    EXPECT_FALSE(eval("suggestionsViewModel.currentQuerySelected").toBool());
+    EXPECT_EQ(focusedName(), "searchQuery");
+    shoot(QString("suggestions-link-") + GetParam().name);
+
+    key(Qt::Key_Return);
+    EXPECT_TRUE(eval("suggestionsViewModel.currentQuerySelected").toBool());
+    EXPECT_EQ(eval("suggestionsViewModel.selectedSuggestionIndex").toInt(), -1);
+    EXPECT_FALSE(item("suggestions"));
+    EXPECT_EQ(focusedName(), "searchQuery");
+}
+
+// A search that found nothing leaves the link as the only entry, current at once.
+INSTANTIATE_TEST_SUITE_P(
+    Ways, TheLinkToTheTypedName,
+    testing::Values(LinkKeys{"NothingFound", "nobody", {}},
+                    LinkKeys{"DownPastTheLastRow", "dance", {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down}},
+                    LinkKeys{"Tab", "dance", {Qt::Key_Tab}},
+                    LinkKeys{"TabAfterBacktab", "dance", {Qt::Key_Tab, Qt::Key_Backtab, Qt::Key_Tab}}),
+    [](const testing::TestParamInfo<LinkKeys>& info) { return info.param.name; });
+
+TEST_F(ViewsTest, UpFromTheLinkGoesBackToTheRowsAndAClickOnTheLinkFollowsIt)
+{
+    show();
+    QTest::mouseMove(&view, QPoint(5, view.height() - 5));
+    type("dance");
+    key(Qt::Key_Tab);
+    key(Qt::Key_Up);
+    ASSERT_TRUE(item("continueWithQuery")) << "the list has closed";
+    EXPECT_FALSE(item("continueWithQuery")->property("highlighted").toBool());
+    key(Qt::Key_Return);
+    EXPECT_EQ(eval("searchQuery").toString(), "dance (original sound)") << "The last row was current";
+
+    QTest::keySequence(&view, QKeySequence::SelectAll);
     type("nobody");
     ASSERT_TRUE(item("suggestions"));
     EXPECT_EQ(item("suggestions")->property("count").toInt(), 0);
@@ -345,6 +397,57 @@ TEST_F(ViewsTest, ANameThatTheSearchDoesNotFindCanStillBeChosenAsItIs)
     click("continueWithQuery");
     EXPECT_TRUE(eval("suggestionsViewModel.currentQuerySelected").toBool());
     EXPECT_FALSE(item("suggestions"));
+}
+
+TEST_F(ViewsTest, TheMenuBarIsReachedByItsAccessKeysAndF10AndGivesTheKeyboardBack)
+{
+    show();
+    const auto title = [&](int index) {
+        return evalInView(QString("menuBar.itemAt(%1).contentItem.text").arg(index)).toString();
+    };
+    const auto openMenu = [&] {
+        for (int index = 0; index < evalInView("menuBar.count").toInt(); ++index) {
+            if (evalInView(QString("menuBar.menuAt(%1).visible").arg(index)).toBool())
+                return index;
+        }
+        return -1;
+    };
+
+    EXPECT_EQ(title(0), "File");
+    QTest::keyPress(&view, Qt::Key_Alt, Qt::AltModifier);
+    settle();
+    EXPECT_EQ(title(0), "<u>F</u>ile");
+    EXPECT_EQ(title(5), "<u>H</u>elp");
+    shoot("menu-access-keys");
+    QTest::keyRelease(&view, Qt::Key_Alt, Qt::AltModifier);
+    settle();
+    EXPECT_EQ(title(0), "File");
+    EXPECT_EQ(openMenu(), -1) << "Alt alone opens nothing";
+
+    // Each title by its own letter, and none of them types into the search field, which has the keyboard.
+    const QList<std::pair<Qt::Key, int>> accessKeys{{Qt::Key_F, 0}, {Qt::Key_E, 1}, {Qt::Key_D, 2},
+                                                    {Qt::Key_V, 3}, {Qt::Key_T, 4}, {Qt::Key_H, 5}};
+    for (const auto& [letter, index] : accessKeys) {
+        key(letter, Qt::AltModifier);
+        EXPECT_EQ(openMenu(), index) << title(index).toStdString();
+        key(Qt::Key_Escape);
+        EXPECT_EQ(openMenu(), -1);
+        EXPECT_EQ(focusedName(), "searchQuery") << "after " << title(index).toStdString();
+    }
+    EXPECT_EQ(item("searchQuery")->property("text").toString(), "");
+
+    // F10 opens the first menu; the arrows go on to the next ones and back round.
+    key(Qt::Key_F10);
+    EXPECT_EQ(openMenu(), 0);
+    shoot("menu-file-by-f10");
+    key(Qt::Key_Right);
+    EXPECT_EQ(openMenu(), 1);
+    key(Qt::Key_Left);
+    key(Qt::Key_Left);
+    EXPECT_EQ(openMenu(), 5);
+    key(Qt::Key_Escape);
+    EXPECT_EQ(openMenu(), -1);
+    EXPECT_EQ(focusedName(), "searchQuery");
 }
 
 TEST_F(ViewsTest, CtrlDOpensTheSingleVideoInputAndReturnDownloads)
@@ -508,6 +611,78 @@ TEST_F(ViewsTest, AClipThatCannotBeOpenedIsSaidSoAndItsFolderOffered)
     EXPECT_TRUE(support::waitUntil([&] { return !item("messageBoxTitle"); }));
 }
 
+TEST_F(ViewsTest, TheTilesOfAStackAndOfItsDetailsAreOneTabStopThatTheArrowsMoveThrough)
+{
+    show();
+    eval(someStacks);
+    settle();
+    const auto focusedCaption = [&] {
+        const QQuickItem* const focused = view.activeFocusItem();
+        const auto* const item = focused ? focused->property("viewModel").value<QObject*>() : nullptr;
+        return focused && focused->objectName() == "mediaItem" && item ? item->property("caption").toString()
+                                                                       : QString();
+    };
+    const auto tabToATile = [&] {
+        for (int step = 0; step < 20 && focusedCaption().isEmpty(); ++step)
+            key(Qt::Key_Tab);
+        return focusedCaption();
+    };
+    const auto views = [&](int index) {
+        return eval(QString("stackListViewModel.listFilter.get(0).object.mediaList.get(%1).object.views").arg(index))
+            .toInt();
+    };
+
+    // After the stack's buttons, the row's first tile, with its ring showing.
+    EXPECT_EQ(tabToATile(), "Clip 0 #fun");
+    EXPECT_TRUE(item("mediaFocusRing"));
+    shoot("tile-focused");
+    key(Qt::Key_Right);
+    key(Qt::Key_Right);
+    EXPECT_EQ(focusedCaption(), "Clip 2 #fun");
+    key(Qt::Key_Return);
+    EXPECT_EQ(views(2), 1);
+    // Its menu by either key, and the keyboard back on the tile once the menu has closed.
+    for (const auto& [pressed, modifiers] :
+         {std::pair{Qt::Key_F10, Qt::ShiftModifier}, {Qt::Key_Menu, Qt::NoModifier}}) {
+        key(pressed, modifiers);
+        ASSERT_TRUE(item("mediaViewEntry")) << QKeySequence(pressed | modifiers).toString().toStdString();
+        shoot("tile-menu");
+        key(Qt::Key_Escape);
+        EXPECT_FALSE(item("mediaViewEntry"));
+        EXPECT_EQ(focusedCaption(), "Clip 2 #fun");
+    }
+    // Delete on a tile leaves the subscription around it alone.
+    key(Qt::Key_Delete);
+    EXPECT_FALSE(eval("stackListViewModel.listFilter.get(0).object.removed").toBool());
+    // Tab leaves the row at once, and coming back finds the tile that was current.
+    key(Qt::Key_Tab);
+    EXPECT_TRUE(focusedCaption().isEmpty());
+    key(Qt::Key_Backtab);
+    EXPECT_EQ(focusedCaption(), "Clip 2 #fun");
+
+    click("stackDetails");
+    ASSERT_TRUE(item("detailsGrid"));
+    ASSERT_EQ(tabToATile(), "Clip 0 #fun");
+    shoot("details-tile-focused");
+    // Down goes to the tile right below, a row on.
+    const QPointF first = view.activeFocusItem()->mapToScene({});
+    key(Qt::Key_Down);
+    ASSERT_NE(focusedCaption(), "");
+    const QPointF below = view.activeFocusItem()->mapToScene({});
+    EXPECT_EQ(below.x(), first.x());
+    EXPECT_GT(below.y(), first.y());
+    const int columns = focusedCaption().split(' ').value(1).toInt();
+    EXPECT_GT(columns, 1);
+    key(Qt::Key_Right);
+    EXPECT_EQ(focusedCaption(), QString("Clip %1 #fun").arg(columns + 1));
+    key(Qt::Key_Return);
+    EXPECT_EQ(views(columns + 1), 1);
+    key(Qt::Key_F10, Qt::ShiftModifier);
+    EXPECT_TRUE(item("mediaViewEntry"));
+    key(Qt::Key_Escape);
+    EXPECT_EQ(focusedCaption(), QString("Clip %1 #fun").arg(columns + 1));
+}
+
 TEST_F(ViewsTest, AfterTheLastStackIsRemovedTheSearchFieldHasTheFocus)
 {
     show();
@@ -556,7 +731,7 @@ TEST_F(ViewsTest, AGridOfTenThousandItemsCreatesOnlyTheTilesInView)
     eval(R"(
         (() => {
             const stack = Qt.createComponent("file:)" E2E_QML_DIR
-         R"(/standins/Stack.qml").createObject(null, { title: "huge" })
+         R"(/standins/Stack.qml").createObject(stackListViewModel, { title: "huge" })
             const item = Qt.createComponent("file:)" E2E_QML_DIR R"(/standins/Item.qml")
             for (let index = 0; index < 10000; ++index)
                 stack.mediaList.append({ object: item.createObject(stack, { caption: "Clip " + index }) })

@@ -13,6 +13,9 @@ class MainViewModelWithAppDb : public MainViewModel
 public:
     MainViewModelWithAppDb(MainServices services, const QString& stage);
 
+    /// True once loading the database has failed for good, and notifications and news have nowhere to be kept.
+    Q_INVOKABLE bool appDatabaseFailed() const { return m_appDatabaseFailed; }
+
 signals:
     /// Emitted from the event loop, once for each attempt that failed. The code is SQLite's, the system's, or -1.
     void appDbLoadingFailed(int errorCode, QString errorMessage);
@@ -22,6 +25,7 @@ protected:
     void releaseAppDatabase() override { m_database.reset(); }
 
     std::shared_ptr<ApplicationDatabase> m_database;
+    bool m_appDatabaseFailed = false;
 };
 
 } // namespace AppUtils::Qml

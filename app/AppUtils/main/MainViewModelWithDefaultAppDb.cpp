@@ -25,7 +25,7 @@ bool MainViewModelWithDefaultAppDb::checkIcuDataFile()
 void MainViewModelWithDefaultAppDb::loadAppDatabase()
 {
     Base::Log::trace("start", "Attempt to loading app.db has started");
-    loadAppDb();
+    m_appDatabaseFailed = !loadAppDb();
     Base::Log::trace("start", "Attempt to loading app.db Database has finished");
 }
 

@@ -28,6 +28,7 @@
 #include <SoftwareUpdate/manager/ManagerController.h>
 #include <SoftwareUpdate/view/DownloadView.h> // The controllers' window getters need the whole types.
 #include <SoftwareUpdate/view/UpdateView.h>
+#include <corvane/Addresses.h>
 #include <corvane/http/context/HttpApplicationContext.h>
 #include <corvane/http/requests/HttpRequestsPool.h>
 
@@ -167,15 +168,18 @@ void AppInitializer::initLanguage()
 
 void AppInitializer::initAnalytics()
 {
+    // Without the maker's servers the hits are only logged.
+    const Feedback::Analytics::Backends backends =
+        corvane::addresses::makerDomainIsSet ? Feedback::Analytics::CorvaneBackend : Feedback::Analytics::Backends();
     Feedback::Analytics::create(m_requestsPool, /*trackingId=*/QString(), Feedback::clientId(), m_info.applicationName,
-                                versionWithEdition(), Feedback::Analytics::CorvaneBackend);
+                                versionWithEdition(), backends);
 }
 
 void AppInitializer::initCommonSingletons()
 {
     Agreement::Manager::create(m_info.applicationId, "eula", m_info.agreementVersion);
-    Feedback::RunLogger::logRun(/*openInstallPage=*/!m_updateParameters->isUpdated(), /*sendStatistics=*/true,
-                                Agreement::Manager::instance());
+    const bool openInstallPage = corvane::addresses::makerDomainIsSet && !m_updateParameters->isUpdated();
+    Feedback::RunLogger::logRun(openInstallPage, /*sendStatistics=*/true, Agreement::Manager::instance());
     ApplicationDirectories::registerCurrent();
     if (!Feedback::NewsCenter::isCreated())
         Feedback::NewsCenter::create(m_requestsPool,

@@ -9,6 +9,7 @@
 #include <Feedback/analytics/Analytics.h>
 #include <Gui/qml/MetaTypeInit.h>
 #include <Mvvm/Dialog.h>
+#include <corvane/webengine/EngineAvailability.h>
 
 #include <QLoggingCategory>
 
@@ -24,6 +25,19 @@ void checkAgreement()
 {
     if (!Agreement::Manager::instance()->check())
         QCoreApplication::quit();
+}
+
+/// The window goes on without the web engine; the user learns why logging in and some downloads fail.
+void reportMissingWebEngine()
+{
+    const QString reason = QString::fromStdString(corvane::webengine::whyEngineCannotStart());
+    if (reason.isEmpty())
+        return;
+    Base::Log::error("WebEngine", "The web engine cannot start: " + reason);
+    if (const Dialog* host = Dialog::instance())
+        host->showMessageDialog(
+            QObject::tr("The built-in web browser cannot start"), Dialog::WarningIcon, QString(), {}, 0, 0,
+            QObject::tr("%1 Until it can, logging in and the downloads that need the browser will fail.").arg(reason));
 }
 
 } // namespace
@@ -71,6 +85,7 @@ int AppInitializer::execMainWindow(MainServices services)
     QObject::connect(Base::Application::instance(), &Base::Application::messageAvailable, viewModel.get(),
                      &MainViewModel::receiveAlert);
     QTimer::singleShot(agreementDelay, qApp, &checkAgreement);
+    QTimer::singleShot(agreementDelay, qApp, &reportMissingWebEngine);
     trackScreens();
 
     Base::Log::trace("start", "Application execution has started");

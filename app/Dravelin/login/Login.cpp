@@ -9,6 +9,7 @@
 #include <Platform/SecretStore.h>
 #include <corvane/downloader/ApplicationContext.h>
 #include <corvane/webengine/CookieUtils.h>
+#include <corvane/webengine/EngineAvailability.h>
 
 #include <QApplication>
 #include <QPointer>
@@ -80,7 +81,10 @@ void push(Notification::NotificationData data)
 
 } // namespace
 
-Login::Login() : m_profile(std::make_unique<QWebEngineProfile>()) {}
+// A profile starts the web engine, which ends the process where it cannot start.
+Login::Login()
+    : m_profile(corvane::webengine::whyEngineCannotStart().empty() ? std::make_unique<QWebEngineProfile>() : nullptr)
+{}
 
 Login::~Login()
 {
@@ -92,7 +96,8 @@ void Login::init(const std::weak_ptr<corvane::dravelin::ApplicationContext>& con
 {
     m_applicationContext = context;
     loadAccountFromSettings();
-    m_profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
+    if (m_profile)
+        m_profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
     const QString session = loadSession();
     setState(session.isEmpty() ? AuthState::LoggedOutState : AuthState::LoggedInState);
 
@@ -150,6 +155,14 @@ void Login::onAuthenticationCompleted()
 
 void Login::logIn()
 {
+    if (!m_profile) {
+        push({.type = Notification::NotificationType::Error,
+              .title = tr("Authorization failed"),
+              .description =
+                  tr("Logging in needs the built-in web browser, which cannot start. %1")
+                      .arg(QString::fromStdString(corvane::webengine::whyEngineCannotStart()).toHtmlEscaped())});
+        return;
+    }
     m_profile->cookieStore()->deleteAllCookies();
     m_authService = QSharedPointer<Authentication::TikTokService>::create(m_profile.get(), QString());
     m_authService->connectCookieStore();

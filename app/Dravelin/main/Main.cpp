@@ -95,6 +95,12 @@ QString withTypePrefix(const QString& query)
     return query.startsWith('#') || query.startsWith('@') ? query : '@' + query;
 }
 
+/// What the service's search is asked for: "#" and "@" tell the kind of source and are no part of its name.
+QString searchedName(const QString& typed)
+{
+    return typed.startsWith('#') || typed.startsWith('@') ? typed.mid(1) : typed;
+}
+
 bool isValidTypedName(const QString& query)
 {
     const QString prefixed = query.isEmpty() ? query : withTypePrefix(query);
@@ -297,8 +303,9 @@ void Main::updateSearchQuery(const QString& updatedText, bool changedByUser)
         m_suggestionsViewModel->clear();
         m_storedSuggestion.reset();
         // A typed name is looked up while the user types; a link needs no search.
-        if (!updatedText.isEmpty() && !parseSearchQuery(updatedText) && !isSingleMediaLink(updatedText))
-            m_suggestionsViewModel->setQuery(updatedText);
+        const QString name = searchedName(updatedText);
+        if (!name.isEmpty() && !parseSearchQuery(updatedText) && !isSingleMediaLink(updatedText))
+            m_suggestionsViewModel->setQuery(name);
     }
     m_searchQuery = updatedText;
     emit searchQueryChanged();

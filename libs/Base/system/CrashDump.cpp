@@ -72,6 +72,8 @@ void CrashDump::start(const QString& databasePath, const QString& defaultServerU
 
 void CrashDump::updateSettings(const std::shared_ptr<corvane::http::HttpRequestsPool>& pool, const QString& settingsUrl)
 {
+    if (settingsUrl.isEmpty())
+        return;
     pool->perform({.url = settingsUrl.toStdString()}, true,
                   Dispatch::executableInContextThread(instance(), &CrashDump::readSettings));
 }

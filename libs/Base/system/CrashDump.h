@@ -37,7 +37,8 @@ public:
     static void start(const QString& databasePath, const QString& defaultServerUrl,
                       const std::vector<QString>& attachments);
 
-    /// Fetches the remote settings document in the background and hands it to `readSettings`.
+    /// Fetches the remote settings document in the background and hands it to `readSettings`. Without an address
+    /// the built-in settings stay.
     static void updateSettings(const std::shared_ptr<corvane::http::HttpRequestsPool>& pool,
                                const QString& settingsUrl);
     /// Stores what {"crashpad": {"url": "…", "keys": {"release": "…"}}} says. Any other form changes nothing.

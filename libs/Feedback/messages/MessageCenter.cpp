@@ -21,6 +21,8 @@ MessageCenter::MessageCenter(Settings settings, std::shared_ptr<corvane::http::H
 
 void MessageCenter::start()
 {
+    if (m_settings.messagesUrl.isEmpty())
+        return;
     m_timer.start(m_intervals.first);
 }
 

@@ -49,7 +49,7 @@ public:
     MessageCenter(Settings settings, std::shared_ptr<corvane::http::HttpRequestsPool> requestsPool,
                   QObject* parent = nullptr, Intervals intervals = {});
 
-    /// Starts the cycle; the first fetch follows after the first interval.
+    /// Starts the cycle; the first fetch follows after the first interval. Without a feed address there is none.
     void start();
     /// When the next fetch comes, if one is planned.
     std::optional<std::chrono::milliseconds> nextReload() const;

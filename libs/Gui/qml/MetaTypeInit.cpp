@@ -3,6 +3,7 @@
 #include <Gui/Translator.h>
 #include <Gui/qml/GlobalMouse.h>
 #include <Gui/qml/LinearFunc.h>
+#include <Gui/qml/Mnemonics.h>
 #include <Gui/qml/PaintedImage.h>
 #include <Gui/qml/SlowGrowthHyperbole.h>
 #include <Gui/qml/UnicodeFontConverter.h>
@@ -41,6 +42,8 @@ void MetaTypeInit::registerTypes()
     qmlRegisterUncreatableType<QAction>(module, 1, 0, "QAction", "Cant'create QAction!");
     qmlRegisterSingletonType<GlobalMouse>(module, 1, 0, "GlobalMouse",
                                           [](QQmlEngine*, QJSEngine*) { return new GlobalMouse; });
+    qmlRegisterSingletonType<Mnemonics>(module, 1, 1, "Mnemonics",
+                                        [](QQmlEngine*, QJSEngine*) { return new Mnemonics; });
     qmlRegisterSingletonType<Translator>(module, 1, 0, "Translator", [](QQmlEngine*, QJSEngine*) {
         QJSEngine::setObjectOwnership(Translator::instance(), QJSEngine::CppOwnership);
         return Translator::instance();

@@ -200,6 +200,12 @@ void Manager::check(bool silent)
 {
     if (m_state != NoUpdateState && m_state != UpdateAvailableState)
         return;
+    if (!hasFeed()) {
+        m_log.info("no feed: this build gets no updates");
+        if (!silent)
+            emit updatesNotOffered();
+        return;
+    }
     m_log.info("checking");
     m_run = std::make_shared<Run>(silent);
     setState(CheckingState);

@@ -95,6 +95,8 @@ public:
     bool betaAccessEnabled() const { return m_betaAccessEnabled; }
     void setBetaAccessEnabled(bool value);
     State state() const { return m_state; }
+    /// False in a build that has no update feed: a check then asks nobody.
+    bool hasFeed() const { return !m_appCast.isEmpty(); }
     const Patch& patch() const { return m_patch; }
     ShellBehavior shellBehavior() const { return m_shellBehavior; }
     void setShellBehavior(ShellBehavior behavior) { m_shellBehavior = behavior; }
@@ -114,6 +116,8 @@ signals:
     void stateChanged();
     void checkStarted();
     void updateNotAvailable();
+    /// The user asked for a check, and this build has no feed to check.
+    void updatesNotOffered();
     void updateAvailable(SoftwareUpdate::Patch patch);
     void updateFailed(SoftwareUpdate::Manager::Error error, QString description);
     void downloadProgress(qlonglong received, qlonglong total);

@@ -24,6 +24,8 @@ ManagerController::ManagerController(QSharedPointer<Manager> manager, const QStr
     connect(source, &Manager::checkStarted, this, &ManagerController::managerCheckStarted, Qt::QueuedConnection);
     connect(source, &Manager::updateNotAvailable, this, &ManagerController::managerUpdateNotAvailable,
             Qt::QueuedConnection);
+    connect(source, &Manager::updatesNotOffered, this, &ManagerController::managerUpdatesNotOffered,
+            Qt::QueuedConnection);
     connect(source, &Manager::updateAvailable, this, &ManagerController::managerUpdateAvailable, Qt::QueuedConnection);
     connect(source, &Manager::updateFailed, this, &ManagerController::managerUpdateFailed, Qt::QueuedConnection);
     connect(source, &Manager::downloadProgress, this, &ManagerController::managerDownloadProgress);
@@ -77,6 +79,15 @@ void ManagerController::managerUpdateNotAvailable()
         tr("You're up-to-date!"),
         tr("%1 %2 is currently the newest version available.").arg(m_manager->appName(), m_manager->appVersion()),
         QString());
+}
+
+void ManagerController::managerUpdatesNotOffered()
+{
+    showMessageBox(tr("No Updates for This Build"),
+                   tr("This build of %1 gets no updates: it was made without an update server. A newer version has "
+                      "to be installed by hand.")
+                       .arg(m_manager->appName()),
+                   QString());
 }
 
 void ManagerController::managerUpdateAvailable(const Patch& patch)

@@ -38,6 +38,7 @@ protected:
 protected slots:
     void managerCheckStarted();
     void managerUpdateNotAvailable();
+    void managerUpdatesNotOffered();
     void managerUpdateAvailable(const SoftwareUpdate::Patch& patch);
     void managerUpdateFailed(SoftwareUpdate::Manager::Error error, const QString& description);
     void managerDownloadProgress(qlonglong received, qlonglong total);

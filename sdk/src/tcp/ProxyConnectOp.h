@@ -3,6 +3,7 @@
 #include "connection_impl.h"
 
 #include <corvane/tcp/ProxyCredentials.h>
+#include <corvane/tcp/ProxyMessages.h>
 
 #include <boost/asio/coroutine.hpp>
 
@@ -27,6 +28,10 @@ struct ProxyConnectOp : boost::asio::coroutine
     connection::impl& core() const { return *state->core; }
     boost::asio::ip::tcp::socket& socket() const { return state->core->socket; }
 
+    /// The name that the proxy is told, which it looks up itself; a job without one is named by its address.
+    std::string targetHost() const { return job->host.empty() ? job->endpoint.address().to_string() : job->host; }
+    std::uint16_t targetPort() const { return job->endpoint.port(); }
+
     /// The completion of a wait: locks the stream and resumes.
     auto resume()
     {
@@ -45,8 +50,8 @@ struct ProxyConnectOp : boost::asio::coroutine
             ec = core().interruption();
         if (!ec)
             return false;
-        core().logger.info("can't establish connection: host = %1%, proxy = %2%, ec = %3%, %4%", job->endpoint,
-                           state->proxy, ec, ec.message());
+        core().logger.info("can't establish connection: host = %1%:%2%, proxy = %3%, ec = %4%, %5%",
+                           bracketHost(targetHost()), targetPort(), state->proxy, ec, ec.message());
         finish(lock, ec);
         return true;
     }

@@ -38,9 +38,9 @@ struct ConnectExchange : ProxyExchange
 };
 
 /// Names nothing but the tunnel's end, and the credentials when there are any.
-std::string makeRequest(const asio::ip::tcp::endpoint& target, const http::ProxyCredentials& credentials)
+std::string makeRequest(const std::string& host, std::uint16_t port, const http::ProxyCredentials& credentials)
 {
-    const std::string authority = bracketHost(target.address().to_string()) + ':' + std::to_string(target.port());
+    const std::string authority = bracketHost(host) + ':' + std::to_string(port);
     std::string request = "CONNECT " + authority + " HTTP/1.1\r\nHost: " + authority + "\r\n";
     if (!credentials.empty())
         request += "Proxy-Authorization: " + credentials.authorization() + "\r\n";
@@ -70,7 +70,7 @@ struct http_proxy::connect_op : ProxyConnectOp<connect_op, ConnectExchange>
         reenter(this)
         {
             yield connectProxy();
-            state->request = makeRequest(job->endpoint, state->credentials);
+            state->request = makeRequest(targetHost(), targetPort(), state->credentials);
             core().logger.trace("asking for connection:\n%1%", state->request);
             yield sendRequest();
             core().logger.trace("waiting for response");

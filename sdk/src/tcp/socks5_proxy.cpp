@@ -5,6 +5,7 @@
 #include <corvane/tcp/ProxyMessages.h>
 #include <corvane/tcp/TcpErrors.h>
 
+#include <boost/asio/error.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/read.hpp>
 #include <boost/asio/write.hpp>
@@ -42,12 +43,15 @@ std::size_t boundAddressSize(std::uint8_t type, const Bytes& received)
     }
 }
 
-error_code checkLengths(const http::ProxyCredentials& credentials)
+error_code checkLengths(const http::ProxyCredentials& credentials, const std::string& host)
 {
     if (credentials.user().size() > socks5MaxTextSize)
         return error::user_name_too_long;
     if (credentials.password().size() > socks5MaxTextSize)
         return error::password_too_long;
+    // No name that long can be looked up (a name has at most 253 characters), and the request has no room for it.
+    if (host.size() > socks5MaxTextSize)
+        return asio::error::host_not_found;
     return {};
 }
 
@@ -78,7 +82,7 @@ struct socks5_proxy::connect_op : ProxyConnectOp<connect_op, Socks5Exchange>
             }
 
             core().logger.trace("emitting connect request");
-            yield send(makeSocks5ConnectRequest(job->endpoint.address().to_string(), job->endpoint.port()));
+            yield send(makeSocks5ConnectRequest(targetHost(), targetPort()));
             yield receive(replyHeadSize); // version, reply code, reserved, address type
             if (const std::uint8_t code = state->answer[1]; code != error::success)
                 return finish(lock, error::make_error_code(error::socks5_errors(code)));
@@ -127,8 +131,8 @@ void socks5_proxy::do_connect(lock_type& lock, connect_job_ptr job)
     connect_op op;
     op.job = std::move(job);
     op.state = std::make_unique<Socks5Exchange>(Socks5Exchange{{get_impl(), proxy_endpoint(), credentials()}});
-    // Refused credentials end the connect later, as every connect ends.
-    if (const error_code tooLong = checkLengths(credentials()))
+    // Refused texts end the connect later, as every connect ends.
+    if (const error_code tooLong = checkLengths(credentials(), op.targetHost()))
         return asio::post(get_impl()->get_executor(), [resumed = op.resume(), tooLong]() mutable { resumed(tooLong); });
     op(lock);
 }

@@ -2,9 +2,12 @@
 
 #include "Browser.h"
 
+#include <corvane/webengine/EngineAvailability.h>
+
 namespace corvane::webengine {
 
-WebEngineView::WebEngineView() : m_browser(std::make_shared<Browser>()) {}
+// Without a browser every request of a wrapper is answered at once as failed.
+WebEngineView::WebEngineView() : m_browser(whyEngineCannotStart().empty() ? std::make_shared<Browser>() : nullptr) {}
 
 WebEngineView::~WebEngineView() = default;
 

@@ -99,4 +99,29 @@ TEST_F(MainTest, anAccountLinkBecomesOneStackHoweverOftenItIsAdded)
     EXPECT_EQ(main.stackListViewModel()->totalStacksCount(), 1);
 }
 
+TEST_F(MainTest, aMarkedNameIsSearchedForWithoutItsMark)
+{
+    m_site.change([](site::World& world) { world.hashtags.push_back({.name = "cats"}); });
+    Main& main = start();
+    Dravelin::ViewModel::SuggestionsList& suggestions = *main.suggestionsViewModel();
+
+    // The mark only tells the kind of source: the service knows the hashtag and the account by their bare names.
+    for (const char* typed : {"#cats", "@ana"}) {
+        m_site.forgetRequests();
+        main.updateSearchQuery(typed, /*changedByUser=*/true);
+        ASSERT_TRUE(support::waitUntil([&] { return !suggestions.searching(); })) << typed;
+        const std::vector<site::Request> sent = m_site.requests("/api/discover/");
+        ASSERT_FALSE(sent.empty()) << typed;
+        for (const site::Request& request : sent)
+            EXPECT_EQ(request.parameter("keyWord"), std::string(typed).substr(1)) << request.target;
+        EXPECT_FALSE(suggestions.suggestions().isEmpty()) << typed;
+    }
+
+    // A mark alone names nothing yet, and starts no search.
+    m_site.forgetRequests();
+    main.updateSearchQuery("#", /*changedByUser=*/true);
+    EXPECT_FALSE(suggestions.searching());
+    EXPECT_TRUE(m_site.requests("/api/discover/").empty());
+}
+
 } // namespace

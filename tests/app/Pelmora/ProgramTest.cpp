@@ -1,7 +1,11 @@
 #include "ProgramWindow.h"
 
 #include <support/Files.h>
+#include <support/SilentResolver.h>
 
+#include <corvane/Addresses.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 
@@ -68,6 +72,35 @@ TEST(ProgramTest, theCoreLoadsWithoutAnyServerOfTheMaker)
     EXPECT_TRUE(fs::exists(home() / "Videos/Pelmora/..app.sqlite"));
     closeWindow(window, program);
     EXPECT_EQ(program.wait(), 0);
+}
+
+bool mainWindowGone()
+{
+    try {
+        return program::visibleWindow(program::mainWindow).empty();
+    } catch (const std::exception&) {
+        return true; // No window matches.
+    }
+}
+
+TEST(ProgramTest, withAResolverThatNeverAnswersNobodyIsAskedForTheMakersHostsAndClosingEndsTheProgramAtOnce)
+{
+    const support::SilentResolver resolver;
+    skipOnboarding();
+    // The usage events are logged then, though this build sends them nowhere.
+    support::Process program({PELMORA_PROGRAM, "--log", "Feedback"});
+    const std::string window = findWindow();
+    // The usage event of the loaded core: the start-up has asked for everything that it fetches.
+    ASSERT_TRUE(support::waitUntil([&] {
+        return program.output().find("ea=LoadFinish&el=succeeded") != std::string::npos;
+    })) << program.output()
+        << program.errors() << testing::PrintToString(resolver.questions());
+
+    ASSERT_TRUE(support::closeWindow(window, mainWindowGone));
+    EXPECT_TRUE(support::waitUntil([&] { return !program.isRunning(); }, std::chrono::seconds(2)))
+        << "the program went on after its window had closed";
+    EXPECT_EQ(program.wait(), 0);
+    EXPECT_THAT(resolver.questions(), testing::Each(testing::Not(testing::EndsWith(corvane::addresses::makerDomain))));
 }
 
 /// Waits for a reader of the pipe, hands it `text` and closes it; false if nobody opened it.
@@ -164,5 +197,59 @@ TEST(ProgramTest, aWindowWhoseViewsCannotBeMadeEndsTheStartInOrderAndIsNoCrash)
     EXPECT_THAT(logText(), testing::AllOf(testing::HasSubstr("[ShowFailed] qrc:/View/Main.qml"),
                                           testing::HasSubstr("The program stops on an error: qrc:/View/Main.qml")));
 }
+
+/// A start in which the web engine cannot run, and the reason that the program gives for it.
+struct EngineFailure
+{
+    const char* name;
+    std::vector<std::string> environment;
+    const char* reason;
+};
+
+class WithoutWebEngine : public testing::TestWithParam<EngineFailure>
+{};
+
+TEST_P(WithoutWebEngine, theWindowOpensAndSaysWhyAndClosingItEndsTheProgramWithZero)
+{
+    skipOnboarding();
+    support::Command command{"env"};
+    command.insert(command.end(), GetParam().environment.begin(), GetParam().environment.end());
+    command.push_back(PELMORA_PROGRAM);
+    support::Process program(command);
+    findWindow();
+    const auto said = [&] { return program.output() + program.errors(); };
+    ASSERT_TRUE(support::waitUntil([&] { return said().find("The web engine cannot start") != std::string::npos; }));
+    EXPECT_THAT(said(), testing::HasSubstr(GetParam().reason));
+
+    // The message comes over the main window, with the program's name for its title; it goes first, then the window.
+    const auto windowCount = [] {
+        try {
+            const std::string windows =
+                support::run({"xdotool", "search", "--onlyvisible", "--name", program::mainWindow});
+            return std::ranges::count(windows, '\n');
+        } catch (const std::exception&) {
+            return std::ptrdiff_t{0}; // None is shown.
+        }
+    };
+    ASSERT_TRUE(support::waitUntil([&] { return windowCount() == 2; })) << "no message came";
+    EXPECT_TRUE(support::waitUntil([&] {
+        try {
+            support::closeFrontWindow(program::visibleWindow(program::mainWindow));
+        } catch (const std::exception&) {
+            // The window went meanwhile, or the program has ended.
+        }
+        return !program.isRunning();
+    }));
+    EXPECT_EQ(program.wait(), 0);
+    EXPECT_EQ(crashReports(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Starts, WithoutWebEngine,
+    testing::Values(EngineFailure{"asRootWithItsSandbox", {"-u", "QTWEBENGINE_DISABLE_SANDBOX"}, "(root)"},
+                    EngineFailure{"withoutItsHelperProgram",
+                                  {"QTWEBENGINEPROCESS_PATH=/nonexistent/QtWebEngineProcess"},
+                                  "/nonexistent/QtWebEngineProcess is missing"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

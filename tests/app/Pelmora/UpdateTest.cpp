@@ -42,6 +42,12 @@ pid_t windowProcess(const std::string& window)
     return std::stoi(support::run({"xdotool", "getwindowpid", window}));
 }
 
+/// Where the maker publishes its updates. A build without the maker's domain checks only a feed named to it.
+std::string appcastUrl()
+{
+    return std::string("https://") + corvane::addresses::makerDownloadHost + "/app/appcast/pelmora.xml";
+}
+
 /// Closes what stands in front, as the user does, until the program has ended: the update windows with Escape, and
 /// anything else, a message box over the main window or the main window itself, with Alt+F4.
 bool closeProgram(support::Process& program)
@@ -113,7 +119,7 @@ protected:
 TEST_P(UpdateTest, aCopyOfTheProgramFindsTheUpdateInstallsItAndRestartsAsTheNewVersion)
 {
     publish(nextVersion());
-    support::Process old({(installed / "pelmora").string()});
+    support::Process old({(installed / "pelmora").string(), "--appcast", appcastUrl()});
     acceptOffer(old);
     support::pressKeys(findWindow(updateWindow), {"Tab", "Return"});
     EXPECT_EQ(old.wait(), 0);
@@ -133,7 +139,7 @@ TEST_P(UpdateTest, aPackageThatDiffersFromTheFeedNeverRuns)
     publish({{"pelmora/pelmora", "#!/bin/sh\ntouch '" + marker.string() + "'\n", PackageWriter::File, 0755}},
             std::string(32, '0'));
     const auto installedSize = fs::file_size(installed / "pelmora");
-    support::Process program({(installed / "pelmora").string()});
+    support::Process program({(installed / "pelmora").string(), "--appcast", appcastUrl()});
     findWindow();
     support::pressKeys(findWindow(updateWindow), {"Return"});
     // Failures go to the error output.
@@ -148,19 +154,26 @@ TEST_P(UpdateTest, aPackageThatDiffersFromTheFeedNeverRuns)
     EXPECT_EQ(fs::file_size(installed / "pelmora"), installedSize);
 }
 
-TEST(UpdateCheck, whenNoServerOfTheMakerAnswersTheCheckShowsNothing)
+TEST(UpdateCheck, aBuildWithoutTheMakersDomainChecksNothingAndSaysSoWhenAsked)
 {
+    if (corvane::addresses::makerDomainIsSet)
+        GTEST_SKIP() << "This build has an update feed";
+    const support::Nginx nginx;
     program::skipOnboarding();
-    support::Process program({PELMORA_PROGRAM});
+    support::Process program({PELMORA_PROGRAM, "--log", "Feedback"});
     const std::string window = findWindow();
+    // The usage event of the loaded core: the window takes commands from then on.
+    ASSERT_TRUE(
+        support::waitUntil([&] { return program.output().find("ea=LoadFinish&el=succeeded") != std::string::npos; }));
 
-    // The first check follows soon after the start.
-    const std::string failure = std::string("Request to 'https://") + corvane::addresses::makerDownloadHost +
-                                "/app/appcast/pelmora.xml' failed";
-    ASSERT_TRUE(support::waitUntil([&] { return program.errors().find(failure) != std::string::npos; }));
-    // A message about it would be modal and keep the window from closing.
-    closeWindow(window, program);
+    // Tools, the menu before Help, and its last entry.
+    support::run({"xdotool", "mousemove", "--window", window, "20", "15", "click", "1"});
+    support::pressKeys(window, {"Left", "Left", "Up", "Return"});
+    EXPECT_FALSE(findWindow(updateWindow).empty());
+    EXPECT_THAT(program.output(), testing::HasSubstr("this build gets no updates"));
+    ASSERT_TRUE(closeProgram(program));
     EXPECT_EQ(program.wait(), 0);
+    EXPECT_THAT(nginx.accessLog(), testing::Each(testing::Not(testing::HasSubstr(corvane::addresses::makerDomain))));
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, UpdateTest, testing::Values(PackageWriter::SevenZip, PackageWriter::Zip),

@@ -2,6 +2,7 @@
 
 #include <support/Nginx.h>
 #include <support/ScriptedPeer.h>
+#include <support/SilentResolver.h>
 #include <support/feedback/HttpClient.h>
 #include <support/qt/Printers.h>
 
@@ -115,6 +116,19 @@ TEST_F(AdvertisementTest, QuittingEndsAStalledBannerDownload)
     Advertisement::release();
     QCoreApplication::processEvents();
     EXPECT_TRUE(ads.empty());
+}
+
+TEST_F(AdvertisementTest, QuittingDoesNotWaitForTheFeedsHostToBeLookedUp)
+{
+    const support::SilentResolver resolver;
+    Advertisement::create(client.context(), "pelmora", "1.0.0.0", "http://unanswered.test/ads.xml");
+    ASSERT_TRUE(support::waitUntil([&] { return !resolver.questions().empty(); }));
+
+    // The resolver library waits seconds for an answer, and nothing can cut its wait short.
+    const auto quitting = std::chrono::steady_clock::now();
+    Advertisement::release();
+    EXPECT_LT(std::chrono::steady_clock::now() - quitting, std::chrono::seconds(1));
+    EXPECT_THAT(resolver.questions(), testing::Contains("unanswered.test"));
 }
 
 } // namespace

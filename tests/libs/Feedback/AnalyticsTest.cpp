@@ -3,7 +3,9 @@
 
 #include <support/CapturedLog.h>
 #include <support/ScriptedPeer.h>
+#include <support/SilentResolver.h>
 #include <support/feedback/AnalyticsCollector.h>
+#include <support/feedback/HttpClient.h>
 #include <support/qt/Qml.h>
 #include <support/qt/QtWarnings.h>
 
@@ -26,6 +28,20 @@ TEST(Analytics, SendsTheExactHit)
         ElementsAre(testing::MatchesRegex(start + "&ec=A%2FB%3A%20%251&ea=Gr%C3%B6%C3%9Fe&el=x%26y%3D%252&ev=-7" +
                                           "&cprop=%7B%22a%22%3A1%2C%22b%22%3A%22x%20y%22%7D" + end),
                     testing::MatchesRegex(start + "&ec=Application&ea=Run" + end)));
+}
+
+TEST(Analytics, QuittingDoesNotWaitForALookupOfTheCollector)
+{
+    const support::SilentResolver resolver;
+    auto client = std::make_unique<support::HttpClient>();
+    Analytics::create(client->pool(), "", "abc", "My App", "2.1/x", Analytics::CorvaneBackend);
+    Analytics::addEvent("Application", "Run");
+    ASSERT_TRUE(support::waitUntil([&] { return !resolver.questions().empty(); }));
+
+    const auto quitting = std::chrono::steady_clock::now();
+    Analytics::release();
+    client.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - quitting, std::chrono::seconds(1));
 }
 
 TEST(Analytics, ScheduledPropertiesRideOnceAndYieldToTheEvents)

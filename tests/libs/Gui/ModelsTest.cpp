@@ -6,6 +6,7 @@
 #include <Gui/model/RangeModel.h>
 #include <Gui/model/SliderModel.h>
 #include <Gui/qml/LinearFunc.h>
+#include <Gui/qml/Mnemonics.h>
 #include <Gui/qml/SlowGrowthHyperbole.h>
 #include <Gui/qml/UnicodeFontConverter.h>
 #include <Gui/system/Pixmaps.h>
@@ -172,6 +173,26 @@ TEST(UnicodeFontConverter, RestylesLettersAndReadsTheirStyleBack)
     EXPECT_TRUE(converter.isSupported());
     converter.setText("12 [_]");
     EXPECT_FALSE(converter.isSupported());
+}
+
+TEST(Mnemonics, TheMarkedLetterIsUnderlinedAndEverythingElseShownAsItIs)
+{
+    struct Case
+    {
+        QString title, plain, underlined;
+    };
+    // "&&" is a "&" of the text; only the first marker counts; a marker at the end is just a character.
+    for (const auto& [title, plain, underlined] : {
+             Case{"&File", "File", "<u>F</u>ile"},
+             Case{"Save &As", "Save As", "Save <u>A</u>s"},
+             Case{"Fish && &Chips", "Fish & Chips", "Fish &amp; <u>C</u>hips"},
+             Case{"&Up &Down", "Up Down", "<u>U</u>p Down"},
+             Case{"<b>&</b>", "<b></b>", "&lt;b&gt;<u>&lt;</u>/b&gt;"},
+             Case{"Plain &", "Plain &", "Plain &amp;"},
+         }) {
+        EXPECT_EQ(Gui::Qml::Mnemonics::plainText(title), plain) << title.toStdString();
+        EXPECT_EQ(Gui::Qml::Mnemonics::underlinedText(title), underlined) << title.toStdString();
+    }
 }
 
 TEST(Pixmaps, RecolouringKeepsCoverage)

@@ -1,5 +1,6 @@
 #include "CoreFixture.h"
 
+#include <support/CapturedLog.h>
 #include <support/Files.h>
 #include <support/Process.h>
 
@@ -143,15 +144,86 @@ TEST_F(LibraryFile, AMigrationThatFailsLeavesTheOldVersionWhole)
     EXPECT_EQ(sql("SELECT count(*) FROM MediaItems"), "3\n");
 }
 
-TEST_F(LibraryFile, AnUnusableRowFailsTheLoadAndAnotherContextMayTryAgain)
+TEST_F(LibraryFile, AnUnusableRowIsLeftOutAsItIsAndTheRestLoads)
 {
-    writeLibrary(std::string(firstVersion) + "UPDATE MediaItems SET authorName = '' WHERE id = '501';");
-    EXPECT_EQ(start(), Loading::DatabaseLoadingError);
-    shutDown();
+    struct Damage
+    {
+        std::string change;
+        /// What a later version that can use the row would read, or empty if nothing could.
+        std::string repair;
+        std::string reason;
+        std::string libraryWithout;
+    };
+    const Damage damages[] = {
+        {"UPDATE Subscriptions SET type = 0", "UPDATE Subscriptions SET type = 1", "of undefined subscription type",
+         "| 501"},
+        {"UPDATE MediaItems SET authorName = '' WHERE id = '501'", "UPDATE MediaItems SET authorName = 'carol'",
+         "without author name", "alice 1 1 |"},
+        {"UPDATE MediaItems SET databaseId = x'0102' WHERE id = '107'",
+         "UPDATE MediaItems SET databaseId = x'00000000000040008000000000000002' WHERE id = '107'",
+         "invalid object size", "alice 0 1 | 501"},
+        {"INSERT INTO StorableMediaItems (databaseId, mediaType, relativePath) VALUES (x'01', 2, '/a.mp4')", "",
+         "invalid object size", "alice 1 1 | 501"},
+    };
+    const auto library = [this] {
+        std::string text;
+        for (const SubscriptionPtr& subscription : m_context->subscriptions())
+            text += subscription->name() + " " + std::to_string(subscription->feedMediaCount()) + " " +
+                    std::to_string(subscription->likedMediaCount()) + " ";
+        text += "|";
+        for (const MediaItemPtr& item : m_context->singleMedias())
+            text += " " + item->id();
+        return text;
+    };
+    const std::string rows = "SELECT hex(databaseId), * FROM Subscriptions; SELECT hex(databaseId), * FROM MediaItems; "
+                             "SELECT hex(databaseId), * FROM StorableMediaItems";
 
-    sql("UPDATE MediaItems SET authorName = 'carol'");
-    EXPECT_EQ(start(), Loading::Success);
-    EXPECT_THAT(m_context->singleMedias(), SizeIs(1));
+    for (const Damage& damage : damages) {
+        std::filesystem::remove_all(m_output);
+        writeLibrary(firstVersion);
+        ASSERT_EQ(start(), Loading::Success);
+        shutDown();
+        sql(damage.change);
+        const std::string stored = sql(rows);
+
+        const support::CapturedLog log;
+        ASSERT_EQ(start(), Loading::Success) << damage.change;
+        EXPECT_EQ(library(), damage.libraryWithout) << damage.change;
+        EXPECT_THAT(log.text(), HasSubstr("is left out and kept as it is")) << damage.change;
+        EXPECT_THAT(log.text(), HasSubstr(damage.reason)) << damage.change;
+        shutDown();
+        EXPECT_EQ(sql(rows), stored) << damage.change;
+
+        if (damage.repair.empty())
+            continue;
+        sql(damage.repair);
+        ASSERT_EQ(start(), Loading::Success) << damage.change;
+        EXPECT_EQ(library(), "alice 1 1 | 501") << damage.change;
+        shutDown();
+    }
+}
+
+TEST_F(LibraryFile, AnOldTrackWithoutIdIsListedAndOnlyItsOwnRunsFail)
+{
+    writeLibrary(std::string(firstVersion) + "INSERT INTO Subscriptions VALUES "
+                                             "(x'00000000000040008000000000000005', 3, 'My Song', 1600000000, "
+                                             "1600000100, 0);");
+    ASSERT_EQ(start(), Loading::Success);
+    const SubscriptionPtr song = subscription("My Song");
+    EXPECT_EQ(song->type(), SubscriptionType::Music);
+    EXPECT_EQ(song->id(), "");
+
+    EXPECT_EQ(update(song).result.feed, ContentReceivingResult::InfoReceivingError);
+    EXPECT_THAT(m_site.requests("/music/"), IsEmpty());
+    EXPECT_EQ(update(subscription("alice")).result.feed, ContentReceivingResult::Succeeded);
+    EXPECT_EQ(update(song).result.feed, ContentReceivingResult::InfoReceivingError);
+
+    // A later version that learns the track's id from its title reads it as it was.
+    shutDown();
+    EXPECT_EQ(sql("SELECT hex(databaseId), type, name, id, subscribedDate FROM Subscriptions WHERE type = 3"),
+              "00000000000040008000000000000005|3|My Song||1600000000\n");
+    ASSERT_EQ(start(), Loading::Success);
+    EXPECT_EQ(subscription("My Song")->id(), "");
 }
 
 } // namespace

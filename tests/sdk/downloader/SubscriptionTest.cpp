@@ -148,6 +148,29 @@ TEST_F(Subscriptions, AnUpdateFetchesOnlyWhatIsNewAndAFailedFileOnTheNextRun)
     EXPECT_THAT(m_site.requests("/item_list/"), SizeIs(1));
 }
 
+TEST_F(Subscriptions, APostThatCannotBeReadFailsAloneAndComesOnALaterRun)
+{
+    // 103 is on the second of three pages.
+    constexpr std::size_t broken = 4;
+    const auto setRecord = [](std::map<std::string, std::string> overrides) {
+        return [=](site::World& world) { world.accounts[0].posts[broken].recordOverrides = overrides; };
+    };
+    m_site.change(setRecord({{"createTime", R"("bad")"}}));
+
+    const RunReport failed = subscribe(account("alice"));
+    EXPECT_EQ(failed.result.feed, Result::MediaDownloadingError);
+    EXPECT_EQ(failed.subscription->mediaCount(), 6);
+    site::Posts readable = m_alice.posts;
+    readable.erase(readable.begin() + broken);
+    EXPECT_THAT(missingFiles(site::savedFiles(readable, "alice")), IsEmpty());
+
+    m_site.change(setRecord({}));
+    const RunReport mended = update(failed.subscription);
+    EXPECT_EQ(mended.result, feedSucceeded);
+    EXPECT_THAT(mended.media, SizeIs(1));
+    EXPECT_THAT(missingFiles(m_alice.savedFiles()), IsEmpty());
+}
+
 TEST_F(Subscriptions, AStoppedUpdateLeavesNoPartialFileAndTheNextRunFetchesEveryMissingPost)
 {
     const SubscriptionPtr alice = subscribe(account("alice")).subscription;

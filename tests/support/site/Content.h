@@ -20,6 +20,9 @@ struct Post
     std::string description;
     int photoCount = 0; ///< 0 for a video.
     std::size_t videoSize = 20'000;
+    /// Members of its record that the site sends in place of its own, as JSON texts; an empty text leaves the member
+    /// out. They make a record that cannot be read.
+    std::map<std::string, std::string> recordOverrides;
 
     std::string link() const;
     std::string shortLink() const;

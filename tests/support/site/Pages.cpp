@@ -111,6 +111,12 @@ Json describe(const Post& post)
         item["video"] = describeVideo(post);
     for (int index = 0; index < post.photoCount; ++index)
         item["imagePost"]["images"].push_back({{"imageURL", {{"urlList", {mediaUrl(post.photoPath(index))}}}}});
+    for (const auto& [member, value] : post.recordOverrides) {
+        if (value.empty())
+            item.erase(member);
+        else
+            item[member] = Json::parse(value);
+    }
     return item;
 }
 

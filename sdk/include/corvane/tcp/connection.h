@@ -49,8 +49,10 @@ public:
         static void finish(std::unique_ptr<connect_job_base> job, lock_type& lock, boost::system::error_code ec,
                            int protocol);
 
+        /// The target's address and port. A proxy that is told the target's name reads only the port, so that the
+        /// name need not be looked up here; the address may then be left unspecified.
         boost::asio::ip::tcp::endpoint endpoint;
-        /// The name that the target was asked for, which TLS checks the certificate against.
+        /// The name that the target was asked for, which TLS checks the certificate against and a proxy is told.
         std::string host;
         /// One step of a larger connect, which settles the bookkeeping itself.
         bool nested;

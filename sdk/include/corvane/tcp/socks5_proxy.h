@@ -5,7 +5,7 @@
 namespace corvane::tcp {
 
 /// The transport that reaches its target through a SOCKS5 proxy, with a user name and password when the proxy asks
-/// for them. The target is sent as an address, never as a name.
+/// for them. The target is sent by its host name, which the proxy looks up, or as the address that the host spells.
 class socks5_proxy final : public proxy_connection
 {
 public:

@@ -11,7 +11,8 @@ class Browser;
 /// when a page is opened. The engine cannot give a password to a SOCKS5 proxy; such loads fail.
 ///
 /// Made and destroyed on the GUI thread of a QApplication, and driven by one WebEngineViewWrapper after
-/// another.
+/// another. Where the engine cannot start (`whyEngineCannotStart`), every page fails to load and every question
+/// goes unanswered.
 class WebEngineView
 {
 public:

@@ -1,6 +1,7 @@
 #include "database/Database.h"
 
 #include "database/DatabaseSchema.h"
+#include "database/UnusableRow.h"
 
 #include <corvane/sqlite/Metadata.h>
 #include <corvane/utils/MakeSharedHelper.h>
@@ -21,7 +22,7 @@ constexpr int noVersion = -1;
 struct Table
 {
     /// The first column is the key.
-    Table(const std::string& name, const std::vector<std::string>& columns)
+    Table(const char* tableName, const std::vector<std::string>& columns) : name(tableName)
     {
         std::vector<std::string> parameters;
         std::vector<std::string> assignments;
@@ -38,6 +39,7 @@ struct Table
         upsert = insert + " ON CONFLICT(" + columns.front() + ") DO UPDATE" + set;
     }
 
+    std::string name;
     std::string select;
     std::string insert;
     std::string update;
@@ -67,19 +69,31 @@ DatabaseId newDatabaseId()
     return boost::uuids::random_generator()();
 }
 
+/// Hands every row that can be read to `consume`, in stored order, and leaves out the others.
 template <typename Entry, typename Consumer>
 void forEachRow(Connection& connection, const Table& table, Consumer consume)
 {
     Lock lock(connection);
-    for (const auto rows = connection.statement(lock, table.select)->reader(lock); !rows->isEnd(); rows->next(lock))
-        consume(rows->read<Entry>(lock));
+    std::size_t position = 1;
+    for (const auto rows = connection.statement(lock, table.select)->reader(lock); !rows->isEnd();
+         rows->next(lock), ++position) {
+        std::optional<Entry> entry;
+        try {
+            entry = rows->read<Entry>(lock);
+        } catch (...) {
+            logUnusableRow(table.name, "number " + std::to_string(position), exceptionText());
+            continue;
+        }
+        consume(std::move(*entry));
+    }
 }
 
 template <typename Entry>
 std::vector<Entry> allRows(Connection& connection, const Table& table)
 {
-    Lock lock(connection);
-    return connection.statement(lock, table.select)->reader(lock)->readAll<Entry>(lock);
+    std::vector<Entry> entries;
+    forEachRow<Entry>(connection, table, [&](Entry&& entry) { entries.push_back(std::move(entry)); });
+    return entries;
 }
 
 template <typename Values>

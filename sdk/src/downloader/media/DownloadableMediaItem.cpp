@@ -1,6 +1,7 @@
 #include "media/DownloadableMediaItem.h"
 
 #include "database/Database.h"
+#include "database/UnusableRow.h"
 #include "media/IndividualMediaItem.h"
 
 #include <corvane/downloader/Utils.h>
@@ -48,6 +49,14 @@ DownloadableMediaItemPtr DownloadableMediaItem::fromDatabaseEntry(WeakContext co
                                                                   DatabaseDownloadableMediaItemEntry&& entry)
 {
     return std::make_shared<MakeSharedHelper<DownloadableMediaItem>>(std::move(context), std::move(entry));
+}
+
+DownloadableMediaItemPtr DownloadableMediaItem::fromUsableEntry(WeakContext context,
+                                                                DatabaseDownloadableMediaItemEntry&& entry)
+{
+    const std::optional<DatabaseId> databaseId = entry.databaseId;
+    return fromStoredRow("MediaItems", databaseId,
+                         [&] { return fromDatabaseEntry(std::move(context), std::move(entry)); });
 }
 
 DownloadableMediaItem::DownloadableMediaItem(WeakContext context, DatabaseDownloadableMediaItemEntry&& entry)

@@ -22,6 +22,9 @@ public:
                             MediaSourceType sourceType, const IndividualMediaItem& item, RelativePaths paths);
     static std::shared_ptr<DownloadableMediaItem> fromDatabaseEntry(WeakContext context,
                                                                     DatabaseDownloadableMediaItemEntry&& entry);
+    /// The same, but an empty pointer for a row that is of no use; the reason is logged.
+    static std::shared_ptr<DownloadableMediaItem> fromUsableEntry(WeakContext context,
+                                                                  DatabaseDownloadableMediaItemEntry&& entry);
 
     std::string id() const override;
     std::string url() const override;

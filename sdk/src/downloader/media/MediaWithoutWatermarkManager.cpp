@@ -1,12 +1,18 @@
 #include "media/MediaWithoutWatermarkManager.h"
 
+#include "database/UnusableRow.h"
+
 namespace corvane::dravelin {
 
 MediaWithoutWatermarkManager::MediaWithoutWatermarkManager(const WeakContext& context,
                                                            std::vector<DatabaseStorableMediaItemEntry> entries)
 {
-    for (auto& entry : entries)
-        m_items.push_back(StorableMediaItem::fromDatabaseEntry(context, std::move(entry)));
+    for (auto& entry : entries) {
+        const std::optional<DatabaseId> databaseId = entry.databaseId;
+        if (auto item = fromStoredRow("StorableMediaItems", databaseId,
+                                      [&] { return StorableMediaItem::fromDatabaseEntry(context, std::move(entry)); }))
+            m_items.push_back(std::move(item));
+    }
 }
 
 std::vector<MediaItemPtr> MediaWithoutWatermarkManager::mediaItems() const

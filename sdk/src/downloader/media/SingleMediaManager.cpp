@@ -5,8 +5,10 @@ namespace corvane::dravelin {
 SingleMediaManager::SingleMediaManager(const WeakContext& context,
                                        std::vector<DatabaseDownloadableMediaItemEntry> entries)
 {
-    for (auto& entry : entries)
-        m_items.push_back(DownloadableMediaItem::fromDatabaseEntry(context, std::move(entry)));
+    for (auto& entry : entries) {
+        if (auto item = DownloadableMediaItem::fromUsableEntry(context, std::move(entry)))
+            m_items.push_back(std::move(item));
+    }
 }
 
 std::vector<MediaItemPtr> SingleMediaManager::mediaItems() const

@@ -148,6 +148,9 @@ void ContentReceiver::onPublicationsReceived(ApplicationContextImpl& context, st
                                                                             : Result::MediaReceivingError);
     }
 
+    // A post whose record cannot be read fails like one whose files cannot be saved: the source is not complete, and
+    // a later walk meets it again.
+    m_statistics.downloadedWithErrors += m_source->takeUnreadablePublications();
     m_statistics.unavailable += std::erase_if(
         page, [](const auto& post) { return post.type() == tiktokreceiver::PublicationType::Unsupported; });
     const std::vector<IndividualMediaItem> items = processPublications(std::move(page));

@@ -30,6 +30,12 @@ void refuseIf(bool faulty, const char* fault)
         throw std::runtime_error(std::string("Cannot create SubscriptionImpl ") + fault);
 }
 
+/// A track is found by its id. Only an old library may hold one without: it stays listed, and its runs fail.
+void requireTrackId(const DatabaseSubscriptionEntry& entry)
+{
+    refuseIf(entry.type == SubscriptionType::Music && entry.id.empty(), "for music without id");
+}
+
 } // namespace
 
 SubscriptionImplPtr SubscriptionImpl::create(WeakContext context, const SubscriptionInfo& info,
@@ -37,6 +43,7 @@ SubscriptionImplPtr SubscriptionImpl::create(WeakContext context, const Subscrip
 {
     const DatabaseSubscriptionEntry entry{
         .type = info.type, .name = info.name, .id = info.id, .subscribedDate = currentDate()};
+    requireTrackId(entry);
     return std::make_shared<MakeSharedHelper<SubscriptionImpl>>(std::move(context), entry, std::move(settings));
 }
 
@@ -49,6 +56,7 @@ SubscriptionImplPtr SubscriptionImpl::createImported(WeakContext context, const 
                                           .subscribedDate =
                                               imported.subscribedDate != 0 ? imported.subscribedDate : currentDate(),
                                           .attributes = imported.attributes};
+    requireTrackId(entry);
     return std::make_shared<MakeSharedHelper<SubscriptionImpl>>(std::move(context), entry, imported.downloadSettings());
 }
 
@@ -72,7 +80,6 @@ void SubscriptionImpl::requireConsistency() const
 {
     refuseIf(m_row.type == SubscriptionType::Undefined, "of undefined subscription type");
     refuseIf(m_row.name.empty(), "without name");
-    refuseIf(m_row.type == SubscriptionType::Music && m_row.id.empty(), "for music without id");
     refuseIf(!validSettings(m_row.type, m_settings), "with forbidden settings");
     if (m_row.type == SubscriptionType::User)
         return;

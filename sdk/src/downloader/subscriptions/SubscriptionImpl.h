@@ -20,6 +20,7 @@ public:
     static std::shared_ptr<SubscriptionImpl> create(WeakContext context, const SubscriptionInfo& info,
                                                     DownloadSettings settings);
     static std::shared_ptr<SubscriptionImpl> createImported(WeakContext context, const ImportedSubscription& imported);
+    /// Also a track without id, which an old library may hold: it is listed under its name, and its runs fail.
     static std::shared_ptr<SubscriptionImpl>
     fromDatabaseEntry(WeakContext context, DatabaseSubscriptionEntry entry,
                       const DatabaseSubscriptionsDownloadSettingsEntry& settings);

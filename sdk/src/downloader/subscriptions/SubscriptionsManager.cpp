@@ -1,5 +1,6 @@
 #include "subscriptions/SubscriptionsManager.h"
 
+#include "database/UnusableRow.h"
 #include "subscriptions/SubscriptionImpl.h"
 
 #include <corvane/downloader/Utils.h>
@@ -14,12 +15,19 @@ SubscriptionsManager::SubscriptionsManager(const WeakContext& context, std::vect
 
     for (auto& entry : entries) {
         const DatabaseId id = entry.databaseId.value();
-        const auto subscription = SubscriptionImpl::fromDatabaseEntry(context, std::move(entry), settings[id]);
-        for (auto& item : mediaItems[id])
-            subscription->updateMediaItem(DownloadableMediaItem::fromDatabaseEntry(context, std::move(item)), false);
+        const auto subscription = fromStoredRow("Subscriptions", id, [&] {
+            return SubscriptionImpl::fromDatabaseEntry(context, std::move(entry), settings[id]);
+        });
+        // The items of a subscription that is left out stay with it in the file.
+        if (subscription) {
+            for (auto& item : mediaItems[id]) {
+                if (const auto stored = DownloadableMediaItem::fromUsableEntry(context, std::move(item)))
+                    subscription->updateMediaItem(stored, /*writeItem=*/false);
+            }
+            m_subscriptions.push_back(subscription);
+        }
         // The next subscription's items reuse the memory.
         mediaItems.erase(id);
-        m_subscriptions.push_back(subscription);
     }
 }
 

@@ -14,7 +14,8 @@ namespace corvane::dravelin {
 class SubscriptionsManager
 {
 public:
-    /// Throws if any row is unusable. A subscription without a settings row downloads its feed.
+    /// A row that cannot be used is logged and left out, with its items. A subscription without a settings row
+    /// downloads its feed.
     SubscriptionsManager(const WeakContext& context, std::vector<DatabaseSubscriptionEntry> entries,
                          DownloadSettingsEntries settings, MediaItemEntries mediaItems);
 

@@ -6,18 +6,24 @@
 #include <corvane/http/url/Url.h>
 #include <corvane/runtime/ConcurrentOp.h>
 #include <corvane/runtime/stop/StopCallback.h>
+#include <corvane/tcp/ProxyMessages.h>
 #include <corvane/tcp/direct.h>
 #include <corvane/tcp/http_proxy.h>
 #include <corvane/tcp/socks5_proxy.h>
 #include <corvane/tcp/ssl.h>
 #include <corvane/utils/Ascii.h>
 
+#include "resolve/HostResolver.h"
+
 #include <boost/asio/coroutine.hpp>
+#include <boost/asio/error.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
 
 #include <atomic>
+#include <charconv>
+#include <optional>
 #include <set>
 #include <shared_mutex>
 #include <sstream>
@@ -73,6 +79,30 @@ std::unique_ptr<tcp::connection> makeTransport(bool secure, const ProxyServer& p
         return nullptr;
     }
     return secure ? std::make_unique<tcp::ssl>(std::move(transport)) : std::move(transport);
+}
+
+/// Whether the transport tells its proxy the target's name, so that only the proxy has to look it up. A network may
+/// let nobody else resolve names; SOCKS4, which can carry only an address, is not among these.
+bool proxyLooksUpTarget(const ProxyServer& proxy)
+{
+    return proxy.type() == ProxyHttp || proxy.type() == ProxySocks5;
+}
+
+/// The port of a URL's service, its port number or its scheme, read without a lookup.
+std::optional<std::uint16_t> portOfService(const std::string& service)
+{
+    constexpr std::uint16_t httpPort = 80;
+    constexpr std::uint16_t httpsPort = 443;
+    if (ascii::equalsIgnoreCase(service, "http"))
+        return httpPort;
+    if (ascii::equalsIgnoreCase(service, "https"))
+        return httpsPort;
+    std::uint16_t port = 0;
+    const char* const end = service.data() + service.size();
+    const auto [stop, error] = std::from_chars(service.data(), end, port);
+    if (service.empty() || error != std::errc{} || stop != end)
+        return std::nullopt;
+    return port;
 }
 
 /// The resolver knows services by their lower-case names, and addresses without brackets.
@@ -176,9 +206,10 @@ struct pool::impl::connect_state
     ProxyServer proxy;
     asio::steady_timer deadline;
     asio::steady_timer pause;
-    asio::ip::tcp::resolver resolver;
-    asio::ip::tcp::resolver::results_type results;
-    asio::ip::tcp::resolver::results_type::const_iterator cursor;
+    HostResolver resolver;
+    /// The target's addresses, tried in turn; only its port where the proxy looks the target up.
+    std::vector<asio::ip::tcp::endpoint> targets;
+    std::vector<asio::ip::tcp::endpoint>::const_iterator cursor;
     std::unique_ptr<tcp::connection> transport;
     std::shared_ptr<connection> made;
     stop_callback onStop;
@@ -244,36 +275,55 @@ struct pool::impl::connect_op : asio::coroutine
                 s.proxy.address(results.begin()->endpoint());
                 s.log.debug("got proxy address: %1%", s.proxy.address());
             }
-            yield resolve(job.host, job.service); // the target's addresses
-            if (ec || results.empty())
-                return finish(lock, ec ? ec : error_code(asio::error::host_not_found));
-            s.results = std::move(results);
-            logEndpoints();
+            if (proxyLooksUpTarget(s.proxy)) {
+                // The proxy is told the target's name and looks it up: only the URL's port is wanted here.
+                const std::optional<std::uint16_t> port = portOfService(job.service);
+                if (!port)
+                    return finish(lock, asio::error::service_not_found);
+                s.targets = {asio::ip::tcp::endpoint(asio::ip::address_v4::any(), *port)};
+            } else {
+                yield resolve(job.host, job.service); // the target's addresses
+                if (ec || results.empty())
+                    return finish(lock, ec ? ec : error_code(asio::error::host_not_found));
+                s.targets.assign(results.begin(), results.end());
+                logEndpoints();
+            }
 
-            for (s.cursor = s.results.begin(); s.cursor != s.results.end(); ++s.cursor) {
+            for (s.cursor = s.targets.begin(); s.cursor != s.targets.end(); ++s.cursor) {
                 if (!(s.transport = makeTransport(job.secure, s.proxy, s.owner->executor)))
                     return finish(lock, error::feature_not_implemented);
-                s.log.debug("connecting to %1%", s.cursor->endpoint());
+                s.log.debug("connecting to %1%", targetText());
                 yield connectTransport(); // this endpoint, or its failure
                 s.transport->expires_never();
                 if (!ec)
                     break;
-                s.log.warning("can't connect to %1%, ec = %2%, %3%", s.cursor->endpoint(), ec, ec.message());
+                s.log.warning("can't connect to %1%, ec = %2%, %3%", targetText(), ec, ec.message());
                 s.lastFailure = ec;
             }
-            finish(lock, s.cursor == s.results.end() ? s.lastFailure : error_code());
+            finish(lock, s.cursor == s.targets.end() ? s.lastFailure : error_code());
         }
+    }
+
+    /// The target being tried, as the log shows it: by its name where the proxy looks it up.
+    std::string targetText() const
+    {
+        std::ostringstream text;
+        if (proxyLooksUpTarget(state->proxy))
+            text << tcp::bracketHost(state->job->host) << ':' << state->cursor->port() << " through the proxy";
+        else
+            text << *state->cursor;
+        return text.str();
     }
 
     void logEndpoints() const
     {
         std::string endpoints;
-        for (const auto& entry : state->results) {
+        for (const auto& endpoint : state->targets) {
             std::ostringstream text;
-            text << entry.endpoint();
+            text << endpoint;
             endpoints += (endpoints.empty() ? "" : ", ") + text.str();
         }
-        state->log.debug("got %1% endpoints: [%2%]", state->results.size(), endpoints);
+        state->log.debug("got %1% endpoints: [%2%]", state->targets.size(), endpoints);
     }
 
     void waitForOthers()
@@ -350,7 +400,7 @@ struct pool::impl::transport_connect final : tcp::connection::connect_job_base
 void pool::impl::connect_op::connectTransport()
 {
     tcp::connection& transport = *state->transport;
-    const auto endpoint = state->cursor->endpoint();
+    const auto endpoint = *state->cursor;
     const std::string host = state->job->host;
     transport.expires_after(endpointTimeout);
     tcp::connection::lock_type lock(transport.get_mutex());

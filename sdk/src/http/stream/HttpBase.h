@@ -1,5 +1,6 @@
 #pragma once
 
+#include "resolve/HostResolver.h"
 #include "stream/ResponseReader.h"
 #include "stream/SourceStream.h"
 #include "stream/StreamCoro.h"
@@ -49,7 +50,7 @@ public:
     const std::string& service() const { return m_service; }
     const void* logTag() const { return m_logTag; }
     Socket& socket() { return m_socket; }
-    asio::ip::tcp::resolver& resolver() { return m_resolver; }
+    HostResolver& resolver() { return m_resolver; }
     ResponseReader& reader() { return m_reader; }
 
 protected:
@@ -65,7 +66,7 @@ private:
     const void* m_logTag;
     HttpLogger m_log;
     Socket m_socket;
-    asio::ip::tcp::resolver m_resolver;
+    HostResolver m_resolver;
     ResponseReader m_reader;
     bool m_aborted = false;
 };

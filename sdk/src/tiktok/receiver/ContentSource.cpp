@@ -80,6 +80,7 @@ struct ContentSource::PackCoro : boost::asio::coroutine
 struct ContentSource::ParsedJsons
 {
     tiktokutils::PublicationDescriptions records;
+    std::vector<tiktokutils::UnreadablePublication> unreadable;
     tiktokutils::PublicationsReceivingStatusDescription status;
     std::uint64_t withPublications = 0;
     bool publicationsFailed = false;
@@ -170,6 +171,23 @@ void ContentSource::setHasMore(bool hasMore)
 {
     const std::lock_guard lock(m_mutex);
     m_hasMore = hasMore;
+}
+
+void ContentSource::leaveOut(const std::vector<tiktokutils::UnreadablePublication>& publications)
+{
+    for (const auto& publication : publications) {
+        m_log.error("leaveOut: the publication '%1%' of %2% '%3%' can't be read and is left out: %4%\nContent: %5%",
+                    publication.id, typeName(), sourceTitle(), publication.reason,
+                    tiktokutils::logExcerpt(publication.record));
+    }
+    const std::lock_guard lock(m_mutex);
+    m_unreadablePublications += publications.size();
+}
+
+std::uint64_t ContentSource::takeUnreadablePublications()
+{
+    const std::lock_guard lock(m_mutex);
+    return std::exchange(m_unreadablePublications, 0);
 }
 
 void ContentSource::countJsonWithPublications(bool parsed)
@@ -289,6 +307,7 @@ ContentSource::Pack ContentSource::getPublicationsPackImpl(const std::optional<s
     }
 
     acceptStatus(parsed);
+    leaveOut(parsed.unreadable);
     return {.publications = createPublications(std::move(parsed.records))};
 }
 
@@ -306,8 +325,9 @@ ContentSource::ParsedJsons ContentSource::parsePublicationsJsons(const std::vect
         if (mentionsPublications(text)) {
             ++parsed.withPublications;
             try {
-                auto records = document.read<tiktokutils::PublicationDescriptions>();
-                std::ranges::move(records, std::back_inserter(parsed.records));
+                auto list = document.read<tiktokutils::PublicationList>();
+                std::ranges::move(list.publications, std::back_inserter(parsed.records));
+                std::ranges::move(list.unreadable, std::back_inserter(parsed.unreadable));
                 countJsonWithPublications(true);
             } catch (...) {
                 logFailure("publications", text);

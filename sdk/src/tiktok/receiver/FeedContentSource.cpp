@@ -13,24 +13,25 @@ FeedContentSource::FeedContentSource(const std::weak_ptr<Core>& core, ContentSou
 
 void FeedContentSource::receiveFirstPublicationsPack(const Controller& controller, PackCallback callback)
 {
-    tiktokutils::PublicationDescriptions records;
+    tiktokutils::PublicationList list;
     tiktokutils::PublicationsReceivingStatusDescription status;
-    if (m_pageJsons.publicationsAndOptionalContentSourceInfo.empty() || parsePublicationsAndStatus(records, status)) {
+    if (m_pageJsons.publicationsAndOptionalContentSourceInfo.empty() || parsePublicationsAndStatus(list, status)) {
         m_log.info("receiveFirstPublicationsPackImpl: try to receive publications from intercepted request");
         return ContentSource::receiveFirstPublicationsPack(controller, std::move(callback));
     }
 
     setHasMore(status.hasMore.value_or(false));
-    callback({}, publicationsFromPage(std::move(records)));
+    leaveOut(list.unreadable);
+    callback({}, publicationsFromPage(std::move(list.publications)));
 }
 
 std::error_code
-FeedContentSource::parsePublicationsAndStatus(tiktokutils::PublicationDescriptions& records,
+FeedContentSource::parsePublicationsAndStatus(tiktokutils::PublicationList& list,
                                               tiktokutils::PublicationsReceivingStatusDescription& status) const
 {
     const std::string& text = m_pageJsons.publicationsAndOptionalContentSourceInfo;
     try {
-        JsonParser::parsePublicationDescriptions(text, records);
+        JsonParser::parsePublicationList(text, list);
         JsonParser::parsePublicationsReceivingStatus(text, status);
         return {};
     } catch (...) {

@@ -15,7 +15,7 @@ public:
 private:
     void receiveFirstPublicationsPack(const Controller& controller, PackCallback callback) override;
 
-    std::error_code parsePublicationsAndStatus(tiktokutils::PublicationDescriptions& records,
+    std::error_code parsePublicationsAndStatus(tiktokutils::PublicationList& list,
                                                tiktokutils::PublicationsReceivingStatusDescription& status) const;
     std::vector<Publication> publicationsFromPage(tiktokutils::PublicationDescriptions records);
 

@@ -27,7 +27,8 @@ std::string sourcePageUrl(ContentSourceType type, const std::string& name, const
     case ContentSourceType::Challenge:
         return challengePageUrl(name);
     case ContentSourceType::Music:
-        return musicPageUrl(name, id);
+        // Without its id a title could lead to another track, or to none.
+        return id.empty() ? std::string() : musicPageUrl(name, id);
     default:
         throw std::runtime_error("Core::getSource: unsupported ContentSourceType");
     }
@@ -53,6 +54,10 @@ void SourceLookup::resume()
         return fail(*core, Error::Cancelled);
     if (m_session && !core->isCurrentSession(*m_session))
         return fail(*core, Error::CantReceiveContentSource);
+    if (m_url.empty()) {
+        m_log.error("getSourceImpl: a track without id has no page");
+        return fail(*core, Error::CantReceiveContentSource);
+    }
 
     try {
         getSourceImpl(*core);

@@ -5,6 +5,7 @@ namespace {
 
 constexpr int notAnObjectErrorId = 114;
 constexpr int missingKeyErrorId = 403;
+constexpr int notAListErrorId = 115;
 
 const Json* follow(const Json& root, const tiktokreceiver::JsonPath& path)
 {
@@ -72,6 +73,13 @@ void requireObject(const Json& node, const std::string& recordName)
         throw Json::parse_error::create(notAnObjectErrorId, 0, "For " + recordName + " parsing JSON must be an object",
                                         nullptr);
     }
+}
+
+void requireList(const Json& node, const std::string& listName)
+{
+    if (!node.is_structured())
+        throw Json::parse_error::create(notAListErrorId, 0, "For " + listName + " parsing JSON must be a list",
+                                        nullptr);
 }
 
 void throwMissingKeys(const std::string& text)

@@ -33,6 +33,9 @@ const Json& getJsonPointerByPaths(const Json& root, const tiktokreceiver::JsonPa
 /// Throws unless the node from which the record called `recordName` is to be read is an object.
 void requireObject(const Json& node, const std::string& recordName);
 
+/// Throws unless the node holds a list: an array, or an object of elements.
+void requireList(const Json& node, const std::string& listName);
+
 [[noreturn]] void throwMissingKeys(const std::string& text);
 
 } // namespace corvane::tiktokutils

@@ -92,6 +92,11 @@ void JsonParser::parsePublicationDescriptions(const std::string& text, tiktokuti
     parse(text, result);
 }
 
+void JsonParser::parsePublicationList(const std::string& text, tiktokutils::PublicationList& result)
+{
+    parse(text, result);
+}
+
 void JsonParser::parsePublicationsReceivingStatus(const std::string& text,
                                                   tiktokutils::PublicationsReceivingStatusDescription& result)
 {

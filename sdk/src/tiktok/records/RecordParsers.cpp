@@ -304,6 +304,31 @@ void from_json(const Json& node, PublicationDescriptions& publications)
     publications = recordsIn<PublicationDescription>(getJsonPointerByPaths(node, JsonParser::publicationsJsonPaths()));
 }
 
+void from_json(const Json& node, PublicationList& list)
+{
+    requireObject(node, "PublicationList");
+    const Json& elements = getJsonPointerByPaths(node, JsonParser::publicationsJsonPaths());
+    requireList(elements, "PublicationList");
+
+    list = {};
+    const auto leaveOut = [&](const Json& element, const std::exception& error) {
+        const Json* id = findMember(element, "id");
+        list.unreadable.push_back({.id = id && id->is_string() ? id->get<std::string>() : std::string(),
+                                   .reason = error.what(),
+                                   .record = element.dump()});
+    };
+    for (const Json& element : elements) {
+        try {
+            list.publications.push_back(element.get<PublicationDescription>());
+        } catch (const Json::exception& error) {
+            leaveOut(element, error);
+        } catch (const std::logic_error& error) {
+            // A number in a text that holds none, or one out of range.
+            leaveOut(element, error);
+        }
+    }
+}
+
 void from_json(const Json& node, UserDescriptions& descriptions)
 {
     requireObject(node, "UserDescriptions");

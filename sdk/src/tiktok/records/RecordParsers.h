@@ -24,6 +24,7 @@ void from_json(const nlohmann::json& node, MusicDescription& description);
 void from_json(const nlohmann::json& node, PublicationsReceivingStatusDescription& status);
 void from_json(const nlohmann::json& node, WebAppContextDescription& context);
 void from_json(const nlohmann::json& node, PublicationDescriptions& publications);
+void from_json(const nlohmann::json& node, PublicationList& list);
 
 // Read from one fixed member of the node.
 void from_json(const nlohmann::json& node, UserDescriptions& descriptions);

@@ -5,6 +5,7 @@
 #include <corvane/runtime/stop/StopSource.h>
 #include <corvane/tcp/TcpErrors.h>
 
+#include <support/HostsFile.h>
 #include <support/Inbox.h>
 #include <support/Nginx.h>
 #include <support/Proxies.h>
@@ -130,6 +131,33 @@ TEST_F(PoolTest, ConnectsDirectlyAndThroughEitherProxy)
     }
     pool.set_proxy_settings({http::ProxyHttp, "127.0.0.1", httpProxy.port(), {"user", "wrong"}});
     EXPECT_EQ(&connect(false, std::string("http://one.test/")).first.category(), &tcp::error::tcp_http_category());
+}
+
+TEST_F(PoolTest, OnlyTheProxyNeedsToKnowTheServersName)
+{
+    const support::Tinyproxy httpProxy({"user", "secret"});
+    const support::Microsocks socksProxy({"user", "secret"});
+    // As on an office network, where this machine can look up nothing but the proxy.
+    const support::HostsFile hosts("127.0.0.1 localhost proxy.test\n");
+    const http::ProxyServer proxies[] = {
+        {http::ProxyHttp, "proxy.test", httpProxy.port(), {"user", "secret"}},
+        {http::ProxySocks5, "proxy.test", socksProxy.port(), {"user", "secret"}},
+    };
+    for (const auto& proxy : proxies) {
+        pool.set_proxy_settings(proxy);
+        for (const char* url : {"http://one.test/", "https://one.test/", "http://127.0.0.1/"}) {
+            const auto [ec, connection] = connect(false, std::string(url));
+            ASSERT_FALSE(ec) << url << " through " << proxy.type() << ": " << ec.message();
+            EXPECT_EQ(fetch(*connection, "/ok"), "fine") << url;
+        }
+    }
+    EXPECT_THAT(httpProxy.log(), testing::HasSubstr("one.test:443"));
+    // A port that does not fit is refused here, not carried to the proxy cut down to another one.
+    EXPECT_EQ(connect(false, std::string("http://one.test:65616/")).first, asio::error::service_not_found);
+
+    // Without a proxy the name is still looked up here, and cannot be found.
+    pool.set_proxy_settings({});
+    EXPECT_EQ(connect(false, std::string("http://one.test/")).first.category(), asio::error::get_netdb_category());
 }
 
 TEST_F(PoolTest, KeepAliveJobsShareAtMostTwoConnectionsAndOutliveTheirClose)

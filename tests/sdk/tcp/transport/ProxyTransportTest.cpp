@@ -95,17 +95,30 @@ TEST_F(HttpProxyTest, OnlyARegisteredSuccessOpensTheTunnel)
     }
 }
 
-TEST_F(HttpProxyTest, AsksForTheAddressAloneAndEndsAtTheDeadline)
+TEST_F(HttpProxyTest, AsksForTheTargetByNameAloneAndEndsAtTheDeadline)
 {
     const support::Inbox<std::string> asked;
     const support::ScriptedPeer silent([asked](support::PeerConnection& connection) {
         asked(connection.readUntil("\r\n\r\n"));
         connection.stall();
     });
-    useProxy(silent.port(), {"", "unused"});
-    transport.expires_after(100ms);
-    EXPECT_EQ(connect(443, "::1").first, error::timeout);
-    EXPECT_EQ(asked.next(), "CONNECT [::1]:443 HTTP/1.1\r\nHost: [::1]:443\r\n\r\n");
+    // The proxy looks the name up, so the target's address is needed only where the target has no name.
+    const struct
+    {
+        std::string address;
+        std::string name;
+        std::string request;
+    } targets[] = {
+        {"0.0.0.0", "one.test", "CONNECT one.test:443 HTTP/1.1\r\nHost: one.test:443\r\n\r\n"},
+        {"0.0.0.0", "::1", "CONNECT [::1]:443 HTTP/1.1\r\nHost: [::1]:443\r\n\r\n"},
+        {"::1", "", "CONNECT [::1]:443 HTTP/1.1\r\nHost: [::1]:443\r\n\r\n"},
+    };
+    for (const auto& [address, name, request] : targets) {
+        useProxy(silent.port(), {"", "unused"});
+        transport.expires_after(100ms);
+        EXPECT_EQ(connect(443, address, name).first, error::timeout);
+        EXPECT_EQ(asked.next(), request);
+    }
 }
 
 TEST_F(Socks5ProxyTest, ConnectsWithAndWithoutAPassword)
@@ -135,7 +148,7 @@ TEST_F(Socks5ProxyTest, FollowsTheProxysAnswers)
             connection.read(4);
             // A method that is neither offered nor refused is taken as none, and versions are not looked at.
             connection.write(std::string("\x04\x01", 2));
-            asked(connection.read(10));
+            asked(connection.read(15));
             connection.write(reply);
             connection.stall();
         });
@@ -143,7 +156,8 @@ TEST_F(Socks5ProxyTest, FollowsTheProxysAnswers)
     const auto refusing = scripted(std::string("\x05\x05\x00\x01", 4));
     useProxy(refusing.port());
     EXPECT_EQ(connect(80).first, error::make_error_code(error::connection_refused));
-    EXPECT_EQ(asked.next(), std::string("\x05\x01\x00\x01\x7f\x00\x00\x01\x00\x50", 10));
+    // The target goes by its name, which the proxy looks up.
+    EXPECT_EQ(asked.next(), std::string("\x05\x01\x00\x03\x08one.test\x00\x50", 15));
 
     const auto named = scripted(std::string("\x05\x00\x00\x03\x0bproxy.local\x00\x50", 4 + 1 + 11 + 2));
     useProxy(named.port());
@@ -157,6 +171,9 @@ TEST_F(Socks5ProxyTest, RefusesLongCredentialsBeforeConnectingAndEndsAtTheDeadli
     EXPECT_EQ(connect(80).first, error::user_name_too_long);
     useProxy(silent.port(), {"u", std::string(256, 'p')});
     EXPECT_EQ(connect(80).first, error::password_too_long);
+    // No name is that long, and the request could not carry it.
+    useProxy(silent.port());
+    EXPECT_EQ(connect(80, "0.0.0.0", std::string(256, 'h')).first, asio::error::host_not_found);
     EXPECT_EQ(silent.connectionCount(), 0);
 
     useProxy(silent.port(), {std::string(255, 'u'), ""});

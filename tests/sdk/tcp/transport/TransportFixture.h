@@ -59,12 +59,13 @@ template <class Transport>
 class TransportFixture : public testing::Test
 {
 protected:
-    Outcome connect(std::uint16_t port, const std::string& host = "127.0.0.1")
+    /// `address` and `port` are where the target is; `name` is what it was asked for.
+    Outcome connect(std::uint16_t port, const std::string& address = "127.0.0.1", const std::string& name = "one.test")
     {
         connection::lock_type lock(transport.get_mutex());
-        const asio::ip::tcp::endpoint endpoint(asio::ip::make_address(host), port);
-        transport.async_connect(
-            lock, std::make_unique<ConnectJob>(outcomes, transport.get_impl(), endpoint, "one.test", false));
+        const asio::ip::tcp::endpoint endpoint(asio::ip::make_address(address), port);
+        transport.async_connect(lock,
+                                std::make_unique<ConnectJob>(outcomes, transport.get_impl(), endpoint, name, false));
         lock.unlock();
         return outcomes.next();
     }

@@ -164,14 +164,41 @@ TEST_F(Feed, ABrokenAnswerFailsItsWholePack)
     start();
     for (const char* answer :
          {R"({"itemList":[{"id":"1"}],"cursor":"3","hasM)", R"({"itemList":[{"id":"1"}],"cursor":3,"hasMore":true})",
-          R"({"itemList":[{"id":"1"}],"cursor":"3"})",
-          R"({"itemList":[{"id":"1"},{"video":7}],"cursor":"3","hasMore":true})"}) {
+          R"({"itemList":[{"id":"1"}],"cursor":"3"})", R"({"itemList":7,"cursor":"3","hasMore":true})"}) {
         replaceAnswers(listApi, {.body = answer});
         const auto source = open(Challenge, "cats");
         const Pack pack = nextPack(*source);
         EXPECT_EQ(pack.error, Error::CantParseJson) << answer;
         EXPECT_THAT(pack.publications, IsEmpty()) << answer;
         EXPECT_FALSE(source->hasMorePublications()) << answer;
+    }
+}
+
+TEST_F(Feed, APostThatCannotBeReadIsLeftOutAndCountedAndTheListGoesOn)
+{
+    start();
+    // A date that is no number, a member of the wrong type, a photo post without its photos.
+    const std::pair<const char*, const char*> faults[] = {
+        {"createTime", R"("bad")"}, {"video", "7"}, {"imagePost", "{}"}};
+    // One post of the second pack, which the page's script asks for, and one of the first, which comes in the HTML.
+    const std::pair<std::size_t, bool> places[] = {{4, false}, {1, true}};
+    for (const auto& [member, value] : faults) {
+        for (const auto& [index, inHtml] : places) {
+            m_site.change([&](site::World& world) {
+                world.firstPageInHtml = inHtml;
+                world.accounts[0].posts = m_alice.posts;
+                world.accounts[0].posts[index].recordOverrides = {{member, value}};
+            });
+            Ids expected = idsOf(m_alice.posts);
+            expected.erase(expected.begin() + static_cast<std::ptrdiff_t>(index));
+            const auto source = open(User, "alice");
+
+            Ids read = readAll(*source);
+            std::erase(read, avatarId);
+            EXPECT_EQ(read, expected) << member << inHtml;
+            EXPECT_EQ(source->takeUnreadablePublications(), 1u) << member << inHtml;
+            EXPECT_EQ(source->takeUnreadablePublications(), 0u) << member << inHtml;
+        }
     }
 }
 

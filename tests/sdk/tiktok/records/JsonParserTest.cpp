@@ -1,6 +1,7 @@
 #include <corvane/tiktok/records/JsonParser.h>
 
 #include <gmock/gmock.h>
+#include <nlohmann/json.hpp>
 
 namespace corvane::tiktokutils {
 namespace {
@@ -134,6 +135,24 @@ TEST(PostParsing, AFailureNamesItsCauseAndLeavesTheOutputAlone)
         EXPECT_THAT(([&, text = text] { JsonParser::parsePublicationDescriptions(text, output); }), failsWith(message));
         EXPECT_THAT(output, ElementsAre(Field(&PublicationDescription::id, "kept"))) << text;
     }
+}
+
+TEST(PostParsing, AListLeavesOutThePostsThatCannotBeReadAndFailsOnlyWhenItIsNoList)
+{
+    const auto list = parsed(&JsonParser::parsePublicationList,
+                             R"({"itemList":[{"id":"10"},{"id":"9","createTime":"bad"},{"id":"8"},)"
+                             R"({"id":"7","video":[]},5,{"id":"6","createTime":"99999999999999999999"}]})");
+    EXPECT_THAT(list.publications,
+                ElementsAre(Field(&PublicationDescription::id, "10"), Field(&PublicationDescription::id, "8")));
+    EXPECT_THAT(list.unreadable,
+                ElementsAre(Field(&UnreadablePublication::id, "9"), Field(&UnreadablePublication::id, "7"),
+                            Field(&UnreadablePublication::id, ""), Field(&UnreadablePublication::id, "6")));
+    EXPECT_THAT(list.unreadable[1].reason, HasSubstr("For Video parsing JSON must be an object"));
+    EXPECT_EQ(list.unreadable[2].record, "5");
+
+    for (const char* text :
+         {R"({"itemList":7})", R"({"itemList":"x"})", R"({"itemList":null})", "[]", R"({"itemList":[)"})
+        EXPECT_THROW(parsed(&JsonParser::parsePublicationList, text), nlohmann::json::exception) << text;
 }
 
 TEST(KeyPaths, FindPostsInEveryDocumentShape)

@@ -71,15 +71,20 @@ SubscriptionDownloader.Details {
     }
 
     mediaDelegate: Component {
-        Item {
+        // A scope, so that the grid's focus on its current cell reaches the tile.
+        FocusScope {
             id: cell
 
             required property var model
             width: root.cellWidth
             height: root.cellHeight
+            onActiveFocusChanged: if (activeFocus) GridView.view.currentIndex = model.index
 
             Views.MediaItem {
                 anchors.centerIn: parent
+                focus: true
+                // The grid is one stop of Tab, at its current tile; the arrows move from there.
+                tabStop: cell.GridView.isCurrentItem
                 width: root.cellWidth - Style.spacing
                 height: root.cellHeight - Style.spacing
                 viewModel: cell.model.object

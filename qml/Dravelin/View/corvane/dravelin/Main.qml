@@ -234,6 +234,7 @@ VitrelViews.MainLayout {
     Connections {
         target: root.viewModel
         function onStateChanged() { messages.processState() }
+        function onAppDbLoadingFailed() { messages.reportAppDbFailure(true) }
     }
     Connections {
         target: root.settingsViewModel
@@ -622,7 +623,7 @@ VitrelViews.MainLayout {
     }
 
     fileMenu: Vitrel.Menu {
-        title: qsTr("File")
+        title: qsTr("&File")
 
         Vitrel.MenuItem {
             text: qsTr("Open Directory") + root.ellipsis
@@ -640,7 +641,7 @@ VitrelViews.MainLayout {
     }
 
     editMenu: Vitrel.Menu {
-        title: qsTr("Edit")
+        title: qsTr("&Edit")
 
         Vitrel.MenuItem {
             text: qsTr("Update Pinned")
@@ -674,7 +675,7 @@ VitrelViews.MainLayout {
     }
 
     downloadMenu: Vitrel.Menu {
-        title: qsTr("Download")
+        title: qsTr("&Download")
 
         Vitrel.MenuItem { action: singleVideoAction }
         Vitrel.MenuSeparator {}
@@ -717,7 +718,7 @@ VitrelViews.MainLayout {
         function setSort(value) { root.listFilter.sortMode = value }
         function setOrder(value) { root.listFilter.sortOrder = value }
 
-        title: qsTr("View")
+        title: qsTr("&View")
 
         RadioEntry { text: qsTr("All"); value: Application.StackListFilter.All; current: mainViewMenu.mode; onChosen: mainViewMenu.setMode(value) }
         RadioEntry { text: qsTr("Users"); value: Application.StackListFilter.Users; current: mainViewMenu.mode; onChosen: mainViewMenu.setMode(value) }
@@ -765,7 +766,7 @@ VitrelViews.MainLayout {
         function setSort(value) { filter.sortMode = value }
         function setOrder(value) { filter.sortOrder = value }
 
-        title: qsTr("View")
+        title: qsTr("&View")
 
         RadioEntry { text: qsTr("All"); value: Application.MediaFilter.All; current: detailsMenu.mode; onChosen: detailsMenu.setMode(value) }
         RadioEntry { visible: detailsMenu.userStack; text: qsTr("Avatar"); value: Application.MediaFilter.Avatar; current: detailsMenu.mode; onChosen: detailsMenu.setMode(value) }
@@ -792,7 +793,7 @@ VitrelViews.MainLayout {
     }
 
     toolsMenu: Vitrel.Menu {
-        title: qsTr("Tools")
+        title: qsTr("&Tools")
 
         Vitrel.MenuItem {
             text: qsTr("Control Panel") + root.ellipsis
@@ -817,7 +818,7 @@ VitrelViews.MainLayout {
     }
 
     helpMenu: Vitrel.Menu {
-        title: qsTr("Help")
+        title: qsTr("&Help")
 
         Vitrel.MenuItem { action: helpCenterAction }
         Vitrel.MenuSeparator {}

@@ -8,11 +8,14 @@ import corvane.subscriptiondownloader 1.0 as SubscriptionDownloader
 import corvane.application 1.0 as Application
 
 // One media tile: the cover, its badges, and on hover the time, the caption and two buttons. A click views the
-// item, a right click opens its menu.
+// item, a right click opens its menu; with the keyboard, Return views it and the Menu key or Shift+F10 opens the
+// menu. A ring marks the tile that has the keyboard.
 Item {
     id: root
 
     property var viewModel: null
+    // Whether Tab stops here. A grid of tiles is one stop, at its current tile, and the arrows move within it.
+    property bool tabStop: true
     property string stackName
     property int sortMode: -1
     // The author's stacks of which this tile stands in, to hide the entries that would lead back to it.
@@ -45,14 +48,26 @@ Item {
         menu.popup(item, x, y)
     }
 
+    objectName: "mediaItem"
     width: 164
     height: 217
-    activeFocusOnTab: true
+    // Kept while the tile has the keyboard, which is then on its way to the next tile.
+    activeFocusOnTab: tabStop || activeFocus
     Accessible.role: Accessible.Button
     Accessible.name: viewModel && viewModel.caption !== "" ? viewModel.caption : qsTr("Media")
     Accessible.onPressAction: if (viewModel) viewModel.view()
     Keys.onReturnPressed: if (viewModel) viewModel.view()
+    Keys.onEnterPressed: if (viewModel) viewModel.view()
     Keys.onMenuPressed: openMenu(root, width / 2, height / 2)
+    Keys.onPressed: event => {
+        if (event.key === Qt.Key_F10 && event.modifiers === Qt.ShiftModifier) {
+            openMenu(root, width / 2, height / 2)
+            event.accepted = true
+        } else if (event.key === Qt.Key_Delete) {
+            // Not passed on to the stack around the tile, which would remove the whole subscription.
+            event.accepted = true
+        }
+    }
 
     Vitrel.OpenFailureMessage { target: root.viewModel }
 
@@ -62,8 +77,6 @@ Item {
         anchors.fill: parent
         source: root.viewModel ? root.viewModel.thumbnail : ""
         placeholderSource: root.isPhoto || root.isAvatar ? "qrc:/image/photo.svg" : "qrc:/image/video.svg"
-        border.color: root.activeFocus ? Gui.Theme.palette.primaryColor : "transparent"
-        border.width: 2
     }
 
     Rectangle {
@@ -174,6 +187,17 @@ Item {
         }
     }
 
+    // Over the cover, which fills the tile: a ring around it would be cut off by the row that holds the tile.
+    Rectangle {
+        objectName: "mediaFocusRing"
+        anchors.fill: parent
+        visible: root.activeFocus
+        radius: Style.radius
+        color: "transparent"
+        border.color: Gui.Theme.palette.primaryColor
+        border.width: 3
+    }
+
     Component {
         id: menuComponent
 
@@ -186,6 +210,7 @@ Item {
             readonly property string authorName: "<b>" + root.author.replace(/&/g, "&amp;").replace(/</g, "&lt;") + "</b>"
 
             Vitrel.MenuItem {
+                objectName: "mediaViewEntry"
                 text: root.isAvatar || root.isPhoto ? qsTr("View Photo") : qsTr("View Video")
                 onTriggered: root.viewModel.view()
             }

@@ -52,6 +52,9 @@ SubscriptionDownloader.MediaStack {
 
             required property var model
             viewModel: model.object
+            // The row is one stop of Tab, at its current tile; Left and Right move from there.
+            tabStop: ListView.isCurrentItem
+            onActiveFocusChanged: if (activeFocus) ListView.view.currentIndex = model.index
             stackName: root.stackTitle
             sortMode: root.viewModel && root.viewModel.mediaList ? root.viewModel.mediaList.sortMode : -1
             inAuthorFeedStack: root.isUser && root.viewModel.containFeedFilter() && author === root.stackTitle

@@ -67,11 +67,34 @@ QtObject {
                             [quitButton])
         case Application.MainViewModel.DoneState:
             MessageBox.close()
+            Qt.callLater(reportAppDbFailure)
             if (Base.CrashDump.sendCrashAttachments === Base.CrashDump.Uninitialized
                     && Base.CrashDump.numberOfCrashes > 0)
                 Qt.callLater(askForCrashAttachments)
             return
         }
+    }
+
+    property bool appDbFailureReported: false
+
+    // The notifications and the news live in a database of their own, in the output folder. Told once for each
+    // failure, and only when it stays closed: a retry with the damaged file moved aside may have mended it. Told when
+    // the start is done, as the end of the start closes what is open, and a failure of the start has its own message.
+    function reportAppDbFailure(newFailure) {
+        if (newFailure)
+            appDbFailureReported = false
+        if (!viewModel || appDbFailureReported || viewModel.state !== Application.MainViewModel.DoneState
+                || !viewModel.appDatabaseFailed())
+            return
+        appDbFailureReported = true
+        MessageBox.show({
+            title: qsTr("Database creation error"),
+            text: qsTr("An error occurred while creating a database. Notifications and news will not be kept until %1 can write to its output folder. You can choose another output folder or continue without them. If the issue persists, contact support.").arg(Qt.application.name),
+            buttons: [{ text: qsTr("Continue"), role: "accept" },
+                      { text: qsTr("Choose New Folder"), role: "reject",
+                        action: () => { if (root.changeOutputFolder) root.changeOutputFolder() } }],
+            icon: "warning"
+        })
     }
 
     // Asked once, after the first crash: the answer is kept, and the log files go with every later report or none.

@@ -94,10 +94,12 @@ FocusScope {
                 suggestionsPopup.close()
         }
 
+        // While the list is open it takes Up, Down and Return, and the box keeps the keyboard. Tab goes first to
+        // the list's link, so that a name that the search does not know can be chosen as it is.
         Keys.onPressed: event => {
             if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
                 if (suggestionsPopup.visible)
-                    suggestionList.choose(suggestionList.currentIndex)
+                    suggestionList.chooseCurrent()
                 else if (root.downloadAction.enabled)
                     root.downloadAction.trigger()
                 event.accepted = true
@@ -105,10 +107,17 @@ FocusScope {
                 suggestionsPopup.close()
                 event.accepted = true
             } else if ((event.key === Qt.Key_Up || event.key === Qt.Key_Down) && suggestionsPopup.visible) {
-                if (event.key === Qt.Key_Up && suggestionList.currentIndex > 0)
-                    --suggestionList.currentIndex
-                else if (event.key === Qt.Key_Down && suggestionList.currentIndex < suggestionList.count - 1)
-                    ++suggestionList.currentIndex
+                if (event.key === Qt.Key_Up)
+                    suggestionList.moveUp()
+                else
+                    suggestionList.moveDown()
+                event.accepted = true
+            } else if (event.key === Qt.Key_Tab && suggestionsPopup.visible && !suggestionList.linkCurrent) {
+                suggestionList.selectLink()
+                event.accepted = true
+            } else if (event.key === Qt.Key_Backtab && suggestionsPopup.visible && suggestionList.linkCurrent
+                       && suggestionList.count > 0) {
+                suggestionList.moveUp()
                 event.accepted = true
             }
         }

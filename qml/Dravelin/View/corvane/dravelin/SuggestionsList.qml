@@ -3,8 +3,9 @@ import corvane.gui 1.1 as Gui
 import corvane.gui.vitrel.singletones 1.0
 import "." as Views
 
-// The suggestions under the search box. Up and Down move the current row, Return or a click chooses it, and the
-// link at the bottom chooses the typed query instead.
+// The suggestions under the search box. Up and Down move the current entry, Return or a click chooses it. The link
+// at the bottom, which chooses the typed query instead, is the entry after the last row; it is current from the
+// start when the search found nothing, so that Return goes on with the typed name.
 Rectangle {
     id: root
 
@@ -13,10 +14,61 @@ Rectangle {
     property int maximumHeight: 336
     property alias currentIndex: list.currentIndex
     readonly property int count: list.count
+    // The link is current rather than a row. The list is empty at first.
+    property bool linkCurrent: true
 
     function choose(index) {
         if (viewModel)
             viewModel.selectedSuggestionIndex = index
+    }
+
+    function continueWithQuery() {
+        if (viewModel)
+            viewModel.currentQuerySelected = true
+    }
+
+    function chooseCurrent() {
+        if (linkCurrent)
+            continueWithQuery()
+        else
+            choose(list.currentIndex)
+    }
+
+    // Each returns whether the current entry moved: the first row and the link are the two ends.
+    function moveUp() {
+        if (linkCurrent && list.count > 0) {
+            makeRowCurrent(list.count - 1)
+            return true
+        }
+        if (linkCurrent || list.currentIndex <= 0)
+            return false
+        --list.currentIndex
+        return true
+    }
+
+    function moveDown() {
+        if (linkCurrent)
+            return false
+        if (list.currentIndex < list.count - 1)
+            ++list.currentIndex
+        else
+            selectLink()
+        return true
+    }
+
+    // The row stays the list's current one, so that the next list still starts at its first row.
+    function selectLink() {
+        linkCurrent = true
+    }
+
+    function makeRowCurrent(index) {
+        list.currentIndex = index
+        linkCurrent = false
+    }
+
+    // A new list starts with its first row current, or with the link when it is the only entry.
+    function reset() {
+        linkCurrent = list.count === 0
     }
 
     implicitHeight: list.height + footer.height + 2 * Style.spacing
@@ -26,20 +78,10 @@ Rectangle {
     Accessible.role: Accessible.List
     Accessible.name: qsTr("Suggestions")
 
-    Keys.onUpPressed: event => {
-        if (list.currentIndex > 0)
-            --list.currentIndex
-        else
-            event.accepted = false
-    }
-    Keys.onDownPressed: event => {
-        if (list.currentIndex < list.count - 1)
-            ++list.currentIndex
-        else
-            event.accepted = false
-    }
-    Keys.onReturnPressed: choose(list.currentIndex)
-    Keys.onEnterPressed: choose(list.currentIndex)
+    Keys.onUpPressed: event => { event.accepted = moveUp() }
+    Keys.onDownPressed: event => { event.accepted = moveDown() }
+    Keys.onReturnPressed: chooseCurrent()
+    Keys.onEnterPressed: chooseCurrent()
 
     ListView {
         id: list
@@ -50,13 +92,14 @@ Rectangle {
         currentIndex: -1
         boundsBehavior: Flickable.StopAtBounds
         model: root.viewModel ? root.viewModel.suggestions : []
+        onCountChanged: root.reset()
 
         delegate: Views.Suggestion {
             required property var modelData
             width: ListView.view.width
             suggestion: modelData
-            current: ListView.isCurrentItem
-            onHovered: list.currentIndex = index
+            current: ListView.isCurrentItem && !root.linkCurrent
+            onHovered: root.makeRowCurrent(index)
             onChosen: root.choose(index)
         }
 
@@ -78,9 +121,11 @@ Rectangle {
             objectName: "continueWithQuery"
             anchors.verticalCenter: parent.verticalCenter
             uppercase: false
+            // The search box keeps the keyboard; its keys make the link current.
             focusPolicy: Qt.NoFocus
+            highlighted: root.linkCurrent
             text: qsTr("Continue with %1").arg(`"${root.correctedText}"`)
-            onClicked: if (root.viewModel) root.viewModel.currentQuerySelected = true
+            onClicked: root.continueWithQuery()
         }
     }
 }

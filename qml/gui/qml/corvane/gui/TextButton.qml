@@ -51,7 +51,8 @@ T.Button {
         Icon { source: root.rightIconSource; color: root.stateColor }
     }
 
-    FocusFrame { visible: root.visualFocus }
+    // `highlighted` marks the link that a list's keys have made current while the keyboard stays elsewhere.
+    FocusFrame { visible: root.visualFocus || root.highlighted }
     HoverHandler { cursorShape: Qt.PointingHandCursor }
     HoverTooltip { id: tooltip; item: root; wanted: root.hovered && !root.down }
 }

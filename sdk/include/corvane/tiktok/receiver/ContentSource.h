@@ -34,6 +34,10 @@ public:
     /// True before the first pack and while the service says that more follow.
     bool hasMorePublications() const;
 
+    /// How many posts the packs delivered since the last call have left out, because their records could not be
+    /// read. The rest of a pack, and the packs after it, come all the same.
+    std::uint64_t takeUnreadablePublications();
+
     /// Whether the current account may see the publications; absent when that is not known.
     std::optional<bool> receivingState() const { return m_description.isAccessible; }
 
@@ -58,6 +62,8 @@ protected:
     /// True for an account that has chosen a picture.
     bool hasOwnAvatar() const;
     void setHasMore(bool hasMore);
+    /// Logs the posts of a delivered pack that could not be read, and counts them.
+    void leaveOut(const std::vector<tiktokutils::UnreadablePublication>& publications);
     void countJsonWithPublications(bool parsed);
 
 private:
@@ -90,6 +96,7 @@ private:
 
     mutable std::mutex m_mutex;
     bool m_hasMore = false;
+    std::uint64_t m_unreadablePublications = 0;
     bool m_firstPackRequested = false;
 
     // Used on the async context alone.

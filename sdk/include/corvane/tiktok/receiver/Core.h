@@ -83,7 +83,8 @@ public:
 
     /// Looks a source up by the account's handle, the hashtag, or the track's title and `id`. An error comes
     /// without a source, except `CantReceiveAlternativeContentSource`: the page has no such tab.
-    /// Throws `std::runtime_error` for an undefined type.
+    /// A track without id has no page and fails with `CantReceiveContentSource`. Throws `std::runtime_error` for an
+    /// undefined type.
     void getContentSource(ContentSourceType type, std::string name, std::string id, const Controller& controller,
                           SourceCallback callback);
 

@@ -8,7 +8,7 @@ namespace corvane::tiktokreceiver {
 /// Turns the service's JSON texts into records. Any thread may call it.
 ///
 /// A parse function throws when the text is not one JSON value or lacks what the record requires, and
-/// then leaves its output as it was. One bad element fails a whole list.
+/// then leaves its output as it was. One bad element fails a whole list, but for `parsePublicationList`.
 class JsonParser
 {
 public:
@@ -20,6 +20,8 @@ public:
     static void parseMusicDescription(const std::string& text, tiktokutils::MusicDescription& result);
     static void parsePublicationDescription(const std::string& text, tiktokutils::PublicationDescription& result);
     static void parsePublicationDescriptions(const std::string& text, tiktokutils::PublicationDescriptions& result);
+    /// Throws only when the text is not JSON or holds no list of posts; a post that cannot be read is left out.
+    static void parsePublicationList(const std::string& text, tiktokutils::PublicationList& result);
     static void parsePublicationsReceivingStatus(const std::string& text,
                                                  tiktokutils::PublicationsReceivingStatusDescription& result);
     static void parseWebAppContextDescription(const std::string& text, tiktokutils::WebAppContextDescription& result);

@@ -141,6 +141,22 @@ struct PublicationDescription
     std::vector<ChallengeDescription> challenges;
 };
 
+/// A post of a list whose record cannot be read: a member is missing or has the wrong type.
+struct UnreadablePublication
+{
+    std::string id; ///< Empty when not even the id can be read.
+    std::string reason;
+    std::string record; ///< The post's JSON text.
+};
+
+/// The posts of one answer. A post that cannot be read is left out of `publications` and described in
+/// `unreadable`, so that it costs no more than itself.
+struct PublicationList
+{
+    std::vector<PublicationDescription> publications;
+    std::vector<UnreadablePublication> unreadable;
+};
+
 /// The logged-in account, as a page shows it.
 struct AccountDescription
 {

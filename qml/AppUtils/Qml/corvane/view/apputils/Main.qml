@@ -88,6 +88,12 @@ Gui.ApplicationWindow {
         Accessible.name: qsTr("Menu bar")
     }
 
+    // As in every desktop application, F10 takes the keyboard to the menu bar.
+    Shortcut {
+        sequence: "F10"
+        onActivated: menuBar.openMenu(0)
+    }
+
     Component.onCompleted: {
         for (const menu of [fileMenu, editMenu, downloadMenu, viewMenu, toolsMenu, helpMenu]) {
             if (menu)

@@ -2,9 +2,18 @@ import QtQuick
 import QtQuick.Templates as T
 import corvane.gui 1.1 as Gui
 
-// The menu bar inside the window: this desktop may have no global one.
+// The menu bar inside the window: this desktop may have no global one. A title names its access key with "&", as
+// in "&File": Alt and the letter open its menu, and the letter is underlined while Alt is held. F10 opens the first
+// menu; Left and Right then go from menu to menu, and Escape gives the keyboard back.
 T.MenuBar {
     id: root
+
+    // Opens the menu of the title at `index` as a click on it does, ready for the arrow keys.
+    function openMenu(index) {
+        const title = itemAt(index)
+        if (title && title.enabled && title.menu && !title.menu.visible)
+            title.triggered()
+    }
 
     implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
                             contentWidth + leftPadding + rightPadding)
@@ -23,13 +32,14 @@ T.MenuBar {
         implicitHeight: 30
         hoverEnabled: true
         font.pixelSize: Gui.Theme.textMetrics.normalPixelSize
-        Accessible.name: text
+        Accessible.name: Gui.Mnemonics.plainText(text)
 
         contentItem: Gui.Label {
             id: label
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
-            text: item.text
+            textFormat: Gui.Mnemonics.shown ? Text.StyledText : Text.PlainText
+            text: Gui.Mnemonics.shown ? Gui.Mnemonics.underlinedText(item.text) : Gui.Mnemonics.plainText(item.text)
             font: item.font
             color: item.lit ? Gui.Theme.palette.primaryColor : Gui.Theme.palette.textColor
         }

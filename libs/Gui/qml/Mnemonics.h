@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QObject>
+
+namespace Gui::Qml {
+
+/// Tells QML when to underline the mnemonic letters of menu titles: while the Alt key is held down in one of the
+/// application's windows, as the desktop's own applications do. Lives and is read on the GUI thread.
+class Mnemonics : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(bool shown READ shown NOTIFY shownChanged)
+
+public:
+    explicit Mnemonics(QObject* parent = nullptr);
+
+    bool shown() const { return m_shown; }
+
+    /// `text` with its mnemonic marker taken out: "&File" gives "File", and "&&" stands for one "&".
+    Q_INVOKABLE static QString plainText(const QString& text);
+    /// `text` as styled text with its mnemonic letter underlined, and every other character escaped.
+    Q_INVOKABLE static QString underlinedText(const QString& text);
+
+signals:
+    void shownChanged();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void setShown(bool shown);
+
+    bool m_shown = false;
+};
+
+} // namespace Gui::Qml

@@ -1,0 +1,147 @@
+#include "ProgramTest.h"
+
+#include <support/Wait.h>
+#include <support/site/StandInSite.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace e2e {
+namespace {
+
+namespace fs = std::filesystem;
+namespace site = support::site;
+
+/// The window driven by keys alone, as a user who does not reach for the mouse drives it.
+class KeyboardWalk : public ProgramTest
+{
+protected:
+    static site::World worldOfOne(const site::Post& post)
+    {
+        site::World world;
+        world.accounts.push_back({.name = post.author, .posts = {post}});
+        return world;
+    }
+
+    void startReady()
+    {
+        skipOnboarding();
+        start();
+        ASSERT_TRUE(coreLoaded());
+    }
+
+    /// The usage event of a search that has come back, after which its suggestions are shown.
+    [[nodiscard]] bool searchFinished()
+    {
+        return support::waitUntil(
+            [&] { return m_program->output().find("ec=Search&ea=Finish&el=succeeded") != std::string::npos; });
+    }
+
+    [[nodiscard]] bool videoSaved() const
+    {
+        return support::waitUntil([&] { return hasFile(outputFolder(), ".mp4", m_post.videoSize); });
+    }
+
+    static std::string text(const fs::path& file)
+    {
+        std::ifstream stream(file);
+        return {std::istreambuf_iterator<char>(stream), {}};
+    }
+
+    static std::vector<std::string> lines(const fs::path& file)
+    {
+        std::vector<std::string> lines;
+        std::ifstream stream(file);
+        for (std::string line; std::getline(stream, line);)
+            lines.push_back(line);
+        return lines;
+    }
+
+    const site::Post m_post{.id = "7001", .author = "ana", .createTime = 1700000000, .description = "a clip"};
+    site::StandInSite m_site{worldOfOne(m_post)};
+};
+
+TEST_F(KeyboardWalk, aNameThatTheSearchDoesNotFindIsSubscribedByKeyboardAlone)
+{
+    // The service's search does not know every account, a new one for instance.
+    m_site.tamper([](const site::Request& request, site::Response& response) {
+        if (request.path().starts_with("/api/discover/"))
+            response.body = R"({"userInfoList": [], "challengeInfoList": [], "musicInfoList": []})";
+    });
+    startReady();
+
+    type(m_post.author);
+    ASSERT_TRUE(searchFinished());
+    shoot("keyboard-walk-nothing-found");
+    key("Return"); // "Continue with", the only entry of the list.
+    key("Return"); // Download.
+
+    EXPECT_TRUE(videoSaved()) << "the video is not on disk";
+    EXPECT_THAT(m_program->output(), testing::HasSubstr("source%20search-query-name"));
+    for (const site::Request& request : m_site.requests("/api/discover/"))
+        EXPECT_EQ(request.parameter("keyWord"), m_post.author) << request.target;
+}
+
+TEST_F(KeyboardWalk, theFileMenuOpensByF10AndByAltF)
+{
+    startReady();
+
+    // While Alt is held, the titles underline their letters.
+    support::run({"xdotool", "keydown", "--window", m_window, "alt"});
+    shoot("keyboard-walk-access-keys");
+    support::run({"xdotool", "keyup", "--window", m_window, "alt"});
+
+    // F10 opens File, whose first entry, "Open Directory...", asks for a folder.
+    key("F10");
+    shoot("keyboard-walk-file-menu");
+    key("Down");
+    key("Return");
+    ASSERT_TRUE(dialogShown("^Save To$"));
+    support::run({"xdotool", "key", "--clearmodifiers", "Escape"});
+    ASSERT_TRUE(dialogGone("^Save To$"));
+    ASSERT_TRUE(support::waitUntil([&] { return mainWindowActive(); }));
+
+    // Alt+F opens it too; its last entry, "Close", ends the program, which the fixture sees end with 0.
+    key("alt+f");
+    key("Up");
+    key("Return");
+    EXPECT_TRUE(support::waitUntil([&] { return !m_program->isRunning(); }));
+}
+
+TEST_F(KeyboardWalk, aTileIsReachedByTabOpensByReturnAndItsMenuOpensByShiftF10)
+{
+    // The desktop opens a file through xdg-open.
+    const fs::path opened = recordCalls("xdg-open");
+    startReady();
+    type("https://www.tiktok.com/@" + m_post.author);
+    key("Return");
+    ASSERT_TRUE(videoSaved());
+
+    // From the search field: the control-panel button, the four tabs, the two fixed stacks, the stack itself and
+    // its four buttons, and then its row of tiles, the video's and the avatar's.
+    constexpr int stopsBeforeTheTiles = 12;
+    for (int stop = 0; stop <= stopsBeforeTheTiles; ++stop)
+        key("Tab");
+    shoot("keyboard-walk-tile");
+    // Right goes to the other tile, whichever of the two came first, and Return opens it.
+    key("Right");
+    key("Return");
+    EXPECT_TRUE(support::waitUntil([&] { return lines(opened).size() == 1; })) << "opened: " << text(opened);
+
+    // Left goes back to the first, whose menu's first entry, "View Video" or "View Photo", opens it.
+    key("Left");
+    key("shift+F10");
+    shoot("keyboard-walk-tile-menu");
+    key("Down");
+    key("Return");
+    ASSERT_TRUE(support::waitUntil([&] { return lines(opened).size() == 2; })) << "opened: " << text(opened);
+    const std::vector<std::string> files = lines(opened);
+    EXPECT_NE(files[0], files[1]);
+    for (const std::string& file : files)
+        EXPECT_THAT(file, testing::HasSubstr("/Pelmora/" + m_post.author + "/"));
+}
+
+} // namespace
+} // namespace e2e
