@@ -5,6 +5,7 @@
 #include <SoftwareUpdate/view/DownloadView.h>
 #include <SoftwareUpdate/view/UpdateView.h>
 
+#include <support/Files.h>
 #include <support/Nginx.h>
 #include <support/Wait.h>
 #include <support/feedback/HttpClient.h>
@@ -142,7 +143,8 @@ TEST(UpdateView, WarnsWhenTheSystemIsTooOld)
 class ManagerControllerTest : public testing::Test
 {
 protected:
-    ManagerControllerTest()
+    ManagerControllerTest() : ManagerControllerTest(support::NginxOptions{}) {}
+    explicit ManagerControllerTest(const support::NginxOptions& options) : nginx(options)
     {
         nginx.put("/appcast.xml", QString(appcast).arg("url='https://one.test/p.zip' md5='x'").toStdString());
         manager->setAutoUpdateEnabled(false);
@@ -182,6 +184,37 @@ TEST_F(ManagerControllerTest, ShowsTheProgressOfACheckTheUserAskedFor)
     EXPECT_EQ(child<QLabel>(*controller.downloadView(), "titleLabel")->text(), "Checking for update...");
     ASSERT_TRUE(support::waitUntil([&] { return controller.updateView() != nullptr; }));
     EXPECT_EQ(controller.downloadView(), nullptr);
+}
+
+/// A package that takes minutes to arrive.
+class ManagerControllerSlowPackageTest : public ManagerControllerTest
+{
+protected:
+    ManagerControllerSlowPackageTest() : ManagerControllerTest({.server = "location /p.zip { limit_rate 20k; }"})
+    {
+        nginx.put("/p.zip", support::randomBytes(3'000'000));
+    }
+};
+
+TEST_F(ManagerControllerSlowPackageTest, CancellingTheDownloadClosesItsWindowAndAllowsTheNextCheck)
+{
+    SoftwareUpdate::ManagerController controller(manager, "https://one.test/", "https://one.test/help", nullptr,
+                                                 std::chrono::hours(1));
+    manager->check(false);
+    ASSERT_TRUE(support::waitUntil([&] { return controller.updateView() != nullptr; }));
+    child<QPushButton>(*controller.updateView(), "actionButton")->click();
+    ASSERT_TRUE(support::waitUntil([&] {
+        DownloadView* view = controller.downloadView();
+        return view && child<QProgressBar>(*view, "progressBar")->value() > 0;
+    }));
+
+    child<QPushButton>(*controller.downloadView(), "cancelButton")->click();
+    EXPECT_TRUE(support::waitUntil([&] { return controller.downloadView() == nullptr; }));
+    EXPECT_EQ(controller.updateView(), nullptr);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+
+    manager->check(false);
+    EXPECT_TRUE(support::waitUntil([&] { return controller.updateView() != nullptr; }));
 }
 
 TEST(ManagerControllerLifetime, LetsTheManagerGoWhenItEndsBeforeTheFirstCheck)

@@ -90,6 +90,8 @@ bool send(PeerConnection& client, const Request& request, const Response& respon
 
     if (response.breakAfter && response.breakKind == Break::Stall)
         client.stall();
+    if (response.breakAfter && response.breakKind == Break::Close)
+        client.finishTls();
     if (response.breakAfter)
         return false;
     const bool keepAlive = !boost::iequals(request.header("connection"), "close");

@@ -27,6 +27,8 @@ enum class Break
 {
     Cut,
     Stall,
+    /// Ends the connection as a server does that has nothing more to say: TLS goodbye, then FIN.
+    Close,
 };
 
 struct Response

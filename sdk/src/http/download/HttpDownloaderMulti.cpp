@@ -5,6 +5,7 @@
 
 #include <corvane/http/downloader/HttpDownloaderImpl.h>
 #include <corvane/http/stream/StatusCategory.h>
+#include <corvane/http/text/HttpError.h>
 #include <corvane/utils/Ascii.h>
 #include <corvane/utils/Errors.h>
 #include <corvane/utils/MakeSharedHelper.h>
@@ -16,6 +17,7 @@ namespace corvane::http {
 
 using boost::system::error_code;
 namespace errc = boost::system::errc;
+using ParseError = boost::beast::http::error;
 
 namespace {
 
@@ -45,11 +47,24 @@ std::optional<std::uint64_t> sizeOfUnsatisfiedRange(const HttpHeaders& headers)
     return ascii::parseInteger<std::uint64_t>(std::string_view(value).substr(value.rfind('/') + 1));
 }
 
-/// A message that is malformed or cut off, or a body that does not decode: what has been written cannot be trusted.
-bool isDamagedMessage(error_code ec)
+/// The server ended the connection before the answer was whole, be it with a FIN or a TLS goodbye: the bytes that came
+/// are sound, and the rest can be asked for.
+bool isCut(error_code ec)
 {
-    return ec.category() == make_error_code(boost::beast::http::error::partial_message).category() ||
-           ec == make_error_code(errc::bad_address);
+    return ec == ParseError::partial_message || ec == ParseError::end_of_stream;
+}
+
+/// A failure that the next request would meet again: a message that is malformed or a body that does not decode, so
+/// that what has been written cannot be trusted, or a chain of redirects without an end.
+bool isLastingFailure(error_code ec)
+{
+    const bool malformed = ec.category() == make_error_code(ParseError::bad_version).category() && !isCut(ec);
+    return malformed || ec == make_error_code(errc::bad_address) || ec == error::too_many_redirects;
+}
+
+std::string totalText(const ContentRange& range)
+{
+    return range.total ? std::to_string(*range.total) : "*";
 }
 
 } // namespace
@@ -119,6 +134,8 @@ void HttpDownloaderMulti::cancel()
     if (m_finished)
         return;
     m_token->canceled = true;
+    // Empty when the destructor cancels, which stays silent.
+    m_selfUntilFinished = weak_from_this().lock();
     m_log.trace("cancel %1% downloader", m_child ? "with" : "without");
     if (m_child)
         m_child->cancel();
@@ -148,8 +165,13 @@ void HttpDownloaderMulti::downloadRange(std::uint64_t first, std::uint64_t last)
     m_answer = Answer::Unusable;
 
     HttpHeaders headers = assembleHeaders(m_context.headers(), m_context.sessionEmulator(), m_request);
-    if (first != 0 || last != unbounded)
+    const bool wholeResource = std::exchange(m_wholeResourceNext, false);
+    if ((first != 0 || last != unbounded) && !wholeResource) {
         headers.set("Range", makeRangeValue(first, last)).set("Accept-Encoding", "identity");
+        // A server whose resource is no longer the version held then answers with all of the new one.
+        if (m_validator)
+            headers.set("If-Range", m_validator->value);
+    }
 
     const auto onChildEvent = [weak = weak_from_this()](HttpDownloaderEvent::Event event, error_code ec) {
         const auto self = weak.lock();
@@ -217,7 +239,7 @@ void HttpDownloaderMulti::logFailure(HttpDownloaderEvent::Event event, error_cod
     if (ec == makeStatusError(rangeNotSatisfiable)) {
         details = safeFormat("\nstart pos: %1%; end pos %2%\n", m_rangeFirst, m_rangeLast);
         if (const auto& range = m_lastContentRange)
-            details += safeFormat("last valid range: %1%-%2% / %3%", range->first, range->last, range->total);
+            details += safeFormat("last valid range: %1%-%2% / %3%", range->first, range->last, totalText(*range));
     }
     m_log.warning("HttpDownloaderMulti::onEvent: %1%: %2%(%3%)\t[%4%]%5%", toString(event), ec, ec.message(),
                   m_request.url, details);
@@ -231,7 +253,10 @@ bool HttpDownloaderMulti::onOpenEvent(error_code ec)
     if (m_answer == Answer::Unusable)
         return false;
 
-    m_output->skip(m_answer == Answer::WholeResource ? position() : 0);
+    if (!m_validator)
+        m_validator = validatorOf(m_responseHeaders);
+    const std::uint64_t answerStart = m_answer == Answer::Part ? m_lastContentRange->first : 0;
+    m_output->skip(position() - answerStart);
     if (!std::exchange(m_announced, true))
         notify(DownloadFileEvent::Download);
     return true;
@@ -242,17 +267,43 @@ HttpDownloaderMulti::Answer HttpDownloaderMulti::judgeResponse(error_code ec)
     const auto range = ParseContentRange(m_responseHeaders);
     const ContentRange logged = range.value_or(ContentRange());
     m_log.trace("onDownloadEvent: <range: %1%-%2%(total: %3%, %4%) content size: %5%>", logged.first, logged.last,
-                logged.total, range ? "valid" : "not valid", m_contentSize);
+                totalText(logged), range ? "valid" : "not valid", m_contentSize);
     if (range)
         m_lastContentRange = range;
+    if (!isVersionHeld())
+        return Answer::Unusable;
 
     const bool encoded = isEncoded(m_responseHeaders);
     if (!ec && adoptTotalSize(encoded ? std::nullopt : GetContentLength(m_responseHeaders)))
         return Answer::WholeResource;
-    const bool continuesOutput = range && range->first == position() && !encoded;
-    if (ec == makeStatusError(partialContent) && continuesOutput && adoptTotalSize(range->total))
-        return Answer::Part;
-    return Answer::Unusable;
+    if (ec != makeStatusError(partialContent) || !range || encoded)
+        return Answer::Unusable;
+    // What comes before the bytes held is skipped; a gap after them cannot be filled by this answer.
+    if (range->first > position()) {
+        m_wholeResourceNext = true;
+        return Answer::Unusable;
+    }
+    return adoptTotalSize(range->total) ? Answer::Part : Answer::Unusable;
+}
+
+std::optional<HttpDownloaderMulti::Validator> HttpDownloaderMulti::validatorOf(const HttpHeaders& headers)
+{
+    const std::string tag = headers.value("ETag");
+    // A weak tag may stay the same when the bytes change, so it cannot vouch for the bytes held.
+    if (!tag.empty() && !tag.starts_with("W/"))
+        return Validator{"ETag", tag};
+    if (std::string modified = headers.value("Last-Modified"); !modified.empty())
+        return Validator{"Last-Modified", std::move(modified)};
+    return std::nullopt;
+}
+
+/// False for an answer that names another version than the one whose bytes are held: the two cannot be joined.
+bool HttpDownloaderMulti::isVersionHeld() const
+{
+    if (!m_validator)
+        return true;
+    const std::string value = m_responseHeaders.value(m_validator->field);
+    return value.empty() || value == m_validator->value;
 }
 
 /// False for another size than before: the resource has changed, and its new bytes do not fit the ones held.
@@ -289,7 +340,7 @@ std::optional<DownloadFileEvent> HttpDownloaderMulti::outcome(error_code ec) con
         return DownloadFileEvent::ErrorNotEnoughSpace;
     if (ec == makeStatusError(rangeNotSatisfiable))
         return holdsWholeResource() ? DownloadFileEvent::Finish : DownloadFileEvent::ErrorDownload;
-    if (isDamagedMessage(ec))
+    if (isLastingFailure(ec))
         return DownloadFileEvent::ErrorDownload;
     if (isComplete(ec))
         return DownloadFileEvent::Finish;
@@ -304,7 +355,9 @@ bool HttpDownloaderMulti::isComplete(error_code ec) const
         return false;
     if (m_totalSize)
         return position() == *m_totalSize;
-    return ec == boost::asio::error::eof && !m_output->isSkipping();
+    // Without a size, only the end of an answer that runs to the end of the resource is the end.
+    const bool toTheEnd = m_answer == Answer::WholeResource || m_rangeLast == unbounded;
+    return ec == boost::asio::error::eof && !m_output->isSkipping() && toTheEnd;
 }
 
 /// For a server that says there is nothing at the position asked for.
@@ -337,6 +390,9 @@ void HttpDownloaderMulti::notify(DownloadFileEvent event)
     m_finished = event != DownloadFileEvent::Download && event != DownloadFileEvent::Pause;
     if (event == DownloadFileEvent::Finish)
         reportProgress();
+    // The child's event that brought this holds the download until it has been handled.
+    if (m_finished)
+        m_selfUntilFinished.reset();
     if (m_onEvent)
         m_onEvent(event);
 }

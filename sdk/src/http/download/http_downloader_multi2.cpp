@@ -55,7 +55,11 @@ std::unique_ptr<http_downloader_instance> create_http_downloader_multi2(
 {
     const auto stream = createFileStreamLazy(filePath, startPosition);
     const auto reporter = std::make_shared<StateReporter>(stream, std::move(sink));
-    const auto onEvent = [reporter](http::DownloadFileEvent event) { reporter->report(event); };
+    // The element's end closes the file and ends its reports: the queue has heard of it then.
+    const auto onEvent = [weak = std::weak_ptr(reporter)](http::DownloadFileEvent event) {
+        if (const auto reporter = weak.lock())
+            reporter->report(event);
+    };
     const auto onProgress = [progress = std::move(progress)](std::uint64_t position, std::uint64_t) {
         if (progress)
             progress(position);

@@ -59,7 +59,7 @@ HttpDownloaderImpl::HttpDownloaderImpl(asio::any_io_executor executor, std::shar
       m_delayTimer(m_executor)
 {
     m_request->readProxySettings(m_settings->proxy());
-    m_request->setOption(option::maxRedirects, static_cast<std::uint64_t>(m_settings->maxRedirects));
+    m_request->setOption(option::maxRedirects, m_settings->maxRedirects);
 }
 
 HttpDownloaderImpl::~HttpDownloaderImpl() = default;

@@ -3,6 +3,7 @@
 #include "stream/HttpSStream.h"
 
 #include <corvane/http/stream/StatusCategory.h>
+#include <corvane/http/text/HttpError.h>
 #include <corvane/http/url/Url.h>
 #include <corvane/http/url/UrlText.h>
 #include <corvane/utils/Ascii.h>
@@ -143,8 +144,13 @@ bool DownloadStream::OpenCoro::resolveRedirect(const detail::ResponseHeader& res
         return false;
     }
     const RedirectHandler& approve = m_stream->m_redirectHandler;
-    if ((approve && !approve(m_url, target.text())) || m_redirectsLeft == 0)
+    if (approve && !approve(m_url, target.text()))
         return false;
+    if (m_redirectsLeft == 0) {
+        m_stream->m_log.warning("too many redirects, the last from %1%", m_url);
+        ec = corvane::http::error::too_many_redirects;
+        return false;
+    }
 
     --m_redirectsLeft;
     m_url = target.text();

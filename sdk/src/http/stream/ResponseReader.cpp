@@ -15,8 +15,7 @@ constexpr std::uint32_t headerLimit = 32'768;
 ResponseReader::ResponseReader(std::size_t capacity) : m_buffer(capacity)
 {
     m_buffer.reserve(capacity);
-    m_parser.header_limit(headerLimit);
-    m_parser.body_limit(std::numeric_limits<std::uint64_t>::max());
+    startMessage();
 }
 
 asio::mutable_buffer ResponseReader::receiveSpace()
@@ -28,48 +27,69 @@ error_code ResponseReader::parseHeader(error_code readResult, std::size_t receiv
 {
     if (const error_code ec = parse(readResult, received))
         return ec;
-    if (!m_parser.is_header_done())
+    // The final answer may follow in the bytes already received.
+    while (isInterim()) {
+        startMessage();
+        if (const error_code ec = parse({}, 0))
+            return ec;
+    }
+    if (!m_parser->is_header_done())
         return askForMore();
     // Statuses travel as error codes, and the code 0 would read as success.
-    return m_parser.get().result_int() == 0 ? ParseError::bad_status : error_code();
+    return m_parser->get().result_int() == 0 ? ParseError::bad_status : error_code();
 }
 
 const ResponseHeader* ResponseReader::header() const
 {
-    return m_parser.is_header_done() ? &m_parser.get().base() : nullptr;
+    return m_parser->is_header_done() ? &m_parser->get().base() : nullptr;
 }
 
 void ResponseReader::setBodySpace(asio::mutable_buffer space)
 {
-    m_parser.get().body() = {.data = space.data(), .size = space.size()};
+    m_parser->get().body() = {.data = space.data(), .size = space.size()};
 }
 
 std::size_t ResponseReader::bodySpaceLeft() const
 {
-    return m_parser.get().body().size;
+    return m_parser->get().body().size;
 }
 
 error_code ResponseReader::parseBody(error_code readResult, std::size_t received)
 {
-    m_parser.eager(true);
+    m_parser->eager(true);
     if (const error_code ec = parse(readResult, received))
         return ec;
-    if (m_parser.is_done())
+    if (m_parser->is_done())
         return asio::error::eof;
     return bodySpaceLeft() == 0 ? ParseError::need_buffer : askForMore();
 }
 
 bool ResponseReader::bodyEndsWithConnection() const
 {
-    return m_parser.need_eof();
+    return m_parser->need_eof();
+}
+
+void ResponseReader::startMessage()
+{
+    m_parser.emplace();
+    m_parser->header_limit(headerLimit);
+    m_parser->body_limit(std::numeric_limits<std::uint64_t>::max());
+}
+
+/// 101 is final: it hands the connection over to another protocol.
+bool ResponseReader::isInterim() const
+{
+    constexpr unsigned switchingProtocols = 101;
+    const unsigned status = m_parser->is_header_done() ? m_parser->get().result_int() : 0;
+    return status / 100 == 1 && status != switchingProtocols;
 }
 
 error_code ResponseReader::parseEndOfInput()
 {
-    if (!m_parser.got_some())
+    if (!m_parser->got_some())
         return ParseError::end_of_stream;
     error_code ec;
-    m_parser.put_eof(ec);
+    m_parser->put_eof(ec);
     return ec;
 }
 
@@ -80,8 +100,8 @@ error_code ResponseReader::parse(error_code readResult, std::size_t received)
 
     m_buffer.commit(received);
     error_code ec;
-    if (m_buffer.size() > 0 && !m_parser.is_done())
-        m_buffer.consume(m_parser.put(m_buffer.data(), ec));
+    if (m_buffer.size() > 0 && !m_parser->is_done())
+        m_buffer.consume(m_parser->put(m_buffer.data(), ec));
     return ec == ParseError::need_more ? error_code() : ec;
 }
 

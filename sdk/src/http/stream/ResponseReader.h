@@ -6,12 +6,15 @@
 #include <boost/beast/http/buffer_body.hpp>
 #include <boost/beast/http/parser.hpp>
 
+#include <optional>
+
 namespace corvane::http::detail {
 
 /// Parses one HTTP response from the bytes that its user receives into it. It knows no socket.
 ///
 /// The parse functions take the result of a read into receiveSpace(). They answer beast's need_more when they have used
 /// up what was received, and turn the end of the connection into a failure unless the response may end there.
+/// Interim answers, such as 103 Early Hints, are passed over: the header is that of the final answer.
 class ResponseReader
 {
 public:
@@ -36,12 +39,17 @@ public:
     bool bodyEndsWithConnection() const;
 
 private:
+    using Parser = beast::http::response_parser<beast::http::buffer_body>;
+
+    void startMessage();
+    bool isInterim() const;
     error_code parse(error_code readResult, std::size_t received);
     error_code parseEndOfInput();
     error_code askForMore() const;
 
     beast::flat_buffer m_buffer;
-    beast::http::response_parser<beast::http::buffer_body> m_parser;
+    /// A parser reads one message only, so each interim answer takes a fresh one.
+    std::optional<Parser> m_parser;
 };
 
 } // namespace corvane::http::detail

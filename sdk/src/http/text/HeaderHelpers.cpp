@@ -43,13 +43,13 @@ std::optional<ContentRange> ParseContentRange(const HttpHeaders& headers)
 
 std::optional<ContentRange> ParseContentRangeValue(std::string_view value)
 {
-    const RegexMatch match = regexSearch(value, R"(bytes\s*(\d+)-(\d+)/(\d+))");
+    const RegexMatch match = regexSearch(value, R"(bytes\s*(\d+)-(\d+)/(\d+|\*))");
     const auto first = ascii::parseInteger<std::uint64_t>(match[1]);
     const auto last = ascii::parseInteger<std::uint64_t>(match[2]);
     const auto total = ascii::parseInteger<std::uint64_t>(match[3]);
-    if (!first || !last || !total)
+    if (!first || !last || (!total && match[3] != "*"))
         return std::nullopt;
-    return ContentRange{*first, *last, *total};
+    return ContentRange{*first, *last, total};
 }
 
 std::optional<std::uint64_t> FindHeaderNumber(const HttpHeaders& headers, std::string_view name)

@@ -28,6 +28,8 @@ public:
             return "pipeline error";
         case pool_disposed:
             return "pool disposed";
+        case too_many_redirects:
+            return "too many redirects";
         }
         return "unknown http error";
     }

@@ -11,8 +11,24 @@ namespace {
 
 constexpr std::uint64_t unbounded = HttpDownloaderMulti::unbounded;
 
-/// The bytes of an answer to a request for the resource from `offset` on.
-using Answer = std::function<std::string(std::size_t offset)>;
+/// What a request asked for.
+struct Asked
+{
+    std::size_t offset = 0;
+    bool ranged = false;
+    std::string ifRange;
+};
+
+/// The bytes of an answer to a request.
+using Answer = std::function<std::string(const Asked&)>;
+
+/// How the peer ends each connection after its answer.
+enum class Ending
+{
+    TlsDrop,
+    TlsGoodbye,
+    PlainClose,
+};
 
 std::string response(const std::string& statusAndFields, const std::string& body, std::size_t sent = std::string::npos)
 {
@@ -20,16 +36,30 @@ std::string response(const std::string& statusAndFields, const std::string& body
            body.substr(0, sent);
 }
 
-std::string partial(const std::string& resource, std::size_t first, std::size_t sent = std::string::npos)
+/// The resource from `first` on. Each line of `fields` begins with CR LF.
+std::string partial(const std::string& resource, std::size_t first, std::size_t sent = std::string::npos,
+                    const std::string& fields = {})
 {
-    return response(
-        format("206 Partial\r\nContent-Range: bytes %1%-%2%/%3%", first, resource.size() - 1, resource.size()),
-        resource.substr(first), sent);
+    return response(format("206 Partial\r\nContent-Range: bytes %1%-%2%/%3%%4%", first, resource.size() - 1,
+                           resource.size(), fields),
+                    resource.substr(first), sent);
 }
 
 Answer always(const std::string& bytes)
 {
-    return [bytes](std::size_t) { return bytes; };
+    return [bytes](const Asked&) { return bytes; };
+}
+
+/// A server that keeps `resource` under the validating header line `validator`, such as "ETag: \"1\"", and honours
+/// Range and If-Range as the standard asks. It sends `sent` bytes of the body at most.
+Answer servedAs(const std::string& resource, const std::string& validator, std::size_t sent = std::string::npos)
+{
+    return [=](const Asked& asked) {
+        const std::string value = validator.substr(validator.find(": ") + 2);
+        if (asked.ranged && (asked.ifRange.empty() || asked.ifRange == value))
+            return partial(resource, asked.offset, sent, "\r\n" + validator);
+        return response("200 OK\r\n" + validator, resource, sent);
+    };
 }
 
 class RangedDownloadTest : public DownloadTest
@@ -49,20 +79,29 @@ protected:
         return event == Download || event == Pause ? lastEvent() : event;
     }
 
-    /// Gives the answers in turn over TLS, the last one again and again, and drops each connection afterwards.
-    support::ScriptedPeer serve(const std::vector<Answer>& answers) const
+    /// Gives the answers in turn, the last one again and again, and ends each connection after it as `ending` says.
+    /// Keeps the If-Range of each request in `ifRanges`.
+    support::ScriptedPeer serve(const std::vector<Answer>& answers, Ending ending = Ending::TlsDrop) const
     {
-        return support::ScriptedPeer([answers, certificate = certificate](support::PeerConnection& connection) {
-            connection.startTls(certificate);
+        return support::ScriptedPeer([=, this](support::PeerConnection& connection) {
+            if (ending != Ending::PlainClose)
+                connection.startTls(certificate);
             const support::PeerRequest request = connection.readRequest();
             const std::string range = request.header("range");
             if (!range.empty()) {
                 EXPECT_EQ(request.header("accept-encoding"), "identity");
             }
-            const std::size_t offset = range.empty() ? 0 : std::stoul(range.substr(range.find('=') + 1));
-            connection.write(answers[std::min<std::size_t>(connection.number(), answers.size() - 1)](offset));
+            const Asked asked{.offset = range.empty() ? 0 : std::stoul(range.substr(range.find('=') + 1)),
+                              .ranged = !range.empty(),
+                              .ifRange = request.header("if-range")};
+            ifRanges(asked.ifRange);
+            connection.write(answers[std::min<std::size_t>(connection.number(), answers.size() - 1)](asked));
+            if (ending == Ending::TlsGoodbye)
+                connection.finishTls();
         });
     }
+
+    static std::string schemeOf(Ending ending) { return ending == Ending::PlainClose ? "http" : "https"; }
 
     std::string gzipped(const std::string& bytes) const
     {
@@ -73,6 +112,7 @@ protected:
     const support::Certificate certificate = support::makeCertificate();
     const support::Inbox<DownloadFileEvent> events;
     const support::Inbox<std::uint64_t> positions;
+    const support::Inbox<std::string> ifRanges;
     std::shared_ptr<StringOutputStream> output;
 };
 
@@ -112,12 +152,22 @@ TEST_F(RangedDownloadTest, FinishesOnlyWithTheRightBytes)
     std::string badTrailer = packed;
     badTrailer[packed.size() - 6] ^= 1;
     const std::string another = support::randomBytes(video.size() + 1, 2);
+    const std::string changed = support::randomBytes(video.size(), 3);
+    const std::string tagged = "ETag: \"1\"";
+    const std::string dated = "Last-Modified: Mon, 01 Jan 2024 00:00:00 GMT";
 
     const Answer whole = always(response("200 OK", video));
     const Answer broken = always(response("200 OK", video, cut));
     const Answer brokenOfUnknownSize = always(response(gzip, packed, cut));
-    const Answer rest = [&](std::size_t offset) { return partial(video, offset); };
-    const Answer brokenRest = [&](std::size_t offset) { return partial(video, offset, cut); };
+    const Answer rest = [&](const Asked& asked) { return partial(video, asked.offset); };
+    const Answer brokenRest = [&](const Asked& asked) { return partial(video, asked.offset, cut); };
+    const Answer restOfUnknownSize = [&](const Asked& asked) {
+        return response(format("206 Partial\r\nContent-Range: bytes %1%-%2%/*", asked.offset, video.size() - 1),
+                        video.substr(asked.offset));
+    };
+    const Answer laterPart = [&](const Asked& asked) {
+        return asked.ranged ? partial(video, asked.offset + 1'000) : response("200 OK", video);
+    };
     const Answer silence = always("");
     const Answer unavailable = always(response("503 Busy", "error page"));
 
@@ -128,19 +178,37 @@ TEST_F(RangedDownloadTest, FinishesOnlyWithTheRightBytes)
         DownloadFileEvent outcome;
         int requests;
         std::uint64_t range = unbounded;
+        Ending ending = Ending::TlsDrop;
     };
     const Case cases[] = {
         {"three breaks", {broken, brokenRest, brokenRest, rest}, Finish, 4},
+        {"FIN in the body", {broken, rest}, Finish, 2, unbounded, Ending::PlainClose},
+        {"FIN before the answer", {silence, whole}, Finish, 2, unbounded, Ending::PlainClose},
+        {"TLS goodbye in the body", {broken, rest}, Finish, 2, unbounded, Ending::TlsGoodbye},
+        {"TLS goodbye before the answer", {silence, whole}, Finish, 2, unbounded, Ending::TlsGoodbye},
+        {"early hints", {always("HTTP/1.1 103 Early Hints\r\n\r\n" + response("200 OK", video))}, Finish, 1},
         {"progress resets the count", {silence, unavailable, broken, unavailable, silence, rest}, Finish, 6},
         {"range ignored", {broken, always(response("200 OK", video, cut / 2)), whole}, Finish, 3},
         {"first range ignored", {whole}, Finish, 1, 999},
         {"gzip resumed", {brokenOfUnknownSize, rest}, Finish, 2},
         {"gzip again", {brokenOfUnknownSize, always(response(gzip, packed))}, Finish, 2},
-        {"wrong offset once", {broken, always(partial(video, 1)), rest}, Finish, 3},
-        {"wrong offset", {broken, always(partial(video, 1))}, ErrorDownload, 4},
+        {"part from the start", {broken, always(partial(video, 0))}, Finish, 2},
+        {"part from an earlier offset", {broken, always(partial(video, 1))}, Finish, 2},
+        {"part from a later offset", {broken, laterPart}, Finish, 3},
+        {"part of unknown size", {broken, restOfUnknownSize}, Finish, 2},
         {"no Content-Range", {broken, always(response("206 Partial", video))}, ErrorDownload, 4},
-        {"changed part", {broken, [&](std::size_t offset) { return partial(another, offset); }}, ErrorDownload, 4},
+        {"changed part",
+         {broken, [&](const Asked& asked) { return partial(another, asked.offset); }},
+         ErrorDownload,
+         4},
         {"changed whole", {broken, always(response("200 OK", another))}, ErrorDownload, 4},
+        {"same tag", {servedAs(video, tagged, cut), servedAs(video, tagged)}, Finish, 2},
+        {"changed tag", {servedAs(video, tagged, cut), servedAs(changed, "ETag: \"2\"")}, ErrorDownload, 4},
+        {"same date", {servedAs(video, dated, cut), servedAs(video, dated)}, Finish, 2},
+        {"changed date",
+         {servedAs(video, dated, cut), servedAs(changed, "Last-Modified: Tue, 02 Jan 2024 00:00:00 GMT")},
+         ErrorDownload,
+         4},
         {"shorter whole", {brokenOfUnknownSize, always("HTTP/1.1 200 OK\r\n\r\nshort")}, ErrorDownload, 4},
         {"416 at once", {always(response("416 No", ""))}, ErrorDownload, 1},
         {"early 416", {broken, always(response("416 No", ""))}, ErrorDownload, 2},
@@ -153,8 +221,8 @@ TEST_F(RangedDownloadTest, FinishesOnlyWithTheRightBytes)
     };
     for (const Case& expected : cases) {
         SCOPED_TRACE(expected.name);
-        const support::ScriptedPeer peer = serve(expected.answers);
-        const auto download = start(urlOf(peer, "https"), 0, expected.range);
+        const support::ScriptedPeer peer = serve(expected.answers, expected.ending);
+        const auto download = start(urlOf(peer, schemeOf(expected.ending)), 0, expected.range);
 
         EXPECT_EQ(lastEvent(), expected.outcome);
         EXPECT_EQ(peer.connectionCount(), expected.requests);
@@ -162,10 +230,31 @@ TEST_F(RangedDownloadTest, FinishesOnlyWithTheRightBytes)
     }
 }
 
+TEST_F(RangedDownloadTest, ResumesOnlyTheVersionWhoseBytesItHolds)
+{
+    const std::string date = "Mon, 01 Jan 2024 00:00:00 GMT";
+    const std::pair<std::string, std::string> cases[] = {
+        {"\r\nETag: \"1\"\r\nLast-Modified: " + date, "\"1\""},
+        // A weak tag may stay when the bytes change.
+        {"\r\nETag: W/\"1\"\r\nLast-Modified: " + date, date},
+        {"\r\nLast-Modified: " + date, date},
+        {"", ""},
+    };
+    for (const auto& [fields, ifRange] : cases) {
+        SCOPED_TRACE(fields);
+        const Answer rest = [&](const Asked& asked) { return partial(video, asked.offset, std::string::npos, fields); };
+        const support::ScriptedPeer peer = serve({always(response("200 OK" + fields, video, 70'000)), rest});
+        const auto download = start(urlOf(peer, "https"));
+
+        EXPECT_EQ(lastEvent(), Finish);
+        EXPECT_THAT(ifRanges.takeAll(), testing::ElementsAre("", ifRange));
+    }
+}
+
 TEST_F(RangedDownloadTest, APauseOutlastsTheRequestThatItInterrupted)
 {
     const support::Inbox<bool> paused;
-    const Answer failAfterPause = [=](std::size_t) { return paused.next(), std::string(); };
+    const Answer failAfterPause = [=](const Asked&) { return paused.next(), std::string(); };
     const support::ScriptedPeer peer = serve({failAfterPause, always(response("200 OK", video))});
     const auto download = start(urlOf(peer, "https"));
     download->pause();
@@ -196,6 +285,19 @@ TEST_F(RangedDownloadTest, NothingIsWrittenOrRequestedAfterCancelOrRelease)
     EXPECT_TRUE(events.takeAll().empty());
     EXPECT_EQ(canceledOutput->text().size(), sizeAtCancel);
     EXPECT_EQ(endless.connectionCount(), 2);
+}
+
+TEST_F(RangedDownloadTest, ACancelIsHeardOnceEvenWhenTheDownloadIsLetGoAtOnce)
+{
+    const support::ScriptedPeer endless(sendForever);
+    auto download = start(urlOf(endless));
+    positions.next();
+    download->cancel();
+    download.reset();
+    EXPECT_EQ(lastEvent(), Cancel);
+
+    httpThread.join();
+    EXPECT_TRUE(events.takeAll().empty());
 }
 
 } // namespace

@@ -95,7 +95,10 @@ TEST(Body, SurvivesBeingSplitAnywhere)
     const ScriptedPeer peer([&](support::PeerConnection& connection) {
         connection.startTls(certificate);
         connection.readRequest();
-        const std::string wire = chunkedResponse(body, 17);
+        // Interim answers come first, and say nothing about the body.
+        const std::string wire = "HTTP/1.1 103 Early Hints\r\nLink: </style.css>; rel=preload\r\n\r\n"
+                                 "HTTP/1.1 100 Continue\r\n\r\n" +
+                                 chunkedResponse(body, 17);
         const std::size_t step = connection.number() + 1;
         for (std::size_t offset = 0; offset < wire.size(); offset += step)
             connection.write(wire.substr(offset, step));

@@ -2,13 +2,14 @@
 
 #include <corvane/http/requests/HttpSessionEmulatorCookiesExt.h>
 #include <corvane/http/text/HeaderHelpers.h>
+#include <corvane/http/text/HttpError.h>
 
 #include <support/Nginx.h>
+#include <support/Wait.h>
 
 #include <latch>
 
 using namespace corvane::http;
-using namespace std::chrono_literals;
 using support::PeerConnection;
 using support::ScriptedPeer;
 using testing::ElementsAre;
@@ -107,22 +108,35 @@ TEST(Redirect, ABadTargetIsAnErrorAndBringsNoBytes)
     }
 }
 
-TEST(Redirect, ALoopEndsAtTheLimitTheVetoOrTheTimeout)
+TEST(Redirect, ALoopEndsSoonAtTheLimitOrTheVeto)
 {
-    const support::Nginx nginx(redirector);
+    struct Case
+    {
+        const char* name;
+        std::optional<std::uint64_t> limit;
+        bool approved;
+        error_code outcome;
+        int requests;
+    };
+    const Case cases[] = {
+        {"default limit", std::nullopt, true, corvane::http::error::too_many_redirects, 21},
+        {"own limit", 2, true, corvane::http::error::too_many_redirects, 3},
+        {"vetoed", std::nullopt, false, makeStatusError(302), 1},
+    };
+    for (const Case& expected : cases) {
+        SCOPED_TRACE(expected.name);
+        const support::Nginx nginx(redirector);
+        Download download("https://one.test/loop");
+        if (expected.limit)
+            download.settings->maxRedirects = *expected.limit;
+        download.answer = [&](Event::Event, error_code ec) { return expected.approved && !ec; };
 
-    Download limited("https://one.test/loop");
-    limited.settings->maxRedirects = 2;
-    EXPECT_EQ(limited.run(), makeStatusError(302));
-    EXPECT_EQ(std::ranges::count(limited.events, Event::Redirect), 3);
-
-    Download vetoed("https://one.test/loop");
-    vetoed.answer = [](Event::Event, error_code) { return false; };
-    EXPECT_EQ(vetoed.run(), makeStatusError(302));
-
-    Download unlimited("https://one.test/loop");
-    unlimited.settings->startTimeout = 300ms;
-    EXPECT_EQ(unlimited.run(), asio::error::timed_out);
+        EXPECT_EQ(download.run(), expected.outcome);
+        // Each answer is shown for approval, the one past the limit too.
+        EXPECT_EQ(std::ranges::count(download.events, Event::Redirect), expected.requests);
+        EXPECT_TRUE(support::waitUntil([&] { return nginx.accessLog().size() >= std::size_t(expected.requests); }));
+        EXPECT_EQ(nginx.accessLog().size(), expected.requests);
+    }
 }
 
 TEST(Redirect, ADownloadThatMustStayOnHttpsRefusesToLeaveIt)

@@ -19,7 +19,8 @@ TEST(Headers, ContentRange)
 {
     EXPECT_EQ(ParseContentRange({{"content-range", "bytes 0-1023/5000000000"}}), (ContentRange{0, 1023, 5000000000}));
     EXPECT_EQ(ParseContentRange({}), std::nullopt);
-    for (const char* value : {"bytes */10", "bytes 0-9/*", "bytes 0-99999999999999999999/1"})
+    EXPECT_EQ(ParseContentRangeValue("bytes 0-9/*"), (ContentRange{0, 9, std::nullopt}));
+    for (const char* value : {"bytes */10", "bytes 0-9/", "bytes 0-9/x", "bytes 0-99999999999999999999/1"})
         EXPECT_EQ(ParseContentRangeValue(value), std::nullopt) << value;
 }
 
@@ -64,8 +65,8 @@ TEST(Responses, AreDescribedWithoutSecrets)
         .error = error::timeout, .headers = {{"Server", "s"}, {"set-cookie", "id=1"}}, .url = "http://h/%1%"};
     const std::string text = "Request to 'http://h/%1%' failed with error: corvane.http:5 (timeout).";
     EXPECT_EQ(DescribeRequestError(response), text);
-    response.openError = boost::system::error_code(8, error::http_category());
-    EXPECT_EQ(DescribeRequestError(response), text + " http error: corvane.http:8 (unknown http error)");
+    response.openError = boost::system::error_code(99, error::http_category());
+    EXPECT_EQ(DescribeRequestError(response), text + " http error: corvane.http:99 (unknown http error)");
     EXPECT_EQ(DescribeResponseHeaders(response), "Server : s\nset-cookie : ***\n");
 }
 

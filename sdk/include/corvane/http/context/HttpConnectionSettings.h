@@ -3,6 +3,7 @@
 #include <corvane/http/context/HttpProxySettings.h>
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -17,7 +18,8 @@ public:
     /// Keeps a slot connected until its last copy is released. It may outlive the settings.
     using Connection = std::shared_ptr<void>;
 
-    static constexpr std::int64_t unlimitedRedirects = -1;
+    /// Enough for any real chain of short links and CDN hops, and soon the end of a loop.
+    static constexpr std::uint64_t defaultMaxRedirects = 20;
 
     HttpConnectionSettings();
     /// Copies the proxy and the values, but no subscriber.
@@ -39,7 +41,8 @@ public:
     std::chrono::milliseconds limitWait{600};
     /// Carried with the settings; nothing reads it.
     std::int64_t reserved = 16;
-    std::int64_t maxRedirects = unlimitedRedirects;
+    /// How many redirects one download follows; one more ends it with `error::too_many_redirects`.
+    std::uint64_t maxRedirects = defaultMaxRedirects;
     /// Whether a download that began on HTTPS refuses a redirect to another scheme, for bytes that must come from a
     /// verified peer at every hop.
     bool httpsRedirectsOnly = false;

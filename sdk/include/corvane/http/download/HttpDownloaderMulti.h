@@ -19,12 +19,15 @@ class OutputStreamNotifier;
 
 namespace corvane::http {
 
-/// Downloads one resource into one output stream as a chain of requests: when a transfer breaks, the next request
-/// asks for the rest. It gives up after three requests in a row that brought no new byte. `Finish` means that the
-/// output has been given every byte exactly once; closing the output is left to the owner.
+/// Downloads one resource into one output stream as a chain of requests: when a transfer breaks, however the server
+/// ended it, the next request asks for the rest, and only if the resource is still the version whose bytes are held.
+/// It gives up after three requests in a row that brought no new byte, and at once on a failure that another request
+/// would meet again. `Finish` means that the output has been given every byte exactly once; closing the output is left
+/// to the owner.
 ///
 /// The callbacks may be empty. They run on the context's executor with the download's lock held: they may call the
-/// download, but must not wait for another thread that does. Releasing the download cancels it silently.
+/// download, but must not wait for another thread that does. Releasing the download without `cancel` stops it
+/// silently.
 class HttpDownloaderMulti : public HttpDownloader, public std::enable_shared_from_this<HttpDownloaderMulti>
 {
 public:
@@ -52,7 +55,8 @@ public:
 
     void pause() override;
     void resume() override;
-    /// Once it has returned, the output is not touched again. The owner hears `Cancel` later.
+    /// Once it has returned, the output is not touched again. The owner hears `Cancel` later, even if it releases the
+    /// download at once: the download lives until then.
     void cancel() override;
     /// Any thread may call it.
     HttpHeaders responseHeaders() override;
@@ -71,6 +75,13 @@ private:
         WholeResource,
     };
 
+    /// A strong ETag, or else the Last-Modified date: what tells one version of the resource from another.
+    struct Validator
+    {
+        std::string field;
+        std::string value;
+    };
+
     void start(std::shared_ptr<OutputStream> target);
     void downloadRange(std::uint64_t first, std::uint64_t last);
     std::uint64_t lastOfRangeFrom(std::uint64_t first) const;
@@ -80,6 +91,8 @@ private:
     void logFailure(HttpDownloaderEvent::Event event, boost::system::error_code ec) const;
     bool onOpenEvent(boost::system::error_code ec);
     Answer judgeResponse(boost::system::error_code ec);
+    static std::optional<Validator> validatorOf(const HttpHeaders& headers);
+    bool isVersionHeld() const;
     bool adoptTotalSize(std::optional<std::uint64_t> size);
     void onFinishEvent(boost::system::error_code ec);
     std::optional<DownloadFileEvent> outcome(boost::system::error_code ec) const;
@@ -106,7 +119,12 @@ private:
     bool m_announced = false;
     bool m_finished = false;
     std::optional<std::uint64_t> m_totalSize;
+    std::optional<Validator> m_validator;
     int m_failuresInARow = 0;
+    /// Set after a part that began beyond the bytes held: the next request asks for the whole resource.
+    bool m_wholeResourceNext = false;
+    /// Set by `cancel`, so that `Cancel` reaches an owner that has let the download go.
+    std::shared_ptr<HttpDownloaderMulti> m_selfUntilFinished;
 
     std::shared_ptr<HttpDownloader> m_child;
     std::uint64_t m_rangeFirst = 0;

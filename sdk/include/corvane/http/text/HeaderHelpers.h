@@ -17,7 +17,8 @@ struct ContentRange
 {
     std::uint64_t first = 0;
     std::uint64_t last = 0;
-    std::uint64_t total = 0;
+    /// Empty for "*": the server does not know the length, or does not say.
+    std::optional<std::uint64_t> total;
 
     bool operator==(const ContentRange&) const = default;
 };

@@ -16,6 +16,8 @@ enum http_error_t : int
     timeout,
     pipeline_error,
     pool_disposed,
+    /// A download was sent on more often than the connection settings' `maxRedirects` allow.
+    too_many_redirects,
 };
 
 /// The category of HTTP statuses has the same name, "corvane.http": compare categories, never their names.
