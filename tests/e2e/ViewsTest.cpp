@@ -22,6 +22,7 @@
 #include <atomic>
 #include <functional>
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QQmlComponent>
@@ -225,14 +226,29 @@ protected:
     static void onWindow(const QString& name, std::function<void(QQuickView&)> action)
     {
         auto* const poll = new QTimer(qApp);
-        poll->callOnTimeout([poll, name, action] {
+        const QDeadlineTimer deadline(support::patience);
+        poll->callOnTimeout([poll, name, action, deadline] {
             for (QWindow* const window : QGuiApplication::topLevelWindows()) {
                 auto* const view = qobject_cast<QQuickView*>(window);
-                if (view && view->isExposed() && view->rootObject() && view->rootObject()->objectName() == name) {
+                if (!view || !view->rootObject() || view->rootObject()->objectName() != name)
+                    continue;
+                if (view->isExposed()) {
                     poll->deleteLater();
                     poll->stop();
-                    EXPECT_TRUE(QTest::qWaitForWindowActive(view, static_cast<int>(support::patience.count())));
+                    // Keys reach the item with the keyboard, which a loaded machine gives some time after the window
+                    // is shown: a key sent before would be lost, and the window would never close.
+                    const int patience = static_cast<int>(support::patience.count());
+                    EXPECT_TRUE(QTest::qWaitForWindowActive(view, patience));
+                    EXPECT_TRUE(QTest::qWaitFor([view] { return view->activeFocusItem() != nullptr; }, patience));
                     action(*view);
+                    return;
+                }
+                // A window that never shows would hold the caller in its loop for ever: the test fails instead.
+                if (deadline.hasExpired()) {
+                    poll->deleteLater();
+                    poll->stop();
+                    ADD_FAILURE() << name.toStdString() << " was never shown";
+                    view->close();
                     return;
                 }
             }
@@ -929,6 +945,11 @@ TEST_F(ViewsTest, PanelsAndAboutOpen)
         if (const QString folder = qEnvironmentVariable("PELMORA_SCREENSHOTS"); !folder.isEmpty())
             about.grabWindow().save(QDir(folder).filePath("about.png"));
         QTest::keyClick(&about, Qt::Key_Escape);
+        // Closed by hand where Escape did not close it, so that the test fails instead of waiting for ever.
+        if (!QTest::qWaitFor([&] { return !about.isVisible(); }, static_cast<int>(support::patience.count()))) {
+            ADD_FAILURE() << "Escape leaves About open";
+            about.close();
+        }
     });
     click("aboutEntry");
     EXPECT_TRUE(support::waitUntil([&] { return !shown.isEmpty() && view.isActive(); }));
