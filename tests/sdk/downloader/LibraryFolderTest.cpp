@@ -1,10 +1,10 @@
 #include "CoreFixture.h"
 
 #include <support/Files.h>
+#include <support/LibraryHolders.h>
 #include <support/Process.h>
 #include <support/Wait.h>
 
-#include <csignal>
 #include <functional>
 
 namespace corvane::dravelin {
@@ -12,33 +12,13 @@ namespace {
 
 namespace fs = std::filesystem;
 using Loading = ApplicationContextLoadingResult;
-using Holder = std::shared_ptr<void>;
-
-/// A process that holds something of the library until the holder goes.
-Holder holdWith(support::Command command, const fs::path& ready)
-{
-    auto process = std::make_shared<support::Process>(command);
-    if (!support::waitUntil([&] { return fs::exists(ready); }))
-        throw std::runtime_error("the holder never got ready: " + process->errors());
-    return Holder(process.get(), [process](void*) {
-        process->signal(SIGKILL);
-        process->wait();
-    });
-}
-
-/// Makes the folder read-only for everybody, root too, while the holder lives.
-Holder readOnly(const fs::path& folder)
-{
-    support::run({"mount", "--bind", folder, folder});
-    support::run({"mount", "-o", "remount,bind,ro", folder});
-    return Holder(nullptr, [folder](void*) { support::run({"umount", folder}); });
-}
+using support::Hold;
 
 /// What is found in the output folder where a library should be, and what the core must answer.
 struct Finding
 {
     std::string what;
-    std::function<Holder(const fs::path& folder, const fs::path& scratch)> arrange;
+    std::function<Hold(const fs::path& folder, const fs::path& scratch)> arrange;
     Loading expected;
     /// Whether the library loads once the holder has gone: what stood in the way was only held.
     bool loadsAfterwards = false;
@@ -77,7 +57,7 @@ TEST_F(LibraryFolder, whatIsNotAUsableLibraryIsToldByItsCauseAndLeftAsItWas)
          [](const fs::path& folder, const fs::path&) {
              fs::remove(folder / "data.sqlite");
              sqlite(folder / "data.sqlite", "CREATE TABLE notes (text TEXT); INSERT INTO notes VALUES ('mine')");
-             return Holder();
+             return Hold();
          },
          Loading::NotALibraryError},
         {"the journal of another database beside the library",
@@ -87,7 +67,7 @@ TEST_F(LibraryFolder, whatIsNotAUsableLibraryIsToldByItsCauseAndLeftAsItWas)
                            "CREATE TABLE notes (text TEXT)", "INSERT INTO notes VALUES ('mine')",
                            ".shell cp '" + (scratch / "other.sqlite-wal").string() + "' '" +
                                (folder / "data.sqlite-wal").string() + "'"});
-             return Holder();
+             return Hold();
          },
          Loading::NotALibraryError},
         {"a journal without its database",
@@ -96,52 +76,45 @@ TEST_F(LibraryFolder, whatIsNotAUsableLibraryIsToldByItsCauseAndLeftAsItWas)
                            ".shell cp '" + (scratch / "other.sqlite-wal").string() + "' '" +
                                (folder / "data.sqlite-wal").string() + "'"});
              fs::remove(folder / "data.sqlite");
-             return Holder();
+             return Hold();
          },
          Loading::DatabaseDamagedError},
         {"an empty database file",
          [](const fs::path& folder, const fs::path&) {
              support::writeFile(folder / "data.sqlite", "");
-             return Holder();
+             return Hold();
          },
          Loading::DatabaseDamagedError},
         {"text in place of the database",
          [](const fs::path& folder, const fs::path&) {
              support::writeFile(folder / "data.sqlite", "shopping list\n");
-             return Holder();
+             return Hold();
          },
          Loading::DatabaseDamagedError},
         {"a file in place of the output folder",
          [](const fs::path& folder, const fs::path&) {
              fs::remove_all(folder);
              support::writeFile(folder, "my notes\n");
-             return Holder();
+             return Hold();
          },
          Loading::OutputFolderNotAFolderError},
-        {"a read-only output folder", [](const fs::path& folder, const fs::path&) { return readOnly(folder); },
+        {"a read-only output folder",
+         [](const fs::path& folder, const fs::path&) { return support::readOnlyMount(folder); },
          Loading::OutputFolderNotWritableError, true},
         {"a write transaction of another program",
-         [](const fs::path& folder, const fs::path& scratch) {
-             return holdWith({"sqlite3", folder / "data.sqlite", "BEGIN IMMEDIATE",
-                              ".shell touch '" + (scratch / "ready").string() + "'; sleep 600"},
-                             scratch / "ready");
+         [](const fs::path& folder, const fs::path&) {
+             return support::writeTransactionOfAnotherProgram(folder / "data.sqlite");
          },
          Loading::DatabaseInUseError, true},
         {"another copy of the program",
-         [](const fs::path& folder, const fs::path& scratch) {
-             // One process holds the lock, so that killing it ends the lock.
-             return holdWith({"sh", "-c",
-                              "exec 9<'" + folder.string() + "' && flock 9 && touch '" + (scratch / "ready").string() +
-                                  "' && exec sleep 600"},
-                             scratch / "ready");
-         },
+         [](const fs::path& folder, const fs::path&) { return support::folderLockOfAnotherProcess(folder); },
          Loading::LibraryInUseError, true},
     };
 
     makeLibrary();
     for (const Finding& finding : findings) {
         restoreLibrary();
-        Holder holder = finding.arrange(m_output, support::makeTemporaryFolder());
+        Hold holder = finding.arrange(m_output, support::makeTemporaryFolder());
         const auto before = support::checksums(m_output);
         EXPECT_EQ(start(), finding.expected) << finding.what;
         EXPECT_THROW(m_context->singleMedias(), std::runtime_error) << finding.what;
@@ -173,6 +146,84 @@ TEST_F(LibraryFolder, aDatabaseOfNothingBecomesALibraryAndTheLibraryStaysLockedW
     other->shutdown();
     // Another process is refused at the folder.
     EXPECT_THROW(support::run({"flock", "--nonblock", m_output, "true"}), std::runtime_error);
+}
+
+TEST_F(LibraryFolder, aLibraryThatLeavesItsPlaceTakesNothingMoreAndAMissingFolderIsNotMadeUnasked)
+{
+    const struct
+    {
+        std::string what;
+        std::function<void(const fs::path& folder, const fs::path& aside)> change;
+    } changes[] = {
+        {"the folder moved", [](const fs::path& folder, const fs::path& aside) { fs::rename(folder, aside); }},
+        {"the folder removed", [](const fs::path& folder, const fs::path&) { fs::remove_all(folder); }},
+        {"the database replaced",
+         [](const fs::path& folder, const fs::path& aside) {
+             fs::create_directories(aside);
+             fs::rename(folder / "data.sqlite", aside / "data.sqlite");
+             support::writeFile(folder / "data.sqlite", "");
+         }},
+    };
+    const site::Post& next = m_alice.posts[1];
+    for (const auto& [what, change] : changes) {
+        fs::remove_all(m_output);
+        ASSERT_EQ(start(), Loading::Success) << what;
+        ASSERT_EQ(fetch(m_alice.posts.front().link()).result, SingleMediaReceivingResult::Succeeded) << what;
+        EXPECT_TRUE(m_context->libraryInPlace()) << what;
+
+        const fs::path aside = support::makeTemporaryFolder() / "Aside";
+        change(m_output, aside);
+        const auto before = std::pair(support::checksums(m_output), support::checksums(aside));
+        EXPECT_FALSE(m_context->libraryInPlace()) << what;
+        EXPECT_EQ(fetch(next.link()).info, SingleMediaReceivingResult::DirectoryCreationError) << what;
+        EXPECT_EQ(std::pair(support::checksums(m_output), support::checksums(aside)), before) << what;
+        shutDown();
+    }
+
+    // At the start, a folder where a library had been may be a drive that is not plugged in.
+    fs::remove_all(m_output);
+    m_makeMissingFolder = false;
+    EXPECT_EQ(start(), Loading::OutputFolderMissingError);
+    EXPECT_FALSE(fs::exists(m_output));
+    m_makeMissingFolder = true;
+    EXPECT_EQ(start(), Loading::Success);
+}
+
+/// A folder below `base` whose path has exactly `length` bytes.
+fs::path folderOfLength(fs::path base, std::size_t length)
+{
+    constexpr std::size_t longestName = 255;
+    while (base.string().size() < length) {
+        const std::size_t left = length - base.string().size() - 1;
+        // A last name of at least one byte must remain.
+        const std::size_t name = left > longestName ? std::min(longestName, left - 2) : left;
+        base /= std::string(name, 'n');
+    }
+    return base;
+}
+
+TEST_F(LibraryFolder, anOutputFolderUpToTheLongestThatSQLiteTakesHoldsALibraryAndALongerOneIsRefusedUntouched)
+{
+    const fs::path base = fs::canonical(support::makeTemporaryFolder());
+    const std::size_t longest = ApplicationContext::maxOutputFolderLength();
+    webengine::WebEngineView view;
+    for (const std::size_t length : {longest, longest + 1}) {
+        const fs::path folder = folderOfLength(base / std::to_string(length), length);
+        ASSERT_EQ(folder.string().size(), length);
+        support::writeFile(folder / "my notes.txt", "notes");
+        const auto before = support::checksums(folder);
+
+        Loading result{};
+        const auto context = openLibrary(folder, view, result);
+        context->shutdown();
+        if (length == longest) {
+            EXPECT_EQ(result, Loading::Success);
+            EXPECT_TRUE(fs::exists(folder / "data.sqlite"));
+        } else {
+            EXPECT_EQ(result, Loading::OutputFolderPathTooLongError);
+            EXPECT_EQ(support::checksums(folder), before);
+        }
+    }
 }
 
 } // namespace

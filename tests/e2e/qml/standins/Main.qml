@@ -31,6 +31,12 @@ QtObject {
     function addMyLiked(source) { record("myLiked " + source) }
     function addMyFavorites(source) { record("myFavorites " + source) }
     function backupAndReset() { record("backupAndReset") }
+    function retryLoading() { record("retryLoading") }
+    function makeOutputFolder() { record("makeOutputFolder") }
+    function forgetBackupFolder() { backupFolder = "" }
+    property string outputFolder: "/home/user/Videos/Pelmora"
+    property string backupFolder: ""
+    property int maxOutputFolderLength: 492
     function importStacks(path) { record("import " + path); return importResult }
     function exportStacks(path) { record("export " + path); return 0 }
     function showHelpCenter() {}
