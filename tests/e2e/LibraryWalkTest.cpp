@@ -121,11 +121,12 @@ protected:
         ASSERT_TRUE(saved(post.savedFiles("Single videos")));
     }
 
-    /// The library's files, without the journals of the open notifications database, which come and go with it.
+    /// The library's files, without the window's own database of notifications and news, which the program makes
+    /// beside it and whose journals come and go.
     static std::map<std::string, std::string> libraryChecksums()
     {
         auto sums = support::checksums(outputFolder());
-        std::erase_if(sums, [](const auto& entry) { return entry.first.find("..app.sqlite-") != std::string::npos; });
+        std::erase_if(sums, [](const auto& entry) { return entry.first.find("..app.sqlite") != std::string::npos; });
         return sums;
     }
 

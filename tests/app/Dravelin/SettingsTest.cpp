@@ -117,8 +117,10 @@ TEST_F(SettingsTest, anOutputFolderThatLeavesStopsEverythingAndAMissingOneIsMade
     const QString folder = settings().outputFolder();
     const QString aside = folder + " aside";
     ASSERT_TRUE(QDir().rename(folder, aside));
+    const auto moved = support::checksums(aside.toStdString());
     ASSERT_TRUE(support::waitUntil([&] { return m_main->state() == Main::OutputFolderLost; }));
     EXPECT_FALSE(QFileInfo::exists(folder));
+    EXPECT_EQ(support::checksums(aside.toStdString()), moved);
 
     // Put back, the library loads again on Retry.
     ASSERT_TRUE(QDir().rename(aside, folder));
@@ -137,6 +139,18 @@ TEST_F(SettingsTest, anOutputFolderThatLeavesStopsEverythingAndAMissingOneIsMade
     m_main->makeOutputFolder();
     ASSERT_TRUE(support::waitUntil([&] { return m_main->state() == Main::DoneState; }));
     EXPECT_TRUE(QFileInfo::exists(folder + "/data.sqlite"));
+}
+
+TEST_F(SettingsTest, aFolderTooLongForTheLibraryIsToldByItsLimitAndNeverReset)
+{
+    const int longest = Main::maxOutputFolderLength();
+    const QString folder = QDir::homePath() + '/' + QString(longest - int(QDir::homePath().size()), 'n');
+    ASSERT_EQ(folder.toUtf8().size(), longest + 1);
+    QSettings().setValue("Settings/outputFolder", folder);
+    EXPECT_EQ(load(), Main::OutputFolderTooLong);
+    EXPECT_FALSE(m_main->backupAllowed());
+    m_main->backupAndReset();
+    EXPECT_EQ(m_main->state(), Main::OutputFolderTooLong);
 }
 
 TEST_F(SettingsTest, anOutputFolderIsTheApplicationsFolderInsideTheChosenOne)

@@ -75,7 +75,7 @@ QtObject {
         case Application.MainViewModel.DatabaseDamaged:
             return blocking(qsTr("The library is damaged"),
                             qsTr("The library in %1 is damaged and cannot be read. You can back it up and reset the output folder: the whole folder is kept under a new name, and an empty library takes its place. Or quit and try again. If the issue persists, contact support.").arg(folder),
-                            [quitButton, backupButton(true)])
+                            [quitButton, backupButton(false)])
         case Application.MainViewModel.DatabaseLoadingFailed:
             return blocking(qsTr("Data loading error"),
                             qsTr("An error occurred while loading data. You can backup the current database and reset the output folder or quit and try again. If the issue persists, contact support."),
