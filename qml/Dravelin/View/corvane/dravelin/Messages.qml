@@ -31,8 +31,14 @@ QtObject {
         const backupButton = keepOpen => ({ text: qsTr("Backup and Reset"), role: "critical", keepOpen,
                                             action: () => viewModel.backupAndReset() })
         const retryButton = { text: qsTr("Retry"), role: "accept", action: () => viewModel.retryLoading() }
-        const chooseButton = { text: qsTr("Choose Folder"), role: "info",
-                               action: () => { if (root.changeOutputFolder) root.changeOutputFolder() } }
+        // A choice that is cancelled leaves the library where it was, and its message comes back.
+        const shownState = viewModel.state
+        const chooseButton = { text: qsTr("Choose Folder"), role: "info", action: () => {
+            if (root.changeOutputFolder)
+                root.changeOutputFolder()
+            if (viewModel.state === shownState)
+                Qt.callLater(processState)
+        } }
         // What keeps the library from loading and is none of its own fault: nothing is moved or reset for it.
         const unusable = text => blocking(qsTr("The library cannot be opened"), text,
                                           [retryButton, chooseButton, quitButton])
