@@ -33,7 +33,7 @@ QtObject {
         const retryButton = { text: qsTr("Retry"), role: "accept", action: () => viewModel.retryLoading() }
         // A choice that is cancelled leaves the library where it was, and its message comes back.
         const shownState = viewModel.state
-        const chooseButton = { text: qsTr("Choose Folder"), role: "info", action: () => {
+        const chooseButton = { text: qsTr("Choose Another Folder"), role: "info", action: () => {
             if (root.changeOutputFolder)
                 root.changeOutputFolder()
             if (viewModel.state === shownState)
