@@ -16,11 +16,11 @@ SecretStore::SecretStore(std::chrono::milliseconds keyringTimeout)
       m_folder(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + "/secrets")
 {}
 
-QString SecretStore::read(const QString& key) const
+std::optional<QString> SecretStore::find(const QString& key) const
 {
     if (QFile file(filePath(key)); file.open(QIODevice::ReadOnly))
         return QString::fromUtf8(file.readAll());
-    return Keyring::read(key, m_keyringTimeout).value_or(QString());
+    return Keyring::read(key, m_keyringTimeout);
 }
 
 bool SecretStore::write(const QString& key, const QString& secret) const

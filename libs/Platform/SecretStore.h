@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <chrono>
+#include <optional>
 
 namespace Platform {
 
@@ -18,7 +19,9 @@ public:
     explicit SecretStore(std::chrono::milliseconds keyringTimeout = std::chrono::seconds(15));
 
     /// `key` is any text, such as "Proxy/proxyPassword". Empty if nothing is stored or it is out of reach.
-    QString read(const QString& key) const;
+    QString read(const QString& key) const { return find(key).value_or(QString()); }
+    /// As `read`, but nothing where the keyring is there and failed or did not answer: a secret may then be stored.
+    std::optional<QString> find(const QString& key) const;
     /// False if the secret could be stored nowhere.
     bool write(const QString& key, const QString& secret) const;
     bool remove(const QString& key) const { return write(key, {}); }

@@ -81,7 +81,8 @@ TEST_F(ProxyTest, aPasswordWithOuterBlanksIsKeptAsItIsAndOnlyInTheSecretStore)
     start();
 
     EXPECT_EQ(m_main->settingsViewModel()->proxySettings()->proxy()->password(), " blank at both ends ");
-    EXPECT_FALSE(QSettings().contains("Proxy/proxyPassword"));
+    // The secret store is written on a thread of its own, and the copy in the clear removed once that is done.
+    EXPECT_TRUE(support::waitUntil([] { return !QSettings().contains("Proxy/proxyPassword"); }));
     EXPECT_EQ(Platform::SecretStore().read("Proxy/proxyPassword"), " blank at both ends ");
     EXPECT_THAT(settingsText(), testing::Not(testing::HasSubstr("blank at both ends")));
 }

@@ -562,10 +562,28 @@ VitrelViews.MainLayout {
 
     // ---- The connection badge.
 
+    readonly property var proxy: settingsViewModel ? settingsViewModel.proxySettings.proxy : null
+    readonly property string proxyProblem: {
+        switch (proxy ? proxy.issue : Application.ProxyViewModel.NoIssue) {
+        case Application.ProxyViewModel.InvalidPort:
+            return qsTr("The proxy's port is not a number from 1 to 65535. Nothing is sent until the proxy settings are corrected")
+        case Application.ProxyViewModel.ReadingPassword:
+            return qsTr("The proxy password is being read from the keyring. Nothing is sent until it comes")
+        case Application.ProxyViewModel.PasswordOutOfReach:
+            return qsTr("The keyring did not give the proxy password. Please enter it in the proxy settings")
+        case Application.ProxyViewModel.NoPassword:
+            return qsTr("The proxy has a login but no password. Please enter it in the proxy settings")
+        }
+        return ""
+    }
+
     bottomContent: VitrelViews.ConnectionLostBadge {
         objectName: "connectionLost"
-        visible: !Base.NetworkReachability.reachable && root.hasContent && !!root.viewModel && !root.viewModel.showOnboarding
+        // A proxy that cannot be used holds back every request, so it is told even before anything is saved.
+        visible: (proxyProblem !== "" || !Base.NetworkReachability.reachable && root.hasContent)
+                 && !!root.viewModel && !root.viewModel.showOnboarding
         proxyRefused: Base.NetworkReachability.proxyRefusedLogin
+        proxyProblem: root.proxyProblem
         onRetryRequested: Base.NetworkReachability.checkNow()
         onProxySettingsRequested: root.showProxyTab()
     }
