@@ -52,15 +52,16 @@ std::optional<QString> SessionStore::knownSession(bool accountNamed)
     return std::nullopt;
 }
 
-void SessionStore::read(QObject* context, std::function<void(const QString& session)> done)
+void SessionStore::read(QObject* context, std::function<void(const std::optional<QString>& session)> done)
 {
-    const auto deliver = Base::Dispatch::executableInContextThread(context, [done](const QString& session) {
-        // Nothing read may also be a keyring out of reach, which must not forget a stored session for good.
-        if (!session.isEmpty())
-            rememberStored(session);
-        done(session);
-    });
-    worker().start([deliver, store = Platform::SecretStore()] { deliver(store.read(sessionKey)); });
+    const auto deliver =
+        Base::Dispatch::executableInContextThread(context, [done](const std::optional<QString>& session) {
+            // A keyring out of reach must not forget a stored session for good.
+            if (session && !session->isEmpty())
+                rememberStored(*session);
+            done(session);
+        });
+    worker().start([deliver, store = Platform::SecretStore()] { deliver(store.find(sessionKey)); });
 }
 
 void SessionStore::write(const QString& session)

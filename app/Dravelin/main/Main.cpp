@@ -391,6 +391,9 @@ int Main::exportStacks(const QString& path) const
 
 void Main::runScheduledUpdate()
 {
+    // The stacks must not run before the core has the user's account: the login runs them once it has.
+    if (m_loginViewModel->restoring())
+        return;
     if (m_settingsViewModel->autoUpdateType() == Settings::None) {
         m_updateTimer.stop();
         return;
@@ -515,7 +518,10 @@ void Main::connectChildren()
     connect(adverts, &AdvertisingNotificationsManager::myFavoritesAdvertTriggered, this, &Main::addMyFavorites);
     connect(adverts, &AdvertisingNotificationsManager::logInAdvertTriggered, m_settingsViewModel.data(),
             &Settings::showAccountTabRequested);
-    connect(m_loginViewModel.data(), &Login::accountRestored, this, &Main::loadContext);
+    connect(m_loginViewModel.data(), &Login::accountRestored, this, [this] {
+        if (m_state == DoneState)
+            runScheduledUpdate();
+    });
 }
 
 void Main::onStackUpdateTriggered()
@@ -548,8 +554,8 @@ void Main::restoreSettings()
 
 void Main::loadContext()
 {
-    // The stacks must not run before the core has the user's account; the login loads the core once it has.
-    if (m_showOnboarding || m_loginViewModel->restoring())
+    // The library loads at once; the account joins the core when the secret store answers.
+    if (m_showOnboarding)
         return;
     const auto context = m_applicationContext.lock();
     if (!context)
