@@ -43,6 +43,18 @@ TEST_F(ProgramTest, startedAtLogInWithTheTrayIconTheWindowWaitsInTheTrayUntilAsk
     EXPECT_EQ(m_program->wait(), 0);
 }
 
+TEST_F(ProgramTest, aTrayThatStartsAfterTheProgramTakesItsIcon)
+{
+    writeSettings(/*trayIcon=*/true);
+    launch({PELMORA_PROGRAM, "--autostart"});
+    // Without a tray the window opens, or the program could not be reached.
+    ASSERT_TRUE(mainWindowShown());
+    support::SystemTray tray;
+    EXPECT_TRUE(support::waitUntil([&] { return tray.dockRequests() > 0; })) << m_program->errors();
+    key("ctrl+q");
+    EXPECT_EQ(m_program->wait(), 0);
+}
+
 TEST_F(ProgramTest, theWindowOpensAtOtherStartsEvenWithATray)
 {
     const support::SystemTray tray;

@@ -158,7 +158,8 @@ void ProxyViewModel::resetSetup()
 {
     m_setup->proxyTypeList()->setIndex(m_supportedTypes.indexOf(proxyType()));
     m_setup->setHost(host());
-    m_setup->setPort(portText());
+    // A stored port that is no number is shown, to be mended; the empty record's service name is not.
+    m_setup->setPort(m_proxy.address.empty() ? port() : portText());
     m_setup->setLogin(login());
     m_setup->setPassword(password());
 }

@@ -31,6 +31,12 @@ constexpr char showOnboardingKey[] = "Settings/ShowOnboardingScreen";
 constexpr char stackOrderMigrationKey[] = "Settings/MediaStackFilterMigrationVersion";
 constexpr int stackOrderMigrationVersion = 1;
 
+bool hasLink(QString (Feedback::Links::*link)() const)
+{
+    const Feedback::Links* links = Feedback::Links::instance();
+    return links && !(links->*link)().isEmpty();
+}
+
 QString loadingLabel(ApplicationContextLoadingResult result)
 {
     using enum ApplicationContextLoadingResult;
@@ -367,6 +373,21 @@ void Main::showTwitter() const
 void Main::showReddit() const
 {
     openLink(Feedback::Links::instance()->redditUrl());
+}
+
+bool Main::helpCenterAvailable()
+{
+    return hasLink(&Feedback::Links::howToUrl);
+}
+
+bool Main::twitterAvailable()
+{
+    return hasLink(&Feedback::Links::twitterUrl);
+}
+
+bool Main::redditAvailable()
+{
+    return hasLink(&Feedback::Links::redditUrl);
 }
 
 int Main::importStacks(const QString& path) const

@@ -53,6 +53,10 @@ class Main : public AppUtils::Qml::MainViewModelWithDefaultAppDb
     Q_PROPERTY(bool advancedSettingsAvailable READ advancedSettingsAvailable NOTIFY advancedSettingsAvailableChanged)
     Q_PROPERTY(State state READ state NOTIFY stateChanged)
     Q_PROPERTY(QString searchQuery READ searchQuery WRITE setSearchQuery NOTIFY searchQueryChanged)
+    /// Whether the Help menu's pages have an address: a build without the maker's domain has none.
+    Q_PROPERTY(bool helpCenterAvailable READ helpCenterAvailable CONSTANT)
+    Q_PROPERTY(bool twitterAvailable READ twitterAvailable CONSTANT)
+    Q_PROPERTY(bool redditAvailable READ redditAvailable CONSTANT)
 
 public:
     enum State
@@ -128,6 +132,9 @@ public:
     Q_INVOKABLE void showHelpCenter() const;
     Q_INVOKABLE void showTwitter() const;
     Q_INVOKABLE void showReddit() const;
+    static bool helpCenterAvailable();
+    static bool twitterAvailable();
+    static bool redditAvailable();
     /// An `ImportExportStacksResultNamespace::ImportExportStacksResult`.
     Q_INVOKABLE int importStacks(const QString& path) const;
     Q_INVOKABLE int exportStacks(const QString& path) const;

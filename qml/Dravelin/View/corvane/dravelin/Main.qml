@@ -637,6 +637,7 @@ VitrelViews.MainLayout {
         id: helpCenterAction
         text: qsTr("Help Center")
         shortcut: "F1"
+        enabled: !!root.viewModel && root.viewModel.helpCenterAvailable
         onTriggered: Qt.callLater(() => root.viewModel.showHelpCenter())
     }
 
@@ -840,12 +841,24 @@ VitrelViews.MainLayout {
 
         Vitrel.MenuItem { action: helpCenterAction }
         Vitrel.MenuSeparator {}
-        Vitrel.MenuItem { text: qsTr("Support"); onTriggered: Qt.callLater(() => root.supportAction.trigger()) }
+        Vitrel.MenuItem {
+            text: qsTr("Support")
+            enabled: root.supportAction.enabled
+            onTriggered: Qt.callLater(() => root.supportAction.trigger())
+        }
         Vitrel.MenuSeparator {}
         Vitrel.MenuItem { text: qsTr("Open Log Folder"); onTriggered: Qt.callLater(() => root.showLogDirAction.trigger()) }
         Vitrel.MenuSeparator {}
-        Vitrel.MenuItem { text: qsTr("Twitter"); onTriggered: Qt.callLater(() => root.viewModel.showTwitter()) }
-        Vitrel.MenuItem { text: qsTr("Reddit"); onTriggered: Qt.callLater(() => root.viewModel.showReddit()) }
+        Vitrel.MenuItem {
+            text: qsTr("Twitter")
+            enabled: !!root.viewModel && root.viewModel.twitterAvailable
+            onTriggered: Qt.callLater(() => root.viewModel.showTwitter())
+        }
+        Vitrel.MenuItem {
+            text: qsTr("Reddit")
+            enabled: !!root.viewModel && root.viewModel.redditAvailable
+            onTriggered: Qt.callLater(() => root.viewModel.showReddit())
+        }
         Vitrel.MenuItem {
             objectName: "aboutEntry"
             text: qsTr("About")
