@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QThreadPool>
 #include <QUrl>
 
 // A file exists only while the keyring has missed the last write, so it is the newer of the two. An empty file
@@ -28,6 +29,16 @@ bool SecretStore::write(const QString& key, const QString& secret) const
     if (!Keyring::write(key, secret, m_keyringTimeout))
         return writeFile(key, secret);
     return !QFile::exists(filePath(key)) || QFile::remove(filePath(key));
+}
+
+QThreadPool& SecretStore::thread()
+{
+    static auto* pool = [] {
+        auto* threads = new QThreadPool;
+        threads->setMaxThreadCount(1);
+        return threads;
+    }();
+    return *pool;
 }
 
 QString SecretStore::filePath(const QString& key) const

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class QThreadPool;
+
 #include <chrono>
 #include <optional>
 
@@ -25,6 +27,10 @@ public:
     /// False if the secret could be stored nowhere.
     bool write(const QString& key, const QString& secret) const;
     bool remove(const QString& key) const { return write(key, {}); }
+
+    /// A thread for the calls that must not hold up their caller: they run one at a time, in the order started. Never
+    /// destroyed, since a thread that waits for the keyring cannot be joined.
+    static QThreadPool& thread();
 
 private:
     QString filePath(const QString& key) const;

@@ -13,17 +13,6 @@ namespace {
 
 constexpr char passwordKey[] = "Proxy/proxyPassword";
 
-/// One thread, so that a read never overtakes a write asked before it. Never destroyed, as the instance.
-QThreadPool& worker()
-{
-    static auto* pool = [] {
-        auto* threads = new QThreadPool;
-        threads->setMaxThreadCount(1);
-        return threads;
-    }();
-    return *pool;
-}
-
 } // namespace
 
 ProxyPassword& ProxyPassword::instance()
@@ -38,7 +27,7 @@ void ProxyPassword::read()
         return;
     m_state = State::Reading;
     const unsigned number = ++m_requestNumber;
-    worker().start([this, number, store = Platform::SecretStore()] {
+    Platform::SecretStore::thread().start([this, number, store = Platform::SecretStore()] {
         const std::optional<QString> password = store.find(passwordKey);
         QMetaObject::invokeMethod(this, [this, number, password] { take(number, password); });
     });
@@ -50,7 +39,7 @@ void ProxyPassword::write(const QString& password)
     ++m_requestNumber;
     m_state = State::Known;
     m_value = password;
-    worker().start([password, store = Platform::SecretStore()] {
+    Platform::SecretStore::thread().start([password, store = Platform::SecretStore()] {
         if (store.write(passwordKey, password))
             QSettings().remove(passwordKey); // Where an older release kept it in the clear.
         else

@@ -7,8 +7,8 @@
 
 namespace AppUtils::Qml {
 
-/// The proxy's password in `Platform::SecretStore`, read once for the whole program and written on a thread of its
-/// own, in the order asked: the keyring may take long to answer, or first ask the user to unlock it, and the window
+/// The proxy's password in `Platform::SecretStore`, read once for the whole program and written on the secret store's
+/// thread, in the order asked: the keyring may take long to answer, or first ask the user to unlock it, and the window
 /// must not wait for it. GUI thread only.
 class ProxyPassword : public QObject
 {
