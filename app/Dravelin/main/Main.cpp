@@ -32,6 +32,12 @@ constexpr char showOnboardingKey[] = "Settings/ShowOnboardingScreen";
 constexpr char stackOrderMigrationKey[] = "Settings/MediaStackFilterMigrationVersion";
 constexpr int stackOrderMigrationVersion = 1;
 
+bool hasLink(QString (Feedback::Links::*link)() const)
+{
+    const Feedback::Links* links = Feedback::Links::instance();
+    return links && !(links->*link)().isEmpty();
+}
+
 QString loadingLabel(ApplicationContextLoadingResult result)
 {
     using enum ApplicationContextLoadingResult;
@@ -449,6 +455,21 @@ void Main::showReddit() const
     openLink(Feedback::Links::instance()->redditUrl());
 }
 
+bool Main::helpCenterAvailable()
+{
+    return hasLink(&Feedback::Links::howToUrl);
+}
+
+bool Main::twitterAvailable()
+{
+    return hasLink(&Feedback::Links::twitterUrl);
+}
+
+bool Main::redditAvailable()
+{
+    return hasLink(&Feedback::Links::redditUrl);
+}
+
 int Main::importStacks(const QString& path) const
 {
     const auto context = m_applicationContext.lock();
@@ -471,6 +492,9 @@ int Main::exportStacks(const QString& path) const
 
 void Main::runScheduledUpdate()
 {
+    // The stacks must not run before the core has the user's account: the login runs them once it has.
+    if (m_loginViewModel->restoring())
+        return;
     if (m_settingsViewModel->autoUpdateType() == Settings::None) {
         m_updateTimer.stop();
         return;
@@ -598,7 +622,10 @@ void Main::connectChildren()
     connect(adverts, &AdvertisingNotificationsManager::myFavoritesAdvertTriggered, this, &Main::addMyFavorites);
     connect(adverts, &AdvertisingNotificationsManager::logInAdvertTriggered, m_settingsViewModel.data(),
             &Settings::showAccountTabRequested);
-    connect(m_loginViewModel.data(), &Login::accountRestored, this, &Main::loadContext);
+    connect(m_loginViewModel.data(), &Login::accountRestored, this, [this] {
+        if (m_state == DoneState)
+            runScheduledUpdate();
+    });
 }
 
 void Main::onStackUpdateTriggered()
@@ -631,8 +658,8 @@ void Main::restoreSettings()
 
 void Main::loadContext()
 {
-    // The stacks must not run before the core has the user's account; the login loads the core once it has.
-    if (m_showOnboarding || m_loginViewModel->restoring())
+    // The library loads at once; the account joins the core when the secret store answers.
+    if (m_showOnboarding)
         return;
     const auto context = m_applicationContext.lock();
     if (!context)

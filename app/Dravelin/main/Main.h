@@ -57,6 +57,10 @@ class Main : public AppUtils::Qml::MainViewModelWithDefaultAppDb
     /// Where the last backup moved the old output folder; empty once told.
     Q_PROPERTY(QString backupFolder READ backupFolder NOTIFY backupFolderChanged)
     Q_PROPERTY(int maxOutputFolderLength READ maxOutputFolderLength CONSTANT)
+    /// Whether the Help menu's pages have an address: a build without the maker's domain has none.
+    Q_PROPERTY(bool helpCenterAvailable READ helpCenterAvailable CONSTANT)
+    Q_PROPERTY(bool twitterAvailable READ twitterAvailable CONSTANT)
+    Q_PROPERTY(bool redditAvailable READ redditAvailable CONSTANT)
 
 public:
     enum State
@@ -156,6 +160,9 @@ public:
     Q_INVOKABLE void showHelpCenter() const;
     Q_INVOKABLE void showTwitter() const;
     Q_INVOKABLE void showReddit() const;
+    static bool helpCenterAvailable();
+    static bool twitterAvailable();
+    static bool redditAvailable();
     /// An `ImportExportStacksResultNamespace::ImportExportStacksResult`.
     Q_INVOKABLE int importStacks(const QString& path) const;
     Q_INVOKABLE int exportStacks(const QString& path) const;

@@ -30,6 +30,8 @@ public:
             return "pool disposed";
         case too_many_redirects:
             return "too many redirects";
+        case unusable_proxy:
+            return "the proxy cannot be used";
         }
         return "unknown http error";
     }
