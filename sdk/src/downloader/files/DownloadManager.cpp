@@ -5,9 +5,12 @@
 #include <corvane/downloader/Utils.h>
 #include <corvane/http/context/AsyncContextBinder.h>
 #include <corvane/http/download/DownloadManager.h>
+#include <corvane/utils/Ascii.h>
 #include <corvane/utils/MakeSharedHelper.h>
 
 #include <boost/asio/coroutine.hpp>
+
+#include <fstream>
 
 namespace corvane::dravelin {
 namespace {
@@ -15,12 +18,41 @@ namespace {
 using downloader::DownloadResult;
 using tiktokreceiver::DownloadEntityType;
 
-/// Gives a downloaded file its final name.
+/// Enough to see past the white space that pages begin with.
+constexpr std::size_t sniffedSize = 1024;
+constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
+
+/// A login wall, an error page or a captive portal says what it is in its Content-Type. Pictures and videos come as
+/// their own types or as `application/octet-stream`, never as text.
+bool isMediaResponse(const http::HttpHeaders& headers)
+{
+    const std::string field = headers.value("Content-Type");
+    const std::string type = ascii::toLower(ascii::trim(std::string_view(field).substr(0, field.find(';'))));
+    return !type.starts_with("text/") && type != "application/json";
+}
+
+/// Markup or JSON where a picture or video should be. Every image and video format begins with binary bytes or a
+/// letter, never with white space, `<` or `{`.
+bool looksLikeTextDocument(const std::filesystem::path& path)
+{
+    std::string head(sniffedSize, '\0');
+    std::ifstream file(path, std::ios::binary);
+    file.read(head.data(), static_cast<std::streamsize>(head.size()));
+    head.resize(static_cast<std::size_t>(file.gcount()));
+
+    std::string_view text = head;
+    if (text.starts_with(byteOrderMark))
+        text.remove_prefix(byteOrderMark.size());
+    text = ascii::trimStart(text);
+    return text.empty() || text.front() == '<' || text.front() == '{';
+}
+
+/// Gives a downloaded file its final name, if it holds what it should.
 DownloadResult keep(PartFile& part, const std::filesystem::path& target)
 {
-    // No picture or video is empty, whatever status the server gave with it.
+    // No picture or video is empty, whatever status the server gave with it, and none is a web page.
     std::error_code error;
-    if (std::filesystem::is_empty(part.path(), error) || error)
+    if (std::filesystem::is_empty(part.path(), error) || error || looksLikeTextDocument(part.path()))
         return DownloadResult::DownloadError;
 
     error = part.commit(target);
@@ -156,9 +188,11 @@ void DownloadManager::startElement(const std::shared_ptr<DownloadCoro>& coro, Do
         resume(result);
     };
 
+    downloader::DownloadElement element = coro->item.downloadRequest(kind, part->path(), onElementDownloaded);
+    element.acceptsResponse = isMediaResponse;
     const std::lock_guard lock(m_mutex);
     if (m_queue)
-        m_queue->download(coro->item.downloadRequest(kind, part->path(), onElementDownloaded));
+        m_queue->download(std::move(element));
 }
 
 DownloadResult DownloadManager::processElementResult(DownloadResult result, DownloadableMediaItem& item,

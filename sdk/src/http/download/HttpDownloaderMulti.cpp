@@ -79,25 +79,29 @@ std::shared_ptr<HttpDownloaderMulti> HttpDownloaderMulti::create(HttpApplication
                   std::move(onEvent), std::move(onProgress), nextDownloaderId(), startPosition, rangeSize);
 }
 
-std::shared_ptr<HttpDownloaderMulti>
-HttpDownloaderMulti::create(HttpApplicationContext context, std::string url, HttpCookies cookies, HttpHeaders headers,
-                            std::shared_ptr<OutputStream> target, EventCallback onEvent, ProgressCallback onProgress,
-                            std::uint64_t id, std::uint64_t startPosition, std::uint64_t rangeSize)
+std::shared_ptr<HttpDownloaderMulti> HttpDownloaderMulti::create(HttpApplicationContext context, std::string url,
+                                                                 HttpCookies cookies, HttpHeaders headers,
+                                                                 std::shared_ptr<OutputStream> target,
+                                                                 EventCallback onEvent, ProgressCallback onProgress,
+                                                                 std::uint64_t id, std::uint64_t startPosition,
+                                                                 std::uint64_t rangeSize, ResponseCheck acceptsResponse)
 {
     std::shared_ptr<HttpDownloaderMulti> downloader = std::make_shared<MakeSharedHelper<HttpDownloaderMulti>>(
         std::move(context), HttpSimpleRequest{std::move(url), std::move(cookies), std::move(headers)},
-        std::move(onEvent), std::move(onProgress), id, startPosition, rangeSize);
+        std::move(onEvent), std::move(onProgress), std::move(acceptsResponse), id, startPosition, rangeSize);
     downloader->start(std::move(target));
     return downloader;
 }
 
 HttpDownloaderMulti::HttpDownloaderMulti(HttpApplicationContext context, HttpSimpleRequest request,
-                                         EventCallback onEvent, ProgressCallback onProgress, std::uint64_t id,
-                                         std::uint64_t startPosition, std::uint64_t rangeSize)
+                                         EventCallback onEvent, ProgressCallback onProgress,
+                                         ResponseCheck acceptsResponse, std::uint64_t id, std::uint64_t startPosition,
+                                         std::uint64_t rangeSize)
     : m_context(std::move(context)),
       m_request(std::move(request)),
       m_onEvent(std::move(onEvent)),
       m_onProgress(std::move(onProgress)),
+      m_acceptsResponse(std::move(acceptsResponse)),
       m_id(id),
       m_startPosition(startPosition),
       m_rangeSize(rangeSize),
@@ -252,6 +256,13 @@ bool HttpDownloaderMulti::onOpenEvent(error_code ec)
     m_answer = judgeResponse(ec);
     if (m_answer == Answer::Unusable)
         return false;
+    if (m_acceptsResponse && !m_acceptsResponse(m_responseHeaders)) {
+        m_log.warning("onOpenEvent: the answer was refused (Content-Type: %1%)\t[%2%]",
+                      m_responseHeaders.value("Content-Type"), m_request.url);
+        m_refused = true;
+        m_answer = Answer::Unusable;
+        return false;
+    }
 
     if (!m_validator)
         m_validator = validatorOf(m_responseHeaders);
@@ -340,7 +351,7 @@ std::optional<DownloadFileEvent> HttpDownloaderMulti::outcome(error_code ec) con
         return DownloadFileEvent::ErrorNotEnoughSpace;
     if (ec == makeStatusError(rangeNotSatisfiable))
         return holdsWholeResource() ? DownloadFileEvent::Finish : DownloadFileEvent::ErrorDownload;
-    if (isLastingFailure(ec))
+    if (m_refused || isLastingFailure(ec))
         return DownloadFileEvent::ErrorDownload;
     if (isComplete(ec))
         return DownloadFileEvent::Finish;

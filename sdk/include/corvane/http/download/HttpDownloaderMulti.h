@@ -35,6 +35,9 @@ public:
     /// `position` is the offset up to which the resource has been written. `size` is the Content-Length of the latest
     /// response, so not the whole size after a break, or `unbounded` if it had none.
     using ProgressCallback = std::function<void(std::uint64_t position, std::uint64_t size)>;
+    /// Shown the headers of each answer whose body would be written. False refuses the answer, and the download ends
+    /// with `ErrorDownload` at once: an answer of the wrong kind is not worth asking for again.
+    using ResponseCheck = std::function<bool(const HttpHeaders& headers)>;
 
     static constexpr std::uint64_t unbounded = std::numeric_limits<std::uint64_t>::max();
 
@@ -45,12 +48,11 @@ public:
                                                        std::shared_ptr<OutputStream> target, EventCallback onEvent,
                                                        ProgressCallback onProgress, std::uint64_t startPosition = 0,
                                                        std::uint64_t rangeSize = unbounded);
-    /// The same, with the `id` that marks the log records given.
-    static std::shared_ptr<HttpDownloaderMulti> create(HttpApplicationContext context, std::string url,
-                                                       HttpCookies cookies, HttpHeaders headers,
-                                                       std::shared_ptr<OutputStream> target, EventCallback onEvent,
-                                                       ProgressCallback onProgress, std::uint64_t id,
-                                                       std::uint64_t startPosition, std::uint64_t rangeSize);
+    /// The same, with the `id` that marks the log records given, and a check of the answers that may be empty.
+    static std::shared_ptr<HttpDownloaderMulti>
+    create(HttpApplicationContext context, std::string url, HttpCookies cookies, HttpHeaders headers,
+           std::shared_ptr<OutputStream> target, EventCallback onEvent, ProgressCallback onProgress, std::uint64_t id,
+           std::uint64_t startPosition, std::uint64_t rangeSize, ResponseCheck acceptsResponse = {});
     ~HttpDownloaderMulti() override;
 
     void pause() override;
@@ -63,8 +65,8 @@ public:
 
 protected:
     HttpDownloaderMulti(HttpApplicationContext context, HttpSimpleRequest request, EventCallback onEvent,
-                        ProgressCallback onProgress, std::uint64_t id, std::uint64_t startPosition,
-                        std::uint64_t rangeSize);
+                        ProgressCallback onProgress, ResponseCheck acceptsResponse, std::uint64_t id,
+                        std::uint64_t startPosition, std::uint64_t rangeSize);
 
 private:
     /// What the running request's response has turned out to be.
@@ -107,6 +109,7 @@ private:
     const HttpSimpleRequest m_request;
     const EventCallback m_onEvent;
     const ProgressCallback m_onProgress;
+    const ResponseCheck m_acceptsResponse;
     const std::uint64_t m_id;
     const std::uint64_t m_startPosition;
     const std::uint64_t m_rangeSize;
@@ -118,6 +121,8 @@ private:
     bool m_paused = false;
     bool m_announced = false;
     bool m_finished = false;
+    /// Set when `m_acceptsResponse` turned an answer down.
+    bool m_refused = false;
     std::optional<std::uint64_t> m_totalSize;
     std::optional<Validator> m_validator;
     int m_failuresInARow = 0;
