@@ -213,10 +213,13 @@ void HttpDownloaderImpl::handleRead(Piece piece)
 {
     if (m_log.isEnabled(Severity::Trace))
         m_log.trace("handleRead length=%1%, %2%:%3%", piece.length, piece.ec, piece.ec.message());
+    m_reading = false;
     if (finishIfCanceled())
         return;
     setDeadline(never);
-    if (m_paused)
+    if (std::exchange(m_timedOut, false))
+        piece.ec = asio::error::timed_out;
+    if (m_paused && piece.ec != asio::error::timed_out)
         return hold(piece);
     if (!m_expectsBody)
         return notifyFinish({});
@@ -252,41 +255,43 @@ void HttpDownloaderImpl::handleResume()
         notifyFinish({});
 }
 
-// The code with which the piece finishes the download, or success if more is to come.
+// The code with which the piece finishes the download, or success if more is to come. The bytes that came with a
+// failure are written first: a cut or a time-out ends them, but they are sound as far as they go.
 boost::system::error_code HttpDownloaderImpl::consume(Piece piece)
-{
-    if (!piece.ec)
-        return {};
-    if (piece.ec != asio::error::eof && piece.ec != boost::beast::http::error::need_buffer) {
-        m_log.warning("handleRead: %1%:%2%", piece.ec, piece.ec.message());
+try {
+    if (const error_code failure = store(piece))
+        return failure;
+    if (piece.ec == asio::error::eof) {
+        const error_code failure = m_output->close();
+        return failure ? failure : piece.ec;
+    }
+    if (piece.ec && piece.ec != boost::beast::http::error::need_buffer) {
+        m_log.warning("handleRead: %1%:%2% after %3% bytes", piece.ec, piece.ec.message(), piece.length);
         return piece.ec;
     }
-
-    try {
-        return store(piece);
-    } catch (const errors::invalid_operation&) {
-        m_log.warning("handleRead: %1%", boost::current_exception_diagnostic_information());
-        return errors::kv_errc::file_write_failed;
-    } catch (...) {
-        m_log.warning("handleRead: %1%", boost::current_exception_diagnostic_information());
-        return make_error_code(errc::bad_address);
-    }
+    return {};
+} catch (const errors::invalid_operation&) {
+    m_log.warning("handleRead: %1%", boost::current_exception_diagnostic_information());
+    return errors::kv_errc::file_write_failed;
+} catch (...) {
+    m_log.warning("handleRead: %1%", boost::current_exception_diagnostic_information());
+    return make_error_code(errc::bad_address);
 }
 
 boost::system::error_code HttpDownloaderImpl::store(Piece piece)
 {
+    // The end of an empty body is written too: it makes the owner's file.
+    if (piece.length == 0 && piece.ec != asio::error::eof)
+        return {};
     if (m_output->write(piece.length, m_buffer.data()) != piece.length)
         return errors::kv_errc::not_enough_space;
     m_bytesWritten += static_cast<std::int64_t>(piece.length);
-    if (piece.ec != asio::error::eof)
-        return {};
-
-    const error_code failure = m_output->close();
-    return failure ? failure : piece.ec;
+    return {};
 }
 
 void HttpDownloaderImpl::readNext()
 {
+    m_reading = true;
     setDeadline(Clock::now() + m_settings->readTimeout);
     m_stream->asyncReadSome(asio::buffer(m_buffer, readChunkSize()),
                             [self = shared_from_this()](error_code ec, std::size_t length) {
@@ -328,6 +333,12 @@ void HttpDownloaderImpl::handleTimeout()
     if (Clock::now() < m_deadline)
         return waitForDeadline();
     m_log.trace("handleTimeout");
+    // A read fills the buffer until it is full, so the one under way may hold bytes already. Closing the stream ends
+    // it, and its completion writes them.
+    if (m_reading) {
+        m_timedOut = true;
+        return m_stream->close();
+    }
     notifyFinish(asio::error::timed_out);
 }
 

@@ -137,6 +137,9 @@ private:
     boost::asio::steady_timer m_delayTimer;
     Clock::time_point m_deadline;
     std::optional<Piece> m_heldPiece;
+    bool m_reading = false;
+    /// Set when the read under way ran out of time: its completion ends the download.
+    bool m_timedOut = false;
     int m_retryCount = 0;
     bool m_expectsBody = true;
     std::int64_t m_bytesWritten = 0;
