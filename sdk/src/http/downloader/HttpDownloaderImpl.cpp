@@ -6,6 +6,7 @@
 
 #include <corvane/http/context/HttpBandwidth.h>
 #include <corvane/http/context/HttpConnectionSettings.h>
+#include <corvane/http/text/HttpError.h>
 #include <corvane/http/url/Url.h>
 #include <corvane/utils/Ascii.h>
 #include <corvane/utils/Errors.h>
@@ -95,6 +96,16 @@ void HttpDownloaderImpl::setBandwidth(std::shared_ptr<HttpBandwidth> bandwidth)
     m_bandwidth = std::move(bandwidth);
 }
 
+void HttpDownloaderImpl::setBodyLimit(std::uint64_t bytes)
+{
+    m_bodyLimit = bytes;
+}
+
+void HttpDownloaderImpl::setAttemptTimeout(std::chrono::milliseconds timeout)
+{
+    m_attemptTimeout = timeout;
+}
+
 void HttpDownloaderImpl::start()
 {
     const auto self = shared_from_this();
@@ -144,6 +155,8 @@ void HttpDownloaderImpl::open()
     m_stream = std::make_shared<DownloadStream>(m_executor, m_request->options(), m_logTag);
     // The stream calls this only while it opens, and the open's completion holds the downloader.
     m_stream->setRedirectHandler(std::bind_front(&HttpDownloaderImpl::handleRedirect, this));
+    if (m_attemptTimeout)
+        m_attemptDeadline = Clock::now() + *m_attemptTimeout;
     setDeadline(Clock::now() + m_settings->startTimeout);
     m_stream->asyncOpen(m_url, std::bind_front(&HttpDownloaderImpl::handleOpen, shared_from_this()));
 }
@@ -283,6 +296,10 @@ boost::system::error_code HttpDownloaderImpl::store(Piece piece)
     // The end of an empty body is written too: it makes the owner's file.
     if (piece.length == 0 && piece.ec != asio::error::eof)
         return {};
+    if (piece.length > m_bodyLimit - static_cast<std::uint64_t>(m_bytesWritten)) {
+        m_log.warning("handleRead: the body passes the limit of %1% bytes", m_bodyLimit);
+        return error::body_too_large;
+    }
     if (m_output->write(piece.length, m_buffer.data()) != piece.length)
         return errors::kv_errc::not_enough_space;
     m_bytesWritten += static_cast<std::int64_t>(piece.length);
@@ -312,7 +329,8 @@ std::size_t HttpDownloaderImpl::readChunkSize() const
 // handleTimeout() then waits for the rest.
 void HttpDownloaderImpl::setDeadline(Clock::time_point deadline)
 {
-    m_deadline = deadline;
+    // Nothing runs out while nothing is awaited, as in a pause; the attempt's deadline comes back with the next wait.
+    m_deadline = deadline == never ? never : std::min(deadline, m_attemptDeadline);
     if (deadline < m_timeoutTimer.expiry())
         waitForDeadline();
 }
