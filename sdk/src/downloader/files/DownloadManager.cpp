@@ -5,6 +5,7 @@
 #include <corvane/downloader/Utils.h>
 #include <corvane/http/context/AsyncContextBinder.h>
 #include <corvane/http/download/DownloadManager.h>
+#include <corvane/http/url/Url.h>
 #include <corvane/utils/Ascii.h>
 #include <corvane/utils/MakeSharedHelper.h>
 
@@ -17,6 +18,16 @@ namespace {
 
 using downloader::DownloadResult;
 using tiktokreceiver::DownloadEntityType;
+
+/// A file fails so only after three requests in a row that met no answer, which is enough to give its host up.
+constexpr int silentFilesBeforeGivingUp = 1;
+
+/// The scheme, host and port (empty where the URL names none) that a URL is fetched from: one server.
+std::string serverOf(const std::string& url)
+{
+    const http::Url parts(url);
+    return ascii::toLower(parts.scheme()) + "://" + ascii::toLower(parts.bracketedHost()) + ":" + parts.port();
+}
 
 /// Enough to see past the white space that pages begin with.
 constexpr std::size_t sniffedSize = 1024;
@@ -85,7 +96,7 @@ bool recordSavedFile(DownloadableMediaItem& item, DownloadEntityType kind)
 DownloadResult combineResults(const std::set<DownloadResult>& failures)
 {
     using enum DownloadResult;
-    for (const DownloadResult candidate : {NotEnoughSpace, FileError, DownloadError}) {
+    for (const DownloadResult candidate : {NotEnoughSpace, FileError, NetworkError, DownloadError}) {
         if (failures.contains(candidate))
             return candidate;
     }
@@ -171,10 +182,13 @@ void DownloadManager::startElement(const std::shared_ptr<DownloadCoro>& coro, Do
         kind == DownloadEntityType::Cover ? coro->mediaItem->coverFilePath() : coro->mediaItem->filePath();
     const auto part = std::make_shared<PartFile>(target.parent_path());
 
-    const AsyncContextBinder resume(m_asyncContext, [weak = weak_from_this(), coro, kind](DownloadResult result) {
+    downloader::DownloadElement element = coro->item.downloadRequest(kind, part->path(), {});
+    const std::string host = serverOf(element.url);
+    const AsyncContextBinder resume(m_asyncContext, [weak = weak_from_this(), coro, kind, host](DownloadResult result) {
         const auto self = weak.lock();
         if (!self)
             return;
+        self->noteAnswer(coro->controller, host, result);
         result = self->processElementResult(result, *coro->mediaItem, kind);
         if (result != DownloadResult::Success)
             coro->failures.insert(result);
@@ -188,8 +202,10 @@ void DownloadManager::startElement(const std::shared_ptr<DownloadCoro>& coro, Do
         resume(result);
     };
 
-    downloader::DownloadElement element = coro->item.downloadRequest(kind, part->path(), onElementDownloaded);
+    element.onResult = onElementDownloaded;
     element.acceptsResponse = isMediaResponse;
+    if (isGivenUp(coro->controller, host))
+        return resume(DownloadResult::NetworkError);
     const std::lock_guard lock(m_mutex);
     if (m_queue)
         m_queue->download(std::move(element));
@@ -217,6 +233,31 @@ void DownloadManager::logDownloadError(DownloadResult result, const Downloadable
                     item.url());
     else if (result == DownloadResult::NotEnoughSpace)
         m_log.error("logDownloadError: not enough free disk space");
+    else if (result == DownloadResult::NetworkError)
+        m_log.error("logDownloadError: no answer for %1% media of %2% (url = %3%)", kindText, typeText, item.url());
+}
+
+bool DownloadManager::isGivenUp(const Controller& run, const std::string& host)
+{
+    const std::lock_guard lock(m_mutex);
+    const auto hosts = m_silentHosts.find(run.impl());
+    return hosts != m_silentHosts.end() && hosts->second[host] >= silentFilesBeforeGivingUp;
+}
+
+/// A host that answers, even with an error, is there; one that does not may be down for good.
+void DownloadManager::noteAnswer(const Controller& run, const std::string& host, DownloadResult result)
+{
+    if (!run.impl() || result == DownloadResult::Canceled)
+        return;
+    const std::lock_guard lock(m_mutex);
+    std::erase_if(m_silentHosts, [](const auto& entry) { return entry.first.expired(); });
+    if (result != DownloadResult::NetworkError) {
+        if (const auto hosts = m_silentHosts.find(run.impl()); hosts != m_silentHosts.end())
+            hosts->second.erase(host);
+        return;
+    }
+    if (++m_silentHosts[run.impl()][host] == silentFilesBeforeGivingUp)
+        m_log.warning("noteAnswer: %1% gives no answer; its other files fail at once in this run", host);
 }
 
 void DownloadManager::setProxySettings(const http::HttpProxySettings& settings)

@@ -74,6 +74,8 @@ private:
         std::uint64_t downloadedWithErrors = 0;
         /// Of those, the ones that left no pending item.
         std::uint64_t untracedFailures = 0;
+        /// Of those, the files whose host gave no answer.
+        std::uint64_t unanswered = 0;
         bool avatarIncluded = false;
     };
 

@@ -46,6 +46,8 @@ std::optional<DownloadResult> resultOf(download_state_t state)
         return DownloadResult::Canceled;
     case error_download:
         return DownloadResult::DownloadError;
+    case error_connection:
+        return DownloadResult::NetworkError;
     case error_file:
         return DownloadResult::FileError;
     case error_not_enough_space:

@@ -66,6 +66,21 @@ bool isLastingFailure(error_code ec)
     return malformed || ec == make_error_code(errc::bad_address) || ec == error::too_many_redirects;
 }
 
+/// No answer came: the host or the network is down, or the server keeps silent.
+bool isUnanswered(error_code ec)
+{
+    namespace asio = boost::asio;
+    for (const error_code code :
+         {make_error_code(asio::error::timed_out), make_error_code(asio::error::connection_refused),
+          make_error_code(asio::error::host_unreachable), make_error_code(asio::error::network_unreachable),
+          make_error_code(asio::error::network_down), make_error_code(asio::error::host_not_found),
+          make_error_code(asio::error::host_not_found_try_again)}) {
+        if (ec == code)
+            return true;
+    }
+    return false;
+}
+
 /// A body whose message says where it ends, rather than one that ends with the connection.
 bool hasFramedBody(const HttpHeaders& headers)
 {
@@ -378,7 +393,9 @@ void HttpDownloaderMulti::onFinishEvent(error_code ec)
                 m_output->totalWritten(), m_rangeFirst - m_startPosition, m_failuresInARow,
                 ec == boost::asio::error::eof ? "true" : "false", m_token->canceled ? "true" : "false", ec,
                 ec.message());
-    m_failuresInARow = position() > m_rangeFirst ? 0 : m_failuresInARow + 1;
+    const bool progress = position() > m_rangeFirst;
+    m_failuresInARow = progress ? 0 : m_failuresInARow + 1;
+    m_unansweredInARow = !progress && isUnanswered(ec) ? m_unansweredInARow + 1 : 0;
 
     if (const auto event = outcome(ec))
         notify(*event);
@@ -401,6 +418,8 @@ std::optional<DownloadFileEvent> HttpDownloaderMulti::outcome(error_code ec) con
         return DownloadFileEvent::ErrorDownload;
     if (isComplete(ec))
         return DownloadFileEvent::Finish;
+    if (m_failuresInARow >= maxFailuresInARow && m_unansweredInARow == m_failuresInARow)
+        return DownloadFileEvent::ErrorConnection;
     if (m_failuresInARow >= maxFailuresInARow || (m_totalSize && position() > *m_totalSize))
         return DownloadFileEvent::ErrorDownload;
     return std::nullopt;

@@ -309,6 +309,26 @@ TEST_F(RangedDownloadTest, KeepsTheBytesThatCameBeforeACutOrATimeOut)
     }
 }
 
+TEST_F(RangedDownloadTest, AServerThatNeverAnswersIsAConnectionFailure)
+{
+    context.settings()->startTimeout = std::chrono::milliseconds(200);
+    const support::ScriptedPeer silent([](support::PeerConnection& connection) { connection.stall(); });
+    const support::ScriptedPeer hangingUp([](support::PeerConnection& connection) { connection.readRequest(); });
+    const std::pair<std::string, DownloadFileEvent> cases[] = {
+        {urlOf(silent), ErrorConnection},
+        {"http://one.test:1/", ErrorConnection},
+        // It answers, if only by closing the connection.
+        {urlOf(hangingUp), ErrorDownload},
+    };
+    for (const auto& [url, outcome] : cases) {
+        SCOPED_TRACE(url);
+        const auto download = start(url);
+        EXPECT_EQ(lastEvent(), outcome);
+    }
+    EXPECT_EQ(silent.connectionCount(), 3);
+    EXPECT_EQ(hangingUp.connectionCount(), 3);
+}
+
 TEST_F(RangedDownloadTest, ResumesOnlyTheVersionWhoseBytesItHolds)
 {
     const std::string date = "Mon, 01 Jan 2024 00:00:00 GMT";

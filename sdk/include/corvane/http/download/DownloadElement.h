@@ -17,6 +17,8 @@ enum class DownloadResult
     Canceled,
     NotEnoughSpace,
     UnknownError,
+    /// No connection could be made to the server, or it said nothing in time.
+    NetworkError,
 };
 
 /// One file to download.

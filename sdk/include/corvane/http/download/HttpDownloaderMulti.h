@@ -22,9 +22,9 @@ namespace corvane::http {
 /// Downloads one resource into one output stream as a chain of requests: when a transfer breaks, however the server
 /// ended it, the next request asks for the rest, and only if the resource is still the version whose bytes are held.
 /// An answer of another version, told by its validators or its size, starts the output over from its first byte.
-/// It gives up after three requests in a row that brought no new byte, and at once on a failure that another request
-/// would meet again. `Finish` means that the output has been given every byte exactly once; closing the output is left
-/// to the owner.
+/// It gives up after three requests in a row that brought no new byte, with `ErrorConnection` if none of them had an
+/// answer, and at once on a failure that another request would meet again. `Finish` means that the output has been
+/// given every byte exactly once; closing the output is left to the owner.
 ///
 /// The callbacks may be empty. They run on the context's executor with the download's lock held: they may call the
 /// download, but must not wait for another thread that does. Releasing the download without `cancel` stops it
@@ -135,6 +135,8 @@ private:
     std::string m_ifRange;
     int m_newVersions = 0;
     int m_failuresInARow = 0;
+    /// Of those, the last ones that met no answer at all.
+    int m_unansweredInARow = 0;
     /// Set after a part that began beyond the bytes held: the next request asks for the whole resource.
     bool m_wholeResourceNext = false;
     /// Set by `cancel`, so that `Cancel` reaches an owner that has let the download go.
