@@ -124,6 +124,17 @@ TEST_F(SinglePost, AWebPageWhereAFileShouldBeIsAFailureAndTheNextPasteSavesTheFi
         EXPECT_EQ(fetch(post.link()).result, Result::Succeeded);
         EXPECT_THAT(missingFiles(post.savedFiles("Single videos")), IsEmpty());
     }
+
+    // Binary bytes may begin with those characters too.
+    const site::Post& binary = m_alice.posts.at(std::size(cases));
+    m_site.tamper([path = binary.videoPath()](const site::Request& request, site::Response& response) {
+        if (request.path() == path)
+            response.body.replace(0, 2, " <");
+    });
+    EXPECT_EQ(fetch(binary.link()).result, Result::Succeeded);
+    const std::vector<std::string> changed = missingFiles(binary.savedFiles("Single videos"));
+    ASSERT_EQ(changed.size(), 1);
+    EXPECT_TRUE(support::readFile(m_output / changed.front()).starts_with(" <"));
 }
 
 TEST_F(SinglePost, AStopEndsTheRequestAfterTheFileInFlightAndTheNextLinkIsAccepted)

@@ -11,6 +11,7 @@
 
 #include <boost/asio/coroutine.hpp>
 
+#include <algorithm>
 #include <fstream>
 
 namespace corvane::dravelin {
@@ -42,8 +43,17 @@ bool isMediaResponse(const http::HttpHeaders& headers)
     return !type.starts_with("text/") && type != "application/json";
 }
 
-/// Markup or JSON where a picture or video should be. Every image and video format begins with binary bytes or a
-/// letter, never with white space, `<` or `{`.
+/// Whether the bytes could be text: no control character but white space. Media bytes have them within a few bytes.
+bool isText(std::string_view bytes)
+{
+    return std::ranges::none_of(bytes, [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return (byte < 0x20 && !ascii::isSpace(c)) || byte == 0x7F;
+    });
+}
+
+/// Markup or JSON where a picture or video should be: text that begins, after white space, with `<` or `{`. Every
+/// image and video format begins with binary bytes.
 bool looksLikeTextDocument(const std::filesystem::path& path)
 {
     std::string head(sniffedSize, '\0');
@@ -55,7 +65,7 @@ bool looksLikeTextDocument(const std::filesystem::path& path)
     if (text.starts_with(byteOrderMark))
         text.remove_prefix(byteOrderMark.size());
     text = ascii::trimStart(text);
-    return text.empty() || text.front() == '<' || text.front() == '{';
+    return isText(text) && (text.empty() || text.front() == '<' || text.front() == '{');
 }
 
 /// Gives a downloaded file its final name, if it holds what it should.
