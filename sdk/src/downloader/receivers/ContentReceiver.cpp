@@ -231,7 +231,7 @@ void ContentReceiver::onFinish(Result walkResult)
     if (isStopped())
         result = Result::Cancelled;
     else if (walkResult == Result::Succeeded && hasDownloadErrors())
-        result = m_statistics.unanswered != 0 ? Result::NetworkError : Result::MediaDownloadingError;
+        result = failedForTheNetworkAlone() ? Result::NetworkError : Result::MediaDownloadingError;
 
     logStatistics(result);
     m_task.onResult(result);

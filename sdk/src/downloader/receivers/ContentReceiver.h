@@ -104,6 +104,11 @@ private:
     DownloadableMediaItemPtr createMediaItem(const IndividualMediaItem& item);
     void countFailedItem(bool leftPendingItem);
     void logStatistics(ContentReceivingResult result) const;
+    /// Every failed file met a host that gave no answer: the network, not the feed, is to blame.
+    bool failedForTheNetworkAlone() const
+    {
+        return hasDownloadErrors() && m_statistics.unanswered == m_statistics.downloadedWithErrors;
+    }
 
     Task m_task;
     const MediaSourceType m_sourceType;
