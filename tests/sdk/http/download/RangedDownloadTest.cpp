@@ -309,6 +309,27 @@ TEST_F(RangedDownloadTest, KeepsTheBytesThatCameBeforeACutOrATimeOut)
     }
 }
 
+TEST_F(RangedDownloadTest, AnOutputThatCannotStartOverFailsRatherThanJoinTwoVersions)
+{
+    /// Passes the bytes on and cannot take them back, as a stream that hashes or sends them elsewhere.
+    struct OneWay : OutputStream
+    {
+        std::uint64_t write(std::uint64_t size, const char* data) override { return bytes.append(data, size), size; }
+        boost::system::error_code close() override { return {}; }
+        boost::system::error_code flush() override { return {}; }
+        std::string bytes;
+    };
+    const std::string changed = support::randomBytes(video.size(), 3);
+    const support::ScriptedPeer peer =
+        serve({servedAs(video, "ETag: \"1\"", 70'000), servedAs(changed, "ETag: \"2\"")});
+    const auto oneWay = std::make_shared<OneWay>();
+    const auto download = HttpDownloaderMulti::create(context, urlOf(peer, "https"), {}, {}, oneWay, events, {});
+
+    EXPECT_EQ(lastEvent(), ErrorDownload);
+    EXPECT_EQ(peer.connectionCount(), 2);
+    EXPECT_TRUE(oneWay->bytes == video.substr(0, 70'000));
+}
+
 TEST_F(RangedDownloadTest, AServerThatNeverAnswersIsAConnectionFailure)
 {
     context.settings()->startTimeout = std::chrono::milliseconds(200);
