@@ -87,6 +87,7 @@ enum class ContentReceivingResult : std::int32_t
     NotEnoughFreeDiskSpace = 11,
     NoAccess = 12,
     UnexpectedError = 13,
+    NetworkError = 14, ///< Some files failed because their host gave no answer; the next run fetches them.
 };
 
 /// The results of one run of a subscription. A source that took no part in it has none.
