@@ -54,7 +54,9 @@ public:
     /// Some walk has read the feed down to its end or to the from date.
     bool earliestMediaReached() const { return read(m_row.earliestMediaReached); }
     void setEarliestMediaReached(bool value) { write(m_row.earliestMediaReached, value); }
-    /// The last walk of the feed reached its end, and every post that it did not save is among the pending items.
+    /// The last walk of the feed reached its end, and every post that it did not save is among the pending items or
+    /// above the barrier floor.
+    std::optional<bool> fullyDownloaded() const { return read(m_row.fullyDownloaded); }
     void setFullyDownloaded(bool value) { writeAccountMark(m_row.fullyDownloaded, value); }
     /// The same for the liked and the favourite list.
     std::optional<bool> earliestLikedMediaReached() const { return read(m_row.earliestLikedMediaReached); }
@@ -62,10 +64,24 @@ public:
     std::optional<bool> earliestFavoritesMediaReached() const { return read(m_row.earliestFavoritesMediaReached); }
     void setEarliestFavoritesMediaReached(bool value) { write(m_row.earliestFavoritesMediaReached, value); }
 
-    /// The date below which the feed holds nothing that is missing: that of the newest downloaded post or of the
-    /// oldest pending one, whichever is older. Absent unless the feed is fully downloaded, and absent when a pending
-    /// post has no date.
+    /// The date below which the feed holds nothing that is missing. When it is fully downloaded: that of the newest
+    /// downloaded post, of the oldest pending one or the floor, whichever is oldest. When not: the floor or the oldest
+    /// pending post, and absent without a floor. Absent when a pending post has no date. Pending posts that walks have
+    /// missed `missedWalksLimit` times in a row do not count.
     std::optional<std::int64_t> barrierPostingDate() const;
+    /// A date down to which the next walk of the feed reads, whatever else it finds: the barrier that a walk cut short
+    /// was reading to, or the place of posts that failed before they became pending items. Stored in the attributes,
+    /// and written with the next `writeToDb`.
+    std::optional<std::int64_t> barrierFloor() const;
+    void setBarrierFloor(std::optional<std::int64_t> date);
+
+    /// Walks in a row that read past a pending feed post without meeting it, or met it without its media, before it
+    /// stops holding the barrier: the service no longer has that post. It stays pending, and comes if it reappears.
+    static constexpr int missedWalksLimit = 3;
+    /// The pending items of the feed, the avatar left out.
+    std::vector<DownloadableMediaItemPtr> pendingFeedItems() const;
+    /// Counts a walk that missed the item, or, with `met`, starts the count anew. Writes the item if that changes it.
+    static void noteWalkPast(const DownloadableMediaItemPtr& item, bool met);
 
     // The media items.
 
