@@ -325,11 +325,13 @@ void MediaStack::onLoadMedia(const corvane::dravelin::MediaItemPtr& media)
     if (state() != ReceivingState || !media)
         return;
     m_items.insertNew(takeInsertPosition(), media);
-    setUnwatchedCount(unwatchedCount() + 1);
-    if (media->mediaType() != corvane::dravelin::MediaType::Avatar)
+    // The badge counts what the summary counts: the posts, not the avatar.
+    if (media->mediaType() != corvane::dravelin::MediaType::Avatar) {
+        setUnwatchedCount(unwatchedCount() + 1);
         increaseUpdatedCount();
-    else
+    } else {
         emit profilePicChanged();
+    }
     emit mediaLoaded();
 }
 

@@ -66,7 +66,8 @@ TEST_F(MediaStackTest, anAccountIsReceivedWithItsSummaryAndUnwatchedItems)
     EXPECT_EQ(stack.state(), MediaStack::DoneState);
     EXPECT_EQ(stack.filterString(), "feed");
     EXPECT_EQ(stack.feedCount(), 1);
-    EXPECT_EQ(stack.unwatchedCount(), 2); // the post and the avatar
+    // The badge counts what the summary counts: the post, not the avatar.
+    EXPECT_EQ(stack.unwatchedCount(), 1);
     EXPECT_FALSE(stack.profilePic().isEmpty());
     stack.resetUnwatchedCount();
     EXPECT_EQ(stack.unwatchedCount(), 0);
@@ -77,6 +78,27 @@ TEST_F(MediaStackTest, anAccountIsReceivedWithItsSummaryAndUnwatchedItems)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_THAT(file.readAll().toStdString(), testing::HasSubstr(",\"a \"\"quoted\"\" clip\","));
     EXPECT_FALSE(stack.exportStackMedia(QDir::homePath() + "/no/such/folder/ana.csv"));
+}
+
+TEST_F(MediaStackTest, theNewBadgeAndTheSummaryCountTheSamePostsAfterAFailingOneAndARestart)
+{
+    m_site.change([](site::World& world) {
+        site::Posts& posts = world.accounts[0].posts;
+        posts = site::makePosts("ana", 3, 7002);
+        posts[1].videoFails = true;
+    });
+    start();
+    const MediaStack& stack = added("ana", Dravelin::StackTypeEnum::User);
+    EXPECT_EQ(stack.feedCount(), 2);
+    EXPECT_EQ(stack.unwatchedCount(), 2);
+
+    m_main.reset();
+    start();
+    const auto* restored =
+        static_cast<MediaStack*>(MediaStackListViewModel::stackAt(m_main->stackListViewModel()->listFilter(), 0));
+    ASSERT_TRUE(restored);
+    EXPECT_EQ(restored->feedCount(), 2);
+    EXPECT_EQ(restored->unwatchedCount(), 2);
 }
 
 TEST_F(MediaStackTest, aClipThatNoProgramOnTheDesktopOpensIsSaidSo)
