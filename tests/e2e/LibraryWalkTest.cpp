@@ -355,6 +355,29 @@ TEST_F(LibraryWalk, anAccountWhoseFeedComesRoundIsSavedOnceItsWalkEndsAndTheNext
     shoot("endless-feed-saved");
 }
 
+TEST_F(LibraryWalk, aStackWhoseSettingsCannotBeReadSaysSoAndWaitsUntilTheyAreSetAgain)
+{
+    startReady();
+    const std::size_t runs = reports(subscriptionFinished);
+    subscribe(m_alice.name);
+    ASSERT_TRUE(reported(subscriptionFinished, runs));
+    close();
+    sql("UPDATE SubscriptionsDownloadSettings SET subscriptionDatabaseId = x'0102'");
+    const std::string settingsRows = "SELECT hex(subscriptionDatabaseId) FROM SubscriptionsDownloadSettings";
+
+    start();
+    ASSERT_TRUE(coreLoaded());
+    m_site.forgetRequests();
+    // Neither the start nor Update All runs it, and its row stays as it was. Closing after a run had begun would ask
+    // whether to quit, and the window handles F5 before the close.
+    key("F5");
+    shoot("unreadable-settings");
+    close();
+    EXPECT_THAT(m_site.requests("/@alice"), IsEmpty());
+    EXPECT_EQ(reports(subscriptionFinished), 0);
+    EXPECT_EQ(sql(settingsRows), "0102\n");
+}
+
 TEST_F(LibraryWalk, exportedSubscriptionsComeBackAndFillInAFreshHome)
 {
     const fs::path exported = home() / "library.dvl";

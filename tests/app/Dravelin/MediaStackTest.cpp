@@ -1,6 +1,7 @@
 #include "MainFixture.h"
 
 #include <SubscriptionDownloader/stacks/MediaItem.h>
+#include <support/Process.h>
 
 #include <QSignalSpy>
 
@@ -99,6 +100,38 @@ TEST_F(MediaStackTest, theNewBadgeAndTheSummaryCountTheSamePostsAfterAFailingOne
     ASSERT_TRUE(restored);
     EXPECT_EQ(restored->feedCount(), 2);
     EXPECT_EQ(restored->unwatchedCount(), 2);
+}
+
+TEST_F(MediaStackTest, aStackWhoseSettingsCannotBeReadDoesNotRunUntilTheyAreSetAgain)
+{
+    start();
+    added("ana", Dravelin::StackTypeEnum::User);
+    m_main.reset();
+    const std::string library = QDir::homePath().toStdString() + "/Videos/Pelmora/data.sqlite";
+    support::run({"sqlite3", library, "UPDATE SubscriptionsDownloadSettings SET subscriptionDatabaseId = x'0102'"});
+
+    start();
+    auto* stack =
+        static_cast<MediaStack*>(MediaStackListViewModel::stackAt(m_main->stackListViewModel()->listFilter(), 0));
+    ASSERT_TRUE(stack);
+    EXPECT_EQ(stack->state(), MediaStack::ErrorState);
+    EXPECT_EQ(stack->error(), MediaStack::SettingsUnreadableError);
+    m_site.forgetRequests();
+    stack->update();
+    EXPECT_EQ(stack->state(), MediaStack::ErrorState);
+    EXPECT_THAT(m_site.requests("/@ana"), testing::IsEmpty());
+
+    Dravelin::ViewModel::SearchFilters& filters = *m_main->filtersViewModel();
+    filters.setDateFrom(QDate(2023, 11, 1));
+    stack->setSettingsAgain(&filters);
+    EXPECT_TRUE(support::waitUntil([&] { return stack->state() == MediaStack::DoneState; }));
+    EXPECT_EQ(stack->error(), MediaStack::NoError);
+    EXPECT_EQ(stack->filterString(), "feed \u2219 after 2023-11-01");
+    m_main.reset();
+    EXPECT_EQ(support::run({"sqlite3", library,
+                            "SELECT count(*), hex(subscriptionDatabaseId) != '0102' FROM "
+                            "SubscriptionsDownloadSettings"}),
+              "1|1\n");
 }
 
 TEST_F(MediaStackTest, aClipThatNoProgramOnTheDesktopOpensIsSaidSo)

@@ -313,6 +313,12 @@ bool ContentReceiver::needsDownload(const IndividualMediaItem& item)
     }
 
     const auto known = subscription().findMediaItem(mediaId);
+    if (!known && subscription().isHeldByUnusableRow(mediaId)) {
+        // Its row stays as it is, for a later version that may read it; a second row would stand beside it.
+        m_log.warning("needsDownload: '%1%' of '%2%' has a stored row that can't be read; it is not downloaded again",
+                      mediaId, subscription().name());
+        return false;
+    }
     if (!known || !known->isComplete())
         return true;
 

@@ -139,14 +139,31 @@ void SubscriptionImpl::setSettings(DownloadSettings settings)
 {
     {
         const std::lock_guard lock(m_mutex);
-        if (settings == m_settings)
+        if (m_settingsUnreadable) {
+            // The bounds of the earlier walks are not known.
+            withdrawWalkMarks();
+            m_settingsUnreadable = false;
+            m_settingsRow = Database::SettingsRow::ReplaceUnusable;
+        } else if (settings == m_settings) {
             return;
-        // The marks of earlier walks hold only within the bounds that those walks had.
-        if (settings.fromDate != m_settings.fromDate || settings.toDate != m_settings.toDate)
+        } else if (settings.fromDate != m_settings.fromDate || settings.toDate != m_settings.toDate) {
+            // The marks of earlier walks hold only within the bounds that those walks had.
             throw std::runtime_error("SubscriptionImpl::setSettings: fromDate and toDate must not be changed");
+        }
         m_settings = std::move(settings);
     }
-    writeToDb();
+    if (writeToDb())
+        write(m_settingsRow, Database::SettingsRow::Write);
+}
+
+void SubscriptionImpl::withdrawWalkMarks()
+{
+    m_row.earliestMediaReached = false;
+    m_row.earliestLikedMediaReached.reset();
+    m_row.earliestFavoritesMediaReached.reset();
+    if (m_row.type == SubscriptionType::User)
+        m_row.fullyDownloaded = false;
+    updateAttribute(barrierFloorKey, {});
 }
 
 void SubscriptionImpl::writeAccountMark(std::optional<bool>& mark, std::optional<bool> value)
@@ -258,6 +275,18 @@ bool SubscriptionImpl::hasPendingMedia() const
     return !m_pendingItems.empty();
 }
 
+void SubscriptionImpl::holdUnusableItem(const std::string& mediaId)
+{
+    const std::lock_guard lock(m_mutex);
+    m_heldItemIds.insert(mediaId);
+}
+
+bool SubscriptionImpl::isHeldByUnusableRow(const std::string& mediaId) const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_heldItemIds.contains(mediaId);
+}
+
 void SubscriptionImpl::updateMediaItem(const DownloadableMediaItemPtr& item, bool writeItem)
 {
     if (writeItem)
@@ -316,7 +345,8 @@ DatabaseId SubscriptionImpl::writeRows(Database& database, const std::optional<D
     DatabaseSubscriptionEntry entry = read(m_row);
     entry.databaseId = databaseId;
     entry.attributes = attributesJson();
-    return database.writeSubscription(std::move(entry), toDownloadSettingsEntry(settings()));
+    const Database::SettingsRow settingsRow = settingsUnreadable() ? Database::SettingsRow::Keep : read(m_settingsRow);
+    return database.writeSubscription(std::move(entry), toDownloadSettingsEntry(settings()), settingsRow);
 }
 
 } // namespace corvane::dravelin

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "database/Database.h"
 #include "media/DownloadableMediaItem.h"
 
 #include <corvane/downloader/Subscription.h>
 #include <corvane/downloader/SubscriptionInfo.h>
 
 #include <unordered_map>
+#include <unordered_set>
 
 namespace corvane::dravelin {
 
@@ -36,7 +38,12 @@ public:
     std::string serializedAttributes() const override { return attributesJson(); }
 
     DownloadSettings settings() const override { return read(m_settings); }
+    /// Settings that replace unreadable ones may have other dates. Then the marks of earlier walks, which hold within
+    /// the dates that those walks had, are withdrawn, and the stored row that could not be read gives way.
     void setSettings(DownloadSettings settings) override;
+    bool settingsUnreadable() const override { return read(m_settingsUnreadable); }
+    /// Its stored settings could not be read: until they are set again it does not run, and its row is not written.
+    void markSettingsUnreadable() { write(m_settingsUnreadable, true); }
 
     std::optional<std::int64_t> lastUpdateDate() const override { return read(m_row.lastUpdateDate); }
     void setLastUpdateDate(std::int64_t date) { write(m_row.lastUpdateDate, date); }
@@ -97,6 +104,10 @@ public:
     DownloadableMediaItemPtr findMediaItem(const std::string& mediaId) const;
     /// Whether some item is known but not complete.
     bool hasPendingMedia() const;
+    /// Notes an item whose stored row could not be read, so that its post is not filed again under another row.
+    void holdUnusableItem(const std::string& mediaId);
+    /// Whether a stored row that could not be read holds that item.
+    bool isHeldByUnusableRow(const std::string& mediaId) const;
 
     /// Files the item as complete or as pending. It is counted once, however often it comes.
     void updateMediaItem(const DownloadableMediaItemPtr& item, bool writeItem);
@@ -124,6 +135,8 @@ private:
     }
 
     void writeAccountMark(std::optional<bool>& mark, std::optional<bool> value);
+    /// Needs `m_mutex` held.
+    void withdrawWalkMarks();
     void requireConsistency() const;
     DatabaseId writeRows(Database& database, const std::optional<DatabaseId>& databaseId) const override;
 
@@ -139,6 +152,9 @@ private:
     ItemsById m_downloadedItems;
     ItemsById m_pendingItems;
     DownloadableMediaItemPtr m_avatar;
+    std::unordered_set<std::string> m_heldItemIds;
+    bool m_settingsUnreadable = false;
+    Database::SettingsRow m_settingsRow = Database::SettingsRow::Write;
     std::int64_t m_feedMediaCount = 0;
     std::int64_t m_likedMediaCount = 0;
     std::int64_t m_favoritesMediaCount = 0;
