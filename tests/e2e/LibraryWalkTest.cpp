@@ -374,6 +374,54 @@ TEST_F(LibraryWalk, aPostWhoseRecordCannotBeReadCostsOnlyItselfAndComesWithTheNe
     EXPECT_EQ(reports(subscriptionSucceeded), 1);
 }
 
+TEST_F(LibraryWalk, anAccountWhoseFeedComesRoundIsSavedOnceItsWalkEndsAndTheNextStackRuns)
+{
+    // After the last page the feed's cursor comes round to the start, and the site says on every page that more follow.
+    constexpr char feed[] = "/api/post/item_list/";
+    m_site.change([&](site::World& world) { world.endlessLists[feed] = site::EndlessList::CursorComesRound; });
+    startReady();
+    const std::size_t runs = reports(subscriptionFinished);
+    subscribe(m_alice.name);
+    ASSERT_TRUE(reported(subscriptionFinished, runs));
+    EXPECT_THAT(site::missingFiles(outputFolder(), m_alice.savedFiles()), IsEmpty());
+    EXPECT_EQ(videoCount(outputFolder() / m_alice.name), int(m_alice.posts.size()));
+    for (const site::Post& post : m_alice.posts)
+        EXPECT_EQ(m_site.requests(post.videoPath()).size(), 1u) << post.id;
+    const std::size_t listed = m_site.requests(feed).size();
+    EXPECT_LE(listed, 10u);
+
+    // The window still answers, and the next stack is fetched while the feed is asked for nothing more.
+    subscribe(m_cats.name);
+    EXPECT_TRUE(saved(site::savedFiles(m_cats.posts, "#cats")));
+    ASSERT_TRUE(reported(subscriptionFinished, runs + 1));
+    EXPECT_EQ(m_site.requests(feed).size(), listed);
+    EXPECT_EQ(reports(subscriptionSucceeded), 2);
+    shoot("endless-feed-saved");
+}
+
+TEST_F(LibraryWalk, aStackWhoseSettingsCannotBeReadSaysSoAndWaitsUntilTheyAreSetAgain)
+{
+    startReady();
+    const std::size_t runs = reports(subscriptionFinished);
+    subscribe(m_alice.name);
+    ASSERT_TRUE(reported(subscriptionFinished, runs));
+    close();
+    sql("UPDATE SubscriptionsDownloadSettings SET subscriptionDatabaseId = x'0102'");
+    const std::string settingsRows = "SELECT hex(subscriptionDatabaseId) FROM SubscriptionsDownloadSettings";
+
+    start();
+    ASSERT_TRUE(coreLoaded());
+    m_site.forgetRequests();
+    // Neither the start nor Update All runs it, and its row stays as it was. Closing after a run had begun would ask
+    // whether to quit, and the window handles F5 before the close.
+    key("F5");
+    shoot("unreadable-settings");
+    close();
+    EXPECT_THAT(m_site.requests("/@alice"), IsEmpty());
+    EXPECT_EQ(reports(subscriptionFinished), 0);
+    EXPECT_EQ(sql(settingsRows), "0102\n");
+}
+
 TEST_F(LibraryWalk, exportedSubscriptionsComeBackAndFillInAFreshHome)
 {
     const fs::path exported = home() / "library.dvl";

@@ -64,7 +64,8 @@ public:
     /// The same for a new subscription: only the type, the name and the id of `info` are used.
     virtual std::shared_ptr<Controller> subscribe(const SubscriptionInfo& info, DownloadSettings settings,
                                                   SubscriptionReceiverCallbacks callbacks) = 0;
-    /// Starts a run, which downloads what the subscription does not have yet.
+    /// Starts a run, which downloads what the subscription does not have yet. Throws `std::runtime_error` while its
+    /// `settingsUnreadable`.
     virtual std::shared_ptr<Controller> update(const SubscriptionPtr& subscription,
                                                SubscriptionReceiverCallbacks callbacks) = 0;
     /// Deletes the subscription's records, but no file. Stop its run first; there is no need to wait for the end.

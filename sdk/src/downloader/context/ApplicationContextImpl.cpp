@@ -263,8 +263,9 @@ void ApplicationContextImpl::loadDatabase(Library& library)
 
     MediaItemEntries items = database.loadMediaItems();
     library.singleMediaManager = std::make_shared<SingleMediaManager>(self, std::move(items[std::nullopt]));
-    library.subscriptionsManager = std::make_shared<SubscriptionsManager>(
-        self, database.loadSubscriptions(), database.loadDownloadSettings(), std::move(items));
+    library.subscriptionsManager =
+        std::make_shared<SubscriptionsManager>(self, database.loadSubscriptions(), database.loadDownloadSettings(),
+                                               std::move(items), database.loadUnusableRows());
     library.withoutWatermarkManager =
         std::make_shared<MediaWithoutWatermarkManager>(self, database.loadStorableMediaItems());
 }
@@ -302,6 +303,8 @@ std::shared_ptr<Controller> ApplicationContextImpl::update(const SubscriptionPtr
     const auto own =
         required(std::dynamic_pointer_cast<SubscriptionImpl>(subscription), "update: subscription is nullptr");
 
+    if (own->settingsUnreadable())
+        throw std::runtime_error("update: the settings of '" + own->name() + "' can't be read and must be set again");
     const auto receiver = SubscriptionReceiver::create(weak_from_this(), own, std::move(callbacks));
     // A removed subscription stays removed, and its run ends as a stopped one does.
     if (!own->isRemoved())

@@ -72,6 +72,12 @@ const Table storableMediaItems("StorableMediaItems",
                                {"databaseId", "mediaType", "sourceType", "recordingDate", "height", "width",
                                 "relativePath", "coverRelativePath", "attributes"});
 
+/// A key that the reader refuses, as it refuses every uuid that is not 16 bytes long.
+std::string unusableKey(const std::string& column)
+{
+    return "IFNULL(length(CAST(" + column + " AS BLOB)), 0) != 16";
+}
+
 DatabaseId newDatabaseId()
 {
     return boost::uuids::random_generator()();
@@ -269,6 +275,22 @@ DownloadSettingsEntries Database::loadDownloadSettings() const
     return entries;
 }
 
+UnusableRows Database::loadUnusableRows() const
+{
+    Lock lock(*m_connection);
+    UnusableRows rows;
+    const std::string settingsSql =
+        "SELECT count(*) FROM " + downloadSettings.name + " WHERE " + unusableKey("subscriptionDatabaseId");
+    rows.downloadSettings = m_connection->statement(lock, settingsSql)->reader(lock)->read<std::int64_t>(lock);
+
+    const std::string itemsSql = "SELECT subscriptionDatabaseId, id FROM " + mediaItems.name + " WHERE " +
+                                 unusableKey("databaseId") + " AND NOT " + unusableKey("subscriptionDatabaseId");
+    const auto reader = m_connection->statement(lock, itemsSql)->reader(lock);
+    for (auto& [subscription, id] : reader->readAll<std::tuple<DatabaseId, std::string>>(lock))
+        rows.mediaItems.emplace_back(subscription, std::move(id));
+    return rows;
+}
+
 std::vector<DatabaseSubscriptionEntry> Database::loadSubscriptions() const
 {
     return allRows<DatabaseSubscriptionEntry>(*m_connection, subscriptions);
@@ -290,12 +312,18 @@ DatabaseId Database::writeStorableMediaItem(DatabaseStorableMediaItemEntry entry
 }
 
 DatabaseId Database::writeSubscription(DatabaseSubscriptionEntry entry,
-                                       DatabaseSubscriptionsDownloadSettingsEntry settings)
+                                       DatabaseSubscriptionsDownloadSettingsEntry settings, SettingsRow settingsRow)
 {
     Lock lock(*m_connection);
     const auto transaction = m_connection->transaction(lock);
     settings.subscriptionDatabaseId = writeRow(*m_connection, subscriptions, entry);
-    execute(*m_connection, downloadSettings.upsert, settings);
+    if (settingsRow == SettingsRow::ReplaceUnusable) {
+        m_connection->execute(lock, "DELETE FROM " + downloadSettings.name + " WHERE rowid IN (SELECT rowid FROM " +
+                                        downloadSettings.name + " WHERE " + unusableKey("subscriptionDatabaseId") +
+                                        " LIMIT 1)");
+    }
+    if (settingsRow != SettingsRow::Keep)
+        execute(*m_connection, downloadSettings.upsert, settings);
     transaction->commit(lock);
     return settings.subscriptionDatabaseId;
 }

@@ -22,6 +22,8 @@ VitrelViews.MainLayout {
     readonly property var loginViewModel: viewModel ? viewModel.loginViewModel : null
     readonly property var listFilter: stackListViewModel ? stackListViewModel.listFilter : null
     property var detailsViewModel: null
+    // The stack whose unreadable settings are being set again.
+    property var settingsAgainStack: null
 
     readonly property bool loggedIn: !!loginViewModel && loginViewModel.state === Application.AuthState.LoggedInState
     readonly property bool readyForDownload: !!viewModel && viewModel.state === Application.MainViewModel.DoneState
@@ -435,6 +437,10 @@ VitrelViews.MainLayout {
                     onWatermarkDetailsRequested: root.screens.push(watermarkDetailsScreen)
                     onAccountTabRequested: root.showAccountTab()
                     onRemoveWatermarkRequested: (videos, source) => root.deleteWatermarkFromVideo(videos, source)
+                    onSettingsAgainRequested: stack => {
+                        root.settingsAgainStack = stack
+                        root.dialogLoader.showDialog(settingsAgainComponent)
+                    }
                 }
             }
         }
@@ -522,6 +528,22 @@ VitrelViews.MainLayout {
             onDownloadRequested: {
                 root.dialogLoader.closeDialog()
                 root.downloadCurrent()
+            }
+        }
+    }
+
+    // The options of a subscription whose stored ones could not be read, chosen again.
+    Component {
+        id: settingsAgainComponent
+
+        Views.AdvancedSubscribeSettings {
+            viewModel: root.viewModel
+            title: qsTr("Download Options of %1").arg(root.settingsAgainStack ? root.settingsAgainStack.title : "")
+            downloadAvailable: !!filters && filters.downloadAvailable
+            onDownloadRequested: {
+                root.dialogLoader.closeDialog()
+                if (root.settingsAgainStack)
+                    root.settingsAgainStack.setSettingsAgain(filters)
             }
         }
     }
