@@ -149,9 +149,16 @@ TEST_P(AStoredProxyThatCannotBeUsed, isKeptAsItIsAndNothingGoesAroundIt)
     key("ctrl+d");
     type(post.link());
     key("Return");
-    // The post is asked for, and the request goes nowhere.
-    const std::string refusal = "can't receive '" + post.link() + "' - corvane.http:9; the proxy cannot be used";
-    ASSERT_TRUE(support::waitUntil([&] { return m_program->output().find(refusal) != std::string::npos; }));
+    // The post is asked for, and the request goes nowhere. The log line gives the error's number, which is not ours
+    // to rely on, before its text.
+    const std::string asked = "can't receive '" + post.link() + "' - corvane.http:";
+    const auto refused = [&] {
+        const std::string output = m_program->output();
+        const std::size_t line = output.find(asked);
+        return line != std::string::npos &&
+               output.substr(line, output.find('\n', line) - line).ends_with("; the proxy cannot be used");
+    };
+    ASSERT_TRUE(support::waitUntil(refused));
     shoot(std::string("unusable-proxy-") + GetParam());
     close();
     EXPECT_EQ(server.requests().size(), 0u);
