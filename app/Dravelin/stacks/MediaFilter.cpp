@@ -1,5 +1,6 @@
 #include <Dravelin/stacks/MediaFilter.h>
 
+#include <Base/core/EnumValue.h>
 #include <Dravelin/stacks/MediaListModel.h>
 
 namespace Dravelin::ViewModel {
@@ -58,7 +59,10 @@ void MediaFilter::setSortOrder(Qt::SortOrder order, bool force)
 
 void MediaFilter::applySort()
 {
-    const auto storedMode = static_cast<MediaSortMode>(loadSortMode(m_sortMode));
+    // A stored value that names no mode or order, as a hand-edited file may hold, leaves the default.
+    const int loadedMode = loadSortMode(m_sortMode);
+    const auto storedMode =
+        Base::isDeclared<MediaSortMode>(loadedMode) ? static_cast<MediaSortMode>(loadedMode) : m_sortMode;
     if (storedMode != m_sortMode) {
         m_sortMode = storedMode;
         emit sortModeChanged();
@@ -66,7 +70,8 @@ void MediaFilter::applySort()
         saveSortMode();
     }
     const Qt::SortOrder oldOrder = sortOrder();
-    const auto storedOrder = static_cast<Qt::SortOrder>(loadSortOrder(Qt::DescendingOrder));
+    const int loadedOrder = loadSortOrder(Qt::DescendingOrder);
+    const auto storedOrder = loadedOrder == Qt::AscendingOrder ? Qt::AscendingOrder : Qt::DescendingOrder;
     sort(0, storedOrder);
     emit sortOrderChanged();
     if (storedOrder != oldOrder)
