@@ -231,22 +231,34 @@ void MediaStack::update(bool soft)
         return;
     if (!soft)
         clearStoppedByUser();
+    if (startRun())
+        emit updateTriggered();
+}
+
+void MediaStack::startFirstRun()
+{
+    startRun();
+}
+
+bool MediaStack::startRun()
+{
     if (!m_subscription || isRunning())
-        return;
+        return false;
     const ContextPtr context = m_context.lock();
     if (!context)
-        return;
+        return false;
     try {
         setController(context->update(m_subscription, makeCallbacks()));
     } catch (const std::exception& error) {
         // A core that is being shut down refuses; the run fails as any other would.
         Base::Log::warning("MediaStack", QString("Couldn't update %1: %2").arg(title(), error.what()));
-        return setOutcome(ErrorState, UnknownError);
+        setOutcome(ErrorState, UnknownError);
+        return false;
     }
-    emit updateTriggered();
     setState(ReceivingState);
     setError(NoError);
     setLimited(false);
+    return true;
 }
 
 void MediaStack::downloadNext()

@@ -72,6 +72,9 @@ public:
     void resetFilter() override;
     void resetUnwatchedCount() override;
     void update(bool soft = false) override;
+    /// Starts the first run of a stack that an import has stored: it is no update that the user or the schedule asked
+    /// for, and so announces none.
+    void startFirstRun();
     void downloadNext() override;
     void downloadAll() override;
     void remove(bool quiet = false) override;
@@ -99,6 +102,8 @@ protected:
     std::shared_ptr<SubscriptionDownloader::SerializingVisitor> createSerializingVisitor() const override;
 
 private:
+    /// False if no run could start.
+    bool startRun();
     MediaStack(int visualIndex, bool restored, const corvane::dravelin::SubscriptionInfo& info,
                const ContextPtr& context, QSharedPointer<Settings> settings);
 

@@ -254,12 +254,18 @@ void SubscriptionImpl::addToCount(MediaSourceType source, int amount)
         m_favoritesMediaCount += amount;
 }
 
-DatabaseId SubscriptionImpl::writeRows(Database& database, const std::optional<DatabaseId>& databaseId) const
+Database::SubscriptionRows SubscriptionImpl::rows(const std::optional<DatabaseId>& databaseId) const
 {
     DatabaseSubscriptionEntry entry = read(m_row);
     entry.databaseId = databaseId;
     entry.attributes = attributesJson();
-    return database.writeSubscription(std::move(entry), toDownloadSettingsEntry(settings()));
+    return {std::move(entry), toDownloadSettingsEntry(settings())};
+}
+
+DatabaseId SubscriptionImpl::writeRows(Database& database, const std::optional<DatabaseId>& databaseId) const
+{
+    auto [entry, settings] = rows(databaseId);
+    return database.writeSubscription(std::move(entry), std::move(settings));
 }
 
 } // namespace corvane::dravelin

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "database/Database.h"
 #include "media/DownloadableMediaItem.h"
 
 #include <corvane/downloader/Subscription.h>
@@ -24,6 +25,9 @@ public:
     static std::shared_ptr<SubscriptionImpl>
     fromDatabaseEntry(WeakContext context, DatabaseSubscriptionEntry entry,
                       const DatabaseSubscriptionsDownloadSettingsEntry& settings);
+
+    /// The rows that store the subscription's present state under `databaseId`, or under a new id if it has none.
+    Database::SubscriptionRows rows(const std::optional<DatabaseId>& databaseId) const;
 
     std::string name() const override { return m_row.name; }
     std::string id() const override { return m_row.id; }
