@@ -85,14 +85,6 @@ MediaStack::MediaStack(int visualIndex, bool restored, const corvane::dravelin::
     setState(ReceivingState);
 }
 
-MediaStack::MediaStack(const corvane::dravelin::SubscriptionInfo& info, int visualIndex, const ContextPtr& context,
-                       QSharedPointer<Settings> settings)
-    : MediaStack(visualIndex, /*restored=*/false, info, context, std::move(settings))
-{
-    m_pendingSettings = info.downloadSettings();
-    setController(context->subscribe(info, makeCallbacks()));
-}
-
 MediaStack::MediaStack(const corvane::dravelin::SubscriptionInfo& info, int visualIndex,
                        const corvane::dravelin::DownloadSettings& downloadSettings, const ContextPtr& context,
                        QSharedPointer<Settings> settings)

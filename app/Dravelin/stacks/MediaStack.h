@@ -36,9 +36,7 @@ public:
     /// How many items one part of a run receives before the stack waits for the user.
     static constexpr std::uint64_t depthPartSize = 1000;
 
-    /// These two subscribe, with the record's own settings or with the given ones, and throw if the core refuses.
-    MediaStack(const corvane::dravelin::SubscriptionInfo& info, int visualIndex, const ContextPtr& context,
-               QSharedPointer<Settings> settings);
+    /// Subscribes with the given settings, and throws if the core refuses.
     MediaStack(const corvane::dravelin::SubscriptionInfo& info, int visualIndex,
                const corvane::dravelin::DownloadSettings& downloadSettings, const ContextPtr& context,
                QSharedPointer<Settings> settings);

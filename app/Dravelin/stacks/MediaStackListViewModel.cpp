@@ -341,14 +341,13 @@ MediaStack* MediaStackListViewModel::findStack(const SubscriptionInfo& info,
                      QString::fromStdString(info.id));
 }
 
-template <typename... DownloadSettings>
-MediaStack* MediaStackListViewModel::prependStack(const SubscriptionInfo& info, const DownloadSettings&... settings)
+MediaStack* MediaStackListViewModel::prependStack(const SubscriptionInfo& info, const DownloadSettings& settings)
 {
     const auto context = m_settings->applicationContext().lock();
     if (!context)
         return nullptr;
     try {
-        auto stack = QSharedPointer<MediaStack>::create(info, nextVisualIndex(), settings..., context, m_settings);
+        auto stack = QSharedPointer<MediaStack>::create(info, nextVisualIndex(), settings, context, m_settings);
         stacks().prepend(stack);
         return stack.data();
     } catch (const std::exception& error) {

@@ -108,8 +108,8 @@ private:
                           const corvane::dravelin::DownloadSettings& downloadSettings, const QString& id = {}) const;
     MediaStack* findStack(const corvane::dravelin::SubscriptionInfo& info,
                           const corvane::dravelin::DownloadSettings& downloadSettings) const;
-    template <typename... DownloadSettings>
-    MediaStack* prependStack(const corvane::dravelin::SubscriptionInfo& info, const DownloadSettings&... settings);
+    MediaStack* prependStack(const corvane::dravelin::SubscriptionInfo& info,
+                             const corvane::dravelin::DownloadSettings& settings);
     void connectStack(MediaStack* stack);
     void revealStack(MediaStack* stack);
     bool isDue(const SubscriptionDownloader::ViewModel::MediaStack& stack) const;
