@@ -45,6 +45,8 @@ QString resultText(ContentReceivingResult result)
         return "failed | download directory creation error";
     case MediaDownloadingError:
         return "failed | subscription media downloading error";
+    case NetworkError:
+        return "failed | subscription media host unanswered";
     case NotEnoughFreeDiskSpace:
         return "failed | not enough free disk space error";
     case NoAccess:
@@ -429,6 +431,8 @@ void MediaStack::applyResult(const corvane::dravelin::SubscriptionReceivingResul
         return setOutcome(ErrorState, DownloadDirectoryCreationError);
     case Result::MediaDownloadingError:
         return setOutcome(ErrorState, PartiallyDownloadError);
+    case Result::NetworkError:
+        return setOutcome(ErrorState, NetworkError);
     case Result::NotEnoughFreeDiskSpace:
         return setOutcome(ErrorState, NotEnoughFreeDiskSpace);
     case Result::NoAccess:

@@ -4,6 +4,8 @@
 
 #include <QSignalSpy>
 
+#include <boost/algorithm/string/replace.hpp>
+
 namespace {
 
 using namespace test;
@@ -77,6 +79,22 @@ TEST_F(MediaStackTest, anAccountIsReceivedWithItsSummaryAndUnwatchedItems)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_THAT(file.readAll().toStdString(), testing::HasSubstr(",\"a \"\"quoted\"\" clip\","));
     EXPECT_FALSE(stack.exportStackMedia(QDir::homePath() + "/no/such/folder/ana.csv"));
+}
+
+TEST_F(MediaStackTest, aVideoHostThatGivesNoAnswerIsShownAsTheNetworkError)
+{
+    m_site.change(
+        [](site::World& world) { world.accounts.push_back({.name = "bea", .posts = site::makePosts("bea", 2)}); });
+    const std::string live = std::string("https://") + site::mediaHost + "/v/";
+    m_site.tamper([live](const site::Request& request, site::Response& response) {
+        if (request.path() == "/api/post/item_list/")
+            boost::replace_all(response.body, live, std::string("https://") + site::mediaHost + ":1/v/");
+    });
+    start();
+    MediaStack& stack = added("bea", Dravelin::StackTypeEnum::User);
+
+    EXPECT_EQ(stack.state(), MediaStack::ErrorState);
+    EXPECT_EQ(stack.error(), MediaStack::NetworkError);
 }
 
 TEST_F(MediaStackTest, aClipThatNoProgramOnTheDesktopOpensIsSaidSo)

@@ -1,22 +1,30 @@
 #include "database/Database.h"
 
 #include "database/DatabaseSchema.h"
+#include "database/LibraryFault.h"
 #include "database/UnusableRow.h"
 
 #include <corvane/sqlite/Metadata.h>
 #include <corvane/utils/MakeSharedHelper.h>
 
 #include <boost/algorithm/string/join.hpp>
+#include <boost/exception/diagnostic_information.hpp>
 #include <boost/uuid/random_generator.hpp>
+
+#include <filesystem>
 
 namespace corvane::dravelin {
 namespace {
 
+namespace fs = std::filesystem;
 using sqlite::Connection;
 using sqlite::Lock;
+using Fault = LibraryFault::Kind;
 
 constexpr char versionKey[] = "version";
 constexpr int noVersion = -1;
+constexpr char journalSuffix[] = "-wal";
+constexpr int noIntegrityLimit = -1;
 
 /// The statements that move one kind of entry, whose members are bound and read in the order of `columns`.
 struct Table
@@ -116,17 +124,104 @@ DatabaseId writeRow(Connection& connection, const Table& table, Entry& entry)
     return *entry.databaseId;
 }
 
-} // namespace
-
-std::shared_ptr<Database> Database::create(const std::string& path)
+int count(Connection& connection, Lock& lock, const std::string& query)
 {
-    return std::make_shared<MakeSharedHelper<Database>>(path);
+    return connection.statement(lock, query)->reader(lock)->read<int>(lock);
+}
+
+/// Throws unless the file, opened and not yet changed, holds a library or nothing at all. The first read takes the
+/// file's lock and replays a journal found beside it, in memory only.
+void checkContents(Connection& connection, Lock& lock, bool journalFound)
+{
+    const int tables = count(connection, lock, "SELECT count(*) FROM sqlite_master WHERE type = 'table'");
+    // Nothing in it, or only the empty version table: a library whose making was cut short.
+    if (tables == 0 || (tables == 1 && connection.has_table(lock, "meta") &&
+                        count(connection, lock, "SELECT count(*) FROM meta") == 0))
+        return;
+    if (!connection.has_table(lock, "meta") ||
+        count(connection, lock, "SELECT count(*) FROM meta WHERE name = 'version' AND value IS NOT NULL") == 0)
+        throw LibraryFault(Fault::NotALibrary, "the database has tables of its own and no library version");
+    // A journal that belongs to another file, or to an older state of this one, reads as damage.
+    std::string problems;
+    if (journalFound && !connection.quick_integrity_check(lock, problems, noIntegrityLimit))
+        throw LibraryFault(Fault::Damaged, "the database with its journal is damaged: " + problems);
+}
+
+/// Opens a file that exists, and checks what it is before anything may write to it. Only SQLite opens the file: closing
+/// any other descriptor of it would drop the locks that this process holds on it.
+std::shared_ptr<Connection> openExisting(const std::string& path, bool journalFound)
+{
+    std::error_code error;
+    if (!fs::is_regular_file(path, error))
+        throw LibraryFault(Fault::NotALibrary, "the database is no file");
+    if (fs::file_size(path, error) == 0)
+        throw LibraryFault(Fault::Damaged, "the database file is empty");
+
+    std::shared_ptr<Connection> connection = Connection::open(path, sqlite::ReadWrite | sqlite::NoMutex);
+    try {
+        Lock lock(*connection);
+        connection->setCheckpointOnClose(lock, false);
+        connection->execute(lock, "PRAGMA locking_mode = EXCLUSIVE");
+        checkContents(*connection, lock, journalFound);
+        connection->setCheckpointOnClose(lock, true);
+        return connection;
+    } catch (...) {
+        connection.reset();
+        // The read made an empty journal where there was none.
+        if (!journalFound && fs::file_size(path + journalSuffix, error) == 0)
+            fs::remove(path + journalSuffix, error);
+        throw;
+    }
 }
 
 // Every use of the connection holds its lock, so SQLite's own mutex would only add a lock and an unlock to each
 // column read: a fifth of the time that a large library takes to load.
-Database::Database(const std::string& path)
-    : m_connection(Connection::open(path, sqlite::ReadWrite | sqlite::Create | sqlite::NoMutex))
+std::shared_ptr<Connection> openLibraryFile(const std::string& path)
+{
+    std::error_code error;
+    const bool journalFound = fs::exists(fs::symlink_status(path + journalSuffix, error));
+    if (fs::exists(fs::symlink_status(path, error)))
+        return openExisting(path, journalFound);
+    // SQLite would replay it into the new file.
+    if (journalFound)
+        throw LibraryFault(Fault::Damaged, "the database's journal is there without the database");
+    return Connection::open(path, sqlite::ReadWrite | sqlite::Create | sqlite::NoMutex);
+}
+
+/// What the user can be told of a failure of SQLite; other failures are thrown as they are.
+std::optional<Fault> faultOf(const sqlite::sqlite_error& failure)
+{
+    using enum sqlite::ResultCode;
+    switch (sqlite::resultCode(failure)) {
+    case Busy:
+    case Locked:
+        return Fault::InUse;
+    case ReadOnly:
+    case Permission:
+    case CannotOpen:
+        return Fault::NotWritable;
+    case Corrupt:
+    case NotADatabase:
+        return Fault::Damaged;
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+std::shared_ptr<Database> Database::create(const std::string& path)
+{
+    try {
+        return std::make_shared<MakeSharedHelper<Database>>(path);
+    } catch (const sqlite::sqlite_error& failure) {
+        if (const std::optional<Fault> fault = faultOf(failure))
+            throw LibraryFault(*fault, boost::diagnostic_information(failure));
+        throw;
+    }
+}
+
+Database::Database(const std::string& path) : m_connection(openLibraryFile(path))
 {
     setPragmas();
     bringUpToDate();

@@ -28,7 +28,10 @@ public:
 class Database
 {
 public:
-    /// Opens the file, and creates it or brings it up to date as needed. A failure leaves it as it was.
+    /// Opens the file, and creates it or brings it up to date as needed. Only a missing file, or one with nothing in
+    /// it, becomes a new library; what else is there is checked before anything writes to it. Throws `LibraryFault`
+    /// for what the user can be told (in use, not writable, damaged, not a library), and
+    /// `DatabaseVersionDowngradingException`. A failure leaves the file, and any journal beside it, as they were.
     static std::shared_ptr<Database> create(const std::string& path);
 
     // Rows come in no particular order.

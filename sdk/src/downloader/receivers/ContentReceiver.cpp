@@ -212,6 +212,7 @@ void ContentReceiver::onMediaDownloaded(ApplicationContextImpl& context, Downloa
         m_notEnoughFreeSpace = true;
     } else if (!isStopped()) {
         ++m_statistics.downloadedWithErrors;
+        m_statistics.unanswered += result == DownloadResult::NetworkError ? 1 : 0;
     }
     downloadMediaPack(context);
 }
@@ -230,7 +231,7 @@ void ContentReceiver::onFinish(Result walkResult)
     if (isStopped())
         result = Result::Cancelled;
     else if (walkResult == Result::Succeeded && hasDownloadErrors())
-        result = Result::MediaDownloadingError;
+        result = failedForTheNetworkAlone() ? Result::NetworkError : Result::MediaDownloadingError;
 
     logStatistics(result);
     m_task.onResult(result);

@@ -74,6 +74,8 @@ private:
         std::uint64_t downloadedWithErrors = 0;
         /// Of those, the ones that left no pending item.
         std::uint64_t untracedFailures = 0;
+        /// Of those, the files whose host gave no answer.
+        std::uint64_t unanswered = 0;
         bool avatarIncluded = false;
     };
 
@@ -102,6 +104,11 @@ private:
     DownloadableMediaItemPtr createMediaItem(const IndividualMediaItem& item);
     void countFailedItem(bool leftPendingItem);
     void logStatistics(ContentReceivingResult result) const;
+    /// Every failed file met a host that gave no answer: the network, not the feed, is to blame.
+    bool failedForTheNetworkAlone() const
+    {
+        return hasDownloadErrors() && m_statistics.unanswered == m_statistics.downloadedWithErrors;
+    }
 
     Task m_task;
     const MediaSourceType m_sourceType;

@@ -581,10 +581,28 @@ VitrelViews.MainLayout {
 
     // ---- The connection badge.
 
+    readonly property var proxy: settingsViewModel ? settingsViewModel.proxySettings.proxy : null
+    readonly property string proxyProblem: {
+        switch (proxy ? proxy.issue : Application.ProxyViewModel.NoIssue) {
+        case Application.ProxyViewModel.InvalidPort:
+            return qsTr("The proxy's port is not a number from 1 to 65535. Nothing is sent until the proxy settings are corrected")
+        case Application.ProxyViewModel.ReadingPassword:
+            return qsTr("The proxy password is being read from the keyring. Nothing is sent until it comes")
+        case Application.ProxyViewModel.PasswordOutOfReach:
+            return qsTr("The keyring did not give the proxy password. Please enter it in the proxy settings")
+        case Application.ProxyViewModel.NoPassword:
+            return qsTr("The proxy has a login but no password. Please enter it in the proxy settings")
+        }
+        return ""
+    }
+
     bottomContent: VitrelViews.ConnectionLostBadge {
         objectName: "connectionLost"
-        visible: !Base.NetworkReachability.reachable && root.hasContent && !!root.viewModel && !root.viewModel.showOnboarding
+        // A proxy that cannot be used holds back every request, so it is told even before anything is saved.
+        visible: (proxyProblem !== "" || !Base.NetworkReachability.reachable && root.hasContent)
+                 && !!root.viewModel && !root.viewModel.showOnboarding
         proxyRefused: Base.NetworkReachability.proxyRefusedLogin
+        proxyProblem: root.proxyProblem
         onRetryRequested: Base.NetworkReachability.checkNow()
         onProxySettingsRequested: root.showProxyTab()
     }
@@ -638,6 +656,7 @@ VitrelViews.MainLayout {
         id: helpCenterAction
         text: qsTr("Help Center")
         shortcut: "F1"
+        enabled: !!root.viewModel && root.viewModel.helpCenterAvailable
         onTriggered: Qt.callLater(() => root.viewModel.showHelpCenter())
     }
 
@@ -841,12 +860,24 @@ VitrelViews.MainLayout {
 
         Vitrel.MenuItem { action: helpCenterAction }
         Vitrel.MenuSeparator {}
-        Vitrel.MenuItem { text: qsTr("Support"); onTriggered: Qt.callLater(() => root.supportAction.trigger()) }
+        Vitrel.MenuItem {
+            text: qsTr("Support")
+            enabled: root.supportAction.enabled
+            onTriggered: Qt.callLater(() => root.supportAction.trigger())
+        }
         Vitrel.MenuSeparator {}
         Vitrel.MenuItem { text: qsTr("Open Log Folder"); onTriggered: Qt.callLater(() => root.showLogDirAction.trigger()) }
         Vitrel.MenuSeparator {}
-        Vitrel.MenuItem { text: qsTr("Twitter"); onTriggered: Qt.callLater(() => root.viewModel.showTwitter()) }
-        Vitrel.MenuItem { text: qsTr("Reddit"); onTriggered: Qt.callLater(() => root.viewModel.showReddit()) }
+        Vitrel.MenuItem {
+            text: qsTr("Twitter")
+            enabled: !!root.viewModel && root.viewModel.twitterAvailable
+            onTriggered: Qt.callLater(() => root.viewModel.showTwitter())
+        }
+        Vitrel.MenuItem {
+            text: qsTr("Reddit")
+            enabled: !!root.viewModel && root.viewModel.redditAvailable
+            onTriggered: Qt.callLater(() => root.viewModel.showReddit())
+        }
         Vitrel.MenuItem {
             objectName: "aboutEntry"
             text: qsTr("About")
