@@ -1,5 +1,6 @@
 #include "ProgramTest.h"
 
+#include <support/Files.h>
 #include <support/SystemTray.h>
 #include <support/Wait.h>
 #include <support/qt/BusService.h>
@@ -67,6 +68,48 @@ TEST_F(ProgramTest, theWindowOpensAtOtherStartsEvenWithATray)
         ASSERT_TRUE(mainWindowShown()) << autoStarted;
         key("ctrl+q");
         EXPECT_EQ(m_program->wait(), 0) << autoStarted;
+    }
+}
+
+TEST_F(ProgramTest, aSettingsFileThatCannotBeReadIsNamedAtStartAndLeftAsItWas)
+{
+    namespace fs = std::filesystem;
+    const fs::path file = home() / ".config/pelmora/Pelmora.conf";
+    const std::string settings =
+        "[Settings]\nShowOnboardingScreen=false\noutputFolder=" + (home() / "Library").string();
+    const struct
+    {
+        const char* kind;
+        const char* reason;
+    } cases[] = {{"folder", "it is a folder, not a file"}, {"file of mode 000", "Permission denied"}};
+    for (const auto& [kind, reason] : cases) {
+        SCOPED_TRACE(kind);
+        fs::remove_all(file.parent_path());
+        const bool folder = std::string_view(kind) == "folder";
+        if (folder) {
+            support::writeFile(file / "notes.txt", settings);
+        } else {
+            support::writeFile(file, settings);
+            fs::permissions(file, fs::perms::none);
+        }
+        // The sandbox runs the program as root, whom a file's mode does not stop; without those capabilities it does.
+        m_program = std::make_unique<support::Process>(support::Command{
+            "setpriv", "--bounding-set=-dac_override,-dac_read_search", PELMORA_PROGRAM, "--log", "Feedback"});
+        ASSERT_TRUE(mainWindowShown()) << m_program->errors();
+        ASSERT_TRUE(dialogShown("^Pelmora$")) << "no message came";
+        shoot(std::string("unreadable-settings-") + (folder ? "folder" : "file"));
+        const std::string said = m_program->output() + m_program->errors();
+        EXPECT_THAT(said, testing::HasSubstr("The settings file " + file.string() + " cannot be read: " + reason));
+        key("Return");
+        close();
+
+        if (folder) {
+            EXPECT_EQ(support::listFiles(file), std::vector<std::string>{"notes.txt"});
+            EXPECT_EQ(support::readFile(file / "notes.txt"), settings);
+        } else {
+            EXPECT_EQ(fs::status(file).permissions(), fs::perms::none);
+            EXPECT_EQ(support::readFile(file), settings);
+        }
     }
 }
 

@@ -8,6 +8,7 @@
 #include <Dravelin/search/SuggestionsList.h>
 #include <Dravelin/settings/Settings.h>
 #include <Dravelin/stacks/MediaStackListViewModel.h>
+#include <Dravelin/stacks/StacksImport.h>
 #include <Feedback/advertisement/Advertisement.h>
 #include <Feedback/analytics/Analytics.h>
 #include <Feedback/links/Links.h>
@@ -118,21 +119,6 @@ std::optional<Main::State> stateAfterLoading(ApplicationContextLoadingResult res
     return std::nullopt;
 }
 
-int importExportResult(corvane::dravelin::ImportExportResult result)
-{
-    using enum corvane::dravelin::ImportExportResult;
-    switch (result) {
-    case Success:
-        return ImportExportStacksResultNamespace::Success;
-    case DeserializingError:
-    case SerializingError:
-        return ImportExportStacksResultNamespace::SerializingError;
-    case FileError:
-        return ImportExportStacksResultNamespace::FileOpeningError;
-    }
-    return ImportExportStacksResultNamespace::UnexpectedError;
-}
-
 /// A typed name is an account unless it is marked as a hashtag.
 QString withTypePrefix(const QString& query)
 {
@@ -189,6 +175,7 @@ Main::Main(std::shared_ptr<corvane::http::HttpConnectionSettings> connectionSett
       m_advertisingNotificationsManager(std::make_unique<AdvertisingNotificationsManager>(m_loginViewModel)),
       m_suggestionsViewModel(std::make_unique<SuggestionsList>()),
       m_stackListViewModel(std::make_unique<MediaStackListViewModel>(m_settingsViewModel, m_filtersViewModel)),
+      m_stacksImport(std::make_unique<StacksImport>(*m_stackListViewModel)),
       m_databaseNameInfix(databaseNameInfix)
 {
     connectChildren();
@@ -201,6 +188,7 @@ Main::~Main()
 {
     // No waiting here: the settings shut the core down, which ends even a stalled download at once.
     stopLoading();
+    m_stacksImport->abandon();
     m_stackListViewModel->clear();
     m_settingsViewModel->disconnect(this);
 }
@@ -410,6 +398,7 @@ void Main::checkLibraryInPlace()
         return;
     Base::Log::error("Main", "The output folder or its database has gone or been replaced: every run is stopped");
     m_libraryCheckTimer.stop();
+    m_stacksImport->abandon();
     m_stackListViewModel->stopAllStacks();
     setState(OutputFolderLost);
 }
@@ -420,6 +409,7 @@ void Main::backupAndReset()
         return;
     setState(BackupState);
     stopLoading();
+    m_stacksImport->abandon();
     m_stackListViewModel->stopAllStacks();
     m_stackListViewModel->clear();
     if (auto* center = Notification::Center::instance())
@@ -473,13 +463,10 @@ bool Main::redditAvailable()
 int Main::importStacks(const QString& path) const
 {
     const auto context = m_applicationContext.lock();
-    if (!context)
+    // Stacks can be listed only once the library has been read.
+    if (!context || loading() || !m_stacksImport->start(path, context))
         return ImportExportStacksResultNamespace::UnexpectedError;
-    corvane::dravelin::ImportedSubscriptions imported;
-    const corvane::dravelin::ImportExportResult result = context->importStacks(path.toStdString(), imported);
-    if (result != corvane::dravelin::ImportExportResult::Success)
-        return importExportResult(result);
-    return m_stackListViewModel->addImportedStacks(imported);
+    return ImportExportStacksResultNamespace::Success;
 }
 
 int Main::exportStacks(const QString& path) const
@@ -487,7 +474,7 @@ int Main::exportStacks(const QString& path) const
     const auto context = m_applicationContext.lock();
     if (!context)
         return ImportExportStacksResultNamespace::UnexpectedError;
-    return importExportResult(context->exportStacks(path.toStdString()));
+    return ImportExportStacksResultNamespace::fromCore(context->exportStacks(path.toStdString()));
 }
 
 void Main::runScheduledUpdate()
@@ -541,6 +528,7 @@ void Main::onSettingsOutputFolderResetRequested()
 {
     setState(ResetState);
     stopLoading();
+    m_stacksImport->abandon();
     m_stackListViewModel->stopStacks(/*soft=*/false);
     m_stackListViewModel->clear();
 }

@@ -26,6 +26,7 @@ class Login;
 class MediaStackListViewModel;
 class SearchFilters;
 class Settings;
+class StacksImport;
 class SuggestionsList;
 
 /// The root of the download window: it owns the child view models that the views reach through it, loads the core
@@ -39,6 +40,7 @@ class Main : public AppUtils::Qml::MainViewModelWithDefaultAppDb
     Q_MOC_INCLUDE("Dravelin/search/SuggestionsList.h")
     Q_MOC_INCLUDE("Dravelin/settings/Settings.h")
     Q_MOC_INCLUDE("Dravelin/stacks/MediaStackListViewModel.h")
+    Q_MOC_INCLUDE("Dravelin/stacks/StacksImport.h")
     Q_MOC_INCLUDE("QQuickImageProvider")
     Q_PROPERTY(AppUtils::Qml::AdReceiver* adReceiver READ adReceiver CONSTANT)
     Q_PROPERTY(QQuickImageProvider* bannerProvider READ bannerProvider CONSTANT)
@@ -46,6 +48,7 @@ class Main : public AppUtils::Qml::MainViewModelWithDefaultAppDb
     Q_PROPERTY(Dravelin::ViewModel::Login* loginViewModel READ loginViewModel CONSTANT)
     Q_PROPERTY(Dravelin::ViewModel::MediaStackListViewModel* stackListViewModel READ stackListViewModel CONSTANT)
     Q_PROPERTY(Dravelin::ViewModel::SearchFilters* filtersViewModel READ filtersViewModel CONSTANT)
+    Q_PROPERTY(Dravelin::ViewModel::StacksImport* stacksImport READ stacksImport CONSTANT)
     Q_PROPERTY(Dravelin::ViewModel::SuggestionsList* suggestionsViewModel READ suggestionsViewModel CONSTANT)
     Q_PROPERTY(bool showOnboarding READ showOnboarding WRITE setShowOnboarding NOTIFY showOnboardingChanged)
     Q_PROPERTY(bool loading READ loading NOTIFY stateChanged)
@@ -114,6 +117,7 @@ public:
     MediaStackListViewModel* stackListViewModel() const { return m_stackListViewModel.get(); }
     SearchFilters* filtersViewModel() const { return m_filtersViewModel.data(); }
     SuggestionsList* suggestionsViewModel() const { return m_suggestionsViewModel.get(); }
+    StacksImport* stacksImport() const { return m_stacksImport.get(); }
 
     /// Started at log-in with the tray icon on, the window waits in the tray.
     bool startsHidden() const override;
@@ -163,8 +167,11 @@ public:
     static bool helpCenterAvailable();
     static bool twitterAvailable();
     static bool redditAvailable();
-    /// An `ImportExportStacksResultNamespace::ImportExportStacksResult`.
+    /// Begins importing a file of stacks, which `stacksImport` then tells of until its end: an
+    /// `ImportExportStacksResultNamespace::ImportExportStacksResult`, `Success` once it has begun and
+    /// `UnexpectedError` without a core or while another import runs.
     Q_INVOKABLE int importStacks(const QString& path) const;
+    /// An `ImportExportStacksResultNamespace::ImportExportStacksResult`.
     Q_INVOKABLE int exportStacks(const QString& path) const;
 
 signals:
@@ -222,6 +229,7 @@ private:
     std::unique_ptr<AdvertisingNotificationsManager> m_advertisingNotificationsManager;
     std::unique_ptr<SuggestionsList> m_suggestionsViewModel;
     std::unique_ptr<MediaStackListViewModel> m_stackListViewModel;
+    std::unique_ptr<StacksImport> m_stacksImport;
     State m_state = InitState;
     QTimer m_updateTimer;
     QTimer m_datesRefreshTimer;

@@ -226,7 +226,8 @@ Settings::Restorer::Restorer(QSettings& settings, Settings& viewModel)
     const bool completed = settings.value(completedNotificationsKey, true).toBool();
     const bool errors = settings.value(errorNotificationsKey, true).toBool();
     const QVariant storedPeriod = settings.value(autoUpdatePeriodKey);
-    const int typeIndex = settings.value(autoUpdateTypeIndexKey, defaultTypeIndex).toInt();
+    bool typeIndexIsNumber = false;
+    const int typeIndex = settings.value(autoUpdateTypeIndexKey, defaultTypeIndex).toInt(&typeIndexIsNumber);
 
     viewModel.releaseApplicationContext();
     // Only the default folder of a first start is made without asking.
@@ -242,8 +243,11 @@ Settings::Restorer::Restorer(QSettings& settings, Settings& viewModel)
 
     const bool legacyDisabled = storedPeriod.isValid() && storedPeriod.toInt() == legacyDisabledPeriod;
     const int period = legacyDisabled ? oneDayMs : storedPeriod.isValid() ? storedPeriod.toInt() : oneDayMs;
-    const int index = legacyDisabled ? positionOf(autoUpdateTypeValues, None, 0)
-                                     : (typeIndex >= 0 && typeIndex < int(autoUpdateTypeValues.size()) ? typeIndex : 0);
+    // A stored index that no entry has, or no number at all, gives the default: the first entry would turn the
+    // automatic update off.
+    const bool typeIndexValid = typeIndexIsNumber && typeIndex >= 0 && typeIndex < int(autoUpdateTypeValues.size());
+    const int index =
+        legacyDisabled ? positionOf(autoUpdateTypeValues, None, 0) : (typeIndexValid ? typeIndex : defaultTypeIndex);
     // Written explicitly: the list may stand at that entry already, and then announces nothing.
     types.setIndex(index);
     QSettings().setValue(autoUpdateTypeIndexKey, index);

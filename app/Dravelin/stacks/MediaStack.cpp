@@ -88,14 +88,6 @@ MediaStack::MediaStack(int visualIndex, bool restored, const corvane::dravelin::
     setState(ReceivingState);
 }
 
-MediaStack::MediaStack(const corvane::dravelin::SubscriptionInfo& info, int visualIndex, const ContextPtr& context,
-                       QSharedPointer<Settings> settings)
-    : MediaStack(visualIndex, /*restored=*/false, info, context, std::move(settings))
-{
-    m_pendingSettings = info.downloadSettings();
-    setController(context->subscribe(info, makeCallbacks()));
-}
-
 MediaStack::MediaStack(const corvane::dravelin::SubscriptionInfo& info, int visualIndex,
                        const corvane::dravelin::DownloadSettings& downloadSettings, const ContextPtr& context,
                        QSharedPointer<Settings> settings)
@@ -236,24 +228,38 @@ void MediaStack::update(bool soft)
         return;
     if (!soft)
         clearStoppedByUser();
+    if (startRun())
+        emit updateTriggered();
+}
+
+void MediaStack::startFirstRun()
+{
+    startRun();
+}
+
+bool MediaStack::startRun()
+{
     if (!m_subscription || isRunning())
-        return;
-    if (m_subscription->settingsUnreadable())
-        return setOutcome(ErrorState, SettingsUnreadableError);
+        return false;
+    if (m_subscription->settingsUnreadable()) {
+        setOutcome(ErrorState, SettingsUnreadableError);
+        return false;
+    }
     const ContextPtr context = m_context.lock();
     if (!context)
-        return;
+        return false;
     try {
         setController(context->update(m_subscription, makeCallbacks()));
     } catch (const std::exception& error) {
         // A core that is being shut down refuses; the run fails as any other would.
         Base::Log::warning("MediaStack", QString("Couldn't update %1: %2").arg(title(), error.what()));
-        return setOutcome(ErrorState, UnknownError);
+        setOutcome(ErrorState, UnknownError);
+        return false;
     }
-    emit updateTriggered();
     setState(ReceivingState);
     setError(NoError);
     setLimited(false);
+    return true;
 }
 
 void MediaStack::downloadNext()

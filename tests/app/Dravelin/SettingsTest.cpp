@@ -1,7 +1,9 @@
 #include "MainFixture.h"
 
+#include <AppUtils/settings/SettingsFile.h>
 #include <support/Files.h>
 #include <support/LibraryHolders.h>
+#include <support/OwnerPermissions.h>
 
 namespace {
 
@@ -47,7 +49,10 @@ TEST_F(SettingsTest, storedAutoUpdateChoicesAreRestored)
         {1, 86400000, Settings::Pinned},
         {{}, -1, Settings::None}, // "never" of older releases
         {2, -1, Settings::None},
-        {7, 3600000, Settings::None}, // no such entry: the first
+        // No such entry, or no number: the default, not the first entry, which would turn the update off.
+        {7, 86400000, Settings::All},
+        {-1, 86400000, Settings::All},
+        {"pinned", 86400000, Settings::All},
     };
     for (const auto& [typeIndex, period, expected] : cases) {
         SCOPED_TRACE(testing::Message() << typeIndex.toString().toStdString() << " " << period.toInt());
@@ -58,9 +63,56 @@ TEST_F(SettingsTest, storedAutoUpdateChoicesAreRestored)
             QSettings().remove("Settings/autoUpdateTypeIndex");
         start();
         EXPECT_EQ(settings().autoUpdateType(), expected);
+        EXPECT_EQ(QSettings().value("Settings/autoUpdateTypeIndex").toInt(), int(expected));
         EXPECT_EQ(QSettings().value("Settings/autoUpdatePeriod").toInt(), 86400000);
         m_main.reset();
     }
+}
+
+TEST_F(SettingsTest, storedChoicesThatNameNoEntryGiveTheirDefaults)
+{
+    QSettings stored;
+    stored.setValue("Settings/interactionIntensity", 9);
+    stored.setValue("Settings/StackListSortMode", 99);
+    stored.setValue("Settings/StackListSortOrder", 5);
+    stored.setValue("Settings/SingleMediaStackSortMode", 7);
+    stored.setValue("Settings/SingleMediaStackSortOrder", -3);
+    stored.setValue("Settings/MediaStackWithoutWatermarksSortOrder", 8);
+    stored.sync();
+    start();
+
+    EXPECT_EQ(settings().interactionIntensity(), Settings::Low);
+    const auto* stacks = m_main->stackListViewModel()->listFilter();
+    EXPECT_EQ(stacks->sortMode(), SubscriptionDownloader::StackSortModeNamespace::ByDateAdded);
+    EXPECT_EQ(stacks->sortOrder(), Qt::DescendingOrder);
+    const auto& single = m_main->stackListViewModel()->singleMediaStackViewModel()->mediaFilter();
+    EXPECT_EQ(single.sortMode(), Dravelin::MediaSortModeNamespace::ByPostingDate);
+    EXPECT_EQ(single.sortOrder(), Qt::DescendingOrder);
+    EXPECT_EQ(m_main->stackListViewModel()->stackWithoutWatermarkViewModel()->mediaList()->sortOrder(),
+              Qt::DescendingOrder);
+}
+
+TEST(SettingsFileTest, aFileThatCannotBeReadIsToldApartFromOneThatIsNotThereYet)
+{
+    const std::filesystem::path folder = support::makeTemporaryFolder();
+    support::writeFile(folder / "readable.conf", "[Settings]\noutputFolder=/media/videos\n");
+    std::filesystem::create_directory(folder / "folder.conf");
+    support::writeFile(folder / "locked.conf", "[Settings]\noutputFolder=/media/videos\n");
+    std::filesystem::permissions(folder / "locked.conf", std::filesystem::perms::none);
+    const support::OwnerPermissions asAUser;
+
+    const struct
+    {
+        const char* name;
+        QString problem;
+    } cases[] = {
+        {"missing.conf", ""},
+        {"readable.conf", ""},
+        {"folder.conf", "it is a folder, not a file"},
+        {"locked.conf", "Permission denied"},
+    };
+    for (const auto& [name, problem] : cases)
+        EXPECT_EQ(AppUtils::settingsFileProblem(QString::fromStdString((folder / name).string())), problem) << name;
 }
 
 TEST_F(SettingsTest, onlyADamagedLibraryThatThisProgramHoldsIsBackedUpAndTheUserLearnsWhere)

@@ -73,8 +73,17 @@ public:
     /// Takes effect at once, and may be called before `load`.
     virtual void setReceivingLimits(const ReceivingLimits& limits) = 0;
 
-    /// Reads an exported file without subscribing to anything. On failure `subscriptions` stays as it was.
-    virtual ImportExportResult importStacks(const std::string& path, ImportedSubscriptions& subscriptions) const = 0;
+    /// Reads an exported file without subscribing to anything. On failure `subscriptions` stays as it was; a value
+    /// far beyond any that the service gives fails the whole file, and `oversized` tells which and where.
+    /// Any thread may call it.
+    virtual ImportExportResult importStacks(const std::string& path, ImportedSubscriptions& subscriptions,
+                                            std::optional<OversizedValue>& oversized) const = 0;
+    /// Adds subscriptions made of `records` to the library, all in one transaction, and lists them in the same order.
+    /// Their runs do not start. Nothing is added when `proceed` stops it (the list is empty then) or when the
+    /// database refuses (it throws `std::runtime_error` then), and it throws before writing anything if a record is
+    /// not `isValid`. Any thread may call it; it blocks for as long as the writing takes.
+    virtual std::vector<SubscriptionPtr> addImported(const ImportedSubscriptions& records,
+                                                     const ImportProgress& proceed) = 0;
     /// On failure an existing file stays as it was.
     virtual ImportExportResult exportStacks(const std::string& path) const = 0;
 

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 // How the operations of the application context end. The numbers appear in logs and usage statistics.
 
@@ -35,6 +36,20 @@ enum class ImportExportResult : std::int32_t
     DeserializingError = 1,
     SerializingError = 2,
     FileError = 3, ///< The file cannot be opened or written.
+};
+
+/// A value of an exported file far beyond any that the service gives, for which the whole file is refused.
+struct OversizedValue
+{
+    /// Counted from 1.
+    std::size_t line = 0;
+    /// The key that holds the value: "name", "id" or "attributes".
+    std::string key;
+    /// In characters, or in bytes for "attributes".
+    std::size_t length = 0;
+    std::size_t limit = 0;
+
+    bool operator==(const OversizedValue&) const = default;
 };
 
 enum class AuthorisationResult : std::int32_t

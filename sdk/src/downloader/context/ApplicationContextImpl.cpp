@@ -332,10 +332,39 @@ void ApplicationContextImpl::setReceivingLimits(const ReceivingLimits& limits)
     m_receivingLimits = limits;
 }
 
-ImportExportResult ApplicationContextImpl::importStacks(const std::string& path,
-                                                        ImportedSubscriptions& subscriptions) const
+ImportExportResult ApplicationContextImpl::importStacks(const std::string& path, ImportedSubscriptions& subscriptions,
+                                                        std::optional<OversizedValue>& oversized) const
 {
-    return readStacksFile(path, subscriptions);
+    return readStacksFile(path, subscriptions, oversized);
+}
+
+std::vector<SubscriptionPtr> ApplicationContextImpl::addImported(const ImportedSubscriptions& records,
+                                                                 const ImportProgress& proceed)
+{
+    const auto manager = required(library().subscriptionsManager, "addImported: subscriptions manager is nullptr");
+    // Every record is made into a subscription before the first row is written: one that is refused stops it all.
+    std::vector<SubscriptionImplPtr> made;
+    std::vector<Database::SubscriptionRows> rows;
+    made.reserve(records.size());
+    rows.reserve(records.size());
+    for (const ImportedSubscription& record : records) {
+        made.push_back(SubscriptionImpl::createImported(weak_from_this(), record));
+        rows.push_back(made.back()->rows(std::nullopt));
+    }
+    const auto ids = database()->writeSubscriptions(std::move(rows), proceed);
+    if (!ids) {
+        m_log.info("addImported: stopped, nothing of %1% subscriptions added", records.size());
+        return {};
+    }
+    std::vector<SubscriptionPtr> added;
+    added.reserve(made.size());
+    for (std::size_t index = 0; index < made.size(); ++index) {
+        made[index]->adoptDatabaseId((*ids)[index]);
+        added.push_back(made[index]);
+    }
+    manager->add(added);
+    m_log.info("addImported: %1% subscriptions added", added.size());
+    return added;
 }
 
 ImportExportResult ApplicationContextImpl::exportStacks(const std::string& path) const

@@ -49,7 +49,10 @@ public:
                                        SubscriptionReceiverCallbacks callbacks) override;
     void remove(const SubscriptionPtr& subscription) override;
     void setReceivingLimits(const ReceivingLimits& limits) override;
-    ImportExportResult importStacks(const std::string& path, ImportedSubscriptions& subscriptions) const override;
+    ImportExportResult importStacks(const std::string& path, ImportedSubscriptions& subscriptions,
+                                    std::optional<OversizedValue>& oversized) const override;
+    std::vector<SubscriptionPtr> addImported(const ImportedSubscriptions& records,
+                                             const ImportProgress& proceed) override;
     ImportExportResult exportStacks(const std::string& path) const override;
 
     std::shared_ptr<Controller> getSingleMedia(std::string link, SingleMediaCallback onInfo,

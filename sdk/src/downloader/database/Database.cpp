@@ -328,6 +328,26 @@ DatabaseId Database::writeSubscription(DatabaseSubscriptionEntry entry,
     return settings.subscriptionDatabaseId;
 }
 
+std::optional<std::vector<DatabaseId>> Database::writeSubscriptions(std::vector<SubscriptionRows> rows,
+                                                                    const Proceed& proceed)
+{
+    Lock lock(*m_connection);
+    const auto transaction = m_connection->transaction(lock);
+    std::vector<DatabaseId> ids;
+    ids.reserve(rows.size());
+    for (auto& [entry, settings] : rows) {
+        // Released uncommitted, the transaction rolls back.
+        if (!proceed(ids.size()))
+            return std::nullopt;
+        entry.databaseId.reset();
+        settings.subscriptionDatabaseId = writeRow(*m_connection, subscriptions, entry);
+        execute(*m_connection, downloadSettings.insert, settings);
+        ids.push_back(settings.subscriptionDatabaseId);
+    }
+    transaction->commit(lock);
+    return ids;
+}
+
 void Database::removeSubscription(const DatabaseId& id)
 {
     Lock lock(*m_connection);

@@ -2,6 +2,7 @@
 
 #include "database/DatabaseEntries.h"
 
+#include <functional>
 #include <memory>
 
 namespace corvane::sqlite {
@@ -58,6 +59,15 @@ public:
     };
     DatabaseId writeSubscription(DatabaseSubscriptionEntry entry, DatabaseSubscriptionsDownloadSettingsEntry settings,
                                  SettingsRow settingsRow = SettingsRow::Write);
+
+    /// The rows of a subscription and of its download settings, as `writeSubscription` takes them.
+    using SubscriptionRows = std::pair<DatabaseSubscriptionEntry, DatabaseSubscriptionsDownloadSettingsEntry>;
+    /// Asked before each subscription with the number written so far; false stops the writing.
+    using Proceed = std::function<bool(std::size_t written)>;
+    /// Inserts the rows of new subscriptions in one transaction, and returns their ids in the same order. Nothing is
+    /// written when `proceed` stops it (it returns nothing then) or when SQLite refuses a row (it throws then).
+    std::optional<std::vector<DatabaseId>> writeSubscriptions(std::vector<SubscriptionRows> rows,
+                                                              const Proceed& proceed);
 
     /// Removes its settings and its media items too.
     void removeSubscription(const DatabaseId& id);

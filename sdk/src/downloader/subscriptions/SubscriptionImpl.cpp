@@ -340,13 +340,19 @@ void SubscriptionImpl::addToCount(MediaSourceType source, int amount)
         m_favoritesMediaCount += amount;
 }
 
-DatabaseId SubscriptionImpl::writeRows(Database& database, const std::optional<DatabaseId>& databaseId) const
+Database::SubscriptionRows SubscriptionImpl::rows(const std::optional<DatabaseId>& databaseId) const
 {
     DatabaseSubscriptionEntry entry = read(m_row);
     entry.databaseId = databaseId;
     entry.attributes = attributesJson();
+    return {std::move(entry), toDownloadSettingsEntry(settings())};
+}
+
+DatabaseId SubscriptionImpl::writeRows(Database& database, const std::optional<DatabaseId>& databaseId) const
+{
+    auto [entry, settings] = rows(databaseId);
     const Database::SettingsRow settingsRow = settingsUnreadable() ? Database::SettingsRow::Keep : read(m_settingsRow);
-    return database.writeSubscription(std::move(entry), toDownloadSettingsEntry(settings()), settingsRow);
+    return database.writeSubscription(std::move(entry), std::move(settings), settingsRow);
 }
 
 } // namespace corvane::dravelin

@@ -27,6 +27,9 @@ public:
     fromDatabaseEntry(WeakContext context, DatabaseSubscriptionEntry entry,
                       const DatabaseSubscriptionsDownloadSettingsEntry& settings);
 
+    /// The rows that store the subscription's present state under `databaseId`, or under a new id if it has none.
+    Database::SubscriptionRows rows(const std::optional<DatabaseId>& databaseId) const;
+
     std::string name() const override { return m_row.name; }
     std::string id() const override { return m_row.id; }
     SubscriptionType type() const override { return m_row.type; }

@@ -65,6 +65,12 @@ void SubscriptionsManager::update(const SubscriptionPtr& subscription)
         log("update", *subscription);
 }
 
+void SubscriptionsManager::add(const std::vector<SubscriptionPtr>& made)
+{
+    const std::lock_guard lock(m_mutex);
+    m_subscriptions.insert(m_subscriptions.end(), made.begin(), made.end());
+}
+
 bool SubscriptionsManager::remove(const SubscriptionPtr& subscription)
 {
     const std::lock_guard lock(m_mutex);

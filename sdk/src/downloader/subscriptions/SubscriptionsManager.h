@@ -26,6 +26,8 @@ public:
     std::vector<SubscriptionPtr> subscriptions() const;
     /// Appends the subscription unless it is listed.
     void update(const SubscriptionPtr& subscription);
+    /// Appends subscriptions that have just been made, and so cannot be listed yet, without looking for them.
+    void add(const std::vector<SubscriptionPtr>& made);
     /// False if it was not listed.
     bool remove(const SubscriptionPtr& subscription);
 

@@ -46,6 +46,15 @@ QtObject {
     function showTwitter() {}
     function showReddit() {}
     signal appDbLoadingFailed()
+    property QtObject stacksImport: QtObject {
+        property bool running: false
+        property int stage: 0
+        property int done: 0
+        property int total: 0
+        property bool cancellable: false
+        signal finished(int result, int added, string problem)
+        function cancel() {}
+    }
     function appDatabaseFailed() { return false }
 
     property QtObject suggestionsViewModel: QtObject {

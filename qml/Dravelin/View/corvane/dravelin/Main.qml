@@ -20,6 +20,7 @@ VitrelViews.MainLayout {
     readonly property var stackWithoutWatermarkViewModel: stackListViewModel ? stackListViewModel.stackWithoutWatermarkViewModel : null
     readonly property var settingsViewModel: viewModel ? viewModel.settingsViewModel : null
     readonly property var loginViewModel: viewModel ? viewModel.loginViewModel : null
+    readonly property var stacksImport: viewModel ? viewModel.stacksImport : null
     readonly property var listFilter: stackListViewModel ? stackListViewModel.listFilter : null
     property var detailsViewModel: null
     // The stack whose unreadable settings are being set again.
@@ -156,12 +157,21 @@ VitrelViews.MainLayout {
         const path = Mvvm.Dialog.showOpenDialog(true, exportFilter)[0] ?? ""
         if (path === "")
             return
+        importedPath = path
         const result = viewModel.importStacks(path)
-        if (result !== Application.ImportExportStacksResult.Success) {
-            const error = texts.importStacksErrorDescription(result, path)
-            MessageBox.show({ title: error.title, text: error.description, icon: "error",
-                              buttons: [{ text: qsTr("Close"), role: "reject" }] })
-        }
+        if (result !== Application.ImportExportStacksResult.Success)
+            importFinished(result, 0, "")
+    }
+
+    // The one place where an import ends, whether it never began or ran to its end.
+    property string importedPath
+    function importFinished(result, added, problem) {
+        if (result === Application.ImportExportStacksResult.Success
+                || result === Application.ImportExportStacksResult.Cancelled)
+            return
+        const error = texts.importStacksErrorDescription(result, importedPath)
+        MessageBox.show({ title: error.title, text: problem !== "" ? error.description + "\n\n" + problem : error.description,
+                          icon: "error", buttons: [{ text: qsTr("Close"), role: "reject" }] })
     }
 
     function exportStacks() {
@@ -241,6 +251,15 @@ VitrelViews.MainLayout {
     Connections {
         target: root.settingsViewModel
         function onShowAccountTabRequested() { root.showAccountTab() }
+    }
+    Connections {
+        target: root.stacksImport
+        function onFinished(result, added, problem) { root.importFinished(result, added, problem) }
+    }
+    Views.ImportProgress {
+        anchors { horizontalCenter: parent.horizontalCenter; bottom: parent.bottom; bottomMargin: 24 }
+        z: 200
+        stacksImport: root.stacksImport
     }
     Connections {
         target: root.stackListViewModel
@@ -618,7 +637,7 @@ VitrelViews.MainLayout {
         id: importAction
         text: qsTr("Import Subscriptions") + root.ellipsis
         shortcut: "Shift+Ctrl+O"
-        enabled: root.editActionsEnabled
+        enabled: root.editActionsEnabled && !(root.stacksImport && root.stacksImport.running)
         onTriggered: Qt.callLater(root.importStacks)
     }
     Controls.Action {
