@@ -3,13 +3,17 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <limits>
 #include <stdexcept>
+#include <string_view>
 
 namespace measure {
 
 namespace {
+
+bool g_quick = false;
 
 double statusMegabytes(const std::string& field)
 {
@@ -23,11 +27,36 @@ double statusMegabytes(const std::string& field)
 
 void printGoal(double figure, double goal)
 {
-    std::printf("  goal %g: %s\n", goal, figure <= goal ? "met" : "MISSED");
+    const char* verdict = figure <= goal ? "met" : "MISSED";
+    std::printf("  goal %g: %s\n", goal, quick() ? "not judged in a quick run" : verdict);
     std::fflush(stdout);
 }
 
 } // namespace
+
+void readArguments(int argc, char** argv)
+{
+    for (int index = 1; index < argc; ++index) {
+        if (std::string_view(argv[index]) != "--quick") {
+            std::fprintf(stderr, "Unknown argument \"%s\". The only one is --quick.\n", argv[index]);
+            std::exit(2);
+        }
+        g_quick = true;
+    }
+}
+
+bool quick()
+{
+    return g_quick;
+}
+
+std::string counted(long long count)
+{
+    std::string digits = std::to_string(count < 0 ? -count : count);
+    for (auto position = static_cast<std::ptrdiff_t>(digits.size()) - 3; position > 0; position -= 3)
+        digits.insert(static_cast<std::size_t>(position), ",");
+    return count < 0 ? "-" + digits : digits;
+}
 
 double seconds(const Work& work)
 {
@@ -49,7 +78,7 @@ Comparison compare(const Work& work, const Work& yardstick, int rounds, const Wo
 {
     constexpr double never = std::numeric_limits<double>::infinity();
     Comparison best{never, never};
-    for (int round = 0; round < rounds; ++round) {
+    for (int round = 0; round < (quick() ? 1 : rounds); ++round) {
         best.seconds = std::min(best.seconds, seconds(work));
         tidyUp();
         best.yardstickSeconds = std::min(best.yardstickSeconds, seconds(yardstick));

@@ -40,9 +40,10 @@ Path fourTimesAsLong(const Path& clip)
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
-    const Path clip = support::Clip{.width = 720, .height = 1280, .frames = 250}.render();
+    measure::readArguments(argc, argv);
+    const Path clip = support::Clip{.width = 720, .height = 1280, .frames = measure::sized(250, 25)}.render();
     const Path longClip = fourTimesAsLong(clip);
 
     const double shortMemory = measure::addedMegabytes([&] { removeWatermark(clip); });
@@ -50,5 +51,6 @@ int main()
     measure::printAmount("Memory for 40 s of video, against 10 s", longMemory / shortMemory, "times", 1.1);
 
     const auto times = measure::compare([&] { removeWatermark(clip); }, [&] { reencode(clip); });
-    measure::printRatio("Cleaning 10 s of 720x1280 video", times, "ffmpeg re-encoding it", 1.5);
+    measure::printRatio(measure::sized("Cleaning 10 s of 720x1280 video", "Cleaning 1 s of 720x1280 video"), times,
+                        "ffmpeg re-encoding it", 1.5);
 }

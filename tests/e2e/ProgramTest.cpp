@@ -175,8 +175,7 @@ void ProgramTest::shoot(const std::string& name)
 
 bool ProgramTest::coreLoaded()
 {
-    return support::waitUntil(
-        [&] { return m_program->output().find("ea=LoadFinish&el=succeeded") != std::string::npos; });
+    return support::waitUntil([&] { return m_program->output().find(libraryLoadedLine) != std::string::npos; });
 }
 
 std::string ProgramTest::settingsText() const

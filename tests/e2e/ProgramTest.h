@@ -12,6 +12,9 @@
 
 namespace e2e {
 
+/// What the program logs once its core has loaded the library, before the count of items and the time.
+inline constexpr char libraryLoadedLine[] = "[Library] The library is loaded: ";
+
 /// The home folder of the sandbox, where the program keeps its settings and library.
 std::filesystem::path home();
 
@@ -56,7 +59,8 @@ protected:
     /// With PELMORA_SCREENSHOTS set to a folder, saves the desktop's screen there as `name`.png.
     static void shoot(const std::string& name);
 
-    /// The usage event that the loaded core sends: the download commands are enabled from then on.
+    /// Waits for the line that the program logs once its core has loaded the library: the download commands are
+    /// enabled from then on.
     [[nodiscard]] bool coreLoaded();
 
     std::string settingsText() const;
