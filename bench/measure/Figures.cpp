@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -87,11 +88,38 @@ Comparison compare(const Work& work, const Work& yardstick, int rounds, const Wo
     return best;
 }
 
+Comparison compareRepeated(const Work& work, const Work& yardstick, int rounds,
+                           std::chrono::duration<double> shortestRound)
+{
+    // As many as the fastest of the yardstick's first runs needs, which also warm the caches and the allocator.
+    double fastest = std::numeric_limits<double>::infinity();
+    int repetitions = 0;
+    for (double spent = 0; spent < shortestRound.count() && !(quick() && repetitions > 0); ++repetitions) {
+        const double once = seconds(yardstick);
+        fastest = std::min(fastest, once);
+        spent += once;
+    }
+    repetitions = std::max(repetitions, static_cast<int>(std::ceil(shortestRound.count() / fastest)));
+    if (quick())
+        repetitions = 1;
+    const auto repeated = [repetitions](const Work& once) {
+        return [&once, repetitions] {
+            for (int repetition = 0; repetition < repetitions; ++repetition)
+                once();
+        };
+    };
+    Comparison best = compare(repeated(work), repeated(yardstick), rounds);
+    best.repetitions = repetitions;
+    return best;
+}
+
 void printRatio(const std::string& what, const Comparison& times, const std::string& yardstick, double goal)
 {
     const double ratio = times.seconds / times.yardstickSeconds;
-    std::printf("%-44s %7.2f x %s (%.3f s against %.3f s)", what.c_str(), ratio, yardstick.c_str(), times.seconds,
-                times.yardstickSeconds);
+    const std::string repeated =
+        times.repetitions > 1 ? ", " + counted(times.repetitions) + " runs of each in a round" : "";
+    std::printf("%-44s %7.2f x %s (%.3f s against %.3f s%s)", what.c_str(), ratio, yardstick.c_str(), times.seconds,
+                times.yardstickSeconds, repeated.c_str());
     printGoal(ratio, goal);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <string>
 
@@ -40,12 +41,19 @@ struct Comparison
     /// Of the best round of each.
     double seconds;
     double yardstickSeconds;
+    /// How often a round ran each of the two.
+    int repetitions = 1;
 };
 
 /// Runs the two in turns, `rounds` times, one round in a quick run, and takes the best time of each. `tidyUp`
 /// follows every run and is not timed.
 Comparison compare(
     const Work& work, const Work& yardstick, int rounds = 3, const Work& tidyUp = [] {});
+
+/// The same for work so short that one run of it says more of the clock and the moment than of the work: a round
+/// repeats each as often as the yardstick needs to take at least `shortestRound`.
+Comparison compareRepeated(const Work& work, const Work& yardstick, int rounds,
+                           std::chrono::duration<double> shortestRound);
 
 /// Prints one line: both times, their ratio, and the most that it should be.
 void printRatio(const std::string& what, const Comparison& times, const std::string& yardstick, double goal);

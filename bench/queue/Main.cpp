@@ -39,10 +39,11 @@ void fillAndDrain(int count)
 
 int main(int argc, char** argv)
 {
+    using namespace std::chrono_literals;
     measure::readArguments(argc, argv);
     const int large = measure::sized(20'000, 200);
     const int small = large / 10;
-    const auto times = measure::compare([&] { fillAndDrain(large); }, [&] { fillAndDrain(small); }, 20);
+    const auto times = measure::compareRepeated([&] { fillAndDrain(large); }, [&] { fillAndDrain(small); }, 5, 500ms);
     measure::printRatio("A queue of " + measure::counted(large) + " instant downloads", times,
-                        "one of " + measure::counted(small), 12);
+                        "one of " + measure::counted(small), 11);
 }
