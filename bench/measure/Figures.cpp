@@ -68,11 +68,20 @@ double seconds(const Work& work)
 
 double addedMegabytes(const Work& work)
 {
+    double before = 0;
+    const double peak = peakMegabytes([&] {
+        before = statusMegabytes("VmRSS:");
+        work();
+    });
+    return peak - before;
+}
+
+double peakMegabytes(const Work& work)
+{
     constexpr int resetPeak = 5;
     std::ofstream("/proc/self/clear_refs") << resetPeak;
-    const double before = statusMegabytes("VmRSS:");
     work();
-    return statusMegabytes("VmHWM:") - before;
+    return statusMegabytes("VmHWM:");
 }
 
 Comparison compare(const Work& work, const Work& yardstick, int rounds, const Work& tidyUp)

@@ -36,6 +36,9 @@ double seconds(const Work& work);
 /// By how many megabytes the process's resident memory grows at its peak during `work`.
 double addedMegabytes(const Work& work);
 
+/// The peak of the process's resident memory during `work`, in megabytes.
+double peakMegabytes(const Work& work);
+
 struct Comparison
 {
     /// Of the best round of each.
