@@ -167,8 +167,12 @@ TEST_F(ExecutionQueueTest, AStartedElementLeavesOnlyWhenItReports)
     expect({"a is Canceled", "a destroyed"});
 
     queue->stopExecutor(StopMode::DiscardPending);
-    push("f");
+    const auto held = std::make_shared<int>();
+    Queue::Description late = describe("f");
+    late.notifier = [held](auto) {};
+    queue->push(std::move(late));
     EXPECT_THAT(journal.takeAll(), testing::ElementsAre("b destroyed", "e destroyed"));
+    EXPECT_EQ(held.use_count(), 1) << "a stopped queue holds on to what it is given";
 }
 
 TEST_F(ExecutionQueueTest, ElementsPushedFromSeveralThreadsArriveOnceEachInItsThreadsOrder)

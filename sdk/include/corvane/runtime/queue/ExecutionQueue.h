@@ -89,6 +89,10 @@ public:
     /// Ends the queue's thread, then destroys every element without notifying its owner.
     void stopExecutor(StopMode mode)
     {
+        {
+            const std::lock_guard lock(m_arrivalsMutex);
+            m_arrivalsClosed = true;
+        }
         // Called on its own thread, the queue has to outlive its owner until the pending tasks have run.
         m_executor.stop(mode, [self = this->shared_from_this()] {
             self->m_index.clear();
@@ -168,6 +172,9 @@ private:
     void arrive(Id id, Description description)
     {
         const std::lock_guard lock(m_arrivalsMutex);
+        // A stopped queue would never take it in, nor let go of it: it goes with the argument, after the lock.
+        if (m_arrivalsClosed)
+            return;
         m_arrivals.push_back({id, std::move(description)});
         // Posted under the lock, so that what a caller posts about the element after `push` comes later.
         if (m_arrivals.size() == 1)
@@ -412,6 +419,7 @@ private:
     std::atomic<Id> m_lastElementId = 0;
     std::mutex m_arrivalsMutex;
     std::vector<std::pair<Id, Description>> m_arrivals;
+    bool m_arrivalsClosed = false;
     // These belong to the queue's thread. The counts by state spare a check the walk through the whole list. The
     // taken arrivals and the arrivals swap their storage back and forth.
     std::vector<std::pair<Id, Description>> m_taken;
