@@ -6,7 +6,10 @@
 
 #include <QDBusConnectionInterface>
 
+#include <chrono>
+#include <csignal>
 #include <fstream>
+#include <iostream>
 
 namespace {
 
@@ -36,6 +39,18 @@ TEST_F(ProgramTest, startedAtLogInWithTheTrayIconTheWindowWaitsInTheTrayUntilAsk
     support::Process second({PELMORA_PROGRAM});
     EXPECT_EQ(second.wait(), 0);
     ASSERT_TRUE(mainWindowShown());
+    key("ctrl+q");
+    EXPECT_EQ(m_program->wait(), 0);
+}
+
+TEST_F(ProgramTest, aTrayThatStartsAfterTheProgramTakesItsIcon)
+{
+    writeSettings(/*trayIcon=*/true);
+    launch({PELMORA_PROGRAM, "--autostart"});
+    // Without a tray the window opens, or the program could not be reached.
+    ASSERT_TRUE(mainWindowShown());
+    support::SystemTray tray;
+    EXPECT_TRUE(support::waitUntil([&] { return tray.dockRequests() > 0; })) << m_program->errors();
     key("ctrl+q");
     EXPECT_EQ(m_program->wait(), 0);
 }
@@ -75,6 +90,38 @@ TEST_F(ProgramTest, aSecondStartHandsItsArgumentsOverBeforeItReadsASecret)
     EXPECT_EQ(second.wait(), 0);
     const std::lock_guard lock(mutex);
     EXPECT_THAT(callers, testing::Not(testing::Contains(uint(second.id()))));
+}
+
+double secondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+TEST_F(ProgramTest, aProxyPasswordInAKeyringThatDoesNotAnswerHoldsUpNeitherTheWindowNorTheExit)
+{
+    support::Process keyring({"sh", "-c", "exec gnome-keyring-daemon -f --unlock -c secrets <<E\npassword\nE"});
+    const auto* bus = QDBusConnection::sessionBus().interface();
+    ASSERT_TRUE(support::waitUntil([&] { return bus->isServiceRegistered("org.freedesktop.secrets").value(); }));
+    e2e::skipOnboarding();
+    std::ofstream(home() / ".config/pelmora/Pelmora.conf", std::ios::app)
+        << "[Proxy]\nmigrationVersion=1\nproxyEnabled=true\nproxyHost=127.0.0.1\nproxyPort=3128\nproxyLogin=user\n";
+
+    keyring.signal(SIGSTOP);
+    const auto launched = std::chrono::steady_clock::now();
+    launch({PELMORA_PROGRAM});
+    ASSERT_TRUE(mainWindowShown());
+    const double toWindow = secondsSince(launched);
+    // The keyring gives up on a reader after this long; the window came before it, so nothing waited for it.
+    constexpr double keyringTimeout = 15;
+    EXPECT_LT(toWindow, keyringTimeout);
+
+    const auto quitting = std::chrono::steady_clock::now();
+    key("ctrl+q");
+    EXPECT_EQ(m_program->wait(), 0);
+    const double toExit = secondsSince(quitting);
+    EXPECT_LT(secondsSince(launched), keyringTimeout) << "the program waited for the keyring";
+    keyring.signal(SIGCONT);
+    std::cout << "to the window: " << toWindow << " s, from Ctrl+Q to exit: " << toExit << " s\n";
 }
 
 } // namespace

@@ -42,6 +42,12 @@ std::uint64_t libraryItemCount(const corvane::dravelin::ApplicationContext& cont
     return count;
 }
 
+bool hasLink(QString (Feedback::Links::*link)() const)
+{
+    const Feedback::Links* links = Feedback::Links::instance();
+    return links && !(links->*link)().isEmpty();
+}
+
 QString loadingLabel(ApplicationContextLoadingResult result)
 {
     using enum ApplicationContextLoadingResult;
@@ -60,6 +66,22 @@ QString loadingLabel(ApplicationContextLoadingResult result)
         return "failed | core init error";
     case SubscriptionReceiversModeratorCreationError:
         return "failed | subscription receivers moderator creation error";
+    case LibraryInUseError:
+        return "failed | library in use";
+    case DatabaseInUseError:
+        return "failed | database in use";
+    case OutputFolderNotWritableError:
+        return "failed | output folder not writable";
+    case OutputFolderNotAFolderError:
+        return "failed | output folder not a folder";
+    case DatabaseDamagedError:
+        return "failed | database damaged";
+    case NotALibraryError:
+        return "failed | not a library";
+    case OutputFolderMissingError:
+        return "failed | output folder missing";
+    case OutputFolderPathTooLongError:
+        return "failed | output folder too long";
     case SingleMediaReceiverCreationError:
     case WatermarkRemoverCreationError:
         break;
@@ -84,6 +106,22 @@ std::optional<Main::State> stateAfterLoading(ApplicationContextLoadingResult res
         return Main::DatabaseLoadingFailed;
     case CoreInitError:
         return Main::SettingsLoadFailed;
+    case LibraryInUseError:
+        return Main::LibraryInUse;
+    case DatabaseInUseError:
+        return Main::DatabaseInUse;
+    case OutputFolderNotWritableError:
+        return Main::OutputFolderNotWritable;
+    case OutputFolderNotAFolderError:
+        return Main::OutputFolderNotAFolder;
+    case DatabaseDamagedError:
+        return Main::DatabaseDamaged;
+    case NotALibraryError:
+        return Main::NotALibrary;
+    case OutputFolderMissingError:
+        return Main::OutputFolderMissing;
+    case OutputFolderPathTooLongError:
+        return Main::OutputFolderTooLong;
     case DatabaseAlreadyExists:
         break;
     }
@@ -166,6 +204,7 @@ Main::Main(std::shared_ptr<corvane::http::HttpConnectionSettings> connectionSett
     connectChildren();
     m_updateTimer.start(updateIntervalMs);
     m_datesRefreshTimer.start(datesRefreshIntervalMs);
+    m_libraryCheckTimer.setInterval(libraryCheckIntervalMs);
 }
 
 Main::~Main()
@@ -343,8 +382,52 @@ bool Main::parseSearchQuery(const QString& text)
     return m_storedSuggestion.has_value();
 }
 
+QString Main::outputFolder() const
+{
+    return m_settingsViewModel->outputFolder();
+}
+
+int Main::maxOutputFolderLength()
+{
+    return int(corvane::dravelin::ApplicationContext::maxOutputFolderLength());
+}
+
+bool Main::backupAllowed() const
+{
+    return m_state == DatabaseDamaged || m_state == DatabaseLoadingFailed;
+}
+
+void Main::forgetBackupFolder()
+{
+    m_backupFolder.clear();
+    emit backupFolderChanged();
+}
+
+void Main::retryLoading()
+{
+    m_settingsViewModel->reopenOutputFolder(/*makeMissing=*/false);
+}
+
+void Main::makeOutputFolder()
+{
+    m_settingsViewModel->reopenOutputFolder(/*makeMissing=*/true);
+}
+
+void Main::checkLibraryInPlace()
+{
+    const auto context = m_applicationContext.lock();
+    if (m_state != DoneState || !context || context->libraryInPlace())
+        return;
+    Base::Log::error("Main", "The output folder or its database has gone or been replaced: every run is stopped");
+    m_libraryCheckTimer.stop();
+    m_stackListViewModel->stopAllStacks();
+    setState(OutputFolderLost);
+}
+
 void Main::backupAndReset()
 {
+    if (!backupAllowed())
+        return;
     setState(BackupState);
     stopLoading();
     m_stackListViewModel->stopAllStacks();
@@ -356,6 +439,8 @@ void Main::backupAndReset()
         setState(BackupFailed);
         return;
     }
+    m_backupFolder = m_settingsViewModel->lastBackupFolder();
+    emit backupFolderChanged();
     m_settingsViewModel->disconnect(this);
     initialize();
 }
@@ -380,6 +465,21 @@ void Main::showReddit() const
     openLink(Feedback::Links::instance()->redditUrl());
 }
 
+bool Main::helpCenterAvailable()
+{
+    return hasLink(&Feedback::Links::howToUrl);
+}
+
+bool Main::twitterAvailable()
+{
+    return hasLink(&Feedback::Links::twitterUrl);
+}
+
+bool Main::redditAvailable()
+{
+    return hasLink(&Feedback::Links::redditUrl);
+}
+
 int Main::importStacks(const QString& path) const
 {
     const auto context = m_applicationContext.lock();
@@ -402,6 +502,9 @@ int Main::exportStacks(const QString& path) const
 
 void Main::runScheduledUpdate()
 {
+    // The stacks must not run before the core has the user's account: the login runs them once it has.
+    if (m_loginViewModel->restoring())
+        return;
     if (m_settingsViewModel->autoUpdateType() == Settings::None) {
         m_updateTimer.stop();
         return;
@@ -457,7 +560,9 @@ void Main::onStackDownloadCompleted()
     if (m_stackListViewModel->updatingStacksCount() == 0) {
         const int count = m_stackListViewModel->takeUpdatedCount();
         auto* center = Notification::Center::instance();
-        if (count > 0 && center && m_settingsViewModel->downloadCompletedNotificationsEnabled()) {
+        // Runs stopped because the library has left its place are no completed download.
+        if (count > 0 && center && m_state != OutputFolderLost &&
+            m_settingsViewModel->downloadCompletedNotificationsEnabled()) {
             Notification::NotificationData data;
             data.type = Notification::NotificationType::Done;
             data.title = tr("Download is complete");
@@ -506,6 +611,7 @@ void Main::onStackInserted(QSharedPointer<MediaStack> stack)
 void Main::connectChildren()
 {
     connect(&m_updateTimer, &QTimer::timeout, this, &Main::onUpdateTimerTimeout);
+    connect(&m_libraryCheckTimer, &QTimer::timeout, this, &Main::checkLibraryInPlace);
     connect(this, &Main::storedSuggestionChanged, this, &Main::downloadAvailableChanged);
     connect(this, &Main::searchQueryChanged, this, &Main::downloadAvailableChanged);
     connect(this, &Main::downloadAvailableChanged, this, &Main::advancedSettingsAvailableChanged);
@@ -526,7 +632,10 @@ void Main::connectChildren()
     connect(adverts, &AdvertisingNotificationsManager::myFavoritesAdvertTriggered, this, &Main::addMyFavorites);
     connect(adverts, &AdvertisingNotificationsManager::logInAdvertTriggered, m_settingsViewModel.data(),
             &Settings::showAccountTabRequested);
-    connect(m_loginViewModel.data(), &Login::accountRestored, this, &Main::loadContext);
+    connect(m_loginViewModel.data(), &Login::accountRestored, this, [this] {
+        if (m_state == DoneState)
+            runScheduledUpdate();
+    });
 }
 
 void Main::onStackUpdateTriggered()
@@ -559,8 +668,8 @@ void Main::restoreSettings()
 
 void Main::loadContext()
 {
-    // The stacks must not run before the core has the user's account; the login loads the core once it has.
-    if (m_showOnboarding || m_loginViewModel->restoring())
+    // The library loads at once; the account joins the core when the secret store answers.
+    if (m_showOnboarding)
         return;
     const auto context = m_applicationContext.lock();
     if (!context)
@@ -581,6 +690,7 @@ void Main::onLoadFinished(quint64 load, ApplicationContextLoadingResult result)
         logLoaded();
         emit loadFolderFinishedSuccess();
         setState(DoneState);
+        m_libraryCheckTimer.start();
         const auto advertisement = Feedback::Advertisement::instance();
         if (advertisement && !m_adReceiver.ad().valid && m_stackListViewModel->totalStacksCount() > 0)
             advertisement->retreive();
@@ -602,6 +712,7 @@ void Main::logLoaded() const
 
 void Main::stopLoading()
 {
+    m_libraryCheckTimer.stop();
     if (m_loadController)
         m_loadController->stop();
     m_loadController.reset();

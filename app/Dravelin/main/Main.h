@@ -54,6 +54,14 @@ class Main : public AppUtils::Qml::MainViewModelWithDefaultAppDb
     Q_PROPERTY(bool advancedSettingsAvailable READ advancedSettingsAvailable NOTIFY advancedSettingsAvailableChanged)
     Q_PROPERTY(State state READ state NOTIFY stateChanged)
     Q_PROPERTY(QString searchQuery READ searchQuery WRITE setSearchQuery NOTIFY searchQueryChanged)
+    Q_PROPERTY(QString outputFolder READ outputFolder NOTIFY stateChanged)
+    /// Where the last backup moved the old output folder; empty once told.
+    Q_PROPERTY(QString backupFolder READ backupFolder NOTIFY backupFolderChanged)
+    Q_PROPERTY(int maxOutputFolderLength READ maxOutputFolderLength CONSTANT)
+    /// Whether the Help menu's pages have an address: a build without the maker's domain has none.
+    Q_PROPERTY(bool helpCenterAvailable READ helpCenterAvailable CONSTANT)
+    Q_PROPERTY(bool twitterAvailable READ twitterAvailable CONSTANT)
+    Q_PROPERTY(bool redditAvailable READ redditAvailable CONSTANT)
 
 public:
     enum State
@@ -71,9 +79,21 @@ public:
         DatabaseLoadingFailed = 10,
         DatabaseInternalBackupFailed = 11,
         SettingsLoadFailed = 12,
+        // Why the library in the output folder cannot be used. Only a damaged one may be backed up and reset.
+        LibraryInUse = 13,  ///< by another running copy of the program
+        DatabaseInUse = 14, ///< by another program
+        OutputFolderNotWritable = 15,
+        OutputFolderNotAFolder = 16,
+        DatabaseDamaged = 17,
+        NotALibrary = 18,
+        OutputFolderMissing = 19, ///< where a library had been: maybe a drive that is not plugged in
+        OutputFolderLost = 20,    ///< gone, moved or replaced while in use; the runs have been stopped
+        OutputFolderTooLong = 21,
     };
     Q_ENUM(State)
 
+    /// How often a loaded library is checked for being still in its place.
+    static constexpr int libraryCheckIntervalMs = 1000;
     /// The automatic update looks for due stacks this often.
     static constexpr int updateIntervalMs = 5 * 60 * 1000;
     static constexpr int datesRefreshIntervalMs = 10 * 1000;
@@ -109,6 +129,9 @@ public:
     State state() const { return m_state; }
     QString searchQuery() const { return m_searchQuery; }
     void setSearchQuery(const QString& query);
+    QString outputFolder() const;
+    QString backupFolder() const { return m_backupFolder; }
+    static int maxOutputFolderLength();
 
     /// Whether `query` is something that can be downloaded: a name, a "#" hashtag or a link to a source or a post.
     Q_INVOKABLE bool validate(const QString& query) const;
@@ -123,18 +146,31 @@ public:
     Q_INVOKABLE void startDownload();
     /// The query field changed; `changedByUser` is false when a choice in the pop-up wrote it.
     Q_INVOKABLE void updateSearchQuery(const QString& updatedText, bool changedByUser);
-    /// Stops everything, moves the output folder aside and starts again with an empty one.
+    /// Stops everything, moves the output folder aside and starts again with an empty one. Only a damaged library
+    /// that this program holds is moved: in any other state, nothing happens.
     Q_INVOKABLE void backupAndReset();
+    /// Whether `backupAndReset` may move the folder now.
+    Q_INVOKABLE bool backupAllowed() const;
+    /// The backup has been told: `backupFolder` becomes empty.
+    Q_INVOKABLE void forgetBackupFolder();
+    /// Opens the library in the output folder again, after whatever kept it from loading has been mended.
+    Q_INVOKABLE void retryLoading();
+    /// Makes the missing output folder as a new, empty library, as the user has chosen.
+    Q_INVOKABLE void makeOutputFolder();
     Q_INVOKABLE void showSite() const;
     Q_INVOKABLE void showHelpCenter() const;
     Q_INVOKABLE void showTwitter() const;
     Q_INVOKABLE void showReddit() const;
+    static bool helpCenterAvailable();
+    static bool twitterAvailable();
+    static bool redditAvailable();
     /// An `ImportExportStacksResultNamespace::ImportExportStacksResult`.
     Q_INVOKABLE int importStacks(const QString& path) const;
     Q_INVOKABLE int exportStacks(const QString& path) const;
 
 signals:
     void stateChanged();
+    void backupFolderChanged();
     /// For the views and derived classes; this class never emits it.
     void messageReceived(const QString& message);
     void downloadAvailableChanged();
@@ -165,6 +201,8 @@ protected slots:
     virtual void onMediaLoaded() {}
     /// Counts the update for the notices that take turns.
     void onStackUpdateTriggered();
+    /// Stops everything if the library has left its place, so that nothing is saved beside it.
+    void checkLibraryInPlace();
 
 private:
     void connectChildren();
@@ -190,6 +228,8 @@ private:
     State m_state = InitState;
     QTimer m_updateTimer;
     QTimer m_datesRefreshTimer;
+    QTimer m_libraryCheckTimer;
+    QString m_backupFolder;
     bool m_autoUpdateRunning = false;
     /// True while a tick of the update timer found no stack updating.
     bool m_autoUpdateStarting = false;

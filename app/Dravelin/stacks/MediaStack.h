@@ -17,6 +17,7 @@ class Action;
 
 namespace Dravelin::ViewModel {
 
+class SearchFilters;
 class Settings;
 
 /// The stack of one account, hashtag or track: it starts the subscription's runs and follows them. It must be owned
@@ -75,6 +76,8 @@ public:
     void downloadNext() override;
     void downloadAll() override;
     void remove(bool quiet = false) override;
+    /// Replaces settings that could not be read with those that `filters` choose, and updates the stack.
+    Q_INVOKABLE void setSettingsAgain(Dravelin::ViewModel::SearchFilters* filters);
 
     /// Whether the subscription has that source.
     Q_INVOKABLE bool containLikedFilter() const;

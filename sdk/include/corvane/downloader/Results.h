@@ -18,6 +18,15 @@ enum class ApplicationContextLoadingResult : std::int32_t
     SubscriptionReceiversModeratorCreationError = 6,
     SingleMediaReceiverCreationError = 7,
     WatermarkRemoverCreationError = 8,
+    // Why the library in the output folder cannot be used; each leaves every file as it was.
+    LibraryInUseError = 9,   ///< Another copy of the program holds the folder.
+    DatabaseInUseError = 10, ///< Another program holds the database file.
+    OutputFolderNotWritableError = 11,
+    OutputFolderNotAFolderError = 12,
+    DatabaseDamagedError = 13,     ///< The only result after which the folder may be backed up and reset.
+    NotALibraryError = 14,         ///< The database file belongs to another program.
+    OutputFolderMissingError = 15, ///< Gone, and the settings forbid making it anew.
+    OutputFolderPathTooLongError = 16,
 };
 
 enum class ImportExportResult : std::int32_t
@@ -78,6 +87,7 @@ enum class ContentReceivingResult : std::int32_t
     NotEnoughFreeDiskSpace = 11,
     NoAccess = 12,
     UnexpectedError = 13,
+    NetworkError = 14, ///< Some files failed because their host gave no answer; the next run fetches them.
 };
 
 /// The results of one run of a subscription. A source that took no part in it has none.

@@ -22,6 +22,8 @@ VitrelViews.MainLayout {
     readonly property var loginViewModel: viewModel ? viewModel.loginViewModel : null
     readonly property var listFilter: stackListViewModel ? stackListViewModel.listFilter : null
     property var detailsViewModel: null
+    // The stack whose unreadable settings are being set again.
+    property var settingsAgainStack: null
 
     readonly property bool loggedIn: !!loginViewModel && loginViewModel.state === Application.AuthState.LoggedInState
     readonly property bool readyForDownload: !!viewModel && viewModel.state === Application.MainViewModel.DoneState
@@ -435,6 +437,10 @@ VitrelViews.MainLayout {
                     onWatermarkDetailsRequested: root.screens.push(watermarkDetailsScreen)
                     onAccountTabRequested: root.showAccountTab()
                     onRemoveWatermarkRequested: (videos, source) => root.deleteWatermarkFromVideo(videos, source)
+                    onSettingsAgainRequested: stack => {
+                        root.settingsAgainStack = stack
+                        root.dialogLoader.showDialog(settingsAgainComponent)
+                    }
                 }
             }
         }
@@ -526,6 +532,22 @@ VitrelViews.MainLayout {
         }
     }
 
+    // The options of a subscription whose stored ones could not be read, chosen again.
+    Component {
+        id: settingsAgainComponent
+
+        Views.AdvancedSubscribeSettings {
+            viewModel: root.viewModel
+            title: qsTr("Download Options of %1").arg(root.settingsAgainStack ? root.settingsAgainStack.title : "")
+            downloadAvailable: !!filters && filters.downloadAvailable
+            onDownloadRequested: {
+                root.dialogLoader.closeDialog()
+                if (root.settingsAgainStack)
+                    root.settingsAgainStack.setSettingsAgain(filters)
+            }
+        }
+    }
+
     Component {
         id: settingsComponent
 
@@ -562,10 +584,28 @@ VitrelViews.MainLayout {
 
     // ---- The connection badge.
 
+    readonly property var proxy: settingsViewModel ? settingsViewModel.proxySettings.proxy : null
+    readonly property string proxyProblem: {
+        switch (proxy ? proxy.issue : Application.ProxyViewModel.NoIssue) {
+        case Application.ProxyViewModel.InvalidPort:
+            return qsTr("The proxy's port is not a number from 1 to 65535. Nothing is sent until the proxy settings are corrected")
+        case Application.ProxyViewModel.ReadingPassword:
+            return qsTr("The proxy password is being read from the keyring. Nothing is sent until it comes")
+        case Application.ProxyViewModel.PasswordOutOfReach:
+            return qsTr("The keyring did not give the proxy password. Please enter it in the proxy settings")
+        case Application.ProxyViewModel.NoPassword:
+            return qsTr("The proxy has a login but no password. Please enter it in the proxy settings")
+        }
+        return ""
+    }
+
     bottomContent: VitrelViews.ConnectionLostBadge {
         objectName: "connectionLost"
-        visible: !Base.NetworkReachability.reachable && root.hasContent && !!root.viewModel && !root.viewModel.showOnboarding
+        // A proxy that cannot be used holds back every request, so it is told even before anything is saved.
+        visible: (proxyProblem !== "" || !Base.NetworkReachability.reachable && root.hasContent)
+                 && !!root.viewModel && !root.viewModel.showOnboarding
         proxyRefused: Base.NetworkReachability.proxyRefusedLogin
+        proxyProblem: root.proxyProblem
         onRetryRequested: Base.NetworkReachability.checkNow()
         onProxySettingsRequested: root.showProxyTab()
     }
@@ -619,6 +659,7 @@ VitrelViews.MainLayout {
         id: helpCenterAction
         text: qsTr("Help Center")
         shortcut: "F1"
+        enabled: !!root.viewModel && root.viewModel.helpCenterAvailable
         onTriggered: Qt.callLater(() => root.viewModel.showHelpCenter())
     }
 
@@ -822,12 +863,24 @@ VitrelViews.MainLayout {
 
         Vitrel.MenuItem { action: helpCenterAction }
         Vitrel.MenuSeparator {}
-        Vitrel.MenuItem { text: qsTr("Support"); onTriggered: Qt.callLater(() => root.supportAction.trigger()) }
+        Vitrel.MenuItem {
+            text: qsTr("Support")
+            enabled: root.supportAction.enabled
+            onTriggered: Qt.callLater(() => root.supportAction.trigger())
+        }
         Vitrel.MenuSeparator {}
         Vitrel.MenuItem { text: qsTr("Open Log Folder"); onTriggered: Qt.callLater(() => root.showLogDirAction.trigger()) }
         Vitrel.MenuSeparator {}
-        Vitrel.MenuItem { text: qsTr("Twitter"); onTriggered: Qt.callLater(() => root.viewModel.showTwitter()) }
-        Vitrel.MenuItem { text: qsTr("Reddit"); onTriggered: Qt.callLater(() => root.viewModel.showReddit()) }
+        Vitrel.MenuItem {
+            text: qsTr("Twitter")
+            enabled: !!root.viewModel && root.viewModel.twitterAvailable
+            onTriggered: Qt.callLater(() => root.viewModel.showTwitter())
+        }
+        Vitrel.MenuItem {
+            text: qsTr("Reddit")
+            enabled: !!root.viewModel && root.viewModel.redditAvailable
+            onTriggered: Qt.callLater(() => root.viewModel.showReddit())
+        }
         Vitrel.MenuItem {
             objectName: "aboutEntry"
             text: qsTr("About")

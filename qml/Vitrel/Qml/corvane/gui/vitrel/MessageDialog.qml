@@ -3,14 +3,19 @@ import corvane.gui 1.1 as Gui
 import corvane.gui.vitrel 1.0 as Vitrel
 import corvane.gui.vitrel.singletones 1.0
 
-// The application-wide message box. `showMessage` takes { title, text, buttons, icon, closable, priority }, each
+// The application-wide message box. `showMessage` takes { title, text, buttons, icon, closable, priority, quit }, each
 // button { text, role, action, keepOpen } with a role among "accept", "reject", "critical", "destructive" and
 // "info", and an icon among "question", "error", "warning" and "information". Return clicks the first accepting
 // button, Escape closes a closable box.
 Gui.MessageDialog {
     id: root
 
+    // What Ctrl+Q does while the message is up, when the message names it: a modal box keeps the window's own
+    // shortcuts from acting.
+    property var quitAction: null
+
     function showMessage(message) {
+        quitAction = message.quit ?? null
         title = message.title ?? ""
         text = message.text ?? ""
         iconSource = message.icon ? `qrc:/image/${message.icon}.svg` : ""
@@ -73,7 +78,8 @@ Gui.MessageDialog {
             property color iconColor
             property Component buttonRow
 
-            implicitWidth: 420
+            // Wide enough for a row of three or four buttons.
+            implicitWidth: Math.max(420, (buttons.item ? buttons.item.implicitWidth : 0) + 2 * Style.margin)
             implicitHeight: column.implicitHeight + 2 * Style.margin
             focus: true
 
@@ -88,6 +94,16 @@ Gui.MessageDialog {
             Connections {
                 target: root
                 function onOpenedChanged() { if (root.opened) Qt.callLater(content.focusDefault) }
+            }
+
+            Shortcut {
+                sequence: "Ctrl+Q"
+                enabled: root.opened && !!root.quitAction
+                onActivated: {
+                    const quit = root.quitAction
+                    root.closeDialog()
+                    quit()
+                }
             }
 
             Column {
