@@ -5,6 +5,7 @@
 #include <measure/Library.h>
 #include <support/Files.h>
 #include <support/Process.h>
+#include <support/ProgramLines.h>
 #include <support/site/StandInSite.h>
 
 #include <algorithm>
@@ -28,9 +29,6 @@ using namespace std::chrono_literals;
 
 constexpr int librarySubscriptions = 100;
 constexpr auto memorySampling = 200ms;
-
-/// What the program logs once its core has loaded the library.
-constexpr std::string_view loadedLine = "The library is loaded: ";
 
 /// The sizes and spans of a full run, and their small counterparts in a quick one.
 struct Sizes
@@ -62,7 +60,7 @@ Clock::time_point lineTime(std::string_view line)
 /// When the first frame was drawn after the core had loaded, if it has been.
 std::optional<Clock::time_point> firstFrameAfterLoad(const std::string& log)
 {
-    const std::size_t event = log.find(loadedLine);
+    const std::size_t event = log.find(support::libraryLoadedLine);
     if (event == std::string::npos)
         return {};
     const std::size_t eventLine = log.rfind('\n', event) + 1;

@@ -175,7 +175,8 @@ void ProgramTest::shoot(const std::string& name)
 
 bool ProgramTest::coreLoaded()
 {
-    return support::waitUntil([&] { return m_program->output().find(libraryLoadedLine) != std::string::npos; });
+    return support::waitUntil(
+        [&] { return m_program->output().find(support::libraryLoadedLine) != std::string::npos; });
 }
 
 std::string ProgramTest::settingsText() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <support/Process.h>
+#include <support/ProgramLines.h>
 
 #include <gmock/gmock.h>
 
@@ -11,9 +12,6 @@
 #include <vector>
 
 namespace e2e {
-
-/// What the program logs once its core has loaded the library, before the count of items and the time.
-inline constexpr char libraryLoadedLine[] = "[Library] The library is loaded: ";
 
 /// The home folder of the sandbox, where the program keeps its settings and library.
 std::filesystem::path home();
