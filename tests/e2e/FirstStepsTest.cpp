@@ -33,7 +33,7 @@ TEST_P(LeavingTheOnboarding, loadsTheCoreOnlyThenAndForGood)
     start();
     // Nothing loads while the onboarding is shown.
     EXPECT_FALSE(fs::exists(outputFolder() / "data.sqlite"));
-    EXPECT_EQ(m_program->output().find("ea=LoadFinish"), std::string::npos);
+    EXPECT_EQ(m_program->output().find(support::libraryLoadedLine), std::string::npos);
 
     for (const std::string& keys : GetParam().keys)
         key(keys);

@@ -33,6 +33,16 @@ constexpr char showOnboardingKey[] = "Settings/ShowOnboardingScreen";
 constexpr char stackOrderMigrationKey[] = "Settings/MediaStackFilterMigrationVersion";
 constexpr int stackOrderMigrationVersion = 1;
 
+/// Every complete item of the library: the subscriptions' with their avatars, the single posts and the copies
+/// without a watermark.
+std::uint64_t libraryItemCount(const corvane::dravelin::ApplicationContext& context)
+{
+    std::uint64_t count = context.singleMedias().size() + context.mediaWithoutWatermark().size();
+    for (const corvane::dravelin::SubscriptionPtr& subscription : context.subscriptions())
+        count += subscription->downloadedMediaCount();
+    return count;
+}
+
 bool hasLink(QString (Feedback::Links::*link)() const)
 {
     const Feedback::Links* links = Feedback::Links::instance();
@@ -654,6 +664,7 @@ void Main::loadContext()
         return;
     setState(LoadingState);
     const quint64 load = ++m_loadNumber;
+    m_loadClock.start();
     m_loadController = context->load(Base::Dispatch::executableInContextThread(
         this, [this, load](ApplicationContextLoadingResult result) { onLoadFinished(load, result); }));
 }
@@ -664,6 +675,7 @@ void Main::onLoadFinished(quint64 load, ApplicationContextLoadingResult result)
     if (load != m_loadNumber)
         return;
     if (result == ApplicationContextLoadingResult::Success) {
+        logLoaded();
         emit loadFolderFinishedSuccess();
         setState(DoneState);
         m_libraryCheckTimer.start();
@@ -675,6 +687,15 @@ void Main::onLoadFinished(quint64 load, ApplicationContextLoadingResult result)
     }
     runScheduledUpdate();
     Feedback::Analytics::addEvent("Database", "LoadFinish", loadingLabel(result));
+}
+
+void Main::logLoaded() const
+{
+    // Said on purpose, whatever else is logged: the benchmarks and the tests wait for this line.
+    if (const auto context = m_applicationContext.lock())
+        Base::Log::info("Library", QString("The library is loaded: %1 items in %2 ms")
+                                       .arg(libraryItemCount(*context))
+                                       .arg(m_loadClock.elapsed()));
 }
 
 void Main::stopLoading()

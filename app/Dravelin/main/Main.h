@@ -8,6 +8,7 @@
 #include <corvane/downloader/SubscriptionInfo.h>
 #include <corvane/runtime/Controller.h>
 
+#include <QElapsedTimer>
 #include <QTimer>
 
 #include <memory>
@@ -217,6 +218,8 @@ private:
     void loadContext();
     /// Only the answer of the latest load counts.
     void onLoadFinished(quint64 load, corvane::dravelin::ApplicationContextLoadingResult result);
+    /// The line "The library is loaded: N items in T ms", at info level.
+    void logLoaded() const;
     void stopLoading();
     bool parseSearchQuery(const QString& text);
     void addOwnStack(corvane::dravelin::MediaSourceType source, const QString& origin);
@@ -241,6 +244,7 @@ private:
     bool m_showOnboarding = true;
     std::shared_ptr<corvane::Controller> m_loadController;
     quint64 m_loadNumber = 0;
+    QElapsedTimer m_loadClock;
     std::optional<corvane::dravelin::SubscriptionInfo> m_storedSuggestion;
     QString m_searchQuery;
     const QString m_databaseNameInfix;

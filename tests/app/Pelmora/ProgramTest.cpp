@@ -2,6 +2,7 @@
 
 #include <support/Files.h>
 #include <support/HostsFile.h>
+#include <support/ProgramLines.h>
 #include <support/SilentResolver.h>
 
 #include <corvane/Addresses.h>
@@ -89,12 +90,11 @@ TEST(ProgramTest, withAResolverThatNeverAnswersNobodyIsAskedForTheMakersHostsAnd
 {
     const support::SilentResolver resolver;
     skipOnboarding();
-    // The usage events are logged then, though this build sends them nowhere.
-    support::Process program({PELMORA_PROGRAM, "--log", "Feedback"});
+    support::Process program({PELMORA_PROGRAM});
     const std::string window = findWindow();
-    // The usage event of the loaded core: the start-up has asked for everything that it fetches.
+    // Once the core has loaded, the start-up has asked for everything that it fetches.
     ASSERT_TRUE(support::waitUntil([&] {
-        return program.output().find("ea=LoadFinish&el=succeeded") != std::string::npos;
+        return program.output().find(support::libraryLoadedLine) != std::string::npos;
     })) << program.output()
         << program.errors() << testing::PrintToString(resolver.questions());
 
