@@ -1,4 +1,5 @@
 #include "ProgramTest.h"
+#include "WindowText.h"
 
 #include <support/Answer.h>
 #include <support/Files.h>
@@ -56,8 +57,13 @@ TEST_F(ServerFaultsWalk, aVideoThatRedirectsToItselfIsGivenUpSoonAndTheNextPostI
     paste(looping.link());
     ASSERT_TRUE(support::waitUntil([&] { return m_program->output().find(mediaFailed) != std::string::npos; }))
         << "the looping video was not given up";
-    // The user closes the window that tells of the failure, and pastes the next link.
+    // The failure may come while the link's window is still closing, before the window that tells of it is up: an
+    // Escape then would go to the screen beneath, and the next Return to the "Try Again" of that window.
+    ASSERT_TRUE(waitForWord(m_window, "Oops")) << "no window tells of the failure";
+    // The user closes it, and pastes the next link.
     key("Escape");
+    ASSERT_TRUE(waitForWordsGone(m_window, {"Oops", "Something", "wrong"}))
+        << "Escape did not close the window that tells of the failure";
     paste(next.link());
     EXPECT_TRUE(saved(next)) << "the post after the loop was not saved";
     // The first request and the twenty redirects that it was allowed, once: a redirect error is not retried.

@@ -6,6 +6,7 @@
 
 #include <QRect>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <sstream>
@@ -80,6 +81,16 @@ std::optional<Found> waitForWord(const std::string& window, const std::string& w
         return found.has_value();
     });
     return shown ? found : std::nullopt;
+}
+
+bool waitForWordsGone(const std::string& window, const std::vector<std::string>& words)
+{
+    return support::waitUntil([&] {
+        return std::ranges::none_of(windowWords(window), [&](const std::pair<std::string, Found>& shown) {
+            return std::ranges::any_of(
+                words, [&](const std::string& word) { return shown.first.find(word) != std::string::npos; });
+        });
+    });
 }
 
 } // namespace e2e

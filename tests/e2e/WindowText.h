@@ -26,4 +26,8 @@ std::vector<std::pair<std::string, Found>> windowWords(const std::string& window
 /// Waits until the window shows `word`, and gives where.
 std::optional<Found> waitForWord(const std::string& window, const std::string& word);
 
+/// Waits until the window shows none of `words`. Give several of what is to go, so that one misread word does not
+/// pass for all of it gone.
+[[nodiscard]] bool waitForWordsGone(const std::string& window, const std::vector<std::string>& words);
+
 } // namespace e2e
