@@ -202,7 +202,7 @@ TEST_F(ProgramTest, aVideoChosenForWatermarkRemovalIsCopiedUnderVideosWithoutWat
     key("Return");
     ASSERT_TRUE(dialogShown("hoose videos$")) << "no open dialog appeared";
     // The file name field has the focus.
-    support::run({"xdotool", "type", "--delay", "20", source.string()});
+    typeFileName(source);
     support::run({"xdotool", "key", "Return"});
 
     const fs::path folder = outputFolder() / "Videos without watermark";

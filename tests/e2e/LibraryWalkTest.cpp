@@ -433,21 +433,14 @@ TEST_F(LibraryWalk, exportedSubscriptionsComeBackAndFillInAFreshHome)
     // Closing while a run goes on would ask whether to quit.
     ASSERT_TRUE(reported(subscriptionFinished, 1));
 
-    key("shift+ctrl+s");
-    ASSERT_TRUE(dialogShown("^Pelmora$")) << "no save dialog appeared";
-    support::run({"xdotool", "type", "--delay", "20", exported.string()});
-    support::run({"xdotool", "key", "Return"});
-    ASSERT_TRUE(support::waitUntil([&] { return fs::exists(exported); }));
+    ASSERT_TRUE(chooseFile("shift+ctrl+s", "^Pelmora$", exported)) << "the subscriptions were not exported";
     close();
 
     // A fresh home: no settings, no application data, no library.
     for (const fs::path& folder : {home() / ".config", home() / ".local", home() / "Videos"})
         fs::remove_all(folder);
     startReady();
-    key("shift+ctrl+o");
-    ASSERT_TRUE(dialogShown("^Pelmora$")) << "no open dialog appeared";
-    support::run({"xdotool", "type", "--delay", "20", exported.string()});
-    support::run({"xdotool", "key", "Return"});
+    ASSERT_TRUE(chooseFile("shift+ctrl+o", "^Pelmora$", exported)) << "the subscriptions file was not opened";
 
     EXPECT_TRUE(saved(m_alice.savedFiles()));
     EXPECT_TRUE(saved(site::savedFiles(m_cats.posts, "#cats")));

@@ -31,6 +31,24 @@ std::string firstWindow(const std::string& pattern, const std::string& other = {
     return {};
 }
 
+/// How many of the program's windows are on the screen apart from `other`.
+std::size_t programWindows(pid_t program, const std::string& other)
+{
+    std::size_t count = 0;
+    try {
+        std::istringstream windows(
+            support::run({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(program), "--name", "."}));
+        for (std::string window; std::getline(windows, window);)
+            count += window != other;
+    } catch (const std::exception&) {
+    }
+    return count;
+}
+
+/// How often a file dialog is given its name before the test gives up, and how long a wait within one try lasts.
+constexpr int fileDialogAttempts = 3;
+constexpr std::chrono::seconds fileDialogPatience{10};
+
 /// The lines of the program's output in which a view reports a fault: a warning with the address of its file, a
 /// binding loop or a script error, also where the engine knows no file.
 std::vector<std::string> viewFaults(const std::string& output)
@@ -143,6 +161,40 @@ bool ProgramTest::dialogShown(const std::string& pattern)
         return false;
     support::activateWindow(dialog);
     return true;
+}
+
+void ProgramTest::typeFileName(const fs::path& path)
+{
+    // The dialog's completer lists the entries that begin with what is typed, and a key that comes while its list
+    // opens can be lost. /tmp holds the folders of every test that runs beside this one, so the path is given from
+    // the home folder, near which nothing else begins as its names do.
+    support::run({"xdotool", "type", "--delay", "20", "~/" + fs::relative(path, home()).string()});
+}
+
+bool ProgramTest::chooseFile(const std::string& shortcut, const std::string& title, const fs::path& path)
+{
+    // Should a key still be lost, the dialog warns that there is no such file or saves under another name, and the
+    // name is given again.
+    const auto dialogs = [&] { return programWindows(m_program->id(), m_window); };
+    for (int attempt = 0; attempt < fileDialogAttempts; ++attempt) {
+        key(shortcut);
+        if (!dialogShown(title))
+            return false;
+        typeFileName(path);
+        support::run({"xdotool", "key", "Return"});
+        // The dialog closes, or a warning opens above it.
+        if (!support::waitUntil([&] { return dialogs() != 1; }))
+            return false;
+        if (dialogs() == 0 && support::waitUntil([&] { return fs::exists(path); }, fileDialogPatience))
+            return true;
+        // The warning, which has the keyboard, then the dialog below it.
+        for (std::size_t open = dialogs(); open > 0; open = dialogs()) {
+            support::run({"xdotool", "key", "Escape"});
+            if (!support::waitUntil([&] { return dialogs() < open; }, fileDialogPatience))
+                return false;
+        }
+    }
+    return false;
 }
 
 bool ProgramTest::dialogGone(const std::string& pattern)

@@ -47,6 +47,13 @@ protected:
     /// Waits for a window other than the main one whose title matches `pattern`, and activates it.
     [[nodiscard]] bool dialogShown(const std::string& pattern);
 
+    /// Types `path`, which lies in this test's own folders, into the file dialog that has the keyboard.
+    static void typeFileName(const std::filesystem::path& path);
+    /// Opens the file dialog that `shortcut` opens, whose title matches `title`, types `path` (inside the home folder)
+    /// into it and accepts it; true once the dialog has closed and, where it saves, `path` is there.
+    [[nodiscard]] bool chooseFile(const std::string& shortcut, const std::string& title,
+                                  const std::filesystem::path& path);
+
     /// Waits until no window's title matches `pattern`.
     [[nodiscard]] bool dialogGone(const std::string& pattern);
     /// Whether the program's main window is the active one.
