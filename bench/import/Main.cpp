@@ -23,13 +23,14 @@
 
 namespace {
 
-constexpr int stackCount = 100'000;
+constexpr int fullStackCount = 100'000;
+constexpr int quickStackCount = 1'000;
 /// A timer that fires this often finds the thread busy for as long as it is late.
 constexpr int tickMs = 5;
 /// What a window that keeps answering may stall for at most.
 constexpr double stallGoalMs = 100;
 
-std::string stacksFile()
+std::string stacksFile(int stackCount)
 {
     std::string text = "{\"subscriptions\": [\n";
     for (int index = 0; index < stackCount; ++index)
@@ -67,6 +68,8 @@ private:
 
 int main(int argc, char** argv)
 {
+    measure::readArguments(argc, argv);
+    const int stackCount = measure::sized(fullStackCount, quickStackCount);
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication application(argc, argv);
     QCoreApplication::setOrganizationName("pelmora");
@@ -79,7 +82,7 @@ int main(int argc, char** argv)
     corvane::http::HttpApplicationContext http(pool.get_executor());
     const auto requests = corvane::http::HttpRequestsPool::create(http, 20);
     const QString path = QDir::homePath() + "/stacks.dvl";
-    support::writeFile(path.toStdString(), stacksFile());
+    support::writeFile(path.toStdString(), stacksFile(stackCount));
     {
         Dravelin::ViewModel::Main main(http.settings(), {.requestsPool = requests}, QString(), QString());
         main.initialize();
@@ -95,7 +98,7 @@ int main(int argc, char** argv)
             !support::waitUntil([&] { return ended; }, std::chrono::minutes(10)) ||
             main.stackListViewModel()->totalStacksCount() != stackCount)
             throw std::runtime_error("The import does not end with every stack listed");
-        measure::printAmount("Importing 100,000 stacks", clock.elapsed() / 1000.0, "s");
+        measure::printAmount("Importing " + measure::counted(stackCount) + " stacks", clock.elapsed() / 1000.0, "s");
         measure::printAmount("The longest stall of the window's thread meanwhile", double(stalls.longest()), "ms",
                              stallGoalMs);
     }
