@@ -39,6 +39,21 @@ protected:
             [&] { return m_program->output().find("ec=Search&ea=Finish&el=succeeded") != std::string::npos; });
     }
 
+    /// The usage event of a run of the subscription that has ended, after which the program closes without asking.
+    [[nodiscard]] bool fetchFinished()
+    {
+        return support::waitUntil(
+            [&] { return m_program->output().find("ec=Subscription&ea=ReceivingFinish") != std::string::npos; });
+    }
+
+    /// From the main field: the control-panel button, the four tabs, the two fixed stacks and then the stack.
+    void tabToTheStack()
+    {
+        constexpr int stopsBeforeTheStack = 7;
+        for (int stop = 0; stop <= stopsBeforeTheStack; ++stop)
+            key("Tab");
+    }
+
     [[nodiscard]] bool videoSaved() const
     {
         return support::waitUntil([&] { return hasFile(outputFolder(), ".mp4", m_post.videoSize); });
@@ -58,6 +73,8 @@ protected:
             lines.push_back(line);
         return lines;
     }
+
+    static constexpr char stackRemoved[] = "ec=MediaStack&ea=Remove";
 
     const site::Post m_post{.id = "7001", .author = "ana", .createTime = 1700000000, .description = "a clip"};
     site::StandInSite m_site{worldOfOne(m_post)};
@@ -141,6 +158,36 @@ TEST_F(KeyboardWalk, aTileIsReachedByTabOpensByReturnAndItsMenuOpensByShiftF10)
     EXPECT_NE(files[0], files[1]);
     for (const std::string& file : files)
         EXPECT_THAT(file, testing::HasSubstr("/Pelmora/" + m_post.author + "/"));
+}
+
+TEST_F(KeyboardWalk, deleteOnAStackAsksFirstCancelKeepsTheSubscriptionAndRemoveTakesItFromTheLibrary)
+{
+    startReady();
+    type("https://www.tiktok.com/@" + m_post.author);
+    key("Return");
+    ASSERT_TRUE(videoSaved());
+    ASSERT_TRUE(fetchFinished());
+
+    // The question's default button is Cancel: Return keeps the subscription.
+    tabToTheStack();
+    key("Delete");
+    shoot("keyboard-walk-remove-question");
+    key("Return");
+    close();
+    EXPECT_EQ(sql("SELECT name FROM Subscriptions"), m_post.author + "\n");
+    EXPECT_EQ(m_program->output().find(stackRemoved), std::string::npos) << "removed on Cancel";
+
+    // Tab goes on to Remove.
+    start();
+    ASSERT_TRUE(coreLoaded());
+    tabToTheStack();
+    key("Delete");
+    key("Tab");
+    key("Return");
+    ASSERT_TRUE(support::waitUntil([&] { return m_program->output().find(stackRemoved) != std::string::npos; }));
+    close();
+    EXPECT_EQ(sql("SELECT name FROM Subscriptions"), "");
+    EXPECT_TRUE(videoSaved()) << "the saved files have gone with the subscription";
 }
 
 } // namespace

@@ -90,11 +90,6 @@ protected:
         return paths;
     }
 
-    std::string sql(const std::string& statement) const
-    {
-        return support::run({"sqlite3", (outputFolder() / "data.sqlite").string(), statement});
-    }
-
     static int videoCount(const fs::path& folder)
     {
         return int(std::ranges::count_if(fs::directory_iterator(folder), [](const fs::directory_entry& entry) {

@@ -185,6 +185,11 @@ std::string ProgramTest::settingsText() const
     return {std::istreambuf_iterator<char>(file), {}};
 }
 
+std::string ProgramTest::sql(const std::string& statement)
+{
+    return support::run({"sqlite3", (outputFolder() / "data.sqlite").string(), statement});
+}
+
 bool ProgramTest::hasFile(const fs::path& folder, const std::string& extension, std::uintmax_t size)
 {
     if (!fs::exists(folder))

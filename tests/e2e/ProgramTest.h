@@ -60,6 +60,8 @@ protected:
     [[nodiscard]] bool coreLoaded();
 
     std::string settingsText() const;
+    /// Runs `statement` on the library in the output folder, which the program holds to itself while it runs.
+    static std::string sql(const std::string& statement);
 
     static bool hasFile(const std::filesystem::path& folder, const std::string& extension, std::uintmax_t size);
 

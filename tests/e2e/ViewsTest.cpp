@@ -25,6 +25,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlProperty>
@@ -746,6 +747,115 @@ TEST_F(ViewsTest, TheTilesOfAStackAndOfItsDetailsAreOneTabStopThatTheArrowsMoveT
     EXPECT_TRUE(item("mediaViewEntry"));
     key(Qt::Key_Escape);
     EXPECT_EQ(focusedCaption(), QString("Clip %1 #fun").arg(columns + 1));
+}
+
+/// The stack around the item with the keyboard, or null.
+QQuickItem* stackWithTheKeyboard(const QQuickView& view)
+{
+    for (QQuickItem* item = view.activeFocusItem(); item; item = item->parentItem()) {
+        if (item->objectName() == "mediaStack")
+            return item;
+    }
+    return nullptr;
+}
+
+QString titleOf(const QQuickItem* stack)
+{
+    const auto* const model = stack ? stack->property("viewModel").value<QObject*>() : nullptr;
+    return model ? model->property("title").toString() : QString();
+}
+
+TEST_F(ViewsTest, DeleteAsksFirstAndOnlyOnAStackThatVisiblyHasTheKeyboard)
+{
+    show();
+    eval(someStacks);
+    settle();
+    const QString first = "stackListViewModel.listFilter.get(0).object.removed";
+    for (int step = 0; step < 20 && focusedName() != "mediaStack"; ++step)
+        key(Qt::Key_Tab);
+    ASSERT_EQ(titleOf(stackWithTheKeyboard(view)), "dance.crew");
+
+    // On one of its buttons, Delete is no word to the stack.
+    key(Qt::Key_Tab);
+    ASSERT_EQ(focusedName(), "stackUpdate");
+    key(Qt::Key_Delete);
+    EXPECT_FALSE(item("messageBoxTitle"));
+    EXPECT_FALSE(eval(first).toBool()) << "removed from its Update button";
+
+    // On the stack itself it asks, naming it, with Cancel as the button that Return takes.
+    key(Qt::Key_Backtab);
+    ASSERT_EQ(focusedName(), "mediaStack");
+    key(Qt::Key_Delete);
+    ASSERT_TRUE(support::waitUntil([&] { return item("messageBoxTitle") != nullptr; }));
+    settle();
+    EXPECT_EQ(item("messageBoxTitle")->property("text").toString(), "Remove the subscription \"dance.crew\"?");
+    EXPECT_EQ(item("messageBoxText")->property("text").toString(), "Its saved files stay on disk.");
+    ASSERT_EQ(focusedName(), "messageBoxButton");
+    EXPECT_EQ(view.activeFocusItem()->property("text").toString(), "Cancel");
+    shoot("remove-question");
+    key(Qt::Key_Return);
+    EXPECT_TRUE(support::waitUntil([&] { return !item("messageBoxTitle"); }));
+    EXPECT_FALSE(eval(first).toBool()) << "removed on Cancel";
+
+    // Scrolled out of view, the stack keeps the keyboard but cannot be seen to: Delete does nothing.
+    QQuickItem* const list = item("stackList");
+    ASSERT_TRUE(list);
+    QMetaObject::invokeMethod(list, "positionViewAtEnd");
+    settle();
+    ASSERT_EQ(titleOf(stackWithTheKeyboard(view)), "dance.crew") << "the stack has lost the keyboard";
+    key(Qt::Key_Delete);
+    EXPECT_FALSE(item("messageBoxTitle"));
+    EXPECT_FALSE(eval(first).toBool()) << "removed out of view";
+
+    QMetaObject::invokeMethod(list, "positionViewAtBeginning");
+    settle();
+    key(Qt::Key_Delete);
+    ASSERT_TRUE(support::waitUntil([&] { return item("messageBoxTitle") != nullptr; }));
+    settle();
+    key(Qt::Key_Tab);
+    ASSERT_EQ(focusedName(), "messageBoxCritical");
+    EXPECT_EQ(view.activeFocusItem()->property("text").toString(), "Remove");
+    key(Qt::Key_Return);
+    EXPECT_TRUE(eval(first).toBool());
+}
+
+TEST_F(ViewsTest, TabGoesThroughTheStacksInTheirOrderOnScreenEachScrolledIntoViewWithItsButtons)
+{
+    show();
+    eval(someStacks);
+    // The last stack moved to the top, after all of them were made.
+    eval("stackListViewModel.listFilter.move(3, 0, 1); true");
+    settle();
+    const QRectF shown = item("stackList")->mapRectToScene(item("stackList")->boundingRect());
+
+    // Two rounds of Tab through the window, as long as it takes.
+    QStringList order;
+    QMap<QString, QStringList> stops;
+    int rounds = 0;
+    for (int step = 0; step < 200 && rounds < 2; ++step) {
+        key(Qt::Key_Tab);
+        if (focusedName() == "searchQuery")
+            ++rounds;
+        QQuickItem* const stack = stackWithTheKeyboard(view);
+        if (!stack)
+            continue;
+        const QString title = titleOf(stack);
+        if (order.isEmpty() || order.back() != title)
+            order << title;
+        stops[title] << focusedName();
+        const QRectF rect = stack->mapRectToScene(stack->boundingRect());
+        EXPECT_TRUE(shown.contains(rect))
+            << title.toStdString() << " has the keyboard out of view, at stop " << focusedName().toStdString();
+        if (title == "night drive" && focusedName() == "mediaStack")
+            shoot("stack-focused-after-scrolling");
+    }
+    EXPECT_EQ(rounds, 2);
+    const QStringList onScreen{"private.one", "dance.crew", "cooking", "night drive"};
+    EXPECT_EQ(order, onScreen + onScreen);
+    // Each round reaches the stack and each of its buttons, not only the row of tiles that had the keyboard last.
+    const QStringList header{"mediaStack", "stackUpdate", "stackPin", "stackDetails", "stackMore"};
+    for (const QString& name : header)
+        EXPECT_EQ(stops["dance.crew"].count(name), 2) << name.toStdString();
 }
 
 TEST_F(ViewsTest, AfterTheLastStackIsRemovedTheSearchFieldHasTheFocus)

@@ -144,6 +144,14 @@ Item {
         }
 
         contentItem: Item {
+            id: box
+
+            // Tab comes round inside the box instead of reaching the window behind it.
+            Gui.TabKeys {
+                enabled: popup.visible && Gui.Focus.contains(box, box.Window.activeFocusItem)
+                onTabbed: forward => Gui.Focus.moveWithin(box, forward)
+            }
+
             Loader {
                 id: contentLoader
                 anchors.fill: parent

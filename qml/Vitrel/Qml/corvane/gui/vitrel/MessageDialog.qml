@@ -4,9 +4,9 @@ import corvane.gui.vitrel 1.0 as Vitrel
 import corvane.gui.vitrel.singletones 1.0
 
 // The application-wide message box. `showMessage` takes { title, text, buttons, icon, closable, priority }, each
-// button { text, role, action, keepOpen } with a role among "accept", "reject", "critical", "destructive" and
-// "info", and an icon among "question", "error", "warning" and "information". Return clicks the first accepting
-// button, Escape closes a closable box.
+// button { text, role, action, keepOpen, default } with a role among "accept", "reject", "critical", "destructive"
+// and "info", and an icon among "question", "error", "warning" and "information". The keyboard starts on the button
+// marked `default`, else on the first accepting one, so that Return takes it; Escape closes a closable box.
 Gui.MessageDialog {
     id: root
 
@@ -21,6 +21,7 @@ Gui.MessageDialog {
         buttons = (message.buttons ?? []).map(button => ({
             text: button.text,
             type: typeOfRole(button.role),
+            isDefault: button.default === true,
             action: () => {
                 if (button.action)
                     button.action()
@@ -77,17 +78,24 @@ Gui.MessageDialog {
             implicitHeight: column.implicitHeight + 2 * Style.margin
             focus: true
 
-            // The first accepting button takes the focus, so that Return accepts; else the first button.
             function focusDefault() {
                 const loaders = buttons.item ? Array.from(buttons.item.children).filter(child => child.item) : []
-                const chosen = loaders.find(loader => loader.item.objectName === "messageBoxAccept") ?? loaders[0]
+                const chosen = loaders.find(loader => loader.description.isDefault)
+                               ?? loaders.find(loader => loader.item.objectName === "messageBoxAccept") ?? loaders[0]
                 if (chosen)
                     chosen.item.forceActiveFocus(Qt.TabFocusReason)
             }
 
             Connections {
                 target: root
-                function onOpenedChanged() { if (root.opened) Qt.callLater(content.focusDefault) }
+                // At once, so that a key pressed right after the one that opened the box finds its button, and
+                // again once the popup has settled its own focus.
+                function onOpenedChanged() {
+                    if (root.opened) {
+                        content.focusDefault()
+                        Qt.callLater(content.focusDefault)
+                    }
+                }
             }
 
             Column {
