@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace e2e {
@@ -42,8 +43,16 @@ protected:
     /// The usage event of a run of the subscription that has ended, after which the program closes without asking.
     [[nodiscard]] bool fetchFinished()
     {
-        return support::waitUntil(
-            [&] { return m_program->output().find("ec=Subscription&ea=ReceivingFinish") != std::string::npos; });
+        return support::waitUntil([&] { return occurrences(fetchEnded) > 0; });
+    }
+
+    std::size_t occurrences(std::string_view text) const
+    {
+        const std::string output = m_program->output();
+        std::size_t count = 0;
+        for (std::size_t at = output.find(text); at != std::string::npos; at = output.find(text, at + text.size()))
+            ++count;
+        return count;
     }
 
     /// From the main field: the control-panel button, the four tabs, the two fixed stacks and then the stack.
@@ -75,6 +84,7 @@ protected:
     }
 
     static constexpr char stackRemoved[] = "ec=MediaStack&ea=Remove";
+    static constexpr char fetchEnded[] = "ec=Subscription&ea=ReceivingFinish";
 
     const site::Post m_post{.id = "7001", .author = "ana", .createTime = 1700000000, .description = "a clip"};
     site::StandInSite m_site{worldOfOne(m_post)};
@@ -188,6 +198,51 @@ TEST_F(KeyboardWalk, deleteOnAStackAsksFirstCancelKeepsTheSubscriptionAndRemoveT
     close();
     EXPECT_EQ(sql("SELECT name FROM Subscriptions"), "");
     EXPECT_TRUE(videoSaved()) << "the saved files have gone with the subscription";
+}
+
+TEST_F(KeyboardWalk, theStacksButtonsAreReachedByTabAgainAfterItsTilesHadTheKeyboard)
+{
+    startReady();
+    type("https://www.tiktok.com/@" + m_post.author);
+    key("Return");
+    ASSERT_TRUE(videoSaved());
+    ASSERT_TRUE(fetchFinished());
+
+    // To the tiles, just past the stack's buttons, and all the way back to the main field.
+    constexpr int stopsBeforeTheTiles = 12;
+    for (int stop = 0; stop <= stopsBeforeTheTiles; ++stop)
+        key("Tab");
+    for (int stop = 0; stop <= stopsBeforeTheTiles; ++stop)
+        key("shift+Tab");
+
+    // The stack again, and then its first button, Update, rather than the tile that had the keyboard last.
+    tabToTheStack();
+    key("Tab");
+    shoot("keyboard-walk-update-after-a-round");
+    key("Return");
+    EXPECT_TRUE(support::waitUntil([&] { return occurrences(fetchEnded) == 2; })) << "the stack was not updated";
+}
+
+TEST_F(KeyboardWalk, tabComesRoundInsideTheSingleVideoDownloadWindowWhoseShowInFolderTakesReturn)
+{
+    // The desktop shows a folder through xdg-open where no file manager answers on the bus.
+    const fs::path opened = recordCalls("xdg-open");
+    startReady();
+    // Pasted into the main field, the link opens the window at once, with no other window closing before it.
+    type("https://www.tiktok.com/@" + m_post.author + "/video/" + m_post.id);
+    key("Return");
+    ASSERT_TRUE(videoSaved());
+    // The window shows its buttons, and gives the first of them the keyboard, once the program has the file.
+    ASSERT_TRUE(support::waitUntil([&] { return occurrences("ec=SingleMedia&ea=MediaReceived") > 0; }));
+
+    // The window that follows the download: Show in Folder, Remove Watermark, Download the Account, its close
+    // button, and round again to Show in Folder.
+    for (int stop = 0; stop < 4; ++stop)
+        key("Tab");
+    shoot("keyboard-walk-single-video-download");
+    key("Return");
+    EXPECT_TRUE(support::waitUntil([&] { return lines(opened).size() == 1; })) << "opened: " << text(opened);
+    EXPECT_THAT(text(opened), testing::HasSubstr("/Pelmora/Single%20videos"));
 }
 
 } // namespace

@@ -208,10 +208,10 @@ TEST_F(LibraryWalk, aSourceAboveTheDepthLimitStopsThereUntilDownloadAll)
     EXPECT_THAT(site::missingFiles(outputFolder(), site::savedFiles(newest, big.name)), IsEmpty());
     EXPECT_EQ(videoCount(outputFolder() / big.name), limit);
 
-    // Return on the stack shows its details, whose header offers "Download All" beside "Download 1000 more". The
-    // notice of the limit has a button of its own in the chain, so the stack is the ninth stop. The button is
-    // clicked where the centred window shows it, until the posts beyond the limit are asked for: the details slide in.
-    for (int stop = 0; stop < 9; ++stop)
+    // Return on the stack, the eighth stop, shows its details, whose header offers "Download All" beside "Download
+    // 1000 more". The button is clicked where the centred window shows it, until the posts beyond the limit are asked
+    // for: the details slide in.
+    for (int stop = 0; stop < 8; ++stop)
         key("Tab");
     key("Return");
     const std::string beyond = big.posts[limit].videoPath();

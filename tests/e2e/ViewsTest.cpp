@@ -856,6 +856,154 @@ TEST_F(ViewsTest, TabGoesThroughTheStacksInTheirOrderOnScreenEachScrolledIntoVie
     const QStringList header{"mediaStack", "stackUpdate", "stackPin", "stackDetails", "stackMore"};
     for (const QString& name : header)
         EXPECT_EQ(stops["dance.crew"].count(name), 2) << name.toStdString();
+
+    // Shift+Tab goes the same way back.
+    const auto here = [&] {
+        const QQuickItem* const focused = view.activeFocusItem();
+        return titleOf(stackWithTheKeyboard(view)) + "/" + (focused ? focused->objectName() : QString());
+    };
+    QStringList forward{here()};
+    do {
+        key(Qt::Key_Tab);
+        forward << here();
+    } while (forward.back() != forward.front() && forward.size() < 200);
+    QStringList backward{here()};
+    do {
+        key(Qt::Key_Backtab);
+        backward << here();
+    } while (backward.back() != backward.front() && backward.size() < 200);
+    std::ranges::reverse(backward);
+    EXPECT_EQ(backward, forward);
+}
+
+/// Whether the rectangle of `inner` lies inside that of `outer`, on the screen.
+bool liesInside(const QQuickItem* inner, const QQuickItem* outer)
+{
+    return outer->mapRectToScene(outer->boundingRect()).contains(inner->mapRectToScene(inner->boundingRect()));
+}
+
+TEST_F(ViewsTest, TabComesRoundInsideADialogAndTheMessageBoxInTheOrderOnScreen)
+{
+    // The names of the stops that Tab reaches in two rounds of a dialog with that many.
+    const auto twoRoundsOfTab = [&](qsizetype stopsInARound) {
+        QStringList stops;
+        for (qsizetype step = 0; step < 2 * stopsInARound; ++step) {
+            key(Qt::Key_Tab);
+            stops << focusedName();
+        }
+        return stops;
+    };
+    show();
+    eval(someStacks);
+    settle();
+
+    // The single-video input: its field, its Download button and its close button, and round again.
+    key(Qt::Key_D, Qt::ControlModifier);
+    ASSERT_TRUE(item("singleMediaQuery"));
+    type("https://www.tiktok.com/@dance.crew/video/7301234567890123456");
+    const QStringList input{"singleMediaDownload", "singleMediaQueryClose", "singleMediaLink"};
+    EXPECT_EQ(twoRoundsOfTab(input.size()), input + input);
+    key(Qt::Key_Backtab);
+    EXPECT_EQ(focusedName(), "singleMediaQueryClose");
+    key(Qt::Key_Return);
+    EXPECT_TRUE(support::waitUntil([&] { return !item("singleMediaQuery"); })) << "Return on the close button";
+    EXPECT_TRUE(calls().isEmpty()) << calls().join(", ").toStdString();
+
+    // The window that follows a single video's download.
+    eval(R"(
+        (() => {
+            const stack = stackListViewModel.singleMediaStackViewModel
+            stack.currentMediaItem = Qt.createComponent("file:)" E2E_QML_DIR R"(/standins/Item.qml").createObject(stack,
+                { caption: "Sunset", author: "dance.crew" })
+            stack.state = 1
+            stack.state = 0
+            return true
+        })())");
+    ASSERT_TRUE(support::waitUntil([&] { return item("previewShowInFolder") != nullptr; }));
+    settle();
+    EXPECT_EQ(focusedName(), "previewShowInFolder");
+    const QStringList preview{"previewRemoveWatermark", "previewDownloadAccount", "previewClose",
+                              "previewShowInFolder"};
+    EXPECT_EQ(twoRoundsOfTab(preview.size()), preview + preview);
+    key(Qt::Key_Escape);
+    EXPECT_TRUE(support::waitUntil([&] { return !item("previewShowInFolder"); }));
+
+    // A question: from its default button on the right to its close button, then from left to right.
+    evalInView("removeAllSubscriptions()");
+    ASSERT_TRUE(support::waitUntil([&] { return item("messageBoxAccept") != nullptr; }));
+    settle();
+    const QStringList question{"messageBoxClose", "messageBoxButton", "messageBoxAccept"};
+    EXPECT_EQ(twoRoundsOfTab(question.size()), question + question);
+    key(Qt::Key_Backtab);
+    EXPECT_EQ(focusedName(), "messageBoxButton");
+    key(Qt::Key_Tab);
+    key(Qt::Key_Tab);
+    ASSERT_EQ(focusedName(), "messageBoxClose");
+    key(Qt::Key_Return);
+    EXPECT_TRUE(support::waitUntil([&] { return !item("messageBoxTitle"); })) << "Return on the close button";
+    EXPECT_EQ(eval("stackListViewModel.listFilter.count").toInt(), 4);
+}
+
+TEST_F(ViewsTest, ReturnOnTheWarningSignOpensTheWarningWhoseButtonsFitInIt)
+{
+    show();
+    eval(someStacks);
+    // A large stack that stopped after its first part, and offers both of the other parts.
+    eval("stackListViewModel.listFilter.get(0).object.limited = true; true");
+    settle();
+    for (int step = 0; step < 30 && focusedName() != "stackError"; ++step)
+        key(Qt::Key_Tab);
+    ASSERT_EQ(focusedName(), "stackError");
+    ASSERT_EQ(titleOf(stackWithTheKeyboard(view)), "dance.crew");
+
+    key(Qt::Key_Return);
+    ASSERT_TRUE(support::waitUntil([&] { return item("messageBoxTitle") != nullptr; }));
+    settle();
+    EXPECT_FALSE(item("details")) << "Return opened the details";
+    EXPECT_EQ(item("messageBoxTitle")->property("text").toString(), "dance.crew");
+    shoot("warning-popup");
+    QQuickItem* const box = item("messageBoxContent");
+    ASSERT_TRUE(box);
+    const QList<QQuickItem*> buttons = visibleItems("messageBoxAccept") + visibleItems("messageBoxButton");
+    EXPECT_EQ(buttons.size(), 3);
+    for (const QQuickItem* button : buttons)
+        EXPECT_TRUE(liesInside(button, box)) << button->property("text").toString().toStdString() << " sticks out";
+
+    // Space and a click do what Return does.
+    key(Qt::Key_Escape);
+    EXPECT_TRUE(support::waitUntil([&] { return !item("messageBoxTitle"); }));
+    EXPECT_EQ(focusedName(), "stackError") << "the keyboard has not come back to the sign";
+    key(Qt::Key_Space);
+    EXPECT_TRUE(support::waitUntil([&] { return item("messageBoxTitle") != nullptr; }));
+    key(Qt::Key_Escape);
+}
+
+TEST_F(ViewsTest, TheRowOfTilesKeepsTheTileWithTheKeyboardInViewAndHomeAndEndGoToItsEnds)
+{
+    show();
+    eval(someStacks);
+    settle();
+    for (int step = 0; step < 20 && focusedName() != "mediaItem"; ++step)
+        key(Qt::Key_Tab);
+    ASSERT_EQ(focusedName(), "mediaItem");
+    QQuickItem* const row = view.activeFocusItem()->parentItem()->parentItem();
+    ASSERT_EQ(row->objectName(), "stackMedia");
+    const auto caption = [&] {
+        return view.activeFocusItem()->property("viewModel").value<QObject*>()->property("caption").toString();
+    };
+
+    key(Qt::Key_End);
+    EXPECT_EQ(caption(), "Clip 11 #fun");
+    EXPECT_TRUE(liesInside(view.activeFocusItem(), row)) << "the last tile is out of view";
+    shoot("row-end");
+    key(Qt::Key_Home);
+    EXPECT_EQ(caption(), "Clip 0 #fun");
+    EXPECT_TRUE(liesInside(view.activeFocusItem(), row)) << "the first tile is out of view";
+    for (int index = 1; index < 12; ++index) {
+        key(Qt::Key_Right);
+        ASSERT_EQ(caption(), QString("Clip %1 #fun").arg(index));
+        EXPECT_TRUE(liesInside(view.activeFocusItem(), row)) << caption().toStdString() << " is out of view";
+    }
 }
 
 TEST_F(ViewsTest, AfterTheLastStackIsRemovedTheSearchFieldHasTheFocus)

@@ -46,8 +46,8 @@ Item {
             title: qsTr("Remove the subscription %1?").arg(`"${stack.title}"`),
             text: qsTr("Its saved files stay on disk."),
             icon: "question",
-            buttons: [{ text: qsTr("Cancel"), role: "reject", default: true },
-                      { text: qsTr("Remove"), role: "destructive", action: () => { if (stack) stack.remove(false) } }]
+            buttons: [{ text: qsTr("Remove"), role: "destructive", action: () => { if (stack) stack.remove(false) } },
+                      { text: qsTr("Cancel"), role: "reject", default: true }]
         })
     }
 
@@ -169,7 +169,6 @@ Item {
                                                                      : Gui.Theme.palette.secondaryTextColor
                 tooltipText: root.viewModel && root.viewModel.pinned ? qsTr("Unpin") : qsTr("Pin")
                 onClicked: root.viewModel.pin()
-                Keys.onReturnPressed: root.viewModel.pin()
             }
             Gui.IconButton {
                 objectName: "stackDetails"
@@ -181,7 +180,6 @@ Item {
                 source: "qrc:/image/chevron-right.svg"
                 tooltipText: qsTr("Show Details")
                 onClicked: root.detailsRequested()
-                Keys.onReturnPressed: root.detailsRequested()
             }
             Gui.IconButton {
                 id: more
@@ -194,7 +192,6 @@ Item {
                 source: "qrc:/image/more.svg"
                 tooltipText: qsTr("More")
                 onClicked: root.contextMenuRequested(more, 0, more.height)
-                Keys.onReturnPressed: root.contextMenuRequested(more, 0, more.height)
             }
         }
     }
@@ -210,6 +207,16 @@ Item {
         model: root.viewModel && root.viewModel.stackInitialized !== false ? root.viewModel.mediaList : null
         delegate: root.mediaDelegate
         cacheBuffer: 0
+
+        // The tile with the keyboard is kept in view whole; Home and End go to the first and the last tile.
+        onActiveFocusChanged: if (activeFocus) positionViewAtIndex(currentIndex, ListView.Contain)
+        onCurrentIndexChanged: if (activeFocus) positionViewAtIndex(currentIndex, ListView.Contain)
+        Keys.onPressed: event => {
+            if ((event.key === Qt.Key_Home || event.key === Qt.Key_End) && count > 0) {
+                currentIndex = event.key === Qt.Key_Home ? 0 : count - 1
+                event.accepted = true
+            }
+        }
 
         Vitrel.ContentPlaceholder {
             anchors.centerIn: parent

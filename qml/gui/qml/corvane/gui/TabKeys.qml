@@ -13,9 +13,11 @@ Item {
         onActivated: root.tabbed(true)
     }
     Shortcut {
-        // Shift+Tab comes as Backtab, with or without Shift, depending on the keyboard's driver.
+        // Shift+Tab comes as Backtab, with or without Shift, depending on the keyboard's driver. A key from the
+        // keyboard matches more than one of these, which makes the shortcut ambiguous with itself alone.
         sequences: ["Backtab", "Shift+Backtab", "Shift+Tab"]
         enabled: root.enabled
         onActivated: root.tabbed(false)
+        onActivatedAmbiguously: root.tabbed(false)
     }
 }

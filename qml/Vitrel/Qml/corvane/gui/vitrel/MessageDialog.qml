@@ -74,7 +74,9 @@ Gui.MessageDialog {
             property color iconColor
             property Component buttonRow
 
-            implicitWidth: 420
+            objectName: "messageBoxContent"
+            // Wide enough for a row of three buttons, such as a stack's warning offers.
+            implicitWidth: Math.max(420, (buttons.item ? buttons.item.implicitWidth : 0) + 2 * Style.margin)
             implicitHeight: column.implicitHeight + 2 * Style.margin
             focus: true
 
