@@ -33,6 +33,15 @@ protected:
         ASSERT_TRUE(coreLoaded());
     }
 
+    /// The service's search does not know every account, a new one for instance.
+    void searchFindsNothing()
+    {
+        m_site.tamper([](const site::Request& request, site::Response& response) {
+            if (request.path().starts_with("/api/discover/"))
+                response.body = R"({"userInfoList": [], "challengeInfoList": [], "musicInfoList": []})";
+        });
+    }
+
     /// The usage event of a search that has come back, after which its suggestions are shown.
     [[nodiscard]] bool searchFinished()
     {
@@ -92,11 +101,7 @@ protected:
 
 TEST_F(KeyboardWalk, aNameThatTheSearchDoesNotFindIsSubscribedByKeyboardAlone)
 {
-    // The service's search does not know every account, a new one for instance.
-    m_site.tamper([](const site::Request& request, site::Response& response) {
-        if (request.path().starts_with("/api/discover/"))
-            response.body = R"({"userInfoList": [], "challengeInfoList": [], "musicInfoList": []})";
-    });
+    searchFindsNothing();
     startReady();
 
     type(m_post.author);
@@ -109,6 +114,22 @@ TEST_F(KeyboardWalk, aNameThatTheSearchDoesNotFindIsSubscribedByKeyboardAlone)
     EXPECT_THAT(m_program->output(), testing::HasSubstr("source%20search-query-name"));
     for (const site::Request& request : m_site.requests("/api/discover/"))
         EXPECT_EQ(request.parameter("keyWord"), m_post.author) << request.target;
+}
+
+TEST_F(KeyboardWalk, theLinkThatIsAllTheSearchFoundIsThereAgainWhenTheKeyboardComesBackToTheField)
+{
+    searchFindsNothing();
+    startReady();
+
+    type(m_post.author);
+    ASSERT_TRUE(searchFinished());
+    // On to the next control, and back: the list comes back with "Continue with" current.
+    key("Tab");
+    key("shift+Tab");
+    shoot("keyboard-walk-link-after-tab");
+    key("Return"); // "Continue with".
+    key("Return"); // Download.
+    EXPECT_TRUE(videoSaved()) << "the video is not on disk";
 }
 
 TEST_F(KeyboardWalk, theFileMenuOpensByF10AndByAltF)

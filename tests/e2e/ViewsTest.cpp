@@ -443,6 +443,44 @@ INSTANTIATE_TEST_SUITE_P(
                     FirstRow{"NoMarkTakesTheFirstRow", "cats", {HashtagRow, AccountRow}, 0}),
     [](const testing::TestParamInfo<FirstRow>& info) { return info.param.name; });
 
+TEST_F(ViewsTest, TheLinkAloneKeepsItsPlaceWhileTabIsElsewhereAndNoMatchesIsAskedOnlyWhenThereAreNone)
+{
+    show();
+    QTest::mouseMove(&view, QPoint(5, view.height() - 5)); // Hovering would make a row current.
+    type("nobody");
+    ASSERT_TRUE(item("continueWithQuery"));
+    EXPECT_TRUE(item("noMatches"));
+
+    // Tab goes on, and the list with it; back in the field, the list is there again with its link current.
+    key(Qt::Key_Tab);
+    EXPECT_NE(focusedName(), "searchQuery");
+    EXPECT_FALSE(item("continueWithQuery"));
+    key(Qt::Key_Backtab);
+    ASSERT_EQ(focusedName(), "searchQuery");
+    ASSERT_TRUE(item("continueWithQuery")) << "the list has not come back";
+    EXPECT_TRUE(item("continueWithQuery")->property("highlighted").toBool());
+    shoot("suggestions-link-after-tab");
+
+    // Escape closes it, and Down opens it again.
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(item("continueWithQuery"));
+    key(Qt::Key_Down);
+    ASSERT_TRUE(item("continueWithQuery")) << "Down does not open the list";
+    key(Qt::Key_Return);
+    EXPECT_TRUE(eval("suggestionsViewModel.currentQuerySelected").toBool());
+
+    // Once the typed name is chosen, coming back to the field opens nothing.
+    key(Qt::Key_Tab);
+    key(Qt::Key_Backtab);
+    EXPECT_FALSE(item("continueWithQuery"));
+
+    // Beneath rows that the search found, the link stands alone.
+    QTest::keySequence(&view, QKeySequence::SelectAll);
+    type("dance");
+    ASSERT_TRUE(item("continueWithQuery"));
+    EXPECT_FALSE(item("noMatches"));
+}
+
 TEST_F(ViewsTest, UpFromTheLinkGoesBackToTheRowsAndAClickOnTheLinkFollowsIt)
 {
     show();
