@@ -699,7 +699,7 @@ TEST_F(ViewsTest, TheConnectionBadgeToldAProxyThatRefusesTheLoginFromALostConnec
     shoot("connection-lost");
 }
 
-TEST_F(ViewsTest, AClipThatCannotBeOpenedIsSaidSoAndItsFolderOffered)
+TEST_F(ViewsTest, AClipThatCannotBeOpenedIsSaidSoAndItsFolderOfferedAndThenItsPath)
 {
     show();
     eval(someStacks);
@@ -713,6 +713,18 @@ TEST_F(ViewsTest, AClipThatCannotBeOpenedIsSaidSoAndItsFolderOffered)
     click("messageBoxAccept");
     EXPECT_EQ(eval(clip + ".shows").toInt(), 1);
     EXPECT_TRUE(support::waitUntil([&] { return !item("messageBoxTitle"); }));
+
+    // Where no file manager shows the folder either, the path can be copied.
+    eval(clip + ".showFailed()");
+    ASSERT_TRUE(support::waitUntil([&] { return item("messageBoxTitle") != nullptr; }));
+    settle();
+    EXPECT_EQ(item("messageBoxTitle")->property("text").toString(), "Can't show the folder");
+    EXPECT_EQ(item("messageBoxText")->property("text").toString(),
+              "No file manager on this computer could show /tmp/clip.mp4.");
+    shoot("show-failed");
+    EXPECT_EQ(item("messageBoxAccept")->property("text").toString(), "Copy Path");
+    click("messageBoxAccept");
+    EXPECT_EQ(eval(clip + ".pathCopies").toInt(), 1);
 }
 
 TEST_F(ViewsTest, TheTilesOfAStackAndOfItsDetailsAreOneTabStopThatTheArrowsMoveThrough)

@@ -79,7 +79,7 @@ TEST_F(MediaStackTest, anAccountIsReceivedWithItsSummaryAndUnwatchedItems)
     EXPECT_FALSE(stack.exportStackMedia(QDir::homePath() + "/no/such/folder/ana.csv"));
 }
 
-TEST_F(MediaStackTest, aClipThatNoProgramOnTheDesktopOpensIsSaidSo)
+TEST_F(MediaStackTest, aClipThatNoProgramOnTheDesktopOpensOrShowsIsSaidSo)
 {
     using SubscriptionDownloader::ViewModel::MediaItem;
     start();
@@ -98,11 +98,17 @@ TEST_F(MediaStackTest, aClipThatNoProgramOnTheDesktopOpensIsSaidSo)
     clip->view();
     EXPECT_TRUE(support::waitUntil([&] { return failed.size() == 1; }));
     EXPECT_FALSE(clip->unwatched());
+    // Nor a file manager, to show the file in its folder.
+    const QSignalSpy notShown(clip, &MediaItem::showFailed);
+    clip->show();
+    EXPECT_TRUE(support::waitUntil([&] { return notShown.size() == 1; }));
 
-    // Nor can a file be opened that is no longer there.
+    // Nor can a file be opened or shown that is no longer there.
     ASSERT_TRUE(QFile::remove(clip->filePath()));
     clip->view();
     EXPECT_TRUE(support::waitUntil([&] { return failed.size() == 2; }));
+    clip->show();
+    EXPECT_TRUE(support::waitUntil([&] { return notShown.size() == 2; }));
 }
 
 TEST_F(MediaStackTest, aLargeAccountStopsAtItsPartLimitUntilTheUserAsksForAll)
