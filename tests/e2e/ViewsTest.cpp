@@ -675,14 +675,19 @@ TEST_F(ViewsTest, TheConnectionBadgeToldAProxyThatRefusesTheLoginFromALostConnec
     Base::NetworkReachability::release();
     Base::NetworkReachability::create(context, QStringList());
     show();
-    eval(someStacks);
-    settle();
-
     const auto badgeSays = [&](const QString& title) {
         const QQuickItem* const badge = item("connectionLost");
         return badge && badge->property("title").toString() == title;
     };
+    // Before there is any stack, under the main field with nothing to search through.
+    ASSERT_TRUE(item("placeholder"));
     ASSERT_TRUE(support::waitUntil([&] { return badgeSays("Proxy Authentication Required"); }));
+    settle();
+    shoot("proxy-refused-without-stacks");
+
+    eval(someStacks);
+    settle();
+    ASSERT_TRUE(badgeSays("Proxy Authentication Required"));
     settle();
     shoot("proxy-refused");
     click("proxySettings");

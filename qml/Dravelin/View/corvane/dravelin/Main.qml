@@ -562,9 +562,12 @@ VitrelViews.MainLayout {
 
     // ---- The connection badge.
 
+    // A proxy that refuses its login is told before there is anything in the list too: else the search would only
+    // find nothing.
     bottomContent: VitrelViews.ConnectionLostBadge {
         objectName: "connectionLost"
-        visible: !Base.NetworkReachability.reachable && root.hasContent && !!root.viewModel && !root.viewModel.showOnboarding
+        visible: !Base.NetworkReachability.reachable && (root.hasContent || proxyRefused) && !!root.viewModel
+                 && !root.viewModel.showOnboarding
         proxyRefused: Base.NetworkReachability.proxyRefusedLogin
         onRetryRequested: Base.NetworkReachability.checkNow()
         onProxySettingsRequested: root.showProxyTab()
