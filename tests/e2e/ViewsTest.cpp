@@ -1149,6 +1149,24 @@ TEST_F(ViewsTest, StateDialogsBlockAndCloseWhenDone)
     key(Qt::Key_Escape);
 }
 
+TEST_F(ViewsTest, TextsStoredWithACyrillicLetterAreShownInLatinLetters)
+{
+    show("state = 7"); // The backup has failed.
+    ASSERT_TRUE(support::waitUntil([&] { return item("messageBoxText") != nullptr; }));
+    const QString text = item("messageBoxText")->property("text").toString();
+    EXPECT_TRUE(text.startsWith("An error occurred while backing up the data.")) << text.toStdString();
+    const auto nonLatin = [](const QString& shown) {
+        return std::ranges::any_of(shown, [](QChar letter) { return letter.script() == QChar::Script_Cyrillic; });
+    };
+    EXPECT_FALSE(nonLatin(text));
+    for (const char* source : {"Сhoose videos", "An error oсcurred while loading settings. Please check your Internet "
+                                                "connection and restart the application. If the issue persists, "
+                                                "contact support."}) {
+        const QString shown = QCoreApplication::translate(source[0] == 'A' ? "Messages" : "Main", source);
+        EXPECT_FALSE(nonLatin(shown)) << shown.toStdString();
+    }
+}
+
 TEST_F(ViewsTest, TheWindowStaysWhileDownloadsMoveAndAsksOnceWhileStacksUpdate)
 {
     show("state = 3"); // Moving the downloads to another folder.
