@@ -4,17 +4,17 @@
 <context>
     <name>Details</name>
     <message numerus="yes">
-        <source>&lt;%n&gt; item(s)</source>
-        <translation>
-            <numerusform>&lt;%n&gt; item</numerusform>
-            <numerusform>&lt;%n&gt; items</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
         <source>Download %n more</source>
         <translation>
             <numerusform>Download %n more</numerusform>
             <numerusform>Download %n more</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln item(s)</source>
+        <translation>
+            <numerusform>%Ln item</numerusform>
+            <numerusform>%Ln items</numerusform>
         </translation>
     </message>
 </context>
@@ -45,6 +45,20 @@
         <translation>
             <numerusform>%n watermark successfully removed</numerusform>
             <numerusform>%n watermarks successfully removed</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>Main</name>
+    <message>
+        <source>Сhoose videos</source>
+        <translation>Choose videos</translation>
+    </message>
+    <message numerus="yes">
+        <source>Waiting for their turn to update: %n subscription(s).</source>
+        <translation>
+            <numerusform>Waiting for their turn to update: %n subscription.</numerusform>
+            <numerusform>Waiting for their turn to update: %n subscriptions.</numerusform>
         </translation>
     </message>
 </context>
@@ -155,13 +169,6 @@
             <numerusform>&lt;%n&gt; clip</numerusform>
             <numerusform>&lt;%n&gt; clips</numerusform>
         </translation>
-    </message>
-</context>
-<context>
-    <name>Main</name>
-    <message>
-        <source>Сhoose videos</source>
-        <translation>Choose videos</translation>
     </message>
 </context>
 <context>

@@ -306,6 +306,7 @@ TEST_F(ViewsTest, OnboardingHasNextAndSkipAndEscapeCloses)
     show("showOnboarding = true");
     ASSERT_TRUE(item("onboarding"));
     EXPECT_EQ(focusedName(), "onboardingNext");
+    EXPECT_TRUE(item("onboardingNext")->property("ringShown").toBool()) << "Next shows no ring";
     EXPECT_TRUE(item("onboardingSkip"));
     shoot("onboarding-1");
 
@@ -1123,6 +1124,7 @@ TEST_F(ViewsTest, AGridOfTenThousandItemsCreatesOnlyTheTilesInView)
     EXPECT_GT(tiles, 0);
     EXPECT_LE(tiles, 5 * 3) << "Five columns of two rows and a half fit in 960 by 640";
     EXPECT_EQ(item("detailsGrid")->property("count").toInt(), 10000);
+    EXPECT_EQ(item("detailsCount")->property("text").toString(), "10,000 items") << "the number, not a rounding";
 }
 
 TEST_F(ViewsTest, StateDialogsBlockAndCloseWhenDone)
@@ -1181,7 +1183,18 @@ TEST_F(ViewsTest, TheWindowStaysWhileDownloadsMoveAndAsksOnceWhileStacksUpdate)
     EXPECT_FALSE(evalInView("dialogCanClose()").toBool());
     ASSERT_TRUE(support::waitUntil([&] { return item("messageBoxTitle") != nullptr; }));
     EXPECT_EQ(item("messageBoxTitle")->property("text").toString(), "Are you sure that you want to quit?");
+    EXPECT_EQ(item("messageBoxText")->property("text").toString(), "Some downloads are not finished yet.");
     settle();
+    key(Qt::Key_Escape);
+    EXPECT_TRUE(support::waitUntil([&] { return !item("messageBoxTitle"); }));
+
+    // Stacks that only wait for their turn are said to.
+    eval("stackListViewModel.waitingStacksCount = 1");
+    EXPECT_FALSE(evalInView("dialogCanClose()").toBool());
+    ASSERT_TRUE(support::waitUntil([&] { return item("messageBoxText") != nullptr; }));
+    EXPECT_EQ(item("messageBoxText")->property("text").toString(), "Waiting for their turn to update: 1 subscription.");
+    settle();
+    shoot("quit-while-waiting");
     key(Qt::Key_Escape);
     EXPECT_TRUE(support::waitUntil([&] { return !item("messageBoxTitle"); }));
     // Once the user has said Quit, as a state dialog's Quit also says, the window closes without asking again.

@@ -203,7 +203,12 @@ VitrelViews.MainLayout {
             return false
         }
         if (stackListViewModel && stackListViewModel.updatingStacksCount > 0 && !quitConfirmed) {
-            question(qsTr("Are you sure that you want to quit?"), qsTr("Some downloads are not finished yet."),
+            // Stacks that only wait for their turn have nothing under way to lose.
+            const waiting = stackListViewModel.waitingStacksCount
+            const text = waiting === stackListViewModel.updatingStacksCount
+                       ? qsTr("Waiting for their turn to update: %n subscription(s).", "", waiting)
+                       : qsTr("Some downloads are not finished yet.")
+            question(qsTr("Are you sure that you want to quit?"), text,
                      [{ text: qsTr("Quit"), role: "accept", action: quitConfirmedApplication },
                       { text: qsTr("Cancel"), role: "reject" }])
             return false
