@@ -336,8 +336,11 @@ TEST_F(LibraryWalk, exportedSubscriptionsComeBackAndFillInAFreshHome)
     // Closing while a run goes on would ask whether to quit.
     ASSERT_TRUE(reported(subscriptionFinished, 1));
 
+    // The dialog says what it is for, and proposes a name, which the path typed here replaces.
     key("shift+ctrl+s");
-    ASSERT_TRUE(dialogShown("^Pelmora$")) << "no save dialog appeared";
+    ASSERT_TRUE(dialogShown("^Export Subscriptions$")) << "no save dialog appeared";
+    shoot("library-walk-export-dialog");
+    support::run({"xdotool", "key", "ctrl+a"});
     support::run({"xdotool", "type", "--delay", "20", exported.string()});
     support::run({"xdotool", "key", "Return"});
     ASSERT_TRUE(support::waitUntil([&] { return fs::exists(exported); }));
@@ -348,7 +351,7 @@ TEST_F(LibraryWalk, exportedSubscriptionsComeBackAndFillInAFreshHome)
         fs::remove_all(folder);
     startReady();
     key("shift+ctrl+o");
-    ASSERT_TRUE(dialogShown("^Pelmora$")) << "no open dialog appeared";
+    ASSERT_TRUE(dialogShown("^Import Subscriptions$")) << "no open dialog appeared";
     support::run({"xdotool", "type", "--delay", "20", exported.string()});
     support::run({"xdotool", "key", "Return"});
 

@@ -1169,6 +1169,25 @@ TEST_F(ViewsTest, TextsStoredWithACyrillicLetterAreShownInLatinLetters)
     }
 }
 
+TEST_F(ViewsTest, ExportAndImportSayWhatTheyDidWithWhichFile)
+{
+    show();
+    evalInView("reportStacksFile(true, '/home/u/library.dvl', 2)");
+    ASSERT_TRUE(support::waitUntil([&] { return item("messageBoxTitle") != nullptr; }));
+    settle();
+    EXPECT_EQ(item("messageBoxTitle")->property("text").toString(), "Subscriptions Exported");
+    EXPECT_EQ(item("messageBoxText")->property("text").toString(), "2 subscriptions saved to /home/u/library.dvl");
+    shoot("export-done");
+    key(Qt::Key_Escape);
+    EXPECT_TRUE(support::waitUntil([&] { return !item("messageBoxTitle"); }));
+
+    evalInView("reportStacksFile(false, '/home/u/library.dvl', 1)");
+    ASSERT_TRUE(support::waitUntil([&] { return item("messageBoxTitle") != nullptr; }));
+    EXPECT_EQ(item("messageBoxTitle")->property("text").toString(), "Subscriptions Imported");
+    EXPECT_EQ(item("messageBoxText")->property("text").toString(), "1 subscription added from /home/u/library.dvl");
+    key(Qt::Key_Escape);
+}
+
 TEST_F(ViewsTest, TheWindowStaysWhileDownloadsMoveAndAsksOnceWhileStacksUpdate)
 {
     show("state = 3"); // Moving the downloads to another folder.

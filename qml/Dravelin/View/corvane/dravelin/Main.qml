@@ -150,24 +150,41 @@ VitrelViews.MainLayout {
                   { text: qsTr("Cancel"), role: "reject" }])
     }
 
+    // Tells what an export or an import did: with which file, and how many subscriptions.
+    function reportStacksFile(exported, path, count) {
+        MessageBox.show({
+            title: exported ? qsTr("Subscriptions Exported") : qsTr("Subscriptions Imported"),
+            text: (exported ? qsTr("%n subscription(s) saved to %1", "", count)
+                            : qsTr("%n subscription(s) added from %1", "", count)).arg(path),
+            icon: "information",
+            buttons: [{ text: qsTr("Close"), role: "reject" }]
+        })
+    }
+
     function importStacks() {
-        const path = Mvvm.Dialog.showOpenDialog(true, exportFilter)[0] ?? ""
+        const path = Mvvm.Dialog.showOpenDialog(true, exportFilter, "", qsTr("Import Subscriptions"))[0] ?? ""
         if (path === "")
             return
+        const before = stackListViewModel.totalStacksCount
         const result = viewModel.importStacks(path)
-        if (result !== Application.ImportExportStacksResult.Success) {
-            const error = texts.importStacksErrorDescription(result, path)
-            MessageBox.show({ title: error.title, text: error.description, icon: "error",
-                              buttons: [{ text: qsTr("Close"), role: "reject" }] })
+        if (result === Application.ImportExportStacksResult.Success) {
+            reportStacksFile(false, path, stackListViewModel.totalStacksCount - before)
+            return
         }
+        const error = texts.importStacksErrorDescription(result, path)
+        MessageBox.show({ title: error.title, text: error.description, icon: "error",
+                          buttons: [{ text: qsTr("Close"), role: "reject" }] })
     }
 
     function exportStacks() {
-        const path = Mvvm.Dialog.showSaveDialog(exportFilter)
+        const proposed = `${Qt.application.name} ${qsTr("subscriptions")} ${Qt.formatDate(new Date(), "yyyy-MM-dd")}.dvl`
+        const path = Mvvm.Dialog.showSaveDialog(exportFilter, "", qsTr("Export Subscriptions"), proposed)
         if (path === "")
             return
         const result = viewModel.exportStacks(path)
-        if (result !== Application.ImportExportStacksResult.Success)
+        if (result === Application.ImportExportStacksResult.Success)
+            reportStacksFile(true, path, stackListViewModel.totalStacksCount)
+        else
             MessageBox.show({ title: texts.exportStacksErrorDescription(result), text: path, icon: "error",
                               buttons: [{ text: qsTr("Close"), role: "reject" }] })
     }
