@@ -26,9 +26,12 @@ protected:
         return world;
     }
 
-    void startReady()
+    /// `withoutPauses` lets a second run of a subscription start at once.
+    void startReady(bool withoutPauses = false)
     {
         skipOnboarding();
+        if (withoutPauses)
+            runSubscriptionsWithoutPauses();
         start();
         ASSERT_TRUE(coreLoaded());
     }
@@ -94,6 +97,7 @@ protected:
 
     static constexpr char stackRemoved[] = "ec=MediaStack&ea=Remove";
     static constexpr char fetchEnded[] = "ec=Subscription&ea=ReceivingFinish";
+    static constexpr char fetchSucceeded[] = "ec=Subscription&ea=ReceivingFinish&el=succeeded";
 
     const site::Post m_post{.id = "7001", .author = "ana", .createTime = 1700000000, .description = "a clip"};
     site::StandInSite m_site{worldOfOne(m_post)};
@@ -223,7 +227,7 @@ TEST_F(KeyboardWalk, deleteOnAStackAsksFirstCancelKeepsTheSubscriptionAndRemoveT
 
 TEST_F(KeyboardWalk, theStacksButtonsAreReachedByTabAgainAfterItsTilesHadTheKeyboard)
 {
-    startReady();
+    startReady(/*withoutPauses=*/true);
     type("https://www.tiktok.com/@" + m_post.author);
     key("Return");
     ASSERT_TRUE(videoSaved());
@@ -241,7 +245,8 @@ TEST_F(KeyboardWalk, theStacksButtonsAreReachedByTabAgainAfterItsTilesHadTheKeyb
     key("Tab");
     shoot("keyboard-walk-update-after-a-round");
     key("Return");
-    EXPECT_TRUE(support::waitUntil([&] { return occurrences(fetchEnded) == 2; })) << "the stack was not updated";
+    // A run that one Return started and stopped at once would end too, but not as a success.
+    EXPECT_TRUE(support::waitUntil([&] { return occurrences(fetchSucceeded) == 2; })) << "the stack was not updated";
 }
 
 TEST_F(KeyboardWalk, tabComesRoundInsideTheSingleVideoDownloadWindowWhoseShowInFolderTakesReturn)
@@ -263,7 +268,7 @@ TEST_F(KeyboardWalk, tabComesRoundInsideTheSingleVideoDownloadWindowWhoseShowInF
     shoot("keyboard-walk-single-video-download");
     key("Return");
     EXPECT_TRUE(support::waitUntil([&] { return lines(opened).size() == 1; })) << "opened: " << text(opened);
-    EXPECT_THAT(text(opened), testing::HasSubstr("/Pelmora/Single%20videos"));
+    EXPECT_THAT(text(opened), testing::HasSubstr("/Pelmora/Single videos"));
 }
 
 } // namespace

@@ -19,12 +19,11 @@ using testing::IsEmpty;
 class LibraryWalk : public site::SampleWorld, public ProgramTest
 {
 protected:
-    /// Starts without the onboarding, at the highest intensity, as a user sets it in the settings: with no pause
-    /// between the runs of two subscriptions, a walk need not wait minutes for its second one.
+    /// Starts without the onboarding, at the highest intensity.
     void startReady()
     {
         skipOnboarding();
-        std::ofstream(home() / ".config/pelmora/Pelmora.conf", std::ios::app) << "interactionIntensity=2\n";
+        runSubscriptionsWithoutPauses();
         start();
         ASSERT_TRUE(coreLoaded());
     }

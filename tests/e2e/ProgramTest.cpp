@@ -64,6 +64,11 @@ void skipOnboarding()
     std::ofstream(home() / ".config/pelmora/Pelmora.conf") << "[Settings]\nShowOnboardingScreen=false\n";
 }
 
+void runSubscriptionsWithoutPauses()
+{
+    std::ofstream(home() / ".config/pelmora/Pelmora.conf", std::ios::app) << "interactionIntensity=2\n";
+}
+
 fs::path recordCalls(const std::string& program)
 {
     const fs::path folder = home() / "recording";

@@ -21,6 +21,10 @@ std::filesystem::path outputFolder();
 /// Writes settings under which the program starts without its onboarding, so that the core loads at once.
 void skipOnboarding();
 
+/// Sets the highest interaction intensity, as a user sets it in the settings: with no pause between the runs of two
+/// subscriptions, a walk need not wait minutes for its second one. After `skipOnboarding`.
+void runSubscriptionsWithoutPauses();
+
 /// Puts a program of that name first on the PATH that writes its arguments to the returned file, a line a call.
 std::filesystem::path recordCalls(const std::string& program);
 
