@@ -26,12 +26,10 @@ protected:
         return world;
     }
 
-    /// `withoutPauses` lets a second run of a subscription start at once.
-    void startReady(bool withoutPauses = false)
+    /// With `settings`, lines of the settings' main group.
+    void startReady(const std::string& settings = {})
     {
-        skipOnboarding();
-        if (withoutPauses)
-            runSubscriptionsWithoutPauses();
+        skipOnboarding(settings);
         start();
         ASSERT_TRUE(coreLoaded());
     }
@@ -225,20 +223,20 @@ TEST_F(KeyboardWalk, deleteOnAStackAsksFirstCancelKeepsTheSubscriptionAndRemoveT
     EXPECT_TRUE(videoSaved()) << "the saved files have gone with the subscription";
 }
 
-TEST_F(KeyboardWalk, theStacksButtonsAreReachedByTabAgainAfterItsTilesHadTheKeyboard)
+TEST_F(KeyboardWalk, theStacksButtonsAreReachedByTabAgainAfterARoundThroughItsTiles)
 {
-    startReady(/*withoutPauses=*/true);
+    // No notice of the finished download, whose close button would be a stop of its own for as long as it shows.
+    startReady(std::string(withoutPauses) + "downloadCompletedNotificationsEnabled=false\n");
     type("https://www.tiktok.com/@" + m_post.author);
     key("Return");
     ASSERT_TRUE(videoSaved());
     ASSERT_TRUE(fetchFinished());
 
-    // To the tiles, just past the stack's buttons, and all the way back to the main field.
+    // To the tiles, just past the stack's buttons, and on round to the main field: the notifications button, the
+    // field.
     constexpr int stopsBeforeTheTiles = 12;
-    for (int stop = 0; stop <= stopsBeforeTheTiles; ++stop)
+    for (int stop = 0; stop <= stopsBeforeTheTiles + 2; ++stop)
         key("Tab");
-    for (int stop = 0; stop <= stopsBeforeTheTiles; ++stop)
-        key("shift+Tab");
 
     // The stack again, and then its first button, Update, rather than the tile that had the keyboard last.
     tabToTheStack();

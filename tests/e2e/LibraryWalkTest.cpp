@@ -22,8 +22,7 @@ protected:
     /// Starts without the onboarding, at the highest intensity.
     void startReady()
     {
-        skipOnboarding();
-        runSubscriptionsWithoutPauses();
+        skipOnboarding(withoutPauses);
         start();
         ASSERT_TRUE(coreLoaded());
     }

@@ -58,15 +58,10 @@ fs::path outputFolder()
     return home() / "Videos/Pelmora";
 }
 
-void skipOnboarding()
+void skipOnboarding(const std::string& more)
 {
     fs::create_directories(home() / ".config/pelmora");
-    std::ofstream(home() / ".config/pelmora/Pelmora.conf") << "[Settings]\nShowOnboardingScreen=false\n";
-}
-
-void runSubscriptionsWithoutPauses()
-{
-    std::ofstream(home() / ".config/pelmora/Pelmora.conf", std::ios::app) << "interactionIntensity=2\n";
+    std::ofstream(home() / ".config/pelmora/Pelmora.conf") << "[Settings]\nShowOnboardingScreen=false\n" << more;
 }
 
 fs::path recordCalls(const std::string& program)
