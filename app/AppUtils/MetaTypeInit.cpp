@@ -42,6 +42,9 @@ void MetaTypeInit::registerTypes()
 
     qmlRegisterUncreatableMetaObject(AuthStateNamespace::staticMetaObject, applicationModule, 1, 0, "AuthState",
                                      "Cant'create AuthState!");
+    // For its enumerations: the proxy itself comes from the settings.
+    qmlRegisterUncreatableType<ProxyViewModel>(applicationModule, 1, 0, "ProxyViewModel",
+                                               "The proxy belongs to the settings");
 }
 
 } // namespace AppUtils::Qml

@@ -19,7 +19,7 @@ QString ApplicationLinks::supportEmailUrl() const
 
 QString ApplicationLinks::supportPageUrl() const
 {
-    return pageUrl("/help?reason=support#feedback");
+    return makerPageUrl(pageUrl("/help?reason=support#feedback"));
 }
 
 QString ApplicationLinks::homePageUrl() const
@@ -45,12 +45,12 @@ QString ApplicationLinks::feedbackSiteUrl() const
 // The site forwards these three: a name on somebody else's service may come to belong to anybody.
 QString ApplicationLinks::twitterUrl() const
 {
-    return siteUrl() + "/go/x";
+    return makerPageUrl(siteUrl() + "/go/x");
 }
 
 QString ApplicationLinks::redditUrl() const
 {
-    return siteUrl() + "/go/reddit";
+    return makerPageUrl(siteUrl() + "/go/reddit");
 }
 
 QString ApplicationLinks::reviewUrl() const
@@ -102,6 +102,11 @@ QString ApplicationLinks::secureUrl(const char* host, const QString& path)
 QString ApplicationLinks::withParams(const QString& url)
 {
     return Feedback::UrlParams::addParams(url, Feedback::UrlParams::LocaleOption);
+}
+
+QString ApplicationLinks::makerPageUrl(const QString& url)
+{
+    return addresses::makerDomainIsSet ? url : QString();
 }
 
 QString ApplicationLinks::pageUrl(const QString& path) const

@@ -38,6 +38,9 @@ protected:
     static QString withParams(const QString& url);
     /// A page of the maker's site, with the parameters.
     QString pageUrl(const QString& path) const;
+    /// `url`, or nothing in a build without the maker's domain: a menu entry is then left out rather than open a
+    /// page that nobody serves, or somebody else does.
+    static QString makerPageUrl(const QString& url);
 };
 
 } // namespace Ardeno

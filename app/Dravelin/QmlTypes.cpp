@@ -5,6 +5,7 @@
 #include <Dravelin/search/SuggestionsList.h>
 #include <Dravelin/settings/Settings.h>
 #include <Dravelin/stacks/MediaStackListViewModel.h>
+#include <Dravelin/stacks/StacksImport.h>
 #include <SubscriptionDownloader/QmlTypes.h>
 
 #include <QCoreApplication>
@@ -62,6 +63,8 @@ void registerQmlTypes()
     registerPointer<SingleMediaStack>("SingleMediaStack *");
     registerUncreatable<MediaStackWithoutWatermarks>("MediaStackWithoutWatermarks");
     registerPointer<MediaStackWithoutWatermarks>("MediaStackWithoutWatermarks *");
+    registerUncreatable<StacksImport>("StacksImport");
+    registerPointer<StacksImport>("StacksImport *");
     qRegisterMetaType<Main::State>();
     registerUncreatable<Main>("MainViewModel");
     qRegisterMetaType<StackListFilter::FilterMode>();

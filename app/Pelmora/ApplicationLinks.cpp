@@ -13,7 +13,7 @@ QString ApplicationLinks::appcastUrl() const
 
 QString ApplicationLinks::howToUrl() const
 {
-    return pageUrl("/howto/howto-download-videos-from-a-tiktok-account");
+    return makerPageUrl(pageUrl("/howto/howto-download-videos-from-a-tiktok-account"));
 }
 
 QString ApplicationLinks::messagesUrl() const

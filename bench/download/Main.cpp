@@ -106,36 +106,40 @@ private:
 void measureLargeFile(Downloads& downloads)
 {
     const Load large{"large.bin", 1};
-    downloads.serve(large, 1024 * mebibyte);
+    downloads.serve(large, measure::sized(1024, 1) * mebibyte);
     // The process's first download, so loading the trust store counts too.
     const double memory = measure::addedMegabytes([&] { downloads.withManager(large); });
     downloads.checkAndRemoveFiles(large);
-    measure::printRatio("One file of 1 GiB", downloads.besideCurl(large, 5), "curl", 1.1);
+    measure::printRatio(measure::sized("One file of 1 GiB", "One file of 1 MiB"), downloads.besideCurl(large, 5),
+                        "curl", 1.1);
     measure::printAmount("Memory added by that download", memory, "MB", 32);
 }
 
 void measureSmallFiles(Downloads& downloads)
 {
-    const Load small{"small.bin", 500};
+    const Load small{"small.bin", measure::sized(500, 10)};
     downloads.serve(small, 200'000);
-    measure::printRatio("500 files of 200 KB, a connection each", downloads.besideCurl(small, 3), "curl", 1.25);
+    measure::printRatio(measure::counted(small.count) + " files of 200 KB, a connection each",
+                        downloads.besideCurl(small, 3), "curl", 1.25);
 }
 
 void measureLongQueue(Downloads& downloads)
 {
-    const Load longQueue{"tiny.bin", 20'000};
-    const Load shortQueue{"tiny.bin", 2'000};
+    const Load longQueue{"tiny.bin", measure::sized(20'000, 200)};
+    const Load shortQueue{"tiny.bin", longQueue.count / 10};
     downloads.serve(longQueue, 1);
     const auto times =
         measure::compare([&] { downloads.withManager(longQueue); }, [&] { downloads.withManager(shortQueue); }, 1,
                          [&] { downloads.checkAndRemoveFiles(longQueue); });
-    measure::printRatio("A queue of 20,000 files of one byte", times, "one of 2,000", 12);
+    measure::printRatio("A queue of " + measure::counted(longQueue.count) + " files of one byte", times,
+                        "one of " + measure::counted(shortQueue.count), 12);
 }
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    measure::readArguments(argc, argv);
     try {
         trustSystemAuthoritiesToo();
         Downloads downloads;

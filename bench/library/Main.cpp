@@ -72,17 +72,21 @@ int main(int argc, char** argv)
 {
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication application(argc, argv);
+    measure::readArguments(argc, argv);
     support::setIdleWork([] { QCoreApplication::processEvents(); });
 
-    Library small(10'000);
-    Library large(100'000);
+    const int largeCount = measure::sized(100'000, 1'000);
+    const int smallCount = largeCount / 10;
+    Library small(smallCount);
+    Library large(largeCount);
     const auto unloadBoth = [&] {
         small.unload();
         large.unload();
     };
 
     const auto againstTool = measure::compare([&] { large.load(); }, [&] { large.print(); }, 5, unloadBoth);
-    measure::printRatio("Loading a library of 100,000 items", againstTool, "sqlite3 printing it", 3);
+    const std::string what = "Loading a library of " + measure::counted(largeCount) + " items";
+    measure::printRatio(what, againstTool, "sqlite3 printing it", 3);
     const auto againstSmall = measure::compare([&] { large.load(); }, [&] { small.load(); }, 5, unloadBoth);
-    measure::printRatio("Loading a library of 100,000 items", againstSmall, "one of 10,000", 12);
+    measure::printRatio(what, againstSmall, "one of " + measure::counted(smallCount), 12);
 }

@@ -28,6 +28,10 @@ void renameEveryItem(int count)
 int main(int argc, char** argv)
 {
     const QCoreApplication application(argc, argv);
-    const auto times = measure::compare([] { renameEveryItem(20'000); }, [] { renameEveryItem(2'000); }, 5);
-    measure::printRatio("Renaming each of 20,000 watched items", times, "each of 2,000", 25);
+    measure::readArguments(argc, argv);
+    const int large = measure::sized(20'000, 200);
+    const int small = large / 10;
+    const auto times = measure::compare([&] { renameEveryItem(large); }, [&] { renameEveryItem(small); }, 5);
+    measure::printRatio("Renaming each of " + measure::counted(large) + " watched items", times,
+                        "each of " + measure::counted(small), 25);
 }

@@ -5,6 +5,7 @@
 #include <measure/Library.h>
 #include <support/Files.h>
 #include <support/Process.h>
+#include <support/ProgramLines.h>
 #include <support/site/StandInSite.h>
 
 #include <algorithm>
@@ -26,17 +27,19 @@ namespace site = support::site;
 using Clock = std::chrono::system_clock;
 using namespace std::chrono_literals;
 
-constexpr int largeLibrary = 100'000;
 constexpr int librarySubscriptions = 100;
-constexpr int largeSubscription = 5'000;
-constexpr int rounds = 5;
-/// Long enough for the first covers and the start-up requests to have settled.
-constexpr auto settling = 5s;
-constexpr auto idleSpan = 20s;
 constexpr auto memorySampling = 200ms;
 
-/// The usage event that the program sends once its core has loaded the library.
-constexpr std::string_view loadedEvent = "ea=LoadFinish&el=succeeded";
+/// The sizes and spans of a full run, and their small counterparts in a quick one.
+struct Sizes
+{
+    int largeLibrary = measure::sized(100'000, 1'000);
+    int largeSubscription = measure::sized(5'000, 300);
+    int rounds = measure::sized(5, 1);
+    /// Long enough for the first covers and the start-up requests to have settled.
+    std::chrono::seconds settling = measure::sized(5s, 1s);
+    std::chrono::seconds idleSpan = measure::sized(20s, 2s);
+};
 /// What the scene graph logs for each frame that it draws, under `frameLogging`.
 constexpr std::string_view frameLine = "Frame rendered with";
 constexpr char frameLogging[] = "QT_LOGGING_RULES=qt.scenegraph.time.renderloop.debug=true";
@@ -57,7 +60,7 @@ Clock::time_point lineTime(std::string_view line)
 /// When the first frame was drawn after the core had loaded, if it has been.
 std::optional<Clock::time_point> firstFrameAfterLoad(const std::string& log)
 {
-    const std::size_t event = log.find(loadedEvent);
+    const std::size_t event = log.find(support::libraryLoadedLine);
     if (event == std::string::npos)
         return {};
     const std::size_t eventLine = log.rfind('\n', event) + 1;
@@ -217,30 +220,31 @@ void sqlite(const fs::path& library, const std::string& script)
 }
 
 /// The best of `rounds` starts of each, in turns.
-void measureStart(Program& large, Program& empty)
+void measureStart(const Sizes& sizes, Program& large, Program& empty)
 {
     measure::Comparison best{std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()};
-    for (int round = 0; round < rounds; ++round) {
+    for (int round = 0; round < sizes.rounds; ++round) {
         for (auto [program, seconds] : {std::pair{&large, &best.seconds}, {&empty, &best.yardstickSeconds}}) {
             program->start();
             *seconds = std::min(*seconds, program->secondsToUsable());
             program->close();
         }
     }
-    measure::printRatio("Start to a usable window, 100,000 items", best, "an empty library", 2);
+    measure::printRatio("Start to a usable window, " + measure::counted(sizes.largeLibrary) + " items", best,
+                        "an empty library", 2);
 }
 
-void measureIdle(Program& program)
+void measureIdle(const Sizes& sizes, Program& program)
 {
     program.start();
     program.secondsToUsable();
-    std::this_thread::sleep_for(settling);
+    std::this_thread::sleep_for(sizes.settling);
     const double before = treeFigures(program.id()).cpuSeconds;
-    std::this_thread::sleep_for(idleSpan);
+    std::this_thread::sleep_for(sizes.idleSpan);
     const double used = treeFigures(program.id()).cpuSeconds - before;
     program.close();
-    measure::printAmount("Idle CPU with 100,000 items", used / std::chrono::duration<double>(idleSpan).count() * 100,
-                         "% of a core", 1);
+    measure::printAmount("Idle CPU with " + measure::counted(sizes.largeLibrary) + " items",
+                         used / std::chrono::duration<double>(sizes.idleSpan).count() * 100, "% of a core", 1);
 }
 
 std::size_t videoCount(const fs::path& folder)
@@ -276,11 +280,11 @@ void printMemory(const std::string& what, const Memory& memory)
 }
 
 /// Memory at rest, once the program is usable and its start has settled.
-Memory restingMemory(Program& program)
+Memory restingMemory(const Sizes& sizes, Program& program)
 {
     program.start();
     program.secondsToUsable();
-    std::this_thread::sleep_for(settling);
+    std::this_thread::sleep_for(sizes.settling);
     return Memory::of(program.id());
 }
 
@@ -311,8 +315,9 @@ Sample meanOver(const std::vector<Sample>& samples, std::size_t from, std::size_
 
 /// A subscription of `largeSubscription` posts, all of them asked for, from its first update to the last file. Its
 /// memory is level if it grows during the run by no more than the posts that it has saved take once it is at rest.
-void measureSubscription()
+void measureSubscription(const Sizes& sizes)
 {
+    const int largeSubscription = sizes.largeSubscription;
     site::Posts posts = site::makePosts("big", largeSubscription);
     for (site::Post& post : posts)
         post.videoSize = 1'000;
@@ -327,7 +332,7 @@ void measureSubscription()
                               "INSERT INTO SubscriptionsDownloadSettings "
                               "SELECT databaseId, NULL, NULL, 1, 1, 0, 0 FROM Subscriptions;");
 
-    const Memory before = restingMemory(program);
+    const Memory before = restingMemory(sizes, program);
     const auto started = Clock::now();
     program.key("F5"); // Update All
     std::vector<Sample> samples;
@@ -337,19 +342,19 @@ void measureSubscription()
                 const std::size_t files = videoCount(program.library());
                 samples.push_back({static_cast<double>(files), now});
                 std::this_thread::sleep_for(memorySampling);
-                return files == largeSubscription;
+                return files == static_cast<std::size_t>(largeSubscription);
             },
             30min))
         throw std::runtime_error("The subscription did not finish");
     const double took = secondsBetween(started, Clock::now());
     program.close();
-    const Memory withItems = restingMemory(program);
+    const Memory withItems = restingMemory(sizes, program);
     program.close();
 
     Memory peak = before;
     for (const Sample& sample : samples)
         peak = {std::max(peak.own, sample.memory.own), std::max(peak.all, sample.memory.all)};
-    std::printf("A subscription of %d posts took %.1f s\n", largeSubscription, took);
+    measure::printAmount("A subscription of " + measure::counted(largeSubscription) + " posts took", took, "s");
     printMemory("Memory at rest before it", before);
     printMemory("Memory at its peak", peak);
     printMemory("Memory at rest with its items", withItems);
@@ -367,8 +372,10 @@ void measureSubscription()
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
+    measure::readArguments(argc, argv);
+    const Sizes sizes;
     {
         const site::StandInSite server;
         const fs::path homes = support::makeTemporaryFolder();
@@ -376,12 +383,12 @@ int main()
         Program large(homes / "large");
         empty.makeLibrary();
         large.makeLibrary();
-        sqlite(large.library(), measure::libraryFillingScript(largeLibrary, librarySubscriptions));
+        sqlite(large.library(), measure::libraryFillingScript(sizes.largeLibrary, librarySubscriptions));
         // Updated a moment ago, as by a user who starts the program daily: no update is due at start.
         sqlite(large.library(), "UPDATE Subscriptions SET lastUpdateDate = strftime('%s', 'now')");
 
-        measureStart(large, empty);
-        measureIdle(large);
+        measureStart(sizes, large, empty);
+        measureIdle(sizes, large);
     }
-    measureSubscription();
+    measureSubscription(sizes);
 }

@@ -37,8 +37,13 @@ void fillAndDrain(int count)
 
 } // namespace
 
-int main()
+int main(int argc, char** argv)
 {
-    const auto times = measure::compare([] { fillAndDrain(20'000); }, [] { fillAndDrain(2'000); }, 20);
-    measure::printRatio("A queue of 20,000 instant downloads", times, "one of 2,000", 12);
+    using namespace std::chrono_literals;
+    measure::readArguments(argc, argv);
+    const int large = measure::sized(20'000, 200);
+    const int small = large / 10;
+    const auto times = measure::compareRepeated([&] { fillAndDrain(large); }, [&] { fillAndDrain(small); }, 5, 500ms);
+    measure::printRatio("A queue of " + measure::counted(large) + " instant downloads", times,
+                        "one of " + measure::counted(small), 11);
 }

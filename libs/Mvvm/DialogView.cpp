@@ -2,6 +2,7 @@
 
 #include "DialogCallbacks.h"
 #include "FilenameToIconConverter.h"
+#include "FocusKeeper.h"
 #include "HostState.h"
 
 #include <Base/log/Log.h>
@@ -129,6 +130,9 @@ void DialogView::exec()
     // Window managers here place a dialog where they like; users expect it over the window it belongs to.
     if (const QWindow* parent = transientParent())
         setPosition(parent->geometry().center() - QRect(QPoint(), size()).center());
+    // A window manager may leave the keyboard with nobody when a dialog closes, above all one closed soon after it
+    // got the keyboard: the window that had it asks for it back.
+    const FocusKeeper focus;
     setVisible(true);
     Base::Log::trace("start", "ApplicationModalDialog is shown");
     QEventLoop loop;

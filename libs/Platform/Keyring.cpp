@@ -45,7 +45,8 @@ public:
         return *worker;
     }
 
-    Outcome run(MakeJob makeJob, std::chrono::milliseconds timeout)
+    /// `withoutKeyring` is the outcome where the desktop offers no keyring.
+    Outcome run(MakeJob makeJob, std::chrono::milliseconds timeout, Outcome withoutKeyring = std::nullopt)
     {
         const std::lock_guard lock(m_mutex);
         if (m_answer.valid() && m_answer.wait_for(timeout.zero()) != std::future_status::ready)
@@ -53,15 +54,16 @@ public:
 
         const auto promise = std::make_shared<std::promise<Outcome>>();
         m_answer = promise->get_future();
-        QMetaObject::invokeMethod(this, [this, makeJob, promise, service = QCoreApplication::applicationName()] {
-            if (!isOffered())
-                return promise->set_value(std::nullopt);
-            QKeychain::Job* job = makeJob(service);
-            connect(
-                job, &QKeychain::Job::finished, this, [job, promise] { promise->set_value(outcomeOf(job)); },
-                Qt::SingleShotConnection);
-            job->start();
-        });
+        QMetaObject::invokeMethod(
+            this, [this, makeJob, promise, withoutKeyring, service = QCoreApplication::applicationName()] {
+                if (!isOffered())
+                    return promise->set_value(withoutKeyring);
+                QKeychain::Job* job = makeJob(service);
+                connect(
+                    job, &QKeychain::Job::finished, this, [job, promise] { promise->set_value(outcomeOf(job)); },
+                    Qt::SingleShotConnection);
+                job->start();
+            });
         return m_answer.wait_for(timeout) == std::future_status::ready ? m_answer.get() : std::nullopt;
     }
 
@@ -90,7 +92,8 @@ Job* newJob(const QString& service, const QString& key)
 std::optional<QString> read(const QString& key, std::chrono::milliseconds timeout)
 {
     const auto makeJob = [key](const QString& service) { return newJob<QKeychain::ReadPasswordJob>(service, key); };
-    return Worker::instance().run(makeJob, timeout);
+    // Without a keyring nothing can be stored in one.
+    return Worker::instance().run(makeJob, timeout, QString());
 }
 
 bool write(const QString& key, const QString& value, std::chrono::milliseconds timeout)

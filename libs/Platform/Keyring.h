@@ -9,7 +9,7 @@
 /// caller's event loop, and fails at once where there is no keyring or an earlier call is still unanswered.
 namespace Platform::Keyring {
 
-/// Empty if there is no such entry, nothing on a failure.
+/// Empty if there is no such entry or no keyring, nothing on a failure or when the keyring does not answer in time.
 std::optional<QString> read(const QString& key, std::chrono::milliseconds timeout);
 
 /// An empty value removes the entry.

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QThreadPool>
 #include <QUrl>
 
 // A file exists only while the keyring has missed the last write, so it is the newer of the two. An empty file
@@ -16,11 +17,11 @@ SecretStore::SecretStore(std::chrono::milliseconds keyringTimeout)
       m_folder(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + "/secrets")
 {}
 
-QString SecretStore::read(const QString& key) const
+std::optional<QString> SecretStore::find(const QString& key) const
 {
     if (QFile file(filePath(key)); file.open(QIODevice::ReadOnly))
         return QString::fromUtf8(file.readAll());
-    return Keyring::read(key, m_keyringTimeout).value_or(QString());
+    return Keyring::read(key, m_keyringTimeout);
 }
 
 bool SecretStore::write(const QString& key, const QString& secret) const
@@ -28,6 +29,16 @@ bool SecretStore::write(const QString& key, const QString& secret) const
     if (!Keyring::write(key, secret, m_keyringTimeout))
         return writeFile(key, secret);
     return !QFile::exists(filePath(key)) || QFile::remove(filePath(key));
+}
+
+QThreadPool& SecretStore::thread()
+{
+    static auto* pool = [] {
+        auto* threads = new QThreadPool;
+        threads->setMaxThreadCount(1);
+        return threads;
+    }();
+    return *pool;
 }
 
 QString SecretStore::filePath(const QString& key) const

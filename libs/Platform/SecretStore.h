@@ -2,7 +2,10 @@
 
 #include <QString>
 
+class QThreadPool;
+
 #include <chrono>
+#include <optional>
 
 namespace Platform {
 
@@ -18,10 +21,16 @@ public:
     explicit SecretStore(std::chrono::milliseconds keyringTimeout = std::chrono::seconds(15));
 
     /// `key` is any text, such as "Proxy/proxyPassword". Empty if nothing is stored or it is out of reach.
-    QString read(const QString& key) const;
+    QString read(const QString& key) const { return find(key).value_or(QString()); }
+    /// As `read`, but nothing where the keyring is there and failed or did not answer: a secret may then be stored.
+    std::optional<QString> find(const QString& key) const;
     /// False if the secret could be stored nowhere.
     bool write(const QString& key, const QString& secret) const;
     bool remove(const QString& key) const { return write(key, {}); }
+
+    /// A thread for the calls that must not hold up their caller: they run one at a time, in the order started. Never
+    /// destroyed, since a thread that waits for the keyring cannot be joined.
+    static QThreadPool& thread();
 
 private:
     QString filePath(const QString& key) const;

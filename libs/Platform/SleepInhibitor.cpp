@@ -1,7 +1,8 @@
 #include <Platform/SleepInhibitor.h>
 
 #include <QDBusConnection>
-#include <QDBusReply>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
 
 namespace Platform {
 
@@ -12,11 +13,15 @@ SleepInhibitor::SleepInhibitor(const QString& who, const QString& why)
                                                   "org.freedesktop.login1.Manager", "Inhibit");
     request << "sleep" << who << why << "block";
 
-    // The login manager holds the lock until this descriptor is closed.
-    const QDBusReply<QDBusUnixFileDescriptor> reply =
-        QDBusConnection::systemBus().call(request, QDBus::Block, timeoutMs);
-    if (reply.isValid())
-        m_lock = reply.value();
+    auto* answer = new QDBusPendingCallWatcher(QDBusConnection::systemBus().asyncCall(request, timeoutMs));
+    QObject::connect(answer, &QDBusPendingCallWatcher::finished, answer,
+                     [lock = std::weak_ptr(m_lock)](QDBusPendingCallWatcher* call) {
+                         call->deleteLater();
+                         const QDBusPendingReply<QDBusUnixFileDescriptor> reply = *call;
+                         // Where the work has ended meanwhile, the descriptor closes with the answer.
+                         if (const auto held = lock.lock(); held && reply.isValid())
+                             *held = reply.value();
+                     });
 }
 
 } // namespace Platform

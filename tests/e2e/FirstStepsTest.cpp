@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -32,7 +33,7 @@ TEST_P(LeavingTheOnboarding, loadsTheCoreOnlyThenAndForGood)
     start();
     // Nothing loads while the onboarding is shown.
     EXPECT_FALSE(fs::exists(outputFolder() / "data.sqlite"));
-    EXPECT_EQ(m_program->output().find("ea=LoadFinish"), std::string::npos);
+    EXPECT_EQ(m_program->output().find(support::libraryLoadedLine), std::string::npos);
 
     for (const std::string& keys : GetParam().keys)
         key(keys);
@@ -110,6 +111,64 @@ TEST_F(ProgramTest, aPostIsSavedThroughAProxyThatAloneCanLookUpTheServiceAndItsF
     // Not even the maker's servers, which reach nobody here, are looked up on this machine.
     EXPECT_EQ((m_program->output() + m_program->errors()).find("Host not found"), std::string::npos);
 }
+
+/// The lines of a settings file's section, in order of their text: the program writes the keys in its own order.
+std::vector<std::string> section(const std::string& text, const std::string& title)
+{
+    std::vector<std::string> lines;
+    std::istringstream stream(text);
+    bool inside = false;
+    for (std::string line; std::getline(stream, line);) {
+        if (line.starts_with('['))
+            inside = line == title;
+        else if (inside && !line.empty())
+            lines.push_back(line);
+    }
+    std::ranges::sort(lines);
+    return lines;
+}
+
+class AStoredProxyThatCannotBeUsed : public ProgramTest, public testing::WithParamInterface<const char*>
+{};
+
+TEST_P(AStoredProxyThatCannotBeUsed, isKeptAsItIsAndNothingGoesAroundIt)
+{
+    const site::Post post{.id = "7003", .author = "ana", .createTime = 1700000000, .description = "not direct"};
+    site::World world;
+    world.accounts.push_back({.name = post.author, .posts = {post}});
+    site::StandInSite server(world);
+
+    skipOnboarding();
+    std::ofstream(home() / ".config/pelmora/Pelmora.conf", std::ios::app)
+        << "[Proxy]\nmigrationVersion=1\nproxyType=0\nproxyEnabled=true\nproxyHost=127.0.0.1\nproxyPort=" << GetParam()
+        << "\n";
+    const std::string stored = settingsText();
+    start();
+    ASSERT_TRUE(coreLoaded());
+
+    key("ctrl+d");
+    type(post.link());
+    key("Return");
+    // The post is asked for, and the request goes nowhere. The log line gives the error's number, which is not ours
+    // to rely on, before its text.
+    const std::string asked = "can't receive '" + post.link() + "' - corvane.http:";
+    const auto refused = [&] {
+        const std::string output = m_program->output();
+        const std::size_t line = output.find(asked);
+        return line != std::string::npos &&
+               output.substr(line, output.find('\n', line) - line).ends_with("; the proxy cannot be used");
+    };
+    ASSERT_TRUE(support::waitUntil(refused));
+    shoot(std::string("unusable-proxy-") + GetParam());
+    close();
+    EXPECT_EQ(server.requests().size(), 0u);
+    EXPECT_EQ(section(settingsText(), "[Proxy]"), section(stored, "[Proxy]"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ports, AStoredProxyThatCannotBeUsed, testing::Values("99999", "-1"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                             return info.param[0] == '-' ? std::string("Negative") : std::string("TooLarge");
+                         });
 
 TEST_F(ProgramTest, afterACrashTheUserIsAskedOnceWhetherLogFilesGoWithTheReports)
 {

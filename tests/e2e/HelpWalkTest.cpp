@@ -2,6 +2,9 @@
 
 #include <support/Wait.h>
 
+#include <corvane/Addresses.h>
+
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -17,24 +20,31 @@ std::string text(const fs::path& file)
     return {std::istreambuf_iterator<char>(stream), {}};
 }
 
-TEST_F(HelpWalk, supportInTheHelpMenuOpensTheSupportPage)
+TEST_F(HelpWalk, theHelpMenuOpensNoPageOfAMakerWhoseDomainIsNotSet)
 {
-    // The desktop opens a web page through xdg-open.
+    // The desktop opens a web page, or a folder, through xdg-open.
     const fs::path opened = recordCalls("xdg-open");
     skipOnboarding();
     start();
     ASSERT_TRUE(coreLoaded());
+    key("F1");
 
-    // File, then Left to the last menu, Help: "Help Center", then "Support".
+    // File, then Left to the last menu, Help. Down skips what cannot be chosen: Help Center, Support, Twitter and
+    // Reddit lead to the maker's site, and the first entry that is left is "Open Log Folder".
     support::run({"xdotool", "mousemove", "--window", m_window, "20", "15", "click", "1"});
     key("Left");
     key("Down");
-    key("Down");
     key("Return");
-
-    EXPECT_TRUE(support::waitUntil([&] { return text(opened).find("/help?") != std::string::npos; }))
+    if (corvane::addresses::makerDomainIsSet) {
+        EXPECT_TRUE(support::waitUntil([&] { return text(opened).find("/howto/") != std::string::npos; }))
+            << "opened: " << text(opened);
+        return;
+    }
+    ASSERT_TRUE(support::waitUntil([&] { return text(opened).find("/Pelmora") != std::string::npos; }))
         << "opened: " << text(opened);
-    EXPECT_NE(text(opened).find("reason=support"), std::string::npos);
+    // Only the folder: F1 opened nothing.
+    EXPECT_EQ(std::ranges::count(text(opened), '\n'), 1) << text(opened);
+    EXPECT_EQ(text(opened).find("http"), std::string::npos) << text(opened);
 }
 
 } // namespace

@@ -1,10 +1,19 @@
 #include "ProgramTest.h"
+#include "WindowText.h"
 
+#include <support/Desktop.h>
+#include <support/Files.h>
+#include <support/LibraryHolders.h>
 #include <support/Wait.h>
 #include <support/site/SampleWorld.h>
 
+#include <boost/algorithm/string/replace.hpp>
+
+#include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <set>
 
 namespace e2e {
@@ -93,6 +102,41 @@ protected:
         return int(std::ranges::count_if(fs::directory_iterator(folder), [](const fs::directory_entry& entry) {
             return entry.path().extension() == ".mp4";
         }));
+    }
+
+    /// Saves the first post of alice by its link, as a single video.
+    void saveAPost()
+    {
+        const site::Post& post = m_alice.posts.front();
+        key("ctrl+d");
+        type(post.shortLink());
+        key("Return");
+        ASSERT_TRUE(saved(post.savedFiles("Single videos")));
+    }
+
+    /// The library's files, without the window's own database of notifications and news, which the program makes
+    /// beside it and whose journals come and go.
+    static std::map<std::string, std::string> libraryChecksums()
+    {
+        auto sums = support::checksums(outputFolder());
+        std::erase_if(sums, [](const auto& entry) { return entry.first.find("..app.sqlite") != std::string::npos; });
+        return sums;
+    }
+
+    /// Waits until the program in `output` has told that its library did not load, for the reason `label`.
+    [[nodiscard]] static bool loadFailed(const std::function<std::string()>& output, std::string label)
+    {
+        boost::replace_all(label, " ", "%20");
+        return support::waitUntil([&] { return output().find("el=failed%20%7C%20" + label) != std::string::npos; });
+    }
+
+    /// Waits until the window shows that the library cannot be opened, and checks that it offers no reset. The
+    /// message's grey text reads badly; the log tells the cause. The main page behind has a tile named "Backup".
+    static void expectToldWithoutReset(const std::string& window)
+    {
+        EXPECT_TRUE(e2e::waitForWord(window, "opened")) << "no message tells that the library cannot be opened";
+        for (const auto& [word, where] : e2e::windowWords(window))
+            EXPECT_EQ(word.find("Reset"), std::string::npos) << "a library that is in use is offered a reset";
     }
 
     static constexpr char searchFinished[] = "ec=Search&ea=Finish";
@@ -323,6 +367,54 @@ TEST_F(LibraryWalk, aPostWhoseRecordCannotBeReadCostsOnlyItselfAndComesWithTheNe
     EXPECT_EQ(reports(subscriptionSucceeded), 1);
 }
 
+TEST_F(LibraryWalk, anAccountWhoseFeedComesRoundIsSavedOnceItsWalkEndsAndTheNextStackRuns)
+{
+    // After the last page the feed's cursor comes round to the start, and the site says on every page that more follow.
+    constexpr char feed[] = "/api/post/item_list/";
+    m_site.change([&](site::World& world) { world.endlessLists[feed] = site::EndlessList::CursorComesRound; });
+    startReady();
+    const std::size_t runs = reports(subscriptionFinished);
+    subscribe(m_alice.name);
+    ASSERT_TRUE(reported(subscriptionFinished, runs));
+    EXPECT_THAT(site::missingFiles(outputFolder(), m_alice.savedFiles()), IsEmpty());
+    EXPECT_EQ(videoCount(outputFolder() / m_alice.name), int(m_alice.posts.size()));
+    for (const site::Post& post : m_alice.posts)
+        EXPECT_EQ(m_site.requests(post.videoPath()).size(), 1u) << post.id;
+    const std::size_t listed = m_site.requests(feed).size();
+    EXPECT_LE(listed, 10u);
+
+    // The window still answers, and the next stack is fetched while the feed is asked for nothing more.
+    subscribe(m_cats.name);
+    EXPECT_TRUE(saved(site::savedFiles(m_cats.posts, "#cats")));
+    ASSERT_TRUE(reported(subscriptionFinished, runs + 1));
+    EXPECT_EQ(m_site.requests(feed).size(), listed);
+    EXPECT_EQ(reports(subscriptionSucceeded), 2);
+    shoot("endless-feed-saved");
+}
+
+TEST_F(LibraryWalk, aStackWhoseSettingsCannotBeReadSaysSoAndWaitsUntilTheyAreSetAgain)
+{
+    startReady();
+    const std::size_t runs = reports(subscriptionFinished);
+    subscribe(m_alice.name);
+    ASSERT_TRUE(reported(subscriptionFinished, runs));
+    close();
+    sql("UPDATE SubscriptionsDownloadSettings SET subscriptionDatabaseId = x'0102'");
+    const std::string settingsRows = "SELECT hex(subscriptionDatabaseId) FROM SubscriptionsDownloadSettings";
+
+    start();
+    ASSERT_TRUE(coreLoaded());
+    m_site.forgetRequests();
+    // Neither the start nor Update All runs it, and its row stays as it was. Closing after a run had begun would ask
+    // whether to quit, and the window handles F5 before the close.
+    key("F5");
+    shoot("unreadable-settings");
+    close();
+    EXPECT_THAT(m_site.requests("/@alice"), IsEmpty());
+    EXPECT_EQ(reports(subscriptionFinished), 0);
+    EXPECT_EQ(sql(settingsRows), "0102\n");
+}
+
 TEST_F(LibraryWalk, exportedSubscriptionsComeBackAndFillInAFreshHome)
 {
     const fs::path exported = home() / "library.dvl";
@@ -356,6 +448,95 @@ TEST_F(LibraryWalk, exportedSubscriptionsComeBackAndFillInAFreshHome)
     EXPECT_TRUE(saved(m_alice.savedFiles()));
     EXPECT_TRUE(saved(site::savedFiles(m_cats.posts, "#cats")));
     EXPECT_TRUE(reported(subscriptionFinished, 1));
+}
+
+TEST_F(LibraryWalk, aLibraryInAWriteTransactionOfAnotherProgramIsToldAsInUseAndLoadsOnRetry)
+{
+    startReady();
+    saveAPost();
+    close();
+
+    support::Hold transaction = support::writeTransactionOfAnotherProgram(outputFolder() / "data.sqlite");
+    const auto before = libraryChecksums();
+    start();
+    ASSERT_TRUE(loadFailed([&] { return m_program->output(); }, "database in use"));
+    expectToldWithoutReset(m_window);
+    shoot("library-in-use-by-another-program");
+    EXPECT_EQ(libraryChecksums(), before);
+
+    // Return takes the first button, Retry, which loads the library once the other program has let go.
+    transaction.reset();
+    key("Return");
+    ASSERT_TRUE(coreLoaded());
+    close();
+    EXPECT_EQ(sql("SELECT count(*) FROM MediaItems"), "1\n");
+}
+
+TEST_F(LibraryWalk, aDamagedLibraryIsToldAndCtrlQQuitsFromTheMessageLeavingEveryFile)
+{
+    skipOnboarding();
+    support::writeFile(outputFolder() / "data.sqlite", "no database");
+    support::writeFile(outputFolder() / "alice/alice_1700000107_107.mp4", "a saved video");
+    const auto before = libraryChecksums();
+    start();
+    ASSERT_TRUE(loadFailed([&] { return m_program->output(); }, "database damaged"));
+    // The title reads reliably; that the message offers the reset is the views' own test.
+    ASSERT_TRUE(e2e::waitForWord(m_window, "damaged")) << "no message tells that the library is damaged";
+    shoot("damaged-library");
+
+    key("ctrl+q");
+    EXPECT_TRUE(support::waitUntil([&] { return !m_program->isRunning(); })) << "Ctrl+Q does not quit";
+    close();
+    EXPECT_EQ(libraryChecksums(), before);
+}
+
+TEST_F(LibraryWalk, aSecondRunningCopyOnTheSameLibraryIsToldAsInUseAndTheFirstGoesOnSavingIntoIt)
+{
+    startReady();
+    saveAPost();
+    // The running copy writes its own journal whenever it likes; the second is refused at the folder's lock, before
+    // it opens the database.
+    const auto withoutLiveJournal = [] {
+        auto sums = libraryChecksums();
+        sums.erase("Pelmora/data.sqlite-wal");
+        return sums;
+    };
+    const auto before = withoutLiveJournal();
+
+    // Another user, as far as the program can tell: a home, a temporary folder and shared memory of its own, whose
+    // settings name the same output folder.
+    const fs::path otherHome = support::makeTemporaryFolder();
+    fs::create_directories(otherHome / ".config/pelmora");
+    std::ofstream(otherHome / ".config/pelmora/Pelmora.conf")
+        << "[Settings]\nShowOnboardingScreen=false\noutputFolder=" << outputFolder().string() << "\n";
+    support::Process second({"unshare", "--ipc", "env", "HOME=" + otherHome.string(),
+                             "TMPDIR=" + support::makeTemporaryFolder().string(), PELMORA_PROGRAM, "--log",
+                             "Feedback"});
+    ASSERT_TRUE(loadFailed([&] { return second.output(); }, "library in use")) << second.output() << second.errors();
+    std::string secondWindow;
+    ASSERT_TRUE(support::waitUntil([&] {
+        try {
+            secondWindow = support::run({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(second.id())});
+        } catch (const std::runtime_error&) {
+        }
+        secondWindow = secondWindow.substr(0, secondWindow.find('\n'));
+        return !secondWindow.empty();
+    }));
+    expectToldWithoutReset(secondWindow);
+    shoot("library-in-use-by-another-copy");
+    second.signal(SIGTERM);
+    second.wait();
+    EXPECT_EQ(withoutLiveJournal(), before);
+
+    // The first copy still saves into the library that it holds.
+    const site::Post& next = m_alice.posts[1];
+    support::activateWindow(m_window);
+    key("ctrl+d");
+    type(next.link());
+    key("Return");
+    ASSERT_TRUE(saved(next.savedFiles("Single videos")));
+    close();
+    EXPECT_EQ(sql("SELECT count(*) FROM MediaItems"), "2\n");
 }
 
 } // namespace

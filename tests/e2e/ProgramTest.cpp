@@ -176,7 +176,7 @@ void ProgramTest::shoot(const std::string& name)
 bool ProgramTest::coreLoaded()
 {
     return support::waitUntil(
-        [&] { return m_program->output().find("ea=LoadFinish&el=succeeded") != std::string::npos; });
+        [&] { return m_program->output().find(support::libraryLoadedLine) != std::string::npos; });
 }
 
 std::string ProgramTest::settingsText() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <support/Process.h>
+#include <support/ProgramLines.h>
 
 #include <gmock/gmock.h>
 
@@ -61,7 +62,8 @@ protected:
     /// With PELMORA_SCREENSHOTS set to a folder, saves the desktop's screen there as `name`.png.
     static void shoot(const std::string& name);
 
-    /// The usage event that the loaded core sends: the download commands are enabled from then on.
+    /// Waits for the line that the program logs once its core has loaded the library: the download commands are
+    /// enabled from then on.
     [[nodiscard]] bool coreLoaded();
 
     std::string settingsText() const;

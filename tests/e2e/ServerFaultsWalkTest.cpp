@@ -1,6 +1,7 @@
 #include "ProgramTest.h"
 
 #include <support/Answer.h>
+#include <support/Files.h>
 #include <support/site/StandInSite.h>
 
 namespace e2e {
@@ -36,6 +37,7 @@ protected:
     const site::Posts m_posts = {
         {.id = "7202", .author = "ana", .createTime = 1700000202, .description = "second", .videoSize = 600'000},
         {.id = "7201", .author = "ana", .createTime = 1700000201, .description = "first", .videoSize = 700'000},
+        {.id = "7200", .author = "ana", .createTime = 1700000200, .description = "older", .videoSize = 400'000},
     };
     site::StandInSite m_site;
 };
@@ -83,6 +85,38 @@ TEST_F(ServerFaultsWalk, aVideoWhoseServerHangsUpCleanlyMidwayIsResumedAndSavedW
     ASSERT_EQ(asked.size(), 2u);
     // From what had arrived, which may end a little before the cut.
     EXPECT_THAT(asked[1].header("range"), testing::MatchesRegex("bytes=[1-9][0-9]*-"));
+}
+
+TEST_F(ServerFaultsWalk, aVideoThatAnswersOnceWithAWebPageIsShownAsFailedAndTheNextPasteSavesIt)
+{
+    const site::Post& post = m_posts[2];
+    const std::string wall = "<!DOCTYPE html><html><head><title>Log in</title></head><body>Log in</body></html>";
+    m_site.tamper([path = post.videoPath(), wall, asked = support::Answer<bool>()](const site::Request& request,
+                                                                                   site::Response& response) {
+        if (request.path() == path && !asked.hasCome()) {
+            asked(true);
+            response = {.body = wall};
+        }
+    });
+    start();
+    ASSERT_TRUE(coreLoaded());
+
+    paste(post.link());
+    ASSERT_TRUE(support::waitUntil([&] { return m_program->output().find(mediaFailed) != std::string::npos; }))
+        << "the web page was not taken for a failure";
+    shoot("web-page-for-a-video");
+    for (const std::string& file : support::listFiles(outputFolder()))
+        EXPECT_EQ(support::readFile(outputFolder() / file).find(wall), std::string::npos) << file;
+    EXPECT_FALSE(hasFile(outputFolder(), ".mp4", wall.size()));
+
+    // Nothing in the library claims the video: after a restart, the same link fetches it.
+    close();
+    start();
+    ASSERT_TRUE(coreLoaded());
+    paste(post.link());
+    EXPECT_TRUE(saved(post)) << "the real video was not saved by the second paste";
+    EXPECT_EQ(m_site.requests(post.videoPath()).size(), 2u);
+    EXPECT_EQ(m_site.requests(post.coverPath()).size(), 1u) << "the cover was saved the first time";
 }
 
 } // namespace

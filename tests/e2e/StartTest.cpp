@@ -1,12 +1,16 @@
 #include "ProgramTest.h"
 
+#include <support/Files.h>
 #include <support/SystemTray.h>
 #include <support/Wait.h>
 #include <support/qt/BusService.h>
 
 #include <QDBusConnectionInterface>
 
+#include <chrono>
+#include <csignal>
 #include <fstream>
+#include <iostream>
 
 namespace {
 
@@ -40,6 +44,18 @@ TEST_F(ProgramTest, startedAtLogInWithTheTrayIconTheWindowWaitsInTheTrayUntilAsk
     EXPECT_EQ(m_program->wait(), 0);
 }
 
+TEST_F(ProgramTest, aTrayThatStartsAfterTheProgramTakesItsIcon)
+{
+    writeSettings(/*trayIcon=*/true);
+    launch({PELMORA_PROGRAM, "--autostart"});
+    // Without a tray the window opens, or the program could not be reached.
+    ASSERT_TRUE(mainWindowShown());
+    support::SystemTray tray;
+    EXPECT_TRUE(support::waitUntil([&] { return tray.dockRequests() > 0; })) << m_program->errors();
+    key("ctrl+q");
+    EXPECT_EQ(m_program->wait(), 0);
+}
+
 TEST_F(ProgramTest, theWindowOpensAtOtherStartsEvenWithATray)
 {
     const support::SystemTray tray;
@@ -52,6 +68,48 @@ TEST_F(ProgramTest, theWindowOpensAtOtherStartsEvenWithATray)
         ASSERT_TRUE(mainWindowShown()) << autoStarted;
         key("ctrl+q");
         EXPECT_EQ(m_program->wait(), 0) << autoStarted;
+    }
+}
+
+TEST_F(ProgramTest, aSettingsFileThatCannotBeReadIsNamedAtStartAndLeftAsItWas)
+{
+    namespace fs = std::filesystem;
+    const fs::path file = home() / ".config/pelmora/Pelmora.conf";
+    const std::string settings =
+        "[Settings]\nShowOnboardingScreen=false\noutputFolder=" + (home() / "Library").string();
+    const struct
+    {
+        const char* kind;
+        const char* reason;
+    } cases[] = {{"folder", "it is a folder, not a file"}, {"file of mode 000", "Permission denied"}};
+    for (const auto& [kind, reason] : cases) {
+        SCOPED_TRACE(kind);
+        fs::remove_all(file.parent_path());
+        const bool folder = std::string_view(kind) == "folder";
+        if (folder) {
+            support::writeFile(file / "notes.txt", settings);
+        } else {
+            support::writeFile(file, settings);
+            fs::permissions(file, fs::perms::none);
+        }
+        // The sandbox runs the program as root, whom a file's mode does not stop; without those capabilities it does.
+        m_program = std::make_unique<support::Process>(support::Command{
+            "setpriv", "--bounding-set=-dac_override,-dac_read_search", PELMORA_PROGRAM, "--log", "Feedback"});
+        ASSERT_TRUE(mainWindowShown()) << m_program->errors();
+        ASSERT_TRUE(dialogShown("^Pelmora$")) << "no message came";
+        shoot(std::string("unreadable-settings-") + (folder ? "folder" : "file"));
+        const std::string said = m_program->output() + m_program->errors();
+        EXPECT_THAT(said, testing::HasSubstr("The settings file " + file.string() + " cannot be read: " + reason));
+        key("Return");
+        close();
+
+        if (folder) {
+            EXPECT_EQ(support::listFiles(file), std::vector<std::string>{"notes.txt"});
+            EXPECT_EQ(support::readFile(file / "notes.txt"), settings);
+        } else {
+            EXPECT_EQ(fs::status(file).permissions(), fs::perms::none);
+            EXPECT_EQ(support::readFile(file), settings);
+        }
     }
 }
 
@@ -75,6 +133,38 @@ TEST_F(ProgramTest, aSecondStartHandsItsArgumentsOverBeforeItReadsASecret)
     EXPECT_EQ(second.wait(), 0);
     const std::lock_guard lock(mutex);
     EXPECT_THAT(callers, testing::Not(testing::Contains(uint(second.id()))));
+}
+
+double secondsSince(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+TEST_F(ProgramTest, aProxyPasswordInAKeyringThatDoesNotAnswerHoldsUpNeitherTheWindowNorTheExit)
+{
+    support::Process keyring({"sh", "-c", "exec gnome-keyring-daemon -f --unlock -c secrets <<E\npassword\nE"});
+    const auto* bus = QDBusConnection::sessionBus().interface();
+    ASSERT_TRUE(support::waitUntil([&] { return bus->isServiceRegistered("org.freedesktop.secrets").value(); }));
+    e2e::skipOnboarding();
+    std::ofstream(home() / ".config/pelmora/Pelmora.conf", std::ios::app)
+        << "[Proxy]\nmigrationVersion=1\nproxyEnabled=true\nproxyHost=127.0.0.1\nproxyPort=3128\nproxyLogin=user\n";
+
+    keyring.signal(SIGSTOP);
+    const auto launched = std::chrono::steady_clock::now();
+    launch({PELMORA_PROGRAM});
+    ASSERT_TRUE(mainWindowShown());
+    const double toWindow = secondsSince(launched);
+    // The keyring gives up on a reader after this long; the window came before it, so nothing waited for it.
+    constexpr double keyringTimeout = 15;
+    EXPECT_LT(toWindow, keyringTimeout);
+
+    const auto quitting = std::chrono::steady_clock::now();
+    key("ctrl+q");
+    EXPECT_EQ(m_program->wait(), 0);
+    const double toExit = secondsSince(quitting);
+    EXPECT_LT(secondsSince(launched), keyringTimeout) << "the program waited for the keyring";
+    keyring.signal(SIGCONT);
+    std::cout << "to the window: " << toWindow << " s, from Ctrl+Q to exit: " << toExit << " s\n";
 }
 
 } // namespace

@@ -1188,6 +1188,50 @@ TEST_F(ViewsTest, ExportAndImportSayWhatTheyDidWithWhichFile)
     key(Qt::Key_Escape);
 }
 
+TEST_F(ViewsTest, EachCauseThatKeepsTheLibraryShutHasItsMessageAndOnlyDamageOffersAReset)
+{
+    const struct
+    {
+        int state;
+        QString title;
+        bool reset;
+    } causes[] = {
+        {9, "The library cannot be opened", false},  // a failure of no known cause
+        {13, "The library cannot be opened", false}, // another running copy
+        {14, "The library cannot be opened", false}, // another program
+        {15, "The library cannot be opened", false}, // not writable
+        {16, "The library cannot be opened", false}, // a file, not a folder
+        {18, "The library cannot be opened", false}, // another program's database
+        {21, "The library cannot be opened", false}, // too long for SQLite
+        {5, "Update to the latest version", false},  {19, "The output folder is missing", false},
+        {20, "The output folder has gone", false},   {17, "The library is damaged", true},
+    };
+    show();
+    for (const auto& [state, title, reset] : causes) {
+        SCOPED_TRACE(state);
+        eval(QString("state = %1").arg(state));
+        ASSERT_TRUE(support::waitUntil(
+            [&] { return item("messageBoxTitle") && item("messageBoxTitle")->property("text").toString() == title; }));
+        settle();
+        EXPECT_EQ(item("messageBoxCritical") != nullptr, reset);
+        // Every button stands inside the box.
+        const QQuickItem* text = item("messageBoxText");
+        for (QQuickItem* button : visibleItems("messageBoxButton") + visibleItems("messageBoxAccept"))
+            EXPECT_GE(button->mapToScene({}).x(), text->mapToScene({}).x())
+                << button->property("text").toString().toStdString();
+        eval("state = 2");
+        ASSERT_TRUE(support::waitUntil([&] { return !item("messageBoxTitle"); }));
+    }
+
+    // Return takes Retry, the first accepting button.
+    eval("state = 14");
+    ASSERT_TRUE(support::waitUntil([&] { return item("messageBoxTitle") != nullptr; }));
+    settle();
+    shoot("library-in-use");
+    key(Qt::Key_Return);
+    EXPECT_TRUE(calls().contains("retryLoading"));
+}
+
 TEST_F(ViewsTest, TheWindowStaysWhileDownloadsMoveAndAsksOnceWhileStacksUpdate)
 {
     show("state = 3"); // Moving the downloads to another folder.

@@ -47,6 +47,26 @@ std::vector<std::string> listFiles(const fs::path& folder)
     return files;
 }
 
+std::map<std::string, std::string> checksums(const fs::path& path)
+{
+    std::map<std::string, std::string> sums;
+    const auto add = [&](const fs::path& entry) {
+        const std::string name = entry.lexically_relative(path.parent_path());
+        std::error_code error;
+        sums[name] = fs::is_directory(fs::symlink_status(entry, error))
+                         ? "folder"
+                         : std::to_string(std::hash<std::string>()(readFile(entry))) + " " +
+                               std::to_string(fs::file_size(entry, error));
+    };
+    std::error_code error;
+    if (!fs::exists(fs::symlink_status(path, error)))
+        return sums;
+    add(path);
+    for (fs::recursive_directory_iterator entry(path, error), end; !error && entry != end; entry.increment(error))
+        add(entry->path());
+    return sums;
+}
+
 std::string randomBytes(std::size_t size, std::size_t seed)
 {
     std::mt19937_64 generator(seed);

@@ -36,6 +36,15 @@ std::string storedText(const char* key)
     return QSettings().value(key).toString().trimmed().toStdString();
 }
 
+/// Writing an equal value would still rewrite the file.
+void storeIfChanged(const char* key, const QVariant& value)
+{
+    QSettings settings;
+    // As text: the file gives every value back as text. A missing key reads as empty.
+    if (settings.value(key).toString() != value.toString())
+        settings.setValue(key, value);
+}
+
 } // namespace
 
 ProxySettings::ProxySettings(std::shared_ptr<corvane::http::HttpConnectionSettings> connectionSettings,
@@ -44,6 +53,7 @@ ProxySettings::ProxySettings(std::shared_ptr<corvane::http::HttpConnectionSettin
 {
     connect(proxy(), &ProxyViewModel::proxyChanged, this, &ProxySettings::onProxyChanged);
     connect(proxy(), &ProxyViewModel::proxyEnabledChanged, this, &ProxySettings::onProxyEnabledChanged);
+    connect(&ProxyPassword::instance(), &ProxyPassword::answered, this, &ProxySettings::onPasswordAnswered);
 }
 
 ProxySettings::~ProxySettings()
@@ -57,8 +67,11 @@ void ProxySettings::migrate()
 
     // Read first: a new proxy arrives switched on, which is stored at once.
     const bool enabled = QSettings().value(enabledKey, false).toBool();
-    m_proxy->setProxy(loadProxy());
-    m_proxy->setEnabled(enabled && m_proxy->proxyDefined());
+    const corvane::http::HttpProxySettings stored = loadProxy();
+    m_proxy->setPasswordState(passwordState());
+    m_proxy->setProxy(stored);
+    // A proxy that cannot be used stays switched on: nothing may then go around it.
+    m_proxy->setEnabled(enabled && !stored.address.empty());
     applyProxy();
 }
 
@@ -66,17 +79,25 @@ void ProxySettings::onProxyChanged()
 {
     applyProxy();
 
-    QSettings settings;
-    settings.setValue(typeKey, static_cast<int>(m_proxy->proxyType()));
-    settings.setValue(hostKey, m_proxy->host());
-    settings.setValue(portKey, m_proxy->port());
-    settings.setValue(loginKey, m_proxy->login());
+    storeIfChanged(typeKey, static_cast<int>(m_proxy->proxyType()));
+    storeIfChanged(hostKey, m_proxy->host());
+    storeIfChanged(portKey, m_proxy->portText());
+    storeIfChanged(loginKey, m_proxy->login());
     storePassword(m_proxy->password());
 }
 
 void ProxySettings::onProxyEnabledChanged()
 {
-    QSettings().setValue(enabledKey, m_proxy->enabled());
+    storeIfChanged(enabledKey, m_proxy->enabled());
+}
+
+void ProxySettings::onPasswordAnswered()
+{
+    // Loaded again, since the proxy may have been changed meanwhile, here or by another owner of the settings.
+    if (ProxyPassword::instance().state() == ProxyPassword::State::Known)
+        return migrate();
+    m_proxy->setPasswordState(passwordState());
+    applyProxy();
 }
 
 void ProxySettings::applyProxy()
@@ -87,38 +108,40 @@ void ProxySettings::applyProxy()
 
 corvane::http::HttpProxySettings ProxySettings::loadProxy()
 {
-    const corvane::http::HttpProxySettings stored{.type =
-                                                      ProxyViewModel::clientType(QSettings().value(typeKey).toInt()),
-                                                  .address = storedText(hostKey),
-                                                  .port = storedText(portKey),
-                                                  .user = storedText(loginKey),
-                                                  .password = loadPassword().toStdString()};
-    const bool isUsable =
-        !stored.address.empty() && !stored.port.empty() && stored.user.empty() == stored.password.empty();
-    return isUsable ? stored : corvane::http::HttpProxySettings();
+    // A stored proxy is kept as it is, even when it cannot be used: its issue says why.
+    if (storedText(hostKey).empty())
+        return {};
+    return {.type = ProxyViewModel::clientType(QSettings().value(typeKey).toInt()),
+            .address = storedText(hostKey),
+            .port = storedText(portKey),
+            .user = storedText(loginKey),
+            .password = storedText(loginKey).empty() ? std::string() : loadPassword().toStdString()};
 }
 
 QString ProxySettings::loadPassword()
 {
+    ProxyPassword& password = ProxyPassword::instance();
     if (const QVariant plain = QSettings().value(passwordKey); plain.isValid()) {
-        storePassword(plain.toString()); // Left by an older release.
+        password.write(plain.toString()); // Left by an older release.
         return plain.toString();
     }
+    // Somebody who has no proxy login is not to be asked to unlock the keyring.
+    password.read();
+    return password.value();
+}
 
-    // Somebody who has no proxy is not to be asked to unlock the keyring.
-    if (!storedText(hostKey).empty())
-        m_storedPassword = Platform::SecretStore().read(passwordKey);
-    return m_storedPassword.value_or(QString());
+ProxyPassword::State ProxySettings::passwordState()
+{
+    return storedText(loginKey).empty() ? ProxyPassword::State::Known : ProxyPassword::instance().state();
 }
 
 void ProxySettings::storePassword(const QString& password)
 {
-    if (m_storedPassword == password)
+    ProxyPassword& stored = ProxyPassword::instance();
+    // An empty password may only be one that is not read yet.
+    if (password == stored.value() || (password.isEmpty() && stored.state() != ProxyPassword::State::Known))
         return;
-    if (!Platform::SecretStore().write(passwordKey, password))
-        return Base::Log::error("ProxySettings", "The proxy password could not be stored");
-    m_storedPassword = password;
-    QSettings().remove(passwordKey);
+    stored.write(password);
 }
 
 } // namespace AppUtils::Qml

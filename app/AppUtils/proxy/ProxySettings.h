@@ -2,8 +2,6 @@
 
 #include <AppUtils/proxy/ProxyViewModel.h>
 
-#include <optional>
-
 namespace corvane::http {
 class HttpConnectionSettings;
 }
@@ -11,7 +9,9 @@ class HttpConnectionSettings;
 namespace AppUtils::Qml {
 
 /// Stores the user's proxy, the password in `Platform::SecretStore` and the rest in the settings, and applies every
-/// change to Qt and to the HTTP client. GUI thread only.
+/// change to Qt and to the HTTP client. The password is read off the GUI thread: until it comes, and for good when
+/// the stored proxy cannot be used, connections that must go through the proxy go nowhere (see
+/// `ProxyViewModel::issue`). Stored values are never dropped for being unusable. GUI thread only.
 class ProxySettings : public QObject
 {
     Q_OBJECT
@@ -25,8 +25,9 @@ public:
 
     ProxyViewModel* proxy() const { return m_proxy.get(); }
 
-    /// Upgrades what older releases stored, then loads the proxy and applies it. Call it once, after construction.
-    /// `onProxyChanged` runs only if the stored proxy differs from the view model's.
+    /// Upgrades what older releases stored, then loads the proxy and applies it, asking for the password if it has a
+    /// login. Call it once, after construction. `onProxyChanged` runs only if the stored proxy differs from the view
+    /// model's, and again once the password comes.
     void migrate();
 
 signals:
@@ -38,16 +39,18 @@ protected slots:
     virtual void onProxyChanged();
     void onProxyEnabledChanged();
 
+private slots:
+    void onPasswordAnswered();
+
 private:
     void applyProxy();
     corvane::http::HttpProxySettings loadProxy();
     QString loadPassword();
+    static ProxyPassword::State passwordState();
     void storePassword(const QString& password);
 
     const std::shared_ptr<corvane::http::HttpConnectionSettings> m_connectionSettings;
     const std::unique_ptr<ProxyViewModel> m_proxy;
-    /// As last read or written: the keyring may be slow, and may ask the user at every access.
-    std::optional<QString> m_storedPassword;
 };
 
 } // namespace AppUtils::Qml

@@ -53,6 +53,7 @@ void ProxyViewModel::setEnabled(bool enabled)
     m_proxy.enabled = enabled;
     emit proxyEnabledChanged();
     emit proxyChanged();
+    emit issueChanged();
 }
 
 ProxyViewModel::ProxyType ProxyViewModel::proxyType() const
@@ -72,6 +73,11 @@ QString ProxyViewModel::port() const
     return isPortNumber(text) ? text : QString();
 }
 
+QString ProxyViewModel::portText() const
+{
+    return QString::fromStdString(m_proxy.port);
+}
+
 QString ProxyViewModel::login() const
 {
     return QString::fromStdString(m_proxy.user);
@@ -82,6 +88,49 @@ QString ProxyViewModel::password() const
     return QString::fromStdString(m_proxy.password);
 }
 
+ProxyViewModel::Issue ProxyViewModel::issue() const
+{
+    if (!enabled())
+        return NoIssue;
+    if (port().isEmpty() || port().toUShort() == 0)
+        return InvalidPort;
+    if (m_proxy.user.empty() || !m_proxy.password.empty())
+        return NoIssue;
+    switch (m_passwordState) {
+    case ProxyPassword::State::Unread:
+    case ProxyPassword::State::Reading:
+        return ReadingPassword;
+    case ProxyPassword::State::OutOfReach:
+        return PasswordOutOfReach;
+    case ProxyPassword::State::Known:
+        return NoPassword;
+    }
+    return NoPassword;
+}
+
+void ProxyViewModel::setPasswordState(ProxyPassword::State state)
+{
+    if (state == m_passwordState)
+        return;
+    m_passwordState = state;
+    emit issueChanged();
+}
+
+HttpProxySettings ProxyViewModel::proxySettings() const
+{
+    if (issue() == NoIssue) {
+        // The client takes digits alone.
+        HttpProxySettings usable = m_proxy;
+        if (enabled())
+            usable.port = std::to_string(port().toUShort());
+        return usable;
+    }
+    HttpProxySettings closed = m_proxy;
+    closed.port.clear();
+    closed.password.clear();
+    return closed;
+}
+
 void ProxyViewModel::setProxy(const HttpProxySettings& proxy)
 {
     if (isSameServer(proxy, m_proxy))
@@ -90,6 +139,7 @@ void ProxyViewModel::setProxy(const HttpProxySettings& proxy)
     emit proxyChanged();
     emit proxyEnabledChanged();
     emit proxyDefinedChanged();
+    emit issueChanged();
     resetSetup();
 }
 
@@ -108,7 +158,8 @@ void ProxyViewModel::resetSetup()
 {
     m_setup->proxyTypeList()->setIndex(m_supportedTypes.indexOf(proxyType()));
     m_setup->setHost(host());
-    m_setup->setPort(port());
+    // A stored port that is no number is shown, to be mended; the empty record's service name is not.
+    m_setup->setPort(m_proxy.address.empty() ? port() : portText());
     m_setup->setLogin(login());
     m_setup->setPassword(password());
 }
@@ -124,8 +175,9 @@ void ProxyViewModel::applyApplicationProxy(const ProxyViewModel* viewModel)
         return QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
 
     const auto type = viewModel->proxyType() == SOCKS5 ? QNetworkProxy::Socks5Proxy : QNetworkProxy::HttpProxy;
-    QNetworkProxy::setApplicationProxy(
-        {type, viewModel->host(), viewModel->port().toUShort(), viewModel->login(), viewModel->password()});
+    const bool usable = viewModel->issue() == NoIssue;
+    QNetworkProxy::setApplicationProxy({type, viewModel->host(), usable ? viewModel->port().toUShort() : quint16(0),
+                                        viewModel->login(), usable ? viewModel->password() : QString()});
 }
 
 corvane::http::ProxyType ProxyViewModel::clientType(int type)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <AppUtils/MetaTypeInit.h>
+#include <AppUtils/proxy/ProxyPassword.h>
 #include <corvane/http/context/HttpProxySettings.h>
 
 #include <QList>
@@ -26,6 +27,7 @@ class ProxyViewModel : public QObject
     Q_PROPERTY(QString port READ port NOTIFY proxyChanged)
     Q_PROPERTY(QString login READ login NOTIFY proxyChanged)
     Q_PROPERTY(QString password READ password NOTIFY proxyChanged)
+    Q_PROPERTY(Issue issue READ issue NOTIFY issueChanged)
 
 public:
     /// The numbers are those of `corvane::http::ProxyType`.
@@ -37,6 +39,21 @@ public:
         SOCKS5
     };
     Q_ENUM(ProxyType)
+
+    /// Why the proxy that is switched on takes no connection.
+    enum Issue
+    {
+        NoIssue,
+        /// The port is not a number from 1 to 65535.
+        InvalidPort,
+        /// There is a login, and its password is still being read.
+        ReadingPassword,
+        /// There is a login, and the keyring did not answer when asked for its password.
+        PasswordOutOfReach,
+        /// There is a login and no password.
+        NoPassword,
+    };
+    Q_ENUM(Issue)
 
     /// The editor offers `supportedTypes`, in this order.
     explicit ProxyViewModel(const QList<ProxyType>& supportedTypes = {HTTPS, SOCKS5});
@@ -54,10 +71,19 @@ public:
     QString host() const;
     /// Empty unless it is a number from 0 to 65535.
     QString port() const;
+    /// As stored or entered, even when it is no port number.
+    QString portText() const;
     QString login() const;
     QString password() const;
 
-    corvane::http::HttpProxySettings proxySettings() const { return m_proxy; }
+    /// `NoIssue` while the proxy is switched off.
+    Issue issue() const;
+    /// Where the password stands: the issue tells it apart when the proxy has a login and no password.
+    void setPasswordState(ProxyPassword::State state);
+
+    /// What connections use. A proxy that is switched on but has an issue goes without its port, so that the HTTP
+    /// client connects nowhere instead of around it; the values themselves are kept.
+    corvane::http::HttpProxySettings proxySettings() const;
     /// A record that differs only in its switch changes nothing: that is what `setEnabled` is for.
     void setProxy(const corvane::http::HttpProxySettings& proxy);
 
@@ -68,7 +94,8 @@ public:
     /// Forgets the proxy.
     Q_INVOKABLE void resetProxyValues();
 
-    /// Sets Qt's application-wide proxy, which the web engine follows too. Null means none.
+    /// Sets Qt's application-wide proxy, which the web engine follows too. Null means none. Qt has no proxy that
+    /// refuses everything: a proxy with an issue is given port 0, which takes no connection, and no password.
     static void applyApplicationProxy(const ProxyViewModel* viewModel);
     /// The HTTP client's name for a `ProxyType`. Any other number counts as `HTTPS`.
     static corvane::http::ProxyType clientType(int type);
@@ -77,10 +104,12 @@ signals:
     void proxyDefinedChanged();
     void proxyEnabledChanged();
     void proxyChanged();
+    void issueChanged();
 
 private:
     const QList<ProxyType> m_supportedTypes;
     corvane::http::HttpProxySettings m_proxy;
+    ProxyPassword::State m_passwordState = ProxyPassword::State::Known;
     std::unique_ptr<SetupProxyViewModel> m_setup;
 };
 

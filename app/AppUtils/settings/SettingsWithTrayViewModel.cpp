@@ -15,6 +15,8 @@ constexpr char iconVisibleKey[] = "Settings/systemTrayIconVisible";
 constexpr char warningShownKey[] = "Notification/systemTrayIconWarningShown";
 
 constexpr int balloonMilliseconds = 10'000;
+/// Asking whether there is a tray is one round trip to the X server.
+constexpr std::chrono::milliseconds trayWatchInterval{500};
 
 } // namespace
 
@@ -48,6 +50,8 @@ SettingsWithTrayViewModel::SettingsWithTrayViewModel(QSharedPointer<SoftwareUpda
     connect(this, &SettingsWithTrayViewModel::systemTrayIconVisibleChanged, this,
             &SettingsWithTrayViewModel::resetSystemTrayWarningShown);
     connect(host, &Dialog::mainWindowClosed, this, &SettingsWithTrayViewModel::showSystemTrayWarning);
+    m_trayWatch.setInterval(trayWatchInterval);
+    connect(&m_trayWatch, &QTimer::timeout, this, &SettingsWithTrayViewModel::onTrayWatchTimeout);
 }
 
 SettingsWithTrayViewModel::~SettingsWithTrayViewModel() = default;
@@ -86,10 +90,25 @@ void SettingsWithTrayViewModel::applyTrayIcon()
     const bool trayShown = systemTrayAvailable() && m_systemTrayIconVisible;
     if (updateManager())
         updateManager()->setAutoUpdateAvailable(systemTrayAvailable() && !trayShown);
-    if (!systemTrayAvailable())
+    if (!systemTrayAvailable()) {
+        // Qt tells of no tray that comes later, as a panel may at log-in: it is watched for while the icon is wanted.
+        if (m_systemTrayIconVisible)
+            m_trayWatch.start();
         return;
+    }
     m_trayIcon->setVisible(m_systemTrayIconVisible);
     Dialog::setQuitOnMainWindowClose(!m_systemTrayIconVisible);
+}
+
+void SettingsWithTrayViewModel::onTrayWatchTimeout()
+{
+    if (!systemTrayAvailable())
+        return;
+    m_trayWatch.stop();
+    emit systemTrayAvailableChanged();
+    // An icon that found no tray when it was shown is not offered to a later one: it is shown anew.
+    m_trayIcon->hide();
+    applyTrayIcon();
 }
 
 void SettingsWithTrayViewModel::trayIconActivated(QSystemTrayIcon::ActivationReason reason)

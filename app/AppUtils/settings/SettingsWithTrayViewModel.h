@@ -3,17 +3,19 @@
 #include <AppUtils/settings/SettingsViewModel.h>
 
 #include <QSystemTrayIcon>
+#include <QTimer>
 
 class QMenu;
 
 namespace AppUtils::Qml {
 
 /// Adds the tray icon: while it is shown, closing the main window leaves the application running.
-/// There is no icon unless the dialog host exists at construction.
+/// There is no icon unless the dialog host exists at construction. A tray that starts after the program, as a panel
+/// may at log-in, or starts again, takes the icon when it comes.
 class SettingsWithTrayViewModel : public SettingsViewModel
 {
     Q_OBJECT
-    Q_PROPERTY(bool systemTrayAvailable READ systemTrayAvailable CONSTANT)
+    Q_PROPERTY(bool systemTrayAvailable READ systemTrayAvailable NOTIFY systemTrayAvailableChanged)
     Q_PROPERTY(bool systemTrayIconVisible READ systemTrayIconVisible WRITE setSystemTrayIconVisible NOTIFY
                    systemTrayIconVisibleChanged)
 
@@ -30,6 +32,7 @@ public:
 
 signals:
     void systemTrayIconVisibleChanged();
+    void systemTrayAvailableChanged();
 
 protected:
     class Restorer : public SettingsViewModel::Restorer
@@ -47,6 +50,7 @@ protected slots:
 
 private slots:
     void applyTrayIcon();
+    void onTrayWatchTimeout();
     void trayIconActivated(QSystemTrayIcon::ActivationReason reason);
     void resetSystemTrayWarningShown();
     void showSystemTrayWarning();
@@ -55,6 +59,8 @@ private:
     std::unique_ptr<QSystemTrayIcon> m_trayIcon;
     bool m_systemTrayIconVisible = false;
     std::unique_ptr<QMenu> m_trayMenu;
+    /// Runs while the icon is wanted and there is no tray.
+    QTimer m_trayWatch;
 };
 
 } // namespace AppUtils::Qml

@@ -82,7 +82,7 @@ int AppInitializer::run(int& argc, char** argv)
         m_application->sendMessage(arguments.join(' '));
         return EXIT_SUCCESS;
     }
-    // Only after the hand-over: the proxy's password is a secret, and the keyring may keep a reader waiting.
+    // Only after the hand-over: the proxy's password is a secret, and the keyring is asked for it.
     applyStoredProxy();
     startCrashReporting();
 
@@ -146,8 +146,9 @@ void AppInitializer::applyLogOption()
 void AppInitializer::applyStoredProxy()
 {
     // The settings view model takes the proxy over later; the requests of the start, and the components that copy
-    // the HTTP context meanwhile, must already go through it.
-    Qml::ProxySettings(m_httpContext.settings()).migrate();
+    // the HTTP context meanwhile, must already go through it, or go nowhere while its password is being read.
+    m_storedProxy = std::make_unique<Qml::ProxySettings>(m_httpContext.settings());
+    m_storedProxy->migrate();
 }
 
 void AppInitializer::startCrashReporting()

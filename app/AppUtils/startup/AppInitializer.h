@@ -19,6 +19,10 @@ namespace corvane::http {
 class HttpApplicationContext;
 }
 
+namespace AppUtils::Qml {
+class ProxySettings;
+}
+
 namespace SoftwareUpdate {
 class Installer;
 class InstallerController;
@@ -100,6 +104,8 @@ private:
     QCommandLineParser m_parser;
     QSharedPointer<SoftwareUpdate::Parameters> m_updateParameters;
     std::vector<QString> m_crashAttachments;
+    /// Applies the stored proxy until the settings view model takes it over, and its password when that comes.
+    std::unique_ptr<Qml::ProxySettings> m_storedProxy;
 };
 
 } // namespace AppUtils

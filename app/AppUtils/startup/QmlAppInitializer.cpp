@@ -2,6 +2,7 @@
 
 #include <AppUtils/agreement/Manager.h>
 #include <AppUtils/main/MainViewModel.h>
+#include <AppUtils/settings/SettingsFile.h>
 #include <AppUtils/startup/CommandLineOptions.h>
 #include <AppUtils/startup/ScreenLog.h>
 #include <Base/core/Application.h>
@@ -86,6 +87,7 @@ int AppInitializer::execMainWindow(MainServices services)
                      &MainViewModel::receiveAlert);
     QTimer::singleShot(agreementDelay, qApp, &checkAgreement);
     QTimer::singleShot(agreementDelay, qApp, &reportMissingWebEngine);
+    QTimer::singleShot(agreementDelay, qApp, &reportUnreadableSettingsFile);
     trackScreens();
 
     Base::Log::trace("start", "Application execution has started");

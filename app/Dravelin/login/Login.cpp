@@ -86,22 +86,38 @@ void Login::init(const std::weak_ptr<corvane::dravelin::ApplicationContext>& con
     if (m_session)
         return restoreAccount();
 
-    // Signed out until the store answers, and the core needs an account meanwhile.
-    setState(AuthState::LoggedOutState);
+    // Signed out for the core until the store answers, as it needs an account meanwhile.
     installAccount({});
-    if (std::exchange(m_restoring, true))
-        return;
-    SessionStore::read(this, [this](const QString& session) { onSessionRead(session); });
+    readSession();
 }
 
-void Login::onSessionRead(const QString& session)
+void Login::retryRestore()
+{
+    if (!m_session)
+        readSession();
+}
+
+void Login::readSession()
+{
+    m_sessionOutOfReach = false;
+    setState(AuthState::LoadState);
+    if (std::exchange(m_restoring, true))
+        return;
+    SessionStore::read(this, [this](const std::optional<QString>& session) { onSessionRead(session); });
+}
+
+void Login::onSessionRead(const std::optional<QString>& session)
 {
     m_restoring = false;
     // A sign-in or a sign-out meanwhile knows better than the store did.
     if (!m_session) {
         m_session = session;
-        if (!session.isEmpty())
+        m_sessionOutOfReach = !session;
+        if (session)
             restoreAccount();
+        else
+            setState(AuthState::LoggedOutState);
+        emit stateChanged();
     }
     emit accountRestored();
 }
@@ -246,6 +262,7 @@ void Login::setAvatarUrl(const QString& avatarUrl)
 
 void Login::saveSession(const QString& session)
 {
+    m_sessionOutOfReach = false;
     if (std::exchange(m_session, session) != session)
         SessionStore::write(session);
 }

@@ -24,13 +24,15 @@ namespace Dravelin::ViewModel {
 
 /// Signs the user in to their own account inside the application, so that the core reaches private accounts and the
 /// user's liked and favourite posts. The session outlives restarts in the secret store, which is read in the background
-/// at the first start of a core: the state shows the user signed out until then. GUI thread only.
+/// at the first start of a core: the state is `LoadState` until then, and where the keyring does not answer,
+/// `sessionOutOfReach` says so and `retryRestore` asks again. GUI thread only.
 class Login : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(QString username READ username NOTIFY usernameChanged)
     Q_PROPERTY(QString avatarUrl READ avatarUrl NOTIFY avatarUrlChanged)
     Q_PROPERTY(AppUtils::Qml::AuthStateNamespace::AuthState state READ state NOTIFY stateChanged)
+    Q_PROPERTY(bool sessionOutOfReach READ sessionOutOfReach NOTIFY stateChanged)
 
 public:
     Login();
@@ -38,13 +40,18 @@ public:
 
     /// Restores the stored account into a core that has just been built. The core must outlive this object's use
     /// of it; a gone core is skipped. While the secret store is read, the core has a signed-out account, and
-    /// `restoring` is true until `accountRestored`.
+    /// `restoring` is true until `accountRestored`; the core may load meanwhile.
     void init(const std::weak_ptr<corvane::dravelin::ApplicationContext>& context);
     bool restoring() const { return m_restoring; }
 
     QString username() const { return m_username; }
     QString avatarUrl() const { return m_avatarUrl; }
     AppUtils::Qml::AuthState state() const { return m_state; }
+    /// A session may be stored, but the keyring did not answer when asked for it: the user shows as signed out.
+    bool sessionOutOfReach() const { return m_sessionOutOfReach; }
+
+    /// Asks the keyring for the stored session again, after it did not answer.
+    Q_INVOKABLE void retryRestore();
 
     /// Opens the sign-in window when signed out, and signs out otherwise.
     Q_INVOKABLE void toggleLogin();
@@ -67,7 +74,8 @@ private:
     void setAvatarUrl(const QString& avatarUrl);
     void setState(AppUtils::Qml::AuthState state);
     void loadAccountFromSettings();
-    void onSessionRead(const QString& session);
+    void readSession();
+    void onSessionRead(const std::optional<QString>& session);
     void restoreAccount();
     void installAccount(const QString& session);
     void saveSession(const QString& session);
@@ -84,6 +92,7 @@ private:
     /// As last read or written, once known.
     std::optional<QString> m_session;
     bool m_restoring = false;
+    bool m_sessionOutOfReach = false;
 };
 
 } // namespace Dravelin::ViewModel

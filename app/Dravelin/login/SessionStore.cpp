@@ -17,17 +17,6 @@ constexpr char sessionKey[] = "Settings/SessionIdCookies";
 /// Whether the secret store holds a session.
 constexpr char sessionStoredKey[] = "Settings/SessionStored";
 
-/// One thread, so that the work keeps its order. Never destroyed: a thread that waits for the keyring cannot be joined.
-QThreadPool& worker()
-{
-    static auto* pool = [] {
-        auto* threads = new QThreadPool;
-        threads->setMaxThreadCount(1);
-        return threads;
-    }();
-    return *pool;
-}
-
 std::shared_future<void>& lastWrite()
 {
     static std::shared_future<void> done;
@@ -52,15 +41,17 @@ std::optional<QString> SessionStore::knownSession(bool accountNamed)
     return std::nullopt;
 }
 
-void SessionStore::read(QObject* context, std::function<void(const QString& session)> done)
+void SessionStore::read(QObject* context, std::function<void(const std::optional<QString>& session)> done)
 {
-    const auto deliver = Base::Dispatch::executableInContextThread(context, [done](const QString& session) {
-        // Nothing read may also be a keyring out of reach, which must not forget a stored session for good.
-        if (!session.isEmpty())
-            rememberStored(session);
-        done(session);
-    });
-    worker().start([deliver, store = Platform::SecretStore()] { deliver(store.read(sessionKey)); });
+    const auto deliver =
+        Base::Dispatch::executableInContextThread(context, [done](const std::optional<QString>& session) {
+            // A keyring out of reach must not forget a stored session for good.
+            if (session && !session->isEmpty())
+                rememberStored(*session);
+            done(session);
+        });
+    Platform::SecretStore::thread().start(
+        [deliver, store = Platform::SecretStore()] { deliver(store.find(sessionKey)); });
 }
 
 void SessionStore::write(const QString& session)
@@ -68,7 +59,7 @@ void SessionStore::write(const QString& session)
     rememberStored(session);
     auto written = std::make_shared<std::promise<void>>();
     lastWrite() = written->get_future().share();
-    worker().start([written, session, store = Platform::SecretStore()] {
+    Platform::SecretStore::thread().start([written, session, store = Platform::SecretStore()] {
         if (store.write(sessionKey, session))
             QSettings().remove(sessionKey); // Never again in the clear.
         else

@@ -18,8 +18,9 @@ public:
     /// The session as far as it is known without asking the secret store: none while that must be asked. An older
     /// release left no mark; there a session may be stored if the account has a name.
     static std::optional<QString> knownSession(bool accountNamed);
-    /// Calls `done` with the stored session, later in the thread of `context`, unless that is gone by then.
-    static void read(QObject* context, std::function<void(const QString& session)> done);
+    /// Calls `done` with the stored session, later in the thread of `context`, unless that is gone by then. Nothing
+    /// where the keyring did not answer: a session may then well be stored.
+    static void read(QObject* context, std::function<void(const std::optional<QString>& session)> done);
     /// An empty session removes the stored one.
     static void write(const QString& session);
     /// Returns once the writes asked so far are done.

@@ -1,12 +1,14 @@
 #include <Dravelin/main/Main.h>
 
 #include <Base/core/Dispatch.h>
+#include <Base/log/Log.h>
 #include <Dravelin/advertising/AdvertisingNotificationsManager.h>
 #include <Dravelin/login/Login.h>
 #include <Dravelin/search/SearchFilters.h>
 #include <Dravelin/search/SuggestionsList.h>
 #include <Dravelin/settings/Settings.h>
 #include <Dravelin/stacks/MediaStackListViewModel.h>
+#include <Dravelin/stacks/StacksImport.h>
 #include <Feedback/advertisement/Advertisement.h>
 #include <Feedback/analytics/Analytics.h>
 #include <Feedback/links/Links.h>
@@ -31,6 +33,22 @@ constexpr char showOnboardingKey[] = "Settings/ShowOnboardingScreen";
 constexpr char stackOrderMigrationKey[] = "Settings/MediaStackFilterMigrationVersion";
 constexpr int stackOrderMigrationVersion = 1;
 
+/// Every complete item of the library: the subscriptions' with their avatars, the single posts and the copies
+/// without a watermark.
+std::uint64_t libraryItemCount(const corvane::dravelin::ApplicationContext& context)
+{
+    std::uint64_t count = context.singleMedias().size() + context.mediaWithoutWatermark().size();
+    for (const corvane::dravelin::SubscriptionPtr& subscription : context.subscriptions())
+        count += subscription->downloadedMediaCount();
+    return count;
+}
+
+bool hasLink(QString (Feedback::Links::*link)() const)
+{
+    const Feedback::Links* links = Feedback::Links::instance();
+    return links && !(links->*link)().isEmpty();
+}
+
 QString loadingLabel(ApplicationContextLoadingResult result)
 {
     using enum ApplicationContextLoadingResult;
@@ -49,6 +67,22 @@ QString loadingLabel(ApplicationContextLoadingResult result)
         return "failed | core init error";
     case SubscriptionReceiversModeratorCreationError:
         return "failed | subscription receivers moderator creation error";
+    case LibraryInUseError:
+        return "failed | library in use";
+    case DatabaseInUseError:
+        return "failed | database in use";
+    case OutputFolderNotWritableError:
+        return "failed | output folder not writable";
+    case OutputFolderNotAFolderError:
+        return "failed | output folder not a folder";
+    case DatabaseDamagedError:
+        return "failed | database damaged";
+    case NotALibraryError:
+        return "failed | not a library";
+    case OutputFolderMissingError:
+        return "failed | output folder missing";
+    case OutputFolderPathTooLongError:
+        return "failed | output folder too long";
     case SingleMediaReceiverCreationError:
     case WatermarkRemoverCreationError:
         break;
@@ -73,25 +107,26 @@ std::optional<Main::State> stateAfterLoading(ApplicationContextLoadingResult res
         return Main::DatabaseLoadingFailed;
     case CoreInitError:
         return Main::SettingsLoadFailed;
+    case LibraryInUseError:
+        return Main::LibraryInUse;
+    case DatabaseInUseError:
+        return Main::DatabaseInUse;
+    case OutputFolderNotWritableError:
+        return Main::OutputFolderNotWritable;
+    case OutputFolderNotAFolderError:
+        return Main::OutputFolderNotAFolder;
+    case DatabaseDamagedError:
+        return Main::DatabaseDamaged;
+    case NotALibraryError:
+        return Main::NotALibrary;
+    case OutputFolderMissingError:
+        return Main::OutputFolderMissing;
+    case OutputFolderPathTooLongError:
+        return Main::OutputFolderTooLong;
     case DatabaseAlreadyExists:
         break;
     }
     return std::nullopt;
-}
-
-int importExportResult(corvane::dravelin::ImportExportResult result)
-{
-    using enum corvane::dravelin::ImportExportResult;
-    switch (result) {
-    case Success:
-        return ImportExportStacksResultNamespace::Success;
-    case DeserializingError:
-    case SerializingError:
-        return ImportExportStacksResultNamespace::SerializingError;
-    case FileError:
-        return ImportExportStacksResultNamespace::FileOpeningError;
-    }
-    return ImportExportStacksResultNamespace::UnexpectedError;
 }
 
 /// A typed name is an account unless it is marked as a hashtag.
@@ -150,17 +185,20 @@ Main::Main(std::shared_ptr<corvane::http::HttpConnectionSettings> connectionSett
       m_advertisingNotificationsManager(std::make_unique<AdvertisingNotificationsManager>(m_loginViewModel)),
       m_suggestionsViewModel(std::make_unique<SuggestionsList>()),
       m_stackListViewModel(std::make_unique<MediaStackListViewModel>(m_settingsViewModel, m_filtersViewModel)),
+      m_stacksImport(std::make_unique<StacksImport>(*m_stackListViewModel)),
       m_databaseNameInfix(databaseNameInfix)
 {
     connectChildren();
     m_updateTimer.start(updateIntervalMs);
     m_datesRefreshTimer.start(datesRefreshIntervalMs);
+    m_libraryCheckTimer.setInterval(libraryCheckIntervalMs);
 }
 
 Main::~Main()
 {
     // No waiting here: the settings shut the core down, which ends even a stalled download at once.
     stopLoading();
+    m_stacksImport->abandon();
     m_stackListViewModel->clear();
     m_settingsViewModel->disconnect(this);
 }
@@ -332,10 +370,56 @@ bool Main::parseSearchQuery(const QString& text)
     return m_storedSuggestion.has_value();
 }
 
+QString Main::outputFolder() const
+{
+    return m_settingsViewModel->outputFolder();
+}
+
+int Main::maxOutputFolderLength()
+{
+    return int(corvane::dravelin::ApplicationContext::maxOutputFolderLength());
+}
+
+bool Main::backupAllowed() const
+{
+    return m_state == DatabaseDamaged || m_state == DatabaseLoadingFailed;
+}
+
+void Main::forgetBackupFolder()
+{
+    m_backupFolder.clear();
+    emit backupFolderChanged();
+}
+
+void Main::retryLoading()
+{
+    m_settingsViewModel->reopenOutputFolder(/*makeMissing=*/false);
+}
+
+void Main::makeOutputFolder()
+{
+    m_settingsViewModel->reopenOutputFolder(/*makeMissing=*/true);
+}
+
+void Main::checkLibraryInPlace()
+{
+    const auto context = m_applicationContext.lock();
+    if (m_state != DoneState || !context || context->libraryInPlace())
+        return;
+    Base::Log::error("Main", "The output folder or its database has gone or been replaced: every run is stopped");
+    m_libraryCheckTimer.stop();
+    m_stacksImport->abandon();
+    m_stackListViewModel->stopAllStacks();
+    setState(OutputFolderLost);
+}
+
 void Main::backupAndReset()
 {
+    if (!backupAllowed())
+        return;
     setState(BackupState);
     stopLoading();
+    m_stacksImport->abandon();
     m_stackListViewModel->stopAllStacks();
     m_stackListViewModel->clear();
     if (auto* center = Notification::Center::instance())
@@ -345,6 +429,8 @@ void Main::backupAndReset()
         setState(BackupFailed);
         return;
     }
+    m_backupFolder = m_settingsViewModel->lastBackupFolder();
+    emit backupFolderChanged();
     m_settingsViewModel->disconnect(this);
     initialize();
 }
@@ -369,16 +455,28 @@ void Main::showReddit() const
     openLink(Feedback::Links::instance()->redditUrl());
 }
 
+bool Main::helpCenterAvailable()
+{
+    return hasLink(&Feedback::Links::howToUrl);
+}
+
+bool Main::twitterAvailable()
+{
+    return hasLink(&Feedback::Links::twitterUrl);
+}
+
+bool Main::redditAvailable()
+{
+    return hasLink(&Feedback::Links::redditUrl);
+}
+
 int Main::importStacks(const QString& path) const
 {
     const auto context = m_applicationContext.lock();
-    if (!context)
+    // Stacks can be listed only once the library has been read.
+    if (!context || loading() || !m_stacksImport->start(path, context))
         return ImportExportStacksResultNamespace::UnexpectedError;
-    corvane::dravelin::ImportedSubscriptions imported;
-    const corvane::dravelin::ImportExportResult result = context->importStacks(path.toStdString(), imported);
-    if (result != corvane::dravelin::ImportExportResult::Success)
-        return importExportResult(result);
-    return m_stackListViewModel->addImportedStacks(imported);
+    return ImportExportStacksResultNamespace::Success;
 }
 
 int Main::exportStacks(const QString& path) const
@@ -386,11 +484,14 @@ int Main::exportStacks(const QString& path) const
     const auto context = m_applicationContext.lock();
     if (!context)
         return ImportExportStacksResultNamespace::UnexpectedError;
-    return importExportResult(context->exportStacks(path.toStdString()));
+    return ImportExportStacksResultNamespace::fromCore(context->exportStacks(path.toStdString()));
 }
 
 void Main::runScheduledUpdate()
 {
+    // The stacks must not run before the core has the user's account: the login runs them once it has.
+    if (m_loginViewModel->restoring())
+        return;
     if (m_settingsViewModel->autoUpdateType() == Settings::None) {
         m_updateTimer.stop();
         return;
@@ -437,6 +538,7 @@ void Main::onSettingsOutputFolderResetRequested()
 {
     setState(ResetState);
     stopLoading();
+    m_stacksImport->abandon();
     m_stackListViewModel->stopStacks(/*soft=*/false);
     m_stackListViewModel->clear();
 }
@@ -446,7 +548,9 @@ void Main::onStackDownloadCompleted()
     if (m_stackListViewModel->updatingStacksCount() == 0) {
         const int count = m_stackListViewModel->takeUpdatedCount();
         auto* center = Notification::Center::instance();
-        if (count > 0 && center && m_settingsViewModel->downloadCompletedNotificationsEnabled()) {
+        // Runs stopped because the library has left its place are no completed download.
+        if (count > 0 && center && m_state != OutputFolderLost &&
+            m_settingsViewModel->downloadCompletedNotificationsEnabled()) {
             Notification::NotificationData data;
             data.type = Notification::NotificationType::Done;
             data.title = tr("Download is complete");
@@ -495,6 +599,7 @@ void Main::onStackInserted(QSharedPointer<MediaStack> stack)
 void Main::connectChildren()
 {
     connect(&m_updateTimer, &QTimer::timeout, this, &Main::onUpdateTimerTimeout);
+    connect(&m_libraryCheckTimer, &QTimer::timeout, this, &Main::checkLibraryInPlace);
     connect(this, &Main::storedSuggestionChanged, this, &Main::downloadAvailableChanged);
     connect(this, &Main::searchQueryChanged, this, &Main::downloadAvailableChanged);
     connect(this, &Main::downloadAvailableChanged, this, &Main::advancedSettingsAvailableChanged);
@@ -515,7 +620,10 @@ void Main::connectChildren()
     connect(adverts, &AdvertisingNotificationsManager::myFavoritesAdvertTriggered, this, &Main::addMyFavorites);
     connect(adverts, &AdvertisingNotificationsManager::logInAdvertTriggered, m_settingsViewModel.data(),
             &Settings::showAccountTabRequested);
-    connect(m_loginViewModel.data(), &Login::accountRestored, this, &Main::loadContext);
+    connect(m_loginViewModel.data(), &Login::accountRestored, this, [this] {
+        if (m_state == DoneState)
+            runScheduledUpdate();
+    });
 }
 
 void Main::onStackUpdateTriggered()
@@ -548,14 +656,15 @@ void Main::restoreSettings()
 
 void Main::loadContext()
 {
-    // The stacks must not run before the core has the user's account; the login loads the core once it has.
-    if (m_showOnboarding || m_loginViewModel->restoring())
+    // The library loads at once; the account joins the core when the secret store answers.
+    if (m_showOnboarding)
         return;
     const auto context = m_applicationContext.lock();
     if (!context)
         return;
     setState(LoadingState);
     const quint64 load = ++m_loadNumber;
+    m_loadClock.start();
     m_loadController = context->load(Base::Dispatch::executableInContextThread(
         this, [this, load](ApplicationContextLoadingResult result) { onLoadFinished(load, result); }));
 }
@@ -566,8 +675,10 @@ void Main::onLoadFinished(quint64 load, ApplicationContextLoadingResult result)
     if (load != m_loadNumber)
         return;
     if (result == ApplicationContextLoadingResult::Success) {
+        logLoaded();
         emit loadFolderFinishedSuccess();
         setState(DoneState);
+        m_libraryCheckTimer.start();
         const auto advertisement = Feedback::Advertisement::instance();
         if (advertisement && !m_adReceiver.ad().valid && m_stackListViewModel->totalStacksCount() > 0)
             advertisement->retreive();
@@ -578,8 +689,18 @@ void Main::onLoadFinished(quint64 load, ApplicationContextLoadingResult result)
     Feedback::Analytics::addEvent("Database", "LoadFinish", loadingLabel(result));
 }
 
+void Main::logLoaded() const
+{
+    // Said on purpose, whatever else is logged: the benchmarks and the tests wait for this line.
+    if (const auto context = m_applicationContext.lock())
+        Base::Log::info("Library", QString("The library is loaded: %1 items in %2 ms")
+                                       .arg(libraryItemCount(*context))
+                                       .arg(m_loadClock.elapsed()));
+}
+
 void Main::stopLoading()
 {
+    m_libraryCheckTimer.stop();
     if (m_loadController)
         m_loadController->stop();
     m_loadController.reset();

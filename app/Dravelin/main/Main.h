@@ -8,6 +8,7 @@
 #include <corvane/downloader/SubscriptionInfo.h>
 #include <corvane/runtime/Controller.h>
 
+#include <QElapsedTimer>
 #include <QTimer>
 
 #include <memory>
@@ -26,6 +27,7 @@ class Login;
 class MediaStackListViewModel;
 class SearchFilters;
 class Settings;
+class StacksImport;
 class SuggestionsList;
 
 /// The root of the download window: it owns the child view models that the views reach through it, loads the core
@@ -39,6 +41,7 @@ class Main : public AppUtils::Qml::MainViewModelWithDefaultAppDb
     Q_MOC_INCLUDE("Dravelin/search/SuggestionsList.h")
     Q_MOC_INCLUDE("Dravelin/settings/Settings.h")
     Q_MOC_INCLUDE("Dravelin/stacks/MediaStackListViewModel.h")
+    Q_MOC_INCLUDE("Dravelin/stacks/StacksImport.h")
     Q_MOC_INCLUDE("QQuickImageProvider")
     Q_PROPERTY(AppUtils::Qml::AdReceiver* adReceiver READ adReceiver CONSTANT)
     Q_PROPERTY(QQuickImageProvider* bannerProvider READ bannerProvider CONSTANT)
@@ -46,6 +49,7 @@ class Main : public AppUtils::Qml::MainViewModelWithDefaultAppDb
     Q_PROPERTY(Dravelin::ViewModel::Login* loginViewModel READ loginViewModel CONSTANT)
     Q_PROPERTY(Dravelin::ViewModel::MediaStackListViewModel* stackListViewModel READ stackListViewModel CONSTANT)
     Q_PROPERTY(Dravelin::ViewModel::SearchFilters* filtersViewModel READ filtersViewModel CONSTANT)
+    Q_PROPERTY(Dravelin::ViewModel::StacksImport* stacksImport READ stacksImport CONSTANT)
     Q_PROPERTY(Dravelin::ViewModel::SuggestionsList* suggestionsViewModel READ suggestionsViewModel CONSTANT)
     Q_PROPERTY(bool showOnboarding READ showOnboarding WRITE setShowOnboarding NOTIFY showOnboardingChanged)
     Q_PROPERTY(bool loading READ loading NOTIFY stateChanged)
@@ -53,6 +57,14 @@ class Main : public AppUtils::Qml::MainViewModelWithDefaultAppDb
     Q_PROPERTY(bool advancedSettingsAvailable READ advancedSettingsAvailable NOTIFY advancedSettingsAvailableChanged)
     Q_PROPERTY(State state READ state NOTIFY stateChanged)
     Q_PROPERTY(QString searchQuery READ searchQuery WRITE setSearchQuery NOTIFY searchQueryChanged)
+    Q_PROPERTY(QString outputFolder READ outputFolder NOTIFY stateChanged)
+    /// Where the last backup moved the old output folder; empty once told.
+    Q_PROPERTY(QString backupFolder READ backupFolder NOTIFY backupFolderChanged)
+    Q_PROPERTY(int maxOutputFolderLength READ maxOutputFolderLength CONSTANT)
+    /// Whether the Help menu's pages have an address: a build without the maker's domain has none.
+    Q_PROPERTY(bool helpCenterAvailable READ helpCenterAvailable CONSTANT)
+    Q_PROPERTY(bool twitterAvailable READ twitterAvailable CONSTANT)
+    Q_PROPERTY(bool redditAvailable READ redditAvailable CONSTANT)
 
 public:
     enum State
@@ -70,9 +82,21 @@ public:
         DatabaseLoadingFailed = 10,
         DatabaseInternalBackupFailed = 11,
         SettingsLoadFailed = 12,
+        // Why the library in the output folder cannot be used. Only a damaged one may be backed up and reset.
+        LibraryInUse = 13,  ///< by another running copy of the program
+        DatabaseInUse = 14, ///< by another program
+        OutputFolderNotWritable = 15,
+        OutputFolderNotAFolder = 16,
+        DatabaseDamaged = 17,
+        NotALibrary = 18,
+        OutputFolderMissing = 19, ///< where a library had been: maybe a drive that is not plugged in
+        OutputFolderLost = 20,    ///< gone, moved or replaced while in use; the runs have been stopped
+        OutputFolderTooLong = 21,
     };
     Q_ENUM(State)
 
+    /// How often a loaded library is checked for being still in its place.
+    static constexpr int libraryCheckIntervalMs = 1000;
     /// The automatic update looks for due stacks this often.
     static constexpr int updateIntervalMs = 5 * 60 * 1000;
     static constexpr int datesRefreshIntervalMs = 10 * 1000;
@@ -94,6 +118,7 @@ public:
     MediaStackListViewModel* stackListViewModel() const { return m_stackListViewModel.get(); }
     SearchFilters* filtersViewModel() const { return m_filtersViewModel.data(); }
     SuggestionsList* suggestionsViewModel() const { return m_suggestionsViewModel.get(); }
+    StacksImport* stacksImport() const { return m_stacksImport.get(); }
 
     /// Started at log-in with the tray icon on, the window waits in the tray.
     bool startsHidden() const override;
@@ -108,6 +133,9 @@ public:
     State state() const { return m_state; }
     QString searchQuery() const { return m_searchQuery; }
     void setSearchQuery(const QString& query);
+    QString outputFolder() const;
+    QString backupFolder() const { return m_backupFolder; }
+    static int maxOutputFolderLength();
 
     /// Whether `query` is something that can be downloaded: a name, a "#" hashtag or a link to a source or a post.
     Q_INVOKABLE bool validate(const QString& query) const;
@@ -122,18 +150,34 @@ public:
     Q_INVOKABLE void startDownload();
     /// The query field changed; `changedByUser` is false when a choice in the pop-up wrote it.
     Q_INVOKABLE void updateSearchQuery(const QString& updatedText, bool changedByUser);
-    /// Stops everything, moves the output folder aside and starts again with an empty one.
+    /// Stops everything, moves the output folder aside and starts again with an empty one. Only a damaged library
+    /// that this program holds is moved: in any other state, nothing happens.
     Q_INVOKABLE void backupAndReset();
+    /// Whether `backupAndReset` may move the folder now.
+    Q_INVOKABLE bool backupAllowed() const;
+    /// The backup has been told: `backupFolder` becomes empty.
+    Q_INVOKABLE void forgetBackupFolder();
+    /// Opens the library in the output folder again, after whatever kept it from loading has been mended.
+    Q_INVOKABLE void retryLoading();
+    /// Makes the missing output folder as a new, empty library, as the user has chosen.
+    Q_INVOKABLE void makeOutputFolder();
     Q_INVOKABLE void showSite() const;
     Q_INVOKABLE void showHelpCenter() const;
     Q_INVOKABLE void showTwitter() const;
     Q_INVOKABLE void showReddit() const;
-    /// An `ImportExportStacksResultNamespace::ImportExportStacksResult`.
+    static bool helpCenterAvailable();
+    static bool twitterAvailable();
+    static bool redditAvailable();
+    /// Begins importing a file of stacks, which `stacksImport` then tells of until its end: an
+    /// `ImportExportStacksResultNamespace::ImportExportStacksResult`, `Success` once it has begun and
+    /// `UnexpectedError` without a core or while another import runs.
     Q_INVOKABLE int importStacks(const QString& path) const;
+    /// An `ImportExportStacksResultNamespace::ImportExportStacksResult`.
     Q_INVOKABLE int exportStacks(const QString& path) const;
 
 signals:
     void stateChanged();
+    void backupFolderChanged();
     /// For the views and derived classes; this class never emits it.
     void messageReceived(const QString& message);
     void downloadAvailableChanged();
@@ -164,6 +208,8 @@ protected slots:
     virtual void onMediaLoaded() {}
     /// Counts the update for the notices that take turns.
     void onStackUpdateTriggered();
+    /// Stops everything if the library has left its place, so that nothing is saved beside it.
+    void checkLibraryInPlace();
 
 private:
     void connectChildren();
@@ -172,6 +218,8 @@ private:
     void loadContext();
     /// Only the answer of the latest load counts.
     void onLoadFinished(quint64 load, corvane::dravelin::ApplicationContextLoadingResult result);
+    /// The line "The library is loaded: N items in T ms", at info level.
+    void logLoaded() const;
     void stopLoading();
     bool parseSearchQuery(const QString& text);
     void addOwnStack(corvane::dravelin::MediaSourceType source, const QString& origin);
@@ -184,15 +232,19 @@ private:
     std::unique_ptr<AdvertisingNotificationsManager> m_advertisingNotificationsManager;
     std::unique_ptr<SuggestionsList> m_suggestionsViewModel;
     std::unique_ptr<MediaStackListViewModel> m_stackListViewModel;
+    std::unique_ptr<StacksImport> m_stacksImport;
     State m_state = InitState;
     QTimer m_updateTimer;
     QTimer m_datesRefreshTimer;
+    QTimer m_libraryCheckTimer;
+    QString m_backupFolder;
     bool m_autoUpdateRunning = false;
     /// True while a tick of the update timer found no stack updating.
     bool m_autoUpdateStarting = false;
     bool m_showOnboarding = true;
     std::shared_ptr<corvane::Controller> m_loadController;
     quint64 m_loadNumber = 0;
+    QElapsedTimer m_loadClock;
     std::optional<corvane::dravelin::SubscriptionInfo> m_storedSuggestion;
     QString m_searchQuery;
     const QString m_databaseNameInfix;

@@ -4,6 +4,7 @@
 #include <Base/system/FileSystem.h>
 #include <Mvvm/Dialog.h>
 #include <corvane/downloader/ApplicationContext.h>
+#include <corvane/downloader/LibraryLock.h>
 #include <corvane/webengine/WebEngineView.h>
 
 #include <QCommandLineParser>
@@ -156,6 +157,7 @@ bool Settings::resetOutputFolder(const QString& value)
         return false;
     emit outputFolderResetRequested();
     releaseApplicationContext();
+    m_makeMissingFolder = true;
     setOutputFolder(prepared);
     QSettings().setValue(outputFolderKey, m_outputFolder);
     return true;
@@ -163,6 +165,13 @@ bool Settings::resetOutputFolder(const QString& value)
 
 bool Settings::backupOutputFolder()
 {
+    // Held through the release of the core, so that no other copy of the program takes the folder meanwhile.
+    const std::shared_ptr<corvane::dravelin::LibraryLock> lock =
+        corvane::dravelin::LibraryLock::held(m_outputFolder.toStdString());
+    if (!lock) {
+        Base::Log::warning("Backup", QString("The library in %1 is not held: it is not moved").arg(m_outputFolder));
+        return false;
+    }
     // The core must be fully stopped: the rename succeeds even with its files open.
     releaseApplicationContext();
     int number = 0;
@@ -172,7 +181,24 @@ bool Settings::backupOutputFolder()
     const bool renamed = QDir().rename(m_outputFolder, target);
     Base::Log::warning("Backup",
                        QString("Backing up current dir to %1 %2").arg(target, renamed ? "completed" : "FAILED"));
-    return renamed;
+    if (!renamed)
+        return false;
+    m_lastBackupFolder = target;
+    // The user has asked for an empty library in its place.
+    QDir().mkpath(m_outputFolder);
+    return true;
+}
+
+void Settings::reopenOutputFolder(bool makeMissing)
+{
+    emit outputFolderResetRequested();
+    releaseApplicationContext();
+    if (makeMissing) {
+        m_makeMissingFolder = true;
+        QDir().mkpath(m_outputFolder);
+    }
+    createApplicationContext();
+    emit outputFolderChanged();
 }
 
 void Settings::onAutoUpdatePeriodChanged()
@@ -189,10 +215,7 @@ void Settings::onAutoUpdateTypeChanged()
 
 void Settings::onRestartRequested()
 {
-    emit outputFolderResetRequested();
-    releaseApplicationContext();
-    createApplicationContext();
-    emit outputFolderChanged();
+    reopenOutputFolder(/*makeMissing=*/false);
 }
 
 Settings::Restorer::Restorer(QSettings& settings, Settings& viewModel)
@@ -203,9 +226,12 @@ Settings::Restorer::Restorer(QSettings& settings, Settings& viewModel)
     const bool completed = settings.value(completedNotificationsKey, true).toBool();
     const bool errors = settings.value(errorNotificationsKey, true).toBool();
     const QVariant storedPeriod = settings.value(autoUpdatePeriodKey);
-    const int typeIndex = settings.value(autoUpdateTypeIndexKey, defaultTypeIndex).toInt();
+    bool typeIndexIsNumber = false;
+    const int typeIndex = settings.value(autoUpdateTypeIndexKey, defaultTypeIndex).toInt(&typeIndexIsNumber);
 
     viewModel.releaseApplicationContext();
+    // Only the default folder of a first start is made without asking.
+    viewModel.m_makeMissingFolder = folder.isEmpty();
     viewModel.setOutputFolder(folder);
     viewModel.m_downloadCompletedNotificationsEnabled = completed;
     viewModel.m_downloadErrorNotificationsEnabled = errors;
@@ -217,8 +243,11 @@ Settings::Restorer::Restorer(QSettings& settings, Settings& viewModel)
 
     const bool legacyDisabled = storedPeriod.isValid() && storedPeriod.toInt() == legacyDisabledPeriod;
     const int period = legacyDisabled ? oneDayMs : storedPeriod.isValid() ? storedPeriod.toInt() : oneDayMs;
-    const int index = legacyDisabled ? positionOf(autoUpdateTypeValues, None, 0)
-                                     : (typeIndex >= 0 && typeIndex < int(autoUpdateTypeValues.size()) ? typeIndex : 0);
+    // A stored index that no entry has, or no number at all, gives the default: the first entry would turn the
+    // automatic update off.
+    const bool typeIndexValid = typeIndexIsNumber && typeIndex >= 0 && typeIndex < int(autoUpdateTypeValues.size());
+    const int index =
+        legacyDisabled ? positionOf(autoUpdateTypeValues, None, 0) : (typeIndexValid ? typeIndex : defaultTypeIndex);
     // Written explicitly: the list may stand at that entry already, and then announces nothing.
     types.setIndex(index);
     QSettings().setValue(autoUpdateTypeIndexKey, index);
@@ -235,7 +264,8 @@ std::unique_ptr<AppUtils::Qml::SettingsViewModel::Restorer> Settings::createRest
 void Settings::setOutputFolder(const QString& folder)
 {
     m_outputFolder = folder.isEmpty() ? defaultOutputFolder() : folder;
-    QDir().mkpath(m_outputFolder);
+    if (m_makeMissingFolder)
+        QDir().mkpath(m_outputFolder);
     createApplicationContext();
     emit outputFolderChanged();
 }
@@ -248,6 +278,7 @@ void Settings::createApplicationContext()
         m_webEngineView = std::make_unique<corvane::webengine::WebEngineView>();
     corvane::dravelin::ApplicationContextSettings settings(m_outputFolder.toStdString(), settingsLocation(),
                                                            intensityKey(interactionIntensity()));
+    settings.makeMissingFolder = m_makeMissingFolder;
     m_applicationContext =
         corvane::dravelin::ApplicationContext::create(std::move(settings), *m_webEngineView, m_watermarkMasks);
     m_proxySettings.applyToContext(m_applicationContext);

@@ -72,9 +72,15 @@ public:
     /// Moves the downloads to the folder that `value` leads to. False if that is the current one.
     Q_INVOKABLE bool resetOutputFolder(const QString& value);
 
-    /// Shuts the core down, moves the output folder aside under the first free backup name and builds an empty
-    /// core in its place. False, with the folder where it was, if it cannot be moved.
+    /// Shuts the core down, moves the output folder aside under the first free backup name and makes an empty folder
+    /// in its place. False, with the folder where it was, if it cannot be moved, or if this program does not hold the
+    /// library's lock: another copy of the program may be using it.
     bool backupOutputFolder();
+    /// Where the last backup moved the output folder.
+    QString lastBackupFolder() const { return m_lastBackupFolder; }
+    /// Builds the core for the same folder anew, which the main view model loads. With `makeMissing`, a missing
+    /// folder is made as a new library; otherwise the load reports it.
+    void reopenOutputFolder(bool makeMissing);
 
 signals:
     void autoUpdateTypeChanged();
@@ -118,6 +124,9 @@ private:
     bool m_downloadCompletedNotificationsEnabled = true;
     bool m_downloadErrorNotificationsEnabled = true;
     QString m_outputFolder;
+    /// False for a folder that the user has chosen: if it is gone, the user is asked before an empty one is made.
+    bool m_makeMissingFolder = true;
+    QString m_lastBackupFolder;
     corvane::tiktokwatermarkremover::WatermarkRemoverMasks m_watermarkMasks;
 };
 

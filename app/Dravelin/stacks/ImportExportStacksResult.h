@@ -1,5 +1,7 @@
 #pragma once
 
+#include <corvane/downloader/Results.h>
+
 #include <QObject>
 
 namespace Dravelin::ImportExportStacksResultNamespace {
@@ -13,7 +15,11 @@ enum ImportExportStacksResult : int
     SerializingError = 2,
     InvalidSubscriptionError = 4, ///< Some entries were left out; the others have been added.
     UnexpectedError = 5,
+    Cancelled = 6, ///< Nothing has been added.
 };
 Q_ENUM_NS(ImportExportStacksResult)
+
+/// The core's result as the views know it.
+ImportExportStacksResult fromCore(corvane::dravelin::ImportExportResult result);
 
 } // namespace Dravelin::ImportExportStacksResultNamespace

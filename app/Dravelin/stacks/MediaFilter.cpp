@@ -1,5 +1,6 @@
 #include <Dravelin/stacks/MediaFilter.h>
 
+#include <Base/core/EnumValue.h>
 #include <Dravelin/stacks/MediaListModel.h>
 
 namespace Dravelin::ViewModel {
@@ -58,19 +59,20 @@ void MediaFilter::setSortOrder(Qt::SortOrder order, bool force)
 
 void MediaFilter::applySort()
 {
-    const auto storedMode = static_cast<MediaSortMode>(loadSortMode(m_sortMode));
+    // A stored value that names no mode or order, as a hand-edited file may hold, leaves the default. What is read is
+    // not written back: it is stored already, or it is the default, and a stack's attributes go to the library.
+    const int loadedMode = loadSortMode(m_sortMode);
+    const auto storedMode =
+        Base::isDeclared<MediaSortMode>(loadedMode) ? static_cast<MediaSortMode>(loadedMode) : m_sortMode;
     if (storedMode != m_sortMode) {
         m_sortMode = storedMode;
         emit sortModeChanged();
         invalidate();
-        saveSortMode();
     }
-    const Qt::SortOrder oldOrder = sortOrder();
-    const auto storedOrder = static_cast<Qt::SortOrder>(loadSortOrder(Qt::DescendingOrder));
+    const int loadedOrder = loadSortOrder(Qt::DescendingOrder);
+    const auto storedOrder = loadedOrder == Qt::AscendingOrder ? Qt::AscendingOrder : Qt::DescendingOrder;
     sort(0, storedOrder);
     emit sortOrderChanged();
-    if (storedOrder != oldOrder)
-        saveSortOrder();
 }
 
 void MediaFilter::setContentFilterMode(ContentFilterMode mode)

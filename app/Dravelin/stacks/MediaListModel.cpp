@@ -84,6 +84,8 @@ QSharedPointer<MediaItem> MediaListModel::item(int row) const
 int MediaListModel::countUnwatched() const
 {
     return int(std::count_if(m_rows.begin(), m_rows.end(), [](const Row& row) {
+        if (row.media->mediaType() == corvane::dravelin::MediaType::Avatar)
+            return false;
         return row.item ? row.item->unwatched() : MediaItem::isUnwatched(*row.media);
     }));
 }

@@ -44,6 +44,7 @@ public:
     /// The same object for as long as the row exists.
     QSharedPointer<MediaItem> item(int row) const;
 
+    /// The posts' items that are marked unwatched; the avatar, which is no tile, does not count.
     int countUnwatched() const;
     /// Clears the marks from the first row on, up to the first item that has none.
     void markLeadingWatched();

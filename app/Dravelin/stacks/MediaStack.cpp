@@ -3,6 +3,7 @@
 #include <Base/core/Dispatch.h>
 #include <Base/log/Log.h>
 #include <Base/system/FileSystem.h>
+#include <Dravelin/search/SearchFilters.h>
 #include <Dravelin/settings/Settings.h>
 #include <Dravelin/stacks/SerializingVisitor.h>
 #include <Feedback/analytics/Analytics.h>
@@ -45,6 +46,8 @@ QString resultText(ContentReceivingResult result)
         return "failed | download directory creation error";
     case MediaDownloadingError:
         return "failed | subscription media downloading error";
+    case NetworkError:
+        return "failed | subscription media host unanswered";
     case NotEnoughFreeDiskSpace:
         return "failed | not enough free disk space error";
     case NoAccess:
@@ -85,14 +88,6 @@ MediaStack::MediaStack(int visualIndex, bool restored, const corvane::dravelin::
     setState(ReceivingState);
 }
 
-MediaStack::MediaStack(const corvane::dravelin::SubscriptionInfo& info, int visualIndex, const ContextPtr& context,
-                       QSharedPointer<Settings> settings)
-    : MediaStack(visualIndex, /*restored=*/false, info, context, std::move(settings))
-{
-    m_pendingSettings = info.downloadSettings();
-    setController(context->subscribe(info, makeCallbacks()));
-}
-
 MediaStack::MediaStack(const corvane::dravelin::SubscriptionInfo& info, int visualIndex,
                        const corvane::dravelin::DownloadSettings& downloadSettings, const ContextPtr& context,
                        QSharedPointer<Settings> settings)
@@ -112,6 +107,8 @@ MediaStack::MediaStack(corvane::dravelin::SubscriptionPtr subscription, int visu
     setState(DoneState);
     if (subscription->isLikedPrivate().value_or(false))
         setError(PrivateLikedError);
+    if (subscription->settingsUnreadable())
+        setOutcome(ErrorState, SettingsUnreadableError);
     adoptSubscription(std::move(subscription));
     m_items.assign(m_subscription->mediaItems());
     setUnwatchedCount(m_items.countUnwatched());
@@ -231,22 +228,38 @@ void MediaStack::update(bool soft)
         return;
     if (!soft)
         clearStoppedByUser();
+    if (startRun())
+        emit updateTriggered();
+}
+
+void MediaStack::startFirstRun()
+{
+    startRun();
+}
+
+bool MediaStack::startRun()
+{
     if (!m_subscription || isRunning())
-        return;
+        return false;
+    if (m_subscription->settingsUnreadable()) {
+        setOutcome(ErrorState, SettingsUnreadableError);
+        return false;
+    }
     const ContextPtr context = m_context.lock();
     if (!context)
-        return;
+        return false;
     try {
         setController(context->update(m_subscription, makeCallbacks()));
     } catch (const std::exception& error) {
         // A core that is being shut down refuses; the run fails as any other would.
         Base::Log::warning("MediaStack", QString("Couldn't update %1: %2").arg(title(), error.what()));
-        return setOutcome(ErrorState, UnknownError);
+        setOutcome(ErrorState, UnknownError);
+        return false;
     }
-    emit updateTriggered();
     setState(ReceivingState);
     setError(NoError);
     setLimited(false);
+    return true;
 }
 
 void MediaStack::downloadNext()
@@ -268,6 +281,16 @@ void MediaStack::downloadAll()
     m_subscription->setSettings(settings);
     update(/*soft=*/false);
     Feedback::Analytics::addEvent("TooManyMedia", "DownloadAll", "MediaCount", m_items.rowCount());
+}
+
+void MediaStack::setSettingsAgain(SearchFilters* filters)
+{
+    if (!m_subscription || !filters || !m_subscription->settingsUnreadable())
+        return;
+    m_subscription->setSettings(effectiveSettings(m_subscription->type(), filters->coreFilters()));
+    emit filtersChanged();
+    setOutcome(DoneState, NoError);
+    update(/*soft=*/false);
 }
 
 void MediaStack::remove(bool quiet)
@@ -325,11 +348,13 @@ void MediaStack::onLoadMedia(const corvane::dravelin::MediaItemPtr& media)
     if (state() != ReceivingState || !media)
         return;
     m_items.insertNew(takeInsertPosition(), media);
-    setUnwatchedCount(unwatchedCount() + 1);
-    if (media->mediaType() != corvane::dravelin::MediaType::Avatar)
+    // The badge counts what the summary counts: the posts, not the avatar.
+    if (media->mediaType() != corvane::dravelin::MediaType::Avatar) {
+        setUnwatchedCount(unwatchedCount() + 1);
         increaseUpdatedCount();
-    else
+    } else {
         emit profilePicChanged();
+    }
     emit mediaLoaded();
 }
 
@@ -425,6 +450,8 @@ void MediaStack::applyResult(const corvane::dravelin::SubscriptionReceivingResul
         return setOutcome(ErrorState, DownloadDirectoryCreationError);
     case Result::MediaDownloadingError:
         return setOutcome(ErrorState, PartiallyDownloadError);
+    case Result::NetworkError:
+        return setOutcome(ErrorState, NetworkError);
     case Result::NotEnoughFreeDiskSpace:
         return setOutcome(ErrorState, NotEnoughFreeDiskSpace);
     case Result::NoAccess:

@@ -17,6 +17,7 @@ class Action;
 
 namespace Dravelin::ViewModel {
 
+class SearchFilters;
 class Settings;
 
 /// The stack of one account, hashtag or track: it starts the subscription's runs and follows them. It must be owned
@@ -36,9 +37,7 @@ public:
     /// How many items one part of a run receives before the stack waits for the user.
     static constexpr std::uint64_t depthPartSize = 1000;
 
-    /// These two subscribe, with the record's own settings or with the given ones, and throw if the core refuses.
-    MediaStack(const corvane::dravelin::SubscriptionInfo& info, int visualIndex, const ContextPtr& context,
-               QSharedPointer<Settings> settings);
+    /// Subscribes with the given settings, and throws if the core refuses.
     MediaStack(const corvane::dravelin::SubscriptionInfo& info, int visualIndex,
                const corvane::dravelin::DownloadSettings& downloadSettings, const ContextPtr& context,
                QSharedPointer<Settings> settings);
@@ -72,9 +71,14 @@ public:
     void resetFilter() override;
     void resetUnwatchedCount() override;
     void update(bool soft = false) override;
+    /// Starts the first run of a stack that an import has stored: it is no update that the user or the schedule asked
+    /// for, and so announces none.
+    void startFirstRun();
     void downloadNext() override;
     void downloadAll() override;
     void remove(bool quiet = false) override;
+    /// Replaces settings that could not be read with those that `filters` choose, and updates the stack.
+    Q_INVOKABLE void setSettingsAgain(Dravelin::ViewModel::SearchFilters* filters);
 
     /// Whether the subscription has that source.
     Q_INVOKABLE bool containLikedFilter() const;
@@ -99,6 +103,8 @@ protected:
     std::shared_ptr<SubscriptionDownloader::SerializingVisitor> createSerializingVisitor() const override;
 
 private:
+    /// False if no run could start.
+    bool startRun();
     MediaStack(int visualIndex, bool restored, const corvane::dravelin::SubscriptionInfo& info,
                const ContextPtr& context, QSharedPointer<Settings> settings);
 

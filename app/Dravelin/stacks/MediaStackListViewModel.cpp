@@ -73,6 +73,9 @@ MediaStackListViewModel::MediaStackListViewModel(QSharedPointer<Settings> settin
     connect(&stacks(), &Base::NotifyList::listChanged, this, &MediaStackListViewModel::onStackListChanged);
     connect(&stacks(), &Base::NotifyList::listChanged, this, &MediaStackListViewModel::totalStacksCountChanged);
 
+    m_countTimer.setSingleShot(true);
+    m_countTimer.setInterval(0);
+    connect(&m_countTimer, &QTimer::timeout, this, &MediaStackListViewModel::updatingStacksCountChanged);
     connect(this, &MediaStackListViewModel::updatingStacksCountChanged, this,
             &MediaStackListViewModel::preventSleepWhileBusy);
     connect(&m_singleMediaStack, &SingleMediaStack::stateChanged, this,
@@ -153,20 +156,40 @@ bool MediaStackListViewModel::addStack(const SubscriptionInfo& info, const QStri
     return true;
 }
 
-ImportExportStacksResultNamespace::ImportExportStacksResult
-MediaStackListViewModel::addImportedStacks(const corvane::dravelin::ImportedSubscriptions& infos)
+QString MediaStackListViewModel::sourceKey(const SubscriptionInfo& info)
 {
-    bool allValid = true;
-    for (const SubscriptionInfo& info : infos) {
-        if (!info.isValid()) {
-            allValid = false;
-            continue;
-        }
-        if (!findStack(info, info.downloadSettings()))
-            allValid = prependStack(info) != nullptr && allValid;
+    return sourceKey(info.type, QString::fromStdString(info.name), QString::fromStdString(info.id),
+                     info.downloadSettings());
+}
+
+QSet<QString> MediaStackListViewModel::sourceKeys() const
+{
+    QSet<QString> keys;
+    for (SubscriptionDownloader::ViewModel::MediaStack* base : allStacks()) {
+        const auto* stack = static_cast<const MediaStack*>(base);
+        keys.insert(
+            sourceKey(toSubscriptionType(stack->stackType()), stack->title(), stack->id(), stack->downloadSettings()));
     }
-    return allValid ? ImportExportStacksResultNamespace::Success
-                    : ImportExportStacksResultNamespace::InvalidSubscriptionError;
+    return keys;
+}
+
+void MediaStackListViewModel::listStoredStacks(const std::vector<corvane::dravelin::SubscriptionPtr>& subscriptions)
+{
+    const auto context = m_settings->applicationContext().lock();
+    if (!context)
+        return;
+    Base::NotifyList::Items listed;
+    // Finding the next place walks through every stack; a subscription that brings its own place needs none.
+    std::optional<int> visualIndex;
+    for (const corvane::dravelin::SubscriptionPtr& subscription : subscriptions) {
+        if (subscription->attribute("visualIndex").empty())
+            visualIndex = visualIndex ? *visualIndex - 1 : nextVisualIndex();
+        listed.append(QSharedPointer<MediaStack>::create(subscription, visualIndex.value_or(0), context, m_settings));
+    }
+    // All at once: the list's views then sort and lay out only once.
+    stacks().prepend(listed);
+    for (const QSharedPointer<QObject>& stack : listed)
+        static_cast<MediaStack*>(stack.data())->startFirstRun();
 }
 
 int MediaStackListViewModel::findStackByNameWithFeed(const QString& name) const
@@ -304,6 +327,22 @@ MediaStack* MediaStackListViewModel::findStack(const QString& name, StackTypeEnu
     return nullptr;
 }
 
+QString MediaStackListViewModel::sourceKey(SubscriptionType type, const QString& name, const QString& id,
+                                           const DownloadSettings& settings)
+{
+    const DownloadSettings compared = comparable(type, settings);
+    QStringList sources;
+    for (const MediaSourceType source : compared.sources)
+        sources.append(QString::number(int(source)));
+    const auto date = [](const std::optional<std::int64_t>& value) {
+        return value ? QString::number(*value) : QString();
+    };
+    return QStringList{
+        QString::number(int(type)), name.toLower(),          type == SubscriptionType::Music ? id : QString(),
+        sources.join(','),          date(compared.fromDate), date(compared.toDate)}
+        .join('\n');
+}
+
 MediaStack* MediaStackListViewModel::findStack(const SubscriptionInfo& info,
                                                const DownloadSettings& downloadSettings) const
 {
@@ -311,14 +350,13 @@ MediaStack* MediaStackListViewModel::findStack(const SubscriptionInfo& info,
                      QString::fromStdString(info.id));
 }
 
-template <typename... DownloadSettings>
-MediaStack* MediaStackListViewModel::prependStack(const SubscriptionInfo& info, const DownloadSettings&... settings)
+MediaStack* MediaStackListViewModel::prependStack(const SubscriptionInfo& info, const DownloadSettings& settings)
 {
     const auto context = m_settings->applicationContext().lock();
     if (!context)
         return nullptr;
     try {
-        auto stack = QSharedPointer<MediaStack>::create(info, nextVisualIndex(), settings..., context, m_settings);
+        auto stack = QSharedPointer<MediaStack>::create(info, nextVisualIndex(), settings, context, m_settings);
         stacks().prepend(stack);
         return stack.data();
     } catch (const std::exception& error) {
@@ -331,7 +369,7 @@ MediaStack* MediaStackListViewModel::prependStack(const SubscriptionInfo& info, 
 void MediaStackListViewModel::connectStack(MediaStack* stack)
 {
     using Stack = SubscriptionDownloader::ViewModel::MediaStack;
-    connect(stack, &Stack::stateChanged, this, &MediaStackListViewModel::updatingStacksCountChanged);
+    connect(stack, &Stack::stateChanged, &m_countTimer, qOverload<>(&QTimer::start));
     connect(stack, &Stack::viewStackRequested, this, [this, stack] { emit viewStackRequested(findItem(stack)); });
     connect(stack, &Stack::removeTriggered, this, &MediaStackListViewModel::onStackRemoveTriggered);
     connect(stack, &Stack::pinTriggered, this, &MediaStackListViewModel::onStackPinTriggered);

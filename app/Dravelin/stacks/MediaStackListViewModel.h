@@ -7,6 +7,9 @@
 #include <Dravelin/stacks/StackListFilter.h>
 #include <SubscriptionDownloader/stacks/MediaStackList.h>
 
+#include <QSet>
+#include <QTimer>
+
 namespace Dravelin::ViewModel {
 
 class SearchFilters;
@@ -55,9 +58,13 @@ public:
                         const corvane::dravelin::DownloadSettings& downloadSettings, bool showAddStack);
     bool addStack(const corvane::dravelin::SubscriptionInfo& info, const QString& source,
                   const corvane::dravelin::DownloadSettings& downloadSettings, bool showAddStack);
-    /// Adds the valid entries that are not listed yet.
-    ImportExportStacksResultNamespace::ImportExportStacksResult
-    addImportedStacks(const corvane::dravelin::ImportedSubscriptions& infos);
+    /// What tells stacks apart: two records with the same key name one stack, however far they download.
+    /// Any thread may call it.
+    static QString sourceKey(const corvane::dravelin::SubscriptionInfo& info);
+    /// The keys of every stack listed, hidden or not.
+    QSet<QString> sourceKeys() const;
+    /// Lists stacks for subscriptions that the library holds already, above the others, and starts their runs.
+    void listStoredStacks(const std::vector<corvane::dravelin::SubscriptionPtr>& subscriptions);
     void downloadSingleMedia(const QString& url) { m_singleMediaStack.download(url); }
 
     /// The row of `listFilter` that shows the account's feed, or its liked posts, or -1.
@@ -98,12 +105,14 @@ protected:
     const QAbstractItemModel* visibleStacksModel() const override { return &m_listFilter; }
 
 private:
+    static QString sourceKey(corvane::dravelin::SubscriptionType type, const QString& name, const QString& id,
+                             const corvane::dravelin::DownloadSettings& settings);
     MediaStack* findStack(const QString& name, StackTypeEnum::Type type,
                           const corvane::dravelin::DownloadSettings& downloadSettings, const QString& id = {}) const;
     MediaStack* findStack(const corvane::dravelin::SubscriptionInfo& info,
                           const corvane::dravelin::DownloadSettings& downloadSettings) const;
-    template <typename... DownloadSettings>
-    MediaStack* prependStack(const corvane::dravelin::SubscriptionInfo& info, const DownloadSettings&... settings);
+    MediaStack* prependStack(const corvane::dravelin::SubscriptionInfo& info,
+                             const corvane::dravelin::DownloadSettings& settings);
     void connectStack(MediaStack* stack);
     void revealStack(MediaStack* stack);
     bool isDue(const SubscriptionDownloader::ViewModel::MediaStack& stack) const;
@@ -115,6 +124,9 @@ private:
     SingleMediaStack m_singleMediaStack;
     MediaStackWithoutWatermarks m_stackWithoutWatermark;
     bool m_stacksReady = false;
+    /// Counting the updating stacks walks through all of them: the stacks whose state changes in one turn of the
+    /// event loop, such as the thousands of an import, announce a new count once.
+    QTimer m_countTimer;
 };
 
 } // namespace Dravelin::ViewModel

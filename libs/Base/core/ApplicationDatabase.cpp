@@ -4,6 +4,8 @@
 #include <corvane/sqlite/Connection.h>
 #include <corvane/sqlite/Metadata.h>
 
+#include <system_error>
+
 namespace Base {
 
 namespace sqlite = corvane::sqlite;
@@ -11,6 +13,10 @@ namespace sqlite = corvane::sqlite;
 ApplicationDatabase::ApplicationDatabase(const std::string& path)
     : m_connection(sqlite::Connection::open(path, sqlite::ReadWrite | sqlite::Create))
 {
+    // SQLite opens a file that it may not write read-only, without a word; every later write would fail.
+    if (sqlite::Lock lock(*m_connection); m_connection->is_readonly(lock))
+        throw std::system_error(std::make_error_code(std::errc::read_only_file_system),
+                                "The application database cannot be written: " + path);
     constexpr int allProblems = -1;
     if (std::string report; !m_connection->quick_integrity_check(report, allProblems))
         throw AppDbCreationError(report);

@@ -1,5 +1,6 @@
 #include "ProbeCheck.h"
 
+#include <corvane/http/text/HttpError.h>
 #include <corvane/tcp/ProxyMessages.h>
 #include <corvane/tcp/TlsSession.h>
 
@@ -100,6 +101,10 @@ ProbeCheck::Step ProbeCheck::connect(std::vector<std::string> urls, corvane::htt
     m_proxy = usedProxy(std::move(proxy));
     if (urls.empty())
         m_log.error("empty url list");
+    if (m_proxy && !corvane::http::isUsablePort(m_proxy->port)) {
+        m_log.warning("the proxy cannot be used, so nothing is sent");
+        co_return corvane::http::error::unusable_proxy;
+    }
 
     error_code error = asio::error::host_not_found;
     for (auto url = urls.begin(); error && url != urls.end() && !m_cancelled; ++url) {
@@ -125,7 +130,7 @@ ProbeCheck::Step ProbeCheck::connectToUrl()
     const std::string& peerService = m_proxy ? m_proxy->port : service;
     error_code error;
     m_log.trace("resolving %1%@%2%", peerService, peerHost);
-    auto endpoints = co_await m_resolver.async_resolve(peerHost, peerService, into(error));
+    auto endpoints = co_await resolve(peerHost, peerService, error);
     if (error) {
         if (!m_cancelled)
             m_log.warning("can't resolve %1%@%2%, ec = %3%, %4%", peerService, peerHost, error, error.message());
@@ -259,20 +264,35 @@ ProbeCheck::Step ProbeCheck::openSocks4Tunnel(const std::string& host, const std
 {
     // The protocol carries an IPv4 address, so the name is resolved here.
     error_code error;
-    const auto targets = co_await m_resolver.async_resolve(tcp::v4(), host, service, into(error));
-    if (!error && targets.empty())
+    const tcp::resolver::results_type targets = co_await resolve(host, service, error);
+    const auto target =
+        std::ranges::find_if(targets, [](const auto& entry) { return entry.endpoint().address().is_v4(); });
+    if (!error && target == targets.end())
         error = asio::error::host_not_found;
     if (error)
         co_return error;
 
     std::vector<std::uint8_t> reply;
-    const auto address = targets.begin()->endpoint().address().to_v4().to_bytes();
+    const auto address = target->endpoint().address().to_v4().to_bytes();
     error = co_await send(corvane::tcp::makeSocks4Request(address, port, m_proxy->user));
     if (!error)
         error = co_await receive(corvane::tcp::socks4ReplySize, reply);
     if (!error && corvane::tcp::parseSocks4Reply(reply) != corvane::tcp::Socks4Code::Granted)
         error = asio::error::connection_refused;
     co_return error;
+}
+
+asio::awaitable<tcp::resolver::results_type> ProbeCheck::resolve(const std::string& host, const std::string& service,
+                                                                 error_code& error)
+{
+    // Not a coroutine of its own: g++ 12 frees a temporary of such a `co_return co_await` twice.
+    using Signature = void(error_code, tcp::resolver::results_type);
+    auto token = into(error);
+    return asio::async_initiate<decltype(token), Signature>(
+        [this, host, service](auto handler) {
+            m_resolver.async_resolve(host, service, tcp::resolver::address_configured, std::move(handler));
+        },
+        token);
 }
 
 ProbeCheck::Step ProbeCheck::send(std::vector<std::uint8_t> bytes)

@@ -2,6 +2,7 @@
 
 #include <Base/probe/ProbeTimings.h>
 #include <corvane/http/context/HttpProxySettings.h>
+#include <corvane/http/resolve/HostResolver.h>
 #include <corvane/http/url/Url.h>
 #include <corvane/utils/Logger.h>
 
@@ -26,7 +27,8 @@ public:
 
     ProbeCheck(const boost::asio::any_io_executor& executor, const ProbeTimings& timings);
 
-    /// Connects to the first URL that allows it, through the proxy if it is enabled, or gives the last failure.
+    /// Connects to the first URL that allows it, through the proxy if it is enabled, or gives the last failure. An
+    /// enabled proxy that cannot be used fails with `unusable_proxy`, before any lookup.
     Step connect(std::vector<std::string> urls, corvane::http::HttpProxySettings proxy);
     /// Sends a HEAD request over that connection and reads the header of the response.
     Step transact(std::string userAgent);
@@ -45,6 +47,9 @@ private:
     Step openHttpTunnel(const std::string& host, std::uint16_t port);
     Step openSocks5Tunnel(const std::string& host, std::uint16_t port);
     Step openSocks4Tunnel(const std::string& host, const std::string& service, std::uint16_t port);
+    /// Through the program's resolver, whose lookups nobody waits for at the end.
+    boost::asio::awaitable<boost::asio::ip::tcp::resolver::results_type>
+    resolve(const std::string& host, const std::string& service, boost::system::error_code& error);
     Step send(std::vector<std::uint8_t> bytes);
     /// Appends exactly `size` bytes to `received`.
     Step receive(std::size_t size, std::vector<std::uint8_t>& received);
@@ -52,7 +57,7 @@ private:
     Step exchange(Stream& stream, std::string userAgent);
 
     const ProbeTimings m_timings;
-    boost::asio::ip::tcp::resolver m_resolver;
+    corvane::http::HostResolver m_resolver;
     boost::beast::tcp_stream m_stream;
     std::optional<boost::asio::ssl::stream<boost::beast::tcp_stream&>> m_tls;
     corvane::http::Url m_url;

@@ -137,10 +137,18 @@ ReachabilityProbe::ReachabilityProbe(const corvane::http::HttpApplicationContext
     : m_loop(std::make_shared<Loop>(context, std::move(urls), std::move(onChanged), std::move(onUpdated), timings))
 {
     m_loop->initiate();
+    // A proxy that comes, goes or becomes usable is checked at once, not after the pause.
+    m_proxyFollower = context.settings()->connectProxyChanged([weak = std::weak_ptr(m_loop)](const auto&) {
+        if (const auto loop = weak.lock()) {
+            loop->cancel();
+            loop->initiate();
+        }
+    });
 }
 
 ReachabilityProbe::~ReachabilityProbe()
 {
+    m_proxyFollower.reset();
     m_loop->cancel();
 }
 

@@ -16,7 +16,7 @@ namespace Base {
 /// Checks again and again, on the HTTP context's executor, whether the internet can be reached. A check sends
 /// a HEAD request to the first URL that it can connect to, through the user's proxy if one is enabled, and any
 /// response will do. A failed request rotates the list. One thread owns the probe; any may ask `reachable` and
-/// `proxyRefusedLogin`.
+/// `proxyRefusedLogin`. A change of the proxy starts a new check at once.
 class ReachabilityProbe
 {
 public:
@@ -43,6 +43,8 @@ public:
 private:
     class Loop;
     std::shared_ptr<Loop> m_loop;
+    /// The connection settings' subscription.
+    std::shared_ptr<void> m_proxyFollower;
 };
 
 } // namespace Base

@@ -53,8 +53,13 @@ void Communication::askQuestion(const QString& text) const
 
 void Communication::showSupport() const
 {
-    if (Links::instance())
+    if (supportAvailable())
         openInBrowser(Links::instance()->supportPageUrl());
+}
+
+bool Communication::supportAvailable()
+{
+    return Links::instance() && !Links::instance()->supportPageUrl().isEmpty();
 }
 
 QString Communication::clientId()

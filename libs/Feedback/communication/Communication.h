@@ -10,6 +10,8 @@ namespace Feedback {
 class Communication : public QObject
 {
     Q_OBJECT
+    /// Whether there is a support page to show: a build without the maker's domain has none.
+    Q_PROPERTY(bool supportAvailable READ supportAvailable CONSTANT)
 
 public:
     using QObject::QObject;
@@ -18,6 +20,7 @@ public:
     Q_INVOKABLE void leaveFeedback(const QString& text = QString()) const;
     Q_INVOKABLE void askQuestion(const QString& text = QString()) const;
     Q_INVOKABLE void showSupport() const;
+    static bool supportAvailable();
 
     /// The installation's analytics client id, made once and kept in the settings.
     static QString clientId();

@@ -401,6 +401,7 @@ void Manager::onDownloadEvent(const std::shared_ptr<Run>& run, corvane::http::Do
         decompress(run->silent);
         return;
     case Event::ErrorDownload:
+    case Event::ErrorConnection:
         m_log.error("download failed");
         fail(AutoUrlNetworkError, QString());
         return;

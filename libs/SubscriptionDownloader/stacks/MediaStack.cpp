@@ -170,9 +170,12 @@ bool MediaStack::exportStackMedia(const QString& path) const
 
 void MediaStack::onDatesRefreshTime()
 {
-    const QDateTime now = QDateTime::currentDateTime();
-    const QDateTime lastUpdate = lastUpdateTime();
-    const qint64 age = lastUpdate.isValid() ? lastUpdate.secsTo(now) : 0;
+    // In UTC and in seconds since 1970: a local date and time asks the system for its time zone, which the thousands of
+    // stacks of a large library would each do on every tick.
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    const auto stackSubscription = subscription();
+    const std::int64_t lastUpdate = stackSubscription ? stackSubscription->lastUpdateDate().value_or(0) : 0;
+    const qint64 age = lastUpdate >= 1 ? now.toSecsSinceEpoch() - lastUpdate : 0;
     if (!m_datesRefreshTime.isValid() || relativeDateMayHaveChanged(age, m_datesRefreshTime.secsTo(now))) {
         m_datesRefreshTime = now;
         emit lastUpdateTimeChanged();
@@ -185,7 +188,7 @@ void MediaStack::onDatesRefreshTime()
 void MediaStack::onLoadStartTimeReceived(std::chrono::steady_clock::time_point startTime)
 {
     const auto delta = std::chrono::duration_cast<std::chrono::seconds>(startTime - std::chrono::steady_clock::now());
-    m_loadStartTime = QDateTime::currentDateTime().addSecs(delta.count());
+    m_loadStartTime = QDateTime::currentDateTimeUtc().addSecs(delta.count());
     emit loadStartTimeChanged();
 }
 

@@ -85,6 +85,7 @@ public:
     /// Each is invalid while it is not known.
     QDateTime dateAdded() const;
     QDateTime lastUpdateTime() const;
+    /// In UTC.
     QDateTime loadStartTime() const { return m_loadStartTime; }
 
     bool pinned() const;

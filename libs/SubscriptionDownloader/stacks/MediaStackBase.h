@@ -50,6 +50,8 @@ public:
         MediaDownloadingError = 26,
         PhotoPostReceivedError = 28,
         LoginRequiredError = 29,
+        /// The stored settings of the subscription could not be read; it waits until they are set again.
+        SettingsUnreadableError = 30,
     };
     Q_ENUM(Error)
 

@@ -1,5 +1,6 @@
 #include <SubscriptionDownloader/stacks/MediaStackListFilter.h>
 
+#include <Base/core/EnumValue.h>
 #include <SubscriptionDownloader/stacks/MediaStackList.h>
 
 #include <QSettings>
@@ -69,7 +70,10 @@ void MediaStackListFilter::setSortOrder(Qt::SortOrder order)
 void MediaStackListFilter::restoreSortSettings()
 {
     const QSettings settings;
-    m_sortMode = settings.value(sortModeSettingsKey(), int(StackSortModeNamespace::ByDateAdded)).toInt();
+    // A stored mode that names none, as a hand-edited file may hold, gives the default.
+    const int mode = settings.value(sortModeSettingsKey(), int(StackSortModeNamespace::ByDateAdded)).toInt();
+    m_sortMode =
+        Base::isDeclared<StackSortModeNamespace::StackSortMode>(mode) ? mode : int(StackSortModeNamespace::ByDateAdded);
     const int order = settings.value(sortOrderSettingsKey(), int(Qt::DescendingOrder)).toInt();
     sort(0, order == Qt::AscendingOrder ? Qt::AscendingOrder : Qt::DescendingOrder);
 }

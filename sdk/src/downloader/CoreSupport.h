@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 
 // What all parts of the downloader core share.
 
@@ -32,6 +33,12 @@ inline std::int64_t currentDate()
 {
     using namespace std::chrono;
     return duration_cast<seconds>(system_clock::now().time_since_epoch()).count();
+}
+
+/// Makes `date` the value of `earliest` if it is earlier, or if there is none yet.
+inline void lowerTo(std::optional<std::int64_t>& earliest, std::int64_t date)
+{
+    earliest = std::min(earliest.value_or(date), date);
 }
 
 } // namespace corvane::dravelin

@@ -2,11 +2,20 @@
 
 #include <corvane/ffmpeg/Error.h>
 
+extern "C" {
+#include <libavutil/cpu.h>
+}
+
+#include <algorithm>
+
 namespace corvane::ffmpeg {
 
-Decoder::Decoder(const AVStream& stream) : m_context(makeCodecContext(avcodec_find_decoder(stream.codecpar->codec_id)))
+Decoder::Decoder(const AVStream& stream, int maxThreads)
+    : m_context(makeCodecContext(avcodec_find_decoder(stream.codecpar->codec_id)))
 {
     check(avcodec_parameters_to_context(m_context.get(), stream.codecpar), "set up the decoder");
+    if (maxThreads > 0)
+        m_context->thread_count = std::min(maxThreads, av_cpu_count());
     m_context->pkt_timebase = stream.time_base;
     check(avcodec_open2(m_context.get(), nullptr, nullptr), "open the decoder");
 }

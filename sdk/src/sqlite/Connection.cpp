@@ -46,6 +46,11 @@ std::shared_ptr<Connection> Connection::open(const std::string& fileName, int fl
     return connection;
 }
 
+std::size_t Connection::maxPathLength()
+{
+    return static_cast<std::size_t>(SQLiteAPI::instance().max_path_length());
+}
+
 Connection::Connection() : m_api(SQLiteAPI::instance()) {}
 
 Connection::~Connection()
@@ -83,6 +88,11 @@ std::string Connection::filename(Lock& lock) const
 {
     const char* name = m_api.filename(handle(lock), kMainSchema);
     return name ? name : "";
+}
+
+void Connection::setCheckpointOnClose(Lock& lock, bool checkpoint)
+{
+    m_api.set_checkpoint_on_close(handle(lock), checkpoint);
 }
 
 int Connection::execute(Lock& lock, const std::string& sql)

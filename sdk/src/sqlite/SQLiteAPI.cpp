@@ -95,6 +95,12 @@ void SQLiteAPI::close_v2(sqlite3* db) noexcept
     sqlite3_close_v2(db);
 }
 
+void SQLiteAPI::set_checkpoint_on_close(sqlite3* db, bool checkpoint)
+{
+    check(sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, checkpoint ? 0 : 1, nullptr),
+          "::sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, !checkpoint, nullptr)");
+}
+
 void SQLiteAPI::execute(sqlite3* db, const std::string& sql, RowCallback callback, void* argument, char** errorText)
 {
     const int code = sqlite3_exec(db, sql.c_str(), callback, argument, errorText);

@@ -38,6 +38,10 @@ public:
     bool autocommit(sqlite3* db) noexcept { return sqlite3_get_autocommit(db) != 0; }
     const char* filename(sqlite3* db, const char* schema) noexcept { return sqlite3_db_filename(db, schema); }
     bool readonly(sqlite3* db, const char* schema) noexcept { return sqlite3_db_readonly(db, schema) != 0; }
+    /// Whether closing the last connection of a file in WAL mode writes the journal into it and deletes the journal.
+    void set_checkpoint_on_close(sqlite3* db, bool checkpoint);
+    /// The longest full path, in bytes, that the default file system layer can open.
+    int max_path_length() noexcept { return sqlite3_vfs_find(nullptr)->mxPathname; }
     int errcode(sqlite3* db) noexcept { return sqlite3_errcode(db); }
     int extended_errcode(sqlite3* db) noexcept { return sqlite3_extended_errcode(db); }
     const char* errmsg(sqlite3* db) noexcept { return sqlite3_errmsg(db); }

@@ -1,5 +1,6 @@
 #include "MainFixture.h"
 
+#include <support/LibraryHolders.h>
 #include <support/Process.h>
 
 #include <fstream>
@@ -63,6 +64,22 @@ TEST_F(AppDatabaseTest, aLockedDatabaseIsLeftAsItIs)
 
     start();
     EXPECT_THAT(backups(), testing::IsEmpty());
+    EXPECT_EQ(bytes(database()), before);
+}
+
+TEST_F(AppDatabaseTest, aDatabaseThatCannotBeWrittenIsToldAndLeftAsItIs)
+{
+    {
+        start(); // makes a sound database
+        m_main.reset();
+    }
+    const std::string before = bytes(database());
+    const support::Hold readOnly = support::readOnlyMount(database());
+
+    start();
+    EXPECT_TRUE(m_main->appDatabaseFailed());
+    EXPECT_THAT(backups(), testing::IsEmpty());
+    m_main.reset();
     EXPECT_EQ(bytes(database()), before);
 }
 

@@ -4,14 +4,18 @@
 #include <Platform/SecretStore.h>
 #include <support/Process.h>
 #include <support/qt/BusService.h>
+#include <support/qt/TimerLateness.h>
 
 #include <QApplication>
 #include <QDBusConnectionInterface>
 #include <QFile>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QWidget>
 
 #include <csignal>
+#include <filesystem>
+#include <iostream>
 
 namespace {
 
@@ -85,7 +89,7 @@ TEST_F(LoginTest, whoNeverSignedInIsNotAskedToUnlockTheKeyring)
     EXPECT_FALSE(asked);
 }
 
-TEST_F(LoginTest, aKeyringThatIsSlowToAnswerHoldsUpNeitherTheWindowNorTheSession)
+TEST_F(LoginTest, aKeyringThatIsSlowToAnswerHoldsUpNeitherTheWindowNorTheLibraryNorTheSession)
 {
     support::Process keyring({"sh", "-c", "exec gnome-keyring-daemon -f --unlock -c secrets <<E\npassword\nE"});
     const auto* bus = QDBusConnection::sessionBus().interface();
@@ -96,14 +100,47 @@ TEST_F(LoginTest, aKeyringThatIsSlowToAnswerHoldsUpNeitherTheWindowNorTheSession
     ASSERT_TRUE(storedSessionIs(testing::HasSubstr(site::World().session)));
 
     keyring.signal(SIGSTOP);
+    const support::TimerLateness lateness;
     create();
-    // The window is free, and shows the user signed out while the library waits for the account.
-    EXPECT_EQ(login().state(), AuthState::LoggedOutState);
-    EXPECT_TRUE(m_main->loading());
-    keyring.signal(SIGCONT);
-    EXPECT_TRUE(support::waitUntil([&] { return login().state() == AuthState::LoggedInState; }));
+    // The library loads while the account waits for the keyring, and the user is not shown signed out.
     EXPECT_TRUE(support::waitUntil([&] { return !m_main->loading(); }));
     EXPECT_EQ(m_main->state(), Main::DoneState);
+    EXPECT_EQ(login().state(), AuthState::LoadState);
+    std::cout << "library loaded " << lateness.longestSeconds() << " s at worst late, keyring still silent\n";
+    EXPECT_TRUE(login().restoring());
+    keyring.signal(SIGCONT);
+    EXPECT_TRUE(support::waitUntil([&] { return login().state() == AuthState::LoggedInState; }));
+    EXPECT_EQ(login().username(), "me");
+    // The keyring gives up on a reader after this long: no wait that long was the window's.
+    EXPECT_LT(lateness.longest(), std::chrono::seconds(15));
+}
+
+TEST_F(LoginTest, aKeyringThatFailsToGiveTheSessionIsSaidAndAskedAgainOnRetry)
+{
+    start();
+    signIn();
+    m_main.reset();
+    ASSERT_TRUE(storedSessionIs(testing::HasSubstr(site::World().session)));
+    // Without a keyring the session went to a file; taken away, only a keyring could give it.
+    const QString session = Platform::SecretStore().read("Settings/SessionIdCookies");
+    std::filesystem::remove_all(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation).toStdString() +
+                                "/secrets");
+    const support::BusService keyring("org.freedesktop.secrets", [](const QDBusMessage& call) {
+        return call.createErrorReply(QDBusError::AccessDenied, "locked");
+    });
+    create();
+    EXPECT_TRUE(support::waitUntil([&] { return login().sessionOutOfReach(); }));
+    EXPECT_EQ(login().state(), AuthState::LoggedOutState);
+    EXPECT_TRUE(support::waitUntil([&] { return !m_main->loading(); }));
+    // The session is not forgotten: the next start asks again.
+    EXPECT_TRUE(QSettings().value("Settings/SessionStored").toBool());
+
+    // Retry asks again, and this time the session is there: the keyring refuses, so it goes to a file.
+    ASSERT_TRUE(Platform::SecretStore().write("Settings/SessionIdCookies", session));
+    login().retryRestore();
+    EXPECT_EQ(login().state(), AuthState::LoadState);
+    EXPECT_TRUE(support::waitUntil([&] { return login().state() == AuthState::LoggedInState; }));
+    EXPECT_FALSE(login().sessionOutOfReach());
 }
 
 TEST_F(LoginTest, aSessionThatEndedOnTheSiteSignsOutAndOffersToSignInAgain)

@@ -4,8 +4,11 @@
 #include <support/Files.h>
 #include <support/Process.h>
 #include <support/qt/BusService.h>
+#include <support/qt/TimerLateness.h>
 
 #include <QDBusUnixFileDescriptor>
+
+#include <iostream>
 
 #include <fcntl.h>
 #include <poll.h>
@@ -199,6 +202,23 @@ TEST_F(MainTest, whileSomethingDownloadsTheComputerStaysAwakeIfTheUserAsked)
     ASSERT_TRUE(support::waitUntil([&] { return singleStack().state() == SingleMediaStack::DoneState; }));
     EXPECT_EQ(loginManager.locksTaken(), 2u);
     EXPECT_TRUE(support::waitUntil([&] { return loginManager.allReleased(); }));
+}
+
+TEST_F(MainTest, aLoginManagerThatNeverAnswersHoldsUpNothing)
+{
+    const SystemBus bus;
+    const support::BusService silent(
+        "org.freedesktop.login1", [](const QDBusMessage&) { return QDBusMessage(); }, QDBusConnection::SystemBus);
+    start();
+    Base::SystemSleep::setEnabled(true);
+
+    const support::TimerLateness lateness;
+    paste(m_post.link());
+    ASSERT_TRUE(support::waitUntil([&] { return singleStack().state() == SingleMediaStack::DoneState; }));
+    std::cout << "longest stall of the GUI thread: " << lateness.longestSeconds() << " s\n";
+    // The inhibitor's call gives up after this long: no wait that long was the window's.
+    EXPECT_LT(lateness.longest(), std::chrono::seconds(5));
+    EXPECT_FALSE(Base::SystemSleep::isPreventing());
 }
 
 TEST_F(MainTest, anAccountLinkBecomesOneStackHoweverOftenItIsAdded)

@@ -1,8 +1,11 @@
 #include "MainFixture.h"
 
 #include <SubscriptionDownloader/stacks/MediaItem.h>
+#include <support/Process.h>
 
 #include <QSignalSpy>
+
+#include <boost/algorithm/string/replace.hpp>
 
 namespace {
 
@@ -66,7 +69,8 @@ TEST_F(MediaStackTest, anAccountIsReceivedWithItsSummaryAndUnwatchedItems)
     EXPECT_EQ(stack.state(), MediaStack::DoneState);
     EXPECT_EQ(stack.filterString(), "feed");
     EXPECT_EQ(stack.feedCount(), 1);
-    EXPECT_EQ(stack.unwatchedCount(), 2); // the post and the avatar
+    // The badge counts what the summary counts: the post, not the avatar.
+    EXPECT_EQ(stack.unwatchedCount(), 1);
     EXPECT_FALSE(stack.profilePic().isEmpty());
     stack.resetUnwatchedCount();
     EXPECT_EQ(stack.unwatchedCount(), 0);
@@ -77,6 +81,75 @@ TEST_F(MediaStackTest, anAccountIsReceivedWithItsSummaryAndUnwatchedItems)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_THAT(file.readAll().toStdString(), testing::HasSubstr(",\"a \"\"quoted\"\" clip\","));
     EXPECT_FALSE(stack.exportStackMedia(QDir::homePath() + "/no/such/folder/ana.csv"));
+}
+
+TEST_F(MediaStackTest, aVideoHostThatGivesNoAnswerIsShownAsTheNetworkError)
+{
+    m_site.change(
+        [](site::World& world) { world.accounts.push_back({.name = "bea", .posts = site::makePosts("bea", 2)}); });
+    const std::string live = std::string("https://") + site::mediaHost + "/v/";
+    m_site.tamper([live](const site::Request& request, site::Response& response) {
+        if (request.path() == "/api/post/item_list/")
+            boost::replace_all(response.body, live, std::string("https://") + site::mediaHost + ":1/v/");
+    });
+    start();
+    MediaStack& stack = added("bea", Dravelin::StackTypeEnum::User);
+
+    EXPECT_EQ(stack.state(), MediaStack::ErrorState);
+    EXPECT_EQ(stack.error(), MediaStack::NetworkError);
+}
+
+TEST_F(MediaStackTest, theNewBadgeAndTheSummaryCountTheSamePostsAfterAFailingOneAndARestart)
+{
+    m_site.change([](site::World& world) {
+        site::Posts& posts = world.accounts[0].posts;
+        posts = site::makePosts("ana", 3, 7002);
+        posts[1].videoFails = true;
+    });
+    start();
+    const MediaStack& stack = added("ana", Dravelin::StackTypeEnum::User);
+    EXPECT_EQ(stack.feedCount(), 2);
+    EXPECT_EQ(stack.unwatchedCount(), 2);
+
+    m_main.reset();
+    start();
+    const auto* restored =
+        static_cast<MediaStack*>(MediaStackListViewModel::stackAt(m_main->stackListViewModel()->listFilter(), 0));
+    ASSERT_TRUE(restored);
+    EXPECT_EQ(restored->feedCount(), 2);
+    EXPECT_EQ(restored->unwatchedCount(), 2);
+}
+
+TEST_F(MediaStackTest, aStackWhoseSettingsCannotBeReadDoesNotRunUntilTheyAreSetAgain)
+{
+    start();
+    added("ana", Dravelin::StackTypeEnum::User);
+    m_main.reset();
+    const std::string library = QDir::homePath().toStdString() + "/Videos/Pelmora/data.sqlite";
+    support::run({"sqlite3", library, "UPDATE SubscriptionsDownloadSettings SET subscriptionDatabaseId = x'0102'"});
+
+    start();
+    auto* stack =
+        static_cast<MediaStack*>(MediaStackListViewModel::stackAt(m_main->stackListViewModel()->listFilter(), 0));
+    ASSERT_TRUE(stack);
+    EXPECT_EQ(stack->state(), MediaStack::ErrorState);
+    EXPECT_EQ(stack->error(), MediaStack::SettingsUnreadableError);
+    m_site.forgetRequests();
+    stack->update();
+    EXPECT_EQ(stack->state(), MediaStack::ErrorState);
+    EXPECT_THAT(m_site.requests("/@ana"), testing::IsEmpty());
+
+    Dravelin::ViewModel::SearchFilters& filters = *m_main->filtersViewModel();
+    filters.setDateFrom(QDate(2023, 11, 1));
+    stack->setSettingsAgain(&filters);
+    EXPECT_TRUE(support::waitUntil([&] { return stack->state() == MediaStack::DoneState; }));
+    EXPECT_EQ(stack->error(), MediaStack::NoError);
+    EXPECT_EQ(stack->filterString(), "feed \u2219 after 2023-11-01");
+    m_main.reset();
+    EXPECT_EQ(support::run({"sqlite3", library,
+                            "SELECT count(*), hex(subscriptionDatabaseId) != '0102' FROM "
+                            "SubscriptionsDownloadSettings"}),
+              "1|1\n");
 }
 
 TEST_F(MediaStackTest, aClipThatNoProgramOnTheDesktopOpensOrShowsIsSaidSo)

@@ -2,9 +2,16 @@
 
 #include <AppUtils/proxy/ProxyViewModel.h>
 #include <Platform/SecretStore.h>
+#include <support/Process.h>
 #include <support/Proxies.h>
+#include <support/qt/TimerLateness.h>
+
+#include <QDBusConnectionInterface>
 
 #include <QFile>
+
+#include <csignal>
+#include <iostream>
 
 namespace {
 
@@ -81,9 +88,42 @@ TEST_F(ProxyTest, aPasswordWithOuterBlanksIsKeptAsItIsAndOnlyInTheSecretStore)
     start();
 
     EXPECT_EQ(m_main->settingsViewModel()->proxySettings()->proxy()->password(), " blank at both ends ");
-    EXPECT_FALSE(QSettings().contains("Proxy/proxyPassword"));
+    // The secret store is written on a thread of its own, and the copy in the clear removed once that is done.
+    EXPECT_TRUE(support::waitUntil([] { return !QSettings().contains("Proxy/proxyPassword"); }));
     EXPECT_EQ(Platform::SecretStore().read("Proxy/proxyPassword"), " blank at both ends ");
     EXPECT_THAT(settingsText(), testing::Not(testing::HasSubstr("blank at both ends")));
+}
+
+TEST_F(ProxyTest, aKeyringThatDoesNotAnswerHoldsUpNeitherTheWindowNorTheLibraryAndNothingGoesAroundTheProxy)
+{
+    support::Process keyring({"sh", "-c", "exec gnome-keyring-daemon -f --unlock -c secrets <<E\npassword\nE"});
+    const auto* bus = QDBusConnection::sessionBus().interface();
+    ASSERT_TRUE(support::waitUntil([&] { return bus->isServiceRegistered("org.freedesktop.secrets").value(); }));
+    QSettings().setValue("Proxy/proxyEnabled", true);
+    QSettings().setValue("Proxy/proxyHost", "127.0.0.1");
+    QSettings().setValue("Proxy/proxyPort", m_proxy.port());
+    QSettings().setValue("Proxy/proxyLogin", QString::fromStdString(m_login.user));
+
+    keyring.signal(SIGSTOP);
+    const support::TimerLateness lateness;
+    start();
+    using AppUtils::Qml::ProxyViewModel;
+    const ProxyViewModel& proxy = *m_main->settingsViewModel()->proxySettings()->proxy();
+    EXPECT_EQ(proxy.issue(), ProxyViewModel::ReadingPassword);
+    // Meanwhile a post is asked for in vain: through nothing, and not around the proxy.
+    paste(m_post.link());
+    ASSERT_TRUE(support::waitUntil([&] { return singleStack().state() == SingleMediaStack::ErrorState; }));
+    EXPECT_EQ(m_site.requests().size(), 0u);
+    EXPECT_EQ(tunnels(), 0u);
+    std::cout << "longest stall of the GUI thread: " << lateness.longestSeconds() << " s\n";
+    // The keyring gives up on a reader after this long: no wait that long was the window's.
+    EXPECT_LT(lateness.longest(), std::chrono::seconds(15));
+
+    // The keyring has no such password: the proxy says so, and the stored values stay.
+    keyring.signal(SIGCONT);
+    EXPECT_TRUE(support::waitUntil([&] { return proxy.issue() == ProxyViewModel::NoPassword; }));
+    EXPECT_EQ(QSettings().value("Proxy/proxyLogin").toString().toStdString(), m_login.user);
+    EXPECT_TRUE(QSettings().value("Proxy/proxyEnabled").toBool());
 }
 
 } // namespace

@@ -1,5 +1,10 @@
 #include "MainFixture.h"
 
+#include <AppUtils/settings/SettingsFile.h>
+#include <support/Files.h>
+#include <support/LibraryHolders.h>
+#include <support/OwnerPermissions.h>
+
 namespace {
 
 using namespace test;
@@ -9,6 +14,14 @@ class SettingsTest : public MainFixture
 {
 protected:
     Settings& settings() { return *m_main->settingsViewModel(); }
+
+    /// As the program starts, up to the end of the core's load.
+    Main::State load()
+    {
+        create();
+        EXPECT_TRUE(support::waitUntil([&] { return !m_main->loading(); })) << "the core never loaded";
+        return m_main->state();
+    }
 };
 
 TEST_F(SettingsTest, aFirstStartSelectsTheDefaultsAndStoresTheAutoUpdateChoices)
@@ -36,7 +49,10 @@ TEST_F(SettingsTest, storedAutoUpdateChoicesAreRestored)
         {1, 86400000, Settings::Pinned},
         {{}, -1, Settings::None}, // "never" of older releases
         {2, -1, Settings::None},
-        {7, 3600000, Settings::None}, // no such entry: the first
+        // No such entry, or no number: the default, not the first entry, which would turn the update off.
+        {7, 86400000, Settings::All},
+        {-1, 86400000, Settings::All},
+        {"pinned", 86400000, Settings::All},
     };
     for (const auto& [typeIndex, period, expected] : cases) {
         SCOPED_TRACE(testing::Message() << typeIndex.toString().toStdString() << " " << period.toInt());
@@ -47,26 +63,146 @@ TEST_F(SettingsTest, storedAutoUpdateChoicesAreRestored)
             QSettings().remove("Settings/autoUpdateTypeIndex");
         start();
         EXPECT_EQ(settings().autoUpdateType(), expected);
+        EXPECT_EQ(QSettings().value("Settings/autoUpdateTypeIndex").toInt(), int(expected));
         EXPECT_EQ(QSettings().value("Settings/autoUpdatePeriod").toInt(), 86400000);
         m_main.reset();
     }
 }
 
-TEST_F(SettingsTest, aBackupKeepsTheChoiceAndTheOldFolderUnderItsBackupName)
+TEST_F(SettingsTest, storedChoicesThatNameNoEntryGiveTheirDefaults)
+{
+    QSettings stored;
+    stored.setValue("Settings/interactionIntensity", 9);
+    stored.setValue("Settings/StackListSortMode", 99);
+    stored.setValue("Settings/StackListSortOrder", 5);
+    stored.setValue("Settings/SingleMediaStackSortMode", 7);
+    stored.setValue("Settings/SingleMediaStackSortOrder", -3);
+    stored.setValue("Settings/MediaStackWithoutWatermarksSortOrder", 8);
+    stored.sync();
+    start();
+
+    EXPECT_EQ(settings().interactionIntensity(), Settings::Low);
+    const auto* stacks = m_main->stackListViewModel()->listFilter();
+    EXPECT_EQ(stacks->sortMode(), SubscriptionDownloader::StackSortModeNamespace::ByDateAdded);
+    EXPECT_EQ(stacks->sortOrder(), Qt::DescendingOrder);
+    const auto& single = m_main->stackListViewModel()->singleMediaStackViewModel()->mediaFilter();
+    EXPECT_EQ(single.sortMode(), Dravelin::MediaSortModeNamespace::ByPostingDate);
+    EXPECT_EQ(single.sortOrder(), Qt::DescendingOrder);
+    EXPECT_EQ(m_main->stackListViewModel()->stackWithoutWatermarkViewModel()->mediaList()->sortOrder(),
+              Qt::DescendingOrder);
+}
+
+TEST(SettingsFileTest, aFileThatCannotBeReadIsToldApartFromOneThatIsNotThereYet)
+{
+    const std::filesystem::path folder = support::makeTemporaryFolder();
+    support::writeFile(folder / "readable.conf", "[Settings]\noutputFolder=/media/videos\n");
+    std::filesystem::create_directory(folder / "folder.conf");
+    support::writeFile(folder / "locked.conf", "[Settings]\noutputFolder=/media/videos\n");
+    std::filesystem::permissions(folder / "locked.conf", std::filesystem::perms::none);
+    const support::OwnerPermissions asAUser;
+
+    const struct
+    {
+        const char* name;
+        QString problem;
+    } cases[] = {
+        {"missing.conf", ""},
+        {"readable.conf", ""},
+        {"folder.conf", "it is a folder, not a file"},
+        {"locked.conf", "Permission denied"},
+    };
+    for (const auto& [name, problem] : cases)
+        EXPECT_EQ(AppUtils::settingsFileProblem(QString::fromStdString((folder / name).string())), problem) << name;
+}
+
+TEST_F(SettingsTest, onlyADamagedLibraryThatThisProgramHoldsIsBackedUpAndTheUserLearnsWhere)
 {
     start();
     settings().autoUpdateList()->setIndex(1);
     const QString folder = settings().outputFolder();
+    const std::filesystem::path library = folder.toStdString();
+    support::writeFile(library / "alice/alice_1700000107_107.mp4", "a saved video");
 
+    // A sound library, and one held by another copy of the program, stay where they are.
+    const auto refused = [&](Main::State state) {
+        const auto before = support::checksums(library);
+        m_main->backupAndReset();
+        EXPECT_EQ(m_main->state(), state);
+        EXPECT_EQ(support::checksums(library), before);
+        EXPECT_FALSE(QFileInfo::exists(Settings::backupFolderName(folder, 0)));
+    };
+    refused(Main::DoneState);
+    m_main.reset();
+    {
+        const support::Hold otherCopy = support::folderLockOfAnotherProcess(library);
+        EXPECT_EQ(load(), Main::LibraryInUse);
+        refused(Main::LibraryInUse);
+        m_main.reset();
+    }
+
+    support::writeFile(library / "data.sqlite", "no database");
+    ASSERT_EQ(load(), Main::DatabaseDamaged);
+    // The journals of the open application database go when it is closed.
+    auto damaged = support::checksums(library);
+    std::erase_if(damaged, [](const auto& entry) { return entry.first.find("..app.sqlite-") != std::string::npos; });
     m_main->backupAndReset();
     ASSERT_TRUE(support::waitUntil([&] { return m_main->state() == Main::DoneState; }));
-    EXPECT_EQ(settings().autoUpdateType(), Settings::Pinned);
-    EXPECT_TRUE(QFileInfo::exists(Settings::backupFolderName(folder, 0) + "/data.sqlite"));
-    EXPECT_TRUE(QFileInfo::exists(folder + "/data.sqlite"));
 
-    m_main.reset();
-    start();
+    const QString backup = Settings::backupFolderName(folder, 0);
+    EXPECT_EQ(m_main->backupFolder(), backup);
+    // Every file is in the backup as it was, under the backup's name.
+    const std::string from = std::filesystem::path(backup.toStdString()).filename();
+    std::map<std::string, std::string> moved;
+    for (const auto& [path, sum] : support::checksums(backup.toStdString()))
+        moved[library.filename().string() + path.substr(from.size())] = sum;
+    EXPECT_EQ(moved, damaged);
+    EXPECT_TRUE(QFileInfo::exists(folder + "/data.sqlite"));
+    EXPECT_FALSE(QFileInfo::exists(folder + "/alice"));
     EXPECT_EQ(settings().autoUpdateType(), Settings::Pinned);
+    m_main->forgetBackupFolder();
+    EXPECT_EQ(m_main->backupFolder(), "");
+}
+
+TEST_F(SettingsTest, anOutputFolderThatLeavesStopsEverythingAndAMissingOneIsMadeOnlyWhenAsked)
+{
+    start();
+    const QString folder = settings().outputFolder();
+    const QString aside = folder + " aside";
+    ASSERT_TRUE(QDir().rename(folder, aside));
+    const auto moved = support::checksums(aside.toStdString());
+    ASSERT_TRUE(support::waitUntil([&] { return m_main->state() == Main::OutputFolderLost; }));
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    EXPECT_EQ(support::checksums(aside.toStdString()), moved);
+
+    // Put back, the library loads again on Retry.
+    ASSERT_TRUE(QDir().rename(aside, folder));
+    m_main->retryLoading();
+    ASSERT_TRUE(support::waitUntil([&] { return m_main->state() == Main::DoneState; }));
+    m_main.reset();
+
+    // A chosen folder that is not there at the start is asked about, not made.
+    QSettings().setValue("Settings/outputFolder", folder);
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    EXPECT_EQ(load(), Main::OutputFolderMissing);
+    EXPECT_FALSE(QFileInfo::exists(folder));
+    m_main->retryLoading();
+    ASSERT_TRUE(support::waitUntil([&] { return !m_main->loading(); }));
+    EXPECT_EQ(m_main->state(), Main::OutputFolderMissing);
+    m_main->makeOutputFolder();
+    ASSERT_TRUE(support::waitUntil([&] { return m_main->state() == Main::DoneState; }));
+    EXPECT_TRUE(QFileInfo::exists(folder + "/data.sqlite"));
+}
+
+TEST_F(SettingsTest, aFolderTooLongForTheLibraryIsToldByItsLimitAndNeverReset)
+{
+    const int longest = Main::maxOutputFolderLength();
+    const QString folder = QDir::homePath() + '/' + QString(longest - int(QDir::homePath().size()), 'n');
+    ASSERT_EQ(folder.toUtf8().size(), longest + 1);
+    QSettings().setValue("Settings/outputFolder", folder);
+    EXPECT_EQ(load(), Main::OutputFolderTooLong);
+    EXPECT_FALSE(m_main->backupAllowed());
+    m_main->backupAndReset();
+    EXPECT_EQ(m_main->state(), Main::OutputFolderTooLong);
 }
 
 TEST_F(SettingsTest, anOutputFolderIsTheApplicationsFolderInsideTheChosenOne)

@@ -1,5 +1,7 @@
 #include "MainFixture.h"
 
+#include <Dravelin/stacks/StacksImport.h>
+
 #include <QSignalSpy>
 
 namespace {
@@ -99,10 +101,17 @@ TEST_F(StackListTest, exportedStacksComeBackInAnotherFolderOnce)
     ASSERT_TRUE(m_main->settingsViewModel()->resetOutputFolder(QDir::homePath() + "/Other"));
     ASSERT_TRUE(support::waitUntil([&] { return m_main->state() == Main::DoneState; }));
     ASSERT_EQ(list().totalStacksCount(), 0);
-    EXPECT_EQ(m_main->importStacks(file), Success);
-    EXPECT_EQ(m_main->importStacks(file), Success);
+    const auto import = [&](const QString& path) {
+        QSignalSpy finished(m_main->stacksImport(), &Dravelin::ViewModel::StacksImport::finished);
+        EXPECT_EQ(m_main->importStacks(path), Success);
+        EXPECT_TRUE(support::waitUntil([&] { return !finished.isEmpty(); }));
+        return finished.isEmpty() ? -1 : finished.first().first().toInt();
+    };
+    EXPECT_EQ(import(file), Success);
+    EXPECT_EQ(import(file), Success);
     EXPECT_EQ(list().totalStacksCount(), 2);
-    EXPECT_NE(m_main->importStacks(QDir::homePath() + "/missing.json"), Success);
+    EXPECT_EQ(import(QDir::homePath() + "/missing.json"),
+              Dravelin::ImportExportStacksResultNamespace::FileOpeningError);
 
     // The new core is idle, so the first imported stack downloads at once. The second waits its turn at the lowest
     // intensity, for minutes, and says until when.

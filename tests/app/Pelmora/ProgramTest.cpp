@@ -1,6 +1,8 @@
 #include "ProgramWindow.h"
 
 #include <support/Files.h>
+#include <support/HostsFile.h>
+#include <support/ProgramLines.h>
 #include <support/SilentResolver.h>
 
 #include <corvane/Addresses.h>
@@ -8,6 +10,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <iostream>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -87,12 +90,11 @@ TEST(ProgramTest, withAResolverThatNeverAnswersNobodyIsAskedForTheMakersHostsAnd
 {
     const support::SilentResolver resolver;
     skipOnboarding();
-    // The usage events are logged then, though this build sends them nowhere.
-    support::Process program({PELMORA_PROGRAM, "--log", "Feedback"});
+    support::Process program({PELMORA_PROGRAM});
     const std::string window = findWindow();
-    // The usage event of the loaded core: the start-up has asked for everything that it fetches.
+    // Once the core has loaded, the start-up has asked for everything that it fetches.
     ASSERT_TRUE(support::waitUntil([&] {
-        return program.output().find("ea=LoadFinish&el=succeeded") != std::string::npos;
+        return program.output().find(support::libraryLoadedLine) != std::string::npos;
     })) << program.output()
         << program.errors() << testing::PrintToString(resolver.questions());
 
@@ -101,6 +103,28 @@ TEST(ProgramTest, withAResolverThatNeverAnswersNobodyIsAskedForTheMakersHostsAnd
         << "the program went on after its window had closed";
     EXPECT_EQ(program.wait(), 0);
     EXPECT_THAT(resolver.questions(), testing::Each(testing::Not(testing::EndsWith(corvane::addresses::makerDomain))));
+}
+
+TEST(ProgramTest, quittingDoesNotWaitForTheReachabilityChecksLookup)
+{
+    // The service's name is known to nobody but a name server that never answers.
+    const support::HostsFile hosts("127.0.0.1 localhost\n");
+    const support::SilentResolver resolver;
+    skipOnboarding();
+    support::Process program({PELMORA_PROGRAM});
+    const std::string window = findWindow();
+    ASSERT_FALSE(window.empty()) << program.output() << program.errors();
+    ASSERT_TRUE(support::waitUntil([&] {
+        return std::ranges::count(resolver.questions(), std::string(corvane::addresses::serviceWebHost)) > 0;
+    })) << testing::PrintToString(resolver.questions());
+
+    const auto closing = std::chrono::steady_clock::now();
+    ASSERT_TRUE(support::closeWindow(window, mainWindowGone));
+    EXPECT_TRUE(support::waitUntil([&] { return !program.isRunning(); }, std::chrono::seconds(2)))
+        << "the program waited for the lookup after its window had closed";
+    std::cout << "from closing to exit: "
+              << std::chrono::duration<double>(std::chrono::steady_clock::now() - closing).count() << " s\n";
+    EXPECT_EQ(program.wait(), 0);
 }
 
 /// Waits for a reader of the pipe, hands it `text` and closes it; false if nobody opened it.

@@ -5,6 +5,7 @@
 #include <corvane/Addresses.h>
 #include <support/Files.h>
 #include <support/Nginx.h>
+#include <support/ProgramLines.h>
 
 #include <cstdlib>
 
@@ -160,11 +161,11 @@ TEST(UpdateCheck, aBuildWithoutTheMakersDomainChecksNothingAndSaysSoWhenAsked)
         GTEST_SKIP() << "This build has an update feed";
     const support::Nginx nginx;
     program::skipOnboarding();
-    support::Process program({PELMORA_PROGRAM, "--log", "Feedback"});
+    support::Process program({PELMORA_PROGRAM});
     const std::string window = findWindow();
-    // The usage event of the loaded core: the window takes commands from then on.
+    // Once the core has loaded, the window takes commands.
     ASSERT_TRUE(
-        support::waitUntil([&] { return program.output().find("ea=LoadFinish&el=succeeded") != std::string::npos; }));
+        support::waitUntil([&] { return program.output().find(support::libraryLoadedLine) != std::string::npos; }));
 
     // Tools, the menu before Help, and its last entry.
     support::run({"xdotool", "mousemove", "--window", window, "20", "15", "click", "1"});

@@ -8,6 +8,8 @@
 #include <support/Files.h>
 #include <support/Process.h>
 
+#include <semaphore>
+
 #include <poll.h>
 #include <unistd.h>
 
@@ -159,11 +161,42 @@ TEST(SleepInhibitor, HoldsTheLoginManagersLockWhileItLives)
             return call.createReply(QVariant::fromValue(QDBusUnixFileDescriptor(lock[1])));
         });
         inhibitor.emplace("Pelmora", "Busy");
+        ASSERT_TRUE(support::waitUntil([&] { return inhibitor->holds(); }));
     }
     close(lock[1]);
     EXPECT_FALSE(isReleased(0));
     inhibitor.reset();
     EXPECT_TRUE(isReleased(support::patience.count()));
+}
+
+TEST(SleepInhibitor, WaitsNotForTheLoginManagerAndGivesBackALockThatCameTooLate)
+{
+    qputenv("DBUS_SYSTEM_BUS_ADDRESS", qgetenv("DBUS_SESSION_BUS_ADDRESS"));
+    int lock[2];
+    ASSERT_EQ(pipe(lock), 0);
+    const auto isReleased = [&] {
+        pollfd reader{.fd = lock[0]};
+        return poll(&reader, 1, 0) == 1;
+    };
+    // A login manager that answers only when told to, and each time with a copy of the pipe's end.
+    std::counting_semaphore<2> answers(0);
+    const support::BusService manager("org.freedesktop.login1", [&](const QDBusMessage& call) {
+        answers.acquire();
+        return call.createReply(QVariant::fromValue(QDBusUnixFileDescriptor(lock[1])));
+    });
+
+    // Told to answer only once the inhibitor is made: a maker that waited would have given up by then.
+    std::optional<Platform::SleepInhibitor> inhibitor;
+    inhibitor.emplace("Pelmora", "Busy");
+    answers.release();
+    EXPECT_TRUE(support::waitUntil([&] { return inhibitor->holds(); }));
+
+    // An answer that comes after the work has ended is given back.
+    inhibitor.emplace("Pelmora", "Busy");
+    inhibitor.reset();
+    answers.release();
+    close(lock[1]);
+    EXPECT_TRUE(support::waitUntil(isReleased));
 }
 
 } // namespace

@@ -73,9 +73,10 @@ CoreFixture::~CoreFixture()
 
 std::shared_ptr<ApplicationContext> openLibrary(const std::filesystem::path& folder, webengine::WebEngineView& view,
                                                 ApplicationContextLoadingResult& result,
-                                                const std::string& settingsLocation)
+                                                const std::string& settingsLocation, bool makeMissingFolder)
 {
     ApplicationContextSettings settings(folder, settingsLocation, ApplicationContextSettings::noWaits);
+    settings.makeMissingFolder = makeMissingFolder;
     settings.webViewTimings = patient;
     settings.settingsRetryDelay = 0ms;
     auto context = ApplicationContext::create(std::move(settings), view, {});
@@ -92,7 +93,7 @@ ApplicationContextLoadingResult CoreFixture::start(const std::string& settingsLo
     shutDown();
     m_view = std::make_unique<webengine::WebEngineView>();
     ApplicationContextLoadingResult result{};
-    m_context = openLibrary(m_output, *m_view, result, settingsLocation);
+    m_context = openLibrary(m_output, *m_view, result, settingsLocation, m_makeMissingFolder);
     return result;
 }
 

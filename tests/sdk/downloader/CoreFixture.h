@@ -37,7 +37,8 @@ struct SingleReport
 /// An application context on the library in `folder`, loaded; its load result in `result`.
 std::shared_ptr<ApplicationContext> openLibrary(const std::filesystem::path& folder, webengine::WebEngineView& view,
                                                 ApplicationContextLoadingResult& result,
-                                                const std::string& settingsLocation = {});
+                                                const std::string& settingsLocation = {},
+                                                bool makeMissingFolder = true);
 
 inline constexpr char killedLibraryVariable[] = "PELMORA_KILLED_LIBRARY";
 inline constexpr char killedAccountVariable[] = "PELMORA_KILLED_ACCOUNT";
@@ -87,6 +88,8 @@ protected:
 
     const std::filesystem::path m_output = makeOutputFolder();
 
+    /// What the next `start` does when the output folder is missing.
+    bool m_makeMissingFolder = true;
     std::unique_ptr<webengine::WebEngineView> m_view;
     std::shared_ptr<ApplicationContext> m_context;
 

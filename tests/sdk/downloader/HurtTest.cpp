@@ -344,6 +344,30 @@ std::string replaced(std::string text, const std::string& from, const std::strin
     return text;
 }
 
+TEST_F(Hurt, AHostThatGivesNoAnswerCostsOneFileAndTheRestOfItsFilesComeWithTheNextUpdate)
+{
+    ASSERT_EQ(start(), ApplicationContextLoadingResult::Success);
+    // The videos move to a port where nobody listens; the covers stay on the host that answers.
+    const std::string deadHost = std::string("https://") + site::mediaHost + ":1";
+    m_site.tamper([deadHost](const site::Request& request, site::Response& response) {
+        if (request.path() == "/api/post/item_list/")
+            boost::replace_all(response.body, std::string("https://") + site::mediaHost + "/v/", deadHost + "/v/");
+    });
+    const support::CapturedLog log;
+    const RunReport cut = subscribe(account("alice"));
+    EXPECT_EQ(cut.result.feed, Result::NetworkError);
+    // The first video's three requests, and none for the six after it.
+    EXPECT_EQ(log.count("Start http downloader " + deadHost), 3);
+    std::vector<std::string> missing = missingFiles(m_alice.savedFiles());
+    EXPECT_EQ(missing.size(), m_alice.posts.size());
+    std::erase_if(missing, [](const std::string& file) { return file.ends_with(".mp4"); });
+    EXPECT_THAT(missing, IsEmpty());
+
+    m_site.tamper({});
+    EXPECT_EQ(update(subscription("alice")).result.feed, Result::Succeeded);
+    EXPECT_THAT(missingFiles(m_alice.savedFiles()), IsEmpty());
+}
+
 TEST_F(Hurt, HostileNamesAndAddressesInTheFeedStayInsideTheOutputFolderAndFailOnlyTheirOwnFiles)
 {
     ASSERT_EQ(start(), ApplicationContextLoadingResult::Success);

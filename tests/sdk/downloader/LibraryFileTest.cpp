@@ -226,5 +226,63 @@ TEST_F(LibraryFile, AnOldTrackWithoutIdIsListedAndOnlyItsOwnRunsFail)
     EXPECT_EQ(subscription("My Song")->id(), "");
 }
 
+TEST_F(LibraryFile, ASubscriptionWhoseSettingsCannotBeReadWaitsUntilTheyAreSetAgain)
+{
+    // The user asked for the three newest posts only.
+    ASSERT_EQ(start(), Loading::Success);
+    EXPECT_EQ(subscribe(account("alice"), {.fromDate = 1'700'000'105}).result.feed, ContentReceivingResult::Succeeded);
+    shutDown();
+    m_site.forgetRequests();
+    sql("UPDATE SubscriptionsDownloadSettings SET subscriptionDatabaseId = x'0102'");
+    const std::string settingsRows = "SELECT hex(subscriptionDatabaseId), fromDate FROM SubscriptionsDownloadSettings";
+    const std::string damaged = sql(settingsRows);
+
+    // It is listed, and does not run on the defaults; writing it leaves its settings row as it is.
+    ASSERT_EQ(start(), Loading::Success);
+    SubscriptionPtr alice = subscription("alice");
+    EXPECT_TRUE(alice->settingsUnreadable());
+    EXPECT_THROW(m_context->update(alice, {}), std::runtime_error);
+    alice->setAttribute("pinned", "true");
+    shutDown();
+    EXPECT_EQ(sql(settingsRows), damaged);
+    EXPECT_EQ(mediaRequestCount(), 0u);
+
+    // Set again, they replace the row that could not be read, and the next run reads within them.
+    ASSERT_EQ(start(), Loading::Success);
+    alice = subscription("alice");
+    EXPECT_TRUE(alice->settingsUnreadable());
+    alice->setSettings({.fromDate = 1'700'000'104});
+    EXPECT_FALSE(alice->settingsUnreadable());
+    const RunReport run = update(alice);
+    EXPECT_EQ(run.result.feed, ContentReceivingResult::Succeeded);
+    EXPECT_EQ(alice->feedMediaCount(), 4);
+    shutDown();
+    EXPECT_EQ(sql("SELECT count(*), sum(s.fromDate = 1700000104) FROM SubscriptionsDownloadSettings s "
+                  "JOIN Subscriptions ON databaseId = subscriptionDatabaseId"),
+              "1|1\n");
+    EXPECT_EQ(sql("SELECT count(*) FROM SubscriptionsDownloadSettings"), "1\n");
+    ASSERT_EQ(start(), Loading::Success);
+    EXPECT_FALSE(subscription("alice")->settingsUnreadable());
+    EXPECT_EQ(subscription("alice")->settings().fromDate, 1'700'000'104);
+}
+
+TEST_F(LibraryFile, APostWhoseItemRowCannotBeReadIsNotFiledAgainBesideIt)
+{
+    ASSERT_EQ(start(), Loading::Success);
+    EXPECT_EQ(subscribe(account("alice")).result.feed, ContentReceivingResult::Succeeded);
+    shutDown();
+    const site::Post& newest = m_alice.posts.front();
+    sql("UPDATE MediaItems SET databaseId = x'0102' WHERE id = '" + newest.id + "'");
+    const std::string items = "SELECT hex(databaseId), id, downloaded FROM MediaItems ORDER BY id";
+    const std::string stored = sql(items);
+
+    ASSERT_EQ(start(), Loading::Success);
+    m_site.forgetRequests();
+    EXPECT_EQ(update(subscription("alice")).result.feed, ContentReceivingResult::Succeeded);
+    EXPECT_EQ(mediaRequestCount(), 0u);
+    shutDown();
+    EXPECT_EQ(sql(items), stored);
+}
+
 } // namespace
 } // namespace corvane::dravelin

@@ -86,6 +86,57 @@ TEST_F(SinglePost, FailuresAreReportedAndLeaveNoFileUnderAFinalName)
     EXPECT_THAT(missingFiles(m_post.savedFiles("Single videos")), IsEmpty());
 }
 
+TEST_F(SinglePost, AWebPageWhereAFileShouldBeIsAFailureAndTheNextPasteSavesTheFile)
+{
+    struct Case
+    {
+        const char* name;
+        bool cover;
+        site::Response page;
+    };
+    const std::string wall = "<!DOCTYPE html><html><body>Please log in</body></html>";
+    const Case cases[] = {
+        {"login wall", false, {.body = wall}},
+        {"plain text", true, {.body = "Access denied", .contentType = "text/plain"}},
+        {"JSON", false, {.body = R"({"status_code": 10204})", .contentType = "application/json"}},
+        {"markup sent as bytes", false, {.body = "\r\n  " + wall, .contentType = "application/octet-stream"}},
+        {"JSON sent as a picture", true, {.body = "\t{\"error\": 1}", .contentType = "image/jpeg"}},
+    };
+    for (std::size_t index = 0; index < std::size(cases); ++index) {
+        const Case& fault = cases[index];
+        SCOPED_TRACE(fault.name);
+        const site::Post& post = m_alice.posts.at(index);
+        const std::string faulty = fault.cover ? post.coverPath() : post.videoPath();
+        m_site.tamper([faulty, page = fault.page](const site::Request& request, site::Response& response) {
+            if (request.path() == faulty)
+                response = page;
+        });
+        EXPECT_EQ(fetch(post.link()).result, Result::MediaDownloadingError);
+        const std::vector<std::string> missing = missingFiles(post.savedFiles("Single videos"));
+        ASSERT_EQ(missing.size(), 1);
+        EXPECT_EQ(missing.front().find("/cover/") != std::string::npos, fault.cover) << missing.front();
+        for (const std::string& file : support::listFiles(m_output / "Single videos")) {
+            EXPECT_EQ(support::readFile(m_output / "Single videos" / file).find(fault.page.body), std::string::npos)
+                << file;
+        }
+
+        m_site.tamper({});
+        EXPECT_EQ(fetch(post.link()).result, Result::Succeeded);
+        EXPECT_THAT(missingFiles(post.savedFiles("Single videos")), IsEmpty());
+    }
+
+    // Binary bytes may begin with those characters too.
+    const site::Post& binary = m_alice.posts.at(std::size(cases));
+    m_site.tamper([path = binary.videoPath()](const site::Request& request, site::Response& response) {
+        if (request.path() == path)
+            response.body.replace(0, 2, " <");
+    });
+    EXPECT_EQ(fetch(binary.link()).result, Result::Succeeded);
+    const std::vector<std::string> changed = missingFiles(binary.savedFiles("Single videos"));
+    ASSERT_EQ(changed.size(), 1);
+    EXPECT_TRUE(support::readFile(m_output / changed.front()).starts_with(" <"));
+}
+
 TEST_F(SinglePost, AStopEndsTheRequestAfterTheFileInFlightAndTheNextLinkIsAccepted)
 {
     // The site holds the video's answer back until the test has stopped the request.

@@ -28,11 +28,33 @@ protected:
     Result import(const std::string& text, ImportedSubscriptions& subscriptions)
     {
         support::writeFile(m_file, text);
-        return m_context->importStacks(m_file, subscriptions);
+        return read(m_file, subscriptions);
+    }
+
+    Result read(const std::filesystem::path& file, ImportedSubscriptions& subscriptions)
+    {
+        m_oversized.reset();
+        return m_context->importStacks(file, subscriptions, m_oversized);
     }
 
     const std::filesystem::path m_file = support::makeTemporaryFolder() / "stacks.json";
+    std::optional<OversizedValue> m_oversized;
 };
+
+/// An entry of a file, one line to a member as a user's editor may have left it.
+std::string entry(const std::string& name, const std::string& id = "1", const std::string& attributes = "{}")
+{
+    return "{\"downloadSettings\": {\"downloadFeed\": true},\n"
+           " \"subscriptionInfo\": {\"type\": 1,\n"
+           "  \"name\": \"" +
+           name +
+           "\",\n"
+           "  \"id\": \"" +
+           id +
+           "\",\n"
+           "  \"attributes\": \"" +
+           attributes + "\"}}";
+}
 
 TEST_F(StacksFile, AnImportedFileIsExportedAsItWasAndSurvivesARestart)
 {
@@ -51,7 +73,7 @@ TEST_F(StacksFile, AnImportedFileIsExportedAsItWasAndSurvivesARestart)
     ASSERT_EQ(start(), ApplicationContextLoadingResult::Success);
     ASSERT_EQ(m_context->exportStacks(exported), Result::Success);
     ImportedSubscriptions reloaded;
-    ASSERT_EQ(m_context->importStacks(exported, reloaded), Result::Success);
+    ASSERT_EQ(read(exported, reloaded), Result::Success);
     EXPECT_THAT(reloaded, testing::UnorderedElementsAreArray(imported));
 }
 
@@ -82,10 +104,76 @@ TEST_F(StacksFile, ABadDocumentLeavesTheListAsItWas)
     }
 
     ImportedSubscriptions subscriptions = before;
-    EXPECT_EQ(m_context->importStacks(m_file.string() + ".missing", subscriptions), Result::FileError);
-    EXPECT_EQ(m_context->importStacks(m_file.parent_path(), subscriptions), Result::FileError);
+    EXPECT_EQ(read(m_file.string() + ".missing", subscriptions), Result::FileError);
+    EXPECT_EQ(read(m_file.parent_path(), subscriptions), Result::FileError);
     EXPECT_EQ(import(R"({"subscriptions":[]})", subscriptions), Result::Success);
     EXPECT_THAT(subscriptions, IsEmpty());
+}
+
+TEST_F(StacksFile, AValueFarBeyondWhatTheServiceGivesRefusesTheWholeFileAndNamesItsLine)
+{
+    const std::string longName(maxImportedTextCharacters + 1, 'a');
+    // Two bytes each, so that bytes are not taken for characters.
+    std::string widest;
+    for (std::size_t count = 0; count < maxImportedTextCharacters; ++count)
+        widest += "\u00e9";
+    const std::string bigAttributes(maxImportedAttributesBytes + 1, ' ');
+    const struct
+    {
+        std::string second;
+        std::optional<OversizedValue> oversized;
+    } cases[] = {
+        {entry(longName), OversizedValue{.line = 9, .key = "name", .length = 1001, .limit = 1000}},
+        {entry("ana", longName), OversizedValue{.line = 10, .key = "id", .length = 1001, .limit = 1000}},
+        {entry("ana", "1", bigAttributes),
+         OversizedValue{.line = 11, .key = "attributes", .length = 65537, .limit = 65536}},
+        {entry(widest, "12345678901234567890"), std::nullopt},
+    };
+    for (const auto& [second, oversized] : cases) {
+        const ImportedSubscriptions before{{.name = "kept"}};
+        ImportedSubscriptions subscriptions = before;
+        const Result result = import("{\"subscriptions\": [\n" + entry("first") + ",\n" + second + "]}", subscriptions);
+        EXPECT_EQ(m_oversized, oversized) << second.substr(0, 120);
+        if (oversized) {
+            EXPECT_EQ(result, Result::DeserializingError);
+            EXPECT_EQ(subscriptions, before);
+        } else {
+            EXPECT_EQ(result, Result::Success);
+            ASSERT_EQ(subscriptions.size(), 2u);
+            EXPECT_EQ(subscriptions[1].name.size(), 2 * maxImportedTextCharacters);
+        }
+    }
+}
+
+TEST_F(StacksFile, ImportedRecordsAreAddedInOneTransactionOrNotAtAll)
+{
+    ImportedSubscriptions records;
+    for (const std::string name : {"ana", "bob", "cid", "dan"})
+        records.push_back({.name = name, .type = SubscriptionType::User, .downloadFeed = true});
+
+    // Stopped half way: nothing, not even the first half, survives a restart.
+    std::vector<std::size_t> asked;
+    EXPECT_THAT(m_context->addImported(records,
+                                       [&](std::size_t stored) {
+                                           asked.push_back(stored);
+                                           return stored < 2;
+                                       }),
+                IsEmpty());
+    EXPECT_THAT(asked, ElementsAre(0, 1, 2));
+    EXPECT_THAT(m_context->subscriptions(), IsEmpty());
+    // A record that cannot be a subscription refuses them all before anything is written.
+    ImportedSubscriptions withInvalid = records;
+    withInvalid.push_back({.name = "", .type = SubscriptionType::User, .downloadFeed = true});
+    EXPECT_THROW(m_context->addImported(withInvalid, [](std::size_t) { return true; }), std::runtime_error);
+    ASSERT_EQ(start(), ApplicationContextLoadingResult::Success);
+    EXPECT_THAT(m_context->subscriptions(), IsEmpty());
+
+    const std::vector<SubscriptionPtr> added = m_context->addImported(records, [](std::size_t) { return true; });
+    ASSERT_EQ(added.size(), records.size());
+    EXPECT_EQ(added[3]->name(), "dan");
+    EXPECT_EQ(m_context->subscriptions(), added);
+    ASSERT_EQ(start(), ApplicationContextLoadingResult::Success);
+    EXPECT_EQ(m_context->subscriptions().size(), records.size());
 }
 
 TEST_F(StacksFile, AFailedExportLeavesAnEarlierFileAsItWas)

@@ -149,31 +149,59 @@ TEST_F(Subscriptions, AnUpdateFetchesOnlyWhatIsNewAndAFailedFileOnTheNextRun)
     EXPECT_THAT(m_site.requests("/item_list/"), SizeIs(1));
 }
 
-/// Which of alice's posts always fails, and how many of her pages of three an update reads to reach it again.
+/// How a post fails on every run.
+enum class Failure
+{
+    Video,
+    /// Its record cannot be read, so that it leaves no pending item.
+    Record,
+};
+
+/// Which of alice's posts always fails, how, and how many of her pages of three an update reads to reach it again.
 struct FailingPost
 {
     std::size_t index;
     std::size_t pagesRead;
+    Failure failure = Failure::Video;
 };
 
 class AFailingPost : public Subscriptions, public testing::WithParamInterface<FailingPost>
-{};
+{
+protected:
+    void breakPost(bool broken)
+    {
+        const FailingPost failing = GetParam();
+        m_site.change([&](site::World& world) {
+            site::Post& post = world.accounts[0].posts[failing.index];
+            if (failing.failure == Failure::Video)
+                post.videoFails = broken;
+            else if (broken)
+                post.recordOverrides = {{"createTime", R"("bad")"}};
+            else
+                post.recordOverrides.clear();
+        });
+    }
+};
 
 TEST_P(AFailingPost, IsTriedAgainByEachUpdateWithoutReadingOlderPages)
 {
     const std::size_t failing = GetParam().index;
-    m_site.change([&](site::World& world) { world.accounts[0].posts[failing].videoFails = true; });
+    breakPost(true);
     EXPECT_EQ(subscribe(account("alice")).result.feed, Result::MediaDownloadingError);
 
     for (int update = 0; update < 2; ++update) {
         ASSERT_EQ(start(), ApplicationContextLoadingResult::Success);
         m_site.forgetRequests();
-        EXPECT_EQ(this->update(subscription("alice")).result.feed, Result::MediaDownloadingError);
-        EXPECT_THAT(m_site.requests("/item_list/"), SizeIs(GetParam().pagesRead));
-        EXPECT_THAT(m_site.requests(m_alice.posts[failing].videoPath()), Not(IsEmpty()));
+        const RunReport run = this->update(subscription("alice"));
+        EXPECT_EQ(run.result.feed, Result::MediaDownloadingError);
+        EXPECT_EQ(m_site.requests("/item_list/").size(), GetParam().pagesRead);
+        if (GetParam().failure == Failure::Video) {
+            EXPECT_THAT(m_site.requests(m_alice.posts[failing].videoPath()), Not(IsEmpty()));
+        }
+        EXPECT_THAT(run.media, IsEmpty());
     }
 
-    m_site.change([&](site::World& world) { world.accounts[0].posts[failing].videoFails = false; });
+    breakPost(false);
     m_site.forgetRequests();
     EXPECT_EQ(update(subscription("alice")).result, feedSucceeded);
     EXPECT_THAT(m_site.requests("/item_list/"), SizeIs(GetParam().pagesRead));
@@ -189,8 +217,16 @@ TEST_P(AFailingPost, IsTriedAgainByEachUpdateWithoutReadingOlderPages)
 INSTANTIATE_TEST_SUITE_P(Subscriptions, AFailingPost,
                          testing::Values(FailingPost{.index = 1, .pagesRead = 1},
                                          FailingPost{.index = 4, .pagesRead = 2},
-                                         FailingPost{.index = 6, .pagesRead = 3}),
-                         [](const auto& info) { return "Post" + std::to_string(info.param.index); });
+                                         FailingPost{.index = 6, .pagesRead = 3},
+                                         // Its place is told by the page after it, or, on the last page, only by
+                                         // the end of the feed.
+                                         FailingPost{.index = 0, .pagesRead = 2, .failure = Failure::Record},
+                                         FailingPost{.index = 4, .pagesRead = 3, .failure = Failure::Record},
+                                         FailingPost{.index = 6, .pagesRead = 3, .failure = Failure::Record}),
+                         [](const auto& info) {
+                             const char* how = info.param.failure == Failure::Video ? "" : "Record";
+                             return how + std::string("Post") + std::to_string(info.param.index);
+                         });
 
 TEST_F(Subscriptions, APostThatCannotBeReadFailsAloneAndComesOnALaterRun)
 {
@@ -234,11 +270,70 @@ TEST_F(Subscriptions, AStoppedUpdateLeavesNoPartialFileAndTheNextRunFetchesEvery
         EXPECT_FALSE(file.ends_with(".part")) << file;
 
     m_site.tamper({});
+    m_site.forgetRequests();
     const RunReport next = update(alice);
     EXPECT_EQ(next.result, feedSucceeded);
     EXPECT_THAT(next.media, SizeIs(2));
     EXPECT_THAT(missingFiles(site::savedFiles(fresh, "alice")), IsEmpty());
     EXPECT_EQ(alice->mediaCount(), 14);
+    // Down to the newest post that the last whole update had, on the third of five pages, and no further.
+    EXPECT_EQ(m_site.requests("/item_list/").size(), 3u);
+}
+
+TEST_F(Subscriptions, UpdatesCutShortOneAfterTheOtherReadDownToTheLastWholeUpdateOnly)
+{
+    const SubscriptionPtr alice = subscribe(account("alice")).subscription;
+    const site::Posts fresh = publish(7);
+    for (const std::size_t held : {1, 4}) {
+        Answer<bool> asked;
+        std::promise<void> released;
+        m_site.tamper([asked, path = fresh[held].videoPath(),
+                       gate = released.get_future().share()](const site::Request& request, site::Response&) {
+            if (request.path() == path && !asked.hasCome()) {
+                asked(true);
+                gate.wait();
+            }
+        });
+        Answer<RunReport> stopped;
+        const auto controller = startUpdate(alice, stopped);
+        asked.get();
+        controller->stop();
+        released.set_value();
+        EXPECT_EQ(stopped.get().result.feed, Result::Cancelled);
+    }
+
+    m_site.tamper({});
+    ASSERT_EQ(start(), ApplicationContextLoadingResult::Success);
+    m_site.forgetRequests();
+    EXPECT_EQ(update(subscription("alice")).result, feedSucceeded);
+    EXPECT_THAT(missingFiles(site::savedFiles(fresh, "alice")), IsEmpty());
+    EXPECT_EQ(m_site.requests("/item_list/").size(), 3u);
+
+    m_site.forgetRequests();
+    EXPECT_EQ(update(subscription("alice")).result, feedSucceeded);
+    EXPECT_THAT(m_site.requests("/item_list/"), SizeIs(1));
+}
+
+TEST_F(Subscriptions, APendingPostThatTheServiceNoLongerHasStopsHoldingTheBarrierAfterAFewUpdates)
+{
+    // 103, on the second page, fails and waits as a pending item; then its author deletes it.
+    m_site.change([](site::World& world) { world.accounts[0].posts[4].videoFails = true; });
+    const SubscriptionPtr alice = subscribe(account("alice")).subscription;
+    m_site.change([](site::World& world) { world.accounts[0].posts.erase(world.accounts[0].posts.begin() + 4); });
+
+    std::vector<std::size_t> pagesRead;
+    for (int update = 0; update < 5; ++update) {
+        ASSERT_EQ(start(), ApplicationContextLoadingResult::Success);
+        m_site.forgetRequests();
+        EXPECT_EQ(this->update(subscription("alice")).result, feedSucceeded);
+        pagesRead.push_back(m_site.requests("/item_list/").size());
+    }
+    // Three updates read past its place without meeting it.
+    EXPECT_EQ(pagesRead, (std::vector<std::size_t>{2, 2, 2, 1, 1}));
+    // It stays pending, and is saved should its post come back.
+    EXPECT_EQ(subscription("alice")->downloadedMediaCount(), 7u);
+    shutDown();
+    EXPECT_EQ(sql("SELECT count(*) FROM MediaItems WHERE NOT downloaded"), "1\n");
 }
 
 TEST_F(Subscriptions, AFullDiskEndsTheRunAndTheNextRunFetchesEverything)

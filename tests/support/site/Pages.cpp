@@ -152,6 +152,18 @@ Json listPage(const Posts& posts, std::size_t offset, std::size_t pageSize)
     return {{"itemList", items}, {"cursor", std::to_string(end)}, {"hasMore", end < posts.size()}};
 }
 
+Json endlessListPage(const Posts& posts, std::size_t offset, std::size_t pageSize, EndlessList kind)
+{
+    const std::size_t next = offset + pageSize;
+    Json page = listPage(posts, kind == EndlessList::PostsComeAgain ? offset % posts.size() : offset, pageSize);
+    page["hasMore"] = true;
+    if (kind == EndlessList::CursorComesRound && next >= posts.size())
+        page["cursor"] = "0";
+    else
+        page["cursor"] = std::to_string(next);
+    return page;
+}
+
 std::string universalData(const Account* user, Json scope)
 {
     Json& context = scope["webapp.app-context"] = {{"region", "US"}};

@@ -16,6 +16,8 @@ Json describe(const Track& track);
 
 /// The page of `posts` that starts at `offset`.
 Json listPage(const Posts& posts, std::size_t offset, std::size_t pageSize);
+/// The page at `offset` of a list that goes on for ever in the way `kind` says.
+Json endlessListPage(const Posts& posts, std::size_t offset, std::size_t pageSize, EndlessList kind);
 
 /// The script element with the application context, which names `user` unless it is null, and the members of `scope`.
 std::string universalData(const Account* user, Json scope = Json::object());

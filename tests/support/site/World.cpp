@@ -182,7 +182,12 @@ private:
     {
         const Posts* posts = listedPosts();
         const std::size_t offset = std::atoi(m_request.parameter("cursor").c_str());
-        return posts ? jsonResponse(listPage(*posts, offset, m_world.pageSize)) : forbidden;
+        if (!posts)
+            return forbidden;
+        const auto endless = m_world.endlessLists.find(m_path);
+        if (endless != m_world.endlessLists.end() && !posts->empty())
+            return jsonResponse(endlessListPage(*posts, offset, m_world.pageSize, endless->second));
+        return jsonResponse(listPage(*posts, offset, m_world.pageSize));
     }
 
     Response search() const

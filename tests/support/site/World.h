@@ -12,6 +12,17 @@ enum class Transport
     XmlHttpRequest,
 };
 
+/// How a list can go on for ever, saying on every page that more follow, as the service's lists sometimes do.
+enum class EndlessList
+{
+    /// After the last page the cursor comes round to the start: 3, 6, 0, 3, 6, 0 …
+    CursorComesRound,
+    /// The cursor runs on, and the pages after the last bring earlier posts again.
+    PostsComeAgain,
+    /// The cursor runs on, and the pages after the last bring no posts.
+    EmptyPages,
+};
+
 /// Everything that decides the site's answers.
 struct World
 {
@@ -26,6 +37,8 @@ struct World
     bool loginFormSubmitsItself = true;
 
     std::size_t pageSize = 3;
+    /// Lists that never end, by the path of their list requests, such as "/api/post/item_list/".
+    std::map<std::string, EndlessList> endlessLists;
     Transport transport = Transport::Fetch;
     /// A feed's first page comes inside the HTML, and the script starts at the second.
     bool firstPageInHtml = false;

@@ -43,9 +43,15 @@ public:
     /// May be called again.
     virtual void shutdown() = 0;
 
-    /// Fetches the remote settings, opens the database (making the folder and the file if need be) and reads the
-    /// library. Answers once; a load that is stopped before the database is opened does not answer.
+    /// Fetches the remote settings, takes the folder's `LibraryLock`, opens the database (making the folder, if the
+    /// settings allow it, and the file if need be) and reads the library. Answers once; a load that is stopped before
+    /// the database is opened does not answer. A failure leaves every file as it was, and the lock held once taken.
     virtual std::shared_ptr<Controller> load(LoadingCallback callback) = 0;
+    /// Whether the output folder and its database are still the ones that `load` opened: neither gone, nor moved, nor
+    /// replaced. While they are not, nothing is saved, since it would split the library. False before a load.
+    virtual bool libraryInPlace() const = 0;
+    /// The longest output folder, in bytes once symbolic links are resolved, that can hold a library.
+    static std::size_t maxOutputFolderLength();
 
     // Subscriptions. Their runs take turns, with a random wait between two.
 
@@ -58,7 +64,8 @@ public:
     /// The same for a new subscription: only the type, the name and the id of `info` are used.
     virtual std::shared_ptr<Controller> subscribe(const SubscriptionInfo& info, DownloadSettings settings,
                                                   SubscriptionReceiverCallbacks callbacks) = 0;
-    /// Starts a run, which downloads what the subscription does not have yet.
+    /// Starts a run, which downloads what the subscription does not have yet. Throws `std::runtime_error` while its
+    /// `settingsUnreadable`.
     virtual std::shared_ptr<Controller> update(const SubscriptionPtr& subscription,
                                                SubscriptionReceiverCallbacks callbacks) = 0;
     /// Deletes the subscription's records, but no file. Stop its run first; there is no need to wait for the end.
@@ -66,8 +73,17 @@ public:
     /// Takes effect at once, and may be called before `load`.
     virtual void setReceivingLimits(const ReceivingLimits& limits) = 0;
 
-    /// Reads an exported file without subscribing to anything. On failure `subscriptions` stays as it was.
-    virtual ImportExportResult importStacks(const std::string& path, ImportedSubscriptions& subscriptions) const = 0;
+    /// Reads an exported file without subscribing to anything. On failure `subscriptions` stays as it was; a value
+    /// far beyond any that the service gives fails the whole file, and `oversized` tells which and where.
+    /// Any thread may call it.
+    virtual ImportExportResult importStacks(const std::string& path, ImportedSubscriptions& subscriptions,
+                                            std::optional<OversizedValue>& oversized) const = 0;
+    /// Adds subscriptions made of `records` to the library, all in one transaction, and lists them in the same order.
+    /// Their runs do not start. Nothing is added when `proceed` stops it (the list is empty then) or when the
+    /// database refuses (it throws `std::runtime_error` then), and it throws before writing anything if a record is
+    /// not `isValid`. Any thread may call it; it blocks for as long as the writing takes.
+    virtual std::vector<SubscriptionPtr> addImported(const ImportedSubscriptions& records,
+                                                     const ImportProgress& proceed) = 0;
     /// On failure an existing file stays as it was.
     virtual ImportExportResult exportStacks(const std::string& path) const = 0;
 

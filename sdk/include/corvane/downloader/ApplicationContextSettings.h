@@ -27,6 +27,9 @@ struct ApplicationContextSettings
     /// The https URL or the path of the settings file. Empty, or any other URL, for the built-in settings.
     std::string settingsLocation;
     int intensityKey;
+    /// Whether a missing output folder is made as a new, empty library. Where a library has been, a missing folder
+    /// may be a drive that is not plugged in.
+    bool makeMissingFolder = true;
 
     std::chrono::milliseconds settingsRetryDelay = std::chrono::seconds(5);
     tiktokreceiver::WebViewTimings webViewTimings;

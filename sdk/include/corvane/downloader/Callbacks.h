@@ -18,6 +18,8 @@ using SearchCallback = std::function<void(std::vector<SearchResult>, std::error_
 using SingleMediaCallback = std::function<void(SingleMediaReceivingResult, const MediaItemPtr&)>;
 using WatermarkRemovingCallback = std::function<void(WatermarkRemovingResult, const MediaItemPtr&)>;
 using MediaCallback = std::function<void(const MediaItemPtr&)>;
+/// Asked, on the calling thread, before each record of an import with the number stored so far: false stops it.
+using ImportProgress = std::function<bool(std::size_t stored)>;
 
 /// The reports of one run of a subscription, in the order of their events. Each may be empty.
 struct SubscriptionReceiverCallbacks

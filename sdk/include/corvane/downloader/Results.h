@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 // How the operations of the application context end. The numbers appear in logs and usage statistics.
 
@@ -18,6 +19,15 @@ enum class ApplicationContextLoadingResult : std::int32_t
     SubscriptionReceiversModeratorCreationError = 6,
     SingleMediaReceiverCreationError = 7,
     WatermarkRemoverCreationError = 8,
+    // Why the library in the output folder cannot be used; each leaves every file as it was.
+    LibraryInUseError = 9,   ///< Another copy of the program holds the folder.
+    DatabaseInUseError = 10, ///< Another program holds the database file.
+    OutputFolderNotWritableError = 11,
+    OutputFolderNotAFolderError = 12,
+    DatabaseDamagedError = 13,     ///< The only result after which the folder may be backed up and reset.
+    NotALibraryError = 14,         ///< The database file belongs to another program.
+    OutputFolderMissingError = 15, ///< Gone, and the settings forbid making it anew.
+    OutputFolderPathTooLongError = 16,
 };
 
 enum class ImportExportResult : std::int32_t
@@ -26,6 +36,20 @@ enum class ImportExportResult : std::int32_t
     DeserializingError = 1,
     SerializingError = 2,
     FileError = 3, ///< The file cannot be opened or written.
+};
+
+/// A value of an exported file far beyond any that the service gives, for which the whole file is refused.
+struct OversizedValue
+{
+    /// Counted from 1.
+    std::size_t line = 0;
+    /// The key that holds the value: "name", "id" or "attributes".
+    std::string key;
+    /// In characters, or in bytes for "attributes".
+    std::size_t length = 0;
+    std::size_t limit = 0;
+
+    bool operator==(const OversizedValue&) const = default;
 };
 
 enum class AuthorisationResult : std::int32_t
@@ -83,6 +107,7 @@ enum class ContentReceivingResult : std::int32_t
     NotEnoughFreeDiskSpace = 11,
     NoAccess = 12,
     UnexpectedError = 13,
+    NetworkError = 14, ///< Some files failed because their host gave no answer; the next run fetches them.
 };
 
 /// The results of one run of a subscription. A source that took no part in it has none.

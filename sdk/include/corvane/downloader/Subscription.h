@@ -71,8 +71,12 @@ public:
     virtual std::optional<bool> isFavoritesPrivate() const = 0;
 
     virtual DownloadSettings settings() const = 0;
-    /// A change is written to the database before this returns. Throws `std::runtime_error` if the dates differ.
+    /// A change is written to the database before this returns. Throws `std::runtime_error` if the dates differ,
+    /// unless the stored settings could not be read: then any settings replace them.
     virtual void setSettings(DownloadSettings settings) = 0;
+    /// The stored settings could not be read. Until they are set again, `settings` gives the defaults, and the
+    /// subscription may not be updated.
+    virtual bool settingsUnreadable() const = 0;
 
     /// All attributes, as the text of a JSON object.
     virtual std::string serializedAttributes() const = 0;

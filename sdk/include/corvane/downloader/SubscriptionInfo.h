@@ -36,6 +36,11 @@ struct SubscriptionInfo
     std::optional<std::int64_t> toDate;
 };
 
+/// The longest name or id that an exported file may hold, in characters: the service's are far shorter.
+inline constexpr std::size_t maxImportedTextCharacters = 1'000;
+/// The largest attributes of an entry of an exported file, in bytes: the program's own few marks are far smaller.
+inline constexpr std::size_t maxImportedAttributesBytes = 64 * 1024;
+
 using ImportedSubscription = SubscriptionInfo;
 using ImportedSubscriptions = std::vector<ImportedSubscription>;
 

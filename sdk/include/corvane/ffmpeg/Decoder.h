@@ -10,7 +10,9 @@ namespace corvane::ffmpeg {
 class Decoder
 {
 public:
-    explicit Decoder(const AVStream& stream);
+    /// Each of the decoder's threads holds a picture of its own. `maxThreads` bounds them, whatever the number of
+    /// processors; 0 leaves it to that number.
+    explicit Decoder(const AVStream& stream, int maxThreads = 0);
 
     /// Hands `onFrame` every frame that `packet` completes. A null packet drains the decoder.
     void decode(const AVPacket* packet, const std::function<void(Frame)>& onFrame);

@@ -34,6 +34,9 @@ class Connection : public std::enable_shared_from_this<Connection>
 public:
     /// Opens the file (UTF-8, or ":memory:") with the given OpeningFlag bits.
     static std::shared_ptr<Connection> open(const std::string& fileName, int flags);
+    /// The longest full path, in bytes and with symbolic links resolved, of a file that SQLite can open. The journal's
+    /// name must fit too: it is the file's with "-wal" or "-journal" added.
+    static std::size_t maxPathLength();
 
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
@@ -50,6 +53,10 @@ public:
     bool is_readonly(Lock& lock) const;
     /// Empty for an in-memory or temporary database.
     std::string filename(Lock& lock) const;
+
+    /// On by default. Off, closing leaves a WAL journal beside the file as it is, instead of writing it into the file:
+    /// a file can be read without being changed until it is known for what it is meant to be.
+    void setCheckpointOnClose(Lock& lock, bool checkpoint);
 
     /// Runs every statement of the text, dropping any rows (so it suits PRAGMAs), and returns changes().
     int execute(Lock& lock, const std::string& sql);

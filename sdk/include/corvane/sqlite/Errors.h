@@ -27,4 +27,25 @@ struct sqlite_error : virtual std::exception, virtual boost::exception
     const char* what() const noexcept override { return "sqlite error"; }
 };
 
+/// The primary result codes of SQLite that callers tell apart. Other codes convert too, unnamed.
+enum class ResultCode : int
+{
+    Ok = 0,
+    Permission = 3,
+    Busy = 5,
+    Locked = 6,
+    ReadOnly = 8,
+    Corrupt = 11,
+    CannotOpen = 14,
+    NotADatabase = 26,
+};
+
+/// The primary code of the failure, whose extended code keeps it in its low byte.
+inline ResultCode resultCode(const sqlite_error& error)
+{
+    constexpr int primaryBits = 0xff;
+    const int* code = boost::get_error_info<errinfo_sqlite_code>(error);
+    return ResultCode(code ? *code & primaryBits : 0);
+}
+
 } // namespace corvane::sqlite

@@ -4,6 +4,7 @@
 #include "context/Authorisation.h"
 #include "context/SearchResults.h"
 #include "database/Database.h"
+#include "database/LibraryFault.h"
 #include "files/DownloadManager.h"
 #include "files/FilesystemHelper.h"
 #include "media/MediaWithoutWatermarkManager.h"
@@ -15,10 +16,17 @@
 #include "subscriptions/SubscriptionsManager.h"
 #include "watermark/WatermarkRemover.h"
 
+#include <corvane/downloader/LibraryLock.h>
 #include <corvane/downloader/Utils.h>
 #include <corvane/http/context/AsyncContextBinder.h>
+#include <corvane/sqlite/Connection.h>
 #include <corvane/tiktok/receiver/Core.h>
 #include <corvane/utils/Filesystem.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 namespace corvane::dravelin {
 namespace {
@@ -26,6 +34,47 @@ namespace {
 using LoadingResult = ApplicationContextLoadingResult;
 
 constexpr char databaseFileName[] = "data.sqlite";
+/// The longest name that SQLite gives a journal of the database.
+constexpr std::string_view longestJournalName = "/data.sqlite-journal";
+
+using Identity = std::vector<std::pair<std::uintmax_t, std::uintmax_t>>;
+
+/// The device and inode of each path; empty if one of them is missing.
+Identity identityOf(std::initializer_list<std::string> paths)
+{
+    Identity identity;
+    for (const std::string& path : paths) {
+        struct stat status = {};
+        if (stat(path.c_str(), &status) != 0)
+            return {};
+        identity.emplace_back(status.st_dev, status.st_ino);
+    }
+    return identity;
+}
+
+/// The folder's length as SQLite measures it, with symbolic links resolved as far as the folder exists.
+std::size_t resolvedLength(const std::string& folder)
+{
+    std::error_code error;
+    const std::filesystem::path resolved = std::filesystem::weakly_canonical(folder, error);
+    return error ? folder.size() : resolved.string().size();
+}
+
+LoadingResult resultOf(LibraryFault::Kind fault)
+{
+    using enum LibraryFault::Kind;
+    switch (fault) {
+    case InUse:
+        return LoadingResult::DatabaseInUseError;
+    case NotWritable:
+        return LoadingResult::OutputFolderNotWritableError;
+    case Damaged:
+        return LoadingResult::DatabaseDamagedError;
+    case NotALibrary:
+        return LoadingResult::NotALibraryError;
+    }
+    return LoadingResult::DatabaseCreationError;
+}
 
 std::string withoutClosingSlashes(const std::string& path)
 {
@@ -53,6 +102,11 @@ std::shared_ptr<ApplicationContext> ApplicationContext::create(ApplicationContex
     return {handle, [context](ApplicationContext*) mutable { std::exchange(context, nullptr)->shutdown(); }};
 }
 
+std::size_t ApplicationContext::maxOutputFolderLength()
+{
+    return sqlite::Connection::maxPathLength() - longestJournalName.size();
+}
+
 ApplicationContextImpl::ApplicationContextImpl(ApplicationContextSettings settings, webengine::WebEngineView& view,
                                                WatermarkRemoverMasks masks)
     : m_settings(std::move(settings)),
@@ -63,7 +117,8 @@ ApplicationContextImpl::ApplicationContextImpl(ApplicationContextSettings settin
       m_core(tiktokreceiver::Core::create(m_asyncContext, view, m_settings.webViewTimings)),
       m_settingsLoader(std::make_shared<ApplicationSettingsLoader>(m_settings.settingsLocation, m_asyncContext,
                                                                    m_settings.settingsRetryDelay)),
-      m_downloadManager(DownloadManager::create(m_asyncContext, m_asyncContext->getHttpContext()))
+      m_downloadManager(DownloadManager::create(m_asyncContext, m_asyncContext->getHttpContext())),
+      m_savingFolders([this] { return libraryInPlace(); })
 {}
 
 ApplicationContextImpl::~ApplicationContextImpl() = default;
@@ -86,6 +141,8 @@ void ApplicationContextImpl::shutdown()
 
     const std::lock_guard lock(m_mutex);
     m_library = {};
+    m_libraryIdentity.clear();
+    m_folderLock.reset();
 }
 
 std::shared_ptr<Controller> ApplicationContextImpl::load(LoadingCallback callback)
@@ -119,9 +176,11 @@ LoadingResult ApplicationContextImpl::loadLibrary()
     } step{"createDatabase", LoadingResult::DatabaseCreationError};
 
     try {
+        if (const std::optional<LoadingResult> refusal = prepareOutputFolder())
+            return *refusal;
         Library loaded;
-        filesystem::createDirectories(m_settings.workingDirectory);
-        loaded.database = Database::create(m_savingDirectory + "/" + databaseFileName);
+        const std::string databasePath = m_savingDirectory + "/" + databaseFileName;
+        loaded.database = Database::create(databasePath);
 
         step = {"loadDatabase", LoadingResult::DatabaseLoadingError};
         loadDatabase(loaded);
@@ -139,13 +198,62 @@ LoadingResult ApplicationContextImpl::loadLibrary()
             return step.failure;
         loaded.moderator = std::make_shared<SubscriptionReceiversModerator>(m_asyncContext, m_settings.intensityKey);
         m_library = std::move(loaded);
+        m_libraryIdentity = identityOf({m_savingDirectory, databasePath});
         return LoadingResult::Success;
     } catch (const DatabaseVersionDowngradingException&) {
         return LoadingResult::DatabaseVersionDowngradingError;
+    } catch (const LibraryFault& fault) {
+        m_log.error("%1%: %2%", step.name, fault.what());
+        return resultOf(fault.kind());
     } catch (...) {
         m_log.error("%1%: %2%", step.name, exceptionText());
         return step.failure;
     }
+}
+
+std::optional<LoadingResult> ApplicationContextImpl::prepareOutputFolder()
+{
+    const std::string& folder = m_savingDirectory;
+    if (resolvedLength(folder) > maxOutputFolderLength()) {
+        m_log.error("the output folder is longer than %1% bytes: %2%", maxOutputFolderLength(), folder);
+        return LoadingResult::OutputFolderPathTooLongError;
+    }
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(folder, error);
+    if (!std::filesystem::exists(status)) {
+        if (!m_settings.makeMissingFolder) {
+            m_log.error("the output folder is missing: %1%", folder);
+            return LoadingResult::OutputFolderMissingError;
+        }
+        if (!filesystem::createDirectories(folder))
+            return LoadingResult::OutputFolderNotWritableError;
+    } else if (!std::filesystem::is_directory(status)) {
+        m_log.error("the output folder is no folder: %1%", folder);
+        return LoadingResult::OutputFolderNotAFolderError;
+    }
+
+    const std::lock_guard lock(m_mutex);
+    if (!m_folderLock)
+        m_folderLock = LibraryLock::acquire(folder);
+    if (!m_folderLock) {
+        m_log.error("another copy of the program holds the library in %1%", folder);
+        return LoadingResult::LibraryInUseError;
+    }
+    if (access(folder.c_str(), W_OK) != 0) {
+        m_log.error("the output folder is not writable: %1%", folder);
+        return LoadingResult::OutputFolderNotWritableError;
+    }
+    return std::nullopt;
+}
+
+bool ApplicationContextImpl::libraryInPlace() const
+{
+    Identity expected;
+    {
+        const std::shared_lock lock(m_mutex);
+        expected = m_libraryIdentity;
+    }
+    return !expected.empty() && identityOf({m_savingDirectory, m_savingDirectory + "/" + databaseFileName}) == expected;
 }
 
 void ApplicationContextImpl::loadDatabase(Library& library)
@@ -155,8 +263,9 @@ void ApplicationContextImpl::loadDatabase(Library& library)
 
     MediaItemEntries items = database.loadMediaItems();
     library.singleMediaManager = std::make_shared<SingleMediaManager>(self, std::move(items[std::nullopt]));
-    library.subscriptionsManager = std::make_shared<SubscriptionsManager>(
-        self, database.loadSubscriptions(), database.loadDownloadSettings(), std::move(items));
+    library.subscriptionsManager =
+        std::make_shared<SubscriptionsManager>(self, database.loadSubscriptions(), database.loadDownloadSettings(),
+                                               std::move(items), database.loadUnusableRows());
     library.withoutWatermarkManager =
         std::make_shared<MediaWithoutWatermarkManager>(self, database.loadStorableMediaItems());
 }
@@ -194,6 +303,8 @@ std::shared_ptr<Controller> ApplicationContextImpl::update(const SubscriptionPtr
     const auto own =
         required(std::dynamic_pointer_cast<SubscriptionImpl>(subscription), "update: subscription is nullptr");
 
+    if (own->settingsUnreadable())
+        throw std::runtime_error("update: the settings of '" + own->name() + "' can't be read and must be set again");
     const auto receiver = SubscriptionReceiver::create(weak_from_this(), own, std::move(callbacks));
     // A removed subscription stays removed, and its run ends as a stopped one does.
     if (!own->isRemoved())
@@ -221,10 +332,39 @@ void ApplicationContextImpl::setReceivingLimits(const ReceivingLimits& limits)
     m_receivingLimits = limits;
 }
 
-ImportExportResult ApplicationContextImpl::importStacks(const std::string& path,
-                                                        ImportedSubscriptions& subscriptions) const
+ImportExportResult ApplicationContextImpl::importStacks(const std::string& path, ImportedSubscriptions& subscriptions,
+                                                        std::optional<OversizedValue>& oversized) const
 {
-    return readStacksFile(path, subscriptions);
+    return readStacksFile(path, subscriptions, oversized);
+}
+
+std::vector<SubscriptionPtr> ApplicationContextImpl::addImported(const ImportedSubscriptions& records,
+                                                                 const ImportProgress& proceed)
+{
+    const auto manager = required(library().subscriptionsManager, "addImported: subscriptions manager is nullptr");
+    // Every record is made into a subscription before the first row is written: one that is refused stops it all.
+    std::vector<SubscriptionImplPtr> made;
+    std::vector<Database::SubscriptionRows> rows;
+    made.reserve(records.size());
+    rows.reserve(records.size());
+    for (const ImportedSubscription& record : records) {
+        made.push_back(SubscriptionImpl::createImported(weak_from_this(), record));
+        rows.push_back(made.back()->rows(std::nullopt));
+    }
+    const auto ids = database()->writeSubscriptions(std::move(rows), proceed);
+    if (!ids) {
+        m_log.info("addImported: stopped, nothing of %1% subscriptions added", records.size());
+        return {};
+    }
+    std::vector<SubscriptionPtr> added;
+    added.reserve(made.size());
+    for (std::size_t index = 0; index < made.size(); ++index) {
+        made[index]->adoptDatabaseId((*ids)[index]);
+        added.push_back(made[index]);
+    }
+    manager->add(added);
+    m_log.info("addImported: %1% subscriptions added", added.size());
+    return added;
 }
 
 ImportExportResult ApplicationContextImpl::exportStacks(const std::string& path) const

@@ -19,6 +19,7 @@ namespace corvane::dravelin {
 
 class ApplicationSettingsLoader;
 class Database;
+class LibraryLock;
 class DownloadManager;
 class MediaWithoutWatermarkManager;
 class SingleMediaManager;
@@ -37,6 +38,7 @@ public:
 
     void shutdown() override;
     std::shared_ptr<Controller> load(LoadingCallback callback) override;
+    bool libraryInPlace() const override;
 
     std::vector<SubscriptionPtr> subscriptions() const override;
     std::shared_ptr<Controller> subscribe(const ImportedSubscription& info,
@@ -47,7 +49,10 @@ public:
                                        SubscriptionReceiverCallbacks callbacks) override;
     void remove(const SubscriptionPtr& subscription) override;
     void setReceivingLimits(const ReceivingLimits& limits) override;
-    ImportExportResult importStacks(const std::string& path, ImportedSubscriptions& subscriptions) const override;
+    ImportExportResult importStacks(const std::string& path, ImportedSubscriptions& subscriptions,
+                                    std::optional<OversizedValue>& oversized) const override;
+    std::vector<SubscriptionPtr> addImported(const ImportedSubscriptions& records,
+                                             const ImportProgress& proceed) override;
     ImportExportResult exportStacks(const std::string& path) const override;
 
     std::shared_ptr<Controller> getSingleMedia(std::string link, SingleMediaCallback onInfo,
@@ -101,6 +106,8 @@ private:
 
     Library library() const;
     ApplicationContextLoadingResult loadLibrary();
+    /// Makes the folder if allowed and takes its lock; the reason why it cannot hold the library otherwise.
+    std::optional<ApplicationContextLoadingResult> prepareOutputFolder();
     void loadDatabase(Library& library);
     std::shared_ptr<Controller> startSubscription(const SubscriptionPtr& subscription,
                                                   SubscriptionReceiverCallbacks callbacks);
@@ -123,6 +130,10 @@ private:
     /// Never held while another object is called.
     mutable std::shared_mutex m_mutex;
     Library m_library;
+    /// Taken by the first load that gets it, and kept to the shutdown, so that a damaged library may be backed up.
+    std::shared_ptr<LibraryLock> m_folderLock;
+    /// The output folder and the database, as the file system knows them; empty until a load has succeeded.
+    std::vector<std::pair<std::uintmax_t, std::uintmax_t>> m_libraryIdentity;
     ReceivingLimits m_receivingLimits;
     bool m_shutDown = false;
 };

@@ -110,6 +110,7 @@ void ApplicationSettingsLoader::tryLoad(const Callback& callback, int attemptsLe
     const auto httpContext = std::make_shared<http::HttpApplicationContext>(asyncContext->getHttpContext());
     httpContext->settings()->startTimeout = attemptTimeout;
     httpContext->settings()->readTimeout = attemptTimeout;
+    httpContext->settings()->answerTimeout = attemptTimeout;
 
     const auto onResponse = [weak = weak_from_this(), httpContext, callback, attemptsLeft](auto response) {
         const auto self = weak.lock();

@@ -1,22 +1,30 @@
 #include "database/Database.h"
 
 #include "database/DatabaseSchema.h"
+#include "database/LibraryFault.h"
 #include "database/UnusableRow.h"
 
 #include <corvane/sqlite/Metadata.h>
 #include <corvane/utils/MakeSharedHelper.h>
 
 #include <boost/algorithm/string/join.hpp>
+#include <boost/exception/diagnostic_information.hpp>
 #include <boost/uuid/random_generator.hpp>
+
+#include <filesystem>
 
 namespace corvane::dravelin {
 namespace {
 
+namespace fs = std::filesystem;
 using sqlite::Connection;
 using sqlite::Lock;
+using Fault = LibraryFault::Kind;
 
 constexpr char versionKey[] = "version";
 constexpr int noVersion = -1;
+constexpr char journalSuffix[] = "-wal";
+constexpr int noIntegrityLimit = -1;
 
 /// The statements that move one kind of entry, whose members are bound and read in the order of `columns`.
 struct Table
@@ -63,6 +71,12 @@ const Table mediaItems("MediaItems",
 const Table storableMediaItems("StorableMediaItems",
                                {"databaseId", "mediaType", "sourceType", "recordingDate", "height", "width",
                                 "relativePath", "coverRelativePath", "attributes"});
+
+/// A key that the reader refuses, as it refuses every uuid that is not 16 bytes long.
+std::string unusableKey(const std::string& column)
+{
+    return "IFNULL(length(CAST(" + column + " AS BLOB)), 0) != 16";
+}
 
 DatabaseId newDatabaseId()
 {
@@ -116,17 +130,104 @@ DatabaseId writeRow(Connection& connection, const Table& table, Entry& entry)
     return *entry.databaseId;
 }
 
-} // namespace
-
-std::shared_ptr<Database> Database::create(const std::string& path)
+int count(Connection& connection, Lock& lock, const std::string& query)
 {
-    return std::make_shared<MakeSharedHelper<Database>>(path);
+    return connection.statement(lock, query)->reader(lock)->read<int>(lock);
+}
+
+/// Throws unless the file, opened and not yet changed, holds a library or nothing at all. The first read takes the
+/// file's lock and replays a journal found beside it, in memory only.
+void checkContents(Connection& connection, Lock& lock, bool journalFound)
+{
+    const int tables = count(connection, lock, "SELECT count(*) FROM sqlite_master WHERE type = 'table'");
+    // Nothing in it, or only the empty version table: a library whose making was cut short.
+    if (tables == 0 || (tables == 1 && connection.has_table(lock, "meta") &&
+                        count(connection, lock, "SELECT count(*) FROM meta") == 0))
+        return;
+    if (!connection.has_table(lock, "meta") ||
+        count(connection, lock, "SELECT count(*) FROM meta WHERE name = 'version' AND value IS NOT NULL") == 0)
+        throw LibraryFault(Fault::NotALibrary, "the database has tables of its own and no library version");
+    // A journal that belongs to another file, or to an older state of this one, reads as damage.
+    std::string problems;
+    if (journalFound && !connection.quick_integrity_check(lock, problems, noIntegrityLimit))
+        throw LibraryFault(Fault::Damaged, "the database with its journal is damaged: " + problems);
+}
+
+/// Opens a file that exists, and checks what it is before anything may write to it. Only SQLite opens the file: closing
+/// any other descriptor of it would drop the locks that this process holds on it.
+std::shared_ptr<Connection> openExisting(const std::string& path, bool journalFound)
+{
+    std::error_code error;
+    if (!fs::is_regular_file(path, error))
+        throw LibraryFault(Fault::NotALibrary, "the database is no file");
+    if (fs::file_size(path, error) == 0)
+        throw LibraryFault(Fault::Damaged, "the database file is empty");
+
+    std::shared_ptr<Connection> connection = Connection::open(path, sqlite::ReadWrite | sqlite::NoMutex);
+    try {
+        Lock lock(*connection);
+        connection->setCheckpointOnClose(lock, false);
+        connection->execute(lock, "PRAGMA locking_mode = EXCLUSIVE");
+        checkContents(*connection, lock, journalFound);
+        connection->setCheckpointOnClose(lock, true);
+        return connection;
+    } catch (...) {
+        connection.reset();
+        // The read made an empty journal where there was none.
+        if (!journalFound && fs::file_size(path + journalSuffix, error) == 0)
+            fs::remove(path + journalSuffix, error);
+        throw;
+    }
 }
 
 // Every use of the connection holds its lock, so SQLite's own mutex would only add a lock and an unlock to each
 // column read: a fifth of the time that a large library takes to load.
-Database::Database(const std::string& path)
-    : m_connection(Connection::open(path, sqlite::ReadWrite | sqlite::Create | sqlite::NoMutex))
+std::shared_ptr<Connection> openLibraryFile(const std::string& path)
+{
+    std::error_code error;
+    const bool journalFound = fs::exists(fs::symlink_status(path + journalSuffix, error));
+    if (fs::exists(fs::symlink_status(path, error)))
+        return openExisting(path, journalFound);
+    // SQLite would replay it into the new file.
+    if (journalFound)
+        throw LibraryFault(Fault::Damaged, "the database's journal is there without the database");
+    return Connection::open(path, sqlite::ReadWrite | sqlite::Create | sqlite::NoMutex);
+}
+
+/// What the user can be told of a failure of SQLite; other failures are thrown as they are.
+std::optional<Fault> faultOf(const sqlite::sqlite_error& failure)
+{
+    using enum sqlite::ResultCode;
+    switch (sqlite::resultCode(failure)) {
+    case Busy:
+    case Locked:
+        return Fault::InUse;
+    case ReadOnly:
+    case Permission:
+    case CannotOpen:
+        return Fault::NotWritable;
+    case Corrupt:
+    case NotADatabase:
+        return Fault::Damaged;
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+std::shared_ptr<Database> Database::create(const std::string& path)
+{
+    try {
+        return std::make_shared<MakeSharedHelper<Database>>(path);
+    } catch (const sqlite::sqlite_error& failure) {
+        if (const std::optional<Fault> fault = faultOf(failure))
+            throw LibraryFault(*fault, boost::diagnostic_information(failure));
+        throw;
+    }
+}
+
+Database::Database(const std::string& path) : m_connection(openLibraryFile(path))
 {
     setPragmas();
     bringUpToDate();
@@ -174,6 +275,22 @@ DownloadSettingsEntries Database::loadDownloadSettings() const
     return entries;
 }
 
+UnusableRows Database::loadUnusableRows() const
+{
+    Lock lock(*m_connection);
+    UnusableRows rows;
+    const std::string settingsSql =
+        "SELECT count(*) FROM " + downloadSettings.name + " WHERE " + unusableKey("subscriptionDatabaseId");
+    rows.downloadSettings = m_connection->statement(lock, settingsSql)->reader(lock)->read<std::int64_t>(lock);
+
+    const std::string itemsSql = "SELECT subscriptionDatabaseId, id FROM " + mediaItems.name + " WHERE " +
+                                 unusableKey("databaseId") + " AND NOT " + unusableKey("subscriptionDatabaseId");
+    const auto reader = m_connection->statement(lock, itemsSql)->reader(lock);
+    for (auto& [subscription, id] : reader->readAll<std::tuple<DatabaseId, std::string>>(lock))
+        rows.mediaItems.emplace_back(subscription, std::move(id));
+    return rows;
+}
+
 std::vector<DatabaseSubscriptionEntry> Database::loadSubscriptions() const
 {
     return allRows<DatabaseSubscriptionEntry>(*m_connection, subscriptions);
@@ -195,14 +312,40 @@ DatabaseId Database::writeStorableMediaItem(DatabaseStorableMediaItemEntry entry
 }
 
 DatabaseId Database::writeSubscription(DatabaseSubscriptionEntry entry,
-                                       DatabaseSubscriptionsDownloadSettingsEntry settings)
+                                       DatabaseSubscriptionsDownloadSettingsEntry settings, SettingsRow settingsRow)
 {
     Lock lock(*m_connection);
     const auto transaction = m_connection->transaction(lock);
     settings.subscriptionDatabaseId = writeRow(*m_connection, subscriptions, entry);
-    execute(*m_connection, downloadSettings.upsert, settings);
+    if (settingsRow == SettingsRow::ReplaceUnusable) {
+        m_connection->execute(lock, "DELETE FROM " + downloadSettings.name + " WHERE rowid IN (SELECT rowid FROM " +
+                                        downloadSettings.name + " WHERE " + unusableKey("subscriptionDatabaseId") +
+                                        " LIMIT 1)");
+    }
+    if (settingsRow != SettingsRow::Keep)
+        execute(*m_connection, downloadSettings.upsert, settings);
     transaction->commit(lock);
     return settings.subscriptionDatabaseId;
+}
+
+std::optional<std::vector<DatabaseId>> Database::writeSubscriptions(std::vector<SubscriptionRows> rows,
+                                                                    const Proceed& proceed)
+{
+    Lock lock(*m_connection);
+    const auto transaction = m_connection->transaction(lock);
+    std::vector<DatabaseId> ids;
+    ids.reserve(rows.size());
+    for (auto& [entry, settings] : rows) {
+        // Released uncommitted, the transaction rolls back.
+        if (!proceed(ids.size()))
+            return std::nullopt;
+        entry.databaseId.reset();
+        settings.subscriptionDatabaseId = writeRow(*m_connection, subscriptions, entry);
+        execute(*m_connection, downloadSettings.insert, settings);
+        ids.push_back(settings.subscriptionDatabaseId);
+    }
+    transaction->commit(lock);
+    return ids;
 }
 
 void Database::removeSubscription(const DatabaseId& id)

@@ -2,6 +2,7 @@
 
 #include "database/DatabaseEntries.h"
 
+#include <functional>
 #include <memory>
 
 namespace corvane::sqlite {
@@ -27,13 +28,18 @@ public:
 class Database
 {
 public:
-    /// Opens the file, and creates it or brings it up to date as needed. A failure leaves it as it was.
+    /// Opens the file, and creates it or brings it up to date as needed. Only a missing file, or one with nothing in
+    /// it, becomes a new library; what else is there is checked before anything writes to it. Throws `LibraryFault`
+    /// for what the user can be told (in use, not writable, damaged, not a library), and
+    /// `DatabaseVersionDowngradingException`. A failure leaves the file, and any journal beside it, as they were.
     static std::shared_ptr<Database> create(const std::string& path);
 
     // Rows come in no particular order.
 
     MediaItemEntries loadMediaItems() const;
     DownloadSettingsEntries loadDownloadSettings() const;
+    /// What the settings and item rows that the loads leave out still tell.
+    UnusableRows loadUnusableRows() const;
     std::vector<DatabaseSubscriptionEntry> loadSubscriptions() const;
     std::vector<DatabaseStorableMediaItemEntry> loadStorableMediaItems() const;
 
@@ -41,8 +47,27 @@ public:
 
     DatabaseId writeMediaItem(DatabaseDownloadableMediaItemEntry entry);
     DatabaseId writeStorableMediaItem(DatabaseStorableMediaItemEntry entry);
-    /// The settings row gets the subscription's id.
-    DatabaseId writeSubscription(DatabaseSubscriptionEntry entry, DatabaseSubscriptionsDownloadSettingsEntry settings);
+    /// What a write of a subscription does with its settings row.
+    enum class SettingsRow
+    {
+        /// Its row is written, and gets the subscription's id.
+        Write,
+        /// Nothing is written: the stored row could not be read, and no other may stand beside it.
+        Keep,
+        /// A row that cannot be read, if there is one left, gives way to the one written.
+        ReplaceUnusable,
+    };
+    DatabaseId writeSubscription(DatabaseSubscriptionEntry entry, DatabaseSubscriptionsDownloadSettingsEntry settings,
+                                 SettingsRow settingsRow = SettingsRow::Write);
+
+    /// The rows of a subscription and of its download settings, as `writeSubscription` takes them.
+    using SubscriptionRows = std::pair<DatabaseSubscriptionEntry, DatabaseSubscriptionsDownloadSettingsEntry>;
+    /// Asked before each subscription with the number written so far; false stops the writing.
+    using Proceed = std::function<bool(std::size_t written)>;
+    /// Inserts the rows of new subscriptions in one transaction, and returns their ids in the same order. Nothing is
+    /// written when `proceed` stops it (it returns nothing then) or when SQLite refuses a row (it throws then).
+    std::optional<std::vector<DatabaseId>> writeSubscriptions(std::vector<SubscriptionRows> rows,
+                                                              const Proceed& proceed);
 
     /// Removes its settings and its media items too.
     void removeSubscription(const DatabaseId& id);

@@ -83,4 +83,13 @@ struct DatabaseStorableMediaItemEntry
 using MediaItemEntries = std::map<std::optional<DatabaseId>, std::vector<DatabaseDownloadableMediaItemEntry>>;
 using DownloadSettingsEntries = std::map<DatabaseId, DatabaseSubscriptionsDownloadSettingsEntry>;
 
+/// What the rows that cannot be read still tell.
+struct UnusableRows
+{
+    /// Settings rows: their key is what fails, so they cannot tell whose they are.
+    std::size_t downloadSettings = 0;
+    /// The subscription and the media id of each item row that still tells both.
+    std::vector<std::pair<DatabaseId, std::string>> mediaItems;
+};
+
 } // namespace corvane::dravelin

@@ -36,6 +36,12 @@ bool DatabaseStorable::writeToDb()
     }
 }
 
+void DatabaseStorable::adoptDatabaseId(const DatabaseId& databaseId)
+{
+    const std::lock_guard lock(m_writeMutex);
+    m_databaseId = databaseId;
+}
+
 void DatabaseStorable::markRemoved()
 {
     const std::lock_guard lock(m_writeMutex);

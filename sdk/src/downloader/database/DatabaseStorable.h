@@ -20,6 +20,10 @@ public:
     /// The caller must not hold the object's own mutex.
     bool writeToDb();
 
+    /// Takes the id of rows that were written for the object elsewhere, such as together with others' in one
+    /// transaction.
+    void adoptDatabaseId(const DatabaseId& databaseId);
+
     /// Ends all writing, so that rows deleted after this call stay deleted.
     void markRemoved();
     bool isRemoved() const;

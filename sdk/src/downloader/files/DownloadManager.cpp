@@ -5,9 +5,14 @@
 #include <corvane/downloader/Utils.h>
 #include <corvane/http/context/AsyncContextBinder.h>
 #include <corvane/http/download/DownloadManager.h>
+#include <corvane/http/url/Url.h>
+#include <corvane/utils/Ascii.h>
 #include <corvane/utils/MakeSharedHelper.h>
 
 #include <boost/asio/coroutine.hpp>
+
+#include <algorithm>
+#include <fstream>
 
 namespace corvane::dravelin {
 namespace {
@@ -15,12 +20,60 @@ namespace {
 using downloader::DownloadResult;
 using tiktokreceiver::DownloadEntityType;
 
-/// Gives a downloaded file its final name.
+/// A file fails so only after three requests in a row that met no answer, which is enough to give its host up.
+constexpr int silentFilesBeforeGivingUp = 1;
+
+/// The scheme, host and port (empty where the URL names none) that a URL is fetched from: one server.
+std::string serverOf(const std::string& url)
+{
+    const http::Url parts(url);
+    return ascii::toLower(parts.scheme()) + "://" + ascii::toLower(parts.bracketedHost()) + ":" + parts.port();
+}
+
+/// Enough to see past the white space that pages begin with.
+constexpr std::size_t sniffedSize = 1024;
+constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
+
+/// A login wall, an error page or a captive portal says what it is in its Content-Type. Pictures and videos come as
+/// their own types or as `application/octet-stream`, never as text.
+bool isMediaResponse(const http::HttpHeaders& headers)
+{
+    const std::string field = headers.value("Content-Type");
+    const std::string type = ascii::toLower(ascii::trim(std::string_view(field).substr(0, field.find(';'))));
+    return !type.starts_with("text/") && type != "application/json";
+}
+
+/// Whether the bytes could be text: no control character but white space. Media bytes have them within a few bytes.
+bool isText(std::string_view bytes)
+{
+    return std::ranges::none_of(bytes, [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return (byte < 0x20 && !ascii::isSpace(c)) || byte == 0x7F;
+    });
+}
+
+/// Markup or JSON where a picture or video should be: text that begins, after white space, with `<` or `{`. Every
+/// image and video format begins with binary bytes.
+bool looksLikeTextDocument(const std::filesystem::path& path)
+{
+    std::string head(sniffedSize, '\0');
+    std::ifstream file(path, std::ios::binary);
+    file.read(head.data(), static_cast<std::streamsize>(head.size()));
+    head.resize(static_cast<std::size_t>(file.gcount()));
+
+    std::string_view text = head;
+    if (text.starts_with(byteOrderMark))
+        text.remove_prefix(byteOrderMark.size());
+    text = ascii::trimStart(text);
+    return isText(text) && (text.empty() || text.front() == '<' || text.front() == '{');
+}
+
+/// Gives a downloaded file its final name, if it holds what it should.
 DownloadResult keep(PartFile& part, const std::filesystem::path& target)
 {
-    // No picture or video is empty, whatever status the server gave with it.
+    // No picture or video is empty, whatever status the server gave with it, and none is a web page.
     std::error_code error;
-    if (std::filesystem::is_empty(part.path(), error) || error)
+    if (std::filesystem::is_empty(part.path(), error) || error || looksLikeTextDocument(part.path()))
         return DownloadResult::DownloadError;
 
     error = part.commit(target);
@@ -53,7 +106,7 @@ bool recordSavedFile(DownloadableMediaItem& item, DownloadEntityType kind)
 DownloadResult combineResults(const std::set<DownloadResult>& failures)
 {
     using enum DownloadResult;
-    for (const DownloadResult candidate : {NotEnoughSpace, FileError, DownloadError}) {
+    for (const DownloadResult candidate : {NotEnoughSpace, FileError, NetworkError, DownloadError}) {
         if (failures.contains(candidate))
             return candidate;
     }
@@ -139,10 +192,13 @@ void DownloadManager::startElement(const std::shared_ptr<DownloadCoro>& coro, Do
         kind == DownloadEntityType::Cover ? coro->mediaItem->coverFilePath() : coro->mediaItem->filePath();
     const auto part = std::make_shared<PartFile>(target.parent_path());
 
-    const AsyncContextBinder resume(m_asyncContext, [weak = weak_from_this(), coro, kind](DownloadResult result) {
+    downloader::DownloadElement element = coro->item.downloadRequest(kind, part->path(), {});
+    const std::string host = serverOf(element.url);
+    const AsyncContextBinder resume(m_asyncContext, [weak = weak_from_this(), coro, kind, host](DownloadResult result) {
         const auto self = weak.lock();
         if (!self)
             return;
+        self->noteAnswer(coro->controller, host, result);
         result = self->processElementResult(result, *coro->mediaItem, kind);
         if (result != DownloadResult::Success)
             coro->failures.insert(result);
@@ -156,9 +212,13 @@ void DownloadManager::startElement(const std::shared_ptr<DownloadCoro>& coro, Do
         resume(result);
     };
 
+    element.onResult = onElementDownloaded;
+    element.acceptsResponse = isMediaResponse;
+    if (isGivenUp(coro->controller, host))
+        return resume(DownloadResult::NetworkError);
     const std::lock_guard lock(m_mutex);
     if (m_queue)
-        m_queue->download(coro->item.downloadRequest(kind, part->path(), onElementDownloaded));
+        m_queue->download(std::move(element));
 }
 
 DownloadResult DownloadManager::processElementResult(DownloadResult result, DownloadableMediaItem& item,
@@ -183,6 +243,31 @@ void DownloadManager::logDownloadError(DownloadResult result, const Downloadable
                     item.url());
     else if (result == DownloadResult::NotEnoughSpace)
         m_log.error("logDownloadError: not enough free disk space");
+    else if (result == DownloadResult::NetworkError)
+        m_log.error("logDownloadError: no answer for %1% media of %2% (url = %3%)", kindText, typeText, item.url());
+}
+
+bool DownloadManager::isGivenUp(const Controller& run, const std::string& host)
+{
+    const std::lock_guard lock(m_mutex);
+    const auto hosts = m_silentHosts.find(run.impl());
+    return hosts != m_silentHosts.end() && hosts->second[host] >= silentFilesBeforeGivingUp;
+}
+
+/// A host that answers, even with an error, is there; one that does not may be down for good.
+void DownloadManager::noteAnswer(const Controller& run, const std::string& host, DownloadResult result)
+{
+    if (!run.impl() || result == DownloadResult::Canceled)
+        return;
+    const std::lock_guard lock(m_mutex);
+    std::erase_if(m_silentHosts, [](const auto& entry) { return entry.first.expired(); });
+    if (result != DownloadResult::NetworkError) {
+        if (const auto hosts = m_silentHosts.find(run.impl()); hosts != m_silentHosts.end())
+            hosts->second.erase(host);
+        return;
+    }
+    if (++m_silentHosts[run.impl()][host] == silentFilesBeforeGivingUp)
+        m_log.warning("noteAnswer: %1% gives no answer; its other files fail at once in this run", host);
 }
 
 void DownloadManager::setProxySettings(const http::HttpProxySettings& settings)

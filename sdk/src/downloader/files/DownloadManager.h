@@ -6,6 +6,10 @@
 #include <corvane/http/context/HttpApplicationContext.h>
 #include <corvane/runtime/Controller.h>
 
+#include <map>
+#include <memory>
+#include <mutex>
+
 namespace corvane {
 class AsyncContext;
 }
@@ -32,6 +36,9 @@ public:
 
     /// Fetches what `mediaItem` lacks, first the cover and then, even if that failed, the media file. Answers on the
     /// working strand. A stop is noticed between files, and gives `Canceled` even if the item is complete by then.
+    ///
+    /// A host that gave no answer to a file of the run that `controller` stands for is given up for the rest of that
+    /// run: its later files fail at once with `NetworkError`, rather than wait out three time-outs each.
     void download(IndividualMediaItem item, DownloadableMediaItemPtr mediaItem, Controller controller,
                   Callback callback);
 
@@ -51,6 +58,8 @@ private:
     void logDownloadError(downloader::DownloadResult result, const DownloadableMediaItem& item,
                           tiktokreceiver::DownloadEntityType kind) const;
     void setProxySettings(const http::HttpProxySettings& settings);
+    bool isGivenUp(const Controller& run, const std::string& host);
+    void noteAnswer(const Controller& run, const std::string& host, downloader::DownloadResult result);
 
     const std::weak_ptr<AsyncContext> m_asyncContext;
     const Logger m_log = coreLogger("DownloadManager");
@@ -59,6 +68,8 @@ private:
     std::mutex m_mutex;
     /// Empty after `stop`.
     std::unique_ptr<downloader::DownloadManager> m_queue;
+    /// By run, the hosts that have not answered, with the number of their files in a row that met no answer.
+    std::map<std::weak_ptr<Controller::Impl>, std::map<std::string, int>, std::owner_less<>> m_silentHosts;
 };
 
 } // namespace corvane::dravelin

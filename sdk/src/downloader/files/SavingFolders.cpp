@@ -7,7 +7,7 @@ namespace corvane::dravelin {
 
 bool SavingFolders::prepare(const std::string& path)
 {
-    if (!FilesystemHelper::createSavingDirectory(path))
+    if (!m_libraryInPlace() || !FilesystemHelper::createSavingDirectory(path))
         return false;
 
     const std::lock_guard lock(m_mutex);

@@ -31,6 +31,16 @@ ContentSourceType contentSourceType(SubscriptionType type, MediaSourceType sourc
     return source == MediaSourceType::Favorites ? ContentSourceType::Favorites : ContentSourceType::User;
 }
 
+std::optional<std::int64_t> newestPostingDate(const std::vector<tiktokreceiver::Publication>& page)
+{
+    std::optional<std::int64_t> newest;
+    for (const tiktokreceiver::Publication& post : page) {
+        if (post.type() != tiktokreceiver::PublicationType::Avatar)
+            newest = std::max(newest, post.createTime());
+    }
+    return newest;
+}
+
 /// The likeliest reason for a database in `folder` to refuse a write.
 Result storageFailure(const std::string& folder)
 {
@@ -148,12 +158,13 @@ void ContentReceiver::onPublicationsReceived(ApplicationContextImpl& context, st
                                                                             : Result::MediaReceivingError);
     }
 
+    placeFailedPosts(page);
     // A post whose record cannot be read fails like one whose files cannot be saved: the source is not complete, and
-    // a later walk meets it again.
+    // a later walk has to meet it again.
     const std::uint64_t unreadable = m_source->takeUnreadablePublications();
     m_statistics.downloadedWithErrors += unreadable;
-    // No item keeps its place in the feed, so the next walk has to read the whole feed to find it.
-    m_statistics.untracedFailures += unreadable;
+    m_statistics.unplacedFailures += unreadable;
+    notePostingDates(page);
     m_statistics.unavailable += std::erase_if(
         page, [](const auto& post) { return post.type() == tiktokreceiver::PublicationType::Unsupported; });
     const std::vector<IndividualMediaItem> items = processPublications(std::move(page));
@@ -166,14 +177,35 @@ void ContentReceiver::onPublicationsReceived(ApplicationContextImpl& context, st
     downloadMediaPack(context);
 }
 
+/// Posts whose records could not be read keep no item and no date; the order of a page is not known either. They
+/// lie above every post of the pages after theirs, so a walk that reads down to the newest of those meets them.
+void ContentReceiver::placeFailedPosts(const Publications& page)
+{
+    if (m_statistics.unplacedFailures == 0)
+        return;
+    if (const auto newest = newestPostingDate(page)) {
+        lowerTo(m_statistics.failedPostsFloor, *newest);
+        m_statistics.unplacedFailures = 0;
+    }
+}
+
+void ContentReceiver::notePostingDates(const Publications& page)
+{
+    for (const tiktokreceiver::Publication& post : page) {
+        if (post.type() != tiktokreceiver::PublicationType::Avatar && post.createTime())
+            lowerTo(m_oldestPostingDate, *post.createTime());
+    }
+}
+
 std::vector<IndividualMediaItem> ContentReceiver::processPublications(Publications page)
 {
     std::vector<IndividualMediaItem> items;
     for (tiktokreceiver::Publication& post : page) {
+        const std::optional<std::int64_t> posted = post.createTime();
         try {
             std::ranges::move(utils::asIndividualMediaItems(std::move(post)), std::back_inserter(items));
         } catch (...) {
-            countFailedItem(/*leftPendingItem=*/false);
+            countFailedItem(/*leftPendingItem=*/false, posted);
         }
     }
     return items;
@@ -212,6 +244,7 @@ void ContentReceiver::onMediaDownloaded(ApplicationContextImpl& context, Downloa
         m_notEnoughFreeSpace = true;
     } else if (!isStopped()) {
         ++m_statistics.downloadedWithErrors;
+        m_statistics.unanswered += result == DownloadResult::NetworkError ? 1 : 0;
     }
     downloadMediaPack(context);
 }
@@ -230,7 +263,7 @@ void ContentReceiver::onFinish(Result walkResult)
     if (isStopped())
         result = Result::Cancelled;
     else if (walkResult == Result::Succeeded && hasDownloadErrors())
-        result = Result::MediaDownloadingError;
+        result = failedForTheNetworkAlone() ? Result::NetworkError : Result::MediaDownloadingError;
 
     logStatistics(result);
     m_task.onResult(result);
@@ -281,6 +314,12 @@ bool ContentReceiver::needsDownload(const IndividualMediaItem& item)
     }
 
     const auto known = subscription().findMediaItem(mediaId);
+    if (!known && subscription().isHeldByUnusableRow(mediaId)) {
+        // Its row stays as it is, for a later version that may read it; a second row would stand beside it.
+        m_log.warning("needsDownload: '%1%' of '%2%' has a stored row that can't be read; it is not downloaded again",
+                      mediaId, subscription().name());
+        return false;
+    }
     if (!known || !known->isComplete())
         return true;
 
@@ -313,7 +352,7 @@ try {
     return true;
 } catch (...) {
     // An item that was filed before the failure is tried again like any other pending one.
-    countFailedItem(subscription().findMediaItem(item.mediaId()) != nullptr);
+    countFailedItem(subscription().findMediaItem(item.mediaId()) != nullptr, item.postingDate());
     return false;
 }
 
@@ -325,12 +364,16 @@ DownloadableMediaItemPtr ContentReceiver::createMediaItem(const IndividualMediaI
                                                           item, FilesystemHelper::relativePaths(folder, item));
 }
 
-/// To be called while the item's exception is being handled.
-void ContentReceiver::countFailedItem(bool leftPendingItem)
+/// To be called while the item's exception is being handled. `place` is the post's date, if it has one.
+void ContentReceiver::countFailedItem(bool leftPendingItem, std::optional<std::int64_t> place)
 {
     m_log.error("downloadMediaPackImpl: an exception was thrown ('%1%'): %2% ", subscription().name(), exceptionText());
     ++m_statistics.downloadedWithErrors;
-    if (!leftPendingItem)
+    if (leftPendingItem)
+        return;
+    if (place)
+        lowerTo(m_statistics.failedPostsFloor, *place);
+    else
         ++m_statistics.untracedFailures;
 }
 

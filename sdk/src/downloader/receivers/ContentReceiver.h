@@ -49,8 +49,15 @@ protected:
     SubscriptionImpl& subscription() const { return *m_task.subscription; }
     MediaSourceType sourceType() const { return m_sourceType; }
     bool hasDownloadErrors() const { return m_statistics.downloadedWithErrors > 0; }
-    /// Whether some post failed before it became a pending item, so that no later walk knows where it lies.
+    /// Whether some post failed before it became a pending item, and had no date to tell its place in the list.
     bool hasUntracedFailures() const { return m_statistics.untracedFailures > 0; }
+    /// Whether some post whose record could not be read has had no dated post after it: it lies below the oldest one.
+    bool hasUnplacedFailures() const { return m_statistics.unplacedFailures > 0; }
+    /// The posting date down to which a later walk has to read to meet again the posts that failed before they became
+    /// pending items, where their place is known. Absent when there were none.
+    std::optional<std::int64_t> failedPostsFloor() const { return m_statistics.failedPostsFloor; }
+    /// The oldest posting date of the posts that the list has given so far, unavailable ones included.
+    std::optional<std::int64_t> oldestPostingDateSeen() const { return m_oldestPostingDate; }
 
     /// The items of the posts, in order. A post without media counts as a failed download.
     virtual std::vector<IndividualMediaItem> processPublications(Publications page);
@@ -72,8 +79,14 @@ private:
         /// Includes the avatar.
         std::uint64_t successfullyDownloaded = 0;
         std::uint64_t downloadedWithErrors = 0;
-        /// Of those, the ones that left no pending item.
+        /// Of those, the ones that left no pending item and whose place in the list is not known.
         std::uint64_t untracedFailures = 0;
+        /// Of those, the files whose host gave no answer.
+        std::uint64_t unanswered = 0;
+        /// Posts whose records could not be read, and that wait for a later page to tell where they lie.
+        std::uint64_t unplacedFailures = 0;
+        /// See `failedPostsFloor`.
+        std::optional<std::int64_t> failedPostsFloor;
         bool avatarIncluded = false;
     };
 
@@ -100,8 +113,15 @@ private:
     bool announceDownloads();
     bool startDownload(ApplicationContextImpl& context, const IndividualMediaItem& item);
     DownloadableMediaItemPtr createMediaItem(const IndividualMediaItem& item);
-    void countFailedItem(bool leftPendingItem);
+    void countFailedItem(bool leftPendingItem, std::optional<std::int64_t> place);
+    void placeFailedPosts(const Publications& page);
+    void notePostingDates(const Publications& page);
     void logStatistics(ContentReceivingResult result) const;
+    /// Every failed file met a host that gave no answer: the network, not the feed, is to blame.
+    bool failedForTheNetworkAlone() const
+    {
+        return hasDownloadErrors() && m_statistics.unanswered == m_statistics.downloadedWithErrors;
+    }
 
     Task m_task;
     const MediaSourceType m_sourceType;
@@ -112,6 +132,7 @@ private:
     std::deque<IndividualMediaItem> m_mediaPack;
     DownloadableMediaItemPtr m_itemInFlight;
     Statistics m_statistics;
+    std::optional<std::int64_t> m_oldestPostingDate;
     bool m_downloadsAnnounced = false;
     bool m_notEnoughFreeSpace = false;
 };

@@ -31,7 +31,8 @@ try {
     return ImportExportResult::FileError;
 }
 
-ImportExportResult readStacksFile(const std::string& path, ImportedSubscriptions& subscriptions)
+ImportExportResult readStacksFile(const std::string& path, ImportedSubscriptions& subscriptions,
+                                  std::optional<OversizedValue>& oversized)
 {
     std::ifstream file(path, std::ios::binary);
     // A folder opens, and fails only when it is read.
@@ -40,7 +41,7 @@ ImportExportResult readStacksFile(const std::string& path, ImportedSubscriptions
         coreLogger("StacksFile").info("importStacks: error while opening file, path = %1%", path);
         return ImportExportResult::FileError;
     }
-    return deserializeSubscriptions(file, subscriptions);
+    return deserializeSubscriptions(file, subscriptions, oversized);
 }
 
 } // namespace corvane::dravelin

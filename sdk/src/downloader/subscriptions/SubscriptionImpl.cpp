@@ -5,6 +5,8 @@
 #include <corvane/tiktok/receiver/PageUrls.h>
 #include <corvane/utils/MakeSharedHelper.h>
 
+#include <charconv>
+
 namespace corvane::dravelin {
 namespace {
 
@@ -22,6 +24,29 @@ DatabaseSubscriptionsDownloadSettingsEntry toDownloadSettingsEntry(const Downloa
             .downloadFeed = settings.sources.contains(MediaSourceType::Feed),
             .downloadLiked = settings.sources.contains(MediaSourceType::Liked),
             .downloadFavorites = settings.sources.contains(MediaSourceType::Favorites)};
+}
+
+constexpr char barrierFloorKey[] = "barrierFloor";
+constexpr char missedWalksKey[] = "missedWalks";
+
+std::optional<std::int64_t> storedNumber(const std::string& text)
+{
+    std::int64_t number = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size())
+        return std::nullopt;
+    return number;
+}
+
+int missedWalks(const DownloadableMediaItem& item)
+{
+    return static_cast<int>(storedNumber(item.attribute(missedWalksKey)).value_or(0));
+}
+
+/// A pending post that no longer holds the barrier: the service no longer has it.
+bool isGivenUp(const DownloadableMediaItem& item)
+{
+    return missedWalks(item) >= SubscriptionImpl::missedWalksLimit;
 }
 
 void refuseIf(bool faulty, const char* fault)
@@ -114,14 +139,31 @@ void SubscriptionImpl::setSettings(DownloadSettings settings)
 {
     {
         const std::lock_guard lock(m_mutex);
-        if (settings == m_settings)
+        if (m_settingsUnreadable) {
+            // The bounds of the earlier walks are not known.
+            withdrawWalkMarks();
+            m_settingsUnreadable = false;
+            m_settingsRow = Database::SettingsRow::ReplaceUnusable;
+        } else if (settings == m_settings) {
             return;
-        // The marks of earlier walks hold only within the bounds that those walks had.
-        if (settings.fromDate != m_settings.fromDate || settings.toDate != m_settings.toDate)
+        } else if (settings.fromDate != m_settings.fromDate || settings.toDate != m_settings.toDate) {
+            // The marks of earlier walks hold only within the bounds that those walks had.
             throw std::runtime_error("SubscriptionImpl::setSettings: fromDate and toDate must not be changed");
+        }
         m_settings = std::move(settings);
     }
-    writeToDb();
+    if (writeToDb())
+        write(m_settingsRow, Database::SettingsRow::Write);
+}
+
+void SubscriptionImpl::withdrawWalkMarks()
+{
+    m_row.earliestMediaReached = false;
+    m_row.earliestLikedMediaReached.reset();
+    m_row.earliestFavoritesMediaReached.reset();
+    if (m_row.type == SubscriptionType::User)
+        m_row.fullyDownloaded = false;
+    updateAttribute(barrierFloorKey, {});
 }
 
 void SubscriptionImpl::writeAccountMark(std::optional<bool>& mark, std::optional<bool> value)
@@ -132,29 +174,61 @@ void SubscriptionImpl::writeAccountMark(std::optional<bool>& mark, std::optional
 
 std::optional<std::int64_t> SubscriptionImpl::barrierPostingDate() const
 {
+    const std::optional<std::int64_t> floor = barrierFloor();
     const std::lock_guard lock(m_mutex);
-    if (m_row.fullyDownloaded != true)
+    const bool complete = m_row.fullyDownloaded == true;
+    if (!complete && !floor)
         return std::nullopt;
 
     // A liked post may be newer than posts of the feed that have not been seen yet.
-    std::optional<std::int64_t> newest;
-    for (const auto& [id, item] : m_downloadedItems) {
-        if (item->sourceType() == MediaSourceType::Feed)
-            newest = std::max(newest, item->postingDate());
+    std::optional<std::int64_t> barrier;
+    if (complete) {
+        for (const auto& [id, item] : m_downloadedItems) {
+            if (item->sourceType() == MediaSourceType::Feed)
+                barrier = std::max(barrier, item->postingDate());
+        }
     }
 
-    // The walk that left the mark saw every post down to the end; the ones that failed there wait in the pending
-    // items, and the next walk has to come down to the oldest of them to try it again.
-    std::optional<std::int64_t> barrier = newest;
+    // The posts that failed wait in the pending items, and the next walk has to come down to the oldest of them to
+    // try it again.
+    if (floor)
+        lowerTo(barrier, *floor);
     for (const auto& [id, item] : m_pendingItems) {
-        if (item->sourceType() != MediaSourceType::Feed)
+        if (item->sourceType() != MediaSourceType::Feed || isGivenUp(*item))
             continue;
         const std::optional<std::int64_t> posted = item->postingDate();
         if (!posted)
             return std::nullopt;
-        barrier = barrier ? std::min(*barrier, *posted) : *posted;
+        lowerTo(barrier, *posted);
     }
     return barrier;
+}
+
+std::optional<std::int64_t> SubscriptionImpl::barrierFloor() const
+{
+    return storedNumber(attributeValue(barrierFloorKey));
+}
+
+void SubscriptionImpl::setBarrierFloor(std::optional<std::int64_t> date)
+{
+    updateAttribute(barrierFloorKey, date ? std::to_string(*date) : std::string());
+}
+
+std::vector<DownloadableMediaItemPtr> SubscriptionImpl::pendingFeedItems() const
+{
+    const std::lock_guard lock(m_mutex);
+    std::vector<DownloadableMediaItemPtr> items;
+    for (const auto& [id, item] : m_pendingItems) {
+        if (item->sourceType() == MediaSourceType::Feed)
+            items.push_back(item);
+    }
+    return items;
+}
+
+void SubscriptionImpl::noteWalkPast(const DownloadableMediaItemPtr& item, bool met)
+{
+    const int missed = met ? 0 : missedWalks(*item) + 1;
+    item->setAttribute(missedWalksKey, missed > 0 ? std::to_string(missed) : std::string());
 }
 
 MediaItemPtr SubscriptionImpl::avatar() const
@@ -199,6 +273,18 @@ bool SubscriptionImpl::hasPendingMedia() const
 {
     const std::lock_guard lock(m_mutex);
     return !m_pendingItems.empty();
+}
+
+void SubscriptionImpl::holdUnusableItem(const std::string& mediaId)
+{
+    const std::lock_guard lock(m_mutex);
+    m_heldItemIds.insert(mediaId);
+}
+
+bool SubscriptionImpl::isHeldByUnusableRow(const std::string& mediaId) const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_heldItemIds.contains(mediaId);
 }
 
 void SubscriptionImpl::updateMediaItem(const DownloadableMediaItemPtr& item, bool writeItem)
@@ -254,12 +340,19 @@ void SubscriptionImpl::addToCount(MediaSourceType source, int amount)
         m_favoritesMediaCount += amount;
 }
 
-DatabaseId SubscriptionImpl::writeRows(Database& database, const std::optional<DatabaseId>& databaseId) const
+Database::SubscriptionRows SubscriptionImpl::rows(const std::optional<DatabaseId>& databaseId) const
 {
     DatabaseSubscriptionEntry entry = read(m_row);
     entry.databaseId = databaseId;
     entry.attributes = attributesJson();
-    return database.writeSubscription(std::move(entry), toDownloadSettingsEntry(settings()));
+    return {std::move(entry), toDownloadSettingsEntry(settings())};
+}
+
+DatabaseId SubscriptionImpl::writeRows(Database& database, const std::optional<DatabaseId>& databaseId) const
+{
+    auto [entry, settings] = rows(databaseId);
+    const Database::SettingsRow settingsRow = settingsUnreadable() ? Database::SettingsRow::Keep : read(m_settingsRow);
+    return database.writeSubscription(std::move(entry), std::move(settings), settingsRow);
 }
 
 } // namespace corvane::dravelin

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "database/Database.h"
 #include "media/DownloadableMediaItem.h"
 
 #include <corvane/downloader/Subscription.h>
 #include <corvane/downloader/SubscriptionInfo.h>
 
 #include <unordered_map>
+#include <unordered_set>
 
 namespace corvane::dravelin {
 
@@ -25,6 +27,9 @@ public:
     fromDatabaseEntry(WeakContext context, DatabaseSubscriptionEntry entry,
                       const DatabaseSubscriptionsDownloadSettingsEntry& settings);
 
+    /// The rows that store the subscription's present state under `databaseId`, or under a new id if it has none.
+    Database::SubscriptionRows rows(const std::optional<DatabaseId>& databaseId) const;
+
     std::string name() const override { return m_row.name; }
     std::string id() const override { return m_row.id; }
     SubscriptionType type() const override { return m_row.type; }
@@ -36,7 +41,12 @@ public:
     std::string serializedAttributes() const override { return attributesJson(); }
 
     DownloadSettings settings() const override { return read(m_settings); }
+    /// Settings that replace unreadable ones may have other dates. Then the marks of earlier walks, which hold within
+    /// the dates that those walks had, are withdrawn, and the stored row that could not be read gives way.
     void setSettings(DownloadSettings settings) override;
+    bool settingsUnreadable() const override { return read(m_settingsUnreadable); }
+    /// Its stored settings could not be read: until they are set again it does not run, and its row is not written.
+    void markSettingsUnreadable() { write(m_settingsUnreadable, true); }
 
     std::optional<std::int64_t> lastUpdateDate() const override { return read(m_row.lastUpdateDate); }
     void setLastUpdateDate(std::int64_t date) { write(m_row.lastUpdateDate, date); }
@@ -54,7 +64,9 @@ public:
     /// Some walk has read the feed down to its end or to the from date.
     bool earliestMediaReached() const { return read(m_row.earliestMediaReached); }
     void setEarliestMediaReached(bool value) { write(m_row.earliestMediaReached, value); }
-    /// The last walk of the feed reached its end, and every post that it did not save is among the pending items.
+    /// The last walk of the feed reached its end, and every post that it did not save is among the pending items or
+    /// above the barrier floor.
+    std::optional<bool> fullyDownloaded() const { return read(m_row.fullyDownloaded); }
     void setFullyDownloaded(bool value) { writeAccountMark(m_row.fullyDownloaded, value); }
     /// The same for the liked and the favourite list.
     std::optional<bool> earliestLikedMediaReached() const { return read(m_row.earliestLikedMediaReached); }
@@ -62,10 +74,24 @@ public:
     std::optional<bool> earliestFavoritesMediaReached() const { return read(m_row.earliestFavoritesMediaReached); }
     void setEarliestFavoritesMediaReached(bool value) { write(m_row.earliestFavoritesMediaReached, value); }
 
-    /// The date below which the feed holds nothing that is missing: that of the newest downloaded post or of the
-    /// oldest pending one, whichever is older. Absent unless the feed is fully downloaded, and absent when a pending
-    /// post has no date.
+    /// The date below which the feed holds nothing that is missing. When it is fully downloaded: that of the newest
+    /// downloaded post, of the oldest pending one or the floor, whichever is oldest. When not: the floor or the oldest
+    /// pending post, and absent without a floor. Absent when a pending post has no date. Pending posts that walks have
+    /// missed `missedWalksLimit` times in a row do not count.
     std::optional<std::int64_t> barrierPostingDate() const;
+    /// A date down to which the next walk of the feed reads, whatever else it finds: the barrier that a walk cut short
+    /// was reading to, or the place of posts that failed before they became pending items. Stored in the attributes,
+    /// and written with the next `writeToDb`.
+    std::optional<std::int64_t> barrierFloor() const;
+    void setBarrierFloor(std::optional<std::int64_t> date);
+
+    /// Walks in a row that read past a pending feed post without meeting it, or met it without its media, before it
+    /// stops holding the barrier: the service no longer has that post. It stays pending, and comes if it reappears.
+    static constexpr int missedWalksLimit = 3;
+    /// The pending items of the feed, the avatar left out.
+    std::vector<DownloadableMediaItemPtr> pendingFeedItems() const;
+    /// Counts a walk that missed the item, or, with `met`, starts the count anew. Writes the item if that changes it.
+    static void noteWalkPast(const DownloadableMediaItemPtr& item, bool met);
 
     // The media items.
 
@@ -81,6 +107,10 @@ public:
     DownloadableMediaItemPtr findMediaItem(const std::string& mediaId) const;
     /// Whether some item is known but not complete.
     bool hasPendingMedia() const;
+    /// Notes an item whose stored row could not be read, so that its post is not filed again under another row.
+    void holdUnusableItem(const std::string& mediaId);
+    /// Whether a stored row that could not be read holds that item.
+    bool isHeldByUnusableRow(const std::string& mediaId) const;
 
     /// Files the item as complete or as pending. It is counted once, however often it comes.
     void updateMediaItem(const DownloadableMediaItemPtr& item, bool writeItem);
@@ -108,6 +138,8 @@ private:
     }
 
     void writeAccountMark(std::optional<bool>& mark, std::optional<bool> value);
+    /// Needs `m_mutex` held.
+    void withdrawWalkMarks();
     void requireConsistency() const;
     DatabaseId writeRows(Database& database, const std::optional<DatabaseId>& databaseId) const override;
 
@@ -123,6 +155,9 @@ private:
     ItemsById m_downloadedItems;
     ItemsById m_pendingItems;
     DownloadableMediaItemPtr m_avatar;
+    std::unordered_set<std::string> m_heldItemIds;
+    bool m_settingsUnreadable = false;
+    Database::SettingsRow m_settingsRow = Database::SettingsRow::Write;
     std::int64_t m_feedMediaCount = 0;
     std::int64_t m_likedMediaCount = 0;
     std::int64_t m_favoritesMediaCount = 0;

@@ -8,27 +8,46 @@
 namespace corvane::dravelin {
 
 SubscriptionsManager::SubscriptionsManager(const WeakContext& context, std::vector<DatabaseSubscriptionEntry> entries,
-                                           DownloadSettingsEntries settings, MediaItemEntries mediaItems)
+                                           DownloadSettingsEntries settings, MediaItemEntries mediaItems,
+                                           const UnusableRows& unusable)
 {
     if (context.expired())
         throw std::runtime_error("Cannot create SubscriptionsManager without application context");
 
+    std::multimap<DatabaseId, std::string> heldItems(unusable.mediaItems.begin(), unusable.mediaItems.end());
     for (auto& entry : entries) {
         const DatabaseId id = entry.databaseId.value();
+        const bool hasSettings = settings.contains(id);
         const auto subscription = fromStoredRow("Subscriptions", id, [&] {
             return SubscriptionImpl::fromDatabaseEntry(context, std::move(entry), settings[id]);
         });
         // The items of a subscription that is left out stay with it in the file.
         if (subscription) {
-            for (auto& item : mediaItems[id]) {
-                if (const auto stored = DownloadableMediaItem::fromUsableEntry(context, std::move(item)))
-                    subscription->updateMediaItem(stored, /*writeItem=*/false);
+            if (!hasSettings && unusable.downloadSettings > 0) {
+                coreLogger("SubscriptionsManager")
+                    .warning("SubscriptionsManager: the settings of '%1%' can't be read; it waits until they are set",
+                             subscription->name());
+                subscription->markSettingsUnreadable();
             }
+            for (auto& item : mediaItems[id])
+                addItem(context, *subscription, std::move(item));
+            for (auto [held, end] = heldItems.equal_range(id); held != end; ++held)
+                subscription->holdUnusableItem(held->second);
             m_subscriptions.push_back(subscription);
         }
         // The next subscription's items reuse the memory.
         mediaItems.erase(id);
     }
+}
+
+void SubscriptionsManager::addItem(const WeakContext& context, SubscriptionImpl& subscription,
+                                   DatabaseDownloadableMediaItemEntry entry)
+{
+    const std::string mediaId = entry.id;
+    if (const auto stored = DownloadableMediaItem::fromUsableEntry(context, std::move(entry)))
+        subscription.updateMediaItem(stored, /*writeItem=*/false);
+    else if (!mediaId.empty())
+        subscription.holdUnusableItem(mediaId);
 }
 
 std::vector<SubscriptionPtr> SubscriptionsManager::subscriptions() const
@@ -44,6 +63,12 @@ void SubscriptionsManager::update(const SubscriptionPtr& subscription)
         m_subscriptions.push_back(subscription);
     else
         log("update", *subscription);
+}
+
+void SubscriptionsManager::add(const std::vector<SubscriptionPtr>& made)
+{
+    const std::lock_guard lock(m_mutex);
+    m_subscriptions.insert(m_subscriptions.end(), made.begin(), made.end());
 }
 
 bool SubscriptionsManager::remove(const SubscriptionPtr& subscription)

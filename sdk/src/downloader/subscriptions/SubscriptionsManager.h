@@ -9,23 +9,31 @@
 
 namespace corvane::dravelin {
 
+class SubscriptionImpl;
+
 /// The list of subscriptions, in which two objects may stand for the same source. It writes no rows.
 /// Any thread may call it.
 class SubscriptionsManager
 {
 public:
     /// A row that cannot be used is logged and left out, with its items. A subscription without a settings row
-    /// downloads its feed.
+    /// downloads its feed, as one from a library that had no such rows; but while some settings row cannot be read,
+    /// it may be that one's, and the subscription is marked as having unreadable settings. Items whose rows cannot be
+    /// used are held, so that their posts are not filed again.
     SubscriptionsManager(const WeakContext& context, std::vector<DatabaseSubscriptionEntry> entries,
-                         DownloadSettingsEntries settings, MediaItemEntries mediaItems);
+                         DownloadSettingsEntries settings, MediaItemEntries mediaItems, const UnusableRows& unusable);
 
     std::vector<SubscriptionPtr> subscriptions() const;
     /// Appends the subscription unless it is listed.
     void update(const SubscriptionPtr& subscription);
+    /// Appends subscriptions that have just been made, and so cannot be listed yet, without looking for them.
+    void add(const std::vector<SubscriptionPtr>& made);
     /// False if it was not listed.
     bool remove(const SubscriptionPtr& subscription);
 
 private:
+    static void addItem(const WeakContext& context, SubscriptionImpl& subscription,
+                        DatabaseDownloadableMediaItemEntry entry);
     void log(const char* action, const Subscription& subscription) const;
 
     mutable std::mutex m_mutex;

@@ -4,7 +4,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace corvane::dravelin {
 namespace {
@@ -90,6 +92,94 @@ std::optional<Integer> number(const Json& value)
     return std::nullopt;
 }
 
+/// Walks the text of a document and leaves its place where the reader's checks can find it, so that the line of a
+/// refused value is counted only when there is one.
+class TrackedIterator
+{
+public:
+    using iterator_category = std::forward_iterator_tag;
+    using value_type = char;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const char*;
+    using reference = const char&;
+
+    TrackedIterator(const char* at, const char** place) : m_at(at), m_place(place) {}
+
+    reference operator*() const { return *m_at; }
+    TrackedIterator& operator++()
+    {
+        *m_place = ++m_at;
+        return *this;
+    }
+    TrackedIterator operator++(int)
+    {
+        TrackedIterator before = *this;
+        ++*this;
+        return before;
+    }
+    bool operator==(const TrackedIterator& other) const { return m_at == other.m_at; }
+
+private:
+    const char* m_at;
+    const char** m_place;
+};
+
+/// Thrown from inside the parser, which then stops at once.
+struct Oversized
+{
+    OversizedValue value;
+};
+
+std::size_t characterCount(const std::string& text)
+{
+    // Every byte that does not continue a UTF-8 sequence begins a character.
+    return std::ranges::count_if(text, [](char byte) { return (static_cast<unsigned char>(byte) & 0xC0) != 0x80; });
+}
+
+/// Checks each text of the document as the parser reads it, before the next one is read. A text holds no line break,
+/// so the line where the parser stands is the line of the whole text.
+class ValueLimits
+{
+public:
+    ValueLimits(const char* begin, const char* const& place) : m_begin(begin), m_place(place) {}
+
+    bool operator()(int, Json::parse_event_t event, const Json& parsed)
+    {
+        if (event == Json::parse_event_t::key)
+            m_key = parsed.get<std::string>();
+        else if (event == Json::parse_event_t::value && parsed.is_string())
+            check(parsed.get_ref<const std::string&>());
+        return true;
+    }
+
+private:
+    void check(const std::string& text) const
+    {
+        const bool attributes = m_key == "attributes";
+        if (!attributes && m_key != "name" && m_key != "id")
+            return;
+        const std::size_t length = attributes ? text.size() : characterCount(text);
+        const std::size_t limit = attributes ? maxImportedAttributesBytes : maxImportedTextCharacters;
+        if (length > limit)
+            throw Oversized{{.line = 1 + std::size_t(std::count(m_begin, m_place, '\n')),
+                             .key = m_key,
+                             .length = length,
+                             .limit = limit}};
+    }
+
+    const char* const m_begin;
+    const char* const& m_place;
+    std::string m_key;
+};
+
+Json parseChecked(const std::string& text)
+{
+    const char* place = text.data();
+    ValueLimits limits(text.data(), place);
+    return Json::parse(TrackedIterator(text.data(), &place), TrackedIterator(text.data() + text.size(), &place),
+                       std::ref(limits));
+}
+
 SubscriptionType subscriptionType(const Json& value)
 {
     return static_cast<SubscriptionType>(number<std::int32_t>(value).value_or(flag(value)));
@@ -129,9 +219,11 @@ try {
     return ImportExportResult::SerializingError;
 }
 
-ImportExportResult deserializeSubscriptions(std::istream& input, ImportedSubscriptions& subscriptions)
+ImportExportResult deserializeSubscriptions(std::istream& input, ImportedSubscriptions& subscriptions,
+                                            std::optional<OversizedValue>& oversized)
 try {
-    const Json root = Json::parse(input);
+    const std::string text(std::istreambuf_iterator<char>(input), {});
+    const Json root = parseChecked(text);
     requireObject(root, "ImportedSubscriptions");
 
     ImportedSubscriptions entries;
@@ -139,6 +231,11 @@ try {
         entries.push_back(readEntry(entry));
     subscriptions = std::move(entries);
     return ImportExportResult::Success;
+} catch (const Oversized& refused) {
+    serializerLog().info("deserializeSubscriptions: line %1% holds a '%2%' of %3%, beyond %4%", refused.value.line,
+                         refused.value.key, refused.value.length, refused.value.limit);
+    oversized = refused.value;
+    return ImportExportResult::DeserializingError;
 } catch (...) {
     serializerLog().info("deserializeSubscriptions: error while parsing json; exception = %1%", exceptionText());
     return ImportExportResult::DeserializingError;

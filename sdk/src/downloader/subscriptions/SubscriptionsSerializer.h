@@ -15,8 +15,10 @@ namespace corvane::dravelin {
 /// Writes nothing on failure, and "null" for an empty list.
 ImportExportResult serializeSubscriptions(const std::vector<SubscriptionPtr>& subscriptions, std::ostream& output);
 
-/// A field of the wrong type counts as absent, but one entry of the wrong shape fails the whole document.
+/// A field of the wrong type counts as absent, but one entry of the wrong shape fails the whole document, and so does
+/// a name, an id or attributes beyond the limits of an imported record, which `oversized` then describes.
 /// On failure `subscriptions` stays as it was.
-ImportExportResult deserializeSubscriptions(std::istream& input, ImportedSubscriptions& subscriptions);
+ImportExportResult deserializeSubscriptions(std::istream& input, ImportedSubscriptions& subscriptions,
+                                            std::optional<OversizedValue>& oversized);
 
 } // namespace corvane::dravelin

@@ -115,7 +115,8 @@ ContentReceivingResult combineReceivingResults(const SubscriptionReceivingResult
 
     for (const ContentReceivingResult candidate :
          {Cancelled, InvalidName, InvalidType, DepthLimitReached, DirectoryCreationError, NoAccess, InfoReceivingError,
-          MediaReceivingError, MediaReceivingErrorOnServiceSide, NotEnoughFreeDiskSpace, MediaDownloadingError}) {
+          MediaReceivingError, MediaReceivingErrorOnServiceSide, NotEnoughFreeDiskSpace, NetworkError,
+          MediaDownloadingError}) {
         if (present.contains(candidate))
             return candidate;
     }
@@ -193,6 +194,8 @@ std::string contentReceivingResultText(ContentReceivingResult result)
         return "no access";
     case ContentReceivingResult::UnexpectedError:
         return "unexpected error";
+    case ContentReceivingResult::NetworkError:
+        return "network error";
     }
     return "unsupported error";
 }

@@ -18,6 +18,7 @@ HttpConnectionSettings::HttpConnectionSettings() : m_proxy(std::make_unique<Prox
 HttpConnectionSettings::HttpConnectionSettings(const HttpConnectionSettings& other)
     : startTimeout(other.startTimeout),
       readTimeout(other.readTimeout),
+      answerTimeout(other.answerTimeout),
       limitWait(other.limitWait),
       reserved(other.reserved),
       maxRedirects(other.maxRedirects),

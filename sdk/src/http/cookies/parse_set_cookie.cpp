@@ -1,5 +1,7 @@
 #include <corvane/http/cookies/parse_set_cookie.h>
 
+#include <corvane/http/text/HeaderHelpers.h>
+
 #include <corvane/utils/Ascii.h>
 #include <corvane/utils/Regex.h>
 #include <corvane/utils/Text.h>
@@ -31,24 +33,6 @@ struct Attributes
     bool httpOnly = false;
 };
 
-/// Reads "Wed, 21 Oct 2026 07:28:00 GMT", and the same with "21-Oct-2026", which the web engine writes.
-std::optional<utc_time> parseExpires(std::string_view text)
-{
-    static constexpr std::array<std::string_view, 12> months = {"jan", "feb", "mar", "apr", "may", "jun",
-                                                                "jul", "aug", "sep", "oct", "nov", "dec"};
-    const RegexMatch match =
-        regexSearch(text, R"(^[A-Za-z]+, ?(\d\d?)[ -]([A-Za-z]{3})[ -](\d{4}) (\d\d):(\d\d):(\d\d))");
-    if (!match)
-        return std::nullopt;
-
-    const auto number = [&](std::size_t group) { return ascii::parseInteger<int>(match[group]).value(); };
-    const auto month = static_cast<int>(std::ranges::find(months, ascii::toLower(match[2])) - months.begin()) + 1;
-    const auto date = chrono::year(number(3)) / month / number(1);
-    if (!date.ok())
-        return std::nullopt;
-    return chrono::sys_days(date) + chrono::hours(number(4)) + chrono::minutes(number(5)) + chrono::seconds(number(6));
-}
-
 /// Reads the number of seconds that the text begins with.
 std::optional<utc_time> parseMaxAge(std::string_view text)
 {
@@ -72,7 +56,7 @@ void readValueAttribute(std::string_view name, std::string_view value, Attribute
     } else if (is("path")) {
         attributes.path = value;
     } else if (is("expires")) {
-        if (const auto expiry = parseExpires(trimmed))
+        if (const auto expiry = ParseHttpDate(trimmed))
             attributes.expires = expiry;
     } else if (is("max-age")) {
         if (const auto expiry = parseMaxAge(trimmed))

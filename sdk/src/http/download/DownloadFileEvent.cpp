@@ -21,6 +21,8 @@ std::ostream& operator<<(std::ostream& stream, DownloadFileEvent event)
         return stream << "ErrorNotEnoughSpace";
     case DownloadFileEvent::Cancel:
         return stream << "Cancel";
+    case DownloadFileEvent::ErrorConnection:
+        return stream << "ErrorConnection";
     }
     return stream << "unexpected=" << static_cast<unsigned>(event);
 }

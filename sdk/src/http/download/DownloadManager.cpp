@@ -46,6 +46,8 @@ std::optional<DownloadResult> resultOf(download_state_t state)
         return DownloadResult::Canceled;
     case error_download:
         return DownloadResult::DownloadError;
+    case error_connection:
+        return DownloadResult::NetworkError;
     case error_file:
         return DownloadResult::FileError;
     case error_not_enough_space:
@@ -69,8 +71,8 @@ std::uint64_t DownloadManager::download(DownloadElement element)
     const auto file = std::make_shared<const DownloadElement>(std::move(element));
     auto factory = [context = currentContext(), file](http_downloader::StateSink sink) {
         return create_http_downloader_multi2(*context, file->url, file->cookies, file->headers, file->filePath,
-                                             std::move(sink), file->onProgress, 0,
-                                             http::HttpDownloaderMulti::unbounded);
+                                             std::move(sink), file->onProgress, 0, http::HttpDownloaderMulti::unbounded,
+                                             file->acceptsResponse);
     };
     return m_queue.add(std::move(factory), std::move(onState), [file] { return preCheck(*file); });
 }

@@ -24,6 +24,10 @@ namespace {
 constexpr unsigned partialContent = 206;
 constexpr unsigned rangeNotSatisfiable = 416;
 constexpr int maxFailuresInARow = 3;
+/// A resource that changes more often than this during one download is not going to hold still.
+constexpr int maxNewVersions = 3;
+/// A date is a strong validator only if the resource had stood that long when the answer was made.
+constexpr std::chrono::seconds strongDateAge{1};
 /// A shorter tail of the resource goes with the range before it.
 constexpr std::uint64_t minTailSize = 1024;
 
@@ -62,6 +66,41 @@ bool isLastingFailure(error_code ec)
     return malformed || ec == make_error_code(errc::bad_address) || ec == error::too_many_redirects;
 }
 
+/// No answer came: the host or the network is down, or the server keeps silent.
+bool isUnanswered(error_code ec)
+{
+    namespace asio = boost::asio;
+    for (const error_code code :
+         {make_error_code(asio::error::timed_out), make_error_code(asio::error::connection_refused),
+          make_error_code(asio::error::host_unreachable), make_error_code(asio::error::network_unreachable),
+          make_error_code(asio::error::network_down), make_error_code(asio::error::host_not_found),
+          make_error_code(asio::error::host_not_found_try_again)}) {
+        if (ec == code)
+            return true;
+    }
+    return false;
+}
+
+/// A body whose message says where it ends, rather than one that ends with the connection.
+bool hasFramedBody(const HttpHeaders& headers)
+{
+    return GetContentLength(headers) || IsChunked(headers);
+}
+
+/// The answer's validator that may go into If-Range: a strong ETag, or a Last-Modified date older than the answer's
+/// own Date by a second or more. A weak tag, or a date that the resource may have had twice, can stay the same while
+/// the bytes change.
+std::string strongValidatorOf(const HttpHeaders& headers)
+{
+    const std::string tag = headers.value("ETag");
+    if (!tag.empty() && !tag.starts_with("W/"))
+        return tag;
+    std::string modified = headers.value("Last-Modified");
+    const auto modifiedAt = ParseHttpDate(modified);
+    const auto answeredAt = ParseHttpDate(headers.value("Date"));
+    return modifiedAt && answeredAt && *answeredAt - *modifiedAt >= strongDateAge ? modified : std::string();
+}
+
 std::string totalText(const ContentRange& range)
 {
     return range.total ? std::to_string(*range.total) : "*";
@@ -79,25 +118,29 @@ std::shared_ptr<HttpDownloaderMulti> HttpDownloaderMulti::create(HttpApplication
                   std::move(onEvent), std::move(onProgress), nextDownloaderId(), startPosition, rangeSize);
 }
 
-std::shared_ptr<HttpDownloaderMulti>
-HttpDownloaderMulti::create(HttpApplicationContext context, std::string url, HttpCookies cookies, HttpHeaders headers,
-                            std::shared_ptr<OutputStream> target, EventCallback onEvent, ProgressCallback onProgress,
-                            std::uint64_t id, std::uint64_t startPosition, std::uint64_t rangeSize)
+std::shared_ptr<HttpDownloaderMulti> HttpDownloaderMulti::create(HttpApplicationContext context, std::string url,
+                                                                 HttpCookies cookies, HttpHeaders headers,
+                                                                 std::shared_ptr<OutputStream> target,
+                                                                 EventCallback onEvent, ProgressCallback onProgress,
+                                                                 std::uint64_t id, std::uint64_t startPosition,
+                                                                 std::uint64_t rangeSize, ResponseCheck acceptsResponse)
 {
     std::shared_ptr<HttpDownloaderMulti> downloader = std::make_shared<MakeSharedHelper<HttpDownloaderMulti>>(
         std::move(context), HttpSimpleRequest{std::move(url), std::move(cookies), std::move(headers)},
-        std::move(onEvent), std::move(onProgress), id, startPosition, rangeSize);
+        std::move(onEvent), std::move(onProgress), std::move(acceptsResponse), id, startPosition, rangeSize);
     downloader->start(std::move(target));
     return downloader;
 }
 
 HttpDownloaderMulti::HttpDownloaderMulti(HttpApplicationContext context, HttpSimpleRequest request,
-                                         EventCallback onEvent, ProgressCallback onProgress, std::uint64_t id,
-                                         std::uint64_t startPosition, std::uint64_t rangeSize)
+                                         EventCallback onEvent, ProgressCallback onProgress,
+                                         ResponseCheck acceptsResponse, std::uint64_t id, std::uint64_t startPosition,
+                                         std::uint64_t rangeSize)
     : m_context(std::move(context)),
       m_request(std::move(request)),
       m_onEvent(std::move(onEvent)),
       m_onProgress(std::move(onProgress)),
+      m_acceptsResponse(std::move(acceptsResponse)),
       m_id(id),
       m_startPosition(startPosition),
       m_rangeSize(rangeSize),
@@ -169,8 +212,8 @@ void HttpDownloaderMulti::downloadRange(std::uint64_t first, std::uint64_t last)
     if ((first != 0 || last != unbounded) && !wholeResource) {
         headers.set("Range", makeRangeValue(first, last)).set("Accept-Encoding", "identity");
         // A server whose resource is no longer the version held then answers with all of the new one.
-        if (m_validator)
-            headers.set("If-Range", m_validator->value);
+        if (!m_ifRange.empty())
+            headers.set("If-Range", m_ifRange);
     }
 
     const auto onChildEvent = [weak = weak_from_this()](HttpDownloaderEvent::Event event, error_code ec) {
@@ -252,9 +295,14 @@ bool HttpDownloaderMulti::onOpenEvent(error_code ec)
     m_answer = judgeResponse(ec);
     if (m_answer == Answer::Unusable)
         return false;
+    if (m_acceptsResponse && !m_acceptsResponse(m_responseHeaders)) {
+        m_log.warning("onOpenEvent: the answer was refused (Content-Type: %1%)\t[%2%]",
+                      m_responseHeaders.value("Content-Type"), m_request.url);
+        m_refused = true;
+        m_answer = Answer::Unusable;
+        return false;
+    }
 
-    if (!m_validator)
-        m_validator = validatorOf(m_responseHeaders);
     const std::uint64_t answerStart = m_answer == Answer::Part ? m_lastContentRange->first : 0;
     m_output->skip(position() - answerStart);
     if (!std::exchange(m_announced, true))
@@ -270,48 +318,72 @@ HttpDownloaderMulti::Answer HttpDownloaderMulti::judgeResponse(error_code ec)
                 totalText(logged), range ? "valid" : "not valid", m_contentSize);
     if (range)
         m_lastContentRange = range;
-    if (!isVersionHeld())
-        return Answer::Unusable;
 
     const bool encoded = isEncoded(m_responseHeaders);
-    if (!ec && adoptTotalSize(encoded ? std::nullopt : GetContentLength(m_responseHeaders)))
-        return Answer::WholeResource;
-    if (ec != makeStatusError(partialContent) || !range || encoded)
+    const Answer answer = !ec ? Answer::WholeResource : Answer::Part;
+    if (answer == Answer::Part && (ec != makeStatusError(partialContent) || !range || encoded))
         return Answer::Unusable;
+
+    const Version version{m_responseHeaders.value("ETag"), m_responseHeaders.value("Last-Modified")};
+    const std::optional<std::uint64_t> totalSize = totalSizeOf(ec, encoded);
+    if (!m_version)
+        adoptVersion(version);
+    else if (!isVersionHeld(version, totalSize))
+        return startOver(answer, version, totalSize);
+    if (!m_totalSize)
+        m_totalSize = totalSize;
+
     // What comes before the bytes held is skipped; a gap after them cannot be filled by this answer.
-    if (range->first > position()) {
+    if (answer == Answer::Part && range->first > position()) {
         m_wholeResourceNext = true;
         return Answer::Unusable;
     }
-    return adoptTotalSize(range->total) ? Answer::Part : Answer::Unusable;
+    return answer;
 }
 
-std::optional<HttpDownloaderMulti::Validator> HttpDownloaderMulti::validatorOf(const HttpHeaders& headers)
+/// The size of the whole resource as the answer gives it, if it does.
+std::optional<std::uint64_t> HttpDownloaderMulti::totalSizeOf(error_code ec, bool encoded) const
 {
-    const std::string tag = headers.value("ETag");
-    // A weak tag may stay the same when the bytes change, so it cannot vouch for the bytes held.
-    if (!tag.empty() && !tag.starts_with("W/"))
-        return Validator{"ETag", tag};
-    if (std::string modified = headers.value("Last-Modified"); !modified.empty())
-        return Validator{"Last-Modified", std::move(modified)};
-    return std::nullopt;
+    if (ec)
+        return m_lastContentRange ? m_lastContentRange->total : std::nullopt;
+    return encoded ? std::nullopt : GetContentLength(m_responseHeaders);
 }
 
-/// False for an answer that names another version than the one whose bytes are held: the two cannot be joined.
-bool HttpDownloaderMulti::isVersionHeld() const
+/// False for an answer that names another version than the one whose bytes are held: the two cannot be joined. An
+/// answer without a validator where the first had one may come from anything, and so does one of another size.
+bool HttpDownloaderMulti::isVersionHeld(const Version& version, std::optional<std::uint64_t> totalSize) const
 {
-    if (!m_validator)
-        return true;
-    const std::string value = m_responseHeaders.value(m_validator->field);
-    return value.empty() || value == m_validator->value;
+    const bool sameTag = version.entityTag == m_version->entityTag;
+    const bool sameDate = !version.entityTag.empty() || version.lastModified == m_version->lastModified;
+    const bool sameSize = !totalSize || !m_totalSize || totalSize == m_totalSize;
+    return sameTag && sameDate && sameSize;
 }
 
-/// False for another size than before: the resource has changed, and its new bytes do not fit the ones held.
-bool HttpDownloaderMulti::adoptTotalSize(std::optional<std::uint64_t> size)
+/// Drops the bytes of the old version. A whole answer is the new version's first request; a part of it is not used,
+/// and the whole resource is asked for next.
+HttpDownloaderMulti::Answer HttpDownloaderMulti::startOver(Answer answer, const Version& version,
+                                                           std::optional<std::uint64_t> totalSize)
 {
-    if (!m_totalSize)
-        m_totalSize = size;
-    return !size || size == m_totalSize;
+    if (++m_newVersions > maxNewVersions || !m_output->restart()) {
+        m_log.warning("judgeResponse: another version of the resource, and no way to start over\t[%1%]", m_request.url);
+        m_refused = true;
+        return Answer::Unusable;
+    }
+    m_log.warning("judgeResponse: another version of the resource: starting over\t[%1%]", m_request.url);
+    m_startPosition = 0;
+    m_rangeFirst = 0;
+    m_totalSize = totalSize;
+    adoptVersion(version);
+    if (answer == Answer::WholeResource)
+        return answer;
+    m_wholeResourceNext = true;
+    return Answer::Unusable;
+}
+
+void HttpDownloaderMulti::adoptVersion(const Version& version)
+{
+    m_version = version;
+    m_ifRange = strongValidatorOf(m_responseHeaders);
 }
 
 void HttpDownloaderMulti::onFinishEvent(error_code ec)
@@ -321,7 +393,9 @@ void HttpDownloaderMulti::onFinishEvent(error_code ec)
                 m_output->totalWritten(), m_rangeFirst - m_startPosition, m_failuresInARow,
                 ec == boost::asio::error::eof ? "true" : "false", m_token->canceled ? "true" : "false", ec,
                 ec.message());
-    m_failuresInARow = position() > m_rangeFirst ? 0 : m_failuresInARow + 1;
+    const bool progress = position() > m_rangeFirst;
+    m_failuresInARow = progress ? 0 : m_failuresInARow + 1;
+    m_unansweredInARow = !progress && isUnanswered(ec) ? m_unansweredInARow + 1 : 0;
 
     if (const auto event = outcome(ec))
         notify(*event);
@@ -340,10 +414,12 @@ std::optional<DownloadFileEvent> HttpDownloaderMulti::outcome(error_code ec) con
         return DownloadFileEvent::ErrorNotEnoughSpace;
     if (ec == makeStatusError(rangeNotSatisfiable))
         return holdsWholeResource() ? DownloadFileEvent::Finish : DownloadFileEvent::ErrorDownload;
-    if (isLastingFailure(ec))
+    if (m_refused || isLastingFailure(ec))
         return DownloadFileEvent::ErrorDownload;
     if (isComplete(ec))
         return DownloadFileEvent::Finish;
+    if (m_failuresInARow >= maxFailuresInARow && m_unansweredInARow == m_failuresInARow)
+        return DownloadFileEvent::ErrorConnection;
     if (m_failuresInARow >= maxFailuresInARow || (m_totalSize && position() > *m_totalSize))
         return DownloadFileEvent::ErrorDownload;
     return std::nullopt;
@@ -355,9 +431,18 @@ bool HttpDownloaderMulti::isComplete(error_code ec) const
         return false;
     if (m_totalSize)
         return position() == *m_totalSize;
-    // Without a size, only the end of an answer that runs to the end of the resource is the end.
-    const bool toTheEnd = m_answer == Answer::WholeResource || m_rangeLast == unbounded;
-    return ec == boost::asio::error::eof && !m_output->isSkipping() && toTheEnd;
+    return endsTheResource(ec);
+}
+
+/// Without a size, a part or a body that ended with the connection may stop anywhere: the next request, for the byte
+/// after it, tells. Only a whole answer whose message marks its own end, or one that ran exactly to the bytes held
+/// without adding any, shows where the resource ends.
+bool HttpDownloaderMulti::endsTheResource(error_code ec) const
+{
+    if (m_answer != Answer::WholeResource || ec != boost::asio::error::eof || m_output->isSkipping())
+        return false;
+    const bool repeated = m_rangeFirst != 0 && position() == m_rangeFirst;
+    return hasFramedBody(m_responseHeaders) || repeated;
 }
 
 /// For a server that says there is nothing at the position asked for.

@@ -39,4 +39,14 @@ boost::system::error_code OutputStreamNotifier::flush()
     return passesOn() ? m_target->flush() : boost::system::error_code();
 }
 
+bool OutputStreamNotifier::restart()
+{
+    const std::lock_guard lock(m_token->mutex);
+    if (!passesOn() || !m_target->restart())
+        return false;
+    m_totalWritten = 0;
+    m_toSkip = 0;
+    return true;
+}
+
 } // namespace corvane

@@ -41,6 +41,8 @@ download_state_t StateReporter::stateAfter(DownloadFileEvent event)
         return closeWith(finished);
     case DownloadFileEvent::ErrorDownload:
         return closeWith(error_download);
+    case DownloadFileEvent::ErrorConnection:
+        return closeWith(error_connection);
     case DownloadFileEvent::ErrorFile:
         return closeWith(error_file);
     case DownloadFileEvent::ErrorNotEnoughSpace:

@@ -48,10 +48,12 @@ private:
 
 } // namespace
 
-std::unique_ptr<http_downloader_instance> create_http_downloader_multi2(
-    http::HttpApplicationContext context, const std::string& url, const http::HttpCookies& cookies,
-    const http::HttpHeaders& headers, const std::string& filePath, http_downloader::StateSink sink,
-    http_downloader::ProgressSink progress, std::uint64_t startPosition, std::uint64_t rangeSize)
+std::unique_ptr<http_downloader_instance>
+create_http_downloader_multi2(http::HttpApplicationContext context, const std::string& url,
+                              const http::HttpCookies& cookies, const http::HttpHeaders& headers,
+                              const std::string& filePath, http_downloader::StateSink sink,
+                              http_downloader::ProgressSink progress, std::uint64_t startPosition,
+                              std::uint64_t rangeSize, http::HttpDownloaderMulti::ResponseCheck acceptsResponse)
 {
     const auto stream = createFileStreamLazy(filePath, startPosition);
     const auto reporter = std::make_shared<StateReporter>(stream, std::move(sink));
@@ -65,7 +67,8 @@ std::unique_ptr<http_downloader_instance> create_http_downloader_multi2(
             progress(position);
     };
     auto downloader = http::HttpDownloaderMulti::create(std::move(context), url, cookies, headers, stream, onEvent,
-                                                        onProgress, startPosition, rangeSize);
+                                                        onProgress, http::nextDownloaderId(), startPosition, rangeSize,
+                                                        std::move(acceptsResponse));
     return std::make_unique<http_downloader_multi2>(std::move(downloader), reporter);
 }
 

@@ -23,6 +23,7 @@ ExecutionState executionStateOf(download_state_t state)
     case finished:
         return ExecutionState::Finished;
     case error_download:
+    case error_connection:
     case error_file:
     case error_not_enough_space:
         return ExecutionState::Error;

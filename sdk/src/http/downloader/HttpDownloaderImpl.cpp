@@ -6,6 +6,7 @@
 
 #include <corvane/http/context/HttpBandwidth.h>
 #include <corvane/http/context/HttpConnectionSettings.h>
+#include <corvane/http/text/HttpError.h>
 #include <corvane/http/url/Url.h>
 #include <corvane/utils/Ascii.h>
 #include <corvane/utils/Errors.h>
@@ -95,6 +96,16 @@ void HttpDownloaderImpl::setBandwidth(std::shared_ptr<HttpBandwidth> bandwidth)
     m_bandwidth = std::move(bandwidth);
 }
 
+void HttpDownloaderImpl::setBodyLimit(std::uint64_t bytes)
+{
+    m_bodyLimit = bytes;
+}
+
+void HttpDownloaderImpl::setAttemptTimeout(std::chrono::milliseconds timeout)
+{
+    m_attemptTimeout = timeout;
+}
+
 void HttpDownloaderImpl::start()
 {
     const auto self = shared_from_this();
@@ -144,6 +155,8 @@ void HttpDownloaderImpl::open()
     m_stream = std::make_shared<DownloadStream>(m_executor, m_request->options(), m_logTag);
     // The stream calls this only while it opens, and the open's completion holds the downloader.
     m_stream->setRedirectHandler(std::bind_front(&HttpDownloaderImpl::handleRedirect, this));
+    if (m_attemptTimeout)
+        m_attemptDeadline = Clock::now() + *m_attemptTimeout;
     setDeadline(Clock::now() + m_settings->startTimeout);
     m_stream->asyncOpen(m_url, std::bind_front(&HttpDownloaderImpl::handleOpen, shared_from_this()));
 }
@@ -213,10 +226,13 @@ void HttpDownloaderImpl::handleRead(Piece piece)
 {
     if (m_log.isEnabled(Severity::Trace))
         m_log.trace("handleRead length=%1%, %2%:%3%", piece.length, piece.ec, piece.ec.message());
+    m_reading = false;
     if (finishIfCanceled())
         return;
     setDeadline(never);
-    if (m_paused)
+    if (std::exchange(m_timedOut, false))
+        piece.ec = asio::error::timed_out;
+    if (m_paused && piece.ec != asio::error::timed_out)
         return hold(piece);
     if (!m_expectsBody)
         return notifyFinish({});
@@ -252,41 +268,47 @@ void HttpDownloaderImpl::handleResume()
         notifyFinish({});
 }
 
-// The code with which the piece finishes the download, or success if more is to come.
+// The code with which the piece finishes the download, or success if more is to come. The bytes that came with a
+// failure are written first: a cut or a time-out ends them, but they are sound as far as they go.
 boost::system::error_code HttpDownloaderImpl::consume(Piece piece)
-{
-    if (!piece.ec)
-        return {};
-    if (piece.ec != asio::error::eof && piece.ec != boost::beast::http::error::need_buffer) {
-        m_log.warning("handleRead: %1%:%2%", piece.ec, piece.ec.message());
+try {
+    if (const error_code failure = store(piece))
+        return failure;
+    if (piece.ec == asio::error::eof) {
+        const error_code failure = m_output->close();
+        return failure ? failure : piece.ec;
+    }
+    if (piece.ec && piece.ec != boost::beast::http::error::need_buffer) {
+        m_log.warning("handleRead: %1%:%2% after %3% bytes", piece.ec, piece.ec.message(), piece.length);
         return piece.ec;
     }
-
-    try {
-        return store(piece);
-    } catch (const errors::invalid_operation&) {
-        m_log.warning("handleRead: %1%", boost::current_exception_diagnostic_information());
-        return errors::kv_errc::file_write_failed;
-    } catch (...) {
-        m_log.warning("handleRead: %1%", boost::current_exception_diagnostic_information());
-        return make_error_code(errc::bad_address);
-    }
+    return {};
+} catch (const errors::invalid_operation&) {
+    m_log.warning("handleRead: %1%", boost::current_exception_diagnostic_information());
+    return errors::kv_errc::file_write_failed;
+} catch (...) {
+    m_log.warning("handleRead: %1%", boost::current_exception_diagnostic_information());
+    return make_error_code(errc::bad_address);
 }
 
 boost::system::error_code HttpDownloaderImpl::store(Piece piece)
 {
+    // The end of an empty body is written too: it makes the owner's file.
+    if (piece.length == 0 && piece.ec != asio::error::eof)
+        return {};
+    if (piece.length > m_bodyLimit - static_cast<std::uint64_t>(m_bytesWritten)) {
+        m_log.warning("handleRead: the body passes the limit of %1% bytes", m_bodyLimit);
+        return error::body_too_large;
+    }
     if (m_output->write(piece.length, m_buffer.data()) != piece.length)
         return errors::kv_errc::not_enough_space;
     m_bytesWritten += static_cast<std::int64_t>(piece.length);
-    if (piece.ec != asio::error::eof)
-        return {};
-
-    const error_code failure = m_output->close();
-    return failure ? failure : piece.ec;
+    return {};
 }
 
 void HttpDownloaderImpl::readNext()
 {
+    m_reading = true;
     setDeadline(Clock::now() + m_settings->readTimeout);
     m_stream->asyncReadSome(asio::buffer(m_buffer, readChunkSize()),
                             [self = shared_from_this()](error_code ec, std::size_t length) {
@@ -307,7 +329,8 @@ std::size_t HttpDownloaderImpl::readChunkSize() const
 // handleTimeout() then waits for the rest.
 void HttpDownloaderImpl::setDeadline(Clock::time_point deadline)
 {
-    m_deadline = deadline;
+    // Nothing runs out while nothing is awaited, as in a pause; the attempt's deadline comes back with the next wait.
+    m_deadline = deadline == never ? never : std::min(deadline, m_attemptDeadline);
     if (deadline < m_timeoutTimer.expiry())
         waitForDeadline();
 }
@@ -328,6 +351,12 @@ void HttpDownloaderImpl::handleTimeout()
     if (Clock::now() < m_deadline)
         return waitForDeadline();
     m_log.trace("handleTimeout");
+    // A read fills the buffer until it is full, so the one under way may hold bytes already. Closing the stream ends
+    // it, and its completion writes them.
+    if (m_reading) {
+        m_timedOut = true;
+        return m_stream->close();
+    }
     notifyFinish(asio::error::timed_out);
 }
 

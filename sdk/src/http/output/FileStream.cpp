@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <unistd.h>
 
 namespace corvane {
 
@@ -70,6 +71,18 @@ boost::system::error_code FileStream::flush()
     if (m_file && std::fflush(m_file.get()) != 0)
         recordFailure();
     return m_failure;
+}
+
+bool FileStream::restart()
+{
+    if (!m_file || m_failure)
+        return false;
+    std::FILE* file = m_file.get();
+    if (std::fflush(file) != 0 || ::ftruncate(::fileno(file), 0) != 0 || std::fseek(file, 0, SEEK_SET) != 0) {
+        recordFailure();
+        return false;
+    }
+    return true;
 }
 
 void FileStream::recordFailure()

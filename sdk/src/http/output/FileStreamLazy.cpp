@@ -21,6 +21,15 @@ boost::system::error_code FileStreamLazy::flush()
     return m_stream ? m_stream->flush() : boost::system::error_code();
 }
 
+bool FileStreamLazy::restart()
+{
+    if (m_stream)
+        return m_stream->restart();
+    // The file is started afresh when it is opened.
+    m_size = 0;
+    return true;
+}
+
 std::shared_ptr<OutputStream> createFileStreamLazy(std::string path, std::uint64_t size)
 {
     return std::make_shared<FileStreamLazy>(std::move(path), size);

@@ -10,6 +10,12 @@ std::uint64_t StringOutputStream::write(std::uint64_t size, const char* data)
     return size;
 }
 
+bool StringOutputStream::restart()
+{
+    m_text.clear();
+    return true;
+}
+
 std::string StringOutputStream::take()
 {
     return std::exchange(m_text, {});

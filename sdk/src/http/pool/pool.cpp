@@ -13,7 +13,7 @@
 #include <corvane/tcp/ssl.h>
 #include <corvane/utils/Ascii.h>
 
-#include "resolve/HostResolver.h"
+#include <corvane/http/resolve/HostResolver.h>
 
 #include <boost/asio/coroutine.hpp>
 #include <boost/asio/error.hpp>

@@ -1,5 +1,6 @@
 #include "requests/BufferedTransfer.h"
 
+#include <corvane/http/context/HttpConnectionSettings.h>
 #include <corvane/http/text/HeaderHelpers.h>
 
 #include <boost/asio/error.hpp>
@@ -21,6 +22,8 @@ std::shared_ptr<HttpDownloader> BufferedTransfer::start(const HttpSimpleRequest&
         options.executor, options.settings, request.url, transfer->m_body, std::move(callback), options.emulator);
     transfer->m_downloader = downloader;
 
+    downloader->setBodyLimit(maxBodySize);
+    downloader->setAttemptTimeout(options.settings->answerTimeout);
     downloader->setHttpVersion(static_cast<int>(request.version));
     downloader->setMethod(request.method);
     downloader->addHeaders(options.headers);

@@ -8,13 +8,18 @@
 namespace corvane::http {
 
 /// One request on the HTTP downloader, with its body collected in memory: what all performers have in common.
-/// The downloader owns it, and it is seen only from inside a listener, on the executor.
+/// The downloader owns it, and it is seen only from inside a listener, on the executor. Each attempt ends after the
+/// settings' `answerTimeout`, and the body may have `maxBodySize` bytes.
 class BufferedTransfer
 {
 public:
     using Event = HttpDownloaderEvent::Event;
     /// Hears the downloader's events and answers them. The code of a successful Finish is success, not `eof`.
     using Listener = std::function<bool(BufferedTransfer&, Event, boost::system::error_code)>;
+
+    /// Above the largest page, list or feed that the program reads, a few megabytes, and far below what an answer
+    /// without end could take from the memory. A larger body ends the request with `error::body_too_large`.
+    static constexpr std::uint64_t maxBodySize = 64 * 1024 * 1024;
 
     struct Options
     {

@@ -1,4 +1,4 @@
-#include "HostResolver.h"
+#include <corvane/http/resolve/HostResolver.h>
 
 #include <boost/asio/error.hpp>
 #include <boost/asio/execution/context.hpp>

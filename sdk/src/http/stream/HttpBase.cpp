@@ -8,6 +8,8 @@
 #include "stream/exchange/OpenCoro.h"
 #include "stream/exchange/ReadCoro.h"
 
+#include <corvane/http/text/HttpError.h>
+
 #include <boost/asio/post.hpp>
 
 namespace corvane::http::detail {
@@ -70,6 +72,9 @@ void HttpBase::asyncConnect(Completion completion)
 
     if (!m_proxy)
         return spawn<DirectConnectCoro>(*this, std::move(completion), m_host, m_service);
+    if (!isUsablePort(m_proxy->port))
+        return asio::post(m_socket.get_executor(),
+                          std::bind_front(std::move(completion), make_error_code(http::error::unusable_proxy)));
     if (!isTransparent())
         return spawn<DirectConnectCoro>(*this, std::move(completion), m_proxy->address, m_proxy->port);
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "resolve/HostResolver.h"
 #include "stream/ResponseReader.h"
 #include "stream/SourceStream.h"
 #include "stream/StreamCoro.h"
 #include "stream/StreamOptions.h"
+#include <corvane/http/resolve/HostResolver.h>
 
 #include <boost/asio/ip/tcp.hpp>
 

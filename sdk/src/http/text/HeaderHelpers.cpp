@@ -5,6 +5,7 @@
 #include <corvane/utils/Text.h>
 
 #include <algorithm>
+#include <array>
 
 namespace corvane::http {
 
@@ -123,6 +124,24 @@ std::string BuildCookieHeader(const CookieMap& cookies)
     for (const auto& [name, value] : cookies)
         text += (text.empty() ? "" : "; ") + name + '=' + value;
     return text;
+}
+
+std::optional<std::chrono::sys_seconds> ParseHttpDate(std::string_view text)
+{
+    static constexpr std::array<std::string_view, 12> months = {"jan", "feb", "mar", "apr", "may", "jun",
+                                                                "jul", "aug", "sep", "oct", "nov", "dec"};
+    const RegexMatch match =
+        regexSearch(text, R"(^[A-Za-z]+, ?(\d\d?)[ -]([A-Za-z]{3})[ -](\d{4}) (\d\d):(\d\d):(\d\d))");
+    if (!match)
+        return std::nullopt;
+
+    const auto number = [&](std::size_t group) { return ascii::parseInteger<int>(match[group]).value(); };
+    const auto month = static_cast<int>(std::ranges::find(months, ascii::toLower(match[2])) - months.begin()) + 1;
+    const auto date = std::chrono::year(number(3)) / month / number(1);
+    if (!date.ok())
+        return std::nullopt;
+    return std::chrono::sys_days(date) + std::chrono::hours(number(4)) + std::chrono::minutes(number(5)) +
+           std::chrono::seconds(number(6));
 }
 
 } // namespace corvane::http

@@ -30,6 +30,10 @@ public:
             return "pool disposed";
         case too_many_redirects:
             return "too many redirects";
+        case body_too_large:
+            return "body too large";
+        case unusable_proxy:
+            return "the proxy cannot be used";
         }
         return "unknown http error";
     }

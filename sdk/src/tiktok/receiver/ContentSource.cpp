@@ -1,5 +1,6 @@
 #include <corvane/tiktok/receiver/ContentSource.h>
 
+#include "receiver/ListLoopGuard.h"
 #include "records/LogExcerpt.h"
 #include "records/RecordParsers.h"
 
@@ -79,8 +80,7 @@ struct ContentSource::PackCoro : boost::asio::coroutine
 /// What the captured answers of one collection hold.
 struct ContentSource::ParsedJsons
 {
-    tiktokutils::PublicationDescriptions records;
-    std::vector<tiktokutils::UnreadablePublication> unreadable;
+    tiktokutils::PublicationList list;
     tiktokutils::PublicationsReceivingStatusDescription status;
     std::uint64_t withPublications = 0;
     bool publicationsFailed = false;
@@ -89,7 +89,10 @@ struct ContentSource::ParsedJsons
 
 ContentSource::ContentSource(const std::weak_ptr<Core>& core, ContentSourceDescription description,
                              WorkingSessionId session)
-    : m_core(core), m_description(std::move(description)), m_session(session)
+    : m_core(core),
+      m_description(std::move(description)),
+      m_session(session),
+      m_loopGuard(std::make_unique<ListLoopGuard>())
 {
     const auto owner = m_core.lock();
     if (!owner)
@@ -167,8 +170,23 @@ bool ContentSource::hasOwnAvatar() const
     return sourceType() == ContentSourceType::User && !url.empty() && url.find(defaultAvatarPath) == std::string::npos;
 }
 
-void ContentSource::setHasMore(bool hasMore)
+void ContentSource::acceptPaging(bool hasMore, const std::string& cursor, const tiktokutils::PublicationList& list)
 {
+    std::vector<std::string> ids;
+    for (const auto& record : list.publications)
+        ids.push_back(record.id);
+    for (const auto& record : list.unreadable) {
+        if (!record.id.empty())
+            ids.push_back(record.id);
+    }
+
+    const ListLoopGuard::Verdict verdict = m_loopGuard->take(cursor, ids);
+    if (hasMore && verdict != ListLoopGuard::Verdict::GoesOn) {
+        m_log.warning("acceptPaging: %1% '%2%' is taken as ended, though the service says that more follow: %3%",
+                      typeName(), sourceTitle(), verdictText(verdict));
+        hasMore = false;
+    }
+
     const std::lock_guard lock(m_mutex);
     m_hasMore = hasMore;
 }
@@ -302,13 +320,14 @@ ContentSource::Pack ContentSource::getPublicationsPackImpl(const std::optional<s
     if (const std::error_code error = judge(parsed)) {
         m_log.error("getPublicationsPackImpl: %1% '%2%' next publications pack receiving error - %3%", typeName(),
                     sourceTitle(), error.message());
-        setHasMore(false);
+        const std::lock_guard lock(m_mutex);
+        m_hasMore = false;
         return {error};
     }
 
     acceptStatus(parsed);
-    leaveOut(parsed.unreadable);
-    return {.publications = createPublications(std::move(parsed.records))};
+    leaveOut(parsed.list.unreadable);
+    return {.publications = createPublications(std::move(parsed.list.publications))};
 }
 
 ContentSource::ParsedJsons ContentSource::parsePublicationsJsons(const std::vector<std::string>& texts)
@@ -326,8 +345,8 @@ ContentSource::ParsedJsons ContentSource::parsePublicationsJsons(const std::vect
             ++parsed.withPublications;
             try {
                 auto list = document.read<tiktokutils::PublicationList>();
-                std::ranges::move(list.publications, std::back_inserter(parsed.records));
-                std::ranges::move(list.unreadable, std::back_inserter(parsed.unreadable));
+                std::ranges::move(list.publications, std::back_inserter(parsed.list.publications));
+                std::ranges::move(list.unreadable, std::back_inserter(parsed.list.unreadable));
                 countJsonWithPublications(true);
             } catch (...) {
                 logFailure("publications", text);
@@ -361,13 +380,14 @@ std::error_code ContentSource::judge(const ParsedJsons& parsed) const
 void ContentSource::acceptStatus(const ParsedJsons& parsed)
 {
     // A list may open with an answer that has no posts yet, and bring them under the same cursor.
-    if (parsed.withPublications > 0 || !m_maxCursor.empty())
+    const bool cursorCounts = parsed.withPublications > 0 || !m_maxCursor.empty();
+    if (cursorCounts)
         m_maxCursor = parsed.status.cursor;
     else
         m_log.info("getPublicationsPackImpl: no need to update maxCursor_ to avoid unnecessary CursorWasNotChanged "
                    "moderation");
 
-    setHasMore(*parsed.status.hasMore);
+    acceptPaging(*parsed.status.hasMore, cursorCounts ? parsed.status.cursor : std::string(), parsed.list);
     if (!hasMorePublications())
         m_log.info("getPublicationsPackImpl: %1% '%2%' publications is fully received", typeName(), sourceTitle());
 }

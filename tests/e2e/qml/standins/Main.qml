@@ -6,6 +6,9 @@ QtObject {
     property int state: 2
     readonly property bool loading: state === 0 || state === 1 || state === 3 || state === 6 || state === 8
     property bool showOnboarding: false
+    property bool helpCenterAvailable: true
+    property bool twitterAvailable: true
+    property bool redditAvailable: true
     property string searchQuery
     readonly property bool downloadAvailable: searchQuery !== "" && !suggestionsViewModel.searching
     readonly property bool advancedSettingsAvailable: downloadAvailable && !searchQuery.startsWith("#")
@@ -31,12 +34,27 @@ QtObject {
     function addMyLiked(source) { record("myLiked " + source) }
     function addMyFavorites(source) { record("myFavorites " + source) }
     function backupAndReset() { record("backupAndReset") }
+    function retryLoading() { record("retryLoading") }
+    function makeOutputFolder() { record("makeOutputFolder") }
+    function forgetBackupFolder() { backupFolder = "" }
+    property string outputFolder: "/home/user/Videos/Pelmora"
+    property string backupFolder: ""
+    property int maxOutputFolderLength: 492
     function importStacks(path) { record("import " + path); return importResult }
     function exportStacks(path) { record("export " + path); return 0 }
     function showHelpCenter() {}
     function showTwitter() {}
     function showReddit() {}
     signal appDbLoadingFailed()
+    property QtObject stacksImport: QtObject {
+        property bool running: false
+        property int stage: 0
+        property int done: 0
+        property int total: 0
+        property bool cancellable: false
+        signal finished(int result, int added, string problem)
+        function cancel() {}
+    }
     function appDatabaseFailed() { return false }
 
     property QtObject suggestionsViewModel: QtObject {
@@ -79,6 +97,8 @@ QtObject {
         property string username
         property string avatarUrl
         property int state: 1
+        property bool sessionOutOfReach: false
+        function retryRestore() {}
         function toggleLogin() { state = state === 1 ? 0 : 1; username = state === 0 ? "pelmora.user" : "" }
     }
 
@@ -98,6 +118,7 @@ QtObject {
                 property bool proxyDefined: false
                 property bool enabled: false
                 property string host
+                property int issue: 0
                 property QtObject setupProxyViewModel: QtObject {
                     property QtObject proxyTypeList: QtObject { property int index: 0; property var list: ["https"]; property var variantList: [] }
                     property string host

@@ -102,6 +102,27 @@ TEST_F(DownloadQueueTest, EachFileGetsOneResultInTurnWhateverGoesWrong)
     EXPECT_TRUE(support::readFile(folder / "last") == video);
 }
 
+TEST_F(DownloadQueueTest, AFileWhoseResourceChangesMidwayIsWrittenAgainFromItsStart)
+{
+    // The first version is cut after a third; the second is a 200 with other bytes and no validator.
+    const std::string changed = support::randomBytes(video.size() - 1'000, 7);
+    const support::ScriptedPeer changing([&](support::PeerConnection& connection) {
+        connection.readRequest();
+        if (connection.number() == 0) {
+            connection.write(format("HTTP/1.1 200 OK\r\nETag: \"1\"\r\nContent-Length: %1%\r\n\r\n", video.size()) +
+                             video.substr(0, video.size() / 3));
+        } else {
+            connection.write(format("HTTP/1.1 200 OK\r\nContent-Length: %1%\r\n\r\n", changed.size()) + changed);
+        }
+    });
+    DownloadManager manager(context);
+    manager.download({urlOf(changing), folder / "changed", results});
+
+    EXPECT_EQ(results.next(), Success);
+    EXPECT_EQ(changing.connectionCount(), 2);
+    EXPECT_TRUE(support::readFile(folder / "changed") == changed);
+}
+
 TEST_F(DownloadQueueTest, TheElementsCookiesOutliveARedirectWithinTheHost)
 {
     context.setSessionEmulator(http::HttpSessionEmulatorCookiesExt::create(http::cookie_store()));

@@ -28,6 +28,8 @@ enum class Ending
     TlsDrop,
     TlsGoodbye,
     PlainClose,
+    /// Says nothing more until the client gives up.
+    Stall,
 };
 
 std::string response(const std::string& statusAndFields, const std::string& body, std::size_t sent = std::string::npos)
@@ -95,9 +97,12 @@ protected:
                               .ranged = !range.empty(),
                               .ifRange = request.header("if-range")};
             ifRanges(asked.ifRange);
+            offsets(asked.offset);
             connection.write(answers[std::min<std::size_t>(connection.number(), answers.size() - 1)](asked));
             if (ending == Ending::TlsGoodbye)
                 connection.finishTls();
+            if (ending == Ending::Stall)
+                connection.stall();
         });
     }
 
@@ -113,6 +118,7 @@ protected:
     const support::Inbox<DownloadFileEvent> events;
     const support::Inbox<std::uint64_t> positions;
     const support::Inbox<std::string> ifRanges;
+    const support::Inbox<std::size_t> offsets;
     std::shared_ptr<StringOutputStream> output;
 };
 
@@ -168,6 +174,18 @@ TEST_F(RangedDownloadTest, FinishesOnlyWithTheRightBytes)
     const Answer laterPart = [&](const Asked& asked) {
         return asked.ranged ? partial(video, asked.offset + 1'000) : response("200 OK", video);
     };
+    // Pieces of 50,000 bytes whose total the server does not tell, and a 416 after the last.
+    const Answer piecesOfUnknownSize = [&](const Asked& asked) {
+        if (asked.offset >= video.size())
+            return response("416 Range Not Satisfiable", "");
+        const std::size_t last = std::min(asked.offset + 50'000, video.size()) - 1;
+        return response(format("206 Partial\r\nContent-Range: bytes %1%-%2%/*", asked.offset, last),
+                        video.substr(asked.offset, last + 1 - asked.offset));
+    };
+    constexpr std::size_t firstPiece = 0x18000;
+    const Answer chunkedThenCut =
+        always("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n18000\r\n" + video.substr(0, firstPiece) + "\r\n");
+    const Answer endsWithTheConnection = always("HTTP/1.1 200 OK\r\n\r\n" + video.substr(0, firstPiece));
     const Answer silence = always("");
     const Answer unavailable = always(response("503 Busy", "error page"));
 
@@ -179,6 +197,8 @@ TEST_F(RangedDownloadTest, FinishesOnlyWithTheRightBytes)
         int requests;
         std::uint64_t range = unbounded;
         Ending ending = Ending::TlsDrop;
+        /// What a finished download holds: another version, or else `video`.
+        const std::string* saved = nullptr;
     };
     const Case cases[] = {
         {"three breaks", {broken, brokenRest, brokenRest, rest}, Finish, 4},
@@ -196,19 +216,58 @@ TEST_F(RangedDownloadTest, FinishesOnlyWithTheRightBytes)
         {"part from an earlier offset", {broken, always(partial(video, 1))}, Finish, 2},
         {"part from a later offset", {broken, laterPart}, Finish, 3},
         {"part of unknown size", {broken, restOfUnknownSize}, Finish, 2},
+        {"parts of unknown size", {chunkedThenCut, piecesOfUnknownSize}, Finish, 7},
+        {"body ended by the connection",
+         {endsWithTheConnection, piecesOfUnknownSize},
+         Finish,
+         7,
+         unbounded,
+         Ending::PlainClose},
         {"no Content-Range", {broken, always(response("206 Partial", video))}, ErrorDownload, 4},
         {"changed part",
          {broken, [&](const Asked& asked) { return partial(another, asked.offset); }},
-         ErrorDownload,
-         4},
-        {"changed whole", {broken, always(response("200 OK", another))}, ErrorDownload, 4},
+         Finish,
+         3,
+         unbounded,
+         Ending::TlsDrop,
+         &another},
+        {"changed whole",
+         {broken, always(response("200 OK", another))},
+         Finish,
+         2,
+         unbounded,
+         Ending::TlsDrop,
+         &another},
         {"same tag", {servedAs(video, tagged, cut), servedAs(video, tagged)}, Finish, 2},
-        {"changed tag", {servedAs(video, tagged, cut), servedAs(changed, "ETag: \"2\"")}, ErrorDownload, 4},
+        {"changed tag",
+         {servedAs(video, tagged, cut), servedAs(changed, "ETag: \"2\"")},
+         Finish,
+         2,
+         unbounded,
+         Ending::TlsDrop,
+         &changed},
+        {"tag dropped",
+         {servedAs(video, tagged, cut), always(response("200 OK", changed))},
+         Finish,
+         2,
+         unbounded,
+         Ending::TlsDrop,
+         &changed},
+        {"changed weak tag",
+         {servedAs(video, "ETag: W/\"1\"", cut), servedAs(changed, "ETag: W/\"2\"")},
+         Finish,
+         3,
+         unbounded,
+         Ending::TlsDrop,
+         &changed},
         {"same date", {servedAs(video, dated, cut), servedAs(video, dated)}, Finish, 2},
         {"changed date",
          {servedAs(video, dated, cut), servedAs(changed, "Last-Modified: Tue, 02 Jan 2024 00:00:00 GMT")},
-         ErrorDownload,
-         4},
+         Finish,
+         3,
+         unbounded,
+         Ending::TlsDrop,
+         &changed},
         {"shorter whole", {brokenOfUnknownSize, always("HTTP/1.1 200 OK\r\n\r\nshort")}, ErrorDownload, 4},
         {"416 at once", {always(response("416 No", ""))}, ErrorDownload, 1},
         {"early 416", {broken, always(response("416 No", ""))}, ErrorDownload, 2},
@@ -226,18 +285,86 @@ TEST_F(RangedDownloadTest, FinishesOnlyWithTheRightBytes)
 
         EXPECT_EQ(lastEvent(), expected.outcome);
         EXPECT_EQ(peer.connectionCount(), expected.requests);
-        EXPECT_TRUE(expected.outcome == Finish ? output->text() == video : video.starts_with(output->text()));
+        const std::string& saved = expected.saved ? *expected.saved : video;
+        EXPECT_TRUE(expected.outcome == Finish ? output->text() == saved : saved.starts_with(output->text()));
     }
+}
+
+TEST_F(RangedDownloadTest, KeepsTheBytesThatCameBeforeACutOrATimeOut)
+{
+    constexpr std::size_t perConnection = 20'000;
+    context.settings()->readTimeout = std::chrono::milliseconds(300);
+    for (const Ending ending : {Ending::TlsDrop, Ending::PlainClose, Ending::Stall}) {
+        SCOPED_TRACE(static_cast<int>(ending));
+        const support::ScriptedPeer peer = serve({servedAs(video, "ETag: \"1\"", perConnection)}, ending);
+        const auto download = start(urlOf(peer, schemeOf(ending)));
+
+        EXPECT_EQ(lastEvent(), Finish);
+        EXPECT_TRUE(output->text() == video);
+        std::vector<std::size_t> expected;
+        for (std::size_t offset = 0; offset < video.size(); offset += perConnection)
+            expected.push_back(offset);
+        EXPECT_THAT(offsets.takeAll(), testing::ElementsAreArray(expected));
+        ifRanges.takeAll();
+    }
+}
+
+TEST_F(RangedDownloadTest, AnOutputThatCannotStartOverFailsRatherThanJoinTwoVersions)
+{
+    /// Passes the bytes on and cannot take them back, as a stream that hashes or sends them elsewhere.
+    struct OneWay : OutputStream
+    {
+        std::uint64_t write(std::uint64_t size, const char* data) override { return bytes.append(data, size), size; }
+        boost::system::error_code close() override { return {}; }
+        boost::system::error_code flush() override { return {}; }
+        std::string bytes;
+    };
+    const std::string changed = support::randomBytes(video.size(), 3);
+    const support::ScriptedPeer peer =
+        serve({servedAs(video, "ETag: \"1\"", 70'000), servedAs(changed, "ETag: \"2\"")});
+    const auto oneWay = std::make_shared<OneWay>();
+    const auto download = HttpDownloaderMulti::create(context, urlOf(peer, "https"), {}, {}, oneWay, events, {});
+
+    EXPECT_EQ(lastEvent(), ErrorDownload);
+    EXPECT_EQ(peer.connectionCount(), 2);
+    EXPECT_TRUE(oneWay->bytes == video.substr(0, 70'000));
+}
+
+TEST_F(RangedDownloadTest, AServerThatNeverAnswersIsAConnectionFailure)
+{
+    context.settings()->startTimeout = std::chrono::milliseconds(200);
+    const support::ScriptedPeer silent([](support::PeerConnection& connection) { connection.stall(); });
+    const support::ScriptedPeer hangingUp([](support::PeerConnection& connection) { connection.readRequest(); });
+    const std::pair<std::string, DownloadFileEvent> cases[] = {
+        {urlOf(silent), ErrorConnection},
+        {"http://one.test:1/", ErrorConnection},
+        // It answers, if only by closing the connection.
+        {urlOf(hangingUp), ErrorDownload},
+    };
+    for (const auto& [url, outcome] : cases) {
+        SCOPED_TRACE(url);
+        const auto download = start(url);
+        EXPECT_EQ(lastEvent(), outcome);
+    }
+    EXPECT_EQ(silent.connectionCount(), 3);
+    EXPECT_EQ(hangingUp.connectionCount(), 3);
 }
 
 TEST_F(RangedDownloadTest, ResumesOnlyTheVersionWhoseBytesItHolds)
 {
     const std::string date = "Mon, 01 Jan 2024 00:00:00 GMT";
+    const std::string modified = "\r\nLast-Modified: " + date;
+    const std::string later = "\r\nDate: Mon, 01 Jan 2024 00:00:01 GMT";
+    const std::string sameSecond = "\r\nDate: " + date;
     const std::pair<std::string, std::string> cases[] = {
-        {"\r\nETag: \"1\"\r\nLast-Modified: " + date, "\"1\""},
+        {"\r\nETag: \"1\"" + modified + later, "\"1\""},
         // A weak tag may stay when the bytes change.
-        {"\r\nETag: W/\"1\"\r\nLast-Modified: " + date, date},
-        {"\r\nLast-Modified: " + date, date},
+        {"\r\nETag: W/\"1\"" + modified + later, date},
+        {"\r\nETag: W/\"1\"", ""},
+        {modified + later, date},
+        // A resource changed twice in that second has had the date twice.
+        {modified + sameSecond, ""},
+        {modified, ""},
         {"", ""},
     };
     for (const auto& [fields, ifRange] : cases) {

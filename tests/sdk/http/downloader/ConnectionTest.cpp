@@ -1,6 +1,7 @@
 #include "Download.h"
 
 #include <corvane/http/stream/SocksCategories.h>
+#include <corvane/http/text/HttpError.h>
 #include <corvane/utils/Log.h>
 
 #include <support/Files.h>
@@ -8,6 +9,10 @@
 #include <support/Nginx.h>
 #include <support/Proxies.h>
 #include <support/Wait.h>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using namespace corvane::http;
 using namespace std::string_literals;
@@ -193,6 +198,49 @@ TEST(Connection, OnlyTheProxyNeedsToKnowTheServersName)
     // A SOCKS4 proxy can only be given an address, which this machine cannot find.
     const error_code lookup = fetchThrough(proxyAt(ProxyType::Socks4, socks4.port()), "https://one.test:8443/file");
     EXPECT_EQ(lookup.category(), asio::error::get_netdb_category()) << lookup.message();
+}
+
+/// A listening socket on a port of loopback, which tells whether anybody has come.
+class Listener
+{
+public:
+    explicit Listener(std::uint16_t port) : m_socket(::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0))
+    {
+        const int yes = 1;
+        ::setsockopt(m_socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+        sockaddr_in address{.sin_family = AF_INET, .sin_port = htons(port), .sin_addr = {htonl(INADDR_LOOPBACK)}};
+        EXPECT_EQ(::bind(m_socket, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+        EXPECT_EQ(::listen(m_socket, 8), 0);
+    }
+    ~Listener() { ::close(m_socket); }
+
+    bool visited() const
+    {
+        const int client = ::accept(m_socket, nullptr, nullptr);
+        if (client >= 0)
+            ::close(client);
+        return client >= 0;
+    }
+
+private:
+    int m_socket;
+};
+
+TEST(Connection, AProxyWhosePortIsNoPortTakesNoConnection)
+{
+    // The resolver takes 99999 for the port that its low 16 bits name.
+    const Listener wrapped(99999 % 65536);
+    for (const ProxyType type : {ProxyType::Http, ProxyType::Socks4, ProxyType::Socks5}) {
+        for (const std::string port : {"99999", "-1", "0", "", "+80", "80x"}) {
+            SCOPED_TRACE(port);
+            const HttpProxySettings proxy{.type = type, .address = "127.0.0.1", .port = port};
+            EXPECT_EQ(fetchThrough(proxy, "http://one.test/"), error::unusable_proxy);
+            EXPECT_EQ(fetchThrough(proxy, "https://one.test/"), error::unusable_proxy);
+        }
+    }
+    EXPECT_FALSE(wrapped.visited());
+    EXPECT_TRUE(isUsablePort("https"));
+    EXPECT_TRUE(isUsablePort("65535"));
 }
 
 TEST(Connection, AProxyThatRefusesOrMisbehavesFailsTheDownload)

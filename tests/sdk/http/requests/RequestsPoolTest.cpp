@@ -1,6 +1,10 @@
 #include "RequestsTest.h"
 
 #include <corvane/http/requests/HttpRequestsPool.h>
+#include <corvane/http/requests/SyncHttpRequest.h>
+#include <corvane/http/text/HttpError.h>
+
+#include <future>
 
 #include <latch>
 
@@ -63,6 +67,61 @@ TEST_F(RequestsPoolTest, HoldsTheLimitExceptForSynchronousRequestsAndAnswersAllA
     EXPECT_EQ(answers.size(), 26u);
     for (const HttpSimpleResponse& answer : answers)
         EXPECT_EQ(answer.error, errc::operation_canceled);
+}
+
+TEST_F(RequestsPoolTest, AnAnswerWithoutEndStopsAtItsSizeLimitOrItsDeadline)
+{
+    // One sends as fast as it is taken, the other a byte at a time, always within the read time-out.
+    const auto flood = [](support::PeerConnection& connection) {
+        connection.readRequest();
+        connection.write("HTTP/1.1 200 OK\r\n\r\n");
+        for (const std::string block(65'536, '{');;)
+            connection.write(block);
+    };
+    const auto trickle = [](support::PeerConnection& connection) {
+        connection.readRequest();
+        connection.write("HTTP/1.1 200 OK\r\nContent-Length: 1000000\r\n\r\n");
+        for (;;) {
+            connection.write("x");
+            std::this_thread::sleep_for(50ms);
+        }
+    };
+    struct Case
+    {
+        support::ScriptedPeer::Script script;
+        std::chrono::milliseconds answerTimeout;
+        boost::system::error_code error;
+    };
+    const Case cases[] = {
+        {flood, HttpConnectionSettings().answerTimeout, error::body_too_large},
+        {trickle, 1s, boost::asio::error::timed_out},
+    };
+    const auto pool = HttpRequestsPool::create(context, 1);
+    for (const Case& fault : cases) {
+        SCOPED_TRACE(fault.error.message());
+        context.settings()->answerTimeout = fault.answerTimeout;
+        // The peer goes first if an answer never comes, and its end ends the requests.
+        std::future<HttpSimpleResponse> pooled;
+        std::future<HttpSimpleResponse> single;
+        const support::ScriptedPeer peer(fault.script);
+        // Both ways of asking end, rather than hold the caller.
+        pooled = std::async(std::launch::async, [&] {
+            HttpSimpleResponse answer;
+            pool->performSync({urlOf(peer)}, [&](HttpSimpleResponse response) { answer = std::move(response); });
+            return answer;
+        });
+        single = std::async(std::launch::async, [&] {
+            SyncHttpRequest request(context);
+            request.perform(urlOf(peer));
+            return request.makeResponse();
+        });
+        for (auto* answer : {&pooled, &single}) {
+            ASSERT_EQ(answer->wait_for(support::patience), std::future_status::ready);
+            const HttpSimpleResponse response = answer->get();
+            EXPECT_EQ(response.error, fault.error) << response.error.message();
+            EXPECT_LE(response.body.size(), 64u << 20);
+        }
+    }
 }
 
 TEST_F(RequestsPoolTest, AHandlerMayReleaseThePool)

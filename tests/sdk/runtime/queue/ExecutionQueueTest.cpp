@@ -2,6 +2,9 @@
 
 #include <support/Inbox.h>
 
+#include <sstream>
+#include <thread>
+
 using namespace corvane;
 using enum ExecutionState;
 
@@ -164,8 +167,62 @@ TEST_F(ExecutionQueueTest, AStartedElementLeavesOnlyWhenItReports)
     expect({"a is Canceled", "a destroyed"});
 
     queue->stopExecutor(StopMode::DiscardPending);
-    push("f");
+    const auto held = std::make_shared<int>();
+    Queue::Description late = describe("f");
+    late.notifier = [held](auto) {};
+    queue->push(std::move(late));
     EXPECT_THAT(journal.takeAll(), testing::ElementsAre("b destroyed", "e destroyed"));
+    EXPECT_EQ(held.use_count(), 1) << "a stopped queue holds on to what it is given";
+}
+
+TEST_F(ExecutionQueueTest, ElementsPushedFromSeveralThreadsArriveOnceEachInItsThreadsOrder)
+{
+    constexpr int threads = 4;
+    constexpr int perThread = 400;
+    queue->setMaxActiveCount(0);
+    std::vector<std::vector<Queue::Description>> descriptions(threads);
+    for (int thread = 0; thread < threads; ++thread)
+        for (int number = 0; number < perThread; ++number)
+            descriptions[thread].push_back(describe(std::to_string(thread) + " " + std::to_string(number)));
+    {
+        std::vector<std::jthread> pushers;
+        for (int thread = 0; thread < threads; ++thread) {
+            pushers.emplace_back([&, thread] {
+                for (int number = 0; number < perThread; ++number) {
+                    const auto controller = queue->push(std::move(descriptions[thread][number]));
+                    // What a caller asks straight after the push finds the element.
+                    if (number % 2 == 1)
+                        controller->cancel();
+                }
+            });
+        }
+    }
+
+    // Each thread's elements, by the journal's lines with `event`, in the order of the lines.
+    const auto numbersBy = [&](const std::string& event) {
+        std::vector<std::vector<int>> numbers(threads);
+        for (int line = 0; line < threads * perThread / 2; ++line) {
+            std::istringstream words(journal.next());
+            int thread = 0, number = 0;
+            std::string rest;
+            std::getline(words >> thread >> number >> std::ws, rest);
+            EXPECT_EQ(rest, event);
+            numbers.at(static_cast<std::size_t>(thread)).push_back(number);
+        }
+        return numbers;
+    };
+    const auto everyOther = [](int first) {
+        std::vector<int> numbers;
+        for (int number = first; number < perThread; number += 2)
+            numbers.push_back(number);
+        return numbers;
+    };
+    for (const std::vector<int>& canceled : numbersBy("is Canceled"))
+        EXPECT_EQ(canceled, everyOther(1));
+    queue->setMaxActiveCount(Queue::unlimited);
+    for (const std::vector<int>& started : numbersBy("started"))
+        EXPECT_EQ(started, everyOther(0));
+    EXPECT_THAT(journal.takeAll(), testing::IsEmpty());
 }
 
 TEST_F(ExecutionQueueTest, TheOwnerMayReleaseTheQueueOnItsThread)

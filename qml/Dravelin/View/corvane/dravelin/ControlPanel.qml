@@ -23,6 +23,8 @@ VitrelViews.ControlPanel {
     avatar: login ? login.avatarUrl : ""
     loggedIn: !!login && login.state === Application.AuthState.LoggedInState
     busy: !!login && login.state === Application.AuthState.LoadState
+    failure: !!login && login.sessionOutOfReach ? qsTr("The keyring did not answer, so the account is not known yet") : ""
+    onRetryRequested: login.retryRestore()
     loginAvailable: ready
 
     VitrelViews.ControlPanelButton {

@@ -20,8 +20,11 @@ VitrelViews.MainLayout {
     readonly property var stackWithoutWatermarkViewModel: stackListViewModel ? stackListViewModel.stackWithoutWatermarkViewModel : null
     readonly property var settingsViewModel: viewModel ? viewModel.settingsViewModel : null
     readonly property var loginViewModel: viewModel ? viewModel.loginViewModel : null
+    readonly property var stacksImport: viewModel ? viewModel.stacksImport : null
     readonly property var listFilter: stackListViewModel ? stackListViewModel.listFilter : null
     property var detailsViewModel: null
+    // The stack whose unreadable settings are being set again.
+    property var settingsAgainStack: null
 
     readonly property bool loggedIn: !!loginViewModel && loginViewModel.state === Application.AuthState.LoggedInState
     readonly property bool readyForDownload: !!viewModel && viewModel.state === Application.MainViewModel.DoneState
@@ -165,15 +168,22 @@ VitrelViews.MainLayout {
         const path = Mvvm.Dialog.showOpenDialog(true, exportFilter, "", qsTr("Import Subscriptions"))[0] ?? ""
         if (path === "")
             return
-        const before = stackListViewModel.totalStacksCount
+        importedPath = path
         const result = viewModel.importStacks(path)
-        if (result === Application.ImportExportStacksResult.Success) {
-            reportStacksFile(false, path, stackListViewModel.totalStacksCount - before)
+        if (result !== Application.ImportExportStacksResult.Success)
+            importFinished(result, 0, "")
+    }
+
+    // The one place where an import ends, whether it never began or ran to its end.
+    property string importedPath
+    function importFinished(result, added, problem) {
+        if (result === Application.ImportExportStacksResult.Cancelled)
             return
-        }
-        const error = texts.importStacksErrorDescription(result, path)
-        MessageBox.show({ title: error.title, text: error.description, icon: "error",
-                          buttons: [{ text: qsTr("Close"), role: "reject" }] })
+        if (result === Application.ImportExportStacksResult.Success)
+            return reportStacksFile(false, importedPath, added)
+        const error = texts.importStacksErrorDescription(result, importedPath)
+        MessageBox.show({ title: error.title, text: problem !== "" ? error.description + "\n\n" + problem : error.description,
+                          icon: "error", buttons: [{ text: qsTr("Close"), role: "reject" }] })
     }
 
     function exportStacks() {
@@ -261,6 +271,15 @@ VitrelViews.MainLayout {
     Connections {
         target: root.settingsViewModel
         function onShowAccountTabRequested() { root.showAccountTab() }
+    }
+    Connections {
+        target: root.stacksImport
+        function onFinished(result, added, problem) { root.importFinished(result, added, problem) }
+    }
+    Views.ImportProgress {
+        anchors { horizontalCenter: parent.horizontalCenter; bottom: parent.bottom; bottomMargin: 24 }
+        z: 200
+        stacksImport: root.stacksImport
     }
     Connections {
         target: root.stackListViewModel
@@ -457,6 +476,10 @@ VitrelViews.MainLayout {
                     onWatermarkDetailsRequested: root.screens.push(watermarkDetailsScreen)
                     onAccountTabRequested: root.showAccountTab()
                     onRemoveWatermarkRequested: (videos, source) => root.deleteWatermarkFromVideo(videos, source)
+                    onSettingsAgainRequested: stack => {
+                        root.settingsAgainStack = stack
+                        root.dialogLoader.showDialog(settingsAgainComponent)
+                    }
                 }
             }
         }
@@ -548,6 +571,22 @@ VitrelViews.MainLayout {
         }
     }
 
+    // The options of a subscription whose stored ones could not be read, chosen again.
+    Component {
+        id: settingsAgainComponent
+
+        Views.AdvancedSubscribeSettings {
+            viewModel: root.viewModel
+            title: qsTr("Download Options of %1").arg(root.settingsAgainStack ? root.settingsAgainStack.title : "")
+            downloadAvailable: !!filters && filters.downloadAvailable
+            onDownloadRequested: {
+                root.dialogLoader.closeDialog()
+                if (root.settingsAgainStack)
+                    root.settingsAgainStack.setSettingsAgain(filters)
+            }
+        }
+    }
+
     Component {
         id: settingsComponent
 
@@ -584,13 +623,29 @@ VitrelViews.MainLayout {
 
     // ---- The connection badge.
 
-    // A proxy that refuses its login is told before there is anything in the list too: else the search would only
-    // find nothing.
+    readonly property var proxy: settingsViewModel ? settingsViewModel.proxySettings.proxy : null
+    readonly property string proxyProblem: {
+        switch (proxy ? proxy.issue : Application.ProxyViewModel.NoIssue) {
+        case Application.ProxyViewModel.InvalidPort:
+            return qsTr("The proxy's port is not a number from 1 to 65535. Nothing is sent until the proxy settings are corrected")
+        case Application.ProxyViewModel.ReadingPassword:
+            return qsTr("The proxy password is being read from the keyring. Nothing is sent until it comes")
+        case Application.ProxyViewModel.PasswordOutOfReach:
+            return qsTr("The keyring did not give the proxy password. Please enter it in the proxy settings")
+        case Application.ProxyViewModel.NoPassword:
+            return qsTr("The proxy has a login but no password. Please enter it in the proxy settings")
+        }
+        return ""
+    }
+
     bottomContent: VitrelViews.ConnectionLostBadge {
         objectName: "connectionLost"
-        visible: !Base.NetworkReachability.reachable && (root.hasContent || proxyRefused) && !!root.viewModel
-                 && !root.viewModel.showOnboarding
+        // A proxy that cannot be used, or that refuses its login, holds back every request, so it is told even
+        // before anything is saved: else the search would only find nothing.
+        visible: (proxyProblem !== "" || !Base.NetworkReachability.reachable && (root.hasContent || proxyRefused))
+                 && !!root.viewModel && !root.viewModel.showOnboarding
         proxyRefused: Base.NetworkReachability.proxyRefusedLogin
+        proxyProblem: root.proxyProblem
         onRetryRequested: Base.NetworkReachability.checkNow()
         onProxySettingsRequested: root.showProxyTab()
     }
@@ -603,7 +658,7 @@ VitrelViews.MainLayout {
         id: importAction
         text: qsTr("Import Subscriptions") + root.ellipsis
         shortcut: "Shift+Ctrl+O"
-        enabled: root.editActionsEnabled
+        enabled: root.editActionsEnabled && !(root.stacksImport && root.stacksImport.running)
         onTriggered: Qt.callLater(root.importStacks)
     }
     Controls.Action {
@@ -644,6 +699,7 @@ VitrelViews.MainLayout {
         id: helpCenterAction
         text: qsTr("Help Center")
         shortcut: "F1"
+        enabled: !!root.viewModel && root.viewModel.helpCenterAvailable
         onTriggered: Qt.callLater(() => root.viewModel.showHelpCenter())
     }
 
@@ -847,12 +903,24 @@ VitrelViews.MainLayout {
 
         Vitrel.MenuItem { action: helpCenterAction }
         Vitrel.MenuSeparator {}
-        Vitrel.MenuItem { text: qsTr("Support"); onTriggered: Qt.callLater(() => root.supportAction.trigger()) }
+        Vitrel.MenuItem {
+            text: qsTr("Support")
+            enabled: root.supportAction.enabled
+            onTriggered: Qt.callLater(() => root.supportAction.trigger())
+        }
         Vitrel.MenuSeparator {}
         Vitrel.MenuItem { text: qsTr("Open Log Folder"); onTriggered: Qt.callLater(() => root.showLogDirAction.trigger()) }
         Vitrel.MenuSeparator {}
-        Vitrel.MenuItem { text: qsTr("Twitter"); onTriggered: Qt.callLater(() => root.viewModel.showTwitter()) }
-        Vitrel.MenuItem { text: qsTr("Reddit"); onTriggered: Qt.callLater(() => root.viewModel.showReddit()) }
+        Vitrel.MenuItem {
+            text: qsTr("Twitter")
+            enabled: !!root.viewModel && root.viewModel.twitterAvailable
+            onTriggered: Qt.callLater(() => root.viewModel.showTwitter())
+        }
+        Vitrel.MenuItem {
+            text: qsTr("Reddit")
+            enabled: !!root.viewModel && root.viewModel.redditAvailable
+            onTriggered: Qt.callLater(() => root.viewModel.showReddit())
+        }
         Vitrel.MenuItem {
             objectName: "aboutEntry"
             text: qsTr("About")

@@ -17,11 +17,14 @@ SubscriptionDownloader.MediaStacksList {
     signal watermarkDetailsRequested()
     signal accountTabRequested()
     signal removeWatermarkRequested(var videos, string source)
+    signal settingsAgainRequested(var stack)
 
     function showErrorPopup(stack) {
         let primary = null
         if (stack.error === Application.MediaStackViewModel.PrivateUserError && !loggedIn)
             primary = { text: qsTr("Log In"), role: "accept", action: () => root.accountTabRequested() }
+        else if (stack.error === Application.MediaStackViewModel.SettingsUnreadableError)
+            primary = { text: qsTr("Set Again"), role: "accept", action: () => root.settingsAgainRequested(stack) }
         else if (stack.limited)
             primary = { text: qsTr("Download %n more", "", 1000), role: "accept", action: () => stack.downloadNext() }
         const buttons = primary ? [primary] : []

@@ -19,8 +19,9 @@ QtObject {
         Mvvm.Dialog.quitApplication()
     }
 
+    // Ctrl+Q quits, as the Quit button does.
     function blocking(title, text, buttons) {
-        MessageBox.show({ title, text, buttons, icon: "error", closable: false, priority: "highest" })
+        MessageBox.show({ title, text, buttons, icon: "error", closable: false, priority: "highest", quit })
     }
 
     function processState() {
@@ -29,6 +30,19 @@ QtObject {
         const quitButton = { text: qsTr("Quit"), role: "reject", action: quit }
         const backupButton = keepOpen => ({ text: qsTr("Backup and Reset"), role: "critical", keepOpen,
                                             action: () => viewModel.backupAndReset() })
+        const retryButton = { text: qsTr("Retry"), role: "accept", action: () => viewModel.retryLoading() }
+        // A choice that is cancelled leaves the library where it was, and its message comes back.
+        const shownState = viewModel.state
+        const chooseButton = { text: qsTr("Choose Another Folder"), role: "info", action: () => {
+            if (root.changeOutputFolder)
+                root.changeOutputFolder()
+            if (viewModel.state === shownState)
+                Qt.callLater(processState)
+        } }
+        // What keeps the library from loading and is none of its own fault: nothing is moved or reset for it.
+        const unusable = text => blocking(qsTr("The library cannot be opened"), text,
+                                          [retryButton, chooseButton, quitButton])
+        const folder = viewModel.outputFolder
         switch (viewModel.state) {
         case Application.MainViewModel.MigrationFailed:
             return blocking(qsTr("Data migration error"),
@@ -36,14 +50,38 @@ QtObject {
                             [quitButton, backupButton(false)])
         case Application.MainViewModel.DowngradeRegistered:
             return blocking(qsTr("Update to the latest version"),
-                            qsTr("The current version is too old to load the database. Please update to the latest version or backup the information and remain on the current version with all data reset."),
+                            qsTr("The library in %1 was written by a newer version of %2, which this one cannot read. Please update to the latest version, or choose another output folder.").arg(folder).arg(Qt.application.name),
                             [{ text: qsTr("Update"), role: "accept", keepOpen: true,
                                action: () => { if (viewModel.checkUpdates) viewModel.checkUpdates() } },
-                             backupButton(false), quitButton])
+                             chooseButton, quitButton])
         case Application.MainViewModel.DatabaseCreatingFailed:
-            return blocking(qsTr("Database creation error"),
-                            qsTr("An error occurred while creating a database. You can backup the current database and reset the output folder or quit and try again. If the issue persists, contact support."),
-                            [quitButton, backupButton(true)])
+            return unusable(qsTr("An error occurred while creating a database in %1. You can try again, choose another output folder or quit. If the issue persists, contact support.").arg(folder))
+        case Application.MainViewModel.LibraryInUse:
+            return unusable(qsTr("The library in %1 is in use by another running %2. Close it and try again, or choose another output folder.").arg(folder).arg(Qt.application.name))
+        case Application.MainViewModel.DatabaseInUse:
+            return unusable(qsTr("The library in %1 is in use by another program. Close that program and try again, or choose another output folder.").arg(folder))
+        case Application.MainViewModel.OutputFolderNotWritable:
+            return unusable(qsTr("%1 cannot write to the output folder %2. Make it writable and try again, or choose another output folder.").arg(Qt.application.name).arg(folder))
+        case Application.MainViewModel.OutputFolderNotAFolder:
+            return unusable(qsTr("The output folder %1 is a file, not a folder. It was left as it is. Choose another output folder.").arg(folder))
+        case Application.MainViewModel.NotALibrary:
+            return unusable(qsTr("The database in %1 is not a %2 library. It was left as it is. Choose another output folder.").arg(folder).arg(Qt.application.name))
+        case Application.MainViewModel.OutputFolderTooLong:
+            return unusable(qsTr("The output folder %1 is too long to hold a library: its path may have at most %2 bytes. Choose a shorter output folder.").arg(folder).arg(viewModel.maxOutputFolderLength))
+        case Application.MainViewModel.OutputFolderMissing:
+            return blocking(qsTr("The output folder is missing"),
+                            qsTr("The output folder %1 is not there. If it is on a drive that is not connected, connect it and try again. You can also choose another output folder, or start an empty library in its place.").arg(folder),
+                            [retryButton, chooseButton,
+                             { text: qsTr("Start Empty Library"), role: "info", action: () => viewModel.makeOutputFolder() },
+                             quitButton])
+        case Application.MainViewModel.OutputFolderLost:
+            return blocking(qsTr("The output folder has gone"),
+                            qsTr("The output folder %1 or its library was moved, removed or replaced while in use. Every download has been stopped, and nothing more is saved until the library is back. Put it back and try again, or choose another output folder.").arg(folder),
+                            [retryButton, chooseButton, quitButton])
+        case Application.MainViewModel.DatabaseDamaged:
+            return blocking(qsTr("The library is damaged"),
+                            qsTr("The library in %1 is damaged and cannot be read. You can back it up and reset the output folder: the whole folder is kept under a new name, and an empty library takes its place. Or quit and try again. If the issue persists, contact support.").arg(folder),
+                            [quitButton, backupButton(false)])
         case Application.MainViewModel.DatabaseLoadingFailed:
             return blocking(qsTr("Data loading error"),
                             qsTr("An error occurred while loading data. You can backup the current database and reset the output folder or quit and try again. If the issue persists, contact support."),
@@ -67,12 +105,26 @@ QtObject {
                             [quitButton])
         case Application.MainViewModel.DoneState:
             MessageBox.close()
+            if (viewModel.backupFolder !== "")
+                Qt.callLater(reportBackup)
             Qt.callLater(reportAppDbFailure)
             if (Base.CrashDump.sendCrashAttachments === Base.CrashDump.Uninitialized
                     && Base.CrashDump.numberOfCrashes > 0)
                 Qt.callLater(askForCrashAttachments)
             return
         }
+    }
+
+    // Where the backup has put the old output folder, told once the empty library has loaded.
+    function reportBackup() {
+        const backup = viewModel.backupFolder
+        viewModel.forgetBackupFolder()
+        MessageBox.show({
+            title: qsTr("The library was backed up"),
+            text: qsTr("The old output folder, with everything in it, is now %1. An empty library has taken its place in %2.").arg(backup).arg(viewModel.outputFolder),
+            buttons: [{ text: qsTr("OK"), role: "accept" }],
+            icon: "information"
+        })
     }
 
     property bool appDbFailureReported: false

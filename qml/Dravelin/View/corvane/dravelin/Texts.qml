@@ -37,6 +37,8 @@ QtObject {
             return qsTr("Some clips can't be downloaded")
         case Application.MediaStackViewModel.ServiceInternalError:
             return qsTr("Can’t download clips due to an internal TikTok error")
+        case Application.MediaStackViewModel.SettingsUnreadableError:
+            return qsTr("The settings of this subscription couldn't be read. Set them again to download it")
         default:
             return qsTr("Can't download clips")
         }

@@ -37,6 +37,9 @@ public:
     std::chrono::milliseconds startTimeout{120'000};
     /// The time allowed for each read of the body.
     std::chrono::milliseconds readTimeout{120'000};
+    /// The time allowed for one attempt at an answer that is collected in memory, from its start to its last byte,
+    /// however steadily the bytes come. Downloads into files have no such limit.
+    std::chrono::milliseconds answerTimeout{300'000};
     /// The pause before the next read while the bandwidth limit is reached.
     std::chrono::milliseconds limitWait{600};
     /// Carried with the settings; nothing reads it.

@@ -13,7 +13,9 @@ enum class ProxyType : std::int32_t
     Socks5 = 2,
 };
 
-/// The proxy that downloads go through. They go direct unless it is enabled and has an address.
+/// The proxy that downloads go through. They go direct unless it is enabled and has an address. An enabled proxy
+/// whose port `isUsablePort` refuses takes no connection: everything that would go through it fails with
+/// `error::unusable_proxy`, and nothing goes around it.
 struct HttpProxySettings
 {
     ProxyType type = ProxyType::Http;
@@ -27,5 +29,8 @@ struct HttpProxySettings
 
     bool operator==(const HttpProxySettings&) const = default;
 };
+
+/// A number from 1 to 65535, or a service name. The resolver would take 99999 as 34463, and an empty port as 0.
+bool isUsablePort(const std::string& port);
 
 } // namespace corvane::http

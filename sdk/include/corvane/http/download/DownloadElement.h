@@ -17,6 +17,8 @@ enum class DownloadResult
     Canceled,
     NotEnoughSpace,
     UnknownError,
+    /// No connection could be made to the server, or it said nothing in time.
+    NetworkError,
 };
 
 /// One file to download.
@@ -37,6 +39,9 @@ struct DownloadElement
     std::function<void(DownloadResult)> onResult;
     /// Told on the HTTP thread how many bytes have been written.
     std::function<void(std::uint64_t)> onProgress = [](std::uint64_t) {};
+    /// Asked on the HTTP thread about each answer whose body would be written; false ends the download with
+    /// `DownloadError` without another request. Empty takes any answer.
+    std::function<bool(const http::HttpHeaders&)> acceptsResponse;
     http::HttpCookies cookies;
     http::HttpHeaders headers;
 };

@@ -18,6 +18,9 @@ enum class DownloadFileEvent
     ErrorFile,
     ErrorNotEnoughSpace,
     Cancel,
+    /// The HTTP exchange failed for good without an answer: no connection could be made to the server, or it said
+    /// nothing in time.
+    ErrorConnection,
 };
 
 std::ostream& operator<<(std::ostream& stream, DownloadFileEvent event);

@@ -21,9 +21,10 @@ namespace corvane::http {
 
 /// Downloads one resource into one output stream as a chain of requests: when a transfer breaks, however the server
 /// ended it, the next request asks for the rest, and only if the resource is still the version whose bytes are held.
-/// It gives up after three requests in a row that brought no new byte, and at once on a failure that another request
-/// would meet again. `Finish` means that the output has been given every byte exactly once; closing the output is left
-/// to the owner.
+/// An answer of another version, told by its validators or its size, starts the output over from its first byte.
+/// It gives up after three requests in a row that brought no new byte, with `ErrorConnection` if none of them had an
+/// answer, and at once on a failure that another request would meet again. `Finish` means that the output has been
+/// given every byte exactly once; closing the output is left to the owner.
 ///
 /// The callbacks may be empty. They run on the context's executor with the download's lock held: they may call the
 /// download, but must not wait for another thread that does. Releasing the download without `cancel` stops it
@@ -35,6 +36,9 @@ public:
     /// `position` is the offset up to which the resource has been written. `size` is the Content-Length of the latest
     /// response, so not the whole size after a break, or `unbounded` if it had none.
     using ProgressCallback = std::function<void(std::uint64_t position, std::uint64_t size)>;
+    /// Shown the headers of each answer whose body would be written. False refuses the answer, and the download ends
+    /// with `ErrorDownload` at once: an answer of the wrong kind is not worth asking for again.
+    using ResponseCheck = std::function<bool(const HttpHeaders& headers)>;
 
     static constexpr std::uint64_t unbounded = std::numeric_limits<std::uint64_t>::max();
 
@@ -45,12 +49,11 @@ public:
                                                        std::shared_ptr<OutputStream> target, EventCallback onEvent,
                                                        ProgressCallback onProgress, std::uint64_t startPosition = 0,
                                                        std::uint64_t rangeSize = unbounded);
-    /// The same, with the `id` that marks the log records given.
-    static std::shared_ptr<HttpDownloaderMulti> create(HttpApplicationContext context, std::string url,
-                                                       HttpCookies cookies, HttpHeaders headers,
-                                                       std::shared_ptr<OutputStream> target, EventCallback onEvent,
-                                                       ProgressCallback onProgress, std::uint64_t id,
-                                                       std::uint64_t startPosition, std::uint64_t rangeSize);
+    /// The same, with the `id` that marks the log records given, and a check of the answers that may be empty.
+    static std::shared_ptr<HttpDownloaderMulti>
+    create(HttpApplicationContext context, std::string url, HttpCookies cookies, HttpHeaders headers,
+           std::shared_ptr<OutputStream> target, EventCallback onEvent, ProgressCallback onProgress, std::uint64_t id,
+           std::uint64_t startPosition, std::uint64_t rangeSize, ResponseCheck acceptsResponse = {});
     ~HttpDownloaderMulti() override;
 
     void pause() override;
@@ -63,8 +66,8 @@ public:
 
 protected:
     HttpDownloaderMulti(HttpApplicationContext context, HttpSimpleRequest request, EventCallback onEvent,
-                        ProgressCallback onProgress, std::uint64_t id, std::uint64_t startPosition,
-                        std::uint64_t rangeSize);
+                        ProgressCallback onProgress, ResponseCheck acceptsResponse, std::uint64_t id,
+                        std::uint64_t startPosition, std::uint64_t rangeSize);
 
 private:
     /// What the running request's response has turned out to be.
@@ -75,11 +78,11 @@ private:
         WholeResource,
     };
 
-    /// A strong ETag, or else the Last-Modified date: what tells one version of the resource from another.
-    struct Validator
+    /// What tells one version of the resource from another: its ETag, weak or strong, and its Last-Modified date.
+    struct Version
     {
-        std::string field;
-        std::string value;
+        std::string entityTag;
+        std::string lastModified;
     };
 
     void start(std::shared_ptr<OutputStream> target);
@@ -91,12 +94,14 @@ private:
     void logFailure(HttpDownloaderEvent::Event event, boost::system::error_code ec) const;
     bool onOpenEvent(boost::system::error_code ec);
     Answer judgeResponse(boost::system::error_code ec);
-    static std::optional<Validator> validatorOf(const HttpHeaders& headers);
-    bool isVersionHeld() const;
-    bool adoptTotalSize(std::optional<std::uint64_t> size);
+    std::optional<std::uint64_t> totalSizeOf(boost::system::error_code ec, bool encoded) const;
+    bool isVersionHeld(const Version& version, std::optional<std::uint64_t> totalSize) const;
+    Answer startOver(Answer answer, const Version& version, std::optional<std::uint64_t> totalSize);
+    void adoptVersion(const Version& version);
     void onFinishEvent(boost::system::error_code ec);
     std::optional<DownloadFileEvent> outcome(boost::system::error_code ec) const;
     bool isComplete(boost::system::error_code ec) const;
+    bool endsTheResource(boost::system::error_code ec) const;
     bool holdsWholeResource() const;
     void downloadRest();
 
@@ -107,8 +112,10 @@ private:
     const HttpSimpleRequest m_request;
     const EventCallback m_onEvent;
     const ProgressCallback m_onProgress;
+    const ResponseCheck m_acceptsResponse;
     const std::uint64_t m_id;
-    const std::uint64_t m_startPosition;
+    /// Where the bytes held begin in the resource; 0 once the download has started over.
+    std::uint64_t m_startPosition;
     const std::uint64_t m_rangeSize;
     const HttpLogger m_log;
     const std::shared_ptr<AsyncToken> m_token;
@@ -118,9 +125,18 @@ private:
     bool m_paused = false;
     bool m_announced = false;
     bool m_finished = false;
+    /// Set when an answer was turned down for good: by `m_acceptsResponse`, or as a new version of the resource that
+    /// the output cannot start over for.
+    bool m_refused = false;
     std::optional<std::uint64_t> m_totalSize;
-    std::optional<Validator> m_validator;
+    /// The version whose bytes are held, known from the first answer with a body.
+    std::optional<Version> m_version;
+    /// The version's strong validator, for If-Range; empty if it has none.
+    std::string m_ifRange;
+    int m_newVersions = 0;
     int m_failuresInARow = 0;
+    /// Of those, the last ones that met no answer at all.
+    int m_unansweredInARow = 0;
     /// Set after a part that began beyond the bytes held: the next request asks for the whole resource.
     bool m_wholeResourceNext = false;
     /// Set by `cancel`, so that `Cancel` reaches an owner that has let the download go.

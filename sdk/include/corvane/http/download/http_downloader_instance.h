@@ -23,6 +23,8 @@ enum class download_state_t : std::uint32_t
     error_not_enough_space,
     /// Nobody reports it; it is not final.
     reserved,
+    /// Like `error_download`, with no answer from the server: the network or the host is down.
+    error_connection,
 };
 
 using StateSink = std::function<void(download_state_t)>;

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <atomic>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -62,6 +63,11 @@ public:
     /// Transfer-Encoding and Upgrade.
     void addHeaders(const HttpHeaders& headers);
     void setBandwidth(std::shared_ptr<HttpBandwidth> bandwidth);
+    /// Ends the download with `error::body_too_large` once the body would pass so many bytes. None by default.
+    void setBodyLimit(std::uint64_t bytes);
+    /// Ends each attempt with `asio::error::timed_out` after so long, besides the settings' idle time-outs, which
+    /// a body that trickles in never meets. None by default.
+    void setAttemptTimeout(std::chrono::milliseconds timeout);
 
     /// Returns at once, on any thread; every event comes later, from the executor.
     void start();
@@ -136,7 +142,13 @@ private:
     boost::asio::steady_timer m_timeoutTimer;
     boost::asio::steady_timer m_delayTimer;
     Clock::time_point m_deadline;
+    std::optional<std::chrono::milliseconds> m_attemptTimeout;
+    Clock::time_point m_attemptDeadline = Clock::time_point::max();
+    std::uint64_t m_bodyLimit = std::numeric_limits<std::uint64_t>::max();
     std::optional<Piece> m_heldPiece;
+    bool m_reading = false;
+    /// Set when the read under way ran out of time: its completion ends the download.
+    bool m_timedOut = false;
     int m_retryCount = 0;
     bool m_expectsBody = true;
     std::int64_t m_bytesWritten = 0;

@@ -23,6 +23,8 @@ public:
     std::uint64_t write(std::uint64_t size, const char* data) override;
     boost::system::error_code close() override;
     boost::system::error_code flush() override;
+    /// Cuts the file to nothing. False after `close` or a failure.
+    bool restart() override;
 
 private:
     struct Closer

@@ -19,6 +19,7 @@ public:
     std::uint64_t write(std::uint64_t size, const char* data) override;
     boost::system::error_code close() override;
     boost::system::error_code flush() override;
+    bool restart() override;
 
 private:
     std::string m_path;

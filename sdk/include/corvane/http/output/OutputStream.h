@@ -21,6 +21,10 @@ public:
 
     /// Hands buffered bytes on, and tells like `close` whether that worked.
     virtual boost::system::error_code flush() = 0;
+
+    /// Forgets every byte written, so that the next write is the first. False, and nothing changes, for a stream that
+    /// cannot take back what it has passed on.
+    virtual bool restart() { return false; }
 };
 
 } // namespace corvane

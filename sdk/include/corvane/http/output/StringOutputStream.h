@@ -13,6 +13,7 @@ public:
     std::uint64_t write(std::uint64_t size, const char* data) override;
     boost::system::error_code close() override { return {}; }
     boost::system::error_code flush() override { return {}; }
+    bool restart() override;
 
     const std::string& text() const { return m_text; }
 

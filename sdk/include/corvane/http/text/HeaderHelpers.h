@@ -2,6 +2,7 @@
 
 #include <corvane/http/context/HttpHeaders.h>
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -39,6 +40,9 @@ std::optional<std::uint64_t> GetContentLength(const HttpHeaders& headers);
 std::uint64_t GetContentLength(const HttpHeaders& headers, std::uint64_t defaultLength);
 
 std::string GetContentType(const HttpHeaders& headers);
+
+/// Reads "Wed, 21 Oct 2026 07:28:00 GMT", and the same with "21-Oct-2026", which the web engine writes in cookies.
+std::optional<std::chrono::sys_seconds> ParseHttpDate(std::string_view text);
 
 /// The redirect target as it stands; `BuildUrlFromHref` resolves it.
 std::string GetLocation(const HttpHeaders& headers);

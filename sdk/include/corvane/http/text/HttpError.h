@@ -18,6 +18,10 @@ enum http_error_t : int
     pool_disposed,
     /// A download was sent on more often than the connection settings' `maxRedirects` allow.
     too_many_redirects,
+    /// A body that is collected in memory grew beyond the limit set for it.
+    body_too_large,
+    /// The proxy is switched on but cannot be used (see `HttpProxySettings`), so the request went nowhere.
+    unusable_proxy,
 };
 
 /// The category of HTTP statuses has the same name, "corvane.http": compare categories, never their names.

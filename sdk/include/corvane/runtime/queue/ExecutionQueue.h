@@ -11,7 +11,9 @@
 #include <array>
 #include <atomic>
 #include <list>
+#include <mutex>
 #include <unordered_map>
+#include <vector>
 
 namespace corvane {
 
@@ -45,7 +47,7 @@ public:
         const Id id = ++m_lastElementId;
         auto controller = std::make_shared<ExecutionController>(id, lockExecutionQueue(*this));
         description.notifier = wrapNotifier(id, std::move(description.notifier));
-        post([this, id, description = std::move(description)]() mutable { add(id, std::move(description)); });
+        arrive(id, std::move(description));
         return controller;
     }
 
@@ -87,10 +89,17 @@ public:
     /// Ends the queue's thread, then destroys every element without notifying its owner.
     void stopExecutor(StopMode mode)
     {
+        {
+            const std::lock_guard lock(m_arrivalsMutex);
+            m_arrivalsClosed = true;
+        }
         // Called on its own thread, the queue has to outlive its owner until the pending tasks have run.
         m_executor.stop(mode, [self = this->shared_from_this()] {
             self->m_index.clear();
             self->m_elements.clear();
+            self->m_taken.clear();
+            const std::lock_guard lock(self->m_arrivalsMutex);
+            self->m_arrivals.clear();
         });
     }
 
@@ -157,10 +166,33 @@ private:
             owner(std::move(result));
     }
 
-    void add(Id id, Description description)
+    /// New elements wait in a list of their own rather than in a task each. While one thread fills a long queue,
+    /// the queue's thread takes them in at the same time; with a task for each element, the two threads would
+    /// contend for the allocator over every element, one of them freeing what the other has just made.
+    void arrive(Id id, Description description)
     {
-        m_index.emplace(id, m_elements.insert(m_elements.end(), Entry{id, std::move(description)}));
-        ++count(Initial);
+        const std::lock_guard lock(m_arrivalsMutex);
+        // A stopped queue would never take it in, nor let go of it: it goes with the argument, after the lock.
+        if (m_arrivalsClosed)
+            return;
+        m_arrivals.push_back({id, std::move(description)});
+        // Posted under the lock, so that what a caller posts about the element after `push` comes later.
+        if (m_arrivals.size() == 1)
+            post([this] { takeArrivals(); });
+    }
+
+    /// Starts nothing until all have been added, since a start may stop the queue.
+    void takeArrivals()
+    {
+        {
+            const std::lock_guard lock(m_arrivalsMutex);
+            m_arrivals.swap(m_taken);
+        }
+        for (auto& [id, description] : m_taken) {
+            m_index.emplace(id, m_elements.insert(m_elements.end(), Entry{id, std::move(description)}));
+            ++count(Initial);
+        }
+        m_taken.clear();
         checkAll();
     }
 
@@ -385,7 +417,12 @@ private:
     const Logger m_log;
     std::atomic<std::int64_t> m_maxActiveCount;
     std::atomic<Id> m_lastElementId = 0;
-    // These three belong to the queue's thread. The counts by state spare a check the walk through the whole list.
+    std::mutex m_arrivalsMutex;
+    std::vector<std::pair<Id, Description>> m_arrivals;
+    bool m_arrivalsClosed = false;
+    // These belong to the queue's thread. The counts by state spare a check the walk through the whole list. The
+    // taken arrivals and the arrivals swap their storage back and forth.
+    std::vector<std::pair<Id, Description>> m_taken;
     Entries m_elements;
     std::unordered_map<Id, Position> m_index;
     std::array<std::int64_t, static_cast<std::size_t>(Unknown)> m_counts{};

@@ -11,6 +11,7 @@
 
 namespace corvane::tiktokreceiver {
 
+class ListLoopGuard;
 class WebEngineViewWrapperModerator;
 
 /// A paged list of publications, read from its page in the web view. `Core::getContentSource` makes it.
@@ -31,7 +32,9 @@ public:
     /// front or at the back, and may hold it even together with an error.
     void receiveNextPublicationsPack(const Controller& controller, PackCallback callback);
 
-    /// True before the first pack and while the service says that more follow.
+    /// True before the first pack, and while the service says that more follow and the list has not come round: a
+    /// cursor that this walk has been given before, or several packs in a row without a post not seen in it, end the
+    /// list as its last pack would.
     bool hasMorePublications() const;
 
     /// How many posts the packs delivered since the last call have left out, because their records could not be
@@ -61,7 +64,9 @@ protected:
 
     /// True for an account that has chosen a picture.
     bool hasOwnAvatar() const;
-    void setHasMore(bool hasMore);
+    /// Takes the paging state of a delivered pack: `hasMore` as the service says it, and the cursor for the next pack,
+    /// empty where it does not tell packs apart.
+    void acceptPaging(bool hasMore, const std::string& cursor, const tiktokutils::PublicationList& list);
     /// Logs the posts of a delivered pack that could not be read, and counts them.
     void leaveOut(const std::vector<tiktokutils::UnreadablePublication>& publications);
     void countJsonWithPublications(bool parsed);
@@ -93,6 +98,7 @@ private:
     const ContentSourceDescription m_description;
     const WorkingSessionId m_session;
     const Logger m_log{"ContentSource"};
+    const std::unique_ptr<ListLoopGuard> m_loopGuard;
 
     mutable std::mutex m_mutex;
     bool m_hasMore = false;

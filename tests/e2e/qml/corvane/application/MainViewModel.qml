@@ -2,5 +2,6 @@ import QtQml
 QtObject {
     enum State { InitState, LoadingState, DoneState, MoveState, MigrationFailed, DowngradeRegistered, BackupState,
                  BackupFailed, ResetState, DatabaseCreatingFailed, DatabaseLoadingFailed, DatabaseInternalBackupFailed,
-                 SettingsLoadFailed }
+                 SettingsLoadFailed, LibraryInUse, DatabaseInUse, OutputFolderNotWritable, OutputFolderNotAFolder,
+                 DatabaseDamaged, NotALibrary, OutputFolderMissing, OutputFolderLost, OutputFolderTooLong }
 }

@@ -6,5 +6,5 @@ QtObject {
                  PrivateUserError = 6, InvalidUserError = 7, ServiceInternalError = 8, NetworkError = 12,
                  PartiallyDownloadError = 22, PrivateLikedError = 23, PrivateFavoritesError = 24,
                  InfoReceivingError = 25, MediaDownloadingError = 26, PhotoPostReceivedError = 28,
-                 LoginRequiredError = 29 }
+                 LoginRequiredError = 29, SettingsUnreadableError = 30 }
 }

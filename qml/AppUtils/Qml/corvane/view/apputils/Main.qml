@@ -49,6 +49,7 @@ Gui.ApplicationWindow {
     }
     readonly property Controls.Action supportAction: Controls.Action {
         text: qsTr("Support")
+        enabled: Feedback.Communication.supportAvailable
         onTriggered: Feedback.Communication.showSupport()
     }
     readonly property Controls.Action aboutAction: Controls.Action {

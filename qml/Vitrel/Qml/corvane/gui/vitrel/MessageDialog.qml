@@ -3,14 +3,20 @@ import corvane.gui 1.1 as Gui
 import corvane.gui.vitrel 1.0 as Vitrel
 import corvane.gui.vitrel.singletones 1.0
 
-// The application-wide message box. `showMessage` takes { title, text, buttons, icon, closable, priority }, each
-// button { text, role, action, keepOpen, default } with a role among "accept", "reject", "critical", "destructive"
-// and "info", and an icon among "question", "error", "warning" and "information". The keyboard starts on the button
-// marked `default`, else on the first accepting one, so that Return takes it; Escape closes a closable box.
+// The application-wide message box. `showMessage` takes { title, text, buttons, icon, closable, priority, quit },
+// each button { text, role, action, keepOpen, default } with a role among "accept", "reject", "critical",
+// "destructive" and "info", and an icon among "question", "error", "warning" and "information". The keyboard starts
+// on the button marked `default`, else on the first accepting one, so that Return takes it; Escape closes a closable
+// box.
 Gui.MessageDialog {
     id: root
 
+    // What Ctrl+Q does while the message is up, when the message names it: a modal box keeps the window's own
+    // shortcuts from acting.
+    property var quitAction: null
+
     function showMessage(message) {
+        quitAction = message.quit ?? null
         title = message.title ?? ""
         text = message.text ?? ""
         iconSource = message.icon ? `qrc:/image/${message.icon}.svg` : ""
@@ -75,7 +81,7 @@ Gui.MessageDialog {
             property Component buttonRow
 
             objectName: "messageBoxContent"
-            // Wide enough for a row of three buttons, such as a stack's warning offers.
+            // Wide enough for a row of three or four buttons.
             implicitWidth: Math.max(420, (buttons.item ? buttons.item.implicitWidth : 0) + 2 * Style.margin)
             implicitHeight: column.implicitHeight + 2 * Style.margin
             focus: true
@@ -97,6 +103,16 @@ Gui.MessageDialog {
                         content.focusDefault()
                         Qt.callLater(content.focusDefault)
                     }
+                }
+            }
+
+            Shortcut {
+                sequence: "Ctrl+Q"
+                enabled: root.opened && !!root.quitAction
+                onActivated: {
+                    const quit = root.quitAction
+                    root.closeDialog()
+                    quit()
                 }
             }
 

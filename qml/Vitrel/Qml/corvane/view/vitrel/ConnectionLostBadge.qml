@@ -4,12 +4,16 @@ import corvane.gui.vitrel 1.0 as Vitrel
 import corvane.gui.vitrel.singletones 1.0
 
 // Says that the network is out of reach, with a button that checks again. When it is the proxy that refuses the
-// user name or password, it says so instead and offers the proxy settings.
+// user name or password, or that cannot be used at all (`proxyProblem` says why), it says so instead and offers the
+// proxy settings.
 Rectangle {
     id: root
 
     property bool proxyRefused: false
-    readonly property string title: proxyRefused ? qsTr("Proxy Authentication Required") : qsTr("Connection Lost")
+    property string proxyProblem: ""
+    readonly property bool aboutProxy: proxyRefused || proxyProblem !== ""
+    readonly property string title: proxyProblem !== "" ? qsTr("Proxy Unavailable")
+                                  : proxyRefused ? qsTr("Proxy Authentication Required") : qsTr("Connection Lost")
 
     signal retryRequested()
     signal proxySettingsRequested()
@@ -44,7 +48,9 @@ Rectangle {
                 font.weight: Font.DemiBold
             }
             Text {
-                text: root.proxyRefused ? qsTr("The proxy refused the user name or password. Please check the proxy settings and retry")
+                objectName: "connectionDetail"
+                text: root.proxyProblem !== "" ? root.proxyProblem
+                    : root.proxyRefused ? qsTr("The proxy refused the user name or password. Please check the proxy settings and retry")
                                         : qsTr("Please check your Internet access and retry")
                 color: "#C9C7D1"
                 font.pixelSize: Gui.Theme.textMetrics.normalPixelSize - 1
@@ -53,7 +59,7 @@ Rectangle {
         Vitrel.Button {
             objectName: "proxySettings"
             anchors.verticalCenter: parent.verticalCenter
-            visible: root.proxyRefused
+            visible: root.aboutProxy
             text: qsTr("Proxy Settings")
             onClicked: root.proxySettingsRequested()
         }

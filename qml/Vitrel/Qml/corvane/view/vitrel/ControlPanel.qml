@@ -17,9 +17,12 @@ FocusScope {
     property bool loggedIn: false
     property bool busy: false
     property bool loginAvailable: true
+    // Said instead of the state, with Retry in place of Log In: the account could not be read.
+    property string failure: ""
     default property alias actions: actionColumn.data
 
     signal loginRequested()
+    signal retryRequested()
     signal logoutRequested()
     signal accountSettingsRequested()
     signal preferencesRequested()
@@ -83,7 +86,10 @@ FocusScope {
                 }
                 Gui.Label {
                     width: parent.width
-                    text: root.busy ? qsTr("Logging in...") : root.loggedIn ? qsTr("Logged in") : qsTr("Not logged in")
+                    objectName: "controlPanelAccountState"
+                    text: root.failure !== "" ? root.failure
+                        : root.busy ? qsTr("Logging in...") : root.loggedIn ? qsTr("Logged in") : qsTr("Not logged in")
+                    wrapMode: Text.Wrap
                     color: Gui.Theme.palette.secondaryTextColor
                     font.pixelSize: Gui.Theme.textMetrics.normalPixelSize - 1
                 }
@@ -95,8 +101,9 @@ FocusScope {
             primary: !root.loggedIn
             focus: true
             enabled: root.loginAvailable && !root.busy
-            text: root.loggedIn ? qsTr("Log Out") : qsTr("Log In")
-            onClicked: root.loggedIn ? root.logoutRequested() : root.loginRequested()
+            text: root.failure !== "" ? qsTr("Retry") : root.loggedIn ? qsTr("Log Out") : qsTr("Log In")
+            onClicked: root.failure !== "" ? root.retryRequested()
+                     : root.loggedIn ? root.logoutRequested() : root.loginRequested()
         }
         NewsRow {
             // A story without slides is only a link.

@@ -20,7 +20,8 @@ Column {
         width: parent.width
         text: qsTr("Use a proxy server")
         description: qsTr("Every connection of the application goes through it.")
-        enabled: !!root.proxy && root.proxy.proxyDefined
+        // A stored proxy that cannot be used is on, and may be switched off.
+        enabled: !!root.proxy && (root.proxy.proxyDefined || root.proxy.enabled)
         checked: !!root.proxy && root.proxy.enabled
         onToggled: root.proxy.enabled = checked
     }

@@ -1,0 +1,63 @@
+#include <AppUtils/proxy/ProxyPassword.h>
+
+#include <Base/log/Log.h>
+#include <Platform/SecretStore.h>
+
+#include <QSettings>
+#include <QThreadPool>
+
+#include <optional>
+
+namespace AppUtils::Qml {
+namespace {
+
+constexpr char passwordKey[] = "Proxy/proxyPassword";
+
+} // namespace
+
+ProxyPassword& ProxyPassword::instance()
+{
+    static auto* password = new ProxyPassword;
+    return *password;
+}
+
+void ProxyPassword::read()
+{
+    if (m_state == State::Reading || m_state == State::Known)
+        return;
+    m_state = State::Reading;
+    const unsigned number = ++m_requestNumber;
+    Platform::SecretStore::thread().start([this, number, store = Platform::SecretStore()] {
+        const std::optional<QString> password = store.find(passwordKey);
+        QMetaObject::invokeMethod(this, [this, number, password] { take(number, password); });
+    });
+}
+
+void ProxyPassword::write(const QString& password)
+{
+    const bool wasReading = m_state == State::Reading;
+    ++m_requestNumber;
+    m_state = State::Known;
+    m_value = password;
+    Platform::SecretStore::thread().start([password, store = Platform::SecretStore()] {
+        if (store.write(passwordKey, password))
+            QSettings().remove(passwordKey); // Where an older release kept it in the clear.
+        else
+            Base::Log::error("ProxySettings", "The proxy password could not be stored");
+    });
+    if (wasReading)
+        emit answered();
+}
+
+void ProxyPassword::take(unsigned readNumber, const std::optional<QString>& password)
+{
+    if (readNumber != m_requestNumber)
+        return;
+    m_state = password ? State::Known : State::OutOfReach;
+    m_value = password.value_or(QString());
+    if (!password)
+        Base::Log::warning("ProxySettings", "The keyring did not answer: the proxy password is unknown");
+    emit answered();
+}
+
+} // namespace AppUtils::Qml

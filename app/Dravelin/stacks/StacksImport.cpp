@@ -1,0 +1,215 @@
+#include <Dravelin/stacks/StacksImport.h>
+
+#include <Base/log/Log.h>
+#include <Dravelin/stacks/MediaStackListViewModel.h>
+#include <corvane/json/Attributes.h>
+
+#include <QLocale>
+
+namespace Dravelin::ViewModel {
+namespace {
+
+using namespace ImportExportStacksResultNamespace;
+using corvane::dravelin::ImportedSubscription;
+using corvane::dravelin::ImportedSubscriptions;
+
+constexpr char visualIndexKey[] = "visualIndex";
+
+/// A record that brings no place in the list goes above the stacks listed, as a stack that the user adds does.
+void placeAt(ImportedSubscription& record, int visualIndex)
+{
+    corvane::utils::AttributeMap attributes;
+    corvane::utils::attributesFromJson(attributes, record.attributes);
+    if (!corvane::utils::attributeValue(attributes, visualIndexKey).empty())
+        return;
+    corvane::utils::setAttribute(attributes, visualIndexKey, std::to_string(visualIndex));
+    record.attributes = corvane::utils::attributesToJson(attributes);
+}
+
+} // namespace
+
+StacksImport::StacksImport(MediaStackListViewModel& list) : m_list(list)
+{
+    m_progressTimer.setInterval(progressIntervalMs);
+    connect(&m_progressTimer, &QTimer::timeout, this, &StacksImport::progressChanged);
+    m_listingTimer.setInterval(listingPauseMs);
+    m_listingTimer.setSingleShot(true);
+    connect(&m_listingTimer, &QTimer::timeout, this, &StacksImport::listNextBatch);
+}
+
+StacksImport::~StacksImport()
+{
+    abandon();
+}
+
+bool StacksImport::start(const QString& path, std::shared_ptr<corvane::dravelin::ApplicationContext> context)
+{
+    if (m_running || !context)
+        return false;
+    joinWorker();
+    m_progress.stage = Reading;
+    m_progress.done = 0;
+    m_progress.total = 0;
+    m_progress.cancelled = false;
+    m_outcome = {};
+    m_listed = 0;
+    m_context = std::move(context);
+    m_running = true;
+    emit runningChanged();
+    emit progressChanged();
+    m_progressTimer.start();
+
+    const quint64 import = ++m_import;
+    m_worker = std::thread([this, import, path = path.toStdString(), context = m_context.get(),
+                            listed = m_list.sourceKeys(), first = m_list.nextVisualIndex()]() mutable {
+        Outcome outcome = work(path, *context, std::move(listed), first, m_progress);
+        QMetaObject::invokeMethod(
+            this, [this, import, outcome = std::move(outcome)]() mutable { onStored(import, std::move(outcome)); },
+            Qt::QueuedConnection);
+    });
+    Base::Log::info("Import", "Importing stacks from " + path);
+    return true;
+}
+
+void StacksImport::cancel()
+{
+    if (!cancellable())
+        return;
+    m_progress.cancelled = true;
+    emit progressChanged();
+}
+
+void StacksImport::abandon()
+{
+    m_progress.cancelled = true;
+    joinWorker();
+    ++m_import;
+    m_progressTimer.stop();
+    m_listingTimer.stop();
+    m_outcome = {};
+    m_context.reset();
+    if (!m_running)
+        return;
+    m_running = false;
+    emit runningChanged();
+    emit progressChanged();
+}
+
+QString StacksImport::describe(const corvane::dravelin::OversizedValue& oversized)
+{
+    const QLocale locale;
+    const QString line = locale.toString(qulonglong(oversized.line));
+    const QString length = locale.toString(qulonglong(oversized.length));
+    const QString limit = locale.toString(qulonglong(oversized.limit));
+    if (oversized.key == "attributes")
+        return tr("Line %1 of the file holds stack settings of %2 bytes; no stack has more than %3.")
+            .arg(line, length, limit);
+    if (oversized.key == "id")
+        return tr("Line %1 of the file holds an id of %2 characters; no source has one longer than %3.")
+            .arg(line, length, limit);
+    return tr("Line %1 of the file holds a name of %2 characters; no source has one longer than %3.")
+        .arg(line, length, limit);
+}
+
+StacksImport::Outcome StacksImport::work(const std::string& path, corvane::dravelin::ApplicationContext& context,
+                                         QSet<QString> listed, int firstVisualIndex, Progress& progress)
+{
+    Outcome outcome;
+    ImportedSubscriptions records;
+    const corvane::dravelin::ImportExportResult read = context.importStacks(path, records, outcome.oversized);
+    if (read != corvane::dravelin::ImportExportResult::Success) {
+        outcome.result = fromCore(read);
+        return outcome;
+    }
+
+    // Every record is checked before anything is stored.
+    progress.total = int(records.size());
+    ImportedSubscriptions fresh;
+    int visualIndex = firstVisualIndex;
+    for (ImportedSubscription& record : records) {
+        if (progress.cancelled) {
+            outcome.result = Cancelled;
+            return outcome;
+        }
+        ++progress.done;
+        if (!record.isValid()) {
+            outcome.result = InvalidSubscriptionError;
+            continue;
+        }
+        // A stack that is listed already, or twice in the file, is added once.
+        if (const QString key = MediaStackListViewModel::sourceKey(record); !listed.contains(key)) {
+            listed.insert(key);
+            placeAt(record, visualIndex--);
+            fresh.push_back(std::move(record));
+        }
+    }
+
+    progress.done = 0;
+    progress.total = int(fresh.size());
+    progress.stage = Storing;
+    try {
+        outcome.added = context.addImported(fresh, [&progress](std::size_t stored) {
+            progress.done = int(stored);
+            return !progress.cancelled;
+        });
+    } catch (const std::exception& error) {
+        Base::Log::error("Import", QString("The stacks cannot be stored: %1").arg(error.what()));
+        outcome.result = UnexpectedError;
+        return outcome;
+    }
+    if (outcome.added.size() != fresh.size())
+        outcome.result = Cancelled;
+    return outcome;
+}
+
+void StacksImport::onStored(quint64 import, Outcome outcome)
+{
+    if (import != m_import)
+        return;
+    joinWorker();
+    m_progressTimer.stop();
+    if (outcome.result != Success && outcome.result != InvalidSubscriptionError) {
+        const QString problem = outcome.oversized ? describe(*outcome.oversized) : QString();
+        return finish(outcome.result, problem);
+    }
+    m_outcome = std::move(outcome);
+    m_progress.stage = Listing;
+    m_progress.done = 0;
+    m_progress.total = int(m_outcome.added.size());
+    emit progressChanged();
+    listNextBatch();
+}
+
+void StacksImport::listNextBatch()
+{
+    const std::vector<corvane::dravelin::SubscriptionPtr>& added = m_outcome.added;
+    const std::size_t end = std::min(m_listed + listingBatch, added.size());
+    m_list.listStoredStacks({added.begin() + qsizetype(m_listed), added.begin() + qsizetype(end)});
+    m_listed = end;
+    m_progress.done = int(end);
+    emit progressChanged();
+    if (m_listed < added.size())
+        m_listingTimer.start();
+    else
+        finish(m_outcome.result);
+}
+
+void StacksImport::finish(int result, const QString& problem)
+{
+    m_running = false;
+    m_context.reset();
+    const int added = int(m_listed);
+    m_outcome = {};
+    Base::Log::info("Import", QString("Import ended with %1: %2 stacks added %3").arg(result).arg(added).arg(problem));
+    emit runningChanged();
+    emit progressChanged();
+    emit finished(result, added, problem);
+}
+
+void StacksImport::joinWorker()
+{
+    if (m_worker.joinable())
+        m_worker.join();
+}
+
+} // namespace Dravelin::ViewModel

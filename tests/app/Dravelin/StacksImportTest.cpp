@@ -1,0 +1,132 @@
+#include "MainFixture.h"
+
+#include <Dravelin/stacks/StacksImport.h>
+#include <support/Files.h>
+
+#include <QSignalSpy>
+
+#include <map>
+
+namespace {
+
+using namespace test;
+using Dravelin::ViewModel::StacksImport;
+namespace Result = Dravelin::ImportExportStacksResultNamespace;
+
+/// An entry of an exported file, on a line of its own.
+std::string entry(const std::string& name, int type = 1)
+{
+    return R"({"downloadSettings":{"downloadFeed":true},"subscriptionInfo":{"type":)" + std::to_string(type) +
+           R"(,"name":")" + name + R"("}})";
+}
+
+std::string document(const std::vector<std::string>& entries)
+{
+    std::string text = "{\"subscriptions\": [\n";
+    for (std::size_t index = 0; index < entries.size(); ++index)
+        text += entries[index] + (index + 1 < entries.size() ? ",\n" : "\n");
+    return text + "]}\n";
+}
+
+class StacksImportTest : public MainFixture
+{
+protected:
+    StacksImport& stacksImport() { return *m_main->stacksImport(); }
+
+    /// Imports as the window does, and waits for the end: the result, the number added and the problem.
+    std::tuple<int, int, QString> import(const std::string& text)
+    {
+        support::writeFile(m_file.toStdString(), text);
+        QSignalSpy finished(&stacksImport(), &StacksImport::finished);
+        EXPECT_EQ(m_main->importStacks(m_file), Result::Success);
+        EXPECT_TRUE(support::waitUntil([&] { return !finished.isEmpty(); })) << "the import never ended";
+        if (finished.isEmpty())
+            return {-1, 0, {}};
+        const QList<QVariant> ended = finished.takeFirst();
+        return {ended[0].toInt(), ended[1].toInt(), ended[2].toString()};
+    }
+
+    /// Every file of the library with a digest of its bytes. The core must be shut down. The window's own database,
+    /// which keeps its notices beside the library, is no part of it.
+    std::map<std::string, std::size_t> libraryFiles() const
+    {
+        std::map<std::string, std::size_t> files;
+        for (const std::string& file : support::listFiles(m_folder))
+            if (!file.ends_with(".app.sqlite"))
+                files[file] = std::hash<std::string>()(support::readFile(m_folder / file));
+        return files;
+    }
+
+    const QString m_file = QDir::homePath() + "/stacks.dvl";
+    const std::filesystem::path m_folder = (QDir::homePath() + "/Videos/Pelmora").toStdString();
+};
+
+TEST_F(StacksImportTest, aFileIsCheckedWholeBeforeAnyOfItIsAdded)
+{
+    start();
+    ASSERT_TRUE(m_main->stackListViewModel()->addByNameWithDefaultFilter("ana", "test"));
+    const std::string longName(1001, 'x');
+    const struct
+    {
+        std::vector<std::string> entries;
+        int result;
+        int added;
+        QString problem;
+    } cases[] = {
+        {{entry("bob"), entry("cid"), entry(longName)},
+         Result::SerializingError,
+         0,
+         "Line 4 of the file holds a name of 1,001 characters; no source has one longer than 1,000."},
+        // What is listed, or twice in the file, is added once; an entry that names no source is left out.
+        {{entry("ana"), entry("bob"), entry("Bob"), entry("cats", 2), entry("", 1)},
+         Result::InvalidSubscriptionError,
+         2,
+         ""},
+        {{entry("bob"), entry("cats", 2)}, Result::Success, 0, ""},
+    };
+    int listed = 1;
+    for (const auto& [entries, result, added, problem] : cases) {
+        SCOPED_TRACE(entries.front());
+        EXPECT_EQ(import(document(entries)), std::make_tuple(result, added, problem));
+        listed += added;
+        EXPECT_EQ(m_main->stackListViewModel()->totalStacksCount(), listed);
+        EXPECT_FALSE(stacksImport().running());
+    }
+
+    m_main.reset();
+    start();
+    EXPECT_EQ(m_main->stackListViewModel()->totalStacksCount(), 3);
+}
+
+TEST_F(StacksImportTest, anImportCancelledWhileItStoresLeavesEveryFileOfTheLibraryAsItWas)
+{
+    start();
+    paste("ana");
+    ASSERT_TRUE(support::waitUntil([&] { return m_main->stackListViewModel()->updatingStacksCount() == 0; }));
+    m_main.reset();
+    const std::map<std::string, std::size_t> before = libraryFiles();
+    ASSERT_GT(before.size(), 2u);
+
+    std::vector<std::string> entries;
+    for (int index = 0; index < 100'000; ++index)
+        entries.push_back(entry("user" + std::to_string(index)));
+    support::writeFile(m_file.toStdString(), document(entries));
+    start();
+    QSignalSpy finished(&stacksImport(), &StacksImport::finished);
+    ASSERT_EQ(m_main->importStacks(m_file), Result::Success);
+    EXPECT_EQ(m_main->importStacks(m_file), Result::UnexpectedError) << "a second import while one runs";
+    // Half of the stacks are in the transaction, which has not ended yet.
+    ASSERT_TRUE(support::waitUntil([&] {
+        return stacksImport().stage() == StacksImport::Storing && stacksImport().done() >= 50'000;
+    })) << stacksImport().stage();
+    ASSERT_TRUE(stacksImport().cancellable());
+    stacksImport().cancel();
+    ASSERT_TRUE(support::waitUntil([&] { return !finished.isEmpty(); }));
+    EXPECT_EQ(finished.takeFirst().mid(0, 2), (QVariantList{Result::Cancelled, 0}));
+    EXPECT_EQ(m_main->stackListViewModel()->totalStacksCount(), 1);
+
+    m_main.reset();
+    EXPECT_EQ(libraryFiles(), before);
+}
+
+} // namespace

@@ -1,0 +1,2 @@
+import QtQml
+QtObject { enum Issue { NoIssue, InvalidPort, ReadingPassword, PasswordOutOfReach, NoPassword } }

@@ -1,0 +1,2 @@
+import QtQml
+QtObject { enum Stage { Reading, Storing, Listing } }
