@@ -1,17 +1,20 @@
 #include <Platform/FileManager.h>
+#include <Platform/FileOpener.h>
 
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusPendingCallWatcher>
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QUrl>
 
 namespace Platform {
 
-void showInFolder(const QString& path)
+void showInFolder(const QString& path, std::function<void(bool shown)> done)
 {
-    const auto openFolder = [path] { QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).path())); };
+    if (!done)
+        done = [](bool) {};
+    // The opener says whether it found a program for the folder, which the desktop's own service would not.
+    const auto openFolder = [path, done] { openFile(QFileInfo(path).path(), done); };
 
     const QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
@@ -23,10 +26,12 @@ void showInFolder(const QString& path)
     request << QStringList{QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded)} << startupId;
 
     auto* reply = new QDBusPendingCallWatcher(bus.asyncCall(request), QCoreApplication::instance());
-    QObject::connect(reply, &QDBusPendingCallWatcher::finished, reply, [reply, openFolder] {
+    QObject::connect(reply, &QDBusPendingCallWatcher::finished, reply, [reply, openFolder, done] {
         reply->deleteLater();
         if (reply->isError())
             openFolder();
+        else
+            done(true);
     });
 }
 

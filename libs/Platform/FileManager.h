@@ -2,10 +2,13 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace Platform {
 
 /// Asks the file manager to show the file, given by its absolute path, selected in its folder; where none can,
-/// opens the folder. Returns at once. GUI thread only.
-void showInFolder(const QString& path);
+/// opens the folder with the desktop's opener. Returns at once, and calls `done` on this thread with whether either
+/// did: false on a desktop that has no file manager at all. GUI thread only.
+void showInFolder(const QString& path, std::function<void(bool shown)> done = {});
 
 } // namespace Platform

@@ -4,17 +4,17 @@
 <context>
     <name>Details</name>
     <message numerus="yes">
-        <source>&lt;%n&gt; item(s)</source>
-        <translation>
-            <numerusform>&lt;%n&gt; item</numerusform>
-            <numerusform>&lt;%n&gt; items</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
         <source>Download %n more</source>
         <translation>
             <numerusform>Download %n more</numerusform>
             <numerusform>Download %n more</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln item(s)</source>
+        <translation>
+            <numerusform>%Ln item</numerusform>
+            <numerusform>%Ln items</numerusform>
         </translation>
     </message>
 </context>
@@ -45,6 +45,34 @@
         <translation>
             <numerusform>%n watermark successfully removed</numerusform>
             <numerusform>%n watermarks successfully removed</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>Main</name>
+    <message>
+        <source>Сhoose videos</source>
+        <translation>Choose videos</translation>
+    </message>
+    <message numerus="yes">
+        <source>Waiting for their turn to update: %n subscription(s).</source>
+        <translation>
+            <numerusform>Waiting for their turn to update: %n subscription.</numerusform>
+            <numerusform>Waiting for their turn to update: %n subscriptions.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n subscription(s) saved to %1</source>
+        <translation>
+            <numerusform>%n subscription saved to %1</numerusform>
+            <numerusform>%n subscriptions saved to %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n subscription(s) added from %1</source>
+        <translation>
+            <numerusform>%n subscription added from %1</numerusform>
+            <numerusform>%n subscriptions added from %1</numerusform>
         </translation>
     </message>
 </context>
@@ -155,6 +183,17 @@
             <numerusform>&lt;%n&gt; clip</numerusform>
             <numerusform>&lt;%n&gt; clips</numerusform>
         </translation>
+    </message>
+</context>
+<context>
+    <name>Messages</name>
+    <message>
+        <source>An error oсcurred while backing up the data. You can choose another output folder or quit the application and try again. If the issue persists, contact support.</source>
+        <translation>An error occurred while backing up the data. You can choose another output folder or quit the application and try again. If the issue persists, contact support.</translation>
+    </message>
+    <message>
+        <source>An error oсcurred while loading settings. Please check your Internet connection and restart the application. If the issue persists, contact support.</source>
+        <translation>An error occurred while loading settings. Please check your Internet connection and restart the application. If the issue persists, contact support.</translation>
     </message>
 </context>
 </TS>

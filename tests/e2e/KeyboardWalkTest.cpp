@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace e2e {
@@ -25,11 +26,21 @@ protected:
         return world;
     }
 
-    void startReady()
+    /// With `settings`, lines of the settings' main group.
+    void startReady(const std::string& settings = {})
     {
-        skipOnboarding();
+        skipOnboarding(settings);
         start();
         ASSERT_TRUE(coreLoaded());
+    }
+
+    /// The service's search does not know every account, a new one for instance.
+    void searchFindsNothing()
+    {
+        m_site.tamper([](const site::Request& request, site::Response& response) {
+            if (request.path().starts_with("/api/discover/"))
+                response.body = R"({"userInfoList": [], "challengeInfoList": [], "musicInfoList": []})";
+        });
     }
 
     /// The usage event of a search that has come back, after which its suggestions are shown.
@@ -37,6 +48,29 @@ protected:
     {
         return support::waitUntil(
             [&] { return m_program->output().find("ec=Search&ea=Finish&el=succeeded") != std::string::npos; });
+    }
+
+    /// The usage event of a run of the subscription that has ended, after which the program closes without asking.
+    [[nodiscard]] bool fetchFinished()
+    {
+        return support::waitUntil([&] { return occurrences(fetchEnded) > 0; });
+    }
+
+    std::size_t occurrences(std::string_view text) const
+    {
+        const std::string output = m_program->output();
+        std::size_t count = 0;
+        for (std::size_t at = output.find(text); at != std::string::npos; at = output.find(text, at + text.size()))
+            ++count;
+        return count;
+    }
+
+    /// From the main field: the control-panel button, the four tabs, the two fixed stacks and then the stack.
+    void tabToTheStack()
+    {
+        constexpr int stopsBeforeTheStack = 7;
+        for (int stop = 0; stop <= stopsBeforeTheStack; ++stop)
+            key("Tab");
     }
 
     [[nodiscard]] bool videoSaved() const
@@ -59,17 +93,17 @@ protected:
         return lines;
     }
 
+    static constexpr char stackRemoved[] = "ec=MediaStack&ea=Remove";
+    static constexpr char fetchEnded[] = "ec=Subscription&ea=ReceivingFinish";
+    static constexpr char fetchSucceeded[] = "ec=Subscription&ea=ReceivingFinish&el=succeeded";
+
     const site::Post m_post{.id = "7001", .author = "ana", .createTime = 1700000000, .description = "a clip"};
     site::StandInSite m_site{worldOfOne(m_post)};
 };
 
 TEST_F(KeyboardWalk, aNameThatTheSearchDoesNotFindIsSubscribedByKeyboardAlone)
 {
-    // The service's search does not know every account, a new one for instance.
-    m_site.tamper([](const site::Request& request, site::Response& response) {
-        if (request.path().starts_with("/api/discover/"))
-            response.body = R"({"userInfoList": [], "challengeInfoList": [], "musicInfoList": []})";
-    });
+    searchFindsNothing();
     startReady();
 
     type(m_post.author);
@@ -82,6 +116,22 @@ TEST_F(KeyboardWalk, aNameThatTheSearchDoesNotFindIsSubscribedByKeyboardAlone)
     EXPECT_THAT(m_program->output(), testing::HasSubstr("source%20search-query-name"));
     for (const site::Request& request : m_site.requests("/api/discover/"))
         EXPECT_EQ(request.parameter("keyWord"), m_post.author) << request.target;
+}
+
+TEST_F(KeyboardWalk, theLinkThatIsAllTheSearchFoundIsThereAgainWhenTheKeyboardComesBackToTheField)
+{
+    searchFindsNothing();
+    startReady();
+
+    type(m_post.author);
+    ASSERT_TRUE(searchFinished());
+    // On to the next control, and back: the list comes back with "Continue with" current.
+    key("Tab");
+    key("shift+Tab");
+    shoot("keyboard-walk-link-after-tab");
+    key("Return"); // "Continue with".
+    key("Return"); // Download.
+    EXPECT_TRUE(videoSaved()) << "the video is not on disk";
 }
 
 TEST_F(KeyboardWalk, theFileMenuOpensByF10AndByAltF)
@@ -141,6 +191,82 @@ TEST_F(KeyboardWalk, aTileIsReachedByTabOpensByReturnAndItsMenuOpensByShiftF10)
     EXPECT_NE(files[0], files[1]);
     for (const std::string& file : files)
         EXPECT_THAT(file, testing::HasSubstr("/Pelmora/" + m_post.author + "/"));
+}
+
+TEST_F(KeyboardWalk, deleteOnAStackAsksFirstCancelKeepsTheSubscriptionAndRemoveTakesItFromTheLibrary)
+{
+    startReady();
+    type("https://www.tiktok.com/@" + m_post.author);
+    key("Return");
+    ASSERT_TRUE(videoSaved());
+    ASSERT_TRUE(fetchFinished());
+
+    // The question's default button is Cancel: Return keeps the subscription.
+    tabToTheStack();
+    key("Delete");
+    shoot("keyboard-walk-remove-question");
+    key("Return");
+    close();
+    EXPECT_EQ(sql("SELECT name FROM Subscriptions"), m_post.author + "\n");
+    EXPECT_EQ(m_program->output().find(stackRemoved), std::string::npos) << "removed on Cancel";
+
+    // Tab goes on to Remove.
+    start();
+    ASSERT_TRUE(coreLoaded());
+    tabToTheStack();
+    key("Delete");
+    key("Tab");
+    key("Return");
+    ASSERT_TRUE(support::waitUntil([&] { return m_program->output().find(stackRemoved) != std::string::npos; }));
+    close();
+    EXPECT_EQ(sql("SELECT name FROM Subscriptions"), "");
+    EXPECT_TRUE(videoSaved()) << "the saved files have gone with the subscription";
+}
+
+TEST_F(KeyboardWalk, theStacksButtonsAreReachedByTabAgainAfterARoundThroughItsTiles)
+{
+    // No notice of the finished download, whose close button would be a stop of its own for as long as it shows.
+    startReady(std::string(withoutPauses) + "downloadCompletedNotificationsEnabled=false\n");
+    type("https://www.tiktok.com/@" + m_post.author);
+    key("Return");
+    ASSERT_TRUE(videoSaved());
+    ASSERT_TRUE(fetchFinished());
+
+    // To the tiles, just past the stack's buttons, and on round to the main field: the notifications button, the
+    // field.
+    constexpr int stopsBeforeTheTiles = 12;
+    for (int stop = 0; stop <= stopsBeforeTheTiles + 2; ++stop)
+        key("Tab");
+
+    // The stack again, and then its first button, Update, rather than the tile that had the keyboard last.
+    tabToTheStack();
+    key("Tab");
+    shoot("keyboard-walk-update-after-a-round");
+    key("Return");
+    // A run that one Return started and stopped at once would end too, but not as a success.
+    EXPECT_TRUE(support::waitUntil([&] { return occurrences(fetchSucceeded) == 2; })) << "the stack was not updated";
+}
+
+TEST_F(KeyboardWalk, tabComesRoundInsideTheSingleVideoDownloadWindowWhoseShowInFolderTakesReturn)
+{
+    // The desktop shows a folder through xdg-open where no file manager answers on the bus.
+    const fs::path opened = recordCalls("xdg-open");
+    startReady();
+    // Pasted into the main field, the link opens the window at once, with no other window closing before it.
+    type("https://www.tiktok.com/@" + m_post.author + "/video/" + m_post.id);
+    key("Return");
+    ASSERT_TRUE(videoSaved());
+    // The window shows its buttons, and gives the first of them the keyboard, once the program has the file.
+    ASSERT_TRUE(support::waitUntil([&] { return occurrences("ec=SingleMedia&ea=MediaReceived") > 0; }));
+
+    // The window that follows the download: Show in Folder, Remove Watermark, Download the Account, its close
+    // button, and round again to Show in Folder.
+    for (int stop = 0; stop < 4; ++stop)
+        key("Tab");
+    shoot("keyboard-walk-single-video-download");
+    key("Return");
+    EXPECT_TRUE(support::waitUntil([&] { return lines(opened).size() == 1; })) << "opened: " << text(opened);
+    EXPECT_THAT(text(opened), testing::HasSubstr("/Pelmora/Single videos"));
 }
 
 } // namespace

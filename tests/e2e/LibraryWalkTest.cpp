@@ -28,12 +28,10 @@ using testing::IsEmpty;
 class LibraryWalk : public site::SampleWorld, public ProgramTest
 {
 protected:
-    /// Starts without the onboarding, at the highest intensity, as a user sets it in the settings: with no pause
-    /// between the runs of two subscriptions, a walk need not wait minutes for its second one.
+    /// Starts without the onboarding, at the highest intensity.
     void startReady()
     {
-        skipOnboarding();
-        std::ofstream(home() / ".config/pelmora/Pelmora.conf", std::ios::app) << "interactionIntensity=2\n";
+        skipOnboarding(withoutPauses);
         start();
         ASSERT_TRUE(coreLoaded());
     }
@@ -97,11 +95,6 @@ protected:
         for (const site::Post& post : posts)
             paths.insert({post.videoPath(), post.coverPath()});
         return paths;
-    }
-
-    std::string sql(const std::string& statement) const
-    {
-        return support::run({"sqlite3", (outputFolder() / "data.sqlite").string(), statement});
     }
 
     static int videoCount(const fs::path& folder)
@@ -257,10 +250,10 @@ TEST_F(LibraryWalk, aSourceAboveTheDepthLimitStopsThereUntilDownloadAll)
     EXPECT_THAT(site::missingFiles(outputFolder(), site::savedFiles(newest, big.name)), IsEmpty());
     EXPECT_EQ(videoCount(outputFolder() / big.name), limit);
 
-    // Return on the stack shows its details, whose header offers "Download All" beside "Download 1000 more". The
-    // notice of the limit has a button of its own in the chain, so the stack is the ninth stop. The button is
-    // clicked where the centred window shows it, until the posts beyond the limit are asked for: the details slide in.
-    for (int stop = 0; stop < 9; ++stop)
+    // Return on the stack, the eighth stop, shows its details, whose header offers "Download All" beside "Download
+    // 1000 more". The button is clicked where the centred window shows it, until the posts beyond the limit are asked
+    // for: the details slide in.
+    for (int stop = 0; stop < 8; ++stop)
         key("Tab");
     key("Return");
     const std::string beyond = big.posts[limit].videoPath();
@@ -433,14 +426,17 @@ TEST_F(LibraryWalk, exportedSubscriptionsComeBackAndFillInAFreshHome)
     // Closing while a run goes on would ask whether to quit.
     ASSERT_TRUE(reported(subscriptionFinished, 1));
 
-    ASSERT_TRUE(chooseFile("shift+ctrl+s", "^Pelmora$", exported)) << "the subscriptions were not exported";
+    // The dialog says what it is for, and proposes a name, which the path typed here replaces.
+    ASSERT_TRUE(chooseFile("shift+ctrl+s", "^Export Subscriptions$", exported))
+        << "the subscriptions were not exported";
     close();
 
     // A fresh home: no settings, no application data, no library.
     for (const fs::path& folder : {home() / ".config", home() / ".local", home() / "Videos"})
         fs::remove_all(folder);
     startReady();
-    ASSERT_TRUE(chooseFile("shift+ctrl+o", "^Pelmora$", exported)) << "the subscriptions file was not opened";
+    ASSERT_TRUE(chooseFile("shift+ctrl+o", "^Import Subscriptions$", exported))
+        << "the subscriptions file was not opened";
 
     EXPECT_TRUE(saved(m_alice.savedFiles()));
     EXPECT_TRUE(saved(site::savedFiles(m_cats.posts, "#cats")));

@@ -76,10 +76,10 @@ fs::path outputFolder()
     return home() / "Videos/Pelmora";
 }
 
-void skipOnboarding()
+void skipOnboarding(const std::string& more)
 {
     fs::create_directories(home() / ".config/pelmora");
-    std::ofstream(home() / ".config/pelmora/Pelmora.conf") << "[Settings]\nShowOnboardingScreen=false\n";
+    std::ofstream(home() / ".config/pelmora/Pelmora.conf") << "[Settings]\nShowOnboardingScreen=false\n" << more;
 }
 
 fs::path recordCalls(const std::string& program)
@@ -167,7 +167,8 @@ void ProgramTest::typeFileName(const fs::path& path)
 {
     // The dialog's completer lists the entries that begin with what is typed, and a key that comes while its list
     // opens can be lost. /tmp holds the folders of every test that runs beside this one, so the path is given from
-    // the home folder, near which nothing else begins as its names do.
+    // the home folder, near which nothing else begins as its names do. It replaces a name that the dialog proposes.
+    support::run({"xdotool", "key", "ctrl+a"});
     support::run({"xdotool", "type", "--delay", "20", "~/" + fs::relative(path, home()).string()});
 }
 
@@ -235,6 +236,11 @@ std::string ProgramTest::settingsText() const
 {
     std::ifstream file(home() / ".config/pelmora/Pelmora.conf");
     return {std::istreambuf_iterator<char>(file), {}};
+}
+
+std::string ProgramTest::sql(const std::string& statement)
+{
+    return support::run({"sqlite3", (outputFolder() / "data.sqlite").string(), statement});
 }
 
 bool ProgramTest::hasFile(const fs::path& folder, const std::string& extension, std::uintmax_t size)

@@ -19,8 +19,13 @@ std::filesystem::path home();
 /// Where the program saves what it downloads, unless the user chooses another folder.
 std::filesystem::path outputFolder();
 
-/// Writes settings under which the program starts without its onboarding, so that the core loads at once.
-void skipOnboarding();
+/// Writes settings under which the program starts without its onboarding, so that the core loads at once, and the
+/// lines `more` of the same group.
+void skipOnboarding(const std::string& more = {});
+
+/// The highest interaction intensity, as a user sets it in the settings: with no pause between the runs of two
+/// subscriptions, a walk need not wait minutes for its second one.
+inline constexpr char withoutPauses[] = "interactionIntensity=2\n";
 
 /// Puts a program of that name first on the PATH that writes its arguments to the returned file, a line a call.
 std::filesystem::path recordCalls(const std::string& program);
@@ -69,6 +74,8 @@ protected:
     [[nodiscard]] bool coreLoaded();
 
     std::string settingsText() const;
+    /// Runs `statement` on the library in the output folder, which the program holds to itself while it runs.
+    static std::string sql(const std::string& statement);
 
     static bool hasFile(const std::filesystem::path& folder, const std::string& extension, std::uintmax_t size);
 

@@ -25,6 +25,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlProperty>
@@ -305,6 +306,7 @@ TEST_F(ViewsTest, OnboardingHasNextAndSkipAndEscapeCloses)
     show("showOnboarding = true");
     ASSERT_TRUE(item("onboarding"));
     EXPECT_EQ(focusedName(), "onboardingNext");
+    EXPECT_TRUE(item("onboardingNext")->property("ringShown").toBool()) << "Next shows no ring";
     EXPECT_TRUE(item("onboardingSkip"));
     shoot("onboarding-1");
 
@@ -441,6 +443,44 @@ INSTANTIATE_TEST_SUITE_P(
                     FirstRow{"AtWithoutAnAccountTakesTheFirstRow", "@cats", {TrackRow, HashtagRow}, 0},
                     FirstRow{"NoMarkTakesTheFirstRow", "cats", {HashtagRow, AccountRow}, 0}),
     [](const testing::TestParamInfo<FirstRow>& info) { return info.param.name; });
+
+TEST_F(ViewsTest, TheLinkAloneKeepsItsPlaceWhileTabIsElsewhereAndNoMatchesIsAskedOnlyWhenThereAreNone)
+{
+    show();
+    QTest::mouseMove(&view, QPoint(5, view.height() - 5)); // Hovering would make a row current.
+    type("nobody");
+    ASSERT_TRUE(item("continueWithQuery"));
+    EXPECT_TRUE(item("noMatches"));
+
+    // Tab goes on, and the list with it; back in the field, the list is there again with its link current.
+    key(Qt::Key_Tab);
+    EXPECT_NE(focusedName(), "searchQuery");
+    EXPECT_FALSE(item("continueWithQuery"));
+    key(Qt::Key_Backtab);
+    ASSERT_EQ(focusedName(), "searchQuery");
+    ASSERT_TRUE(item("continueWithQuery")) << "the list has not come back";
+    EXPECT_TRUE(item("continueWithQuery")->property("highlighted").toBool());
+    shoot("suggestions-link-after-tab");
+
+    // Escape closes it, and Down opens it again.
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(item("continueWithQuery"));
+    key(Qt::Key_Down);
+    ASSERT_TRUE(item("continueWithQuery")) << "Down does not open the list";
+    key(Qt::Key_Return);
+    EXPECT_TRUE(eval("suggestionsViewModel.currentQuerySelected").toBool());
+
+    // Once the typed name is chosen, coming back to the field opens nothing.
+    key(Qt::Key_Tab);
+    key(Qt::Key_Backtab);
+    EXPECT_FALSE(item("continueWithQuery"));
+
+    // Beneath rows that the search found, the link stands alone.
+    QTest::keySequence(&view, QKeySequence::SelectAll);
+    type("dance");
+    ASSERT_TRUE(item("continueWithQuery"));
+    EXPECT_FALSE(item("noMatches"));
+}
 
 TEST_F(ViewsTest, UpFromTheLinkGoesBackToTheRowsAndAClickOnTheLinkFollowsIt)
 {
@@ -636,14 +676,19 @@ TEST_F(ViewsTest, TheConnectionBadgeToldAProxyThatRefusesTheLoginFromALostConnec
     Base::NetworkReachability::release();
     Base::NetworkReachability::create(context, QStringList());
     show();
-    eval(someStacks);
-    settle();
-
     const auto badgeSays = [&](const QString& title) {
         const QQuickItem* const badge = item("connectionLost");
         return badge && badge->property("title").toString() == title;
     };
+    // Before there is any stack, under the main field with nothing to search through.
+    ASSERT_TRUE(item("placeholder"));
     ASSERT_TRUE(support::waitUntil([&] { return badgeSays("Proxy Authentication Required"); }));
+    settle();
+    shoot("proxy-refused-without-stacks");
+
+    eval(someStacks);
+    settle();
+    ASSERT_TRUE(badgeSays("Proxy Authentication Required"));
     settle();
     shoot("proxy-refused");
     click("proxySettings");
@@ -660,7 +705,7 @@ TEST_F(ViewsTest, TheConnectionBadgeToldAProxyThatRefusesTheLoginFromALostConnec
     shoot("connection-lost");
 }
 
-TEST_F(ViewsTest, AClipThatCannotBeOpenedIsSaidSoAndItsFolderOffered)
+TEST_F(ViewsTest, AClipThatCannotBeOpenedIsSaidSoAndItsFolderOfferedAndThenItsPath)
 {
     show();
     eval(someStacks);
@@ -674,6 +719,18 @@ TEST_F(ViewsTest, AClipThatCannotBeOpenedIsSaidSoAndItsFolderOffered)
     click("messageBoxAccept");
     EXPECT_EQ(eval(clip + ".shows").toInt(), 1);
     EXPECT_TRUE(support::waitUntil([&] { return !item("messageBoxTitle"); }));
+
+    // Where no file manager shows the folder either, the path can be copied.
+    eval(clip + ".showFailed()");
+    ASSERT_TRUE(support::waitUntil([&] { return item("messageBoxTitle") != nullptr; }));
+    settle();
+    EXPECT_EQ(item("messageBoxTitle")->property("text").toString(), "Can't show the folder");
+    EXPECT_EQ(item("messageBoxText")->property("text").toString(),
+              "No file manager on this computer could show /tmp/clip.mp4.");
+    shoot("show-failed");
+    EXPECT_EQ(item("messageBoxAccept")->property("text").toString(), "Copy Path");
+    click("messageBoxAccept");
+    EXPECT_EQ(eval(clip + ".pathCopies").toInt(), 1);
 }
 
 TEST_F(ViewsTest, TheTilesOfAStackAndOfItsDetailsAreOneTabStopThatTheArrowsMoveThrough)
@@ -748,6 +805,263 @@ TEST_F(ViewsTest, TheTilesOfAStackAndOfItsDetailsAreOneTabStopThatTheArrowsMoveT
     EXPECT_EQ(focusedCaption(), QString("Clip %1 #fun").arg(columns + 1));
 }
 
+/// The stack around the item with the keyboard, or null.
+QQuickItem* stackWithTheKeyboard(const QQuickView& view)
+{
+    for (QQuickItem* item = view.activeFocusItem(); item; item = item->parentItem()) {
+        if (item->objectName() == "mediaStack")
+            return item;
+    }
+    return nullptr;
+}
+
+QString titleOf(const QQuickItem* stack)
+{
+    const auto* const model = stack ? stack->property("viewModel").value<QObject*>() : nullptr;
+    return model ? model->property("title").toString() : QString();
+}
+
+TEST_F(ViewsTest, DeleteAsksFirstAndOnlyOnAStackThatVisiblyHasTheKeyboard)
+{
+    show();
+    eval(someStacks);
+    settle();
+    const QString first = "stackListViewModel.listFilter.get(0).object.removed";
+    for (int step = 0; step < 20 && focusedName() != "mediaStack"; ++step)
+        key(Qt::Key_Tab);
+    ASSERT_EQ(titleOf(stackWithTheKeyboard(view)), "dance.crew");
+
+    // On one of its buttons, Delete is no word to the stack.
+    key(Qt::Key_Tab);
+    ASSERT_EQ(focusedName(), "stackUpdate");
+    key(Qt::Key_Delete);
+    EXPECT_FALSE(item("messageBoxTitle"));
+    EXPECT_FALSE(eval(first).toBool()) << "removed from its Update button";
+
+    // On the stack itself it asks, naming it, with Cancel as the button that Return takes.
+    key(Qt::Key_Backtab);
+    ASSERT_EQ(focusedName(), "mediaStack");
+    key(Qt::Key_Delete);
+    ASSERT_TRUE(support::waitUntil([&] { return item("messageBoxTitle") != nullptr; }));
+    settle();
+    EXPECT_EQ(item("messageBoxTitle")->property("text").toString(), "Remove the subscription \"dance.crew\"?");
+    EXPECT_EQ(item("messageBoxText")->property("text").toString(), "Its saved files stay on disk.");
+    ASSERT_EQ(focusedName(), "messageBoxButton");
+    EXPECT_EQ(view.activeFocusItem()->property("text").toString(), "Cancel");
+    shoot("remove-question");
+    key(Qt::Key_Return);
+    EXPECT_TRUE(support::waitUntil([&] { return !item("messageBoxTitle"); }));
+    EXPECT_FALSE(eval(first).toBool()) << "removed on Cancel";
+
+    // Scrolled out of view, the stack keeps the keyboard but cannot be seen to: Delete does nothing.
+    QQuickItem* const list = item("stackList");
+    ASSERT_TRUE(list);
+    QMetaObject::invokeMethod(list, "positionViewAtEnd");
+    settle();
+    ASSERT_EQ(titleOf(stackWithTheKeyboard(view)), "dance.crew") << "the stack has lost the keyboard";
+    key(Qt::Key_Delete);
+    EXPECT_FALSE(item("messageBoxTitle"));
+    EXPECT_FALSE(eval(first).toBool()) << "removed out of view";
+
+    QMetaObject::invokeMethod(list, "positionViewAtBeginning");
+    settle();
+    key(Qt::Key_Delete);
+    ASSERT_TRUE(support::waitUntil([&] { return item("messageBoxTitle") != nullptr; }));
+    settle();
+    key(Qt::Key_Tab);
+    ASSERT_EQ(focusedName(), "messageBoxCritical");
+    EXPECT_EQ(view.activeFocusItem()->property("text").toString(), "Remove");
+    key(Qt::Key_Return);
+    EXPECT_TRUE(eval(first).toBool());
+}
+
+TEST_F(ViewsTest, TabGoesThroughTheStacksInTheirOrderOnScreenEachScrolledIntoViewWithItsButtons)
+{
+    show();
+    eval(someStacks);
+    // The last stack moved to the top, after all of them were made.
+    eval("stackListViewModel.listFilter.move(3, 0, 1); true");
+    settle();
+    const QRectF shown = item("stackList")->mapRectToScene(item("stackList")->boundingRect());
+
+    // Two rounds of Tab through the window, as long as it takes.
+    QStringList order;
+    QMap<QString, QStringList> stops;
+    int rounds = 0;
+    for (int step = 0; step < 200 && rounds < 2; ++step) {
+        key(Qt::Key_Tab);
+        if (focusedName() == "searchQuery")
+            ++rounds;
+        QQuickItem* const stack = stackWithTheKeyboard(view);
+        if (!stack)
+            continue;
+        const QString title = titleOf(stack);
+        if (order.isEmpty() || order.back() != title)
+            order << title;
+        stops[title] << focusedName();
+        const QRectF rect = stack->mapRectToScene(stack->boundingRect());
+        EXPECT_TRUE(shown.contains(rect))
+            << title.toStdString() << " has the keyboard out of view, at stop " << focusedName().toStdString();
+        if (title == "night drive" && focusedName() == "mediaStack")
+            shoot("stack-focused-after-scrolling");
+    }
+    EXPECT_EQ(rounds, 2);
+    const QStringList onScreen{"private.one", "dance.crew", "cooking", "night drive"};
+    EXPECT_EQ(order, onScreen + onScreen);
+    // Each round reaches the stack and each of its buttons, not only the row of tiles that had the keyboard last.
+    const QStringList header{"mediaStack", "stackUpdate", "stackPin", "stackDetails", "stackMore"};
+    for (const QString& name : header)
+        EXPECT_EQ(stops["dance.crew"].count(name), 2) << name.toStdString();
+
+    // Shift+Tab goes the same way back.
+    const auto here = [&] {
+        const QQuickItem* const focused = view.activeFocusItem();
+        return titleOf(stackWithTheKeyboard(view)) + "/" + (focused ? focused->objectName() : QString());
+    };
+    QStringList forward{here()};
+    do {
+        key(Qt::Key_Tab);
+        forward << here();
+    } while (forward.back() != forward.front() && forward.size() < 200);
+    QStringList backward{here()};
+    do {
+        key(Qt::Key_Backtab);
+        backward << here();
+    } while (backward.back() != backward.front() && backward.size() < 200);
+    std::ranges::reverse(backward);
+    EXPECT_EQ(backward, forward);
+}
+
+/// Whether the rectangle of `inner` lies inside that of `outer`, on the screen.
+bool liesInside(const QQuickItem* inner, const QQuickItem* outer)
+{
+    return outer->mapRectToScene(outer->boundingRect()).contains(inner->mapRectToScene(inner->boundingRect()));
+}
+
+TEST_F(ViewsTest, TabComesRoundInsideADialogAndTheMessageBoxInTheOrderOnScreen)
+{
+    // The names of the stops that Tab reaches in two rounds of a dialog with that many.
+    const auto twoRoundsOfTab = [&](qsizetype stopsInARound) {
+        QStringList stops;
+        for (qsizetype step = 0; step < 2 * stopsInARound; ++step) {
+            key(Qt::Key_Tab);
+            stops << focusedName();
+        }
+        return stops;
+    };
+    show();
+    eval(someStacks);
+    settle();
+
+    // The single-video input: its field, its Download button and its close button, and round again.
+    key(Qt::Key_D, Qt::ControlModifier);
+    ASSERT_TRUE(item("singleMediaQuery"));
+    type("https://www.tiktok.com/@dance.crew/video/7301234567890123456");
+    const QStringList input{"singleMediaDownload", "singleMediaQueryClose", "singleMediaLink"};
+    EXPECT_EQ(twoRoundsOfTab(input.size()), input + input);
+    key(Qt::Key_Backtab);
+    EXPECT_EQ(focusedName(), "singleMediaQueryClose");
+    key(Qt::Key_Return);
+    EXPECT_TRUE(support::waitUntil([&] { return !item("singleMediaQuery"); })) << "Return on the close button";
+    EXPECT_TRUE(calls().isEmpty()) << calls().join(", ").toStdString();
+
+    // The window that follows a single video's download.
+    eval(R"(
+        (() => {
+            const stack = stackListViewModel.singleMediaStackViewModel
+            stack.currentMediaItem = Qt.createComponent("file:)" E2E_QML_DIR R"(/standins/Item.qml").createObject(stack,
+                { caption: "Sunset", author: "dance.crew" })
+            stack.state = 1
+            stack.state = 0
+            return true
+        })())");
+    ASSERT_TRUE(support::waitUntil([&] { return item("previewShowInFolder") != nullptr; }));
+    settle();
+    EXPECT_EQ(focusedName(), "previewShowInFolder");
+    const QStringList preview{"previewRemoveWatermark", "previewDownloadAccount", "previewClose",
+                              "previewShowInFolder"};
+    EXPECT_EQ(twoRoundsOfTab(preview.size()), preview + preview);
+    key(Qt::Key_Escape);
+    EXPECT_TRUE(support::waitUntil([&] { return !item("previewShowInFolder"); }));
+
+    // A question: from its default button on the right to its close button, then from left to right.
+    evalInView("removeAllSubscriptions()");
+    ASSERT_TRUE(support::waitUntil([&] { return item("messageBoxAccept") != nullptr; }));
+    settle();
+    const QStringList question{"messageBoxClose", "messageBoxButton", "messageBoxAccept"};
+    EXPECT_EQ(twoRoundsOfTab(question.size()), question + question);
+    key(Qt::Key_Backtab);
+    EXPECT_EQ(focusedName(), "messageBoxButton");
+    key(Qt::Key_Tab);
+    key(Qt::Key_Tab);
+    ASSERT_EQ(focusedName(), "messageBoxClose");
+    key(Qt::Key_Return);
+    EXPECT_TRUE(support::waitUntil([&] { return !item("messageBoxTitle"); })) << "Return on the close button";
+    EXPECT_EQ(eval("stackListViewModel.listFilter.count").toInt(), 4);
+}
+
+TEST_F(ViewsTest, ReturnOnTheWarningSignOpensTheWarningWhoseButtonsFitInIt)
+{
+    show();
+    eval(someStacks);
+    // A large stack that stopped after its first part, and offers both of the other parts.
+    eval("stackListViewModel.listFilter.get(0).object.limited = true; true");
+    settle();
+    for (int step = 0; step < 30 && focusedName() != "stackError"; ++step)
+        key(Qt::Key_Tab);
+    ASSERT_EQ(focusedName(), "stackError");
+    ASSERT_EQ(titleOf(stackWithTheKeyboard(view)), "dance.crew");
+
+    key(Qt::Key_Return);
+    ASSERT_TRUE(support::waitUntil([&] { return item("messageBoxTitle") != nullptr; }));
+    settle();
+    EXPECT_FALSE(item("details")) << "Return opened the details";
+    EXPECT_EQ(item("messageBoxTitle")->property("text").toString(), "dance.crew");
+    shoot("warning-popup");
+    QQuickItem* const box = item("messageBoxContent");
+    ASSERT_TRUE(box);
+    const QList<QQuickItem*> buttons = visibleItems("messageBoxAccept") + visibleItems("messageBoxButton");
+    EXPECT_EQ(buttons.size(), 3);
+    for (const QQuickItem* button : buttons)
+        EXPECT_TRUE(liesInside(button, box)) << button->property("text").toString().toStdString() << " sticks out";
+
+    // Space and a click do what Return does.
+    key(Qt::Key_Escape);
+    EXPECT_TRUE(support::waitUntil([&] { return !item("messageBoxTitle"); }));
+    EXPECT_EQ(focusedName(), "stackError") << "the keyboard has not come back to the sign";
+    key(Qt::Key_Space);
+    EXPECT_TRUE(support::waitUntil([&] { return item("messageBoxTitle") != nullptr; }));
+    key(Qt::Key_Escape);
+}
+
+TEST_F(ViewsTest, TheRowOfTilesKeepsTheTileWithTheKeyboardInViewAndHomeAndEndGoToItsEnds)
+{
+    show();
+    eval(someStacks);
+    settle();
+    for (int step = 0; step < 20 && focusedName() != "mediaItem"; ++step)
+        key(Qt::Key_Tab);
+    ASSERT_EQ(focusedName(), "mediaItem");
+    QQuickItem* const row = view.activeFocusItem()->parentItem()->parentItem();
+    ASSERT_EQ(row->objectName(), "stackMedia");
+    const auto caption = [&] {
+        return view.activeFocusItem()->property("viewModel").value<QObject*>()->property("caption").toString();
+    };
+
+    key(Qt::Key_End);
+    EXPECT_EQ(caption(), "Clip 11 #fun");
+    EXPECT_TRUE(liesInside(view.activeFocusItem(), row)) << "the last tile is out of view";
+    shoot("row-end");
+    key(Qt::Key_Home);
+    EXPECT_EQ(caption(), "Clip 0 #fun");
+    EXPECT_TRUE(liesInside(view.activeFocusItem(), row)) << "the first tile is out of view";
+    for (int index = 1; index < 12; ++index) {
+        key(Qt::Key_Right);
+        ASSERT_EQ(caption(), QString("Clip %1 #fun").arg(index));
+        EXPECT_TRUE(liesInside(view.activeFocusItem(), row)) << caption().toStdString() << " is out of view";
+    }
+}
+
 TEST_F(ViewsTest, AfterTheLastStackIsRemovedTheSearchFieldHasTheFocus)
 {
     show();
@@ -810,6 +1124,7 @@ TEST_F(ViewsTest, AGridOfTenThousandItemsCreatesOnlyTheTilesInView)
     EXPECT_GT(tiles, 0);
     EXPECT_LE(tiles, 5 * 3) << "Five columns of two rows and a half fit in 960 by 640";
     EXPECT_EQ(item("detailsGrid")->property("count").toInt(), 10000);
+    EXPECT_EQ(item("detailsCount")->property("text").toString(), "10,000 items") << "the number, not a rounding";
 }
 
 TEST_F(ViewsTest, StateDialogsBlockAndCloseWhenDone)
@@ -833,6 +1148,43 @@ TEST_F(ViewsTest, StateDialogsBlockAndCloseWhenDone)
     EXPECT_EQ(accept.y(), other.y());
     EXPECT_GT(accept.x(), other.x());
     EXPECT_EQ(focusedName(), "messageBoxAccept");
+    key(Qt::Key_Escape);
+}
+
+TEST_F(ViewsTest, TextsStoredWithACyrillicLetterAreShownInLatinLetters)
+{
+    show("state = 7"); // The backup has failed.
+    ASSERT_TRUE(support::waitUntil([&] { return item("messageBoxText") != nullptr; }));
+    const QString text = item("messageBoxText")->property("text").toString();
+    EXPECT_TRUE(text.startsWith("An error occurred while backing up the data.")) << text.toStdString();
+    const auto nonLatin = [](const QString& shown) {
+        return std::ranges::any_of(shown, [](QChar letter) { return letter.script() == QChar::Script_Cyrillic; });
+    };
+    EXPECT_FALSE(nonLatin(text));
+    for (const char* source : {"Сhoose videos", "An error oсcurred while loading settings. Please check your Internet "
+                                                "connection and restart the application. If the issue persists, "
+                                                "contact support."}) {
+        const QString shown = QCoreApplication::translate(source[0] == 'A' ? "Messages" : "Main", source);
+        EXPECT_FALSE(nonLatin(shown)) << shown.toStdString();
+    }
+}
+
+TEST_F(ViewsTest, ExportAndImportSayWhatTheyDidWithWhichFile)
+{
+    show();
+    evalInView("reportStacksFile(true, '/home/u/library.dvl', 2)");
+    ASSERT_TRUE(support::waitUntil([&] { return item("messageBoxTitle") != nullptr; }));
+    settle();
+    EXPECT_EQ(item("messageBoxTitle")->property("text").toString(), "Subscriptions Exported");
+    EXPECT_EQ(item("messageBoxText")->property("text").toString(), "2 subscriptions saved to /home/u/library.dvl");
+    shoot("export-done");
+    key(Qt::Key_Escape);
+    EXPECT_TRUE(support::waitUntil([&] { return !item("messageBoxTitle"); }));
+
+    evalInView("reportStacksFile(false, '/home/u/library.dvl', 1)");
+    ASSERT_TRUE(support::waitUntil([&] { return item("messageBoxTitle") != nullptr; }));
+    EXPECT_EQ(item("messageBoxTitle")->property("text").toString(), "Subscriptions Imported");
+    EXPECT_EQ(item("messageBoxText")->property("text").toString(), "1 subscription added from /home/u/library.dvl");
     key(Qt::Key_Escape);
 }
 
@@ -894,7 +1246,18 @@ TEST_F(ViewsTest, TheWindowStaysWhileDownloadsMoveAndAsksOnceWhileStacksUpdate)
     EXPECT_FALSE(evalInView("dialogCanClose()").toBool());
     ASSERT_TRUE(support::waitUntil([&] { return item("messageBoxTitle") != nullptr; }));
     EXPECT_EQ(item("messageBoxTitle")->property("text").toString(), "Are you sure that you want to quit?");
+    EXPECT_EQ(item("messageBoxText")->property("text").toString(), "Some downloads are not finished yet.");
     settle();
+    key(Qt::Key_Escape);
+    EXPECT_TRUE(support::waitUntil([&] { return !item("messageBoxTitle"); }));
+
+    // Stacks that only wait for their turn are said to.
+    eval("stackListViewModel.waitingStacksCount = 1");
+    EXPECT_FALSE(evalInView("dialogCanClose()").toBool());
+    ASSERT_TRUE(support::waitUntil([&] { return item("messageBoxText") != nullptr; }));
+    EXPECT_EQ(item("messageBoxText")->property("text").toString(), "Waiting for their turn to update: 1 subscription.");
+    settle();
+    shoot("quit-while-waiting");
     key(Qt::Key_Escape);
     EXPECT_TRUE(support::waitUntil([&] { return !item("messageBoxTitle"); }));
     // Once the user has said Quit, as a state dialog's Quit also says, the window closes without asking again.

@@ -101,6 +101,15 @@ int MediaStackListViewModel::updatingStacksCount() const
     }));
 }
 
+int MediaStackListViewModel::waitingStacksCount() const
+{
+    if (!m_stacksReady)
+        return 0;
+    const QList<SubscriptionDownloader::ViewModel::MediaStack*> all = allStacks();
+    return int(std::count_if(all.begin(), all.end(),
+                             [](const auto* stack) { return stack->state() == MediaStack::WaitingState; }));
+}
+
 bool MediaStackListViewModel::addByNameWithDefaultFilter(const QString& username, const QString& source,
                                                          bool showAddStack)
 {

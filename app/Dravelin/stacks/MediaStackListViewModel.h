@@ -27,6 +27,7 @@ class MediaStackListViewModel : public SubscriptionDownloader::ViewModel::MediaS
     Q_OBJECT
     Q_PROPERTY(Dravelin::ViewModel::StackListFilter* listFilter READ listFilter CONSTANT)
     Q_PROPERTY(int updatingStacksCount READ updatingStacksCount NOTIFY updatingStacksCountChanged)
+    Q_PROPERTY(int waitingStacksCount READ waitingStacksCount NOTIFY updatingStacksCountChanged)
     Q_PROPERTY(int totalStacksCount READ totalStacksCount NOTIFY totalStacksCountChanged)
     Q_PROPERTY(Dravelin::ViewModel::SingleMediaStack* singleMediaStackViewModel READ singleMediaStackViewModel CONSTANT)
     Q_PROPERTY(Dravelin::ViewModel::MediaStackWithoutWatermarks* stackWithoutWatermarkViewModel READ
@@ -41,6 +42,8 @@ public:
     MediaStackWithoutWatermarks* stackWithoutWatermarkViewModel() { return &m_stackWithoutWatermark; }
     /// Both count hidden stacks too. None is updating while the stacks are not ready.
     int updatingStacksCount() const;
+    /// Of those, the stacks that only wait for their turn and fetch nothing yet.
+    int waitingStacksCount() const;
     int totalStacksCount() const { return stacks().count(); }
 
     /// An account's feed.

@@ -6,6 +6,8 @@
 #include <Notification/Center.h>
 #include <corvane/downloader/ApplicationContext.h>
 
+#include <QFileInfo>
+
 namespace Dravelin::ViewModel {
 namespace {
 
@@ -28,6 +30,14 @@ const char* failureDescription(Result result)
         return QT_TRANSLATE_NOOP("Dravelin::ViewModel::MediaStackWithoutWatermarks", "File creation error occurred.");
     case Result::WatermarkRemovingError:
         return QT_TRANSLATE_NOOP("Dravelin::ViewModel::MediaStackWithoutWatermarks", "Deletion error occurred.");
+    case Result::NotAVideo:
+        return QT_TRANSLATE_NOOP("Dravelin::ViewModel::MediaStackWithoutWatermarks", "not a video");
+    case Result::NoVideoTrack:
+        return QT_TRANSLATE_NOOP("Dravelin::ViewModel::MediaStackWithoutWatermarks", "no video track");
+    case Result::FileCutShort:
+        return QT_TRANSLATE_NOOP("Dravelin::ViewModel::MediaStackWithoutWatermarks", "the file is cut short");
+    case Result::VideoTooSmall:
+        return QT_TRANSLATE_NOOP("Dravelin::ViewModel::MediaStackWithoutWatermarks", "too small to have a watermark");
     default:
         return QT_TRANSLATE_NOOP("Dravelin::ViewModel::MediaStackWithoutWatermarks", "Unexpected error occurred.");
     }
@@ -53,6 +63,14 @@ QString resultLabel(Result result)
         return "failed | watermark removing error";
     case Result::UnexpectedError:
         return "failed | unexpected error";
+    case Result::NotAVideo:
+        return "failed | not a video";
+    case Result::NoVideoTrack:
+        return "failed | no video track";
+    case Result::FileCutShort:
+        return "failed | file cut short";
+    case Result::VideoTooSmall:
+        return "failed | video too small";
     }
     return QString("failed | error %1").arg(int(result));
 }
@@ -122,8 +140,9 @@ void MediaStackWithoutWatermarks::onWatermarkRemoveCompleted(Result result,
         addCopy(media);
         ++m_successCount;
     } else if (result != Result::Cancelled) {
-        reportFailure(result);
+        reportFailure(result, m_videos[id]);
     }
+    m_videos.erase(id);
     if (m_removals.erase(id) > 0)
         emit removeProgressChanged();
     if (m_removals.empty())
@@ -131,7 +150,7 @@ void MediaStackWithoutWatermarks::onWatermarkRemoveCompleted(Result result,
     Feedback::Analytics::addEvent(analyticsCategory, "Removed", resultLabel(result));
 }
 
-void MediaStackWithoutWatermarks::reportFailure(Result result)
+void MediaStackWithoutWatermarks::reportFailure(Result result, const QString& video)
 {
     auto* center = Notification::Center::instance();
     if (!center)
@@ -139,13 +158,15 @@ void MediaStackWithoutWatermarks::reportFailure(Result result)
     Notification::NotificationData data;
     data.type = Notification::NotificationType::Error;
     data.title = tr("Failed to remove watermark");
-    data.description = tr(failureDescription(result));
+    //: A file's name, and what went wrong with it.
+    data.description = tr("%1: %2").arg(QFileInfo(video).fileName(), tr(failureDescription(result)));
     center->pushNotification(std::move(data));
 }
 
 void MediaStackWithoutWatermarks::startRemoval(corvane::dravelin::ApplicationContext& context, const QString& video)
 {
     const size_t id = ++m_lastRemovalId;
+    m_videos[id] = video;
     auto callback = Base::Dispatch::executableInContextThread(
         this, [this, id](Result result, const corvane::dravelin::MediaItemPtr& media) {
             onWatermarkRemoveCompleted(result, media, id);

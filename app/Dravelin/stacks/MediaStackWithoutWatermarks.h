@@ -54,11 +54,14 @@ protected slots:
 private:
     void startRemoval(corvane::dravelin::ApplicationContext& context, const QString& video);
     void addCopy(const corvane::dravelin::MediaItemPtr& media);
-    void reportFailure(corvane::dravelin::WatermarkRemovingResult result);
+    /// Names the file, and what went wrong with it.
+    void reportFailure(corvane::dravelin::WatermarkRemovingResult result, const QString& video);
     void showSummary();
 
     std::weak_ptr<corvane::dravelin::ApplicationContext> m_context;
     std::map<size_t, std::shared_ptr<corvane::Controller>> m_removals;
+    /// The file of each removal under way, by the same key.
+    std::map<size_t, QString> m_videos;
     size_t m_lastRemovalId = 0;
     /// Since no removal was last in progress.
     int m_successCount = 0;

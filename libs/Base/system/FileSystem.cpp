@@ -275,12 +275,22 @@ bool FileSystem::writeToFile(const QString& filePath, const QString& text)
 
 void FileSystem::show(const QString& path)
 {
-    if (!exists(path))
+    show(path, [](bool) {});
+}
+
+void FileSystem::show(const QString& path, std::function<void(bool shown)> done)
+{
+    if (!exists(path)) {
         Log::error("FileSystem::show", QString("Failed to show '%1'. File doesn't exist").arg(path));
-    else if (QFileInfo(path).isDir())
-        open(path);
-    else
-        ::Platform::showInFolder(QFileInfo(path).canonicalFilePath());
+        return done(false);
+    }
+    if (QFileInfo(path).isDir())
+        return open(path, std::move(done));
+    ::Platform::showInFolder(QFileInfo(path).canonicalFilePath(), [path, done = std::move(done)](bool shown) {
+        if (!shown)
+            Log::error("FileSystem::show", QString("Failed to show '%1'. No file manager shows it").arg(path));
+        done(shown);
+    });
 }
 
 void FileSystem::open(const QString& path)

@@ -67,6 +67,8 @@ public:
 
     /// Opens a folder, or selects a file, in the file manager.
     Q_INVOKABLE static void show(const QString& path);
+    /// The same, and then tells on this thread whether the desktop could.
+    static void show(const QString& path, std::function<void(bool shown)> done);
     /// Opens a file with its usual program.
     Q_INVOKABLE static void open(const QString& path);
     /// The same, and then tells on this thread whether a program could open it.

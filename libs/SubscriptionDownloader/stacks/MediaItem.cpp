@@ -34,7 +34,10 @@ void MediaItem::view()
 
 void MediaItem::show()
 {
-    Base::FileSystem::show(filePath());
+    Base::FileSystem::show(filePath(), [item = QPointer(this)](bool shown) {
+        if (!shown && item)
+            emit item->showFailed();
+    });
     setUnwatched(false);
 }
 
@@ -54,6 +57,11 @@ void MediaItem::copyUrl() const
 void MediaItem::copyCaption() const
 {
     QGuiApplication::clipboard()->setText(caption());
+}
+
+void MediaItem::copyFilePath() const
+{
+    QGuiApplication::clipboard()->setText(filePath());
 }
 
 } // namespace SubscriptionDownloader::ViewModel

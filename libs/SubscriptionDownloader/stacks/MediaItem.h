@@ -42,16 +42,19 @@ public:
 
     /// Opens the file, and marks the item as watched. Where no program opens it, `openFailed` follows.
     Q_INVOKABLE void view();
-    /// Shows the file in its folder, and marks the item as watched.
+    /// Shows the file in its folder, and marks the item as watched. Where nothing shows it, `showFailed` follows.
     Q_INVOKABLE void show();
     Q_INVOKABLE void showInBrowser() const;
     Q_INVOKABLE void copyUrl() const;
     Q_INVOKABLE void copyCaption() const;
+    Q_INVOKABLE void copyFilePath() const;
 
 signals:
     void unwatchedChanged();
     /// The file is gone, or the desktop has no program that opens it.
     void openFailed();
+    /// The file is gone, or the desktop has no file manager.
+    void showFailed();
 };
 
 } // namespace SubscriptionDownloader::ViewModel

@@ -152,7 +152,7 @@ TEST_F(MediaStackTest, aStackWhoseSettingsCannotBeReadDoesNotRunUntilTheyAreSetA
               "1|1\n");
 }
 
-TEST_F(MediaStackTest, aClipThatNoProgramOnTheDesktopOpensIsSaidSo)
+TEST_F(MediaStackTest, aClipThatNoProgramOnTheDesktopOpensOrShowsIsSaidSo)
 {
     using SubscriptionDownloader::ViewModel::MediaItem;
     start();
@@ -171,11 +171,17 @@ TEST_F(MediaStackTest, aClipThatNoProgramOnTheDesktopOpensIsSaidSo)
     clip->view();
     EXPECT_TRUE(support::waitUntil([&] { return failed.size() == 1; }));
     EXPECT_FALSE(clip->unwatched());
+    // Nor a file manager, to show the file in its folder.
+    const QSignalSpy notShown(clip, &MediaItem::showFailed);
+    clip->show();
+    EXPECT_TRUE(support::waitUntil([&] { return notShown.size() == 1; }));
 
-    // Nor can a file be opened that is no longer there.
+    // Nor can a file be opened or shown that is no longer there.
     ASSERT_TRUE(QFile::remove(clip->filePath()));
     clip->view();
     EXPECT_TRUE(support::waitUntil([&] { return failed.size() == 2; }));
+    clip->show();
+    EXPECT_TRUE(support::waitUntil([&] { return notShown.size() == 2; }));
 }
 
 TEST_F(MediaStackTest, aLargeAccountStopsAtItsPartLimitUntilTheUserAsksForAll)

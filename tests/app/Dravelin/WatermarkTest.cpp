@@ -53,14 +53,31 @@ TEST_F(WatermarkTest, aFailureIsToldByItsCause)
     support::writeFile(input / "text.mp4", "no video");
     removeAndWait(input / "text.mp4");
     EXPECT_EQ(titles().value(0), "Failed to remove watermark");
-    EXPECT_EQ(descriptions().value(0), "File opening error occurred.");
+    EXPECT_EQ(descriptions().value(0), "text.mp4: not a video");
+
+    // Each names its file, whose name is the same in each case here: the newest notice comes first.
+    const struct
+    {
+        std::filesystem::path video;
+        const char* cause;
+    } faults[] = {
+        {support::run(
+             {"sh", "-c", "f=$(mktemp -d)/a.mp4; ffmpeg -loglevel error -f lavfi -i sine -t 1 $f; echo -n $f"}),
+         "no video track"},
+        {support::Clip{.width = 16, .height = 16}.render(), "too small to have a watermark"},
+    };
+    for (const auto& fault : faults) {
+        removeAndWait(fault.video);
+        EXPECT_EQ(descriptions().value(0),
+                  QString::fromStdString(fault.video.filename().string()) + ": " + fault.cause);
+    }
 
     const std::filesystem::path copies = outputFolder() / "Videos without watermark";
     std::filesystem::create_directories(copies);
     support::run({"mount", "-t", "tmpfs", "-o", "size=16k", "tmpfs", copies.string()});
     removeAndWait(support::Clip().render());
     support::run({"umount", copies.string()});
-    EXPECT_EQ(descriptions().value(0), "Not enough free disk space.");
+    EXPECT_EQ(descriptions().value(0), "clip.mp4: Not enough free disk space.");
 
     EXPECT_EQ(stack().mediaCount(), 0);
     EXPECT_THAT(titles().filter("successfully removed"), testing::IsEmpty());

@@ -59,6 +59,14 @@ bool opened(const fs::path& file)
     return result.value_or(false);
 }
 
+bool shownInFolder(const QString& path)
+{
+    std::optional<bool> result;
+    Platform::showInFolder(path, [&](bool shown) { result = shown; });
+    EXPECT_TRUE(support::waitUntil([&] { return result.has_value(); }));
+    return result.value_or(false);
+}
+
 TEST(FileOpener, OpensAFileWithTheDesktopsProgramAndSaysWhenNoneCan)
 {
     using namespace std::string_literals;
@@ -113,7 +121,7 @@ TEST(UrlScheme, LinksReachTheProgramAndTheUsersAssociationsStay)
     EXPECT_EQ(program.arguments(), "<pelmorark://word/?x=1>");
 }
 
-TEST(FileManager, SelectsTheFileOrElseOpensItsFolder)
+TEST(FileManager, SelectsTheFileOrElseOpensItsFolderAndSaysWhenNeitherCan)
 {
     const Recorder opener("xdg-open");
     qputenv("PATH", opener.folder().toUtf8() + ':' + qgetenv("PATH"));
@@ -124,12 +132,16 @@ TEST(FileManager, SelectsTheFileOrElseOpensItsFolder)
             shown.set_value(call.arguments());
             return call.createReply();
         });
-        Platform::showInFolder("/videos/a #1é.mp4");
+        EXPECT_TRUE(shownInFolder("/videos/a #1é.mp4"));
         EXPECT_EQ(shown.get_future().get().at(0).toStringList().join(' ').toStdString(),
                   "file:///videos/a%20%231%C3%A9.mp4");
     }
-    Platform::showInFolder("/photos/b.jpg");
-    EXPECT_EQ(opener.arguments(), "<file:///photos>");
+    EXPECT_TRUE(shownInFolder("/photos/b.jpg"));
+    EXPECT_EQ(opener.arguments(), "</photos>");
+
+    // The desktop's opener that knows no program for a folder, as where no file manager is installed.
+    support::writeFile(opener.path().toStdString(), "#!/bin/sh\necho \"no method available\" >&2\nexit 3\n");
+    EXPECT_FALSE(shownInFolder("/photos/b.jpg"));
 }
 
 TEST(SleepInhibitor, HoldsTheLoginManagersLockWhileItLives)

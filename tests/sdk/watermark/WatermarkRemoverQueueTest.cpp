@@ -130,12 +130,16 @@ TEST_F(Remover, EachFailureHasItsCodeAndLeavesNoFile)
     const Path input = makeTemporaryFolder();
     const std::string bytes = readFile(marked);
     writeFile(input / "cut.mp4", bytes.substr(0, bytes.size() * 9 / 10));
+    // Only the first kilobyte, where the container says what it is.
+    writeFile(input / "head.mp4", bytes.substr(0, 1024));
     writeFile(input / "text.mp4", "no video");
 
     EXPECT_EQ(remove(job(input / "missing.mp4")).code, Code::FileOpeningError);
-    EXPECT_EQ(remove(job(input / "text.mp4")).code, Code::FileOpeningError);
-    EXPECT_EQ(remove(job(input / "cut.mp4")).code, Code::FileOpeningError);
-    EXPECT_EQ(remove(job(convert(marked, {"-vn"}))).code, Code::FileOpeningError);
+    EXPECT_EQ(remove(job(input / "text.mp4")).code, Code::NotAVideo);
+    EXPECT_EQ(remove(job(input / "cut.mp4")).code, Code::FileCutShort);
+    EXPECT_EQ(remove(job(input / "head.mp4")).code, Code::FileCutShort);
+    EXPECT_EQ(remove(job(convert(marked, {"-vn"}))).code, Code::NoVideoTrack);
+    EXPECT_EQ(remove(job(convert(marked, {"-vf", "scale=16:16"}))).code, Code::VideoTooSmall);
     EXPECT_EQ(remove(job(Clip{.marked = false}.render())).code, Code::WatermarkNotFound);
     EXPECT_EQ(remove(job(convert(marked, {"-vf", "geq=lum=16:cb=128:cr=128"}))).code, Code::WatermarkNotFound);
     EXPECT_EQ(remove(job(marked), {}).code, Code::InvalidMasks);

@@ -84,6 +84,11 @@ enum class WatermarkRemovingResult : std::int32_t
     FileCreatingError = 5,
     WatermarkRemovingError = 6,
     UnexpectedError = 7,
+    /// What is wrong with a source that is no video that can be cleaned.
+    NotAVideo = 8,
+    NoVideoTrack = 9,
+    FileCutShort = 10,
+    VideoTooSmall = 11,
 };
 
 /// How the walk through one source of a subscription ended.

@@ -14,6 +14,8 @@ public:
     Error(int code, const std::string& action);
 
     bool isDiskFull() const;
+    /// FFmpeg's own code, such as AVERROR_EOF.
+    int code() const { return m_code; }
 
 private:
     int m_code;

@@ -18,6 +18,11 @@ enum class WatermarkRemovingCode
     WatermarkNotFound = 6,
     InvalidMasks = 7,
     ProcessingError = 8,
+    /// What is wrong with a source that opens as a file but is no video that can be cleaned.
+    NotAVideo = 9,
+    NoVideoTrack = 10,
+    FileCutShort = 11,
+    VideoTooSmall = 12,
 };
 
 struct WatermarkRemovingResult

@@ -29,6 +29,14 @@ Result toResult(WatermarkRemovingCode code)
         return Result::FileOpeningError;
     case WatermarkRemovingCode::FileCreatingError:
         return Result::FileCreatingError;
+    case WatermarkRemovingCode::NotAVideo:
+        return Result::NotAVideo;
+    case WatermarkRemovingCode::NoVideoTrack:
+        return Result::NoVideoTrack;
+    case WatermarkRemovingCode::FileCutShort:
+        return Result::FileCutShort;
+    case WatermarkRemovingCode::VideoTooSmall:
+        return Result::VideoTooSmall;
     case WatermarkRemovingCode::WatermarkNotFound:
     case WatermarkRemovingCode::InvalidMasks:
     case WatermarkRemovingCode::ProcessingError:

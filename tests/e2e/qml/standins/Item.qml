@@ -15,11 +15,14 @@ QtObject {
     property int countOfMediaInPublication: 1
     property int views: 0
     property int shows: 0
-    // As the item says when no program opens its file.
+    property int pathCopies: 0
+    // As the item says when no program opens its file, or none shows its folder.
     signal openFailed()
+    signal showFailed()
     function view() { ++views }
     function show() { ++shows }
     function showInBrowser() {}
     function copyUrl() {}
     function copyCaption() {}
+    function copyFilePath() { ++pathCopies }
 }

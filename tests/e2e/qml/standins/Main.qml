@@ -146,6 +146,7 @@ QtObject {
         }
         readonly property int totalStacksCount: listFilter.count
         property int updatingStacksCount: 0
+        property int waitingStacksCount: 0
         signal viewStackRequested(int index)
         property QtObject singleMediaStackViewModel: QtObject {
             property int state: 0

@@ -159,7 +159,7 @@ TEST_F(LibraryCopy, FailuresAndStopsLeaveNoFileAndNoItem)
 {
     const Path input = support::makeTemporaryFolder();
     support::writeFile(input / "text.mp4", "no video");
-    EXPECT_EQ(remove(input / "text.mp4").result, Result::FileOpeningError);
+    EXPECT_EQ(remove(input / "text.mp4").result, Result::NotAVideo);
     EXPECT_EQ(remove(support::Clip{.marked = false}.render()).result, Result::WatermarkRemovingError);
 
     const Path endless = support::Clip().renderLong();

@@ -28,7 +28,8 @@ SubscriptionDownloader.Details {
     showUpdateStatus: subscriptionStack
     subtitle: {
         const count = viewModel ? viewModel.mediaCount : 0
-        return qsTr("<%n> item(s)", "", Base.String.roundCount(count)).replace(/<.*>/, Base.String.countToString(count))
+        // The number itself, as "1,051 items": a count of one's own files is read exactly.
+        return qsTr("%Ln item(s)", "", count)
     }
     typeIcon: subscriptionStack ? stackIcon : null
     sortModes: mediaSortModes

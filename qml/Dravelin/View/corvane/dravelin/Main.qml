@@ -153,8 +153,19 @@ VitrelViews.MainLayout {
                   { text: qsTr("Cancel"), role: "reject" }])
     }
 
+    // Tells what an export or an import did: with which file, and how many subscriptions.
+    function reportStacksFile(exported, path, count) {
+        MessageBox.show({
+            title: exported ? qsTr("Subscriptions Exported") : qsTr("Subscriptions Imported"),
+            text: (exported ? qsTr("%n subscription(s) saved to %1", "", count)
+                            : qsTr("%n subscription(s) added from %1", "", count)).arg(path),
+            icon: "information",
+            buttons: [{ text: qsTr("Close"), role: "reject" }]
+        })
+    }
+
     function importStacks() {
-        const path = Mvvm.Dialog.showOpenDialog(true, exportFilter)[0] ?? ""
+        const path = Mvvm.Dialog.showOpenDialog(true, exportFilter, "", qsTr("Import Subscriptions"))[0] ?? ""
         if (path === "")
             return
         importedPath = path
@@ -166,20 +177,24 @@ VitrelViews.MainLayout {
     // The one place where an import ends, whether it never began or ran to its end.
     property string importedPath
     function importFinished(result, added, problem) {
-        if (result === Application.ImportExportStacksResult.Success
-                || result === Application.ImportExportStacksResult.Cancelled)
+        if (result === Application.ImportExportStacksResult.Cancelled)
             return
+        if (result === Application.ImportExportStacksResult.Success)
+            return reportStacksFile(false, importedPath, added)
         const error = texts.importStacksErrorDescription(result, importedPath)
         MessageBox.show({ title: error.title, text: problem !== "" ? error.description + "\n\n" + problem : error.description,
                           icon: "error", buttons: [{ text: qsTr("Close"), role: "reject" }] })
     }
 
     function exportStacks() {
-        const path = Mvvm.Dialog.showSaveDialog(exportFilter)
+        const proposed = `${Qt.application.name} ${qsTr("subscriptions")} ${Qt.formatDate(new Date(), "yyyy-MM-dd")}.dvl`
+        const path = Mvvm.Dialog.showSaveDialog(exportFilter, "", qsTr("Export Subscriptions"), proposed)
         if (path === "")
             return
         const result = viewModel.exportStacks(path)
-        if (result !== Application.ImportExportStacksResult.Success)
+        if (result === Application.ImportExportStacksResult.Success)
+            reportStacksFile(true, path, stackListViewModel.totalStacksCount)
+        else
             MessageBox.show({ title: texts.exportStacksErrorDescription(result), text: path, icon: "error",
                               buttons: [{ text: qsTr("Close"), role: "reject" }] })
     }
@@ -215,7 +230,12 @@ VitrelViews.MainLayout {
             return false
         }
         if (stackListViewModel && stackListViewModel.updatingStacksCount > 0 && !quitConfirmed) {
-            question(qsTr("Are you sure that you want to quit?"), qsTr("Some downloads are not finished yet."),
+            // Stacks that only wait for their turn have nothing under way to lose.
+            const waiting = stackListViewModel.waitingStacksCount
+            const text = waiting === stackListViewModel.updatingStacksCount
+                       ? qsTr("Waiting for their turn to update: %n subscription(s).", "", waiting)
+                       : qsTr("Some downloads are not finished yet.")
+            question(qsTr("Are you sure that you want to quit?"), text,
                      [{ text: qsTr("Quit"), role: "accept", action: quitConfirmedApplication },
                       { text: qsTr("Cancel"), role: "reject" }])
             return false
@@ -620,8 +640,9 @@ VitrelViews.MainLayout {
 
     bottomContent: VitrelViews.ConnectionLostBadge {
         objectName: "connectionLost"
-        // A proxy that cannot be used holds back every request, so it is told even before anything is saved.
-        visible: (proxyProblem !== "" || !Base.NetworkReachability.reachable && root.hasContent)
+        // A proxy that cannot be used, or that refuses its login, holds back every request, so it is told even
+        // before anything is saved: else the search would only find nothing.
+        visible: (proxyProblem !== "" || !Base.NetworkReachability.reachable && (root.hasContent || proxyRefused))
                  && !!root.viewModel && !root.viewModel.showOnboarding
         proxyRefused: Base.NetworkReachability.proxyRefusedLogin
         proxyProblem: root.proxyProblem

@@ -34,10 +34,18 @@ FocusScope {
     signal controlPanelRequested()
 
     // A search that found nothing opens the list too: its link to the typed query is then the only way on.
+    // Returns whether the list is open.
     function showSuggestions(evenEmpty) {
         if (box.activeFocus && box.text !== "" && suggestionsViewModel && suggestionsViewModel.allTypesAvailable
                 && (evenEmpty || suggestionsViewModel.suggestions.length > 0))
             suggestionsPopup.open()
+        return suggestionsPopup.visible
+    }
+
+    // Whether the user has chosen a row or the typed query since the last search.
+    function choiceMade() {
+        return !!suggestionsViewModel && (suggestionsViewModel.hasSelectedSuggestion
+                                          || suggestionsViewModel.currentQuerySelected)
     }
 
     implicitHeight: box.implicitHeight
@@ -87,9 +95,11 @@ FocusScope {
             if (root.viewModel)
                 root.viewModel.updateSearchQuery(text, false)
         }
+        // The list closes while the keyboard is elsewhere and comes back as it was, its link too where that is
+        // all the search found, until a choice is made.
         onActiveFocusChanged: {
             if (activeFocus)
-                root.showSuggestions()
+                root.showSuggestions(!root.choiceMade())
             else
                 suggestionsPopup.close()
         }
@@ -106,6 +116,9 @@ FocusScope {
             } else if (event.key === Qt.Key_Escape && suggestionsPopup.visible) {
                 suggestionsPopup.close()
                 event.accepted = true
+            } else if (event.key === Qt.Key_Down && !suggestionsPopup.visible) {
+                // Down opens the list again, after Escape for instance.
+                event.accepted = root.showSuggestions(true)
             } else if ((event.key === Qt.Key_Up || event.key === Qt.Key_Down) && suggestionsPopup.visible) {
                 if (event.key === Qt.Key_Up)
                     suggestionList.moveUp()

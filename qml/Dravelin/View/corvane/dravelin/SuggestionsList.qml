@@ -135,8 +135,11 @@ Rectangle {
         height: 32
         spacing: Style.spacingSmall
 
+        // Asked only where the search found nothing; beneath suggestions the link alone offers the typed name.
         Gui.Label {
+            objectName: "noMatches"
             anchors.verticalCenter: parent.verticalCenter
+            visible: list.count === 0
             text: qsTr("No matches?")
             color: Gui.Theme.palette.secondaryTextColor
         }

@@ -55,7 +55,6 @@ FocusScope {
             source: "qrc:/image/back.svg"
             tooltipText: qsTr("Back")
             onClicked: root.backRequested()
-            Keys.onReturnPressed: root.backRequested()
         }
         Loader {
             id: icon

@@ -27,6 +27,15 @@ FocusScope {
     width: 660
     height: Math.max(thumbnail.height, info.implicitHeight) + 2 * Style.margin + heading.height + Style.spacingLarge
     focus: true
+    // The keyboard, on the close button while there is nothing else, goes to the first of the buttons once they
+    // show.
+    onDoneChanged: if (done && activeFocus) Qt.callLater(focusFirstButton)
+
+    function focusFirstButton() {
+        const first = Gui.Focus.endOfChain(buttonColumn, true)
+        if (first && activeFocus)
+            first.forceActiveFocus(Qt.OtherFocusReason)
+    }
 
     Vitrel.OpenFailureMessage { target: root.item }
 
@@ -44,16 +53,6 @@ FocusScope {
         font.weight: Font.Bold
         Accessible.role: Accessible.Heading
         Accessible.name: text
-    }
-
-    Gui.IconButton {
-        objectName: "previewClose"
-        anchors { right: parent.right; top: parent.top; margins: Style.spacingLarge }
-        padding: 4
-        source: "qrc:/image/close.svg"
-        tooltipText: qsTr("Close")
-        takesFocus: false
-        onClicked: root.closeRequested(1)
     }
 
     Local.MediaItemThumbnail {
@@ -172,5 +171,15 @@ FocusScope {
             visible: root.done
             spacing: Style.spacing
         }
+    }
+
+    // Last in the order of Tab, after the buttons.
+    Gui.IconButton {
+        objectName: "previewClose"
+        anchors { right: parent.right; top: parent.top; margins: Style.spacingLarge }
+        padding: 4
+        source: "qrc:/image/close.svg"
+        tooltipText: qsTr("Close")
+        onClicked: root.closeRequested(1)
     }
 }

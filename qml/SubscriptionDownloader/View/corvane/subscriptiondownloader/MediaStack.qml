@@ -6,8 +6,9 @@ import corvane.application 1.0 as Application
 import "." as Local
 
 // One stack in the list: its icon and title, its counts and run, its actions, and a row of its newest media.
-// The row creates only the tiles in view.
-FocusScope {
+// The row creates only the tiles in view. The stack is a stop of Tab of its own, before its buttons and its row,
+// and not a focus scope: a scope would send the next Tab into the row that last had the keyboard, past the buttons.
+Item {
     id: root
 
     property var viewModel: null
@@ -35,7 +36,20 @@ FocusScope {
     Accessible.name: viewModel ? viewModel.title : ""
     Keys.onReturnPressed: detailsRequested()
     Keys.onMenuPressed: contextMenuRequested(root, 40, 40)
-    Keys.onDeletePressed: if (viewModel) viewModel.remove(false)
+    // Only the stack that has the keyboard itself, with its ring in view, and only once the user has said so: a
+    // Delete meant for one of its buttons, or for a stack scrolled away, removes nothing.
+    Keys.onDeletePressed: if (viewModel && activeFocus && Gui.Focus.isShownWhole(root)) askToRemove()
+
+    function askToRemove() {
+        const stack = viewModel
+        MessageBox.show({
+            title: qsTr("Remove the subscription %1?").arg(`"${stack.title}"`),
+            text: qsTr("Its saved files stay on disk."),
+            icon: "question",
+            buttons: [{ text: qsTr("Remove"), role: "destructive", action: () => { if (stack) stack.remove(false) } },
+                      { text: qsTr("Cancel"), role: "reject", default: true }]
+        })
+    }
 
     Rectangle {
         id: card
@@ -155,7 +169,6 @@ FocusScope {
                                                                      : Gui.Theme.palette.secondaryTextColor
                 tooltipText: root.viewModel && root.viewModel.pinned ? qsTr("Unpin") : qsTr("Pin")
                 onClicked: root.viewModel.pin()
-                Keys.onReturnPressed: root.viewModel.pin()
             }
             Gui.IconButton {
                 objectName: "stackDetails"
@@ -167,7 +180,6 @@ FocusScope {
                 source: "qrc:/image/chevron-right.svg"
                 tooltipText: qsTr("Show Details")
                 onClicked: root.detailsRequested()
-                Keys.onReturnPressed: root.detailsRequested()
             }
             Gui.IconButton {
                 id: more
@@ -180,7 +192,6 @@ FocusScope {
                 source: "qrc:/image/more.svg"
                 tooltipText: qsTr("More")
                 onClicked: root.contextMenuRequested(more, 0, more.height)
-                Keys.onReturnPressed: root.contextMenuRequested(more, 0, more.height)
             }
         }
     }
@@ -196,6 +207,16 @@ FocusScope {
         model: root.viewModel && root.viewModel.stackInitialized !== false ? root.viewModel.mediaList : null
         delegate: root.mediaDelegate
         cacheBuffer: 0
+
+        // The tile with the keyboard is kept in view whole; Home and End go to the first and the last tile.
+        onActiveFocusChanged: if (activeFocus) positionViewAtIndex(currentIndex, ListView.Contain)
+        onCurrentIndexChanged: if (activeFocus) positionViewAtIndex(currentIndex, ListView.Contain)
+        Keys.onPressed: event => {
+            if ((event.key === Qt.Key_Home || event.key === Qt.Key_End) && count > 0) {
+                currentIndex = event.key === Qt.Key_Home ? 0 : count - 1
+                event.accepted = true
+            }
+        }
 
         Vitrel.ContentPlaceholder {
             anchors.centerIn: parent

@@ -30,6 +30,77 @@ FocusScope {
         }
     }
 
+    // The stack, or the fixed stacks above them, that holds `item`, or null.
+    function entryOf(item) {
+        for (let entry = item; entry; entry = entry.parent) {
+            if (entry.parent === list.contentItem)
+                return entry
+        }
+        return null
+    }
+
+    // Whatever gets the keyboard inside the list is scrolled into view whole, so that its ring can be seen.
+    function revealFocus() {
+        const focused = root.Window.activeFocusItem
+        const entry = focused ? entryOf(focused) : null
+        if (!entry || Gui.Focus.isShownWhole(entry))
+            return
+        if (entry === list.headerItem) {
+            list.positionViewAtBeginning()
+            return
+        }
+        const index = list.indexAt(entry.x + entry.width / 2, entry.y + entry.height / 2)
+        if (index >= 0)
+            list.positionViewAtIndex(index, ListView.Contain)
+    }
+
+    // Tab goes through the stacks in their order on screen. The window's own order is that of the list's children,
+    // the order of their making, which a stack moved by pinning or sorting, or made while scrolling back up, breaks.
+    function entryAt(index) {
+        return index < 0 ? list.headerItem : list.itemAtIndex(index)
+    }
+
+    function indexOfEntry(entry) {
+        return entry === list.headerItem ? -1 : list.indexAt(entry.x + entry.width / 2, entry.y + entry.height / 2)
+    }
+
+    function tab(forward) {
+        const reason = forward ? Qt.TabFocusReason : Qt.BacktabFocusReason
+        const focused = root.Window.activeFocusItem
+        const entry = entryOf(focused)
+        let next = focused.nextItemInFocusChain(forward)
+        if (entry && Gui.Focus.contains(entry, next))
+            return next.forceActiveFocus(reason)
+        const index = entry ? indexOfEntry(entry) + (forward ? 1 : -1) : -2
+        if (index >= -1 && index < list.count) {
+            if (index >= 0)
+                list.positionViewAtIndex(index, ListView.Contain)
+            const stop = Gui.Focus.endOfChain(entryAt(index), forward)
+            if (stop)
+                return stop.forceActiveFocus(reason)
+        }
+        // Past the first or the last stack: on to what comes before or after the list.
+        for (let step = 0; next && Gui.Focus.contains(list.contentItem, next) && step < Gui.Focus.chainLimit; ++step)
+            next = next.nextItemInFocusChain(forward)
+        if (next)
+            next.forceActiveFocus(reason)
+    }
+
+    property bool keyboardInList: false
+
+    Gui.TabKeys {
+        enabled: root.keyboardInList
+        onTabbed: forward => root.tab(forward)
+    }
+
+    Connections {
+        target: root.Window.window
+        function onActiveFocusItemChanged() {
+            root.keyboardInList = !!root.Window.activeFocusItem && !!root.entryOf(root.Window.activeFocusItem)
+            root.revealFocus()
+        }
+    }
+
     Vitrel.TabBar {
         id: tabBar
         objectName: "stackTabs"

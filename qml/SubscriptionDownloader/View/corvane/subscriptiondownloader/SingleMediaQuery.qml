@@ -33,16 +33,6 @@ FocusScope {
         color: Gui.Theme.palette.baseColor
     }
 
-    Gui.IconButton {
-        objectName: "singleMediaQueryClose"
-        anchors { right: parent.right; top: parent.top; margins: Style.spacingLarge }
-        padding: 4
-        source: "qrc:/image/close.svg"
-        tooltipText: qsTr("Close")
-        takesFocus: false
-        onClicked: root.closeRequested(1)
-    }
-
     Column {
         id: column
         anchors { left: parent.left; right: parent.right; top: parent.top; margins: Style.margin }
@@ -84,5 +74,15 @@ FocusScope {
             text: qsTr("Download")
             onClicked: root.download()
         }
+    }
+
+    // Last in the order of Tab, after the Download button.
+    Gui.IconButton {
+        objectName: "singleMediaQueryClose"
+        anchors { right: parent.right; top: parent.top; margins: Style.spacingLarge }
+        padding: 4
+        source: "qrc:/image/close.svg"
+        tooltipText: qsTr("Close")
+        onClicked: root.closeRequested(1)
     }
 }

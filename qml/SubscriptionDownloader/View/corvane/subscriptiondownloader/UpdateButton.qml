@@ -27,5 +27,4 @@ Gui.IconButton {
     source: running ? "qrc:/image/pause.svg" : "qrc:/image/update.svg"
     tooltipText: running ? qsTr("Pause") : qsTr("Update")
     onClicked: act()
-    Keys.onReturnPressed: act()
 }

@@ -1,7 +1,8 @@
 import QtQuick
 import corvane.gui 1.1 as Gui
 
-// An icon that takes the colour of its state; a transparent colour shows the icon's own.
+// An icon that takes the colour of its state; a transparent colour shows the icon's own. Return, Enter and Space
+// click it, as a click does.
 Item {
     id: root
 
@@ -36,6 +37,8 @@ Item {
     Accessible.name: tooltipText
     Accessible.onPressAction: click()
     Keys.onSpacePressed: click()
+    Keys.onReturnPressed: click()
+    Keys.onEnterPressed: click()
     onActiveFocusChanged: focusFrame.visible = activeFocus && !pressed && !hovered
 
     Gui.ColoredImage {

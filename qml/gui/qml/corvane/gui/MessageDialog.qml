@@ -79,20 +79,20 @@ Item {
             popup.present(popup.queue.shift())
     }
 
-    // Side by side, the first (the default) on the right, as in every dialog of the program.
+    // Side by side, the first (the default) on the right, as in every dialog of the program. They are made from
+    // left to right, the order in which Tab goes through them.
     Component {
         id: buttonRow
 
         Row {
             spacing: 8
-            layoutDirection: Qt.RightToLeft
 
             Repeater {
                 model: popup.message.buttons.length
 
                 Loader {
                     required property int index
-                    readonly property var description: popup.message.buttons[index] ?? {}
+                    readonly property var description: popup.message.buttons[popup.message.buttons.length - 1 - index] ?? {}
 
                     sourceComponent: root.buttonComponentByType(description.type ?? MessageDialog.AcceptButton)
                     width: Math.max(root.buttonMinWidth, implicitWidth)
@@ -144,6 +144,14 @@ Item {
         }
 
         contentItem: Item {
+            id: box
+
+            // Tab comes round inside the box instead of reaching the window behind it.
+            Gui.TabKeys {
+                enabled: popup.visible && Gui.Focus.contains(box, box.Window.activeFocusItem)
+                onTabbed: forward => Gui.Focus.moveWithin(box, forward)
+            }
+
             Loader {
                 id: contentLoader
                 anchors.fill: parent
@@ -151,7 +159,9 @@ Item {
                 sourceComponent: root.contentComponent
             }
 
+            // After the buttons in the order of Tab.
             Gui.IconButton {
+                objectName: "messageBoxClose"
                 anchors { top: parent.top; right: parent.right; margins: root.closeButtonMargins }
                 visible: popup.message.closable
                 source: root.closeButtonSource

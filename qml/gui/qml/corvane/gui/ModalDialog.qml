@@ -104,6 +104,12 @@ Item {
             focus: true
             Keys.onEscapePressed: requestClose(ModalDialog.EscapeReason)
 
+            // Tab comes round inside the content instead of reaching the window behind it.
+            Gui.TabKeys {
+                enabled: popup.visible && Gui.Focus.contains(stage, stage.Window.activeFocusItem)
+                onTabbed: forward => Gui.Focus.moveWithin(stage, forward)
+            }
+
             Rectangle {
                 id: fade
                 anchors.fill: parent

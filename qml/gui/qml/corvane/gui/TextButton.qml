@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Templates as T
 import corvane.gui 1.1 as Gui
 
-// A button that looks like a link, with an optional icon on either side.
+// A button that looks like a link, with an optional icon on either side. Return and Enter click it, as Space does.
 T.Button {
     id: root
 
@@ -28,6 +28,8 @@ T.Button {
     implicitHeight: implicitContentHeight + topPadding + bottomPadding
     spacing: uppercase ? 6 : 8
     hoverEnabled: true
+    Keys.onReturnPressed: clicked()
+    Keys.onEnterPressed: clicked()
     font {
         capitalization: uppercase ? Font.AllUppercase : Font.MixedCase
         pixelSize: uppercase ? Gui.Theme.textMetrics.h4PixelSize : Gui.Theme.textMetrics.normalPixelSize

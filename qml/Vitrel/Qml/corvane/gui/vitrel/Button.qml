@@ -10,6 +10,10 @@ T.Button {
     property bool primary: false
     property url iconSource
     property bool danger: false
+    // The ring shows whenever the button has the keyboard, not only once Tab has brought it, as for a button that
+    // has the keyboard from the start.
+    property bool ringWithTheKeyboard: false
+    readonly property bool ringShown: visualFocus || (ringWithTheKeyboard && activeFocus)
 
     readonly property var palette_: Gui.Theme.palette
     readonly property color fillColor: {
@@ -75,7 +79,7 @@ T.Button {
             color: "transparent"
             border.color: Gui.Theme.palette.primaryColor
             border.width: 2
-            visible: root.visualFocus
+            visible: root.ringShown
         }
     }
 

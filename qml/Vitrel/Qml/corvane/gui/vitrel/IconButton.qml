@@ -32,7 +32,5 @@ Rectangle {
         hoveredColor: Gui.Theme.palette.primaryColor
         pressedColor: Gui.Theme.palette.primaryColor
         onClicked: root.clicked()
-        Keys.onReturnPressed: root.clicked()
-        Keys.onEnterPressed: root.clicked()
     }
 }

@@ -3,10 +3,11 @@ import corvane.gui 1.1 as Gui
 import corvane.gui.vitrel 1.0 as Vitrel
 import corvane.gui.vitrel.singletones 1.0
 
-// The application-wide message box. `showMessage` takes { title, text, buttons, icon, closable, priority, quit }, each
-// button { text, role, action, keepOpen } with a role among "accept", "reject", "critical", "destructive" and
-// "info", and an icon among "question", "error", "warning" and "information". Return clicks the first accepting
-// button, Escape closes a closable box.
+// The application-wide message box. `showMessage` takes { title, text, buttons, icon, closable, priority, quit },
+// each button { text, role, action, keepOpen, default } with a role among "accept", "reject", "critical",
+// "destructive" and "info", and an icon among "question", "error", "warning" and "information". The keyboard starts
+// on the button marked `default`, else on the first accepting one, so that Return takes it; Escape closes a closable
+// box.
 Gui.MessageDialog {
     id: root
 
@@ -26,6 +27,7 @@ Gui.MessageDialog {
         buttons = (message.buttons ?? []).map(button => ({
             text: button.text,
             type: typeOfRole(button.role),
+            isDefault: button.default === true,
             action: () => {
                 if (button.action)
                     button.action()
@@ -78,22 +80,30 @@ Gui.MessageDialog {
             property color iconColor
             property Component buttonRow
 
+            objectName: "messageBoxContent"
             // Wide enough for a row of three or four buttons.
             implicitWidth: Math.max(420, (buttons.item ? buttons.item.implicitWidth : 0) + 2 * Style.margin)
             implicitHeight: column.implicitHeight + 2 * Style.margin
             focus: true
 
-            // The first accepting button takes the focus, so that Return accepts; else the first button.
             function focusDefault() {
                 const loaders = buttons.item ? Array.from(buttons.item.children).filter(child => child.item) : []
-                const chosen = loaders.find(loader => loader.item.objectName === "messageBoxAccept") ?? loaders[0]
+                const chosen = loaders.find(loader => loader.description.isDefault)
+                               ?? loaders.find(loader => loader.item.objectName === "messageBoxAccept") ?? loaders[0]
                 if (chosen)
                     chosen.item.forceActiveFocus(Qt.TabFocusReason)
             }
 
             Connections {
                 target: root
-                function onOpenedChanged() { if (root.opened) Qt.callLater(content.focusDefault) }
+                // At once, so that a key pressed right after the one that opened the box finds its button, and
+                // again once the popup has settled its own focus.
+                function onOpenedChanged() {
+                    if (root.opened) {
+                        content.focusDefault()
+                        Qt.callLater(content.focusDefault)
+                    }
+                }
             }
 
             Shortcut {

@@ -1,9 +1,21 @@
 import QtQuick
 import corvane.gui.vitrel.singletones 1.0
 
-// Tells the user when the media item that is its target could not be opened, and offers its folder instead.
+// Tells the user when the media item that is its target could not be opened, and offers its folder instead; when
+// its folder could not be shown either, offers to copy the file's path.
 Connections {
     ignoreUnknownSignals: true
+
+    function onShowFailed() {
+        const item = target
+        MessageBox.show({
+            title: qsTr("Can't show the folder"),
+            text: qsTr("No file manager on this computer could show %1.").arg(item.filePath),
+            buttons: [{ text: qsTr("Copy Path"), role: "accept", action: () => item.copyFilePath() },
+                      { text: qsTr("Close"), role: "reject" }],
+            icon: "warning"
+        })
+    }
 
     function onOpenFailed() {
         const item = target

@@ -86,7 +86,6 @@ AppUtils.Main {
         source: "qrc:/image/bell.svg"
         tooltipText: qsTr("Notifications")
         onClicked: root.toggleNotifications()
-        Keys.onReturnPressed: root.toggleNotifications()
 
         Vitrel.CountBadge { count: Notification.Center.unseenNotificationsCount }
     }

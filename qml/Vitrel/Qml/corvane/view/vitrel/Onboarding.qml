@@ -120,6 +120,8 @@ FocusScope {
                 objectName: "onboardingNext"
                 primary: true
                 focus: true
+                // The keyboard is there from the first page on, without a Tab having brought it.
+                ringWithTheKeyboard: true
                 text: root.lastStep ? qsTr("Get Started") : qsTr("Next")
                 onClicked: root.next()
             }

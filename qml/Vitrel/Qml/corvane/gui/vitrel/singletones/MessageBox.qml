@@ -5,7 +5,7 @@ import QtQuick
 QtObject {
     property Item box: null
 
-    // `message` holds title, text, buttons ([{ text, role, action, keepOpen }]), icon, closable, priority.
+    // `message` holds title, text, buttons ([{ text, role, action, keepOpen, default }]), icon, closable, priority.
     function show(message) {
         if (box)
             box.showMessage(message)
