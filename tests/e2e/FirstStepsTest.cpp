@@ -1,5 +1,7 @@
 #include "ProgramTest.h"
 
+#include <corvane/http/text/HttpError.h>
+
 #include <support/HostsFile.h>
 #include <support/Proxies.h>
 #include <support/Wait.h>
@@ -150,7 +152,9 @@ TEST_P(AStoredProxyThatCannotBeUsed, isKeptAsItIsAndNothingGoesAroundIt)
     type(post.link());
     key("Return");
     // The post is asked for, and the request goes nowhere.
-    const std::string refusal = "can't receive '" + post.link() + "' - corvane.http:9; the proxy cannot be used";
+    const std::string refusal = "can't receive '" + post.link() +
+                                "' - corvane.http:" + std::to_string(corvane::http::error::unusable_proxy) +
+                                "; the proxy cannot be used";
     ASSERT_TRUE(support::waitUntil([&] { return m_program->output().find(refusal) != std::string::npos; }));
     shoot(std::string("unusable-proxy-") + GetParam());
     close();
