@@ -1,5 +1,7 @@
 #include "ProgramTest.h"
 
+#include <corvane/http/text/HttpError.h>
+
 #include <support/HostsFile.h>
 #include <support/Proxies.h>
 #include <support/Wait.h>
@@ -33,7 +35,7 @@ TEST_P(LeavingTheOnboarding, loadsTheCoreOnlyThenAndForGood)
     start();
     // Nothing loads while the onboarding is shown.
     EXPECT_FALSE(fs::exists(outputFolder() / "data.sqlite"));
-    EXPECT_EQ(m_program->output().find(support::libraryLoadedLine), std::string::npos);
+    EXPECT_EQ(m_program->output().find("ea=LoadFinish"), std::string::npos);
 
     for (const std::string& keys : GetParam().keys)
         key(keys);
@@ -149,16 +151,11 @@ TEST_P(AStoredProxyThatCannotBeUsed, isKeptAsItIsAndNothingGoesAroundIt)
     key("ctrl+d");
     type(post.link());
     key("Return");
-    // The post is asked for, and the request goes nowhere. The log line gives the error's number, which is not ours
-    // to rely on, before its text.
-    const std::string asked = "can't receive '" + post.link() + "' - corvane.http:";
-    const auto refused = [&] {
-        const std::string output = m_program->output();
-        const std::size_t line = output.find(asked);
-        return line != std::string::npos &&
-               output.substr(line, output.find('\n', line) - line).ends_with("; the proxy cannot be used");
-    };
-    ASSERT_TRUE(support::waitUntil(refused));
+    // The post is asked for, and the request goes nowhere.
+    const std::string refusal = "can't receive '" + post.link() +
+                                "' - corvane.http:" + std::to_string(corvane::http::error::unusable_proxy) +
+                                "; the proxy cannot be used";
+    ASSERT_TRUE(support::waitUntil([&] { return m_program->output().find(refusal) != std::string::npos; }));
     shoot(std::string("unusable-proxy-") + GetParam());
     close();
     EXPECT_EQ(server.requests().size(), 0u);
@@ -202,7 +199,7 @@ TEST_F(ProgramTest, aVideoChosenForWatermarkRemovalIsCopiedUnderVideosWithoutWat
     key("Return");
     ASSERT_TRUE(dialogShown("hoose videos$")) << "no open dialog appeared";
     // The file name field has the focus.
-    typeFileName(source);
+    support::run({"xdotool", "type", "--delay", "20", source.string()});
     support::run({"xdotool", "key", "Return"});
 
     const fs::path folder = outputFolder() / "Videos without watermark";

@@ -95,9 +95,12 @@ void ProxySettings::onPasswordAnswered()
 {
     // Loaded again, since the proxy may have been changed meanwhile, here or by another owner of the settings.
     if (ProxyPassword::instance().state() == ProxyPassword::State::Known)
-        return migrate();
-    m_proxy->setPasswordState(passwordState());
-    applyProxy();
+        migrate();
+    else
+        m_proxy->setPasswordState(passwordState());
+    // The answer may change what connections use without changing a value: an override's components must hear of it
+    // too, or their requests would wait on.
+    onProxyChanged();
 }
 
 void ProxySettings::applyProxy()

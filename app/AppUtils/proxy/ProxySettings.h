@@ -9,9 +9,10 @@ class HttpConnectionSettings;
 namespace AppUtils::Qml {
 
 /// Stores the user's proxy, the password in `Platform::SecretStore` and the rest in the settings, and applies every
-/// change to Qt and to the HTTP client. The password is read off the GUI thread: until it comes, and for good when
-/// the stored proxy cannot be used, connections that must go through the proxy go nowhere (see
-/// `ProxyViewModel::issue`). Stored values are never dropped for being unusable. GUI thread only.
+/// change to Qt and to the HTTP client. The password is read off the GUI thread: until it comes the HTTP client's
+/// requests that must go through the proxy wait for it, and Qt's connections go nowhere, as do all of them for good
+/// when the stored proxy cannot be used (see `ProxyViewModel::issue`). Stored values are never dropped for being
+/// unusable. GUI thread only.
 class ProxySettings : public QObject
 {
     Q_OBJECT

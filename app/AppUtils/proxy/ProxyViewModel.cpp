@@ -128,6 +128,7 @@ HttpProxySettings ProxyViewModel::proxySettings() const
     HttpProxySettings closed = m_proxy;
     closed.port.clear();
     closed.password.clear();
+    closed.pending = issue() == ReadingPassword;
     return closed;
 }
 

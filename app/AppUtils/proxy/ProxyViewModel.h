@@ -82,7 +82,8 @@ public:
     void setPasswordState(ProxyPassword::State state);
 
     /// What connections use. A proxy that is switched on but has an issue goes without its port, so that the HTTP
-    /// client connects nowhere instead of around it; the values themselves are kept.
+    /// client connects nowhere instead of around it; the values themselves are kept. While its password is being
+    /// read it is pending too, so that the client's requests wait for it instead of failing.
     corvane::http::HttpProxySettings proxySettings() const;
     /// A record that differs only in its switch changes nothing: that is what `setEnabled` is for.
     void setProxy(const corvane::http::HttpProxySettings& proxy);

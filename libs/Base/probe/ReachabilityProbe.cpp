@@ -61,6 +61,11 @@ private:
     asio::awaitable<void> run(unsigned number)
     {
         m_log.trace("starting loop");
+        // Nothing may go around a proxy that is still to be completed; completing it starts the next run.
+        if (m_settings->proxy().pending) {
+            m_log.info("waiting for the proxy's settings to be complete");
+            co_return;
+        }
         while (number == m_currentRun) {
             const Outcome outcome = co_await check(number);
             if (number != m_currentRun)

@@ -16,7 +16,7 @@ namespace Base {
 /// Checks again and again, on the HTTP context's executor, whether the internet can be reached. A check sends
 /// a HEAD request to the first URL that it can connect to, through the user's proxy if one is enabled, and any
 /// response will do. A failed request rotates the list. One thread owns the probe; any may ask `reachable` and
-/// `proxyRefusedLogin`. A change of the proxy starts a new check at once.
+/// `proxyRefusedLogin`. A change of the proxy starts a new check at once; while the proxy is pending, none is made.
 class ReachabilityProbe
 {
 public:

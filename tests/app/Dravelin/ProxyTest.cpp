@@ -54,7 +54,7 @@ protected:
     }
 
     support::ProxyLogin m_login{.user = "user-1", .password = "pass.word-2"};
-    support::Tinyproxy m_proxy{m_login};
+    support::Tinyproxy m_proxy{m_login, "127.0.0.2"};
 };
 
 TEST_F(ProxyTest, downloadsGoThroughTheProxyAfterARestartAndAfterAFolderChange)
@@ -94,11 +94,24 @@ TEST_F(ProxyTest, aPasswordWithOuterBlanksIsKeptAsItIsAndOnlyInTheSecretStore)
     EXPECT_THAT(settingsText(), testing::Not(testing::HasSubstr("blank at both ends")));
 }
 
-TEST_F(ProxyTest, aKeyringThatDoesNotAnswerHoldsUpNeitherTheWindowNorTheLibraryAndNothingGoesAroundTheProxy)
+/// Whether the keyring holds the proxy's password, and what a post asked for before the keyring answers comes to.
+struct SilentKeyringCase
+{
+    bool passwordStored;
+    AppUtils::Qml::ProxyViewModel::Issue issueOnceAnswered;
+    SingleMediaStack::State postState;
+};
+
+class ProxyWithSilentKeyringTest : public ProxyTest, public testing::WithParamInterface<SilentKeyringCase>
+{};
+
+TEST_P(ProxyWithSilentKeyringTest, holdsUpNeitherTheWindowNorTheLibraryAndARequestWaitsForTheProxyAndGoesNowhereElse)
 {
     support::Process keyring({"sh", "-c", "exec gnome-keyring-daemon -f --unlock -c secrets <<E\npassword\nE"});
     const auto* bus = QDBusConnection::sessionBus().interface();
     ASSERT_TRUE(support::waitUntil([&] { return bus->isServiceRegistered("org.freedesktop.secrets").value(); }));
+    if (GetParam().passwordStored)
+        ASSERT_TRUE(Platform::SecretStore().write("Proxy/proxyPassword", QString::fromStdString(m_login.password)));
     QSettings().setValue("Proxy/proxyEnabled", true);
     QSettings().setValue("Proxy/proxyHost", "127.0.0.1");
     QSettings().setValue("Proxy/proxyPort", m_proxy.port());
@@ -110,20 +123,34 @@ TEST_F(ProxyTest, aKeyringThatDoesNotAnswerHoldsUpNeitherTheWindowNorTheLibraryA
     using AppUtils::Qml::ProxyViewModel;
     const ProxyViewModel& proxy = *m_main->settingsViewModel()->proxySettings()->proxy();
     EXPECT_EQ(proxy.issue(), ProxyViewModel::ReadingPassword);
-    // Meanwhile a post is asked for in vain: through nothing, and not around the proxy.
+    // Meanwhile a post is asked for: it waits, neither through the proxy nor around it.
     paste(m_post.link());
-    ASSERT_TRUE(support::waitUntil([&] { return singleStack().state() == SingleMediaStack::ErrorState; }));
+    EXPECT_TRUE(singleStack().isBusy());
     EXPECT_EQ(m_site.requests().size(), 0u);
     EXPECT_EQ(tunnels(), 0u);
     std::cout << "longest stall of the GUI thread: " << lateness.longestSeconds() << " s\n";
     // The keyring gives up on a reader after this long: no wait that long was the window's.
     EXPECT_LT(lateness.longest(), std::chrono::seconds(15));
 
-    // The keyring has no such password: the proxy says so, and the stored values stay.
     keyring.signal(SIGCONT);
-    EXPECT_TRUE(support::waitUntil([&] { return proxy.issue() == ProxyViewModel::NoPassword; }));
+    EXPECT_TRUE(support::waitUntil([&] { return proxy.issue() == GetParam().issueOnceAnswered; }));
+    ASSERT_TRUE(support::waitUntil([&] { return !singleStack().isBusy(); }));
+    EXPECT_EQ(singleStack().state(), GetParam().postState);
+    // Only a proxy that has its password reaches the site, and from an address of its own.
+    EXPECT_EQ(m_site.requests().empty(), !GetParam().passwordStored);
+    for (const site::Request& request : m_site.requests())
+        EXPECT_EQ(request.client, "127.0.0.2") << request.host() << request.path();
     EXPECT_EQ(QSettings().value("Proxy/proxyLogin").toString().toStdString(), m_login.user);
     EXPECT_TRUE(QSettings().value("Proxy/proxyEnabled").toBool());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    ProxyTest, ProxyWithSilentKeyringTest,
+    testing::Values(SilentKeyringCase{true, AppUtils::Qml::ProxyViewModel::NoIssue, SingleMediaStack::DoneState},
+                    // The stored values stay, and nothing goes around the proxy.
+                    SilentKeyringCase{false, AppUtils::Qml::ProxyViewModel::NoPassword, SingleMediaStack::ErrorState}),
+    [](const testing::TestParamInfo<SilentKeyringCase>& info) {
+        return info.param.passwordStored ? "withThePasswordStored" : "withNoPasswordStored";
+    });
 
 } // namespace

@@ -152,12 +152,40 @@ void HttpDownloaderImpl::open()
     if (!Url(m_url).parsed())
         return notifyFinish(make_error_code(errc::invalid_argument));
 
-    m_stream = std::make_shared<DownloadStream>(m_executor, m_request->options(), m_logTag);
-    // The stream calls this only while it opens, and the open's completion holds the downloader.
-    m_stream->setRedirectHandler(std::bind_front(&HttpDownloaderImpl::handleRedirect, this));
     if (m_attemptTimeout)
         m_attemptDeadline = Clock::now() + *m_attemptTimeout;
     setDeadline(Clock::now() + m_settings->startTimeout);
+    if (!waitForProxy())
+        connect();
+}
+
+// The deadline's timer holds the download meanwhile, so the settings hold it weakly: a download that is dropped at
+// the end of the program waits for nobody.
+bool HttpDownloaderImpl::waitForProxy()
+{
+    m_proxyWait = m_settings->whenProxyComplete([weak = weak_from_this()] {
+        if (const auto self = weak.lock())
+            self->post(&HttpDownloaderImpl::handleProxyComplete);
+    });
+    if (m_proxyWait)
+        m_log.info("waiting for the proxy's settings to be complete");
+    return m_proxyWait != nullptr;
+}
+
+void HttpDownloaderImpl::handleProxyComplete()
+{
+    // Only the first of several completions counts.
+    if (!std::exchange(m_proxyWait, nullptr) || finishIfCanceled())
+        return;
+    m_request->readProxySettings(m_settings->proxy());
+    connect();
+}
+
+void HttpDownloaderImpl::connect()
+{
+    m_stream = std::make_shared<DownloadStream>(m_executor, m_request->options(), m_logTag);
+    // The stream calls this only while it opens, and the open's completion holds the downloader.
+    m_stream->setRedirectHandler(std::bind_front(&HttpDownloaderImpl::handleRedirect, this));
     m_stream->asyncOpen(m_url, std::bind_front(&HttpDownloaderImpl::handleOpen, shared_from_this()));
 }
 
@@ -408,6 +436,7 @@ void HttpDownloaderImpl::notifyFinish(error_code ec)
 {
     m_finished = true;
     m_log.trace("close");
+    m_proxyWait.reset();
     if (m_stream)
         m_stream->close();
     m_timeoutTimer.cancel();

@@ -36,6 +36,7 @@ DownloadStream::DownloadStream(boost::asio::any_io_executor executor, StreamOpti
 void DownloadStream::readProxySettings(const HttpProxySettings& settings)
 {
     const bool useProxy = settings.enabled && !settings.address.empty();
+    m_options.erase(option::proxy); // A proxy read before, such as a pending one, leaves no login behind.
     setOption(option::proxy, useProxy);
     if (!useProxy)
         return;

@@ -243,6 +243,76 @@ TEST(Connection, AProxyWhosePortIsNoPortTakesNoConnection)
     EXPECT_TRUE(isUsablePort("65535"));
 }
 
+/// `complete` as it stands while its password is still being read.
+HttpProxySettings pendingFor(HttpProxySettings complete)
+{
+    complete.port.clear();
+    complete.password.clear();
+    complete.pending = true;
+    return complete;
+}
+
+/// Starts `download`, whose proxy is pending, and has `step` run once the download has begun to wait.
+error_code runWaiting(Download& download, const std::function<void()>& step)
+{
+    download.downloader().start();
+    asio::post(download.context(), step);
+    return download.run();
+}
+
+TEST(Connection, ADownloadWaitsForAPendingProxyAndThenGoesThroughIt)
+{
+    const support::Nginx nginx({.logFormat = "$remote_addr $request_uri"});
+    nginx.put("/file", "through the proxy");
+    // Both reach the servers from an address of their own, so that nothing that goes around them passes unseen.
+    const support::Tinyproxy tinyproxy(login, "127.0.0.2");
+    const support::Microsocks microsocks(login, "127.0.0.2");
+
+    for (const HttpProxySettings& proxy :
+         {proxyAt(ProxyType::Http, tinyproxy.port(), login), proxyAt(ProxyType::Socks5, microsocks.port(), login)}) {
+        for (const bool copied : {false, true}) {
+            SCOPED_TRACE(proxy.port + (copied ? " in a copy of the settings" : ""));
+            const auto original = std::make_shared<HttpConnectionSettings>();
+            original->setProxy(pendingFor(proxy));
+            Download download("https://one.test/file");
+            // As the components that copy the HTTP context at the start: only the original is completed.
+            download.settings = copied ? std::make_shared<HttpConnectionSettings>(*original) : original;
+            EXPECT_EQ(runWaiting(download, [&] { original->setProxy(proxy); }), complete);
+            EXPECT_EQ(download.body(), "through the proxy");
+        }
+    }
+    ASSERT_TRUE(support::waitUntil([&] { return nginx.accessLog().size() == 4; }));
+    EXPECT_THAT(nginx.accessLog(), testing::Each("127.0.0.2 /file"));
+}
+
+TEST(Connection, ADownloadThatWaitsForAPendingProxyEndsByItsCancelByItsTimeOutOrByTheProxyError)
+{
+    const support::Tinyproxy tinyproxy(login);
+    const HttpProxySettings proxy = proxyAt(ProxyType::Http, tinyproxy.port(), login);
+
+    Download cancelled("https://one.test/file");
+    cancelled.settings->setProxy(pendingFor(proxy));
+    EXPECT_EQ(runWaiting(cancelled, [&] { cancelled.downloader().cancel(); }), asio::error::operation_aborted);
+    // Completed afterwards, it starts nothing.
+    cancelled.settings->setProxy(proxy);
+    cancelled.context().restart();
+    EXPECT_EQ(cancelled.context().poll(), 0u);
+
+    Download late("https://one.test/file");
+    late.settings->setProxy(pendingFor(proxy));
+    late.settings->startTimeout = std::chrono::milliseconds(200);
+    EXPECT_EQ(late.run(), asio::error::timed_out);
+
+    // The keyring gave no password: the proxy that follows can take no connection either.
+    Download refused("https://one.test/file");
+    refused.settings->setProxy(pendingFor(proxy));
+    HttpProxySettings unusable = pendingFor(proxy);
+    unusable.pending = false;
+    EXPECT_EQ(runWaiting(refused, [&] { refused.settings->setProxy(unusable); }), error::unusable_proxy);
+
+    EXPECT_THAT(tinyproxy.log(), Not(HasSubstr("CONNECT")));
+}
+
 TEST(Connection, AProxyThatRefusesOrMisbehavesFailsTheDownload)
 {
     const auto socks4 = [](int code) { return error_code(code, error::get_socks4_category()); };

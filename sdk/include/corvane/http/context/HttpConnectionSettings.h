@@ -22,7 +22,9 @@ public:
     static constexpr std::uint64_t defaultMaxRedirects = 20;
 
     HttpConnectionSettings();
-    /// Copies the proxy and the values, but no subscriber.
+    /// Copies the proxy and the values, but no subscriber. A copy of a pending proxy takes what `other` is set to
+    /// next, again and again while its own proxy is pending, so that no copy waits for a proxy that only the
+    /// original is given.
     HttpConnectionSettings(const HttpConnectionSettings& other);
     HttpConnectionSettings& operator=(const HttpConnectionSettings&) = delete;
     ~HttpConnectionSettings();
@@ -32,6 +34,10 @@ public:
     void setProxy(const HttpProxySettings& proxy);
     /// Releasing the connection does not wait for a call under way, so the slot holds its target weakly.
     [[nodiscard]] Connection connectProxyChanged(std::function<void(const HttpProxySettings&)> slot);
+    /// While the proxy is pending, keeps `resume` until the connection is released, and calls it on the thread that
+    /// sets the proxy whenever a proxy that is not pending is set. Returns null, and keeps nothing, when the proxy is
+    /// not pending.
+    [[nodiscard]] Connection whenProxyComplete(std::function<void()> resume);
 
     /// The time allowed from the start of a download to its response headers.
     std::chrono::milliseconds startTimeout{120'000};
@@ -53,7 +59,8 @@ public:
 private:
     struct Proxy;
 
-    std::unique_ptr<Proxy> m_proxy;
+    /// Shared, so that a copy's following holds it weakly.
+    std::shared_ptr<Proxy> m_proxy;
 };
 
 } // namespace corvane::http

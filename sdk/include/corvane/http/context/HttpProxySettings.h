@@ -15,7 +15,9 @@ enum class ProxyType : std::int32_t
 
 /// The proxy that downloads go through. They go direct unless it is enabled and has an address. An enabled proxy
 /// whose port `isUsablePort` refuses takes no connection: everything that would go through it fails with
-/// `error::unusable_proxy`, and nothing goes around it.
+/// `error::unusable_proxy`, and nothing goes around it. A `pending` proxy is one whose values are still to come (its
+/// password, say, is still being read): a download waits for settings that complete it, and fails as above only if it
+/// is handed such a proxy anyway, so give a pending proxy no usable port.
 struct HttpProxySettings
 {
     ProxyType type = ProxyType::Http;
@@ -26,6 +28,7 @@ struct HttpProxySettings
     /// Used only with a user.
     std::string password;
     bool enabled = true;
+    bool pending = false;
 
     bool operator==(const HttpProxySettings&) const = default;
 };

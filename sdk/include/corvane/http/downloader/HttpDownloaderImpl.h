@@ -44,6 +44,9 @@ inline constexpr char interruptOnFinishRange[] = "interruptOnFinishRange";
 /// The session emulator, if any, is shown each redirect and asked for the cookies of its target; the first request and
 /// the final response are the owner's business. Cookie and Authorization never follow a redirect to another host or
 /// from https to http.
+///
+/// While the settings' proxy is pending, the download waits for it before it connects, within its start time-out and
+/// as cancellable as ever, and then goes through the proxy as it has been completed.
 class HttpDownloaderImpl : public HttpDownloader, public std::enable_shared_from_this<HttpDownloaderImpl>
 {
 public:
@@ -95,6 +98,9 @@ private:
     static constexpr std::size_t bufferSize = 32'768;
 
     void open();
+    bool waitForProxy();
+    void handleProxyComplete();
+    void connect();
     void handleOpen(error_code ec);
     bool retryOpen(error_code ec);
     bool handleRedirect(const std::string& from, const std::string& to);
@@ -135,6 +141,8 @@ private:
     std::atomic<bool> m_finished = false;
 
     HttpDownloaderEvent::Callback m_callback;
+    /// Held while the download waits for a pending proxy.
+    std::shared_ptr<void> m_proxyWait;
     std::shared_ptr<DownloadStream> m_stream;
     std::shared_ptr<OutputStream> m_output;
     std::shared_ptr<HttpBandwidth> m_bandwidth;
