@@ -110,8 +110,9 @@ TEST_P(ProxyWithSilentKeyringTest, holdsUpNeitherTheWindowNorTheLibraryAndAReque
     support::Process keyring({"sh", "-c", "exec gnome-keyring-daemon -f --unlock -c secrets <<E\npassword\nE"});
     const auto* bus = QDBusConnection::sessionBus().interface();
     ASSERT_TRUE(support::waitUntil([&] { return bus->isServiceRegistered("org.freedesktop.secrets").value(); }));
-    if (GetParam().passwordStored)
+    if (GetParam().passwordStored) {
         ASSERT_TRUE(Platform::SecretStore().write("Proxy/proxyPassword", QString::fromStdString(m_login.password)));
+    }
     QSettings().setValue("Proxy/proxyEnabled", true);
     QSettings().setValue("Proxy/proxyHost", "127.0.0.1");
     QSettings().setValue("Proxy/proxyPort", m_proxy.port());
