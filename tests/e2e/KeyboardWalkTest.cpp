@@ -1,4 +1,5 @@
 #include "ProgramTest.h"
+#include "WindowText.h"
 
 #include <support/Wait.h>
 #include <support/site/StandInSite.h>
@@ -132,6 +133,21 @@ TEST_F(KeyboardWalk, theLinkThatIsAllTheSearchFoundIsThereAgainWhenTheKeyboardCo
     key("Return"); // "Continue with".
     key("Return"); // Download.
     EXPECT_TRUE(videoSaved()) << "the video is not on disk";
+}
+
+TEST_F(KeyboardWalk, aNameThatTheServiceDoesNotHaveSaysSoOnItsStack)
+{
+    startReady();
+
+    type("nobodyhere");
+    ASSERT_TRUE(searchFinished());
+    key("Return"); // "Continue with".
+    key("Return"); // Download.
+    ASSERT_TRUE(fetchFinished());
+
+    EXPECT_TRUE(e2e::waitForWord(m_window, "exist")) << "nothing says that the account does not exist";
+    shoot("keyboard-walk-no-such-account");
+    EXPECT_THAT(m_program->output(), testing::HasSubstr("invalid%20name"));
 }
 
 TEST_F(KeyboardWalk, theFileMenuOpensByF10AndByAltF)

@@ -4,6 +4,8 @@
 
 #include <corvane/webengine/ProxyLogin.h>
 
+#include <QWebEngineLoadingInfo>
+
 namespace corvane::webengine {
 
 namespace {
@@ -11,6 +13,16 @@ namespace {
 using LoadResult = WebEngineViewWrapper::LoadResult;
 
 constexpr QSize viewSize(1280, 800);
+
+constexpr int httpNotFound = 404;
+constexpr int httpGone = 410;
+
+/// Whether the server said that nothing is at the address, rather than failing to answer.
+bool saysNothingIsThere(const QWebEngineLoadingInfo& load)
+{
+    return load.errorDomain() == QWebEngineLoadingInfo::HttpStatusCodeDomain &&
+           (load.errorCode() == httpNotFound || load.errorCode() == httpGone);
+}
 
 /// The engine reports a site's root with a closing slash, however it was asked for.
 QUrl normalized(const QUrl& address)
@@ -40,11 +52,16 @@ HiddenPage::HiddenPage(QWebEngineProfile& profile, std::shared_ptr<BrowserClient
 
 void HiddenPage::open(const QUrl& address, const std::function<void(LoadResult)>& callback)
 {
-    connect(this, &QWebEnginePage::loadFinished, this, [this, address, callback](bool loaded) {
-        if (!loaded)
-            callback(LoadResult::Failed);
-        else
-            callback(normalized(url()) == normalized(address) ? LoadResult::Loaded : LoadResult::Redirected);
+    connect(this, &QWebEnginePage::loadingChanged, this, [this, address, callback](const QWebEngineLoadingInfo& load) {
+        switch (load.status()) {
+        case QWebEngineLoadingInfo::LoadStartedStatus:
+            return;
+        case QWebEngineLoadingInfo::LoadSucceededStatus:
+            return callback(normalized(url()) == normalized(address) ? LoadResult::Loaded : LoadResult::Redirected);
+        case QWebEngineLoadingInfo::LoadStoppedStatus:
+        case QWebEngineLoadingInfo::LoadFailedStatus:
+            return callback(saysNothingIsThere(load) ? LoadResult::NotFound : LoadResult::Failed);
+        }
     });
     connect(this, &QWebEnginePage::renderProcessTerminated, this, [callback] { callback(LoadResult::Failed); });
     load(address);

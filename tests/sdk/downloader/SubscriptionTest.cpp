@@ -336,6 +336,21 @@ TEST_F(Subscriptions, APendingPostThatTheServiceNoLongerHasStopsHoldingTheBarrie
     EXPECT_EQ(sql("SELECT count(*) FROM MediaItems WHERE NOT downloaded"), "1\n");
 }
 
+TEST_F(Subscriptions, ANameThatTheServiceDoesNotHaveIsToldFromAFailedRequest)
+{
+    const SubscriptionInfo missing[] = {account("nobody"), hashtag("nothing"),
+                                        track({.id = "999", .title = "No Song"})};
+    for (const SubscriptionInfo& info : missing) {
+        const RunReport run = subscribe(info);
+        EXPECT_EQ(run.result.feed, Result::InvalidName) << info.name;
+        EXPECT_THAT(run.media, IsEmpty()) << info.name;
+    }
+
+    // A page that fails to come is no answer about the account.
+    answerWithError("/@alice");
+    EXPECT_EQ(subscribe(account("alice")).result.feed, Result::InfoReceivingError);
+}
+
 TEST_F(Subscriptions, AFullDiskEndsTheRunAndTheNextRunFetchesEverything)
 {
     shutDown();

@@ -48,6 +48,10 @@ protected:
                 response = {.body = R"(<link rel="icon" href="data:,"><p>A page</p>)"};
             else if (request.path() == "/moved")
                 response = site::redirectTo(root + "/page");
+            else if (request.path() == "/broken")
+                response = {.status = 500, .body = "<p>Broken</p>"};
+            else if (request.path() == "/gone")
+                response = {.status = 410, .body = "<p>Gone</p>"};
             else if (request.path() == "/stalls")
                 response = {.body = "<p>Never ends</p>", .breakAfter = 3, .breakKind = site::Break::Stall};
         });
@@ -65,14 +69,16 @@ protected:
     WebEngineViewWrapper m_wrapper{m_view, runAtOnce, patience};
 };
 
-TEST_F(WebEngineViewTest, TellsALoadFromARedirectAndAFailure)
+TEST_F(WebEngineViewTest, TellsALoadFromARedirectAFailureAndAMissingPage)
 {
     const std::pair<std::string, LoadResult> cases[] = {
         {root, LoadResult::Loaded},
         {root + "/page/ねこ＿１", LoadResult::Loaded},
         {root + "/page/%E3%81%AD%20a", LoadResult::Loaded},
         {root + "/moved", LoadResult::Redirected},
-        {root + "/@nobody", LoadResult::Failed},
+        {root + "/@nobody", LoadResult::NotFound},
+        {root + "/gone", LoadResult::NotFound},
+        {root + "/broken", LoadResult::Failed},
         {"https://unknown.test/", LoadResult::Failed},
     };
     for (const auto& [url, result] : cases)

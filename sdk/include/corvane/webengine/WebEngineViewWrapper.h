@@ -37,6 +37,8 @@ public:
         Loaded,
         /// Loaded, but the page's address is not the one that was asked for.
         Redirected,
+        /// The server answered that it has nothing at the address (404 or 410).
+        NotFound,
     };
 
     WebEngineViewWrapper(WebEngineView& view, Executor executor, std::chrono::milliseconds answerTimeout);

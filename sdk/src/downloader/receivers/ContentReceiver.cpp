@@ -120,7 +120,8 @@ void ContentReceiver::onInfoReceived(ApplicationContextImpl& context, std::error
     if (error || !m_source) {
         m_log.error("receiveImpl: can't receive '%1%' info (error = %2%; message = %3%)", name, error.value(),
                     error.message());
-        return onFinish(Result::InfoReceivingError);
+        return onFinish(error == tiktokreceiver::Error::ContentSourceNotFound ? Result::InvalidName
+                                                                              : Result::InfoReceivingError);
     }
     if (m_source->receivingState() == false) {
         m_log.info("receiveImpl: has no access to %1% of '%2%'", utils::mediaSourceTypeText(m_sourceType), name);

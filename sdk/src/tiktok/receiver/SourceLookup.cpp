@@ -94,6 +94,8 @@ void SourceLookup::getSourceImpl(Core& core)
         m_session = core.openSession();
         BOOST_ASIO_CORO_YIELD view.loadPage(m_url, m_controller, /*cutJsons=*/true,
                                             storeAndResume(m_pageLoaded, m_pageType, m_pageJsons));
+        if (m_pageType == HtmlPageType::NotFound)
+            return fail(core, Error::ContentSourceNotFound);
         if (!m_pageLoaded || m_pageType != HtmlPageType::Content)
             return fail(core, Error::CantReceiveContentSource);
 

@@ -6,6 +6,26 @@
 #include <corvane/tiktok/receiver/PageUrls.h>
 
 namespace corvane::tiktokreceiver {
+namespace {
+
+using LoadResult = WebEngineViewWrapper::LoadResult;
+
+/// The verdict on a page before its text is read.
+HtmlPageType verdictOf(LoadResult load)
+{
+    switch (load) {
+    case LoadResult::Failed:
+        return HtmlPageType::Undefined;
+    case LoadResult::NotFound:
+        return HtmlPageType::NotFound;
+    case LoadResult::Loaded:
+    case LoadResult::Redirected:
+        break;
+    }
+    return HtmlPageType::Content;
+}
+
+} // namespace
 
 LoadPagesCoro::LoadPagesCoro(Setting setting, std::vector<std::string> urls, bool cutJsons,
                              std::weak_ptr<Account> account, WebEngineViewWrapper::PageCallback callback)
@@ -27,14 +47,15 @@ void LoadPagesCoro::step(WebEngineViewWrapper& view)
             session().url = m_urls[m_attempt++ % m_urls.size()];
             BOOST_ASIO_CORO_YIELD view.openPage(session().url, into(m_load));
 
-            m_verdict = {m_load == LoadResult::Failed ? HtmlPageType::Undefined : HtmlPageType::Content};
+            m_verdict = {verdictOf(m_load)};
             if (m_verdict.loaded() && m_cutJsons) {
                 BOOST_ASIO_CORO_YIELD view.readPage(session().url, into(m_verdict));
             }
             if (m_verdict.type == HtmlPageType::Content && m_load == LoadResult::Redirected)
                 m_verdict.type = HtmlPageType::Redirected;
 
-            if (m_verdict.type == HtmlPageType::Content)
+            // That nothing is there is the service's answer, which asking again would only repeat.
+            if (m_verdict.type == HtmlPageType::Content || m_verdict.type == HtmlPageType::NotFound)
                 break;
             webViewLog().warning("loadPages: attempt %1% of %2% for '%3%' ended with page type %4%", m_attempt,
                                  timings().attempts, session().url, static_cast<int>(m_verdict.type));

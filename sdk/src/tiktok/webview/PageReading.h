@@ -11,7 +11,7 @@ struct PageVerdict
     HtmlPageType type = HtmlPageType::Undefined;
     PageJsons jsons;
 
-    bool loaded() const { return type != HtmlPageType::Undefined; }
+    bool loaded() const { return type != HtmlPageType::Undefined && type != HtmlPageType::NotFound; }
 };
 
 /// Tells content from a captcha, and cuts the JSON texts out. A bad pattern counts as a failed load.

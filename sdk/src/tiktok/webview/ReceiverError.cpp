@@ -40,6 +40,8 @@ std::string ErrorCategory::message(int value) const
         return "Can't add auth cookie";
     case Error::AlreadyAuthorized:
         return "Can't authorize in authorized state";
+    case Error::ContentSourceNotFound:
+        return "The service has no such account, hashtag or track";
     }
     return "Unsuported error";
 }

@@ -209,13 +209,28 @@ TEST_F(Feed, ALookupTellsWhyItFailedAndCanBeRepeated)
     EXPECT_EQ(lookUp(User, "alice").error, Error::CantLoadStartupPage);
     EXPECT_THAT(m_site.requests("/following"), SizeIs(1));
 
-    for (const auto& page :
-         {site::captchaPage(), site::loginWallPage(), site::redirectTo("/explore"), site::Response{.status = 404}}) {
+    const std::pair<site::Response, Error> pages[] = {
+        {site::captchaPage(), Error::CantReceiveContentSource},
+        {site::loginWallPage(), Error::CantReceiveContentSource},
+        {site::redirectTo("/explore"), Error::CantReceiveContentSource},
+        {{.status = 500, .body = "broken"}, Error::CantReceiveContentSource},
+        {{.status = 404, .body = "Not found"}, Error::ContentSourceNotFound},
+        {{.status = 410}, Error::ContentSourceNotFound},
+    };
+    for (const auto& [page, expected] : pages) {
         replaceAnswers("/@alice", page);
         const auto [error, source] = lookUp(User, "alice");
-        EXPECT_EQ(error, Error::CantReceiveContentSource) << page.status << page.body;
+        EXPECT_EQ(error, expected) << page.status << page.body;
         EXPECT_FALSE(source);
     }
+
+    // The service's word that nothing is there is taken at once, with no second asking.
+    m_site.tamper({});
+    m_site.forgetRequests();
+    for (const auto& [type, name] : {std::pair{User, "nobody"}, {Challenge, "nothing"}})
+        EXPECT_EQ(lookUp(type, name).error, Error::ContentSourceNotFound) << name;
+    EXPECT_EQ(lookUp(Music, "No Song", "999").error, Error::ContentSourceNotFound);
+    EXPECT_THAT(m_site.requests("/@nobody"), SizeIs(1));
 
     replaceText("/@alice", "userInfo", "renamed");
     EXPECT_EQ(lookUp(User, "alice").error, Error::CantParseJson);

@@ -14,6 +14,7 @@ enum class HtmlPageType : std::int32_t
     Redirected = 2, ///< A page loaded, but at another address.
     Captcha = 3,    ///< The service asks for a captcha.
     EmptyJson = 4,  ///< The page carries none of the known JSON blocks.
+    NotFound = 5,   ///< The service answered that it has no such page.
 };
 
 /// The JSON objects cut out of a loaded page's HTML.

@@ -20,6 +20,8 @@ enum class Error
     CantLoadStartupPage,
     CantAddAuthCookie,
     AlreadyAuthorized,
+    /// The service answered that the account, hashtag or track does not exist.
+    ContentSourceNotFound,
 };
 
 /// The category "tiktokreceiver_error".
