@@ -37,12 +37,13 @@ TEST_F(MediaStackTest, aSourceThatDoesNotExistIsToldOnceWithItsDecoratedName)
     start();
     MediaStack& stack = added("ghost", Dravelin::StackTypeEnum::User);
 
+    // The site answers that it has no such account.
     EXPECT_EQ(stack.state(), MediaStack::ErrorState);
+    EXPECT_EQ(stack.error(), MediaStack::InvalidUserError);
     const QStringList told = descriptions().filter("@ghost");
     ASSERT_EQ(told.size(), 1) << descriptions().join('\n').toStdString();
-    // The core learns only that the account's page did not load, as a network failure would, so the notice offers to
-    // try again.
-    EXPECT_EQ(told.front(), "Failed to download clips from @ghost.");
+    EXPECT_EQ(told.front(),
+              "Can\u2019t download content from @ghost because the account or the hashtag doesn\u2019t exist.");
 
     // A name that no account can have is refused by the core before it asks the site.
     MediaStack& misnamed = added("no such name!", Dravelin::StackTypeEnum::User);
