@@ -74,6 +74,13 @@ protected:
             key("Tab");
     }
 
+    /// The row of tiles is a stop of its own, and it may come into the view a little after the files are saved and
+    /// the run has ended. Until it has a tile, the row says that it is looking for media or has none.
+    [[nodiscard]] bool tilesShown() const
+    {
+        return e2e::waitForWordsGone(m_window, {"Looking", "media", "Nothing", "downloaded"});
+    }
+
     [[nodiscard]] bool videoSaved() const
     {
         return support::waitUntil([&] { return hasFile(outputFolder(), ".mp4", m_post.videoSize); });
@@ -184,6 +191,7 @@ TEST_F(KeyboardWalk, aTileIsReachedByTabOpensByReturnAndItsMenuOpensByShiftF10)
     type("https://www.tiktok.com/@" + m_post.author);
     key("Return");
     ASSERT_TRUE(videoSaved());
+    ASSERT_TRUE(tilesShown());
 
     // From the search field: the control-panel button, the four tabs, the two fixed stacks, the stack itself and
     // its four buttons, and then its row of tiles, the video's and the avatar's.
@@ -247,6 +255,7 @@ TEST_F(KeyboardWalk, theStacksButtonsAreReachedByTabAgainAfterARoundThroughItsTi
     key("Return");
     ASSERT_TRUE(videoSaved());
     ASSERT_TRUE(fetchFinished());
+    ASSERT_TRUE(tilesShown());
 
     // To the tiles, just past the stack's buttons, and on round to the main field: the notifications button, the
     // field.
