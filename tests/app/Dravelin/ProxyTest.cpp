@@ -1,7 +1,9 @@
 #include "MainFixture.h"
 
 #include <AppUtils/proxy/ProxyViewModel.h>
+#include <Dravelin/stacks/MediaStack.h>
 #include <Platform/SecretStore.h>
+#include <support/CapturedLog.h>
 #include <support/Process.h>
 #include <support/Proxies.h>
 #include <support/qt/TimerLateness.h>
@@ -94,6 +96,71 @@ TEST_F(ProxyTest, aPasswordWithOuterBlanksIsKeptAsItIsAndOnlyInTheSecretStore)
     EXPECT_THAT(settingsText(), testing::Not(testing::HasSubstr("blank at both ends")));
 }
 
+/// The program started with a proxy whose password is in a keyring that does not answer until `answer`.
+class SilentKeyringTest : public ProxyTest
+{
+protected:
+    using ProxyViewModel = AppUtils::Qml::ProxyViewModel;
+
+    void startWithSilentKeyring(bool passwordStored)
+    {
+        const auto* bus = QDBusConnection::sessionBus().interface();
+        ASSERT_TRUE(support::waitUntil([&] { return bus->isServiceRegistered("org.freedesktop.secrets").value(); }));
+        if (passwordStored) {
+            ASSERT_TRUE(Platform::SecretStore().write("Proxy/proxyPassword", QString::fromStdString(m_login.password)));
+        }
+        QSettings().setValue("Proxy/proxyEnabled", true);
+        QSettings().setValue("Proxy/proxyHost", "127.0.0.1");
+        QSettings().setValue("Proxy/proxyPort", m_proxy.port());
+        QSettings().setValue("Proxy/proxyLogin", QString::fromStdString(m_login.user));
+
+        m_keyring.signal(SIGSTOP);
+        start();
+        EXPECT_EQ(proxy().issue(), ProxyViewModel::ReadingPassword);
+    }
+
+    void answer() { m_keyring.signal(SIGCONT); }
+
+    const ProxyViewModel& proxy() const { return *m_main->settingsViewModel()->proxySettings()->proxy(); }
+
+    /// Only a proxy that has its password reaches the site, and from an address of its own.
+    void expectEveryRequestThroughTheProxy() const
+    {
+        for (const site::Request& request : m_site.requests())
+            EXPECT_EQ(request.client, "127.0.0.2") << request.host() << request.path();
+    }
+
+    support::Process m_keyring{{"sh", "-c", "exec gnome-keyring-daemon -f --unlock -c secrets <<E\npassword\nE"}};
+};
+
+TEST_F(SilentKeyringTest, aSubscriptionAskedForMeanwhileWaitsForTheProxyAndReadsItsPagesThroughIt)
+{
+    // The highest intensity has no pause before the run.
+    QSettings().setValue("Settings/interactionIntensity", 2);
+    const support::CapturedLog log;
+    startWithSilentKeyring(/*passwordStored=*/true);
+    ASSERT_TRUE(m_main->stackListViewModel()->addByNameAndType(QString::fromStdString(m_post.author),
+                                                               Dravelin::StackTypeEnum::User, "test"));
+    auto* stack = static_cast<Dravelin::ViewModel::MediaStack*>(
+        Dravelin::ViewModel::MediaStackListViewModel::stackAt(m_main->stackListViewModel()->listFilter(), 0));
+    ASSERT_TRUE(stack);
+    using Dravelin::ViewModel::MediaStack;
+    const auto ended = [&] {
+        return stack->state() == MediaStack::DoneState || stack->state() == MediaStack::ErrorState;
+    };
+    // The account's page waits; loaded now, it would fail, and so would the run once its attempts are used up.
+    EXPECT_TRUE(support::waitUntil([&] { return log.count("a page waits for the proxy") > 0 || ended(); }));
+    EXPECT_FALSE(ended()) << "the run ended while the keyring was silent, error " << stack->error();
+    EXPECT_EQ(m_site.requests().size(), 0u);
+
+    answer();
+    ASSERT_TRUE(support::waitUntil(ended));
+    EXPECT_EQ(stack->state(), MediaStack::DoneState) << "error " << stack->error();
+    EXPECT_EQ(stack->feedCount(), 1);
+    EXPECT_THAT(m_site.requests("/@" + m_post.author), testing::Not(testing::IsEmpty()));
+    expectEveryRequestThroughTheProxy();
+}
+
 /// Whether the keyring holds the proxy's password, and what a post asked for before the keyring answers comes to.
 struct SilentKeyringCase
 {
@@ -102,28 +169,13 @@ struct SilentKeyringCase
     SingleMediaStack::State postState;
 };
 
-class ProxyWithSilentKeyringTest : public ProxyTest, public testing::WithParamInterface<SilentKeyringCase>
+class ProxyWithSilentKeyringTest : public SilentKeyringTest, public testing::WithParamInterface<SilentKeyringCase>
 {};
 
 TEST_P(ProxyWithSilentKeyringTest, holdsUpNeitherTheWindowNorTheLibraryAndARequestWaitsForTheProxyAndGoesNowhereElse)
 {
-    support::Process keyring({"sh", "-c", "exec gnome-keyring-daemon -f --unlock -c secrets <<E\npassword\nE"});
-    const auto* bus = QDBusConnection::sessionBus().interface();
-    ASSERT_TRUE(support::waitUntil([&] { return bus->isServiceRegistered("org.freedesktop.secrets").value(); }));
-    if (GetParam().passwordStored) {
-        ASSERT_TRUE(Platform::SecretStore().write("Proxy/proxyPassword", QString::fromStdString(m_login.password)));
-    }
-    QSettings().setValue("Proxy/proxyEnabled", true);
-    QSettings().setValue("Proxy/proxyHost", "127.0.0.1");
-    QSettings().setValue("Proxy/proxyPort", m_proxy.port());
-    QSettings().setValue("Proxy/proxyLogin", QString::fromStdString(m_login.user));
-
-    keyring.signal(SIGSTOP);
     const support::TimerLateness lateness;
-    start();
-    using AppUtils::Qml::ProxyViewModel;
-    const ProxyViewModel& proxy = *m_main->settingsViewModel()->proxySettings()->proxy();
-    EXPECT_EQ(proxy.issue(), ProxyViewModel::ReadingPassword);
+    startWithSilentKeyring(GetParam().passwordStored);
     // Meanwhile a post is asked for: it waits, neither through the proxy nor around it.
     paste(m_post.link());
     EXPECT_TRUE(singleStack().isBusy());
@@ -133,14 +185,12 @@ TEST_P(ProxyWithSilentKeyringTest, holdsUpNeitherTheWindowNorTheLibraryAndAReque
     // The keyring gives up on a reader after this long: no wait that long was the window's.
     EXPECT_LT(lateness.longest(), std::chrono::seconds(15));
 
-    keyring.signal(SIGCONT);
-    EXPECT_TRUE(support::waitUntil([&] { return proxy.issue() == GetParam().issueOnceAnswered; }));
+    answer();
+    EXPECT_TRUE(support::waitUntil([&] { return proxy().issue() == GetParam().issueOnceAnswered; }));
     ASSERT_TRUE(support::waitUntil([&] { return !singleStack().isBusy(); }));
     EXPECT_EQ(singleStack().state(), GetParam().postState);
-    // Only a proxy that has its password reaches the site, and from an address of its own.
     EXPECT_EQ(m_site.requests().empty(), !GetParam().passwordStored);
-    for (const site::Request& request : m_site.requests())
-        EXPECT_EQ(request.client, "127.0.0.2") << request.host() << request.path();
+    expectEveryRequestThroughTheProxy();
     EXPECT_EQ(QSettings().value("Proxy/proxyLogin").toString().toStdString(), m_login.user);
     EXPECT_TRUE(QSettings().value("Proxy/proxyEnabled").toBool());
 }

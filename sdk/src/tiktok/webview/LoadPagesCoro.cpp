@@ -43,6 +43,7 @@ void LoadPagesCoro::step(WebEngineViewWrapper& view)
 
     BOOST_ASIO_CORO_REENTER(*this)
     {
+        BOOST_ASIO_CORO_YIELD waitForCompleteProxy();
         for (;;) {
             session().url = m_urls[m_attempt++ % m_urls.size()];
             BOOST_ASIO_CORO_YIELD view.openPage(session().url, into(m_load));

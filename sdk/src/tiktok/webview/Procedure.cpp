@@ -43,6 +43,21 @@ void Procedure::wait(std::chrono::milliseconds duration)
     });
 }
 
+void Procedure::waitForCompleteProxy()
+{
+    const std::shared_ptr context(m_setting.asyncContext);
+    // The settings call this on the thread that completes the proxy, and perhaps more than once.
+    m_proxyWait = context->getHttpContext().settings()->whenProxyComplete(
+        AsyncContextBinder(m_setting.asyncContext, [self = shared_from_this()] {
+            if (std::exchange(self->m_proxyWait, nullptr))
+                self->resume();
+        }));
+    if (m_proxyWait)
+        webViewLog().info("a page waits for the proxy's settings to be complete");
+    else
+        context->post([self = shared_from_this()] { self->resume(); });
+}
+
 void Procedure::startPolling()
 {
     m_pollingEnd = std::chrono::steady_clock::now() + timings().pollTimeout;
@@ -71,6 +86,7 @@ void Procedure::abort()
 {
     if (m_answered)
         return;
+    m_proxyWait.reset();
     if (const auto timer = m_timer.lock())
         timer->expires_at(boost::asio::system_timer::time_point::min());
     fail();

@@ -3,6 +3,7 @@
 #include "webview/PageReading.h"
 #include "webview/WorkingSession.h"
 
+#include <corvane/http/context/HttpConnectionSettings.h>
 #include <corvane/tiktok/webview/WebEngineViewWrapper.h>
 #include <corvane/tiktok/webview/WebViewTimings.h>
 
@@ -64,6 +65,9 @@ protected:
 
     /// Resumes the coroutine after `duration`.
     void wait(std::chrono::milliseconds duration);
+    /// Resumes the coroutine once the proxy's values are complete, at once if they are. Until then the engine has a
+    /// proxy without a usable port, and every page would fail to load.
+    void waitForCompleteProxy();
 
     void startPolling();
     bool isPollingOver() const;
@@ -80,6 +84,8 @@ private:
     const Setting m_setting;
     /// Owned by its own pending wait: a procedure can outlive the async context, and a timer must not.
     std::weak_ptr<boost::asio::system_timer> m_timer;
+    /// Held while the procedure waits for the proxy. What it calls holds the procedure, until the wait ends.
+    http::HttpConnectionSettings::Connection m_proxyWait;
     std::chrono::steady_clock::time_point m_pollingEnd;
     bool m_answered = false;
 };

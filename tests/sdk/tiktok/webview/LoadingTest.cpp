@@ -5,6 +5,10 @@
 #include <corvane/webengine/CookieUtils.h>
 #include <corvane/webengine/CookiesStorer.h>
 
+#include <support/CapturedLog.h>
+
+#include <QNetworkProxy>
+
 namespace corvane::tiktokreceiver {
 namespace {
 
@@ -70,6 +74,61 @@ TEST_F(Loading, GivesTheLastVerdictWhenTheAttemptsAreUsedUp)
         EXPECT_EQ(page.loaded, type != HtmlPageType::Undefined);
         EXPECT_EQ(m_site.requests("/@alice").size(), 3U);
     }
+}
+
+TEST_F(Loading, AMissingPageIsTakenAtOnce)
+{
+    serveInPlaceOfAlice({.status = 404, .body = "Not found"});
+    const LoadedPage page = load(alice);
+    EXPECT_FALSE(page.loaded);
+    EXPECT_EQ(page.type, HtmlPageType::NotFound);
+    EXPECT_EQ(m_site.requests("/@alice").size(), 1U);
+}
+
+/// While the proxy's password is being read, the engine has a proxy with no usable port, as the application sets it.
+class LoadingBehindAPendingProxy : public Loading
+{
+protected:
+    LoadingBehindAPendingProxy()
+    {
+        QNetworkProxy::setApplicationProxy({QNetworkProxy::HttpProxy, "127.0.0.1", 0});
+        m_context->getHttpContext().settings()->setProxy({.address = "127.0.0.1", .port = "", .pending = true});
+    }
+
+    ~LoadingBehindAPendingProxy() override { QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy); }
+
+    /// Starts a load, and returns once it waits for the proxy or, failing that, has its answer.
+    Answer<LoadedPage> startWaitingLoad()
+    {
+        Answer<LoadedPage> page;
+        m_moderator->loadPage(alice, m_controller, true, page);
+        EXPECT_TRUE(support::waitUntil([&] { return m_log.count(waitingForProxy) > 0 || page.hasCome(); }));
+        EXPECT_FALSE(page.hasCome()) << "the page was loaded before the proxy was complete";
+        return page;
+    }
+
+    static constexpr char waitingForProxy[] = "a page waits for the proxy's settings to be complete";
+    const support::CapturedLog m_log;
+};
+
+TEST_F(LoadingBehindAPendingProxy, APageWaitsForTheProxyAndLoadsOnceItIsComplete)
+{
+    const Answer<LoadedPage> page = startWaitingLoad();
+    EXPECT_THAT(m_site.requests(), testing::IsEmpty());
+
+    // The application completes the engine's proxy first, then the settings'.
+    QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
+    m_context->getHttpContext().settings()->setProxy({.enabled = false});
+    EXPECT_EQ(page.get().type, HtmlPageType::Content);
+    EXPECT_EQ(m_site.requests("/@alice").size(), 1U);
+}
+
+TEST_F(LoadingBehindAPendingProxy, AStopEndsTheWait)
+{
+    const Answer<LoadedPage> page = startWaitingLoad();
+    m_controller.stop();
+    EXPECT_FALSE(page.get().loaded);
+    EXPECT_THAT(m_site.requests(), testing::IsEmpty());
 }
 
 TEST_F(Loading, ABadPatternInTheSettingsFailsTheLoad)
