@@ -805,6 +805,59 @@ TEST_F(ViewsTest, TheTilesOfAStackAndOfItsDetailsAreOneTabStopThatTheArrowsMoveT
     EXPECT_EQ(focusedCaption(), QString("Clip %1 #fun").arg(columns + 1));
 }
 
+TEST_F(ViewsTest, ARowWhoseListWasSetAgainBeforeItsFirstTileIsStillATabStop)
+{
+    show();
+    // As a new subscription does: no list until the core has the subscription, then its list, given again when the
+    // subscription is set up, and only then the tiles.
+    eval(R"((() => {
+        const stack = Qt.createComponent("file:)" E2E_QML_DIR R"(/standins/Stack.qml").createObject(stackListViewModel,
+            { title: "fresh", stackType: 1, state: 3, stackInitialized: false })
+        stackListViewModel.listFilter.append({ object: stack })
+        return true
+    })())");
+    settle();
+    eval("stackListViewModel.listFilter.get(0).object.stackInitialized = true");
+    settle();
+    eval(R"((() => {
+        const stack = stackListViewModel.listFilter.get(0).object
+        stack.mediaList = Qt.createComponent("file:)" E2E_QML_DIR R"(/standins/MediaList.qml").createObject(stack)
+        return true
+    })())");
+    settle();
+    eval(R"((() => {
+        const stack = stackListViewModel.listFilter.get(0).object
+        const item = Qt.createComponent("file:)" E2E_QML_DIR R"(/standins/Item.qml")
+        for (const caption of ["Clip 0", "Clip 1"])
+            stack.mediaList.append({ object: item.createObject(stack, { caption, author: "fresh" }) })
+        return true
+    })())");
+    settle();
+
+    const auto tabReachesATile = [&] {
+        for (int step = 0; step < 20; ++step) {
+            key(Qt::Key_Tab);
+            if (view.activeFocusItem() && view.activeFocusItem()->objectName() == "mediaItem")
+                return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(tabReachesATile()) << "Tab never reaches the row of tiles";
+
+    // The same list in the details, given to a grid that was made for it while it was empty.
+    eval("stackListViewModel.listFilter.get(0).object.mediaList.clear()");
+    click("stackDetails");
+    ASSERT_TRUE(item("detailsGrid"));
+    eval(R"((() => {
+        const stack = stackListViewModel.listFilter.get(0).object
+        const item = Qt.createComponent("file:)" E2E_QML_DIR R"(/standins/Item.qml")
+        stack.mediaList.append({ object: item.createObject(stack, { caption: "Clip 2", author: "fresh" }) })
+        return true
+    })())");
+    settle();
+    EXPECT_TRUE(tabReachesATile()) << "Tab never reaches the grid of tiles";
+}
+
 /// The stack around the item with the keyboard, or null.
 QQuickItem* stackWithTheKeyboard(const QQuickView& view)
 {
