@@ -4,6 +4,8 @@
 
 #include <support/Files.h>
 #include <support/Nginx.h>
+#include <support/SilentResolver.h>
+#include <support/Wait.h>
 
 using namespace corvane::http;
 using namespace std::chrono_literals;
@@ -75,12 +77,16 @@ TEST(Control, NothingConnectsAfterACancel)
     beforeStart.downloader().cancel();
     EXPECT_EQ(beforeStart.run(), asio::error::operation_aborted);
 
-    // The first handler starts the name lookup, and the cancel is next in line.
-    Download duringLookup(urlOf(target));
-    duringLookup.downloader().start();
-    duringLookup.context().run_one();
-    duringLookup.downloader().cancel();
-    EXPECT_EQ(duringLookup.run(), asio::error::operation_aborted);
+    {
+        // The first handler starts the name lookup, which no answer ends: the cancel comes while it is under way.
+        const support::SilentResolver resolver;
+        Download duringLookup(urlOf(target, "http", "unanswered.test"));
+        duringLookup.downloader().start();
+        duringLookup.context().run_one();
+        ASSERT_TRUE(support::waitUntil([&] { return !resolver.questions().empty(); }));
+        duringLookup.downloader().cancel();
+        EXPECT_EQ(duringLookup.run(), asio::error::operation_aborted);
+    }
 
     Download betweenHops(urlOf(redirector));
     betweenHops.answer = [&](Event::Event, error_code) {
