@@ -57,9 +57,27 @@ void AsyncHttpRequestPerform::perform(const http::HttpSimpleRequest& request, ht
             context->post([handler, response = std::move(response)]() mutable { handler(std::move(response)); });
     };
     // A performer carries one request at a time, so each request has its own.
-    m_httpContext.factory()
-        ->createRequestPerform(m_httpContext, m_redirectHandler, false)
-        ->perform(request, std::move(deliver), interruptOnHeaders);
+    const auto performer = m_httpContext.factory()->createRequestPerform(m_httpContext, m_redirectHandler, false);
+    {
+        const std::lock_guard lock(m_mutex);
+        std::erase_if(m_running, [](const auto& running) { return running.expired(); });
+        m_running.push_back(performer);
+    }
+    performer->perform(request, std::move(deliver), interruptOnHeaders);
+}
+
+void AsyncHttpRequestPerform::cancel()
+{
+    std::vector<std::shared_ptr<http::HttpRequestPerform>> running;
+    {
+        const std::lock_guard lock(m_mutex);
+        for (const auto& performer : std::exchange(m_running, {}))
+            if (auto alive = performer.lock())
+                running.push_back(std::move(alive));
+    }
+    // Without the lock: a handler that runs at once may start the next request.
+    for (const auto& performer : running)
+        performer->cancel();
 }
 
 void AsyncHttpRequestPerform::dumpRequest(const http::HttpSimpleRequest& request)

@@ -46,4 +46,9 @@ void AsyncHttpRequestSession::perform(const http::HttpSimpleRequest& request, ht
     m_inner->perform(withCookies, std::move(storeThenAnswer), interruptOnHeaders);
 }
 
+void AsyncHttpRequestSession::cancel()
+{
+    m_inner->cancel();
+}
+
 } // namespace corvane

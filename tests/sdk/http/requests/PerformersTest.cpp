@@ -163,7 +163,6 @@ TEST_F(PerformersTest, OverlappingRequestsOfOneSessionKeepTheirOwnBodies)
     });
     const auto asyncContext = std::make_shared<AsyncContext>();
     auto session = AsyncHttpRequestSession::create(asyncContext, nullptr);
-    EXPECT_THROW(session->cancel(), std::logic_error);
 
     session->perform({urlOf(slow)}, responses, false);
     EXPECT_EQ(fetch(*session, {"http://one.test/ok"}).body, "fine");
@@ -172,6 +171,22 @@ TEST_F(PerformersTest, OverlappingRequestsOfOneSessionKeepTheirOwnBodies)
     EXPECT_TRUE(responses.next().body == large + "end");
     asyncContext->stop();
     EXPECT_TRUE(responses.takeAll().empty());
+}
+
+TEST_F(PerformersTest, ACancelEndsEveryRunningRequestOfASessionAndTheNextOneRuns)
+{
+    const support::ScriptedPeer stalling([](support::PeerConnection& connection) { connection.stall(); });
+    const auto asyncContext = std::make_shared<AsyncContext>();
+    const auto session = AsyncHttpRequestSession::create(asyncContext, nullptr);
+    session->cancel(); // Nothing runs yet.
+
+    session->perform({urlOf(stalling)}, responses, false);
+    session->perform({urlOf(stalling)}, responses, false);
+    session->cancel();
+    EXPECT_EQ(responses.next().error, asio::error::operation_aborted);
+    EXPECT_EQ(responses.next().error, asio::error::operation_aborted);
+    EXPECT_EQ(fetch(*session, {"http://one.test/ok"}).body, "fine");
+    asyncContext->stop();
 }
 
 TEST_F(PerformersTest, TheAsioPerformerAnswersEvenAfterItsPoolsHaveGone)

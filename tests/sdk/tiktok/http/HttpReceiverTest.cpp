@@ -62,6 +62,8 @@ public:
         m_hold.exchange(false) ? m_held(send) : send();
     }
 
+    void cancel() override { m_inner->cancel(); }
+
 private:
     const std::shared_ptr<HttpRequestPerform> m_inner;
     std::atomic<bool> m_hold = false;

@@ -3,7 +3,9 @@
 #include <corvane/http/requests/HttpRequestPerform.h>
 
 #include <memory>
+#include <mutex>
 #include <string>
+#include <vector>
 
 namespace corvane {
 
@@ -14,7 +16,7 @@ class HttpApplicationContext;
 }
 
 /// Runs requests for code that lives on the async context: handlers run on that context's working executor, and are
-/// dropped once it is stopping or gone. Any thread may call `perform`, and requests may overlap. `cancel` throws.
+/// dropped once it is stopping or gone. Any thread may call `perform` and `cancel`, and requests may overlap.
 class AsyncHttpRequestPerform : public http::HttpRequestPerform
 {
 public:
@@ -28,6 +30,8 @@ public:
 
     void perform(const http::HttpSimpleRequest& request, http::ResponseHandler handler,
                  bool interruptOnHeaders) override;
+    /// Ends every request that is still running.
+    void cancel() override;
 
     /// Write the record to the standard output for debugging, with its secrets masked and its body cut short.
     static void dumpRequest(const http::HttpSimpleRequest& request);
@@ -41,6 +45,9 @@ private:
     const std::weak_ptr<AsyncContext> m_asyncContext;
     http::HttpApplicationContext& m_httpContext;
     const http::RedirectHandler m_redirectHandler;
+    /// The performers of the requests that may still run; each lives as long as its request.
+    std::mutex m_mutex;
+    std::vector<std::weak_ptr<http::HttpRequestPerform>> m_running;
 };
 
 /// The first 1000 bytes of `text`.

@@ -23,6 +23,7 @@ public:
 
     void perform(const http::HttpSimpleRequest& request, http::ResponseHandler handler,
                  bool interruptOnHeaders) override;
+    void cancel() override;
 
 protected:
     AsyncHttpRequestSession(std::shared_ptr<http::HttpRequestPerform> inner,

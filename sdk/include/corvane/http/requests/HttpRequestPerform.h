@@ -27,8 +27,8 @@ public:
     /// arrive in the response. With `interruptOnHeaders` the request ends without reading the body.
     virtual void perform(const HttpSimpleRequest& request, ResponseHandler handler, bool interruptOnHeaders) = 0;
 
-    /// Ends the running request with `operation_aborted`. A performer that cannot do so throws `std::logic_error`.
-    virtual void cancel();
+    /// Ends the requests still running with `operation_aborted`.
+    virtual void cancel() = 0;
 };
 
 } // namespace corvane::http
