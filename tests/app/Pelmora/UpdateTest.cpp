@@ -155,10 +155,9 @@ TEST_P(UpdateTest, aPackageThatDiffersFromTheFeedNeverRuns)
     EXPECT_EQ(fs::file_size(installed / "pelmora"), installedSize);
 }
 
-TEST(UpdateCheck, aBuildWithoutTheMakersDomainChecksNothingAndSaysSoWhenAsked)
+/// A build with the maker's domain asks its own feed; one without checks nothing and says so when asked.
+TEST(UpdateCheck, checkingForUpdatesAsksTheBuildsOwnFeedOrSaysThatItHasNone)
 {
-    if (corvane::addresses::makerDomainIsSet)
-        GTEST_SKIP() << "This build has an update feed";
     const support::Nginx nginx;
     program::skipOnboarding();
     support::Process program({PELMORA_PROGRAM});
@@ -171,10 +170,21 @@ TEST(UpdateCheck, aBuildWithoutTheMakersDomainChecksNothingAndSaysSoWhenAsked)
     support::run({"xdotool", "mousemove", "--window", window, "20", "15", "click", "1"});
     support::pressKeys(window, {"Left", "Left", "Up", "Return"});
     EXPECT_FALSE(findWindow(updateWindow).empty());
-    EXPECT_THAT(program.output(), testing::HasSubstr("this build gets no updates"));
+    if (corvane::addresses::makerDomainIsSet) {
+        EXPECT_TRUE(support::waitUntil([&] {
+            return std::ranges::any_of(nginx.accessLog(), [](const std::string& line) {
+                return line.find("/app/appcast/pelmora.xml") != std::string::npos;
+            });
+        })) << "the build's own feed was not asked";
+    } else {
+        EXPECT_THAT(program.output(), testing::HasSubstr("this build gets no updates"));
+    }
     ASSERT_TRUE(closeProgram(program));
     EXPECT_EQ(program.wait(), 0);
-    EXPECT_THAT(nginx.accessLog(), testing::Each(testing::Not(testing::HasSubstr(corvane::addresses::makerDomain))));
+    if (!corvane::addresses::makerDomainIsSet) {
+        EXPECT_THAT(nginx.accessLog(),
+                    testing::Each(testing::Not(testing::HasSubstr(corvane::addresses::makerDomain))));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, UpdateTest, testing::Values(PackageWriter::SevenZip, PackageWriter::Zip),
