@@ -103,6 +103,22 @@ protected:
         settle();
     }
 
+    /// The text of the message box, once it is there; empty if none comes.
+    QString messageBoxText()
+    {
+        if (!support::waitUntil([&] { return item("messageBoxText") != nullptr; }))
+            return {};
+        return item("messageBoxText")->property("text").toString();
+    }
+
+    /// Answers the message box with `pressed` and waits until it has gone.
+    void closeMessageBox(Qt::Key pressed)
+    {
+        settle();
+        key(pressed);
+        EXPECT_TRUE(support::waitUntil([&] { return !item("messageBoxText"); })) << "the message box stays";
+    }
+
     /// Waits until nothing moves or fades any more and the window has drawn what the last action changed.
     void settle()
     {
@@ -1289,30 +1305,22 @@ TEST_F(ViewsTest, TheWindowStaysWhileDownloadsMoveAndAsksOnceWhileStacksUpdate)
 {
     show("state = 3"); // Moving the downloads to another folder.
     EXPECT_FALSE(evalInView("dialogCanClose()").toBool());
-    ASSERT_TRUE(support::waitUntil([&] { return item("messageBoxText") != nullptr; }));
-    EXPECT_TRUE(item("messageBoxText")->property("text").toString().startsWith("The application is moving"));
-    settle();
-    key(Qt::Key_Return);
-    EXPECT_TRUE(support::waitUntil([&] { return !item("messageBoxText"); }));
+    EXPECT_TRUE(messageBoxText().startsWith("The application is moving"));
+    closeMessageBox(Qt::Key_Return);
 
     eval("state = 2; stackListViewModel.updatingStacksCount = 1");
     EXPECT_FALSE(evalInView("dialogCanClose()").toBool());
-    ASSERT_TRUE(support::waitUntil([&] { return item("messageBoxTitle") != nullptr; }));
+    EXPECT_EQ(messageBoxText(), "Some downloads are not finished yet.");
     EXPECT_EQ(item("messageBoxTitle")->property("text").toString(), "Are you sure that you want to quit?");
-    EXPECT_EQ(item("messageBoxText")->property("text").toString(), "Some downloads are not finished yet.");
-    settle();
-    key(Qt::Key_Escape);
-    EXPECT_TRUE(support::waitUntil([&] { return !item("messageBoxTitle"); }));
+    closeMessageBox(Qt::Key_Escape);
 
     // Stacks that only wait for their turn are said to.
     eval("stackListViewModel.waitingStacksCount = 1");
     EXPECT_FALSE(evalInView("dialogCanClose()").toBool());
-    ASSERT_TRUE(support::waitUntil([&] { return item("messageBoxText") != nullptr; }));
-    EXPECT_EQ(item("messageBoxText")->property("text").toString(), "Waiting for their turn to update: 1 subscription.");
+    EXPECT_EQ(messageBoxText(), "Waiting for their turn to update: 1 subscription.");
     settle();
     shoot("quit-while-waiting");
-    key(Qt::Key_Escape);
-    EXPECT_TRUE(support::waitUntil([&] { return !item("messageBoxTitle"); }));
+    closeMessageBox(Qt::Key_Escape);
     // Once the user has said Quit, as a state dialog's Quit also says, the window closes without asking again.
     evalInView("quitConfirmed = true");
     EXPECT_TRUE(evalInView("dialogCanClose()").toBool());

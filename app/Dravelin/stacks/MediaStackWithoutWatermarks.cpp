@@ -15,34 +15,6 @@ using Result = corvane::dravelin::WatermarkRemovingResult;
 
 constexpr char analyticsCategory[] = "Watermark";
 
-/// What the user is told of a failure, as a source text of the class's translation context.
-const char* failureDescription(Result result)
-{
-    switch (result) {
-    case Result::DirectoryCreationError:
-        return QT_TRANSLATE_NOOP("Dravelin::ViewModel::MediaStackWithoutWatermarks",
-                                 "Directory creation error occurred.");
-    case Result::NotEnoughFreeDiskSpace:
-        return QT_TRANSLATE_NOOP("Dravelin::ViewModel::MediaStackWithoutWatermarks", "Not enough free disk space.");
-    case Result::FileOpeningError:
-        return QT_TRANSLATE_NOOP("Dravelin::ViewModel::MediaStackWithoutWatermarks", "File opening error occurred.");
-    case Result::FileCreatingError:
-        return QT_TRANSLATE_NOOP("Dravelin::ViewModel::MediaStackWithoutWatermarks", "File creation error occurred.");
-    case Result::WatermarkRemovingError:
-        return QT_TRANSLATE_NOOP("Dravelin::ViewModel::MediaStackWithoutWatermarks", "Deletion error occurred.");
-    case Result::NotAVideo:
-        return QT_TRANSLATE_NOOP("Dravelin::ViewModel::MediaStackWithoutWatermarks", "not a video");
-    case Result::NoVideoTrack:
-        return QT_TRANSLATE_NOOP("Dravelin::ViewModel::MediaStackWithoutWatermarks", "no video track");
-    case Result::FileCutShort:
-        return QT_TRANSLATE_NOOP("Dravelin::ViewModel::MediaStackWithoutWatermarks", "the file is cut short");
-    case Result::VideoTooSmall:
-        return QT_TRANSLATE_NOOP("Dravelin::ViewModel::MediaStackWithoutWatermarks", "too small to have a watermark");
-    default:
-        return QT_TRANSLATE_NOOP("Dravelin::ViewModel::MediaStackWithoutWatermarks", "Unexpected error occurred.");
-    }
-}
-
 /// The label of the usage event that tells how one removal ended.
 QString resultLabel(Result result)
 {
@@ -148,6 +120,32 @@ void MediaStackWithoutWatermarks::onWatermarkRemoveCompleted(Result result,
     if (m_removals.empty())
         showSummary();
     Feedback::Analytics::addEvent(analyticsCategory, "Removed", resultLabel(result));
+}
+
+const char* MediaStackWithoutWatermarks::failureDescription(Result result)
+{
+    switch (result) {
+    case Result::DirectoryCreationError:
+        return QT_TR_NOOP("Directory creation error occurred.");
+    case Result::NotEnoughFreeDiskSpace:
+        return QT_TR_NOOP("Not enough free disk space.");
+    case Result::FileOpeningError:
+        return QT_TR_NOOP("File opening error occurred.");
+    case Result::FileCreatingError:
+        return QT_TR_NOOP("File creation error occurred.");
+    case Result::WatermarkRemovingError:
+        return QT_TR_NOOP("Deletion error occurred.");
+    case Result::NotAVideo:
+        return QT_TR_NOOP("not a video");
+    case Result::NoVideoTrack:
+        return QT_TR_NOOP("no video track");
+    case Result::FileCutShort:
+        return QT_TR_NOOP("the file is cut short");
+    case Result::VideoTooSmall:
+        return QT_TR_NOOP("too small to have a watermark");
+    default:
+        return QT_TR_NOOP("Unexpected error occurred.");
+    }
 }
 
 void MediaStackWithoutWatermarks::reportFailure(Result result, const QString& video)

@@ -54,6 +54,8 @@ protected slots:
 private:
     void startRemoval(corvane::dravelin::ApplicationContext& context, const QString& video);
     void addCopy(const corvane::dravelin::MediaItemPtr& media);
+    /// What the user is told of a failure, as a source text of this class's translations.
+    static const char* failureDescription(corvane::dravelin::WatermarkRemovingResult result);
     /// Names the file, and what went wrong with it.
     void reportFailure(corvane::dravelin::WatermarkRemovingResult result, const QString& video);
     void showSummary();
