@@ -101,6 +101,15 @@ std::string strongValidatorOf(const HttpHeaders& headers)
     return modifiedAt && answeredAt && *answeredAt - *modifiedAt >= strongDateAge ? modified : std::string();
 }
 
+/// A part holds exactly the bytes of its range, which lies inside the resource.
+bool agreesWithItsRange(const ContentRange& range, const HttpHeaders& headers)
+{
+    if (range.last < range.first || (range.total && range.last >= *range.total))
+        return false;
+    const std::optional<std::uint64_t> length = GetContentLength(headers);
+    return !length || *length == range.last - range.first + 1;
+}
+
 std::string totalText(const ContentRange& range)
 {
     return range.total ? std::to_string(*range.total) : "*";
@@ -303,8 +312,10 @@ bool HttpDownloaderMulti::onOpenEvent(error_code ec)
         return false;
     }
 
-    const std::uint64_t answerStart = m_answer == Answer::Part ? m_lastContentRange->first : 0;
+    const bool part = m_answer == Answer::Part;
+    const std::uint64_t answerStart = part ? m_lastContentRange->first : 0;
     m_output->skip(position() - answerStart);
+    m_output->limit(part ? std::optional(m_lastContentRange->last - answerStart + 1) : std::nullopt);
     if (!std::exchange(m_announced, true))
         notify(DownloadFileEvent::Download);
     return true;
@@ -323,6 +334,10 @@ HttpDownloaderMulti::Answer HttpDownloaderMulti::judgeResponse(error_code ec)
     const Answer answer = !ec ? Answer::WholeResource : Answer::Part;
     if (answer == Answer::Part && (ec != makeStatusError(partialContent) || !range || encoded))
         return Answer::Unusable;
+    if (answer == Answer::Part && !agreesWithItsRange(*range, m_responseHeaders)) {
+        m_log.warning("judgeResponse: a part whose length is not its range's\t[%1%]", m_request.url);
+        return Answer::Unusable;
+    }
 
     const Version version{m_responseHeaders.value("ETag"), m_responseHeaders.value("Last-Modified")};
     const std::optional<std::uint64_t> totalSize = totalSizeOf(ec, encoded);
@@ -393,6 +408,8 @@ void HttpDownloaderMulti::onFinishEvent(error_code ec)
                 m_output->totalWritten(), m_rangeFirst - m_startPosition, m_failuresInARow,
                 ec == boost::asio::error::eof ? "true" : "false", m_token->canceled ? "true" : "false", ec,
                 ec.message());
+    if (m_output->hasOverrun())
+        dropOverrunPart();
     const bool progress = position() > m_rangeFirst;
     m_failuresInARow = progress ? 0 : m_failuresInARow + 1;
     m_unansweredInARow = !progress && isUnanswered(ec) ? m_unansweredInARow + 1 : 0;
@@ -401,6 +418,21 @@ void HttpDownloaderMulti::onFinishEvent(error_code ec)
         notify(*event);
     else
         downloadRest();
+}
+
+/// A part whose body ran past its range may be off anywhere, and its bytes have been passed on: the output starts
+/// over, with the whole resource next, or the download fails if it cannot.
+void HttpDownloaderMulti::dropOverrunPart()
+{
+    m_answer = Answer::Unusable;
+    if (!m_output->restart()) {
+        m_log.warning("onFinishEvent: a part longer than its range, and no way to start over\t[%1%]", m_request.url);
+        m_refused = true;
+        return;
+    }
+    m_log.warning("onFinishEvent: a part longer than its range: starting over\t[%1%]", m_request.url);
+    m_startPosition = 0;
+    m_wholeResourceNext = true;
 }
 
 /// Nothing if the download goes on with another request.

@@ -15,16 +15,22 @@ std::uint64_t OutputStreamNotifier::write(std::uint64_t size, const char* data)
     if (!passesOn())
         return 0;
 
-    const std::uint64_t skipped = std::min(size, m_toSkip);
+    const std::uint64_t taken = std::min(size, m_bodyLeft.value_or(size));
+    if (m_bodyLeft)
+        *m_bodyLeft -= taken;
+    m_overran = m_overran || taken < size;
+    const std::uint64_t swallowed = size - taken;
+
+    const std::uint64_t skipped = std::min(taken, m_toSkip);
     m_toSkip -= skipped;
     if (isSkipping())
         return size;
 
-    const std::uint64_t written = m_target->write(size - skipped, data + skipped);
+    const std::uint64_t written = m_target->write(taken - skipped, data + skipped);
     m_totalWritten += written;
     if (m_totalWritten != 0)
         m_onWritten();
-    return skipped + written;
+    return swallowed + skipped + written;
 }
 
 boost::system::error_code OutputStreamNotifier::close()
@@ -46,6 +52,8 @@ bool OutputStreamNotifier::restart()
         return false;
     m_totalWritten = 0;
     m_toSkip = 0;
+    m_bodyLeft.reset();
+    m_overran = false;
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 namespace corvane {
 
@@ -36,6 +37,14 @@ public:
     /// Swallows the next `count` bytes, which the target holds already.
     void skip(std::uint64_t count) { m_toSkip = count; }
     bool isSkipping() const { return m_toSkip != 0; }
+    /// Takes no more than `count` bytes of the body to come, those skipped among them, or any number without a
+    /// `count`. What comes beyond is swallowed, and marks the body as longer than it should be.
+    void limit(std::optional<std::uint64_t> count)
+    {
+        m_bodyLeft = count;
+        m_overran = false;
+    }
+    bool hasOverrun() const { return m_overran; }
 
 private:
     bool passesOn() const { return m_target && !m_token->canceled; }
@@ -45,6 +54,8 @@ private:
     const std::function<void()> m_onWritten;
     std::uint64_t m_totalWritten = 0;
     std::uint64_t m_toSkip = 0;
+    std::optional<std::uint64_t> m_bodyLeft;
+    bool m_overran = false;
 };
 
 } // namespace corvane

@@ -186,6 +186,17 @@ TEST_F(RangedDownloadTest, FinishesOnlyWithTheRightBytes)
     const Answer chunkedThenCut =
         always("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n18000\r\n" + video.substr(0, firstPiece) + "\r\n");
     const Answer endsWithTheConnection = always("HTTP/1.1 200 OK\r\n\r\n" + video.substr(0, firstPiece));
+    // The part 70000-79999 with 5,000 other bytes after it, framed by its length or by chunks, and with a length that
+    // is not the range's.
+    const std::string overlongRange = "206 Partial\r\nContent-Range: bytes 70000-79999/300000";
+    const std::string overlongBody = video.substr(cut, 10'000) + support::randomBytes(5'000, 4);
+    const Answer overlong = always(response(overlongRange, overlongBody));
+    const Answer overlongChunked = always(format(
+        "HTTP/1.1 %1%\r\nTransfer-Encoding: chunked\r\n\r\n3a98\r\n%2%\r\n0\r\n\r\n", overlongRange, overlongBody));
+    const Answer lengthOfAnotherRange =
+        always("HTTP/1.1 " + overlongRange + "\r\nContent-Length: 15000\r\n\r\n" + video.substr(cut, 10'000));
+    const Answer rangeBeyondItsTotal =
+        always(response("206 Partial\r\nContent-Range: bytes 70000-300000/300000", video.substr(cut) + 'x'));
     const Answer silence = always("");
     const Answer unavailable = always(response("503 Busy", "error page"));
 
@@ -223,6 +234,11 @@ TEST_F(RangedDownloadTest, FinishesOnlyWithTheRightBytes)
          7,
          unbounded,
          Ending::PlainClose},
+        {"part longer than its range", {broken, overlong, rest}, Finish, 3},
+        {"chunked part longer than its range", {broken, overlongChunked, rest}, Finish, 3},
+        {"part shorter than its length", {broken, lengthOfAnotherRange, rest}, Finish, 3},
+        {"range beyond its total", {broken, rangeBeyondItsTotal, rest}, Finish, 3},
+        {"parts always longer than their range", {broken, overlong}, ErrorDownload, 4},
         {"no Content-Range", {broken, always(response("206 Partial", video))}, ErrorDownload, 4},
         {"changed part",
          {broken, [&](const Asked& asked) { return partial(another, asked.offset); }},

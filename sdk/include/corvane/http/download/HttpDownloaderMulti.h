@@ -99,6 +99,7 @@ private:
     Answer startOver(Answer answer, const Version& version, std::optional<std::uint64_t> totalSize);
     void adoptVersion(const Version& version);
     void onFinishEvent(boost::system::error_code ec);
+    void dropOverrunPart();
     std::optional<DownloadFileEvent> outcome(boost::system::error_code ec) const;
     bool isComplete(boost::system::error_code ec) const;
     bool endsTheResource(boost::system::error_code ec) const;
