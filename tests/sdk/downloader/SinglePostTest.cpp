@@ -1,5 +1,6 @@
 #include "CoreFixture.h"
 
+#include <support/CapturedLog.h>
 #include <support/Files.h>
 
 #include <boost/algorithm/string/replace.hpp>
@@ -101,11 +102,21 @@ TEST_F(SinglePost, AWebPageWhereAFileShouldBeIsAFailureAndTheNextPasteSavesTheFi
         {"JSON", false, {.body = R"({"status_code": 10204})", .contentType = "application/json"}},
         {"markup sent as bytes", false, {.body = "\r\n  " + wall, .contentType = "application/octet-stream"}},
         {"JSON sent as a picture", true, {.body = "\t{\"error\": 1}", .contentType = "image/jpeg"}},
+        {"words sent as a video", false, {.body = "Access denied\n", .contentType = "video/mp4"}},
+        {"UTF-16 page sent as a video",
+         false,
+         {.body = std::string("\xFF\xFE<\0h\0t\0m\0l\0>\0\r\0\n\0L\0o\0g\0 \0i\0n\0", 30), .contentType = "video/mp4"}},
+        {"UTF-8 text with its mark sent as a picture",
+         true,
+         {.body = "\xEF\xBB\xBFSign in", .contentType = "image/jpeg"}},
     };
+    // A post of its own for each case and the one after them.
+    const site::Posts posts = site::makePosts("alice", static_cast<int>(std::size(cases)) + 1);
+    m_site.change([&](site::World& world) { world.accounts[0].posts = posts; });
     for (std::size_t index = 0; index < std::size(cases); ++index) {
         const Case& fault = cases[index];
         SCOPED_TRACE(fault.name);
-        const site::Post& post = m_alice.posts.at(index);
+        const site::Post& post = posts.at(index);
         const std::string faulty = fault.cover ? post.coverPath() : post.videoPath();
         m_site.tamper([faulty, page = fault.page](const site::Request& request, site::Response& response) {
             if (request.path() == faulty)
@@ -126,7 +137,7 @@ TEST_F(SinglePost, AWebPageWhereAFileShouldBeIsAFailureAndTheNextPasteSavesTheFi
     }
 
     // Binary bytes may begin with those characters too.
-    const site::Post& binary = m_alice.posts.at(std::size(cases));
+    const site::Post& binary = posts.at(std::size(cases));
     m_site.tamper([path = binary.videoPath()](const site::Request& request, site::Response& response) {
         if (request.path() == path)
             response.body.replace(0, 2, " <");
@@ -135,6 +146,23 @@ TEST_F(SinglePost, AWebPageWhereAFileShouldBeIsAFailureAndTheNextPasteSavesTheFi
     const std::vector<std::string> changed = missingFiles(binary.savedFiles("Single videos"));
     ASSERT_EQ(changed.size(), 1);
     EXPECT_TRUE(support::readFile(m_output / changed.front()).starts_with(" <"));
+}
+
+TEST_F(SinglePost, AFileWhoseBytesAreMediaIsKeptWhateverTypeItIsSentAs)
+{
+    const support::CapturedLog log;
+    const char* const types[] = {"text/plain", "text/html", "application/json"};
+    for (std::size_t index = 0; index < std::size(types); ++index) {
+        SCOPED_TRACE(types[index]);
+        const site::Post& post = m_alice.posts.at(index);
+        m_site.tamper([type = types[index]](const site::Request&, site::Response& response) {
+            if (response.contentType.starts_with("video/") || response.contentType.starts_with("image/"))
+                response.contentType = std::string(type) + "; charset=utf-8";
+        });
+        EXPECT_EQ(fetch(post.link()).result, Result::Succeeded);
+        EXPECT_THAT(missingFiles(post.savedFiles("Single videos")), IsEmpty());
+        EXPECT_THAT(log.text(), HasSubstr(std::string("sent as ") + types[index]));
+    }
 }
 
 TEST_F(SinglePost, AStopEndsTheRequestAfterTheFileInFlightAndTheNextLinkIsAccepted)

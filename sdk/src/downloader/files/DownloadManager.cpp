@@ -30,51 +30,103 @@ std::string serverOf(const std::string& url)
     return ascii::toLower(parts.scheme()) + "://" + ascii::toLower(parts.bracketedHost()) + ":" + parts.port();
 }
 
-/// Enough to see past the white space that pages begin with.
+/// As much of a body as the text-or-media judgement reads.
 constexpr std::size_t sniffedSize = 1024;
-constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
+constexpr std::string_view utf8Mark = "\xEF\xBB\xBF";
+constexpr std::string_view utf16BigEndianMark = "\xFE\xFF";
+constexpr std::string_view utf16LittleEndianMark = "\xFF\xFE";
 
-/// A login wall, an error page or a captive portal says what it is in its Content-Type. Pictures and videos come as
-/// their own types or as `application/octet-stream`, never as text.
-bool isMediaResponse(const http::HttpHeaders& headers)
+/// The control characters that no text holds, as the MIME Sniffing rules define them: every other byte below 0x20 is
+/// white space, a form feed or the escape of a terminal.
+bool isBinaryData(char16_t unit)
 {
-    const std::string field = headers.value("Content-Type");
-    const std::string type = ascii::toLower(ascii::trim(std::string_view(field).substr(0, field.find(';'))));
-    return !type.starts_with("text/") && type != "application/json";
+    return unit <= 0x08 || unit == 0x0B || (unit >= 0x0E && unit <= 0x1A) || (unit >= 0x1C && unit <= 0x1F);
 }
 
-/// Whether the bytes could be text: no control character but white space. Media bytes have them within a few bytes.
 bool isText(std::string_view bytes)
 {
-    return std::ranges::none_of(bytes, [](char c) {
-        const auto byte = static_cast<unsigned char>(c);
-        return (byte < 0x20 && !ascii::isSpace(c)) || byte == 0x7F;
-    });
+    return std::ranges::none_of(bytes, [](char c) { return isBinaryData(static_cast<unsigned char>(c)); });
 }
 
-/// Markup or JSON where a picture or video should be: text that begins, after white space, with `<` or `{`. Every
-/// image and video format begins with binary bytes.
-bool looksLikeTextDocument(const std::filesystem::path& path)
+/// UTF-16 of either byte order, read a code unit at a time; a last odd byte is a unit cut off by the sniffed size.
+bool isUtf16Text(std::string_view bytes, bool bigEndian)
+{
+    for (std::size_t at = 0; at + 1 < bytes.size(); at += 2) {
+        const auto first = static_cast<unsigned char>(bytes[at]);
+        const auto second = static_cast<unsigned char>(bytes[at + 1]);
+        if (isBinaryData(static_cast<char16_t>(bigEndian ? first << 8 | second : second << 8 | first)))
+            return false;
+    }
+    return true;
+}
+
+/// A login wall, an error page, a note or JSON where a picture or video should be. A picture or a video holds binary
+/// bytes within its first kilobyte, whatever its container; text holds none, or is UTF-16 after its byte-order mark.
+bool isTextDocument(std::string_view head)
+{
+    if (head.starts_with(utf16BigEndianMark) || head.starts_with(utf16LittleEndianMark))
+        return isUtf16Text(head.substr(utf16BigEndianMark.size()), head.starts_with(utf16BigEndianMark));
+    if (head.starts_with(utf8Mark))
+        head.remove_prefix(utf8Mark.size());
+    return isText(head);
+}
+
+std::string headOf(const std::filesystem::path& path)
 {
     std::string head(sniffedSize, '\0');
     std::ifstream file(path, std::ios::binary);
     file.read(head.data(), static_cast<std::streamsize>(head.size()));
     head.resize(static_cast<std::size_t>(file.gcount()));
+    return head;
+}
 
-    std::string_view text = head;
-    if (text.starts_with(byteOrderMark))
-        text.remove_prefix(byteOrderMark.size());
-    text = ascii::trimStart(text);
-    return isText(text) && (text.empty() || text.front() == '<' || text.front() == '{');
+/// The media type of an answer, without its parameters.
+std::string mediaTypeOf(const std::string& field)
+{
+    return ascii::toLower(ascii::trim(std::string_view(field).substr(0, field.find(';'))));
+}
+
+/// The Content-Type of the answer whose body a file holds: set on the download's thread, read once it has ended.
+class AnswerType
+{
+public:
+    bool note(const http::HttpHeaders& headers)
+    {
+        const std::lock_guard lock(m_mutex);
+        m_type = mediaTypeOf(headers.value("Content-Type"));
+        return true;
+    }
+
+    std::string value() const
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_type;
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    std::string m_type;
+};
+
+/// A type that says text where the bytes may be media anyway, as a misconfigured server sends them.
+bool isTextType(const std::string& type)
+{
+    return type.starts_with("text/") || type == "application/json";
 }
 
 /// Gives a downloaded file its final name, if it holds what it should.
-DownloadResult keep(PartFile& part, const std::filesystem::path& target)
+DownloadResult keep(PartFile& part, const std::filesystem::path& target, const std::string& type, const Logger& log)
 {
-    // No picture or video is empty, whatever status the server gave with it, and none is a web page.
+    // No picture or video is empty, whatever status the server gave with it, and none is text.
     std::error_code error;
-    if (std::filesystem::is_empty(part.path(), error) || error || looksLikeTextDocument(part.path()))
+    if (std::filesystem::is_empty(part.path(), error) || error)
         return DownloadResult::DownloadError;
+    if (isTextDocument(headOf(part.path()))) {
+        log.warning("keep: a text document where a file should be (sent as %1%)", type);
+        return DownloadResult::DownloadError;
+    }
+    if (isTextType(type))
+        log.warning("keep: the bytes of a file sent as %1% are kept as the file", type);
 
     error = part.commit(target);
     if (!error)
@@ -204,16 +256,18 @@ void DownloadManager::startElement(const std::shared_ptr<DownloadCoro>& coro, Do
             coro->failures.insert(result);
         self->downloadImpl(coro);
     });
+    // Every answer is taken, whatever its type: the bytes tell what the file is.
+    const auto type = std::make_shared<AnswerType>();
     // Runs on the queue's thread, where waiting for the disk holds up nothing but the next download.
-    const auto onElementDownloaded = [part, target, resume](DownloadResult result) {
+    const auto onElementDownloaded = [part, target, resume, type, log = m_log](DownloadResult result) {
         if (result == DownloadResult::Success)
-            result = keep(*part, target);
+            result = keep(*part, target, type->value(), log);
         part->discard();
         resume(result);
     };
 
     element.onResult = onElementDownloaded;
-    element.acceptsResponse = isMediaResponse;
+    element.acceptsResponse = [type](const http::HttpHeaders& headers) { return type->note(headers); };
     if (isGivenUp(coro->controller, host))
         return resume(DownloadResult::NetworkError);
     const std::lock_guard lock(m_mutex);
