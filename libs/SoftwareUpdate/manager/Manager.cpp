@@ -118,8 +118,6 @@ Manager::Manager(const QString& appId, const QString& appName, const QString& ap
       m_buildPlatform(Base::Platform::buildPlatform()),
       m_runPlatform(Base::Platform::runPlatform())
 {
-    // Every hop of the feed's and the package's downloads stays on verified HTTPS.
-    m_httpContext->settings()->httpsRedirectsOnly = true;
     // The copy has settings of its own, so a proxy chosen after the start would not carry the checks of this run.
     m_proxyFollower = httpContext.settings()->connectProxyChanged(
         [settings = std::weak_ptr(m_httpContext->settings())](const corvane::http::HttpProxySettings& proxy) {

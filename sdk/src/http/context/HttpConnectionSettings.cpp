@@ -45,7 +45,6 @@ HttpConnectionSettings::HttpConnectionSettings(const HttpConnectionSettings& oth
       limitWait(other.limitWait),
       reserved(other.reserved),
       maxRedirects(other.maxRedirects),
-      httpsRedirectsOnly(other.httpsRedirectsOnly),
       m_proxy(std::make_shared<Proxy>())
 {
     // Under the original's lock, so that no change falls between the copy and the following.

@@ -446,6 +446,9 @@ std::optional<DownloadFileEvent> HttpDownloaderMulti::outcome(error_code ec) con
         return DownloadFileEvent::ErrorNotEnoughSpace;
     if (ec == makeStatusError(rangeNotSatisfiable))
         return holdsWholeResource() ? DownloadFileEvent::Finish : DownloadFileEvent::ErrorDownload;
+    // The host sends the file where it cannot be fetched safely: no other request would fare better.
+    if (ec == error::insecure_redirect)
+        return DownloadFileEvent::ErrorConnection;
     if (m_refused || isLastingFailure(ec))
         return DownloadFileEvent::ErrorDownload;
     if (isComplete(ec))

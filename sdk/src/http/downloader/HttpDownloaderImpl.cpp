@@ -37,11 +37,6 @@ bool isUnexpectedRecord(boost::system::error_code ec)
            ERR_GET_REASON(static_cast<unsigned>(ec.value())) == SSL_R_UNEXPECTED_RECORD;
 }
 
-bool isHttps(const std::string& url)
-{
-    return ascii::equalsIgnoreCase(Url(url).scheme(), "https");
-}
-
 } // namespace
 
 HttpDownloaderImpl::HttpDownloaderImpl(asio::any_io_executor executor, std::shared_ptr<HttpConnectionSettings> settings,
@@ -228,10 +223,6 @@ bool HttpDownloaderImpl::retryOpen(error_code ec)
 bool HttpDownloaderImpl::handleRedirect(const std::string& from, const std::string& to)
 {
     m_log.trace("handleRedirect %1% -> %2%", from, to);
-    if (m_settings->httpsRedirectsOnly && isHttps(from) && !isHttps(to)) {
-        m_log.warning("handleRedirect: refused to leave HTTPS for %1%", to);
-        return false;
-    }
     const bool approved = !m_canceled && notify(Event::Redirect);
     updateCredentials(*m_stream, m_sessionEmulator.get(), from, to);
     return approved && !m_canceled;

@@ -52,14 +52,33 @@ std::string redirectTarget(const std::string& from, const std::string& location)
     }
 }
 
-// A server may send us to another server, and never to a local file.
-error_code checkRedirectTarget(const Url& target)
+// The statuses that send a request elsewhere. Any other 3xx, 304 Not Modified among them, answers this request.
+bool isRedirect(status result)
+{
+    for (const status redirect : {status::moved_permanently, status::found, status::see_other,
+                                  status::temporary_redirect, status::permanent_redirect}) {
+        if (result == redirect)
+            return true;
+    }
+    return false;
+}
+
+bool isHttps(const Url& url)
+{
+    return ascii::equalsIgnoreCase(url.scheme(), "https");
+}
+
+// A server may send us to another server, and never to a local file, nor from a verified peer to one that anybody
+// on the way could stand in for.
+error_code checkRedirectTarget(const Url& from, const Url& target)
 {
     if (!target.parsed())
         return make_error_code(errc::invalid_argument);
     if (const std::string scheme = ascii::toLower(target.scheme()); scheme != "http" && scheme != "https")
         return asio::error::operation_not_supported;
-    return target.host().empty() ? make_error_code(errc::invalid_argument) : error_code();
+    if (target.host().empty())
+        return make_error_code(errc::invalid_argument);
+    return isHttps(from) && !isHttps(target) ? corvane::http::error::insecure_redirect : error_code();
 }
 
 } // namespace
@@ -130,7 +149,7 @@ bool DownloadStream::OpenCoro::resolveRedirect(const detail::ResponseHeader& res
 {
     using namespace boost::beast::http;
 
-    if (to_status_class(response.result()) != status_class::redirection)
+    if (!isRedirect(response.result()))
         return false;
     const auto location = response.find(field::location);
     if (location == response.end()) {
@@ -139,8 +158,8 @@ bool DownloadStream::OpenCoro::resolveRedirect(const detail::ResponseHeader& res
     }
 
     const Url target(redirectTarget(m_url, location->value()));
-    if ((ec = checkRedirectTarget(target))) {
-        m_stream->m_log.warning("bad redirect from %1% to %2%", m_url, location->value());
+    if ((ec = checkRedirectTarget(Url(m_url), target))) {
+        m_stream->m_log.warning("bad redirect from %1% to %2%: %3%", m_url, location->value(), ec.message());
         return false;
     }
     const RedirectHandler& approve = m_stream->m_redirectHandler;

@@ -34,6 +34,8 @@ public:
             return "body too large";
         case unusable_proxy:
             return "the proxy cannot be used";
+        case insecure_redirect:
+            return "a redirect from HTTPS to plain HTTP was refused";
         }
         return "unknown http error";
     }

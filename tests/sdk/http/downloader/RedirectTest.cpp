@@ -139,20 +139,39 @@ TEST(Redirect, ALoopEndsSoonAtTheLimitOrTheVeto)
     }
 }
 
-TEST(Redirect, ADownloadThatMustStayOnHttpsRefusesToLeaveIt)
+TEST(Redirect, ADownloadOnHttpsNeverGoesOnOverPlainHttp)
 {
     const support::Nginx nginx(redirector);
-    const std::pair<std::string, bool> cases[] = {
-        {"https://one.test/go?to=http://one.test/cookies", false},
-        {"https://one.test/go?to=https://two.test/cookies", true},
-        {"http://one.test/go?to=http://one.test/cookies", true},
+    const std::pair<std::string, error_code> cases[] = {
+        {"https://one.test/go?to=http://one.test/cookies", error::insecure_redirect},
+        {"https://one.test/go?to=HTTP://two.test/cookies", error::insecure_redirect},
+        {"https://one.test/go?to=https://one.test/go?to=http://one.test/cookies", error::insecure_redirect},
+        {"https://one.test/go?to=https://two.test/cookies", complete},
+        {"http://one.test/go?to=http://one.test/cookies", complete},
     };
-    for (const auto& [url, followed] : cases) {
+    for (const auto& [url, outcome] : cases) {
         SCOPED_TRACE(url);
         Download download(url);
-        download.settings->httpsRedirectsOnly = true;
-        EXPECT_EQ(download.run(), followed ? complete : makeStatusError(302));
+        download.answer = acceptEverything;
+        EXPECT_EQ(download.run(), outcome);
+        if (outcome != complete) {
+            EXPECT_EQ(download.body(), "");
+        }
     }
+    EXPECT_THAT(nginx.accessLog(), testing::Not(testing::Contains(testing::HasSubstr("/cookies"))));
+}
+
+TEST(Redirect, OnlyTheRedirectStatusesAreFollowed)
+{
+    const ScriptedPeer target(answering(response("200 OK", "", "elsewhere")));
+    for (const std::string status : {"300 Choices", "304 Not Modified", "305 Use Proxy", "306 Unused", "399 Odd"}) {
+        SCOPED_TRACE(status);
+        const ScriptedPeer peer(answering(response(status, "Location: " + urlOf(target) + "\r\n")));
+        Download download(urlOf(peer));
+        EXPECT_EQ(download.run(), makeStatusError(std::stoi(status)));
+        EXPECT_EQ(download.body(), "");
+    }
+    EXPECT_EQ(target.connectionCount(), 0);
 }
 
 TEST(Redirect, DoesNotWaitForAPeerThatIgnoresTheGoodbye)

@@ -52,9 +52,6 @@ public:
     std::int64_t reserved = 16;
     /// How many redirects one download follows; one more ends it with `error::too_many_redirects`.
     std::uint64_t maxRedirects = defaultMaxRedirects;
-    /// Whether a download that began on HTTPS refuses a redirect to another scheme, for bytes that must come from a
-    /// verified peer at every hop.
-    bool httpsRedirectsOnly = false;
 
 private:
     struct Proxy;

@@ -22,6 +22,9 @@ enum http_error_t : int
     body_too_large,
     /// The proxy is switched on but cannot be used (see `HttpProxySettings`), so the request went nowhere.
     unusable_proxy,
+    /// A redirect would have taken a request that was on HTTPS on over plain HTTP, where anyone on the way could read
+    /// or change what comes.
+    insecure_redirect,
 };
 
 /// The category of HTTP statuses has the same name, "corvane.http": compare categories, never their names.
