@@ -3,6 +3,8 @@
 #include <support/Files.h>
 #include <support/Process.h>
 
+#include <boost/algorithm/string/replace.hpp>
+
 namespace corvane::dravelin {
 namespace {
 
@@ -227,6 +229,30 @@ INSTANTIATE_TEST_SUITE_P(Subscriptions, AFailingPost,
                              const char* how = info.param.failure == Failure::Video ? "" : "Record";
                              return how + std::string("Post") + std::to_string(info.param.index);
                          });
+
+TEST_F(Subscriptions, APageWhosePagingIsOfAnUnexpectedKindIsSavedAsTheLastOne)
+{
+    m_site.tamper([](const site::Request&, site::Response& response) {
+        boost::replace_all(response.body, R"("hasMore":true)", R"("hasMore":"false")");
+    });
+    const auto firstPage = [](const site::Posts& posts) { return site::Posts(posts.begin(), posts.begin() + 3); };
+
+    const RunReport alice = subscribe(account("alice"));
+    EXPECT_EQ(alice.result, feedSucceeded);
+    EXPECT_THAT(missingFiles(site::savedFiles(firstPage(m_alice.posts), "alice")), IsEmpty());
+    const RunReport cats = subscribe(hashtag("cats"));
+    EXPECT_EQ(cats.result, feedSucceeded);
+    EXPECT_EQ(cats.subscription->mediaCount(), 3);
+    EXPECT_THAT(missingFiles(site::savedFiles(firstPage(m_cats.posts), "#cats")), IsEmpty());
+    const RunReport song = subscribe(track(m_song));
+    EXPECT_EQ(song.result, feedSucceeded);
+    EXPECT_THAT(missingFiles(site::savedFiles(firstPage(m_song.posts), "My Song(9)")), IsEmpty());
+
+    logIn();
+    const RunReport liked = subscribe(account("me"), {.sources = {MediaSourceType::Liked}});
+    EXPECT_EQ(liked.result.liked, Result::Succeeded);
+    EXPECT_THAT(missingFiles(site::savedFiles(firstPage(m_me.liked), "me/Liked")), IsEmpty());
+}
 
 TEST_F(Subscriptions, APostThatCannotBeReadFailsAloneAndComesOnALaterRun)
 {

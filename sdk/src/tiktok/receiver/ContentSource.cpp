@@ -191,6 +191,15 @@ void ContentSource::acceptPaging(bool hasMore, const std::string& cursor, const 
     m_hasMore = hasMore;
 }
 
+bool ContentSource::goesOn(const tiktokutils::PublicationsReceivingStatusDescription& status) const
+{
+    if (status.oddity.empty())
+        return status.hasMore.value_or(false);
+    m_log.warning("goesOn: %1% '%2%' ends here, as its paging is of an unexpected kind: %3%", typeName(), sourceTitle(),
+                  status.oddity);
+    return false;
+}
+
 void ContentSource::leaveOut(const std::vector<tiktokutils::UnreadablePublication>& publications)
 {
     for (const auto& publication : publications) {
@@ -370,9 +379,9 @@ ContentSource::ParsedJsons ContentSource::parsePublicationsJsons(const std::vect
 std::error_code ContentSource::judge(const ParsedJsons& parsed) const
 {
     const auto& status = parsed.status;
-    if (parsed.publicationsFailed || parsed.statusFailed || status.cursor.empty() || !status.hasMore.has_value())
+    if (parsed.publicationsFailed || parsed.statusFailed)
         return Error::CantParseJson;
-    if (status.cursor == m_maxCursor)
+    if (status.oddity.empty() && *status.hasMore && status.cursor == m_maxCursor)
         return Error::CursorWasNotChanged;
     return {};
 }
@@ -387,7 +396,7 @@ void ContentSource::acceptStatus(const ParsedJsons& parsed)
         m_log.info("getPublicationsPackImpl: no need to update maxCursor_ to avoid unnecessary CursorWasNotChanged "
                    "moderation");
 
-    acceptPaging(*parsed.status.hasMore, cursorCounts ? parsed.status.cursor : std::string(), parsed.list);
+    acceptPaging(goesOn(parsed.status), cursorCounts ? parsed.status.cursor : std::string(), parsed.list);
     if (!hasMorePublications())
         m_log.info("getPublicationsPackImpl: %1% '%2%' publications is fully received", typeName(), sourceTitle());
 }

@@ -20,7 +20,7 @@ void FeedContentSource::receiveFirstPublicationsPack(const Controller& controlle
         return ContentSource::receiveFirstPublicationsPack(controller, std::move(callback));
     }
 
-    acceptPaging(status.hasMore.value_or(false), status.cursor, list);
+    acceptPaging(goesOn(status), status.cursor, list);
     leaveOut(list.unreadable);
     callback({}, publicationsFromPage(std::move(list.publications)));
 }

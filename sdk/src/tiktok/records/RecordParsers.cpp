@@ -124,6 +124,25 @@ std::string_view keyInUse(const Json& node, std::string_view key, std::string_vi
     return findMember(node, key) ? key : alternative;
 }
 
+/// A cursor as a list gives it: a text, or a number that fits 64 bits, which may come in its place.
+std::optional<std::string> cursorOf(const Json& node)
+{
+    const Json* value = findMember(node, "cursor");
+    if (value && value->is_string() && !value->get_ref<const std::string&>().empty())
+        return value->get<std::string>();
+    if (value && value->is_number_unsigned())
+        return std::to_string(value->get<std::uint64_t>());
+    return std::nullopt;
+}
+
+/// A member that is missing or of a kind not expected, as the log shows it.
+std::string describeMember(const Json& node, std::string_view key)
+{
+    constexpr std::size_t shownSize = 64;
+    const auto member = node.find(key);
+    return std::string(key) + " is " + (member == node.end() ? "missing" : member->dump().substr(0, shownSize));
+}
+
 } // namespace
 
 void from_json(const Json& node, Stats& stats)
@@ -285,9 +304,16 @@ void from_json(const Json& node, PublicationsReceivingStatusDescription& status)
 {
     requireObject(node, "PublicationsReceivingStatusDescription");
     const Json& info = getJsonPointerByPaths(node, JsonParser::publicationsReceivingStatusJsonPaths());
+    const std::string_view hasMoreKey = keyInUse(info, "hasMore", "videoListHasMore");
+    const std::optional<std::string> cursor = cursorOf(info);
     status = {.statusCode = smallIntegerOf(info, keyInUse(info, "statusCode", "videoListStatusCode")),
-              .hasMore = flagOf(info, keyInUse(info, "hasMore", "videoListHasMore")),
-              .cursor = textOf(info, "cursor")};
+              .hasMore = flagOf(info, hasMoreKey),
+              .cursor = cursor.value_or(std::string())};
+    // The last page needs no cursor.
+    if (!status.hasMore)
+        status.oddity = describeMember(info, hasMoreKey);
+    else if (*status.hasMore && !cursor)
+        status.oddity = describeMember(info, "cursor");
 }
 
 void from_json(const Json& node, WebAppContextDescription& context)

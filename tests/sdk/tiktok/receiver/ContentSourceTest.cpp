@@ -1,5 +1,7 @@
 #include "ReceiverFixture.h"
 
+#include <support/CapturedLog.h>
+
 #include <boost/algorithm/string/replace.hpp>
 
 namespace corvane::tiktokreceiver {
@@ -7,6 +9,7 @@ namespace {
 
 using enum ContentSourceType;
 using testing::ElementsAre;
+using testing::HasSubstr;
 using testing::IsEmpty;
 using testing::SizeIs;
 
@@ -163,14 +166,52 @@ TEST_F(Feed, ABrokenAnswerFailsItsWholePack)
 {
     start();
     for (const char* answer :
-         {R"({"itemList":[{"id":"1"}],"cursor":"3","hasM)", R"({"itemList":[{"id":"1"}],"cursor":3,"hasMore":true})",
-          R"({"itemList":[{"id":"1"}],"cursor":"3"})", R"({"itemList":7,"cursor":"3","hasMore":true})"}) {
+         {R"({"itemList":[{"id":"1"}],"cursor":"3","hasM)", R"({"itemList":7,"cursor":"3","hasMore":true})"}) {
         replaceAnswers(listApi, {.body = answer});
         const auto source = open(Challenge, "cats");
         const Pack pack = nextPack(*source);
         EXPECT_EQ(pack.error, Error::CantParseJson) << answer;
         EXPECT_THAT(pack.publications, IsEmpty()) << answer;
         EXPECT_FALSE(source->hasMorePublications()) << answer;
+    }
+}
+
+TEST_F(Feed, PagingOfAnUnexpectedKindEndsTheListAfterThePostsOfItsPage)
+{
+    const support::CapturedLog log;
+    start();
+    const std::pair<const char*, const char*> oddities[] = {
+        {R"("hasMore":true)", R"("hasMore":"false")"},
+        {R"("hasMore":true)", R"("hasMore":"true")"},
+        {R"("hasMore":true)", R"("hasMore":1)"},
+        {R"("hasMore":true)", R"("hasMore":null)"},
+        {R"("hasMore":true,)", ""},
+        {R"("cursor":"3")", R"("cursor":18446744073709551616)"},
+        {R"("cursor":"3")", R"("cursor":-3)"},
+        {R"("cursor":"3")", R"("cursor":null)"},
+        {R"("cursor":"3")", R"("cursor":"")"},
+        {R"("cursor":"3",)", ""},
+    };
+    for (const auto& [from, to] : oddities) {
+        SCOPED_TRACE(to);
+        m_site.tamper({});
+        replaceText(listApi, from, to);
+        const auto source = open(Challenge, "cats");
+        const Pack pack = nextPack(*source);
+        EXPECT_FALSE(pack.error);
+        EXPECT_THAT(pack.ids(), ElementsAre("504", "503", "502"));
+        EXPECT_FALSE(source->hasMorePublications());
+        EXPECT_THAT(log.text(), HasSubstr("ends here, as its paging is of an unexpected kind"));
+    }
+
+    // A cursor that is a number in range, or a text of any length, is as good as the site's own.
+    for (const char* cursor : {R"("cursor":3)", R"("cursor":"184467440737095516160000")"}) {
+        SCOPED_TRACE(cursor);
+        m_site.tamper({});
+        replaceText(listApi, R"("cursor":"3")", cursor);
+        const auto source = open(Challenge, "cats");
+        EXPECT_THAT(nextPack(*source).ids(), ElementsAre("504", "503", "502"));
+        EXPECT_TRUE(source->hasMorePublications());
     }
 }
 

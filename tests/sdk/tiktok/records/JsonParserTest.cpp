@@ -226,11 +226,12 @@ TEST(StatusParsing, FallsBackOnlyWhenAKeyIsMissing)
     const auto status = [](const char* text) { return parsed(&JsonParser::parsePublicationsReceivingStatus, text); };
 
     EXPECT_THAT(status(R"({"ItemList":{"music":{"statusCode":1,"hasMore":true,"cursor":"30"}},"cursor":"0"})"),
-                FieldsAre(1, true, "30"));
+                FieldsAre(1, true, "30", ""));
     EXPECT_THAT(status(R"({"statusCode":null,"videoListStatusCode":0,"videoListHasMore":false})"),
-                FieldsAre(0, false, ""));
+                FieldsAre(0, false, "", ""));
     EXPECT_THAT(status(R"({"statusCode":"1","videoListStatusCode":0,"hasMore":1,"videoListHasMore":true,"cursor":30})"),
-                FieldsAre(std::nullopt, std::nullopt, ""));
+                FieldsAre(std::nullopt, std::nullopt, "30", "hasMore is 1"));
+    EXPECT_THAT(status(R"({"hasMore":true,"cursor":1e30})"), FieldsAre(std::nullopt, true, "", "cursor is 1e+30"));
 }
 
 } // namespace

@@ -67,6 +67,9 @@ protected:
     /// Takes the paging state of a delivered pack: `hasMore` as the service says it, and the cursor for the next pack,
     /// empty where it does not tell packs apart.
     void acceptPaging(bool hasMore, const std::string& cursor, const tiktokutils::PublicationList& list);
+    /// Whether the list goes on after a delivered pack with this paging. Paging of a kind that the walk cannot follow
+    /// makes the pack the last, with a warning that names it, so that its posts are kept.
+    bool goesOn(const tiktokutils::PublicationsReceivingStatusDescription& status) const;
     /// Logs the posts of a delivered pack that could not be read, and counts them.
     void leaveOut(const std::vector<tiktokutils::UnreadablePublication>& publications);
     void countJsonWithPublications(bool parsed);

@@ -169,7 +169,11 @@ struct PublicationsReceivingStatusDescription
 {
     std::optional<std::int32_t> statusCode;
     std::optional<bool> hasMore;
+    /// Empty where the list gives none that can be told apart from another.
     std::string cursor;
+    /// What the list walk cannot go on by, such as a `hasMore` that is no boolean or a list that says more follow
+    /// without a cursor, as the log names it; empty when the paging is of the kinds expected.
+    std::string oddity;
 };
 
 struct WebAppContextDescription
