@@ -212,16 +212,18 @@ TEST(Body, StopsWhereTheOwnerAsks)
     EXPECT_EQ(head.run(), error_code());
     EXPECT_EQ(head.downloader().responseHeaders().value("Content-Length"), "200000");
 
-    const std::tuple<const char*, const char*, std::size_t> cases[] = {
-        {option::interruptOnHeaders, "1", 0},
-        {option::interruptOnFinishRange, " 40000 ", 65'536},
-        {option::interruptOnFinishRange, "-5", 200'000},
+    // The range ends the download with the read that reaches it, and reads end as the bytes come.
+    const std::tuple<const char*, const char*, std::size_t, std::size_t> cases[] = {
+        {option::interruptOnHeaders, "1", 0, 0},
+        {option::interruptOnFinishRange, " 40000 ", 40'000, 199'999},
+        {option::interruptOnFinishRange, "-5", 200'000, 200'000},
     };
-    for (const auto& [key, value, size] : cases) {
+    for (const auto& [key, value, least, most] : cases) {
         Download download("https://one.test/file");
         download.downloader().setOption(key, value);
         EXPECT_EQ(download.run(), complete);
-        EXPECT_EQ(download.body().size(), size);
+        EXPECT_GE(download.body().size(), least) << value;
+        EXPECT_LE(download.body().size(), most) << value;
     }
 }
 

@@ -7,6 +7,8 @@
 #include <support/SilentResolver.h>
 #include <support/Wait.h>
 
+#include <thread>
+
 using namespace corvane::http;
 using namespace std::chrono_literals;
 using support::PeerConnection;
@@ -108,6 +110,26 @@ TEST(Control, ASilentPeerRunsIntoTheTimeoutOfItsStage)
         (stage == Stage::Body ? download.settings->readTimeout : download.settings->startTimeout) = 200ms;
         EXPECT_EQ(download.run(), asio::error::timed_out);
     }
+}
+
+TEST(Control, TheReadTimeoutCountsOnlyTimeWithoutABody)
+{
+    constexpr auto interval = 50ms;
+    const std::string body = "a byte at a time, for twice the timeout";
+    const ScriptedPeer peer([&](PeerConnection& connection) {
+        connection.readRequest();
+        connection.write("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n");
+        for (const char byte : body) {
+            std::this_thread::sleep_for(interval);
+            connection.write(std::string(1, byte));
+        }
+    });
+    Download download(urlOf(peer));
+    download.settings->readTimeout = interval * static_cast<int>(body.size()) / 2;
+
+    EXPECT_EQ(download.run(), complete);
+    EXPECT_EQ(download.body(), body);
+    EXPECT_EQ(peer.connectionCount(), 1);
 }
 
 TEST(Control, APauseHoldsTheBytesAndOutlastsTheTimeouts)

@@ -17,13 +17,19 @@ void ReadCoro::step(error_code ec)
             return finish(asio::error::not_connected);
 
         // What came with the header or with the previous piece goes first.
+        m_space = reader.bodySpaceLeft();
         ec = reader.parseBody({}, 0);
-        while (ec == beast::http::error::need_more) {
+        while (ec == beast::http::error::need_more && !hasBody()) {
             BOOST_ASIO_CORO_YIELD stream().asyncReceive(reader.receiveSpace(), resume());
             ec = reader.parseBody(receiveResult(ec), transferred());
         }
-        finish(ec);
+        finish(ec == beast::http::error::need_more ? beast::http::error::need_buffer : ec);
     }
+}
+
+bool ReadCoro::hasBody() const
+{
+    return stream().reader().bodySpaceLeft() != m_space;
 }
 
 void ReadCoro::logFailure(error_code ec) const
