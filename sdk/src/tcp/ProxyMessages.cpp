@@ -86,11 +86,12 @@ std::optional<Socks4Code> parseSocks4Reply(ByteView reply)
     return Socks4Code{reply[1]};
 }
 
-Bytes makeSocks5Greeting()
+Bytes makeSocks5Greeting(bool offerPassword)
 {
     constexpr std::array methods{Socks5Method::NoAuthentication, Socks5Method::Password};
-    Bytes greeting{socks5Version, methods.size()};
-    append(greeting, methods);
+    const std::span offered(methods.data(), offerPassword ? methods.size() : 1);
+    Bytes greeting{socks5Version, static_cast<std::uint8_t>(offered.size())};
+    append(greeting, offered);
     return greeting;
 }
 
@@ -113,6 +114,15 @@ Bytes makeSocks5ConnectRequest(const std::string& host, std::uint16_t port)
 Socks5Method parseSocks5Method(ByteView answer)
 {
     return answer.size() == socks5AnswerSize ? Socks5Method{answer[1]} : Socks5Method::NoneAcceptable;
+}
+
+Socks5MethodVerdict judgeSocks5Method(Socks5Method chosen, bool passwordOffered)
+{
+    const bool wantsLogin = chosen == Socks5Method::Password || chosen == Socks5Method::NoneAcceptable;
+    if (wantsLogin && !passwordOffered)
+        return Socks5MethodVerdict::LoginWanted;
+    const bool offered = chosen == Socks5Method::NoAuthentication || chosen == Socks5Method::Password;
+    return offered ? Socks5MethodVerdict::Taken : Socks5MethodVerdict::NotOffered;
 }
 
 bool isSocks5AuthAccepted(ByteView answer)

@@ -22,6 +22,7 @@ constexpr std::array tcpMessages = {
     Phrase{bad_credentials, "bad credentials"},
     Phrase{shutdown_in_progress, "shutdown in progress"},
     Phrase{already_closed, "already closed"},
+    Phrase{login_required, "the proxy wants a login"},
 };
 
 constexpr std::array socks5Messages = {

@@ -67,11 +67,11 @@ struct socks5_proxy::connect_op : ProxyConnectOp<connect_op, Socks5Exchange>
         {
             yield connectProxy();
             core().logger.trace("emitting greeting request");
-            yield send(makeSocks5Greeting());
+            yield send(makeSocks5Greeting(hasLogin()));
             yield receive(socks5AnswerSize); // version, chosen method
             core().logger.trace("got greeting response, selected %1% method", int(state->answer[1]));
-            if (parseSocks5Method(state->answer) == Socks5Method::NoneAcceptable)
-                return finish(lock, error::unsupported_protocol_option);
+            if (const error_code refusal = judgeMethod(parseSocks5Method(state->answer)))
+                return finish(lock, refusal);
 
             if (parseSocks5Method(state->answer) == Socks5Method::Password) {
                 core().logger.trace("emitting auth request");
@@ -94,6 +94,21 @@ struct socks5_proxy::connect_op : ProxyConnectOp<connect_op, Socks5Exchange>
             }
             finish(lock, {});
         }
+    }
+
+    bool hasLogin() const { return !state->credentials.user().empty(); }
+
+    error_code judgeMethod(Socks5Method method) const
+    {
+        switch (judgeSocks5Method(method, hasLogin())) {
+        case Socks5MethodVerdict::Taken:
+            return {};
+        case Socks5MethodVerdict::LoginWanted:
+            return error::login_required;
+        case Socks5MethodVerdict::NotOffered:
+            break;
+        }
+        return error::unsupported_protocol_option;
     }
 
     void send(Bytes message)

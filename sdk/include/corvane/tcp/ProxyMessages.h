@@ -69,11 +69,24 @@ inline constexpr std::size_t socks5MaxTextSize = 255;
 /// The size of the answers to the greeting and to the password, and of the head of the reply to a connect request.
 inline constexpr std::size_t socks5AnswerSize = 2;
 
-/// Offers both no authentication and user name and password.
-Bytes makeSocks5Greeting();
+/// Offers no authentication, and user name and password too where there is a login to give.
+Bytes makeSocks5Greeting(bool offerPassword = true);
 Bytes makeSocks5AuthRequest(std::string_view user, std::string_view password);
 /// An address literal travels as an address, anything else as a name.
 Bytes makeSocks5ConnectRequest(const std::string& host, std::uint16_t port);
+
+/// What a proxy's choice of method means to a client that offered the password or not.
+enum class Socks5MethodVerdict
+{
+    Taken,
+    /// It chose the password that was not offered, or refused every method offered without one: the proxy wants a
+    /// login that the client has not got.
+    LoginWanted,
+    /// A method that was not offered, or no method at all although the login was offered.
+    NotOffered,
+};
+
+Socks5MethodVerdict judgeSocks5Method(Socks5Method chosen, bool passwordOffered);
 
 /// The method, named above or not, in the answer to the greeting. Proxies get its version byte wrong, so it is ignored.
 Socks5Method parseSocks5Method(ByteView answer);

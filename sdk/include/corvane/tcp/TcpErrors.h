@@ -19,6 +19,8 @@ enum tcp_errors
     bad_credentials = 7,
     shutdown_in_progress = 8,
     already_closed = 9,
+    /// The SOCKS5 proxy wants a user name and password, and the proxy settings hold none.
+    login_required = 10,
 };
 
 /// "corvane.tcp.socks5": the reply codes with which a SOCKS5 proxy refuses a connect request.

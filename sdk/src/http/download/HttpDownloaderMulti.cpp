@@ -446,8 +446,9 @@ std::optional<DownloadFileEvent> HttpDownloaderMulti::outcome(error_code ec) con
         return DownloadFileEvent::ErrorNotEnoughSpace;
     if (ec == makeStatusError(rangeNotSatisfiable))
         return holdsWholeResource() ? DownloadFileEvent::Finish : DownloadFileEvent::ErrorDownload;
-    // The host sends the file where it cannot be fetched safely: no other request would fare better.
-    if (ec == error::insecure_redirect)
+    // The host sends the file where it cannot be fetched safely, or the proxy wants a login that it has not been
+    // given: no other request would fare better.
+    if (ec == error::insecure_redirect || ec == error::proxy_login_required)
         return DownloadFileEvent::ErrorConnection;
     if (m_refused || isLastingFailure(ec))
         return DownloadFileEvent::ErrorDownload;

@@ -34,6 +34,8 @@ public:
     void asyncConnect(Completion completion);
     /// False when the peer is an HTTP proxy that takes the request itself, true when the connection ends at the server.
     bool isTransparent() const;
+    /// Whether the connection goes through a proxy of any kind.
+    bool hasProxy() const { return m_proxy.has_value(); }
     /// Whether close() was called.
     bool isAborted() const { return m_aborted; }
 

@@ -36,6 +36,8 @@ public:
             return "the proxy cannot be used";
         case insecure_redirect:
             return "a redirect from HTTPS to plain HTTP was refused";
+        case proxy_login_required:
+            return "the proxy wants a login: set its user name and password";
         }
         return "unknown http error";
     }

@@ -330,7 +330,7 @@ TEST(Connection, AProxyThatRefusesOrMisbehavesFailsTheDownload)
         {ProxyType::Socks4, {"\4\x5a......"s}, badProtocol},
         {ProxyType::Socks5, {""}, reset},
         {ProxyType::Socks5, {"\5\1"}, badProtocol},
-        {ProxyType::Socks5, {"\5\xff"}, badProtocol},
+        {ProxyType::Socks5, {"\5\xff"}, error::proxy_login_required},
         {ProxyType::Socks5, {"\5\0"s, "\5\5"}, {5, error::get_socks5_category()}},
         {ProxyType::Socks5, {"\5\0"s, "\5\x09"}, badProtocol},
         {ProxyType::Socks5, {"\5\0"s, "\5\0\0\2"s}, asio::error::operation_not_supported},
@@ -350,6 +350,50 @@ TEST(Connection, AProxyThatRefusesOrMisbehavesFailsTheDownload)
         download.downloader().setOption(option::interruptOnHeaders, "1");
         EXPECT_EQ(download.run(), expected) << testing::PrintToString(answers);
     }
+}
+
+TEST(Connection, AProxyThatWantsALoginItWasNotGivenFailsAtOnce)
+{
+    // The proxy then waits for credentials that the client does not have.
+    const auto wantingALogin = [](std::string choice) {
+        return [choice](PeerConnection& connection) {
+            connection.readSome();
+            connection.write(choice);
+            connection.stall();
+        };
+    };
+    const ScriptedPeer password(wantingALogin("\5\2"));
+    const ScriptedPeer unknown(wantingALogin("\5\1"));
+    const struct
+    {
+        const ScriptedPeer& proxy;
+        support::ProxyLogin login;
+        error_code expected;
+    } cases[] = {
+        {password, {}, error::proxy_login_required},
+        {password, {"", "secret"}, error::proxy_login_required},
+        {unknown, {}, asio::error::no_protocol_option},
+        {unknown, login, asio::error::no_protocol_option},
+    };
+    for (const auto& [proxy, as, expected] : cases) {
+        SCOPED_TRACE(as.user);
+        Download download("https://one.test/");
+        download.settings->setProxy(proxyAt(ProxyType::Socks5, proxy.port(), as));
+        download.settings->startTimeout = std::chrono::seconds(60);
+        EXPECT_EQ(download.run(), expected);
+    }
+}
+
+TEST(Connection, ATunnelThatClosesAsItOpensIsOneFailedAttempt)
+{
+    const ScriptedPeer proxy([](PeerConnection& connection) {
+        connection.readUntil("\r\n\r\n");
+        connection.write("HTTP/1.1 200 Connection established\r\n\r\n");
+    });
+    Download download("https://one.test/");
+    download.settings->setProxy(proxyAt(ProxyType::Http, proxy.port()));
+    EXPECT_NE(download.run(), complete);
+    EXPECT_EQ(proxy.connectionCount(), 1);
 }
 
 TEST(Connection, Socks4TriesTheNextAddressAndKeepsTheRefusalIfTheProxyHasGone)

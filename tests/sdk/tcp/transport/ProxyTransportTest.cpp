@@ -138,16 +138,34 @@ TEST_F(Socks5ProxyTest, ConnectsWithAndWithoutAPassword)
 
 TEST_F(Socks5ProxyTest, FollowsTheProxysAnswers)
 {
-    const auto noMethod = answering(std::string("\x05\xff", 2));
-    useProxy(noMethod.port());
-    EXPECT_EQ(connect(80).first, error::unsupported_protocol_option);
+    // Without a login only no authentication is offered. A proxy that wants one, by choosing the password anyway or by
+    // refusing, is told so at once, and so is one that chooses a method that was not offered.
+    const std::tuple<std::string, ProxyCredentials, error_code> choices[] = {
+        {"\x05\xff", {}, error::login_required},
+        {"\x05\x02", {}, error::login_required},
+        {"\x05\xff", {"user", "secret"}, error::unsupported_protocol_option},
+        {"\x05\x01", {}, error::unsupported_protocol_option},
+        {"\x05\x01", {"user", "secret"}, error::unsupported_protocol_option},
+    };
+    for (const auto& [choice, login, expected] : choices) {
+        const support::Inbox<std::string> greetings;
+        const support::ScriptedPeer choosing([&](support::PeerConnection& connection) {
+            greetings(connection.readSome());
+            connection.write(choice);
+            connection.stall();
+        });
+        useProxy(choosing.port(), login);
+        EXPECT_EQ(connect(80).first, expected) << testing::PrintToString(choice) << login.user();
+        EXPECT_EQ(greetings.next(),
+                  login.user().empty() ? std::string("\x05\x01\x00", 3) : std::string("\x05\x02\x00\x02", 4));
+    }
 
     const support::Inbox<std::string> asked;
     const auto scripted = [asked](std::string reply) {
         return support::ScriptedPeer([asked, reply](support::PeerConnection& connection) {
-            connection.read(4);
-            // A method that is neither offered nor refused is taken as none, and versions are not looked at.
-            connection.write(std::string("\x04\x01", 2));
+            connection.read(3);
+            // Versions are not looked at.
+            connection.write(std::string("\x04\x00", 2));
             asked(connection.read(15));
             connection.write(reply);
             connection.stall();

@@ -25,6 +25,8 @@ enum http_error_t : int
     /// A redirect would have taken a request that was on HTTPS on over plain HTTP, where anyone on the way could read
     /// or change what comes.
     insecure_redirect,
+    /// The proxy asked for a user name and password that the proxy settings do not hold.
+    proxy_login_required,
 };
 
 /// The category of HTTP statuses has the same name, "corvane.http": compare categories, never their names.

@@ -3,6 +3,7 @@
 #include "stream/HttpBase.h"
 
 #include <corvane/http/stream/SocksCategories.h>
+#include <corvane/http/text/HttpError.h>
 
 namespace corvane::http::detail::connect {
 
@@ -27,18 +28,18 @@ void Socks5ConnectCoro::step(error_code ec)
             return finish(asio::error::service_not_found);
         BOOST_ASIO_CORO_YIELD connectProxy();
 
-        BOOST_ASIO_CORO_YIELD sendLogged("emitting method selection request", tcp::makeSocks5Greeting());
+        BOOST_ASIO_CORO_YIELD sendLogged("emitting method selection request", tcp::makeSocks5Greeting(hasLogin()));
         BOOST_ASIO_CORO_YIELD receive(tcp::socks5AnswerSize); // version, chosen method
         logAnswer("got method selection response");
 
+        if ((ec = judgeMethod(tcp::parseSocks5Method(answer()))))
+            return finish(ec);
         if (tcp::parseSocks5Method(answer()) == Socks5Method::Password) {
             BOOST_ASIO_CORO_YIELD sendPassword();
             BOOST_ASIO_CORO_YIELD receive(tcp::socks5AnswerSize); // version, verdict
             logAnswer("got user/password response");
             if (!tcp::isSocks5AuthAccepted(answer()))
                 return finish(make_error_code(errc::permission_denied));
-        } else if (tcp::parseSocks5Method(answer()) != Socks5Method::NoAuthentication) {
-            return finish(asio::error::no_protocol_option);
         }
 
         BOOST_ASIO_CORO_YIELD sendLogged("emitting connect request",
@@ -60,6 +61,24 @@ void Socks5ConnectCoro::step(error_code ec)
 bool Socks5ConnectCoro::textsFit() const
 {
     return std::max({proxy().user.size(), proxy().password.size(), stream().host().size()}) <= tcp::socks5MaxTextSize;
+}
+
+bool Socks5ConnectCoro::hasLogin() const
+{
+    return !proxy().user.empty();
+}
+
+error_code Socks5ConnectCoro::judgeMethod(Socks5Method method) const
+{
+    switch (tcp::judgeSocks5Method(method, hasLogin())) {
+    case tcp::Socks5MethodVerdict::Taken:
+        return {};
+    case tcp::Socks5MethodVerdict::LoginWanted:
+        return error::proxy_login_required;
+    case tcp::Socks5MethodVerdict::NotOffered:
+        break;
+    }
+    return asio::error::no_protocol_option;
 }
 
 void Socks5ConnectCoro::sendPassword()

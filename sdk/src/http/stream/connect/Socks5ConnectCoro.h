@@ -13,6 +13,9 @@ public:
 private:
     void step(error_code ec) override;
     bool textsFit() const;
+    /// A login is offered only where the settings hold a user name.
+    bool hasLogin() const;
+    error_code judgeMethod(tcp::Socks5Method method) const;
     void sendPassword();
     error_code judgeReply() const;
 

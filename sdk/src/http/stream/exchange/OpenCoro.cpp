@@ -48,6 +48,10 @@ error_code OpenCoro::handshakeFailure(error_code ec) const
 {
     if (ec != asio::error::eof && ec != asio::ssl::error::stream_truncated)
         return ec;
+    // Through a proxy, the tunnel that closes as it opens may be the proxy's doing as well as the server's: one failed
+    // attempt, not a reason to try another version.
+    if (stream().hasProxy())
+        return asio::error::connection_reset;
     log().debug("probably unsupported tls version: %1%@%2%", stream().service(), stream().host());
     return {static_cast<int>(ERR_PACK(ERR_LIB_SSL, 0, SSL_R_TLSV1_ALERT_PROTOCOL_VERSION)),
             asio::error::get_ssl_category()};
