@@ -41,9 +41,19 @@ error_code statusAsErrorCode(const detail::ResponseHeader& response)
     return response.result() == status::ok ? error_code() : makeStatusError(response.result_int());
 }
 
-// Empty when the location makes no URL.
-std::string redirectTarget(const std::string& from, const std::string& location)
+// Servers send spaces in a location, which browsers take encoded.
+std::string encodeSpaces(std::string_view location)
 {
+    std::string encoded;
+    for (const char c : location)
+        encoded += c == ' ' ? std::string_view("%20") : std::string_view(&c, 1);
+    return encoded;
+}
+
+// Empty when the location makes no URL.
+std::string redirectTarget(const std::string& from, const std::string& given)
+{
+    const std::string location = encodeSpaces(given);
     try {
         // A location with a scheme of its own must not be taken for a path on the same host.
         return Url(location).parsed() ? location : BuildUrlFromHref(from, location);

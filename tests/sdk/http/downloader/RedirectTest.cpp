@@ -107,6 +107,18 @@ TEST(Redirect, ABadTargetIsAnErrorAndBringsNoBytes)
     }
 }
 
+TEST(Redirect, ASpaceInTheLocationIsEncodedAsBrowsersDo)
+{
+    const ScriptedPeer peer([](PeerConnection& connection) {
+        const support::PeerRequest request = connection.readRequest();
+        connection.write(connection.number() == 0 ? redirect("/a b/c d?e f") : response("200 OK", "", request.target));
+    });
+    Download download(urlOf(peer));
+    EXPECT_EQ(download.run(), complete);
+    EXPECT_EQ(download.body(), "/a%20b/c%20d?e%20f");
+    EXPECT_EQ(peer.connectionCount(), 2);
+}
+
 TEST(Redirect, ALoopEndsSoonAtTheLimitOrTheVeto)
 {
     struct Case
