@@ -99,10 +99,43 @@ error_code ResponseReader::parse(error_code readResult, std::size_t received)
         return readResult == asio::error::eof ? parseEndOfInput() : readResult;
 
     m_buffer.commit(received);
+    if (!m_parser->is_header_done()) {
+        if (const error_code ec = endHeaderLinesWithCrLf())
+            return ec;
+    }
     error_code ec;
     if (m_buffer.size() > 0 && !m_parser->is_done())
         m_buffer.consume(m_parser->put(m_buffer.data(), ec));
     return ec == ParseError::need_more ? error_code() : ec;
+}
+
+/// The parser takes CR LF alone. A header stays in the buffer until it is whole, so each pass sees all of it that has
+/// come, and the body bytes after its empty line stay as they are.
+error_code ResponseReader::endHeaderLinesWithCrLf()
+{
+    const std::string_view held(static_cast<const char*>(m_buffer.data().data()), m_buffer.size());
+    std::string mended;
+    std::size_t lineStart = 0;
+    std::size_t end = 0;
+    for (; end < held.size(); ++end) {
+        if (held[end] != '\n')
+            continue;
+        const bool bare = end == 0 || held[end - 1] != '\r';
+        mended.append(held.substr(lineStart, end - lineStart)).append(bare ? "\r\n" : "\n");
+        const bool emptyLine = end - lineStart == (bare ? 0 : 1);
+        lineStart = end + 1;
+        if (emptyLine)
+            break;
+    }
+    if (mended.size() == lineStart)
+        return {};
+
+    mended.append(held.substr(lineStart));
+    if (mended.size() > m_buffer.max_size())
+        return ParseError::header_limit;
+    m_buffer.consume(m_buffer.size());
+    m_buffer.commit(asio::buffer_copy(m_buffer.prepare(mended.size()), asio::buffer(mended)));
+    return {};
 }
 
 error_code ResponseReader::askForMore() const

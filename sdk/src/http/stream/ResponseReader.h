@@ -14,7 +14,8 @@ namespace corvane::http::detail {
 ///
 /// The parse functions take the result of a read into receiveSpace(). They answer beast's need_more when they have used
 /// up what was received, and turn the end of the connection into a failure unless the response may end there.
-/// Interim answers, such as 103 Early Hints, are passed over: the header is that of the final answer.
+/// Interim answers, such as 103 Early Hints, are passed over: the header is that of the final answer. A header line may
+/// end with a bare LF, as servers send it and as a client may accept it.
 class ResponseReader
 {
 public:
@@ -45,6 +46,7 @@ private:
     bool isInterim() const;
     error_code parse(error_code readResult, std::size_t received);
     error_code parseEndOfInput();
+    error_code endHeaderLinesWithCrLf();
     error_code askForMore() const;
 
     beast::flat_buffer m_buffer;

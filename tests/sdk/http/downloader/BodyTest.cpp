@@ -110,6 +110,31 @@ TEST(Body, SurvivesBeingSplitAnywhere)
     }
 }
 
+TEST(Body, FollowsAHeaderWhoseLinesEndWithABareLf)
+{
+    // The body's own line ends stay as they came.
+    const std::string body = "one\n\ntwo\r\n\r\nthree\n";
+    const std::string length = "Content-Length: " + std::to_string(body.size());
+    for (const std::string& wire : {
+             "HTTP/1.1 200 OK\n" + length + "\n\n" + body,
+             "HTTP/1.1 200 OK\r\n" + length + "\n\r\n" + body,
+             "HTTP/1.1 200 OK\n" + length + "\r\n\n" + body,
+             "HTTP/1.1 103 Early Hints\nLink: </a.css>\n\nHTTP/1.1 200 OK\n" + length + "\n\n" + body,
+         }) {
+        expectBody(wire, body);
+    }
+
+    const std::string wire = "HTTP/1.1 200 OK\nX: y\r\n" + length + "\n\n" + body;
+    const ScriptedPeer trickling([&](support::PeerConnection& connection) {
+        connection.readRequest();
+        for (const char byte : wire)
+            connection.write(std::string(1, byte));
+    });
+    Download download(urlOf(trickling));
+    EXPECT_EQ(download.run(), complete);
+    EXPECT_EQ(download.body(), body);
+}
+
 TEST(Body, ACutOrMalformedResponseIsAFailure)
 {
     const std::string body = support::randomBytes(100'000);
