@@ -1,0 +1,333 @@
+#include "DownloadTest.h"
+
+#include <corvane/http/download/HttpDownloaderMulti.h>
+#include <corvane/http/output/StringOutputStream.h>
+
+#include <cstdlib>
+#include <random>
+#include <sstream>
+
+using namespace corvane;
+using namespace corvane::http;
+using enum DownloadFileEvent;
+
+namespace {
+
+/// Seeds in the suite's run; FRONT_SEEDS asks for more, and FRONT_SEED runs one again.
+constexpr unsigned defaultSeedCount = 300;
+/// More requests than this for one file is a download that does not know when to stop.
+constexpr int requestLimit = 100;
+
+/// One answer as the front will send it: the server's own, then changed.
+struct Answer
+{
+    std::string status = "200 OK";
+    std::vector<std::string> fields;
+    std::string body;
+    enum class Framing
+    {
+        Length,
+        Chunked,
+        Connection,
+    } framing = Framing::Length;
+    /// Sends this many bytes of the body, then ends the connection or, with `stall`, falls silent.
+    std::optional<std::size_t> sentBody;
+    bool stall = false;
+    std::string lineEnd = "\r\n";
+};
+
+/// What the request asked for: everything, or the bytes from `first` to `last` (to the end where it has none).
+struct Asked
+{
+    bool ranged = false;
+    std::uint64_t first = 0;
+    std::optional<std::uint64_t> last;
+};
+
+Asked askedBy(const support::PeerRequest& request)
+{
+    const std::string range = request.header("range");
+    if (range.empty())
+        return {};
+    const std::size_t dash = range.find('-');
+    const std::string last = range.substr(dash + 1);
+    return {.ranged = true,
+            .first = std::stoull(range.substr(range.find('=') + 1, dash)),
+            .last = last.empty() ? std::nullopt : std::optional(std::stoull(last))};
+}
+
+/// A server that keeps `file` under one ETag and honours Range as the standard asks.
+Answer honestAnswer(const std::string& file, const Asked& asked)
+{
+    Answer answer{.fields = {"ETag: \"1\"", "Content-Type: video/mp4"}};
+    if (!asked.ranged) {
+        answer.body = file;
+        return answer;
+    }
+    if (asked.first >= file.size()) {
+        answer.status = "416 Range Not Satisfiable";
+        answer.fields.push_back("Content-Range: bytes */" + std::to_string(file.size()));
+        return answer;
+    }
+    const std::uint64_t last = std::min<std::uint64_t>(asked.last.value_or(file.size() - 1), file.size() - 1);
+    answer.status = "206 Partial Content";
+    answer.fields.push_back(format("Content-Range: bytes %1%-%2%/%3%", asked.first, last, file.size()));
+    answer.body = file.substr(asked.first, last - asked.first + 1);
+    return answer;
+}
+
+/// The ways in which the front changes an answer.
+enum class Change
+{
+    Cut,
+    StallInTheBody,
+    StallBeforeTheAnswer,
+    Chunked,
+    EndedByTheConnection,
+    BareLineFeeds,
+    TextType,
+    LongerThanItsRange,
+    LengthOfAnotherRange,
+    RangeStartingEarlier,
+    RangeStartingLater,
+    TotalChanged,
+    Multipart,
+    TwoLengths,
+    ServerError,
+    NotModifiedWithLocation,
+    RedirectToPlainHttp,
+    RedirectToItself,
+    RangeIgnored,
+    Count,
+};
+
+std::string contentRange(std::uint64_t first, std::uint64_t last, std::uint64_t total)
+{
+    return format("Content-Range: bytes %1%-%2%/%3%", first, last, total);
+}
+
+void dropFields(Answer& answer, std::string_view prefix)
+{
+    std::erase_if(answer.fields, [&](const std::string& field) { return field.starts_with(prefix); });
+}
+
+/// Changes `answer` to the request `asked` of `file` as `change` says; some changes keep to partial answers.
+void apply(Change change, Answer& answer, const std::string& file, const Asked& asked, std::mt19937& random)
+{
+    const auto below = [&](std::size_t bound) { return bound == 0 ? 0 : std::size_t(random() % bound); };
+    const bool part = answer.status.starts_with("206");
+    switch (change) {
+    case Change::Cut:
+        answer.sentBody = below(answer.body.size() + 1);
+        break;
+    case Change::StallInTheBody:
+        answer.sentBody = below(answer.body.size() + 1);
+        answer.stall = true;
+        break;
+    case Change::StallBeforeTheAnswer:
+        // An answer without a status line is no answer at all.
+        answer = {};
+        answer.status.clear();
+        break;
+    case Change::Chunked:
+        answer.framing = Answer::Framing::Chunked;
+        break;
+    case Change::EndedByTheConnection:
+        answer.framing = Answer::Framing::Connection;
+        break;
+    case Change::BareLineFeeds:
+        answer.lineEnd = "\n";
+        break;
+    case Change::TextType:
+        dropFields(answer, "Content-Type");
+        answer.fields.push_back("Content-Type: text/plain");
+        break;
+    case Change::LongerThanItsRange:
+        if (part)
+            answer.body += support::randomBytes(1 + below(5'000), random());
+        break;
+    case Change::LengthOfAnotherRange:
+        if (part)
+            answer.fields.push_back("Content-Length: " + std::to_string(answer.body.size() + 1 + below(100)));
+        break;
+    case Change::RangeStartingEarlier:
+        if (part && asked.first > 0) {
+            const std::uint64_t first = asked.first - 1 - below(asked.first);
+            const std::uint64_t last = asked.first + answer.body.size() - 1;
+            answer.body = file.substr(first, last - first + 1);
+            dropFields(answer, "Content-Range");
+            answer.fields.push_back(contentRange(first, last, file.size()));
+        }
+        break;
+    case Change::RangeStartingLater:
+        if (part && answer.body.size() > 1) {
+            const std::uint64_t first = asked.first + 1 + below(answer.body.size() - 1);
+            const std::uint64_t last = asked.first + answer.body.size() - 1;
+            answer.body = file.substr(first, last - first + 1);
+            dropFields(answer, "Content-Range");
+            answer.fields.push_back(contentRange(first, last, file.size()));
+        }
+        break;
+    case Change::TotalChanged:
+        if (part) {
+            dropFields(answer, "Content-Range");
+            answer.fields.push_back(
+                contentRange(asked.first, asked.first + answer.body.size() - 1, file.size() + 1 + below(1'000)));
+        }
+        break;
+    case Change::Multipart:
+        if (part) {
+            dropFields(answer, "Content-Range");
+            dropFields(answer, "Content-Type");
+            answer.fields.push_back("Content-Type: multipart/byteranges; boundary=x");
+            answer.body = "--x\r\n" + contentRange(asked.first, asked.first + answer.body.size() - 1, file.size()) +
+                          "\r\n\r\n" + answer.body + "\r\n--x--\r\n";
+        }
+        break;
+    case Change::TwoLengths:
+        answer.fields.push_back("Content-Length: " + std::to_string(answer.body.size() + 1));
+        break;
+    case Change::ServerError:
+        answer = {.status = "503 Busy", .body = "<html>come back later</html>"};
+        break;
+    case Change::NotModifiedWithLocation:
+        answer = {.status = "304 Not Modified", .fields = {"Location: /elsewhere"}};
+        break;
+    case Change::RedirectToPlainHttp:
+        answer = {.status = "302 Found", .fields = {"Location: http://one.test:1/file"}};
+        break;
+    case Change::RedirectToItself:
+        answer = {.status = "302 Found", .fields = {"Location: /file?again"}};
+        break;
+    case Change::RangeIgnored:
+        if (asked.ranged)
+            answer = honestAnswer(file, {});
+        break;
+    case Change::Count:
+        break;
+    }
+}
+
+std::string hex(std::size_t value)
+{
+    std::ostringstream text;
+    text << std::hex << value;
+    return text.str();
+}
+
+void send(support::PeerConnection& connection, const Answer& answer, std::mt19937& random)
+{
+    if (answer.status.empty())
+        connection.stall();
+    const std::string& end = answer.lineEnd;
+    std::string head = "HTTP/1.1 " + answer.status + end;
+    for (const std::string& field : answer.fields)
+        head += field + end;
+    const bool hasLength = std::ranges::any_of(
+        answer.fields, [](const std::string& field) { return field.starts_with("Content-Length"); });
+    if (answer.framing == Answer::Framing::Length && !hasLength)
+        head += "Content-Length: " + std::to_string(answer.body.size()) + end;
+    if (answer.framing == Answer::Framing::Chunked)
+        head += "Transfer-Encoding: chunked" + end;
+    connection.write(head + end);
+
+    const std::string body = answer.body.substr(0, answer.sentBody.value_or(std::string::npos));
+    if (answer.framing != Answer::Framing::Chunked) {
+        connection.write(body);
+    } else {
+        const std::size_t chunk = 1 + random() % 20'000;
+        for (std::size_t at = 0; at < body.size(); at += chunk) {
+            const std::string piece = body.substr(at, chunk);
+            connection.write(hex(piece.size()) + "\r\n" + piece + "\r\n");
+        }
+        if (!answer.sentBody)
+            connection.write("0\r\n\r\n");
+    }
+    if (answer.stall)
+        connection.stall();
+}
+
+unsigned seedCount()
+{
+    const char* count = std::getenv("FRONT_SEEDS");
+    return count ? static_cast<unsigned>(std::stoul(count)) : defaultSeedCount;
+}
+
+class MutatingFrontTest : public DownloadTest
+{
+protected:
+    MutatingFrontTest()
+    {
+        context.settings()->startTimeout = std::chrono::milliseconds(300);
+        context.settings()->readTimeout = std::chrono::milliseconds(300);
+    }
+
+    /// What the download of one seed's file came to.
+    struct Run
+    {
+        DownloadFileEvent outcome;
+        bool exact;
+        int requests;
+    };
+
+    Run download(unsigned seed)
+    {
+        std::mt19937 random(seed);
+        const std::string file = support::randomBytes(1 + random() % 150'000, seed);
+        const std::uint64_t rangeSize = random() % 2 == 0 ? HttpDownloaderMulti::unbounded : 20'000 + random() % 40'000;
+
+        const support::ScriptedPeer front([&, seed](support::PeerConnection& connection) {
+            std::mt19937 answerRandom(seed * 7919 + static_cast<unsigned>(connection.number()));
+            connection.startTls(certificate);
+            const Asked asked = askedBy(connection.readRequest());
+            Answer answer = honestAnswer(file, asked);
+            // Half of the answers are the server's own; the others have one or two changes.
+            for (int changes = answerRandom() % 4 == 0 ? 2 : answerRandom() % 2; changes > 0; --changes)
+                apply(Change(answerRandom() % unsigned(Change::Count)), answer, file, asked, answerRandom);
+            send(connection, answer, answerRandom);
+        });
+
+        const support::Inbox<DownloadFileEvent> events;
+        const auto output = std::make_shared<StringOutputStream>();
+        const auto downloader = HttpDownloaderMulti::create(context, urlOf(front, "https") + "file", {}, {}, output,
+                                                            events, {}, 0, rangeSize);
+        DownloadFileEvent outcome = events.next();
+        while (outcome == Download || outcome == Pause)
+            outcome = events.next();
+        return {outcome, output->text() == file, front.connectionCount()};
+    }
+
+    const support::Certificate certificate = support::makeCertificate();
+};
+
+// A TLS front with a file of its own answers each request as an honest server would, and changes half of the answers
+// in one or two ways: ranges and their lengths, framing, line ends, types, cuts, stalls, statuses and redirects.
+// Whatever it does, a download that finishes holds exactly the file's bytes, and every download ends within a bounded
+// number of requests.
+TEST_F(MutatingFrontTest, AFileNamedDoneHasExactlyTheServedBytes)
+{
+    std::vector<unsigned> seeds;
+    if (const char* one = std::getenv("FRONT_SEED")) {
+        seeds.push_back(static_cast<unsigned>(std::stoul(one)));
+    } else {
+        for (unsigned seed = 1; seed <= seedCount(); ++seed)
+            seeds.push_back(seed);
+    }
+
+    std::size_t finished = 0;
+    for (const unsigned seed : seeds) {
+        const Run run = download(seed);
+        SCOPED_TRACE("run again with FRONT_SEED=" + std::to_string(seed));
+        EXPECT_TRUE(run.outcome == Finish || run.outcome == ErrorDownload || run.outcome == ErrorConnection)
+            << static_cast<int>(run.outcome);
+        if (run.outcome == Finish) {
+            EXPECT_TRUE(run.exact);
+            ++finished;
+        }
+        EXPECT_LE(run.requests, requestLimit);
+    }
+    // Most answers are sound, so most files arrive: a front that fails everything would prove nothing.
+    EXPECT_GT(finished * 2, seeds.size());
+}
+
+} // namespace
