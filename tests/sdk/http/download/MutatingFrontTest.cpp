@@ -111,6 +111,15 @@ void dropFields(Answer& answer, std::string_view prefix)
     std::erase_if(answer.fields, [&](const std::string& field) { return field.starts_with(prefix); });
 }
 
+/// Makes a part answer begin at `first` with the file's own bytes, and end where it did.
+void startRangeAt(std::uint64_t first, Answer& answer, const std::string& file, const Asked& asked)
+{
+    const std::uint64_t last = asked.first + answer.body.size() - 1;
+    answer.body = file.substr(first, last - first + 1);
+    dropFields(answer, "Content-Range");
+    answer.fields.push_back(contentRange(first, last, file.size()));
+}
+
 /// Changes `answer` to the request `asked` of `file` as `change` says; some changes keep to partial answers.
 void apply(Change change, Answer& answer, const std::string& file, const Asked& asked, std::mt19937& random)
 {
@@ -151,22 +160,12 @@ void apply(Change change, Answer& answer, const std::string& file, const Asked& 
             answer.fields.push_back("Content-Length: " + std::to_string(answer.body.size() + 1 + below(100)));
         break;
     case Change::RangeStartingEarlier:
-        if (part && asked.first > 0) {
-            const std::uint64_t first = asked.first - 1 - below(asked.first);
-            const std::uint64_t last = asked.first + answer.body.size() - 1;
-            answer.body = file.substr(first, last - first + 1);
-            dropFields(answer, "Content-Range");
-            answer.fields.push_back(contentRange(first, last, file.size()));
-        }
+        if (part && asked.first > 0)
+            startRangeAt(asked.first - 1 - below(asked.first), answer, file, asked);
         break;
     case Change::RangeStartingLater:
-        if (part && answer.body.size() > 1) {
-            const std::uint64_t first = asked.first + 1 + below(answer.body.size() - 1);
-            const std::uint64_t last = asked.first + answer.body.size() - 1;
-            answer.body = file.substr(first, last - first + 1);
-            dropFields(answer, "Content-Range");
-            answer.fields.push_back(contentRange(first, last, file.size()));
-        }
+        if (part && answer.body.size() > 1)
+            startRangeAt(asked.first + 1 + below(answer.body.size() - 1), answer, file, asked);
         break;
     case Change::TotalChanged:
         if (part) {
