@@ -229,6 +229,15 @@ protected:
         settle();
     }
 
+    /// Types a name to download and opens its download options.
+    void openDownloadOptions()
+    {
+        click("searchQuery");
+        type("dance");
+        key(Qt::Key_Escape);
+        click("advancedDownloadButton");
+    }
+
     void shoot(const QString& name)
     {
         const QString folder = qEnvironmentVariable("PELMORA_SCREENSHOTS");
@@ -1103,6 +1112,89 @@ TEST_F(ViewsTest, ReturnOnTheWarningSignOpensTheWarningWhoseButtonsFitInIt)
     key(Qt::Key_Escape);
 }
 
+TEST_F(ViewsTest, AButtonThatGoesAwayGivesTheKeyboardToAShownNeighbourAndReturnDoesNotPressIt)
+{
+    show();
+    eval(someStacks);
+    eval("stackListViewModel.listFilter.get(0).object.limited = true; true");
+    settle();
+    const auto expectTheKeyboardOnAShownControl = [&](const char* gone) {
+        const QQuickItem* const focused = view.activeFocusItem();
+        ASSERT_TRUE(focused);
+        EXPECT_NE(focused->objectName(), gone);
+        EXPECT_TRUE(focused->isVisible() && focused->isEnabled()) << focused->objectName().toStdString();
+    };
+
+    // Download All in the warning hides the sign that opened it, to which the closing box gives the keyboard back.
+    for (int step = 0; step < 30 && focusedName() != "stackError"; ++step)
+        key(Qt::Key_Tab);
+    ASSERT_EQ(focusedName(), "stackError");
+    const qsizetype signs = visibleItems("stackError").size();
+    key(Qt::Key_Return);
+    ASSERT_TRUE(support::waitUntil([&] { return item("messageBoxTitle") != nullptr; }));
+    settle();
+    for (int step = 0; step < 5 && view.activeFocusItem()->property("text") != "Download All"; ++step)
+        key(Qt::Key_Tab);
+    ASSERT_EQ(view.activeFocusItem()->property("text"), "Download All");
+    key(Qt::Key_Return);
+    ASSERT_TRUE(support::waitUntil([&] { return !item("messageBoxTitle"); }));
+    settle();
+    EXPECT_EQ(visibleItems("stackError").size(), signs - 1);
+    expectTheKeyboardOnAShownControl("stackError");
+    shoot("download-all-keyboard-after");
+    key(Qt::Key_Return);
+    EXPECT_FALSE(item("messageBoxTitle")) << "Return opened the warning of a sign that is not there";
+
+    // In the details, the button that Space pressed hides itself.
+    eval("stackListViewModel.listFilter.get(0).object.limited = true; true");
+    click("stackDetails");
+    ASSERT_TRUE(item("detailsDownloadNext"));
+    for (int step = 0; step < 30 && focusedName() != "detailsDownloadNext"; ++step)
+        key(Qt::Key_Tab);
+    ASSERT_EQ(focusedName(), "detailsDownloadNext");
+    key(Qt::Key_Space);
+    EXPECT_FALSE(item("detailsDownloadNext"));
+    expectTheKeyboardOnAShownControl("detailsDownloadNext");
+    EXPECT_TRUE(view.activeFocusItem()->property("ringShown").toBool()) << "no ring on " << focusedName().toStdString();
+    shoot("details-download-next-after");
+}
+
+TEST_F(ViewsTest, TheDownloadOptionsTogglesKeepTheKeyboardAndNothingToDownloadIsSaid)
+{
+    show();
+    openDownloadOptions();
+    ASSERT_TRUE(item("optionContent1"));
+    const auto checked = [&](const char* name) { return item(name)->property("checked").toBool(); };
+    for (int step = 0; step < 10 && focusedName() != "optionContent1"; ++step)
+        key(Qt::Key_Tab);
+    ASSERT_EQ(focusedName(), "optionContent1");
+
+    // Space and Return each toggle the one with the keyboard, which keeps it, ring and all.
+    for (const Qt::Key pressed : {Qt::Key_Space, Qt::Key_Space, Qt::Key_Return, Qt::Key_Return}) {
+        const bool before = checked("optionContent1");
+        key(pressed);
+        EXPECT_NE(checked("optionContent1"), before) << QTest::toString(pressed);
+        EXPECT_EQ(focusedName(), "optionContent1") << QTest::toString(pressed);
+        EXPECT_TRUE(item("optionContent1")->property("ringShown").toBool());
+    }
+    EXPECT_TRUE(checked("optionContent0")) << "Feed changed with Liked";
+    EXPECT_FALSE(item("optionsUnavailable"));
+
+    // With neither, Download is greyed and the options say why.
+    key(Qt::Key_Backtab);
+    ASSERT_EQ(focusedName(), "optionContent0");
+    key(Qt::Key_Space);
+    EXPECT_FALSE(checked("optionContent0"));
+    EXPECT_FALSE(item("optionsDownload")->isEnabled());
+    ASSERT_TRUE(item("optionsUnavailable"));
+    EXPECT_EQ(item("optionsUnavailable")->property("text").toString(), "Choose Feed, Liked or both to download");
+    shoot("advanced-options-nothing");
+    key(Qt::Key_Return);
+    EXPECT_TRUE(checked("optionContent0"));
+    EXPECT_FALSE(item("optionsUnavailable"));
+    EXPECT_TRUE(calls().isEmpty()) << "Return on a toggle started the download";
+}
+
 TEST_F(ViewsTest, TheRowOfTilesKeepsTheTileWithTheKeyboardInViewAndHomeAndEndGoToItsEnds)
 {
     show();
@@ -1444,10 +1536,7 @@ TEST_F(ViewsTest, PanelsAndAboutOpen)
     EXPECT_TRUE(item("aboutEntry"));
     key(Qt::Key_Escape);
 
-    click("searchQuery");
-    type("dance");
-    key(Qt::Key_Escape);
-    click("advancedDownloadButton");
+    openDownloadOptions();
     ASSERT_TRUE(item("advancedSubscribeSettings"));
     shoot("advanced-options");
 }
@@ -1485,10 +1574,7 @@ TEST_F(ViewsTest, NotificationsThatArriveWhileThePanelIsClosedStandApartInItWith
 TEST_F(ViewsTest, TheDownloadOptionsKeepTheDateRangeOrderedAndWithinItsYears)
 {
     show();
-    click("searchQuery");
-    type("dance");
-    key(Qt::Key_Escape);
-    click("advancedDownloadButton");
+    openDownloadOptions();
     ASSERT_TRUE(item("dateFrom"));
     const auto enter = [&](const char* field, const QString& text) {
         click(field);
