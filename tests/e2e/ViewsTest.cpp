@@ -22,6 +22,7 @@
 #include <atomic>
 #include <functional>
 
+#include <QAccessible>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -31,12 +32,76 @@
 #include <QQmlProperty>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QRegularExpression>
 #include <QSet>
 #include <QSettings>
 #include <QTest>
 #include <QTimer>
 
 namespace {
+
+/// What assistive technology would stumble on in the accessible tree below `root`, a line for each: a control that the
+/// keyboard reaches with no name, a name that holds markup, and a state (focused, checked) that is not the control's
+/// own. Objects that are not shown are left out, with everything below them. Qt Quick 6.4 reports no item as
+/// disabled, so that state is not compared.
+QStringList accessibilityFaults(QAccessibleInterface* root)
+{
+    static const QRegularExpression markup("<[a-zA-Z/][^>]*>|&[a-z]+;");
+    QStringList faults;
+    QList<std::pair<QAccessibleInterface*, QString>> pending{{root, QString()}};
+    while (!pending.isEmpty()) {
+        const auto [node, path] = pending.takeFirst();
+        const QAccessible::State state = node->state();
+        if (state.invisible)
+            continue;
+        const QString name = node->text(QAccessible::Name);
+        QObject* const object = node->object();
+        const QString here =
+            QString("%1 > %2 '%3' (role %4)")
+                .arg(path,
+                     object ? QString(object->metaObject()->className()) + " " + object->objectName() : QString("?"))
+                .arg(name)
+                .arg(node->role());
+        if (state.focusable && name.trimmed().isEmpty())
+            faults << "no name: " + here;
+        if (name.contains(markup))
+            faults << "markup in the name: " + here;
+        if (const auto* const item = qobject_cast<const QQuickItem*>(object)) {
+            if (state.focusable && state.focused != item->hasActiveFocus())
+                faults << QString("focused %1 though the item %2: ").arg(state.focused).arg(item->hasActiveFocus()) +
+                              here;
+            const QVariant checked = item->property("checked");
+            if (item->property("checkable").toBool() && checked.isValid() &&
+                (!state.checkable || state.checked != checked.toBool()))
+                faults << QString("checked %1 though the item %2: ").arg(state.checked).arg(checked.toBool()) + here;
+        }
+        for (int index = 0; index < node->childCount(); ++index) {
+            if (QAccessibleInterface* const child = node->child(index))
+                pending << std::pair{child, here.left(200)};
+        }
+    }
+    return faults;
+}
+
+/// The names, descriptions and values of every shown object of the accessible tree below `root`, as a screen reader
+/// could read them.
+QStringList accessibleTexts(QAccessibleInterface* root)
+{
+    QStringList texts;
+    QList<QAccessibleInterface*> pending{root};
+    while (!pending.isEmpty()) {
+        QAccessibleInterface* const node = pending.takeFirst();
+        if (node->state().invisible)
+            continue;
+        for (const QAccessible::Text type : {QAccessible::Name, QAccessible::Description, QAccessible::Value})
+            if (const QString text = node->text(type); !text.isEmpty())
+                texts << text;
+        for (int index = 0; index < node->childCount(); ++index)
+            if (QAccessibleInterface* const child = node->child(index))
+                pending << child;
+    }
+    return texts;
+}
 
 /// The main window of the views, over a main view model written in QML that stands in for the application's.
 /// No case may cause a QML warning. With PELMORA_SCREENSHOTS set to a folder, each `shoot` saves a picture there.
@@ -1612,6 +1677,82 @@ TEST_F(ViewsTest, TheDownloadOptionsKeepTheDateRangeOrderedAndWithinItsYears)
     click("optionsReset");
     EXPECT_EQ(shown("dateFrom"), "");
     EXPECT_EQ(bound("dateFrom"), "");
+}
+
+TEST_F(ViewsTest, TheAccessibleTreeOfTheWindowAndOfEachDialogNamesEveryControlAndTellsItsState)
+{
+    show();
+    eval(someStacks);
+    eval("stackListViewModel.listFilter.get(0).object.limited = true; true");
+    settle();
+    // Each place, and what a screen reader must be able to read there.
+    const auto check = [&](const QString& place, const QStringList& said = {}) {
+        settle();
+        // Qt Quick's items set up their accessible roles and names when assistive technology comes.
+        QAccessible::setActive(true);
+        QAccessibleInterface* const window = QAccessible::queryAccessibleInterface(&view);
+        ASSERT_TRUE(window);
+        const QStringList faults = accessibilityFaults(window);
+        EXPECT_THAT(faults, testing::IsEmpty()) << place.toStdString() << ":\n" << faults.join('\n').toStdString();
+        const QStringList texts = accessibleTexts(window);
+        for (const QString& text : said)
+            EXPECT_THAT(texts, testing::Contains(text)) << place.toStdString();
+        shoot("accessible-" + place);
+    };
+
+    check("main", {"dance.crew", "Download"});
+    click("stackMore");
+    ASSERT_TRUE(item("stackRemove"));
+    key(Qt::Key_Down);
+    check("stack-menu", {"Remove"});
+    key(Qt::Key_Escape);
+    key(Qt::Key_Delete);
+    evalInView("removeAllSubscriptions()");
+    ASSERT_TRUE(support::waitUntil([&] { return item("messageBoxAccept") != nullptr; }));
+    check("question", {messageBoxText()});
+    key(Qt::Key_Escape);
+
+    openDownloadOptions();
+    for (int step = 0; step < 3; ++step)
+        key(Qt::Key_Space);
+    check("options");
+    key(Qt::Key_Escape);
+
+    click("stackDetails");
+    ASSERT_TRUE(item("details"));
+    check("details", {"dance.crew"});
+    key(Qt::Key_Escape);
+
+    click("controlPanelButton");
+    check("control-panel");
+    key(Qt::Key_Escape);
+    click("notificationsButton");
+    check("notifications");
+    key(Qt::Key_Escape);
+
+    key(Qt::Key_D, Qt::ControlModifier);
+    ASSERT_TRUE(item("singleMediaQuery"));
+    check("single-video");
+    key(Qt::Key_Escape);
+
+    // The secret typed on the proxy page is nowhere in the tree.
+    key(Qt::Key_Comma, Qt::ControlModifier);
+    ASSERT_TRUE(item("settings"));
+    check("settings-general");
+    for (const char* page : {"Authorization", "Proxy", "Notification"}) {
+        click(QString("settingsTab") + page);
+        if (QString(page) == "Proxy") {
+            click("proxyPasswordField");
+            type("s3cret-pass");
+        }
+        check(QString("settings-") + QString(page).toLower());
+    }
+    click("settingsTabProxy");
+    QAccessible::setActive(true);
+    const QStringList texts = accessibleTexts(QAccessible::queryAccessibleInterface(&view));
+    EXPECT_FALSE(texts.join('|').contains("s3cret")) << texts.join('|').toStdString();
+    EXPECT_THAT(texts, testing::Contains("Password"));
+    key(Qt::Key_Escape);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QMetaMethod>
 #include <QQuickItem>
 #include <QQuickWindow>
 
@@ -13,10 +14,50 @@ namespace {
 constexpr int normalEchoMode = 0;
 constexpr int noEchoMode = 1;
 
+/// Drops the interface that Qt Quick made for a field before it was told to hold a secret: QML sets the echo mode
+/// after the field is made, and an interface asked for in between would stay.
+class EchoModeWatch : public QObject
+{
+    Q_OBJECT
+
+public:
+    static EchoModeWatch& instance()
+    {
+        static auto* const watch = new EchoModeWatch(qApp);
+        return *watch;
+    }
+
+    void watch(QObject* field)
+    {
+        const QMetaObject* const type = field->metaObject();
+        const QMetaMethod changed = type->property(type->indexOfProperty("echoMode")).notifySignal();
+        const QMetaMethod renew = metaObject()->method(metaObject()->indexOfSlot("renew()"));
+        connect(field, changed, this, renew, Qt::UniqueConnection);
+    }
+
+private slots:
+    void renew()
+    {
+        QObject* const field = sender();
+        if (!SecretFieldAccessible::holdsSecret(field))
+            return;
+        QAccessibleInterface* const made = QAccessible::queryAccessibleInterface(field);
+        if (made && !dynamic_cast<SecretFieldAccessible*>(made))
+            QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+    }
+
+private:
+    using QObject::QObject;
+};
+
 QAccessibleInterface* secretFieldFactory(const QString&, QObject* object)
 {
-    if (!SecretFieldAccessible::holdsSecret(object))
+    if (!object || !object->inherits("QQuickTextInput"))
         return nullptr;
+    if (!SecretFieldAccessible::holdsSecret(object)) {
+        EchoModeWatch::instance().watch(object);
+        return nullptr;
+    }
     return new SecretFieldAccessible(static_cast<QQuickItem*>(object));
 }
 
@@ -197,3 +238,5 @@ void installSecretFieldAccessible()
 }
 
 } // namespace Gui::Qml
+
+#include "SecretFieldAccessible.moc"

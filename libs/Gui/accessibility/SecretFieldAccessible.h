@@ -12,7 +12,8 @@ namespace Gui::Qml {
 /// value and the text are a dot for each character, as in a password line edit of Qt Widgets.
 ///
 /// The name is the field's `accessibleName` property, "Password" if it has none. Installed for every such field by
-/// `installSecretFieldAccessible`; used on the GUI thread.
+/// `installSecretFieldAccessible`, also for one that is told to hold a secret after its interface was made; used on the
+/// GUI thread.
 class SecretFieldAccessible : public QAccessibleObject, public QAccessibleTextInterface
 {
 public:

@@ -256,6 +256,21 @@ TEST_F(Components, AFieldThatHoldsASecretIsAPasswordTextWithItsNameAndNeverItsTe
     EXPECT_TRUE(interfaceOf("unnamed")->state().focused);
 }
 
+TEST_F(Components, ALabelIsReadOutByItsWordsWithoutMarkup)
+{
+    show(R"(Gui.Label { id: styled; textFormat: Text.StyledText; text: "Subscribe: <b>alice &amp; bob</b>" }
+            Gui.Label { id: plain; y: 30; textFormat: Text.PlainText; text: "<b>as typed</b>" }
+            Gui.Label { id: empty; y: 60 })");
+    QAccessible::setActive(true);
+    const auto interfaceOf = [&](const char* id) {
+        return QAccessible::queryAccessibleInterface(run(id).value<QObject*>());
+    };
+    EXPECT_EQ(interfaceOf("styled")->text(QAccessible::Name), "Subscribe: alice & bob");
+    EXPECT_EQ(interfaceOf("styled")->role(), QAccessible::StaticText);
+    EXPECT_EQ(interfaceOf("plain")->text(QAccessible::Name), "<b>as typed</b>") << "a plain text is its own words";
+    EXPECT_EQ(run("empty.Accessible.ignored"), true) << "an empty label says nothing";
+}
+
 /// A way in which the control with the keyboard goes away.
 struct Vanishing
 {

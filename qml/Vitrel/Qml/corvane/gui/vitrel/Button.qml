@@ -37,6 +37,8 @@ T.Button {
     font.weight: Font.DemiBold
     opacity: enabled ? 1 : Gui.Theme.palette.disabledOpacity
     Accessible.name: text
+    Accessible.checkable: checkable
+    Accessible.checked: checked
 
     Keys.onReturnPressed: pressFromKeyboard()
     Keys.onEnterPressed: pressFromKeyboard()
