@@ -1260,6 +1260,43 @@ TEST_F(ViewsTest, TheDownloadOptionsTogglesKeepTheKeyboardAndNothingToDownloadIs
     EXPECT_TRUE(calls().isEmpty()) << "Return on a toggle started the download";
 }
 
+TEST_F(ViewsTest, WhereAWindowOrMenuOpensTheKeyboardShowsItsRingAndShiftF10OpensAStacksMenu)
+{
+    show();
+    eval(someStacks);
+    settle();
+    const auto expectRingOn = [&](const char* name) {
+        ASSERT_TRUE(support::waitUntil([&] { return focusedName() == name; }))
+            << name << ", not " << focusedName().toStdString();
+        EXPECT_TRUE(view.activeFocusItem()->property("ringShown").toBool()) << "no ring on " << name;
+    };
+
+    openDownloadOptions();
+    expectRingOn("optionContent0");
+    key(Qt::Key_Escape);
+
+    eval(R"(
+        (() => {
+            const stack = stackListViewModel.singleMediaStackViewModel
+            stack.currentMediaItem = Qt.createComponent("file:)" E2E_QML_DIR R"(/standins/Item.qml").createObject(stack,
+                { caption: "Sunset", author: "dance.crew" })
+            stack.state = 1
+            stack.state = 0
+            return true
+        })())");
+    expectRingOn("previewShowInFolder");
+    shoot("single-video-ring");
+    key(Qt::Key_Escape);
+    EXPECT_TRUE(support::waitUntil([&] { return !item("previewShowInFolder"); }));
+
+    for (int step = 0; step < 20 && focusedName() != "mediaStack"; ++step)
+        key(Qt::Key_Tab);
+    ASSERT_EQ(focusedName(), "mediaStack");
+    key(Qt::Key_F10, Qt::ShiftModifier);
+    EXPECT_TRUE(item("stackRemove")) << "Shift+F10 opened no menu";
+    key(Qt::Key_Escape);
+}
+
 TEST_F(ViewsTest, TheRowOfTilesKeepsTheTileWithTheKeyboardInViewAndHomeAndEndGoToItsEnds)
 {
     show();
@@ -1726,9 +1763,13 @@ TEST_F(ViewsTest, TheAccessibleTreeOfTheWindowAndOfEachDialogNamesEveryControlAn
     click("controlPanelButton");
     check("control-panel");
     key(Qt::Key_Escape);
+    Notification::Center::instance()->pushNotification(
+        {.title = "Failed to remove watermark", .description = "The file is <b>not</b> a video"});
+    check("notice", {"Failed to remove watermark", "The file is not a video"});
     click("notificationsButton");
-    check("notifications");
+    check("notifications", {"Failed to remove watermark"});
     key(Qt::Key_Escape);
+    Notification::Center::instance()->clearNotifications();
 
     key(Qt::Key_D, Qt::ControlModifier);
     ASSERT_TRUE(item("singleMediaQuery"));

@@ -71,6 +71,8 @@ FocusScope {
                     readonly property var option: root.contentSwitches[index]
                     objectName: "optionContent" + index
                     focus: index === 0
+                    // The first has the keyboard when the options open, and shows it.
+                    ringWithTheKeyboard: true
                     checkable: true
                     checked: option.checked
                     primary: checked
