@@ -294,6 +294,21 @@ protected:
         settle();
     }
 
+    /// Lets the single-video stack finish the download of a post, whose window then opens.
+    void finishSingleVideo()
+    {
+        eval(R"(
+            (() => {
+                const stack = stackListViewModel.singleMediaStackViewModel
+                stack.currentMediaItem = Qt.createComponent("file:)" E2E_QML_DIR
+             R"(/standins/Item.qml").createObject(stack,
+                    { caption: "Sunset", author: "dance.crew" })
+                stack.state = 1
+                stack.state = 0
+                return true
+            })())");
+    }
+
     /// Types a name to download and opens its download options.
     void openDownloadOptions()
     {
@@ -1109,15 +1124,7 @@ TEST_F(ViewsTest, TabComesRoundInsideADialogAndTheMessageBoxInTheOrderOnScreen)
     EXPECT_TRUE(calls().isEmpty()) << calls().join(", ").toStdString();
 
     // The window that follows a single video's download.
-    eval(R"(
-        (() => {
-            const stack = stackListViewModel.singleMediaStackViewModel
-            stack.currentMediaItem = Qt.createComponent("file:)" E2E_QML_DIR R"(/standins/Item.qml").createObject(stack,
-                { caption: "Sunset", author: "dance.crew" })
-            stack.state = 1
-            stack.state = 0
-            return true
-        })())");
+    finishSingleVideo();
     ASSERT_TRUE(support::waitUntil([&] { return item("previewShowInFolder") != nullptr; }));
     settle();
     EXPECT_EQ(focusedName(), "previewShowInFolder");
@@ -1275,15 +1282,7 @@ TEST_F(ViewsTest, WhereAWindowOrMenuOpensTheKeyboardShowsItsRingAndShiftF10Opens
     expectRingOn("optionContent0");
     key(Qt::Key_Escape);
 
-    eval(R"(
-        (() => {
-            const stack = stackListViewModel.singleMediaStackViewModel
-            stack.currentMediaItem = Qt.createComponent("file:)" E2E_QML_DIR R"(/standins/Item.qml").createObject(stack,
-                { caption: "Sunset", author: "dance.crew" })
-            stack.state = 1
-            stack.state = 0
-            return true
-        })())");
+    finishSingleVideo();
     expectRingOn("previewShowInFolder");
     shoot("single-video-ring");
     key(Qt::Key_Escape);
