@@ -449,8 +449,25 @@ TEST_F(ViewsTest, TypedNameGetsSuggestionsAndReturnStartsTheDownload)
     EXPECT_EQ(focusedName(), "searchQuery");
     shoot("suggestions");
 
-    // The first row is current. With the list open, Return chooses the current row instead of downloading.
+    // The first row is current, and says so to a screen reader, whose keyboard stays in the field.
+    const auto selectedRows = [&] {
+        QAccessible::setActive(true);
+        QStringList names;
+        QList<QAccessibleInterface*> pending{QAccessible::queryAccessibleInterface(&view)};
+        while (!pending.isEmpty()) {
+            QAccessibleInterface* const node = pending.takeFirst();
+            if (node->role() == QAccessible::ListItem && node->state().selected && !node->state().invisible)
+                names << node->text(QAccessible::Name);
+            for (int index = 0; index < node->childCount(); ++index)
+                pending << node->child(index);
+        }
+        return names;
+    };
+    EXPECT_EQ(selectedRows(), QStringList{"dance_official"});
     key(Qt::Key_Down);
+    EXPECT_EQ(selectedRows(), QStringList{"dance.fan"}) << "Down moved nothing that a screen reader hears";
+
+    // With the list open, Return chooses the current row instead of downloading.
     key(Qt::Key_Return);
     EXPECT_EQ(eval("searchQuery").toString(), "dance.fan");
     EXPECT_FALSE(item("suggestions"));
