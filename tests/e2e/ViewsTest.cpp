@@ -22,6 +22,7 @@
 #include <atomic>
 #include <functional>
 
+#include <QAccessible>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -31,12 +32,76 @@
 #include <QQmlProperty>
 #include <QQuickItem>
 #include <QQuickView>
+#include <QRegularExpression>
 #include <QSet>
 #include <QSettings>
 #include <QTest>
 #include <QTimer>
 
 namespace {
+
+/// What assistive technology would stumble on in the accessible tree below `root`, a line for each: a control that the
+/// keyboard reaches with no name, a name that holds markup, and a state (focused, checked) that is not the control's
+/// own. Objects that are not shown are left out, with everything below them. Qt Quick 6.4 reports no item as
+/// disabled, so that state is not compared.
+QStringList accessibilityFaults(QAccessibleInterface* root)
+{
+    static const QRegularExpression markup("<[a-zA-Z/][^>]*>|&[a-z]+;");
+    QStringList faults;
+    QList<std::pair<QAccessibleInterface*, QString>> pending{{root, QString()}};
+    while (!pending.isEmpty()) {
+        const auto [node, path] = pending.takeFirst();
+        const QAccessible::State state = node->state();
+        if (state.invisible)
+            continue;
+        const QString name = node->text(QAccessible::Name);
+        QObject* const object = node->object();
+        const QString here =
+            QString("%1 > %2 '%3' (role %4)")
+                .arg(path,
+                     object ? QString(object->metaObject()->className()) + " " + object->objectName() : QString("?"))
+                .arg(name)
+                .arg(node->role());
+        if (state.focusable && name.trimmed().isEmpty())
+            faults << "no name: " + here;
+        if (name.contains(markup))
+            faults << "markup in the name: " + here;
+        if (const auto* const item = qobject_cast<const QQuickItem*>(object)) {
+            if (state.focusable && state.focused != item->hasActiveFocus())
+                faults << QString("focused %1 though the item %2: ").arg(state.focused).arg(item->hasActiveFocus()) +
+                              here;
+            const QVariant checked = item->property("checked");
+            if (item->property("checkable").toBool() && checked.isValid() &&
+                (!state.checkable || state.checked != checked.toBool()))
+                faults << QString("checked %1 though the item %2: ").arg(state.checked).arg(checked.toBool()) + here;
+        }
+        for (int index = 0; index < node->childCount(); ++index) {
+            if (QAccessibleInterface* const child = node->child(index))
+                pending << std::pair{child, here.left(200)};
+        }
+    }
+    return faults;
+}
+
+/// The names, descriptions and values of every shown object of the accessible tree below `root`, as a screen reader
+/// could read them.
+QStringList accessibleTexts(QAccessibleInterface* root)
+{
+    QStringList texts;
+    QList<QAccessibleInterface*> pending{root};
+    while (!pending.isEmpty()) {
+        QAccessibleInterface* const node = pending.takeFirst();
+        if (node->state().invisible)
+            continue;
+        for (const QAccessible::Text type : {QAccessible::Name, QAccessible::Description, QAccessible::Value})
+            if (const QString text = node->text(type); !text.isEmpty())
+                texts << text;
+        for (int index = 0; index < node->childCount(); ++index)
+            if (QAccessibleInterface* const child = node->child(index))
+                pending << child;
+    }
+    return texts;
+}
 
 /// The main window of the views, over a main view model written in QML that stands in for the application's.
 /// No case may cause a QML warning. With PELMORA_SCREENSHOTS set to a folder, each `shoot` saves a picture there.
@@ -229,6 +294,30 @@ protected:
         settle();
     }
 
+    /// Lets the single-video stack finish the download of a post, whose window then opens.
+    void finishSingleVideo()
+    {
+        eval(R"(
+            (() => {
+                const stack = stackListViewModel.singleMediaStackViewModel
+                stack.currentMediaItem = Qt.createComponent("file:)" E2E_QML_DIR
+             R"(/standins/Item.qml").createObject(stack,
+                    { caption: "Sunset", author: "dance.crew" })
+                stack.state = 1
+                stack.state = 0
+                return true
+            })())");
+    }
+
+    /// Types a name to download and opens its download options.
+    void openDownloadOptions()
+    {
+        click("searchQuery");
+        type("dance");
+        key(Qt::Key_Escape);
+        click("advancedDownloadButton");
+    }
+
     void shoot(const QString& name)
     {
         const QString folder = qEnvironmentVariable("PELMORA_SCREENSHOTS");
@@ -360,8 +449,25 @@ TEST_F(ViewsTest, TypedNameGetsSuggestionsAndReturnStartsTheDownload)
     EXPECT_EQ(focusedName(), "searchQuery");
     shoot("suggestions");
 
-    // The first row is current. With the list open, Return chooses the current row instead of downloading.
+    // The first row is current, and says so to a screen reader, whose keyboard stays in the field.
+    const auto selectedRows = [&] {
+        QAccessible::setActive(true);
+        QStringList names;
+        QList<QAccessibleInterface*> pending{QAccessible::queryAccessibleInterface(&view)};
+        while (!pending.isEmpty()) {
+            QAccessibleInterface* const node = pending.takeFirst();
+            if (node->role() == QAccessible::ListItem && node->state().selected && !node->state().invisible)
+                names << node->text(QAccessible::Name);
+            for (int index = 0; index < node->childCount(); ++index)
+                pending << node->child(index);
+        }
+        return names;
+    };
+    EXPECT_EQ(selectedRows(), QStringList{"dance_official"});
     key(Qt::Key_Down);
+    EXPECT_EQ(selectedRows(), QStringList{"dance.fan"}) << "Down moved nothing that a screen reader hears";
+
+    // With the list open, Return chooses the current row instead of downloading.
     key(Qt::Key_Return);
     EXPECT_EQ(eval("searchQuery").toString(), "dance.fan");
     EXPECT_FALSE(item("suggestions"));
@@ -1035,15 +1141,7 @@ TEST_F(ViewsTest, TabComesRoundInsideADialogAndTheMessageBoxInTheOrderOnScreen)
     EXPECT_TRUE(calls().isEmpty()) << calls().join(", ").toStdString();
 
     // The window that follows a single video's download.
-    eval(R"(
-        (() => {
-            const stack = stackListViewModel.singleMediaStackViewModel
-            stack.currentMediaItem = Qt.createComponent("file:)" E2E_QML_DIR R"(/standins/Item.qml").createObject(stack,
-                { caption: "Sunset", author: "dance.crew" })
-            stack.state = 1
-            stack.state = 0
-            return true
-        })())");
+    finishSingleVideo();
     ASSERT_TRUE(support::waitUntil([&] { return item("previewShowInFolder") != nullptr; }));
     settle();
     EXPECT_EQ(focusedName(), "previewShowInFolder");
@@ -1100,6 +1198,118 @@ TEST_F(ViewsTest, ReturnOnTheWarningSignOpensTheWarningWhoseButtonsFitInIt)
     EXPECT_EQ(focusedName(), "stackError") << "the keyboard has not come back to the sign";
     key(Qt::Key_Space);
     EXPECT_TRUE(support::waitUntil([&] { return item("messageBoxTitle") != nullptr; }));
+    key(Qt::Key_Escape);
+}
+
+TEST_F(ViewsTest, AButtonThatGoesAwayGivesTheKeyboardToAShownNeighbourAndReturnDoesNotPressIt)
+{
+    show();
+    eval(someStacks);
+    eval("stackListViewModel.listFilter.get(0).object.limited = true; true");
+    settle();
+    const auto expectTheKeyboardOnAShownControl = [&](const char* gone) {
+        const QQuickItem* const focused = view.activeFocusItem();
+        ASSERT_TRUE(focused);
+        EXPECT_NE(focused->objectName(), gone);
+        EXPECT_TRUE(focused->isVisible() && focused->isEnabled()) << focused->objectName().toStdString();
+    };
+
+    // Download All in the warning hides the sign that opened it, to which the closing box gives the keyboard back.
+    for (int step = 0; step < 30 && focusedName() != "stackError"; ++step)
+        key(Qt::Key_Tab);
+    ASSERT_EQ(focusedName(), "stackError");
+    const qsizetype signs = visibleItems("stackError").size();
+    key(Qt::Key_Return);
+    ASSERT_TRUE(support::waitUntil([&] { return item("messageBoxTitle") != nullptr; }));
+    settle();
+    for (int step = 0; step < 5 && view.activeFocusItem()->property("text") != "Download All"; ++step)
+        key(Qt::Key_Tab);
+    ASSERT_EQ(view.activeFocusItem()->property("text"), "Download All");
+    key(Qt::Key_Return);
+    ASSERT_TRUE(support::waitUntil([&] { return !item("messageBoxTitle"); }));
+    settle();
+    EXPECT_EQ(visibleItems("stackError").size(), signs - 1);
+    expectTheKeyboardOnAShownControl("stackError");
+    shoot("download-all-keyboard-after");
+    key(Qt::Key_Return);
+    EXPECT_FALSE(item("messageBoxTitle")) << "Return opened the warning of a sign that is not there";
+
+    // In the details, the button that Space pressed hides itself.
+    eval("stackListViewModel.listFilter.get(0).object.limited = true; true");
+    click("stackDetails");
+    ASSERT_TRUE(item("detailsDownloadNext"));
+    for (int step = 0; step < 30 && focusedName() != "detailsDownloadNext"; ++step)
+        key(Qt::Key_Tab);
+    ASSERT_EQ(focusedName(), "detailsDownloadNext");
+    key(Qt::Key_Space);
+    EXPECT_FALSE(item("detailsDownloadNext"));
+    expectTheKeyboardOnAShownControl("detailsDownloadNext");
+    EXPECT_TRUE(view.activeFocusItem()->property("ringShown").toBool()) << "no ring on " << focusedName().toStdString();
+    shoot("details-download-next-after");
+}
+
+TEST_F(ViewsTest, TheDownloadOptionsTogglesKeepTheKeyboardAndNothingToDownloadIsSaid)
+{
+    show();
+    openDownloadOptions();
+    ASSERT_TRUE(item("optionContent1"));
+    const auto checked = [&](const char* name) { return item(name)->property("checked").toBool(); };
+    for (int step = 0; step < 10 && focusedName() != "optionContent1"; ++step)
+        key(Qt::Key_Tab);
+    ASSERT_EQ(focusedName(), "optionContent1");
+
+    // Space and Return each toggle the one with the keyboard, which keeps it, ring and all.
+    for (const Qt::Key pressed : {Qt::Key_Space, Qt::Key_Space, Qt::Key_Return, Qt::Key_Return}) {
+        const bool before = checked("optionContent1");
+        key(pressed);
+        EXPECT_NE(checked("optionContent1"), before) << QTest::toString(pressed);
+        EXPECT_EQ(focusedName(), "optionContent1") << QTest::toString(pressed);
+        EXPECT_TRUE(item("optionContent1")->property("ringShown").toBool());
+    }
+    EXPECT_TRUE(checked("optionContent0")) << "Feed changed with Liked";
+    EXPECT_FALSE(item("optionsUnavailable"));
+
+    // With neither, Download is greyed and the options say why.
+    key(Qt::Key_Backtab);
+    ASSERT_EQ(focusedName(), "optionContent0");
+    key(Qt::Key_Space);
+    EXPECT_FALSE(checked("optionContent0"));
+    EXPECT_FALSE(item("optionsDownload")->isEnabled());
+    ASSERT_TRUE(item("optionsUnavailable"));
+    EXPECT_EQ(item("optionsUnavailable")->property("text").toString(), "Choose Feed, Liked or both to download");
+    shoot("advanced-options-nothing");
+    key(Qt::Key_Return);
+    EXPECT_TRUE(checked("optionContent0"));
+    EXPECT_FALSE(item("optionsUnavailable"));
+    EXPECT_TRUE(calls().isEmpty()) << "Return on a toggle started the download";
+}
+
+TEST_F(ViewsTest, WhereAWindowOrMenuOpensTheKeyboardShowsItsRingAndShiftF10OpensAStacksMenu)
+{
+    show();
+    eval(someStacks);
+    settle();
+    const auto expectRingOn = [&](const char* name) {
+        ASSERT_TRUE(support::waitUntil([&] { return focusedName() == name; }))
+            << name << ", not " << focusedName().toStdString();
+        EXPECT_TRUE(view.activeFocusItem()->property("ringShown").toBool()) << "no ring on " << name;
+    };
+
+    openDownloadOptions();
+    expectRingOn("optionContent0");
+    key(Qt::Key_Escape);
+
+    finishSingleVideo();
+    expectRingOn("previewShowInFolder");
+    shoot("single-video-ring");
+    key(Qt::Key_Escape);
+    EXPECT_TRUE(support::waitUntil([&] { return !item("previewShowInFolder"); }));
+
+    for (int step = 0; step < 20 && focusedName() != "mediaStack"; ++step)
+        key(Qt::Key_Tab);
+    ASSERT_EQ(focusedName(), "mediaStack");
+    key(Qt::Key_F10, Qt::ShiftModifier);
+    EXPECT_TRUE(item("stackRemove")) << "Shift+F10 opened no menu";
     key(Qt::Key_Escape);
 }
 
@@ -1444,10 +1654,7 @@ TEST_F(ViewsTest, PanelsAndAboutOpen)
     EXPECT_TRUE(item("aboutEntry"));
     key(Qt::Key_Escape);
 
-    click("searchQuery");
-    type("dance");
-    key(Qt::Key_Escape);
-    click("advancedDownloadButton");
+    openDownloadOptions();
     ASSERT_TRUE(item("advancedSubscribeSettings"));
     shoot("advanced-options");
 }
@@ -1485,10 +1692,7 @@ TEST_F(ViewsTest, NotificationsThatArriveWhileThePanelIsClosedStandApartInItWith
 TEST_F(ViewsTest, TheDownloadOptionsKeepTheDateRangeOrderedAndWithinItsYears)
 {
     show();
-    click("searchQuery");
-    type("dance");
-    key(Qt::Key_Escape);
-    click("advancedDownloadButton");
+    openDownloadOptions();
     ASSERT_TRUE(item("dateFrom"));
     const auto enter = [&](const char* field, const QString& text) {
         click(field);
@@ -1526,6 +1730,86 @@ TEST_F(ViewsTest, TheDownloadOptionsKeepTheDateRangeOrderedAndWithinItsYears)
     click("optionsReset");
     EXPECT_EQ(shown("dateFrom"), "");
     EXPECT_EQ(bound("dateFrom"), "");
+}
+
+TEST_F(ViewsTest, TheAccessibleTreeOfTheWindowAndOfEachDialogNamesEveryControlAndTellsItsState)
+{
+    show();
+    eval(someStacks);
+    eval("stackListViewModel.listFilter.get(0).object.limited = true; true");
+    settle();
+    // Each place, and what a screen reader must be able to read there.
+    const auto check = [&](const QString& place, const QStringList& said = {}) {
+        settle();
+        // Qt Quick's items set up their accessible roles and names when assistive technology comes.
+        QAccessible::setActive(true);
+        QAccessibleInterface* const window = QAccessible::queryAccessibleInterface(&view);
+        ASSERT_TRUE(window);
+        const QStringList faults = accessibilityFaults(window);
+        EXPECT_THAT(faults, testing::IsEmpty()) << place.toStdString() << ":\n" << faults.join('\n').toStdString();
+        const QStringList texts = accessibleTexts(window);
+        for (const QString& text : said)
+            EXPECT_THAT(texts, testing::Contains(text)) << place.toStdString();
+        shoot("accessible-" + place);
+    };
+
+    check("main", {"dance.crew", "Download"});
+    click("stackMore");
+    ASSERT_TRUE(item("stackRemove"));
+    key(Qt::Key_Down);
+    check("stack-menu", {"Remove"});
+    key(Qt::Key_Escape);
+    key(Qt::Key_Delete);
+    evalInView("removeAllSubscriptions()");
+    ASSERT_TRUE(support::waitUntil([&] { return item("messageBoxAccept") != nullptr; }));
+    check("question", {messageBoxText()});
+    key(Qt::Key_Escape);
+
+    openDownloadOptions();
+    for (int step = 0; step < 3; ++step)
+        key(Qt::Key_Space);
+    check("options");
+    key(Qt::Key_Escape);
+
+    click("stackDetails");
+    ASSERT_TRUE(item("details"));
+    check("details", {"dance.crew"});
+    key(Qt::Key_Escape);
+
+    click("controlPanelButton");
+    check("control-panel");
+    key(Qt::Key_Escape);
+    Notification::Center::instance()->pushNotification(
+        {.title = "Failed to remove watermark", .description = "The file is <b>not</b> a video"});
+    check("notice", {"Failed to remove watermark", "The file is not a video"});
+    click("notificationsButton");
+    check("notifications", {"Failed to remove watermark"});
+    key(Qt::Key_Escape);
+    Notification::Center::instance()->clearNotifications();
+
+    key(Qt::Key_D, Qt::ControlModifier);
+    ASSERT_TRUE(item("singleMediaQuery"));
+    check("single-video");
+    key(Qt::Key_Escape);
+
+    // The secret typed on the proxy page is nowhere in the tree.
+    key(Qt::Key_Comma, Qt::ControlModifier);
+    ASSERT_TRUE(item("settings"));
+    check("settings-general");
+    for (const char* page : {"Authorization", "Proxy", "Notification"}) {
+        click(QString("settingsTab") + page);
+        if (QString(page) == "Proxy") {
+            click("proxyPasswordField");
+            type("s3cret-pass");
+        }
+        check(QString("settings-") + QString(page).toLower());
+    }
+    click("settingsTabProxy");
+    QAccessible::setActive(true);
+    const QStringList texts = accessibleTexts(QAccessible::queryAccessibleInterface(&view));
+    EXPECT_FALSE(texts.join('|').contains("s3cret")) << texts.join('|').toStdString();
+    EXPECT_THAT(texts, testing::Contains("Password"));
+    key(Qt::Key_Escape);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include <Gui/qml/MetaTypeInit.h>
 
 #include <Gui/Translator.h>
+#include <Gui/accessibility/SecretFieldAccessible.h>
 #include <Gui/qml/GlobalMouse.h>
 #include <Gui/qml/LinearFunc.h>
 #include <Gui/qml/Mnemonics.h>
@@ -33,6 +34,7 @@ MetaTypeInit::MetaTypeInit()
 
 void MetaTypeInit::registerTypes()
 {
+    installSecretFieldAccessible();
     constexpr char module[] = "corvane.gui";
     qmlRegisterModule(module, 1, 1);
     qmlRegisterType<SlowGrowthHyperbole>(module, 1, 0, "SlowGrowthHyperbole");

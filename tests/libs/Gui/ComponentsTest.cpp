@@ -8,6 +8,7 @@
 #include <support/qt/Qml.h>
 #include <support/qt/QtWarnings.h>
 
+#include <QAccessible>
 #include <QQmlContext>
 #include <QQuickItem>
 #include <QQuickView>
@@ -211,6 +212,103 @@ TEST_F(Components, FieldsFilterTypingAndSkipSeparators)
     press(Qt::Key_Up);
     EXPECT_EQ(run("combo.currentText"), QVariant("a"));
 }
+
+TEST_F(Components, AFieldThatHoldsASecretIsAPasswordTextWithItsNameAndNeverItsText)
+{
+    // As assistive technology comes after the window: Qt Quick items set up their accessibility when it does.
+    show(R"(Gui.TextField { id: plain; width: 200; Accessible.name: "Login" }
+            Gui.TextField { id: secret; y: 50; width: 200; echoMode: TextInput.Password
+                            property string accessibleName: "Proxy password" }
+            Gui.TextField { id: unnamed; y: 100; width: 200; echoMode: TextInput.PasswordEchoOnEdit })");
+    QAccessible::setActive(true);
+    const auto interfaceOf = [&](const char* id) {
+        return QAccessible::queryAccessibleInterface(run(id).value<QObject*>());
+    };
+    const QString typed = "s3cret-pass";
+    for (const char* id : {"plain", "secret", "unnamed"}) {
+        click(id);
+        for (const QChar character : typed)
+            QTest::keyClick(&view, character.toLatin1());
+    }
+
+    QAccessibleInterface* const plain = interfaceOf("plain");
+    ASSERT_TRUE(plain);
+    EXPECT_FALSE(plain->state().passwordEdit);
+    EXPECT_EQ(plain->text(QAccessible::Value), typed) << "a plain field reads out what it holds";
+
+    for (const auto& [id, name] : {std::pair{"secret", "Proxy password"}, std::pair{"unnamed", "Password"}}) {
+        SCOPED_TRACE(id);
+        QAccessibleInterface* const field = interfaceOf(id);
+        ASSERT_TRUE(field);
+        EXPECT_EQ(field->role(), QAccessible::EditableText);
+        EXPECT_TRUE(field->state().passwordEdit);
+        EXPECT_TRUE(field->state().focusable);
+        EXPECT_EQ(field->text(QAccessible::Name), name);
+        EXPECT_THAT(field->text(QAccessible::Value).toStdString(), testing::Not(testing::HasSubstr("s3cret")));
+        QAccessibleTextInterface* const text = field->textInterface();
+        ASSERT_TRUE(text);
+        EXPECT_EQ(text->characterCount(), typed.size()) << "the dots stand for each character";
+        EXPECT_THAT(text->text(0, text->characterCount()).toStdString(), testing::Not(testing::HasSubstr("s3cret")));
+        // The tree leads from the window to the field and back.
+        ASSERT_TRUE(field->parent());
+        EXPECT_GE(field->parent()->indexOfChild(field), 0);
+    }
+    EXPECT_TRUE(interfaceOf("unnamed")->state().focused);
+}
+
+TEST_F(Components, ALabelIsReadOutByItsWordsWithoutMarkup)
+{
+    show(R"(Gui.Label { id: styled; textFormat: Text.StyledText; text: "Subscribe: <b>alice &amp; bob</b>" }
+            Gui.Label { id: plain; y: 30; textFormat: Text.PlainText; text: "<b>as typed</b>" }
+            Gui.Label { id: empty; y: 60 })");
+    QAccessible::setActive(true);
+    const auto interfaceOf = [&](const char* id) {
+        return QAccessible::queryAccessibleInterface(run(id).value<QObject*>());
+    };
+    EXPECT_EQ(interfaceOf("styled")->text(QAccessible::Name), "Subscribe: alice & bob");
+    EXPECT_EQ(interfaceOf("styled")->role(), QAccessible::StaticText);
+    EXPECT_EQ(interfaceOf("plain")->text(QAccessible::Name), "<b>as typed</b>") << "a plain text is its own words";
+    EXPECT_EQ(run("empty.Accessible.ignored"), true) << "an empty label says nothing";
+}
+
+/// A way in which the control with the keyboard goes away.
+struct Vanishing
+{
+    const char* name;
+    const char* change;
+};
+
+class TheKeyboard : public Components, public testing::WithParamInterface<Vanishing>
+{};
+
+TEST_P(TheKeyboard, leavesAControlThatGoesAwayForTheNextAndNoKeyPressesIt)
+{
+    show(R"(Gui.FocusKeeper {}
+            Row { id: row
+                Gui.IconButton { id: first; objectName: "first"; width: 30; height: 30; onClicked: log.push("first") }
+                Gui.IconButton { id: second; objectName: "second"; width: 30; height: 30; onClicked: log.push("second") }
+            }
+            // The button goes at once, as a button that hides itself when pressed does.
+            function pressed() { )" +
+         QByteArray(GetParam().change) + R"( }
+            Component.onCompleted: first.clicked.connect(pressed))");
+    run("first.forceActiveFocus(Qt.TabFocusReason)");
+    press(Qt::Key_Space);
+    EXPECT_EQ(log(), "first");
+    ASSERT_TRUE(becomes("second.activeFocus"))
+        << "the keyboard is with "
+        << (view.activeFocusItem() ? view.activeFocusItem()->metaObject()->className() : "none");
+    press(Qt::Key_Return);
+    EXPECT_EQ(log(), "second");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, TheKeyboard,
+    testing::Values(Vanishing{"Hidden", "first.visible = false"}, Vanishing{"Disabled", "first.enabled = false"},
+                    // A closing popup gives the keyboard back to the control that opened it, now hidden.
+                    Vanishing{"GivenItWhileHidden",
+                              "first.visible = false; row.forceActiveFocus(); first.forceActiveFocus()"}),
+    [](const testing::TestParamInfo<Vanishing>& info) { return info.param.name; });
 
 TEST_F(Components, ATooltipFollowsTheMouseAndStaysInTheWindow)
 {

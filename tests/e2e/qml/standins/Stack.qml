@@ -36,8 +36,9 @@ QtObject {
     function showInBrowser() {}
     function copyUrl() {}
     function moveStack(direction) {}
-    function downloadNext() {}
-    function downloadAll() {}
+    // The next part, or the rest, is on its way: the stack is no longer held at its limit.
+    function downloadNext() { limited = false; state = 3 }
+    function downloadAll() { limited = false; state = 3 }
     function resetUnwatchedCount() {}
     function resetFilter() { mediaList.contentFilterMode = 0 }
 }

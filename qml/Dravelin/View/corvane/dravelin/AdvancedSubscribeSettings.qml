@@ -26,6 +26,8 @@ SubscriptionDownloader.SubscriptionOptions {
     ]
     resetAvailable: !!filters && filters.resetAvailable
     downloadAvailable: !!filters && filters.downloadAvailable && !!viewModel && viewModel.downloadAvailable
+    unavailableReason: !!filters && (filters.filters & (Application.FiltersViewModel.Feed | Application.FiltersViewModel.Liked)) === 0
+                       ? qsTr("Choose Feed, Liked or both to download") : ""
     onResetRequested: filters.reset()
 
     DateRange {

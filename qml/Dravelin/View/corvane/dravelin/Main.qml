@@ -357,6 +357,7 @@ VitrelViews.MainLayout {
                 width: parent.width
                 primary: true
                 focus: true
+                ringWithTheKeyboard: true
                 iconSource: "qrc:/image/folder.svg"
                 text: qsTr("Show in Folder")
                 onClicked: currentItem.show()

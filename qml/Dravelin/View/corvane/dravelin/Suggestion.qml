@@ -20,6 +20,9 @@ Rectangle {
     color: current ? Gui.Theme.palette.listHoveredColor : "transparent"
     Accessible.role: Accessible.ListItem
     Accessible.name: suggestion.title
+    // The keyboard stays in the search field while Up and Down move the current row: the row says it is chosen.
+    Accessible.selectable: true
+    Accessible.selected: current
 
     Views.StackType {
         id: icon

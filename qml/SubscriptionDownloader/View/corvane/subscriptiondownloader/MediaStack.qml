@@ -36,6 +36,13 @@ Item {
     Accessible.name: viewModel ? viewModel.title : ""
     Keys.onReturnPressed: detailsRequested()
     Keys.onMenuPressed: contextMenuRequested(root, 40, 40)
+    // Shift+F10 is the Menu key of keyboards that have none.
+    Keys.onPressed: event => {
+        if (event.key === Qt.Key_F10 && event.modifiers === Qt.ShiftModifier) {
+            contextMenuRequested(root, 40, 40)
+            event.accepted = true
+        }
+    }
     // Only the stack that has the keyboard itself, with its ring in view, and only once the user has said so: a
     // Delete meant for one of its buttons, or for a stack scrolled away, removes nothing.
     Keys.onDeletePressed: if (viewModel && activeFocus && Gui.Focus.isShownWhole(root)) askToRemove()

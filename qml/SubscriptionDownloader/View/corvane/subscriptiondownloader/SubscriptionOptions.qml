@@ -14,6 +14,8 @@ FocusScope {
     default property alias additionalContent: additional.data
     property bool resetAvailable: false
     property bool downloadAvailable: true
+    // Why Download is greyed, when the options themselves leave nothing to download; shown beside it.
+    property string unavailableReason
 
     signal resetRequested()
     signal downloadRequested()
@@ -59,20 +61,27 @@ FocusScope {
         Row {
             spacing: Style.spacing
 
+            // By count: the list is made anew whenever a switch changes, and new buttons would take the keyboard
+            // from the one that was pressed.
             Repeater {
-                model: root.contentSwitches
+                model: root.contentSwitches.length
 
                 Vitrel.Button {
-                    required property var modelData
                     required property int index
+                    readonly property var option: root.contentSwitches[index]
                     objectName: "optionContent" + index
                     focus: index === 0
+                    // The first has the keyboard when the options open, and shows it.
+                    ringWithTheKeyboard: true
                     checkable: true
-                    checked: modelData.checked
+                    checked: option.checked
                     primary: checked
-                    iconSource: modelData.icon
-                    text: modelData.title
-                    onClicked: modelData.toggle(checked)
+                    iconSource: option.icon
+                    text: option.title
+                    onToggled: {
+                        option.toggle(checked)
+                        checked = Qt.binding(() => option.checked)
+                    }
                 }
             }
         }
@@ -85,6 +94,16 @@ FocusScope {
             anchors.right: parent.right
             spacing: Style.spacing
 
+            Gui.Label {
+                objectName: "optionsUnavailable"
+                anchors.verticalCenter: parent.verticalCenter
+                visible: text !== ""
+                text: root.unavailableReason
+                textFormat: Text.PlainText
+                color: Gui.Theme.palette.secondaryTextColor
+                Accessible.role: Accessible.StaticText
+                Accessible.name: text
+            }
             Vitrel.Button {
                 objectName: "optionsReset"
                 enabled: root.resetAvailable

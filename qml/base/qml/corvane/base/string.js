@@ -42,3 +42,12 @@ function isEmail(text) {
 function highlightText(text, color) {
     return `<font color="${color}">${text}</font>`
 }
+
+// The words of a styled or rich text without its markup, as a screen reader reads them: "<b>alice</b> &amp; co"
+// gives "alice & co".
+function plainText(text) {
+    const entities = { amp: "&", lt: "<", gt: ">", quot: "\"", apos: "'", nbsp: " " }
+    return String(text).replace(/<br\s*\/?>/gi, " ").replace(/<[^>]*>/g, "")
+                       .replace(/&(amp|lt|gt|quot|apos|nbsp);/g, (match, name) => entities[name])
+                       .replace(/&#(\d+);/g, (match, code) => String.fromCharCode(Number(code)))
+}

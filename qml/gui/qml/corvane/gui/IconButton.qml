@@ -2,7 +2,7 @@ import QtQuick
 import corvane.gui 1.1 as Gui
 
 // An icon that takes the colour of its state; a transparent colour shows the icon's own. Return, Enter and Space
-// click it, as a click does.
+// click it, as a click does, while it is shown.
 Item {
     id: root
 
@@ -22,6 +22,7 @@ Item {
     property alias tooltipVAlign: tooltip.verticalAlignment
     readonly property alias hovered: area.containsMouse
     readonly property alias pressed: area.pressed
+    readonly property alias ringShown: focusFrame.visible
 
     // From the keyboard, `mouse` has only `button` and `modifiers`.
     signal clicked(var mouse)
@@ -36,9 +37,9 @@ Item {
     Accessible.role: Accessible.Button
     Accessible.name: tooltipText
     Accessible.onPressAction: click()
-    Keys.onSpacePressed: click()
-    Keys.onReturnPressed: click()
-    Keys.onEnterPressed: click()
+    Keys.onSpacePressed: if (visible && enabled) click()
+    Keys.onReturnPressed: if (visible && enabled) click()
+    Keys.onEnterPressed: if (visible && enabled) click()
     onActiveFocusChanged: focusFrame.visible = activeFocus && !pressed && !hovered
 
     Gui.ColoredImage {

@@ -30,10 +30,12 @@ Item {
     implicitHeight: flickable ? flickable.height : 0
     visible: scrollRange > 0
     Accessible.role: Accessible.ScrollBar
+    Accessible.name: qsTr("Scroll bar")
 
     Arrow {
         id: up
         iconRotation: 180
+        Accessible.name: qsTr("Scroll up")
         onClicked: root.scrollTo(root.scrolled - root.flickable.height / 4)
     }
 
@@ -76,6 +78,7 @@ Item {
     Arrow {
         id: down
         anchors.bottom: parent.bottom
+        Accessible.name: qsTr("Scroll down")
         onClicked: root.scrollTo(root.scrolled + root.flickable.height / 4)
     }
 }

@@ -7,4 +7,5 @@ Rectangle {
     color: systemPalette.window
 
     SystemPalette { id: systemPalette }
+    FocusKeeper {}
 }

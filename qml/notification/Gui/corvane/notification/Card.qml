@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import QtQuick.Templates as T
+import corvane.base 1.0 as Base
 import corvane.gui 1.0
 import corvane.notification 1.0
 
@@ -17,6 +18,10 @@ Item {
 
     implicitWidth: 345
     implicitHeight: content.implicitHeight + 2 * details.padding
+    // A pop-up is an alert; an entry of the list is one of its items. Either is read out by its title and text.
+    Accessible.role: allNotificationsMode ? Accessible.ListItem : Accessible.AlertMessage
+    Accessible.name: Base.String.plainText(viewModel?.title ?? "")
+    Accessible.description: Base.String.plainText(viewModel?.description ?? "")
 
     QtObject {
         id: details

@@ -3,7 +3,8 @@ import QtQuick.Templates as T
 import corvane.gui 1.1 as Gui
 import corvane.gui.vitrel.singletones 1.0
 
-// A push button: filled in the accent colour when `primary`, grey otherwise. Return and Space click it.
+// A push button: filled in the accent colour when `primary`, grey otherwise. Return and Space click it, and toggle a
+// checkable one; a hidden button takes no key.
 T.Button {
     id: root
 
@@ -36,9 +37,22 @@ T.Button {
     font.weight: Font.DemiBold
     opacity: enabled ? 1 : Gui.Theme.palette.disabledOpacity
     Accessible.name: text
+    Accessible.checkable: checkable
+    Accessible.checked: checked
 
-    Keys.onReturnPressed: clicked()
-    Keys.onEnterPressed: clicked()
+    Keys.onReturnPressed: pressFromKeyboard()
+    Keys.onEnterPressed: pressFromKeyboard()
+
+    // What Space does, as the template has it: toggle first, then click.
+    function pressFromKeyboard() {
+        if (!visible || !enabled)
+            return
+        if (checkable) {
+            toggle()
+            toggled()
+        }
+        clicked()
+    }
 
     contentItem: Item {
         implicitWidth: row.implicitWidth

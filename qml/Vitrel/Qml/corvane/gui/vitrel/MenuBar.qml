@@ -32,6 +32,7 @@ T.MenuBar {
         implicitHeight: 30
         hoverEnabled: true
         font.pixelSize: Gui.Theme.textMetrics.normalPixelSize
+        Accessible.role: Accessible.MenuItem
         Accessible.name: Gui.Mnemonics.plainText(text)
 
         contentItem: Gui.Label {

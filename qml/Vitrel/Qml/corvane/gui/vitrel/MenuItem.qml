@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Templates as T
+import corvane.base 1.0 as Base
 import corvane.gui 1.1 as Gui
 import corvane.gui.vitrel.singletones 1.0
 
@@ -19,7 +20,10 @@ T.MenuItem {
     rightPadding: 12
     hoverEnabled: true
     font.pixelSize: Gui.Theme.textMetrics.normalPixelSize
-    Accessible.name: text
+    // Named by its words, without the markup that some entries are drawn with or the mnemonic's marker.
+    Accessible.role: Accessible.MenuItem
+    Accessible.name: Base.String.plainText(Gui.Mnemonics.plainText(text))
+    Accessible.onPressAction: choose()
     // This desktop's buttons answer Space only; in a menu, Return chooses too.
     Keys.onReturnPressed: choose()
     Keys.onEnterPressed: choose()

@@ -81,6 +81,10 @@ Gui.MessageDialog {
             property Component buttonRow
 
             objectName: "messageBoxContent"
+            // Announced as an alert, with its title and its text, as soon as it opens.
+            Accessible.role: Accessible.AlertMessage
+            Accessible.name: title
+            Accessible.description: description
             // Wide enough for a row of three or four buttons.
             implicitWidth: Math.max(420, (buttons.item ? buttons.item.implicitWidth : 0) + 2 * Style.margin)
             implicitHeight: column.implicitHeight + 2 * Style.margin

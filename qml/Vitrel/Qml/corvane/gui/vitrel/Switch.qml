@@ -17,6 +17,8 @@ T.Switch {
     opacity: enabled ? 1 : Gui.Theme.palette.disabledOpacity
     Accessible.name: text
     Accessible.description: description
+    Accessible.checkable: true
+    Accessible.checked: checked
 
     Keys.onReturnPressed: { toggle(); toggled() }
 

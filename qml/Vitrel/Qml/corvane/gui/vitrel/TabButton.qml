@@ -18,6 +18,8 @@ T.TabButton {
     font.pixelSize: Gui.Theme.textMetrics.normalPixelSize
     font.weight: checked ? Font.DemiBold : Font.Normal
     Accessible.name: text
+    Accessible.checkable: true
+    Accessible.checked: checked
 
     contentItem: Row {
         spacing: 6

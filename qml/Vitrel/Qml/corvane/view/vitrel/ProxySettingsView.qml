@@ -89,6 +89,8 @@ Column {
             width: field.width
             height: Style.controlHeight
             text: root.setup ? root.setup[field.key] : ""
+            // Qt Quick hides the accessible name of a field that holds a secret; this one is read instead.
+            readonly property string accessibleName: field.label
             Accessible.name: field.label
             onTextEdited: root.setup[field.key] = text
             Keys.onReturnPressed: root.proxy.setup()
