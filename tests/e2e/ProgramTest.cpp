@@ -141,8 +141,9 @@ bool ProgramTest::mainWindowShown()
         m_window = firstWindow("^Pelmora$");
         return !m_window.empty();
     });
+    // A message that the program shows as it starts, over the window, takes the keyboard in its place.
     if (shown)
-        support::activateWindow(m_window);
+        support::activateFront(m_window);
     return shown;
 }
 

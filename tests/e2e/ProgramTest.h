@@ -42,7 +42,7 @@ protected:
     void start(const std::filesystem::path& program, const std::vector<std::string>& arguments = {});
     /// Starts the program, `command` naming it first, without waiting for its window.
     void launch(support::Command command);
-    /// Waits for the main window, and activates it.
+    /// Waits for the main window, and activates it or the message in front of it.
     [[nodiscard]] bool mainWindowShown();
     /// Whether the main window is on the screen now.
     static bool mainWindowVisible();
