@@ -37,55 +37,88 @@ WindowId activeWindow()
     }
 }
 
-using Connection = std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)>;
-
-Connection connect()
+/// What the X server knows of the program's windows: which of them are modal, and which belong together.
+class Display
 {
-    Connection connection(xcb_connect(nullptr, nullptr), &xcb_disconnect);
-    if (xcb_connection_has_error(connection.get()))
-        throw std::runtime_error("no X server");
-    return connection;
-}
+public:
+    Display() : m_connection(xcb_connect(nullptr, nullptr), &xcb_disconnect)
+    {
+        if (xcb_connection_has_error(m_connection.get()))
+            throw std::runtime_error("no X server");
+    }
 
-xcb_atom_t atom(xcb_connection_t* connection, const std::string& name)
-{
-    const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
-        xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, name.size(), name.c_str()), nullptr),
-        &std::free);
-    return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-}
+    /// Whether `front` is `window`, or a modal window of the same program, to which the window manager hands the
+    /// keyboard when it is asked to activate another of that program's windows.
+    bool holds(WindowId front, WindowId window)
+    {
+        return front == window || (front != 0 && isModal(front) && sameProgram(front, window));
+    }
 
-/// The values of a property of 32-bit items, such as a list of atoms or a window; none if the window lacks it or has
-/// gone meanwhile.
-std::vector<std::uint32_t> property(xcb_connection_t* connection, WindowId window, xcb_atom_t name, xcb_atom_t type)
-{
-    constexpr std::uint32_t enoughItems = 64;
-    const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
-        xcb_get_property_reply(connection, xcb_get_property(connection, 0, window, name, type, 0, enoughItems),
-                               nullptr),
-        &std::free);
-    if (!reply || reply->format != 32)
-        return {};
-    const auto* values = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
-    return {values, values + xcb_get_property_value_length(reply.get()) / sizeof(std::uint32_t)};
-}
+    /// The highest of the modal windows of `window`'s program on the screen, which holds all the others, such as a
+    /// message; 0 if there is none. A message whose parent is hidden or none is the window manager's modal child of
+    /// no window, and is found here all the same.
+    WindowId modalInFront(WindowId window)
+    {
+        const auto stack = property(root(), atom("_NET_CLIENT_LIST_STACKING"), XCB_ATOM_WINDOW);
+        for (auto other = stack.rbegin(); other != stack.rend(); ++other) {
+            if (*other != window && isModal(*other) && sameProgram(*other, window) && isShown(*other))
+                return *other;
+        }
+        return 0;
+    }
 
-/// Whether `front` is `window`, or a modal window of the same program, to which the window manager hands the keyboard
-/// when it is asked to activate another of that program's windows. The window it stands over may be given only as
-/// the program's group, as a message without a parent gives it.
-bool holds(WindowId front, WindowId window)
-{
-    if (front == window)
-        return true;
-    const Connection connection = connect();
-    xcb_connection_t* x = connection.get();
-    const auto states = property(x, front, atom(x, "_NET_WM_STATE"), XCB_ATOM_ATOM);
-    if (std::ranges::find(states, atom(x, "_NET_WM_STATE_MODAL")) == states.end())
-        return false;
-    const xcb_atom_t leader = atom(x, "WM_CLIENT_LEADER");
-    const auto group = property(x, window, leader, XCB_ATOM_WINDOW);
-    return !group.empty() && property(x, front, leader, XCB_ATOM_WINDOW) == group;
-}
+private:
+    xcb_window_t root() const { return xcb_setup_roots_iterator(xcb_get_setup(m_connection.get())).data->root; }
+
+    bool isModal(WindowId window)
+    {
+        const auto states = property(window, atom("_NET_WM_STATE"), XCB_ATOM_ATOM);
+        return std::ranges::find(states, atom("_NET_WM_STATE_MODAL")) != states.end();
+    }
+
+    bool sameProgram(WindowId one, WindowId other)
+    {
+        const xcb_atom_t leader = atom("WM_CLIENT_LEADER");
+        const auto group = property(one, leader, XCB_ATOM_WINDOW);
+        return !group.empty() && property(other, leader, XCB_ATOM_WINDOW) == group;
+    }
+
+    bool isShown(WindowId window)
+    {
+        xcb_connection_t* connection = m_connection.get();
+        const std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)> attributes(
+            xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, window), nullptr),
+            &std::free);
+        return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+    }
+
+    xcb_atom_t atom(const std::string& name)
+    {
+        xcb_connection_t* connection = m_connection.get();
+        const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
+            xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, name.size(), name.c_str()), nullptr),
+            &std::free);
+        return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+    }
+
+    /// The values of a property of 32-bit items, such as a list of atoms or windows; none if the window lacks it or
+    /// has gone meanwhile.
+    std::vector<std::uint32_t> property(WindowId window, xcb_atom_t name, xcb_atom_t type)
+    {
+        constexpr std::uint32_t enoughItems = 1024;
+        xcb_connection_t* connection = m_connection.get();
+        const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+            xcb_get_property_reply(connection, xcb_get_property(connection, 0, window, name, type, 0, enoughItems),
+                                   nullptr),
+            &std::free);
+        if (!reply || reply->format != 32)
+            return {};
+        const auto* values = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
+        return {values, values + xcb_get_property_value_length(reply.get()) / sizeof(std::uint32_t)};
+    }
+
+    std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> m_connection;
+};
 
 /// Asks the window manager to activate `window`, and gives the window that has the keyboard once that is `window` or
 /// one that holds it; 0 if the window manager has not answered so within `answerTime`. Throws if there is no such
@@ -96,7 +129,8 @@ WindowId requestActivation(const std::string& window)
     if (request.wait() != 0)
         throw std::runtime_error("no window " + window + " to activate:\n" + request.errors());
     WindowId active = 0;
-    const bool answered = waitUntil([&] { return holds(active = activeWindow(), idOf(window)); }, answerTime);
+    Display display;
+    const bool answered = waitUntil([&] { return display.holds(active = activeWindow(), idOf(window)); }, answerTime);
     return answered ? active : 0;
 }
 
@@ -104,10 +138,19 @@ WindowId requestActivation(const std::string& window)
 
 std::string activateFront(const std::string& window)
 {
+    std::string front = window;
+    if (const WindowId modal = Display().modalInFront(idOf(window)))
+        front = std::to_string(modal);
     WindowId active = 0;
-    if (!waitUntil([&] { return (active = requestActivation(window)) != 0; }))
-        throw std::runtime_error("window " + window + " never became active");
+    if (!waitUntil([&] { return (active = requestActivation(front)) != 0; }))
+        throw std::runtime_error("window " + front + " never became active");
     return std::to_string(active);
+}
+
+std::string frontWindow(const std::string& window)
+{
+    const WindowId active = activeWindow();
+    return Display().holds(active, idOf(window)) ? std::to_string(active) : std::string();
 }
 
 void activateWindow(const std::string& window)

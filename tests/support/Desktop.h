@@ -17,6 +17,10 @@ void activateWindow(const std::string& window);
 /// window manager hands the focus instead. Throws if neither gets it.
 std::string activateFront(const std::string& window);
 
+/// The window that has the keyboard now if it is `window` or one in front of it that holds it, as `activateFront`
+/// would give; empty while another window has it.
+std::string frontWindow(const std::string& window);
+
 /// Activates `window` and types `keys` (xdotool's names, e.g. "alt+F4") into it, as the user does.
 void pressKeys(const std::string& window, const std::vector<std::string>& keys);
 
