@@ -3,6 +3,7 @@
 
 #include <measure/Figures.h>
 #include <measure/Library.h>
+#include <support/Desktop.h>
 #include <support/Files.h>
 #include <support/Process.h>
 #include <support/ProgramLines.h>
@@ -179,15 +180,13 @@ public:
         return secondsBetween(m_started, *usable);
     }
 
-    void key(const std::string& keys) const
-    {
-        support::run({"xdotool", "windowactivate", "--sync", window(), "key", "--clearmodifiers", keys});
-    }
+    void key(const std::string& keys) const { support::pressKeys(window(), {keys}); }
 
     /// As the user closes it, through the window manager.
     void close()
     {
-        key("alt+F4");
+        if (!support::closeWindow(window(), [&] { return !m_process->isRunning(); }))
+            throw std::runtime_error("The program did not end when its window was closed:\n" + m_process->errors());
         if (const int code = m_process->wait(); code != 0)
             throw std::runtime_error("The program ended with " + std::to_string(code));
     }

@@ -31,23 +31,30 @@ std::string firstWindow(const std::string& pattern, const std::string& other = {
     return {};
 }
 
-/// How many of the program's windows are on the screen apart from `other`.
-std::size_t programWindows(pid_t program, const std::string& other)
+/// Whether the window is on the screen.
+bool windowShown(const std::string& window)
 {
-    std::size_t count = 0;
     try {
-        std::istringstream windows(
-            support::run({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(program), "--name", "."}));
-        for (std::string window; std::getline(windows, window);)
-            count += window != other;
+        std::istringstream windows(support::run({"xdotool", "search", "--onlyvisible", "--name", "."}));
+        for (std::string shown; std::getline(windows, shown);) {
+            if (shown == window)
+                return true;
+        }
     } catch (const std::exception&) {
     }
-    return count;
+    return false;
 }
 
-/// How often a file dialog is given its name before the test gives up, and how long a wait within one try lasts.
-constexpr int fileDialogAttempts = 3;
-constexpr std::chrono::seconds fileDialogPatience{10};
+/// The window's title; empty if it has gone.
+std::string windowName(const std::string& window)
+{
+    try {
+        const std::string name = support::run({"xdotool", "getwindowname", window});
+        return name.substr(0, name.find('\n'));
+    } catch (const std::exception&) {
+        return {};
+    }
+}
 
 /// The lines of the program's output in which a view reports a fault: a warning with the address of its file, a
 /// binding loop or a script error, also where the engine knows no file.
@@ -141,8 +148,9 @@ bool ProgramTest::mainWindowShown()
         m_window = firstWindow("^Pelmora$");
         return !m_window.empty();
     });
+    // A message that the program shows as it starts, over the window, takes the keyboard in its place.
     if (shown)
-        support::activateWindow(m_window);
+        support::activateFront(m_window);
     return shown;
 }
 
@@ -153,49 +161,63 @@ bool ProgramTest::mainWindowVisible()
 
 bool ProgramTest::dialogShown(const std::string& pattern)
 {
+    return !shownDialog(pattern).empty();
+}
+
+std::string ProgramTest::shownDialog(const std::string& pattern)
+{
     std::string dialog;
     if (!support::waitUntil([&] {
             dialog = firstWindow(pattern, m_window);
             return !dialog.empty();
         }))
-        return false;
+        return {};
     support::activateWindow(dialog);
-    return true;
+    return dialog;
 }
 
 void ProgramTest::typeFileName(const fs::path& path)
 {
-    // The dialog's completer lists the entries that begin with what is typed, and a key that comes while its list
-    // opens can be lost. /tmp holds the folders of every test that runs beside this one, so the path is given from
-    // the home folder, near which nothing else begins as its names do. It replaces a name that the dialog proposes.
+    // The dialog's completer lists the entries that begin with what is typed. /tmp holds the folders of every test
+    // that runs beside this one, so the path is given from the home folder, near which nothing else begins as its
+    // names do. It replaces a name that the dialog proposes.
     support::run({"xdotool", "key", "ctrl+a"});
     support::run({"xdotool", "type", "--delay", "20", "~/" + fs::relative(path, home()).string()});
 }
 
 bool ProgramTest::chooseFile(const std::string& shortcut, const std::string& title, const fs::path& path)
 {
-    // Should a key still be lost, the dialog warns that there is no such file or saves under another name, and the
-    // name is given again.
-    const auto dialogs = [&] { return programWindows(m_program->id(), m_window); };
-    for (int attempt = 0; attempt < fileDialogAttempts; ++attempt) {
-        key(shortcut);
-        if (!dialogShown(title))
-            return false;
-        typeFileName(path);
-        support::run({"xdotool", "key", "Return"});
-        // The dialog closes, or a warning opens above it.
-        if (!support::waitUntil([&] { return dialogs() != 1; }))
-            return false;
-        if (dialogs() == 0 && support::waitUntil([&] { return fs::exists(path); }, fileDialogPatience))
-            return true;
-        // The warning, which has the keyboard, then the dialog below it.
-        for (std::size_t open = dialogs(); open > 0; open = dialogs()) {
-            support::run({"xdotool", "key", "Escape"});
-            if (!support::waitUntil([&] { return dialogs() < open; }, fileDialogPatience))
-                return false;
-        }
+    key(shortcut);
+    const std::string dialog = shownDialog(title);
+    if (dialog.empty()) {
+        ADD_FAILURE() << "no dialog " << title << " opened";
+        return false;
     }
-    return false;
+    typeFileName(path);
+    support::run({"xdotool", "key", "Return"});
+    // The dialog closes, or a warning opens in front of it. The completer's list is neither: it never has the
+    // keyboard to itself, and goes with the dialog.
+    std::string front;
+    if (!support::waitUntil([&] {
+            front = support::frontWindow(dialog);
+            return !windowShown(dialog) || (!front.empty() && front != dialog);
+        })) {
+        ADD_FAILURE() << "the dialog " << title << " stayed open after Return";
+        return false;
+    }
+    if (windowShown(dialog)) {
+        ADD_FAILURE() << "the dialog " << title << " warned: " << windowName(front);
+        return false;
+    }
+    if (!support::waitUntil([&] { return fs::exists(path); })) {
+        std::vector<std::string> beside;
+        for (const fs::directory_entry& entry : fs::directory_iterator(path.parent_path()))
+            beside.push_back(entry.path().filename());
+        ADD_FAILURE() << "the dialog " << title << " closed, and there is no " << path << " but "
+                      << testing::PrintToString(beside);
+        return false;
+    }
+    return true;
 }
 
 bool ProgramTest::dialogGone(const std::string& pattern)

@@ -42,7 +42,7 @@ protected:
     void start(const std::filesystem::path& program, const std::vector<std::string>& arguments = {});
     /// Starts the program, `command` naming it first, without waiting for its window.
     void launch(support::Command command);
-    /// Waits for the main window, and activates it.
+    /// Waits for the main window, and activates it or the message in front of it.
     [[nodiscard]] bool mainWindowShown();
     /// Whether the main window is on the screen now.
     static bool mainWindowVisible();
@@ -51,11 +51,13 @@ protected:
 
     /// Waits for a window other than the main one whose title matches `pattern`, and activates it.
     [[nodiscard]] bool dialogShown(const std::string& pattern);
+    /// As `dialogShown`, and gives the window; empty if none came.
+    std::string shownDialog(const std::string& pattern);
 
     /// Types `path`, which lies in this test's own folders, into the file dialog that has the keyboard.
     static void typeFileName(const std::filesystem::path& path);
     /// Opens the file dialog that `shortcut` opens, whose title matches `title`, types `path` (inside the home folder)
-    /// into it and accepts it; true once the dialog has closed and, where it saves, `path` is there.
+    /// into it and accepts it; true once the dialog has closed and `path` is there. Adds a failure that tells why not.
     [[nodiscard]] bool chooseFile(const std::string& shortcut, const std::string& title,
                                   const std::filesystem::path& path);
 

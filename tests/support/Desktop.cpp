@@ -1,9 +1,14 @@
 #include "Desktop.h"
 
 #include "Process.h"
-#include "Wait.h"
 
+#include <xcb/xcb.h>
+
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <iostream>
+#include <memory>
 #include <stdexcept>
 
 namespace support {
@@ -11,45 +16,149 @@ namespace {
 
 using namespace std::chrono_literals;
 
-/// How long a program may take to end after its window was closed before the user closes it again.
-constexpr auto closeTime = 20s;
+using WindowId = std::uint32_t;
 
-/// How long the window manager may take to answer one request before it is made again.
+/// How long the window manager may take to answer one request before it is made again: it drops a request for a
+/// window that it has not yet taken on, as one that has only just been mapped.
 constexpr auto answerTime = 3s;
 
-/// True once the window manager has activated the window; false if it let the request go unanswered.
-bool requestActivation(const std::string& window)
+WindowId idOf(const std::string& window)
 {
-    Process request({"xdotool", "windowactivate", "--sync", window});
+    return static_cast<WindowId>(std::stoul(window));
+}
+
+/// The window that has the keyboard, or 0 while none has.
+WindowId activeWindow()
+{
     try {
-        if (request.wait(answerTime) != 0)
-            throw std::runtime_error("no window " + window + " to activate:\n" + request.errors());
-        return true;
-    } catch (const std::runtime_error&) {
-        if (!request.isRunning())
-            throw;
-        return false; // Killed with the object.
+        return idOf(run({"xdotool", "getactivewindow"}));
+    } catch (const std::exception&) {
+        return 0;
     }
 }
 
-bool anyActive()
+/// What the X server knows of the program's windows: which of them are modal, and which belong together.
+class Display
 {
-    try {
-        run({"xdotool", "getactivewindow"});
-        return true;
-    } catch (const std::exception&) {
-        return false;
+public:
+    Display() : m_connection(xcb_connect(nullptr, nullptr), &xcb_disconnect)
+    {
+        if (xcb_connection_has_error(m_connection.get()))
+            throw std::runtime_error("no X server");
     }
+
+    /// Whether `front` is `window`, or a modal window of the same program, to which the window manager hands the
+    /// keyboard when it is asked to activate another of that program's windows.
+    bool holds(WindowId front, WindowId window)
+    {
+        return front == window || (front != 0 && isModal(front) && sameProgram(front, window));
+    }
+
+    /// The highest of the modal windows of `window`'s program on the screen, which holds all the others, such as a
+    /// message; 0 if there is none. A message whose parent is hidden or none is the window manager's modal child of
+    /// no window, and is found here all the same.
+    WindowId modalInFront(WindowId window)
+    {
+        const auto stack = property(root(), atom("_NET_CLIENT_LIST_STACKING"), XCB_ATOM_WINDOW);
+        for (auto other = stack.rbegin(); other != stack.rend(); ++other) {
+            if (*other != window && isModal(*other) && sameProgram(*other, window) && isShown(*other))
+                return *other;
+        }
+        return 0;
+    }
+
+private:
+    xcb_window_t root() const { return xcb_setup_roots_iterator(xcb_get_setup(m_connection.get())).data->root; }
+
+    bool isModal(WindowId window)
+    {
+        const auto states = property(window, atom("_NET_WM_STATE"), XCB_ATOM_ATOM);
+        return std::ranges::find(states, atom("_NET_WM_STATE_MODAL")) != states.end();
+    }
+
+    bool sameProgram(WindowId one, WindowId other)
+    {
+        const xcb_atom_t leader = atom("WM_CLIENT_LEADER");
+        const auto group = property(one, leader, XCB_ATOM_WINDOW);
+        return !group.empty() && property(other, leader, XCB_ATOM_WINDOW) == group;
+    }
+
+    bool isShown(WindowId window)
+    {
+        xcb_connection_t* connection = m_connection.get();
+        const std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)> attributes(
+            xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, window), nullptr),
+            &std::free);
+        return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+    }
+
+    xcb_atom_t atom(const std::string& name)
+    {
+        xcb_connection_t* connection = m_connection.get();
+        const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
+            xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, name.size(), name.c_str()), nullptr),
+            &std::free);
+        return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+    }
+
+    /// The values of a property of 32-bit items, such as a list of atoms or windows; none if the window lacks it or
+    /// has gone meanwhile.
+    std::vector<std::uint32_t> property(WindowId window, xcb_atom_t name, xcb_atom_t type)
+    {
+        constexpr std::uint32_t enoughItems = 1024;
+        xcb_connection_t* connection = m_connection.get();
+        const std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(
+            xcb_get_property_reply(connection, xcb_get_property(connection, 0, window, name, type, 0, enoughItems),
+                                   nullptr),
+            &std::free);
+        if (!reply || reply->format != 32)
+            return {};
+        const auto* values = static_cast<const std::uint32_t*>(xcb_get_property_value(reply.get()));
+        return {values, values + xcb_get_property_value_length(reply.get()) / sizeof(std::uint32_t)};
+    }
+
+    std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> m_connection;
+};
+
+/// Asks the window manager to activate `window`, and gives the window that has the keyboard once that is `window` or
+/// one that holds it; 0 if the window manager has not answered so within `answerTime`. Throws if there is no such
+/// window. Its answer is awaited here, since xdotool's own wait for it has no end.
+WindowId requestActivation(const std::string& window)
+{
+    Process request({"xdotool", "windowactivate", window});
+    if (request.wait() != 0)
+        throw std::runtime_error("no window " + window + " to activate:\n" + request.errors());
+    WindowId active = 0;
+    Display display;
+    const bool answered = waitUntil([&] { return display.holds(active = activeWindow(), idOf(window)); }, answerTime);
+    return answered ? active : 0;
 }
 
 } // namespace
 
+std::string activateFront(const std::string& window)
+{
+    std::string front = window;
+    if (const WindowId modal = Display().modalInFront(idOf(window)))
+        front = std::to_string(modal);
+    WindowId active = 0;
+    if (!waitUntil([&] { return (active = requestActivation(front)) != 0; }))
+        throw std::runtime_error("window " + front + " never became active");
+    return std::to_string(active);
+}
+
+std::string frontWindow(const std::string& window)
+{
+    const WindowId active = activeWindow();
+    return Display().holds(active, idOf(window)) ? std::to_string(active) : std::string();
+}
+
 void activateWindow(const std::string& window)
 {
-    // A window that has only just been mapped may not yet be taken on by the window manager, which then drops the
-    // request, and xdotool would wait for its answer for ever; so the request is made again instead.
-    if (!waitUntil([&] { return requestActivation(window); }))
-        throw std::runtime_error("window " + window + " never became active");
+    const std::string active = activateFront(window);
+    // The window manager hands the keyboard back to the window once the one in front has gone.
+    if (active != window && !waitUntil([&] { return activeWindow() == idOf(window); }))
+        throw std::runtime_error("window " + window + " is held by window " + active + " in front of it");
 }
 
 void pressKeys(const std::string& window, const std::vector<std::string>& keys)
@@ -61,21 +170,23 @@ void pressKeys(const std::string& window, const std::vector<std::string>& keys)
     run(command);
 }
 
-bool closeWindow(const std::string& window, const std::function<bool()>& ended)
+bool closeWindow(const std::string& window, const std::function<bool()>& ended, std::chrono::milliseconds timeout)
 {
-    return waitUntil([&] {
-        try {
-            pressKeys(window, {"alt+F4"});
-        } catch (const std::exception&) {
-            // The window is gone: the program is on its way out.
-        }
-        return waitUntil(ended, closeTime);
-    });
+    try {
+        pressKeys(window, {"alt+F4"});
+    } catch (const std::exception& error) {
+        // A window that has gone meanwhile belongs to a program on its way out.
+        if (waitUntil(ended, timeout))
+            return true;
+        std::cerr << "window " << window << " could not be closed: " << error.what() << '\n';
+        return false;
+    }
+    return waitUntil(ended, timeout);
 }
 
 void closeFrontWindow(const std::string& fallback)
 {
-    if (anyActive())
+    if (activeWindow() != 0)
         run({"xdotool", "key", "--clearmodifiers", "alt+F4"});
     else
         activateWindow(fallback);

@@ -1,21 +1,33 @@
 #pragma once
 
+#include "Wait.h"
+
 #include <functional>
 #include <string>
 #include <vector>
 
 namespace support {
 
-/// Gives `window` the keyboard focus through the window manager, as a click on it would. Throws if it never gets it.
+/// Gives `window` the keyboard focus through the window manager, as a click on it would. Throws if it never gets it,
+/// naming the window that holds it instead, such as a modal message in front of it.
 void activateWindow(const std::string& window);
+
+/// Activates `window` as a click on it would, and gives the window that then has the keyboard: `window` itself or,
+/// where one stands in front of it and holds it, such as a modal message over the main window, that one, to which the
+/// window manager hands the focus instead. Throws if neither gets it.
+std::string activateFront(const std::string& window);
+
+/// The window that has the keyboard now if it is `window` or one in front of it that holds it, as `activateFront`
+/// would give; empty while another window has it.
+std::string frontWindow(const std::string& window);
 
 /// Activates `window` and types `keys` (xdotool's names, e.g. "alt+F4") into it, as the user does.
 void pressKeys(const std::string& window, const std::vector<std::string>& keys);
 
-/// Closes `window` with Alt+F4 through the window manager, as the user does, and waits until `ended` holds. On a loaded
-/// machine the shortcut has been seen to go unanswered now and then, so it is pressed again, as a user would. False if
-/// `ended` never holds.
-[[nodiscard]] bool closeWindow(const std::string& window, const std::function<bool()>& ended);
+/// Closes `window` with one Alt+F4 through the window manager, as the user does, and waits until `ended` holds. False
+/// if it does not within `timeout`: the close is not made again, since a program that drops one is at fault.
+[[nodiscard]] bool closeWindow(const std::string& window, const std::function<bool()>& ended,
+                               std::chrono::milliseconds timeout = patience);
 
 /// Closes the active window with Alt+F4, or activates `fallback` if none is active.
 void closeFrontWindow(const std::string& fallback);

@@ -245,25 +245,8 @@ TEST_P(WithoutWebEngine, theWindowOpensAndSaysWhyAndClosingItEndsTheProgramWithZ
     ASSERT_TRUE(support::waitUntil([&] { return said().find("The web engine cannot start") != std::string::npos; }));
     EXPECT_THAT(said(), testing::HasSubstr(GetParam().reason));
 
-    // The message comes over the main window, with the program's name for its title; it goes first, then the window.
-    const auto windowCount = [] {
-        try {
-            const std::string windows =
-                support::run({"xdotool", "search", "--onlyvisible", "--name", program::mainWindow});
-            return std::ranges::count(windows, '\n');
-        } catch (const std::exception&) {
-            return std::ptrdiff_t{0}; // None is shown.
-        }
-    };
-    ASSERT_TRUE(support::waitUntil([&] { return windowCount() == 2; })) << "no message came";
-    EXPECT_TRUE(support::waitUntil([&] {
-        try {
-            support::closeFrontWindow(program::visibleWindow(program::mainWindow));
-        } catch (const std::exception&) {
-            // The window went meanwhile, or the program has ended.
-        }
-        return !program.isRunning();
-    }));
+    // The message comes over the main window; it goes first, then the window.
+    program::closeMessageAndWindow(program);
     EXPECT_EQ(program.wait(), 0);
     EXPECT_EQ(crashReports(), 0u);
 }

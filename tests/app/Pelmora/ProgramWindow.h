@@ -44,6 +44,28 @@ inline void closeWindow(const std::string& window, support::Process& program)
     EXPECT_TRUE(support::closeWindow(window, [&] { return !program.isRunning(); })) << "the program did not end";
 }
 
+/// Waits for the message that the program shows in front of its main window `window`, which holds the window until it
+/// is closed, and gives it; empty if none came.
+inline std::string messageInFront(const std::string& window)
+{
+    std::string front;
+    const bool shown = support::waitUntil([&] { return (front = support::activateFront(window)) != window; });
+    EXPECT_TRUE(shown) << "no message came in front of the window";
+    return shown ? front : std::string();
+}
+
+/// As the user does it: closes the message in front of the main window, and then the window, each with Alt+F4, until
+/// `program` has ended.
+inline void closeMessageAndWindow(support::Process& program)
+{
+    const std::string window = findWindow();
+    const std::string message = messageInFront(window);
+    ASSERT_FALSE(message.empty());
+    ASSERT_TRUE(support::closeWindow(message, [&] { return support::activateFront(window) == window; }))
+        << "the message did not go";
+    closeWindow(window, program);
+}
+
 /// Settings in which the window opens on the downloads, with nothing in front.
 inline void skipOnboarding()
 {

@@ -49,24 +49,6 @@ std::string appcastUrl()
     return std::string("https://") + corvane::addresses::makerDownloadHost + "/app/appcast/pelmora.xml";
 }
 
-/// Closes what stands in front, as the user does, until the program has ended: the update windows with Escape, and
-/// anything else, a message box over the main window or the main window itself, with Alt+F4.
-bool closeProgram(support::Process& program)
-{
-    return support::waitUntil([&] {
-        try {
-            try {
-                support::pressKeys(program::visibleWindow(updateWindow), {"Escape"});
-            } catch (const std::exception&) {
-                support::closeFrontWindow(program::visibleWindow(program::mainWindow));
-            }
-        } catch (const std::exception&) {
-            // The window went meanwhile, or the program has ended.
-        }
-        return !program.isRunning();
-    });
-}
-
 /// The real program, installed in a folder of the user's with a blank in its path, and a feed of the maker's that
 /// offers a newer version of it.
 class UpdateTest : public testing::TestWithParam<PackageWriter::Format>
@@ -148,7 +130,7 @@ TEST_P(UpdateTest, aPackageThatDiffersFromTheFeedNeverRuns)
         << program.errors();
 
     // The user reads why and closes the program.
-    ASSERT_TRUE(closeProgram(program));
+    program::closeMessageAndWindow(program);
     EXPECT_EQ(program.wait(), 0);
     EXPECT_THAT(program.output(), testing::Not(testing::HasSubstr("run shell commands")));
     EXPECT_FALSE(fs::exists(marker));
@@ -179,7 +161,7 @@ TEST(UpdateCheck, checkingForUpdatesAsksTheBuildsOwnFeedOrSaysThatItHasNone)
     } else {
         EXPECT_THAT(program.output(), testing::HasSubstr("this build gets no updates"));
     }
-    ASSERT_TRUE(closeProgram(program));
+    program::closeMessageAndWindow(program);
     EXPECT_EQ(program.wait(), 0);
     if (!corvane::addresses::makerDomainIsSet) {
         EXPECT_THAT(nginx.accessLog(),

@@ -57,17 +57,6 @@ private:
 class NotificationDaemon
 {
 public:
-    NotificationDaemon()
-    {
-        support::writeFile(m_folder / "record",
-                           "#!/bin/sh\nprintf '%s|%s|%s|%s\\n' \"$1\" \"$2\" \"$3\" \"$4\" >>\"$0.txt\"\n");
-        std::filesystem::permissions(m_folder / "record", std::filesystem::perms::owner_all);
-        // Toasts stay until they are withdrawn.
-        support::writeFile(m_folder / "config", "[global]\nmarkup = full\n[urgency_low]\ntimeout = 0\n"
-                                                "[urgency_normal]\ntimeout = 0\n[record]\nappname = \"*\"\nscript = " +
-                                                    (m_folder / "record").string());
-    }
-
     std::string shown() const
     {
         const auto record = m_folder / "record.txt";
@@ -77,8 +66,21 @@ public:
     support::Process& process() { return m_daemon; }
 
 private:
+    /// Writes the daemon's files, which it reads only as it starts.
+    static support::Command command(const std::filesystem::path& folder)
+    {
+        support::writeFile(folder / "record",
+                           "#!/bin/sh\nprintf '%s|%s|%s|%s\\n' \"$1\" \"$2\" \"$3\" \"$4\" >>\"$0.txt\"\n");
+        std::filesystem::permissions(folder / "record", std::filesystem::perms::owner_all);
+        // Toasts stay until they are withdrawn.
+        support::writeFile(folder / "config", "[global]\nmarkup = full\n[urgency_low]\ntimeout = 0\n"
+                                              "[urgency_normal]\ntimeout = 0\n[record]\nappname = \"*\"\nscript = " +
+                                                  (folder / "record").string());
+        return {"dunst", "-config", (folder / "config").string()};
+    }
+
     std::filesystem::path m_folder = support::makeTemporaryFolder();
-    support::Process m_daemon{{"dunst", "-config", (m_folder / "config").string()}};
+    support::Process m_daemon{command(m_folder)};
 };
 
 QPixmap picture()

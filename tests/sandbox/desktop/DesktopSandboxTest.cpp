@@ -1,0 +1,102 @@
+#include <support/Process.h>
+#include <support/Wait.h>
+
+#include <gmock/gmock.h>
+
+#include <xcb/xcb.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <memory>
+#include <stdexcept>
+#include <thread>
+
+namespace {
+
+using support::Command;
+
+constexpr xcb_keysym_t f4Symbol = 0xffc1;
+constexpr std::uint8_t accessDenied = 10;
+
+/// A client of the desktop's X server that tells whether Alt+F4, the window manager's Close, is held by another
+/// client: the server refuses to grant a key to a second client while one holds it.
+class Shortcut
+{
+public:
+    Shortcut() : m_connection(xcb_connect(nullptr, nullptr), &xcb_disconnect)
+    {
+        if (xcb_connection_has_error(m_connection.get()))
+            throw std::runtime_error("no X server");
+        const xcb_setup_t* setup = xcb_get_setup(m_connection.get());
+        m_root = xcb_setup_roots_iterator(setup).data->root;
+        m_f4 = keyOf(f4Symbol, setup);
+    }
+
+    /// Whether another client holds Alt+F4 now. If none did, this one held it for a moment.
+    bool heldByAnother()
+    {
+        xcb_connection_t* connection = m_connection.get();
+        const xcb_void_cookie_t grab =
+            xcb_grab_key_checked(connection, 0, m_root, XCB_MOD_MASK_1, m_f4, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+        const std::unique_ptr<xcb_generic_error_t, decltype(&std::free)> error(xcb_request_check(connection, grab),
+                                                                               &std::free);
+        if (error)
+            return error->error_code == accessDenied;
+        xcb_ungrab_key(connection, m_f4, m_root, XCB_MOD_MASK_1);
+        xcb_flush(connection);
+        return false;
+    }
+
+private:
+    xcb_keycode_t keyOf(xcb_keysym_t symbol, const xcb_setup_t* setup) const
+    {
+        const int count = setup->max_keycode - setup->min_keycode + 1;
+        const std::unique_ptr<xcb_get_keyboard_mapping_reply_t, decltype(&std::free)> map(
+            xcb_get_keyboard_mapping_reply(
+                m_connection.get(), xcb_get_keyboard_mapping(m_connection.get(), setup->min_keycode, count), nullptr),
+            &std::free);
+        const xcb_keysym_t* symbols = xcb_get_keyboard_mapping_keysyms(map.get());
+        for (int index = 0; index < xcb_get_keyboard_mapping_keysyms_length(map.get()); ++index) {
+            if (symbols[index] == symbol)
+                return static_cast<xcb_keycode_t>(setup->min_keycode + index / map->keysyms_per_keycode);
+        }
+        throw std::runtime_error("the key map has no F4");
+    }
+
+    std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> m_connection;
+    xcb_window_t m_root = 0;
+    xcb_keycode_t m_f4 = 0;
+};
+
+/// Returns once the window manager has handled every event that came before this call: it handles them in turn, and
+/// a switch of the desktop shows when it has come to this one.
+void windowManagerCaughtUp()
+{
+    const std::string before = support::run({"xdotool", "get_desktop"});
+    support::run({"xdotool", "set_desktop", "--relative", "1"});
+    ASSERT_TRUE(support::waitUntil([&] { return support::run({"xdotool", "get_desktop"}) != before; }));
+}
+
+TEST(DesktopSandbox, TheWindowManagerKeepsItsShortcutsThroughTheFirstKeyAndEveryChangeOfTheKeyMap)
+{
+    ASSERT_TRUE(Shortcut().heldByAnother()) << "the window manager has no Alt+F4";
+    // The first key typed through the test extension switches the server's keyboard to its device, and xdotool
+    // lends a spare key to a character outside the key map: the server reports either as a change of the keyboard.
+    for (const Command& change : {Command{"xdotool", "key", "shift"}, Command{"xdotool", "type", "ŧ"}}) {
+        std::atomic<bool> settled = false;
+        std::atomic<int> gaps = 0;
+        std::thread probe([&] {
+            Shortcut shortcut;
+            while (!settled)
+                gaps += !shortcut.heldByAnother();
+        });
+        support::run(change);
+        windowManagerCaughtUp();
+        settled = true;
+        probe.join();
+        EXPECT_EQ(gaps, 0) << "an Alt+F4 would have missed the window manager around: "
+                           << testing::PrintToString(change);
+    }
+}
+
+} // namespace
