@@ -1,18 +1,46 @@
 #include <Notification/EventCounter.h>
 
 #include <QSettings>
+#include <QThreadPool>
 
 namespace Notification {
+namespace {
 
-EventCounter::EventCounter(int period, const QString& settingsKey, std::function<void()> callback, Mode mode, int limit)
+/// One thread, so that the counts are stored in the order in which they were handed over.
+QThreadPool& settingsWriter()
+{
+    static QThreadPool* const pool = [] {
+        auto* writer = new QThreadPool;
+        writer->setMaxThreadCount(1);
+        // An idle thread leaves soon: most runs store a count once.
+        writer->setExpiryTimeout(1'000);
+        return writer;
+    }();
+    return *pool;
+}
+
+/// What an earlier counter with the same key has handed over is stored before the new one reads it.
+int storedCount(const QString& key)
+{
+    settingsWriter().waitForDone();
+    return QSettings().value(key).toInt();
+}
+
+} // namespace
+
+EventCounter::EventCounter(int period, const QString& settingsKey, std::function<void()> callback, Mode mode, int limit,
+                           std::chrono::milliseconds saveDelay)
     : m_period(period),
       m_settingsKey(settingsKey),
       m_callback(std::move(callback)),
       m_mode(mode),
       m_limit(limit == 0 ? period : limit)
 {
-    const int stored = m_settingsKey.isEmpty() ? 0 : QSettings().value(m_settingsKey).toInt();
+    const int stored = m_settingsKey.isEmpty() ? 0 : storedCount(m_settingsKey);
     m_count = stored > m_limit ? 0 : stored;
+    m_saveTimer.setSingleShot(true);
+    m_saveTimer.setInterval(saveDelay);
+    connect(&m_saveTimer, &QTimer::timeout, this, &EventCounter::save);
 }
 
 EventCounter::EventCounter(const EventCounter& other)
@@ -22,14 +50,25 @@ EventCounter::EventCounter(const EventCounter& other)
       m_callback(other.m_callback),
       m_mode(other.m_mode),
       m_limit(other.m_limit)
-{}
+{
+    m_saveTimer.setSingleShot(true);
+    m_saveTimer.setInterval(other.m_saveTimer.intervalAsDuration());
+    connect(&m_saveTimer, &QTimer::timeout, this, &EventCounter::save);
+}
+
+EventCounter::~EventCounter()
+{
+    if (m_saveTimer.isActive())
+        save();
+    settingsWriter().waitForDone();
+}
 
 bool EventCounter::increase()
 {
     if (std::exchange(m_counted, true) && m_mode == CountOnce)
         return false;
     ++m_count;
-    save();
+    changed();
     return check();
 }
 
@@ -48,13 +87,20 @@ void EventCounter::wrapAtLimit()
     if (m_count < m_limit)
         return;
     m_count = 0;
-    save();
+    changed();
 }
 
-void EventCounter::save() const
+void EventCounter::changed()
 {
-    if (!m_settingsKey.isEmpty())
-        QSettings().setValue(m_settingsKey, m_count);
+    // The first change starts the wait; later ones join it.
+    if (!m_settingsKey.isEmpty() && !m_saveTimer.isActive())
+        m_saveTimer.start();
+}
+
+void EventCounter::save()
+{
+    m_saveTimer.stop();
+    settingsWriter().start([key = m_settingsKey, count = m_count] { QSettings().setValue(key, count); });
 }
 
 } // namespace Notification
