@@ -109,6 +109,16 @@ private:
     std::unique_ptr<Main> m_main;
 };
 
+/// What the list's view reads after a change: the rows of its first screen. The filter sorts when first read.
+void readFirstScreen(MediaStackListViewModel& list)
+{
+    constexpr int screenRows = 40;
+    const QAbstractItemModel* shown = list.listFilter();
+    for (int row = 0; row < std::min(screenRows, shown->rowCount()); ++row)
+        if (const auto* stack = MediaStackListViewModel::stackAt(shown, row); !stack || stack->title().isEmpty())
+            throw std::runtime_error("A row without its stack");
+}
+
 void stopAll(MediaStackListViewModel& list)
 {
     list.stopStacks();
@@ -130,24 +140,37 @@ Stalls measureStalls(Window& window, int rounds)
     Stalls best{1e9, 1e9, 1e9, 1e9};
     for (int round = 0; round < rounds; ++round) {
         window.stop();
-        best.start = std::min(best.start, longestStallMs([&] { window.start(); }));
+        best.start = std::min(best.start, longestStallMs([&] {
+                                  window.start();
+                                  readFirstScreen(window.list());
+                              }));
         MediaStackListViewModel& list = window.list();
         // Update All starts only the stacks at rest.
         stopAll(list);
-        best.updateAll = std::min(best.updateAll, longestStallMs([&] { list.updateStacks(); }));
+        best.updateAll = std::min(best.updateAll, longestStallMs([&] {
+                                      list.updateStacks();
+                                      readFirstScreen(list);
+                                  }));
         stopAll(list);
 
         double sort = 0;
         for (const SortMode mode : {SortMode::ByName, SortMode::ByLastUpdate, SortMode::ByDateAdded})
-            sort = std::max(sort, longestStallMs([&] { list.listFilter()->setSortMode(mode); }));
+            sort = std::max(sort, longestStallMs([&] {
+                                list.listFilter()->setSortMode(mode);
+                                readFirstScreen(list);
+                            }));
         best.sort = std::min(best.sort, sort);
 
         const int middle = list.listFilter()->rowCount() / 2;
         SubscriptionDownloader::ViewModel::MediaStack* stack =
             MediaStackListViewModel::stackAt(list.listFilter(), middle);
-        const double pin = longestStallMs([&] { stack->pin(); });
-        const double unpin = longestStallMs([&] { stack->pin(); });
-        best.pin = std::min(best.pin, std::max(pin, unpin));
+        const auto pin = [&] {
+            stack->pin();
+            readFirstScreen(list);
+        };
+        const double pinned = longestStallMs(pin);
+        const double unpinned = longestStallMs(pin);
+        best.pin = std::min(best.pin, std::max(pinned, unpinned));
     }
     return best;
 }

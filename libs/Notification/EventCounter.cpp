@@ -1,28 +1,16 @@
 #include <Notification/EventCounter.h>
 
+#include <Base/core/SettingsWriter.h>
+
 #include <QSettings>
-#include <QThreadPool>
 
 namespace Notification {
 namespace {
 
-/// One thread, so that the counts are stored in the order in which they were handed over.
-QThreadPool& settingsWriter()
-{
-    static QThreadPool* const pool = [] {
-        auto* writer = new QThreadPool;
-        writer->setMaxThreadCount(1);
-        // An idle thread leaves soon: most runs store a count once.
-        writer->setExpiryTimeout(1'000);
-        return writer;
-    }();
-    return *pool;
-}
-
 /// What an earlier counter with the same key has handed over is stored before the new one reads it.
 int storedCount(const QString& key)
 {
-    settingsWriter().waitForDone();
+    Base::SettingsWriter::waitForWrites();
     return QSettings().value(key).toInt();
 }
 
@@ -60,7 +48,7 @@ EventCounter::~EventCounter()
 {
     if (m_saveTimer.isActive())
         save();
-    settingsWriter().waitForDone();
+    Base::SettingsWriter::waitForWrites();
 }
 
 bool EventCounter::increase()
@@ -100,7 +88,7 @@ void EventCounter::changed()
 void EventCounter::save()
 {
     m_saveTimer.stop();
-    settingsWriter().start([key = m_settingsKey, count = m_count] { QSettings().setValue(key, count); });
+    Base::SettingsWriter::setValue(m_settingsKey, m_count);
 }
 
 } // namespace Notification

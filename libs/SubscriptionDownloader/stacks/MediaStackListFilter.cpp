@@ -1,6 +1,7 @@
 #include <SubscriptionDownloader/stacks/MediaStackListFilter.h>
 
 #include <Base/core/EnumValue.h>
+#include <Base/core/SettingsWriter.h>
 #include <SubscriptionDownloader/stacks/MediaStackList.h>
 
 #include <QCollator>
@@ -103,7 +104,7 @@ void MediaStackListFilter::setSortMode(int mode)
     // A new sort reads the stacks afresh: what no row announces, such as a count, may have changed meanwhile.
     forgetKeys();
     invalidate();
-    QSettings().setValue(sortModeSettingsKey(), QString::number(mode));
+    Base::SettingsWriter::setValue(sortModeSettingsKey(), QString::number(mode));
 }
 
 void MediaStackListFilter::setSortOrder(Qt::SortOrder order)
@@ -113,11 +114,12 @@ void MediaStackListFilter::setSortOrder(Qt::SortOrder order)
     forgetKeys();
     sort(0, order);
     emit sortOrderChanged();
-    QSettings().setValue(sortOrderSettingsKey(), QString::number(order));
+    Base::SettingsWriter::setValue(sortOrderSettingsKey(), QString::number(order));
 }
 
 void MediaStackListFilter::restoreSortSettings()
 {
+    Base::SettingsWriter::waitForWrites();
     const QSettings settings;
     // A stored mode that names none, as a hand-edited file may hold, gives the default.
     const int mode = settings.value(sortModeSettingsKey(), int(StackSortModeNamespace::ByDateAdded)).toInt();
