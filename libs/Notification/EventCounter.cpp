@@ -1,18 +1,34 @@
 #include <Notification/EventCounter.h>
 
+#include <Base/core/SettingsWriter.h>
+
 #include <QSettings>
 
 namespace Notification {
+namespace {
 
-EventCounter::EventCounter(int period, const QString& settingsKey, std::function<void()> callback, Mode mode, int limit)
+/// What an earlier counter with the same key has handed over is stored before the new one reads it.
+int storedCount(const QString& key)
+{
+    Base::SettingsWriter::waitForWrites();
+    return QSettings().value(key).toInt();
+}
+
+} // namespace
+
+EventCounter::EventCounter(int period, const QString& settingsKey, std::function<void()> callback, Mode mode, int limit,
+                           std::chrono::milliseconds saveDelay)
     : m_period(period),
       m_settingsKey(settingsKey),
       m_callback(std::move(callback)),
       m_mode(mode),
       m_limit(limit == 0 ? period : limit)
 {
-    const int stored = m_settingsKey.isEmpty() ? 0 : QSettings().value(m_settingsKey).toInt();
+    const int stored = m_settingsKey.isEmpty() ? 0 : storedCount(m_settingsKey);
     m_count = stored > m_limit ? 0 : stored;
+    m_saveTimer.setSingleShot(true);
+    m_saveTimer.setInterval(saveDelay);
+    connect(&m_saveTimer, &QTimer::timeout, this, &EventCounter::save);
 }
 
 EventCounter::EventCounter(const EventCounter& other)
@@ -22,14 +38,25 @@ EventCounter::EventCounter(const EventCounter& other)
       m_callback(other.m_callback),
       m_mode(other.m_mode),
       m_limit(other.m_limit)
-{}
+{
+    m_saveTimer.setSingleShot(true);
+    m_saveTimer.setInterval(other.m_saveTimer.intervalAsDuration());
+    connect(&m_saveTimer, &QTimer::timeout, this, &EventCounter::save);
+}
+
+EventCounter::~EventCounter()
+{
+    if (m_saveTimer.isActive())
+        save();
+    Base::SettingsWriter::waitForWrites();
+}
 
 bool EventCounter::increase()
 {
     if (std::exchange(m_counted, true) && m_mode == CountOnce)
         return false;
     ++m_count;
-    save();
+    changed();
     return check();
 }
 
@@ -48,13 +75,20 @@ void EventCounter::wrapAtLimit()
     if (m_count < m_limit)
         return;
     m_count = 0;
-    save();
+    changed();
 }
 
-void EventCounter::save() const
+void EventCounter::changed()
 {
-    if (!m_settingsKey.isEmpty())
-        QSettings().setValue(m_settingsKey, m_count);
+    // The first change starts the wait; later ones join it.
+    if (!m_settingsKey.isEmpty() && !m_saveTimer.isActive())
+        m_saveTimer.start();
+}
+
+void EventCounter::save()
+{
+    m_saveTimer.stop();
+    Base::SettingsWriter::setValue(m_settingsKey, m_count);
 }
 
 } // namespace Notification

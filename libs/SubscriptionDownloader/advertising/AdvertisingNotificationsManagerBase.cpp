@@ -28,6 +28,8 @@ void AdvertisingNotificationsManagerBase::onStackUpdated()
 
 void AdvertisingNotificationsManagerBase::initAdventOnStackUpdate()
 {
+    // The counter that goes stores its count first, for the new one to go on from it.
+    m_stackUpdates.reset();
     registerAdverts();
     if (m_adverts.empty())
         return;

@@ -76,17 +76,30 @@ bool MediaStack::isRunning() const
 
 QDateTime MediaStack::dateAdded() const
 {
-    const auto stackSubscription = subscription();
-    return stackSubscription ? localTime(stackSubscription->subscribedDate()) : QDateTime();
+    const std::optional<qint64> seconds = dateAddedSeconds();
+    return seconds ? localTime(*seconds) : QDateTime();
 }
 
 QDateTime MediaStack::lastUpdateTime() const
 {
+    const std::optional<qint64> seconds = lastUpdateSeconds();
+    return seconds ? localTime(*seconds) : QDateTime();
+}
+
+std::optional<qint64> MediaStack::dateAddedSeconds() const
+{
+    const auto stackSubscription = subscription();
+    return stackSubscription ? std::optional<qint64>(stackSubscription->subscribedDate()) : std::nullopt;
+}
+
+std::optional<qint64> MediaStack::lastUpdateSeconds() const
+{
     const auto stackSubscription = subscription();
     if (!stackSubscription)
-        return {};
+        return std::nullopt;
+    // A run that never ended leaves 0.
     const std::optional<std::int64_t> date = stackSubscription->lastUpdateDate();
-    return date.value_or(0) >= 1 ? localTime(*date) : QDateTime();
+    return date.value_or(0) >= 1 ? date : std::nullopt;
 }
 
 bool MediaStack::pinned() const

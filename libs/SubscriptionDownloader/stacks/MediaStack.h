@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 
 namespace SubscriptionDownloader {
 class SerializingVisitor;
@@ -85,6 +86,10 @@ public:
     /// Each is invalid while it is not known.
     QDateTime dateAdded() const;
     QDateTime lastUpdateTime() const;
+    /// The same two in seconds since 1970, absent while not known. A sort compares these: a local date and time asks
+    /// the system for its time zone.
+    std::optional<qint64> dateAddedSeconds() const;
+    std::optional<qint64> lastUpdateSeconds() const;
     /// In UTC.
     QDateTime loadStartTime() const { return m_loadStartTime; }
 

@@ -68,18 +68,22 @@ void MediaStackList::swapVisualIndexes(int oldIndex, int newIndex)
 {
     const QAbstractItemModel* model = visibleStacksModel();
     const int rows = model->rowCount();
-    if (oldIndex < 0 || newIndex < 0 || oldIndex >= rows || newIndex >= rows)
+    if (oldIndex < 0 || newIndex < 0 || oldIndex >= rows || newIndex >= rows || oldIndex == newIndex)
         return;
 
-    // Setting an index announces nothing, so the rows keep their order until the announcement at the end.
-    QList<int> indexes;
-    for (int row = 0; row < rows; ++row)
-        indexes.append(stackAt(model, row)->visualIndex());
+    // Setting an index announces nothing, so the rows keep their order until the announcement at the end. Only the
+    // rows from the one moved to its new place change theirs.
     const int step = newIndex <= oldIndex ? 1 : -1;
-    for (int row = newIndex; row != oldIndex; row += step)
-        stackAt(model, row)->setVisualIndex(indexes[row + step]);
-    stackAt(model, oldIndex)->setVisualIndex(indexes[newIndex]);
-    announceVisualIndexes();
+    QList<MediaStack*> between;
+    for (int row = newIndex; row != oldIndex + step; row += step)
+        between.append(stackAt(model, row));
+    QList<int> indexes;
+    for (const MediaStack* stack : between)
+        indexes.append(stack->visualIndex());
+    for (qsizetype position = 0; position + 1 < between.size(); ++position)
+        between[position]->setVisualIndex(indexes[position + 1]);
+    between.last()->setVisualIndex(indexes.first());
+    announceVisualIndexes(QSet<const MediaStack*>(between.begin(), between.end()));
 }
 
 int MediaStackList::findItem(QObject* stack) const
@@ -122,7 +126,7 @@ void MediaStackList::onMediaStackMoveTriggered(MediaStack::MoveDirection moveDir
     if (stack->visualIndex() == extreme)
         return;
     stack->setVisualIndex(top ? extreme - 1 : extreme + 1);
-    announceVisualIndexes();
+    announceVisualIndexes({stack});
 }
 
 QList<int> MediaStackList::visualIndexes() const
@@ -133,12 +137,21 @@ QList<int> MediaStackList::visualIndexes() const
     return indexes;
 }
 
-void MediaStackList::announceVisualIndexes()
+void MediaStackList::announceVisualIndexes(const QSet<const MediaStack*>& moved)
 {
-    if (m_stacks.isEmpty())
-        return;
+    QList<bool> changed;
+    for (const Base::NotifyList::Item& item : m_stacks)
+        changed.append(moved.contains(qobject_cast<const MediaStack*>(item.data())));
+    // One announcement for each run of neighbouring rows.
     const int role = m_listModel.roleNames().key("visualIndex");
-    emit m_listModel.dataChanged(m_listModel.index(0), m_listModel.index(m_stacks.count() - 1), {role});
+    for (int row = 0; row < changed.size(); ++row) {
+        if (!changed[row])
+            continue;
+        const int first = row;
+        while (row + 1 < changed.size() && changed[row + 1])
+            ++row;
+        emit m_listModel.dataChanged(m_listModel.index(first), m_listModel.index(row), {role});
+    }
 }
 
 } // namespace SubscriptionDownloader::ViewModel

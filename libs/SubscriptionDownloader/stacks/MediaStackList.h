@@ -3,6 +3,8 @@
 #include <Base/notify/NotifyListModel.h>
 #include <SubscriptionDownloader/stacks/MediaStack.h>
 
+#include <QSet>
+
 namespace SubscriptionDownloader::ViewModel {
 
 /// Owns the subscriptions' stacks and keeps the user's own order of them. Its commands act on the stacks that the
@@ -50,7 +52,8 @@ protected:
 
 private:
     QList<int> visualIndexes() const;
-    void announceVisualIndexes();
+    /// Tells the views of the new places of these stacks, and of no others: each announced row is sorted again.
+    void announceVisualIndexes(const QSet<const MediaStack*>& moved);
 
     Base::NotifyList m_stacks;
     Base::NotifyListModel m_listModel;

@@ -1,9 +1,13 @@
 #include <SubscriptionDownloader/stacks/MediaStackListFilter.h>
 
 #include <Base/core/EnumValue.h>
+#include <Base/core/SettingsWriter.h>
 #include <SubscriptionDownloader/stacks/MediaStackList.h>
 
+#include <QCollator>
 #include <QSettings>
+
+#include <optional>
 
 namespace SubscriptionDownloader::ViewModel {
 namespace {
@@ -11,31 +15,75 @@ namespace {
 /// Typing restarts the wait, so that the list is not filtered again on every key.
 constexpr int filterDelayMs = 350;
 
-qint64 secondsOrMinusOne(const QDateTime& time)
-{
-    return time.isValid() ? time.toSecsSinceEpoch() : -1;
-}
-
-bool titleLess(const MediaStack& left, const MediaStack& right)
-{
-    return QString::localeAwareCompare(left.title(), right.title()) < 0;
-}
-
-bool dateAddedLess(const MediaStack& left, const MediaStack& right)
-{
-    if (left.stackInitialized() && right.stackInitialized())
-        return left.dateAdded() < right.dateAdded();
-    if (left.stackInitialized() != right.stackInitialized())
-        return left.stackInitialized();
-    return titleLess(left, right);
-}
-
 } // namespace
+
+/// What a sort compares of one stack, read from it once.
+struct MediaStackListFilter::SortKeys
+{
+    explicit SortKeys(const MediaStack& stack)
+        : pinned(stack.pinned()),
+          visualIndex(stack.visualIndex()),
+          dateAdded(stack.dateAddedSeconds()),
+          lastUpdate(stack.lastUpdateSeconds().value_or(-1)),
+          mediaCount(stack.mediaCount()),
+          title(stack.title())
+    {}
+
+    bool titleLess(SortKeys& other) { return collationKey().compare(other.collationKey()) < 0; }
+
+    /// Stacks that the core has not made yet come last, by title.
+    bool dateAddedLess(SortKeys& other)
+    {
+        if (dateAdded && other.dateAdded)
+            return *dateAdded < *other.dateAdded;
+        if (dateAdded.has_value() != other.dateAdded.has_value())
+            return dateAdded.has_value();
+        return titleLess(other);
+    }
+
+    /// The collation of `QString::localeAwareCompare`, made when a comparison first needs it.
+    const QCollatorSortKey& collationKey()
+    {
+        if (!titleKey)
+            titleKey = QCollator::defaultSortKey(title);
+        return *titleKey;
+    }
+
+    const bool pinned;
+    const int visualIndex;
+    /// Absent while the stack is not initialized.
+    const std::optional<qint64> dateAdded;
+    /// -1 while it is not known.
+    const qint64 lastUpdate;
+    const int mediaCount;
+    const QString title;
+    std::optional<QCollatorSortKey> titleKey;
+};
 
 MediaStackListFilter::MediaStackListFilter()
 {
     m_filterTimer.setSingleShot(true);
     connect(&m_filterTimer, &QTimer::timeout, this, &MediaStackListFilter::filterTimerTimeout);
+}
+
+MediaStackListFilter::~MediaStackListFilter() = default;
+
+void MediaStackListFilter::setSourceModel(QAbstractItemModel* model)
+{
+    if (QAbstractItemModel* old = sourceModel())
+        disconnect(old, nullptr, this, nullptr);
+    forgetKeys();
+    // Connected before the proxy's own handlers, which sort the changed rows: they must find the keys gone.
+    if (model) {
+        connect(model, &QAbstractItemModel::dataChanged, this,
+                qOverload<const QModelIndex&, const QModelIndex&>(&MediaStackListFilter::forgetKeys));
+        for (const auto changed : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+            connect(model, changed, this, qOverload<>(&MediaStackListFilter::forgetKeys));
+        connect(model, &QAbstractItemModel::rowsMoved, this, qOverload<>(&MediaStackListFilter::forgetKeys));
+        connect(model, &QAbstractItemModel::modelReset, this, qOverload<>(&MediaStackListFilter::forgetKeys));
+        connect(model, &QAbstractItemModel::layoutChanged, this, qOverload<>(&MediaStackListFilter::forgetKeys));
+    }
+    QSortFilterProxyModel::setSourceModel(model);
 }
 
 void MediaStackListFilter::setFilterPattern(const QString& pattern)
@@ -53,22 +101,25 @@ void MediaStackListFilter::setSortMode(int mode)
         return;
     m_sortMode = mode;
     emit sortModeChanged();
+    // A new sort reads the stacks afresh: what no row announces, such as a count, may have changed meanwhile.
+    forgetKeys();
     invalidate();
-    QSettings().setValue(sortModeSettingsKey(), QString::number(mode));
+    Base::SettingsWriter::setValue(sortModeSettingsKey(), QString::number(mode));
 }
 
 void MediaStackListFilter::setSortOrder(Qt::SortOrder order)
 {
     if (sortOrder() == order)
         return;
+    forgetKeys();
     sort(0, order);
     emit sortOrderChanged();
-    invalidate();
-    QSettings().setValue(sortOrderSettingsKey(), QString::number(order));
+    Base::SettingsWriter::setValue(sortOrderSettingsKey(), QString::number(order));
 }
 
 void MediaStackListFilter::restoreSortSettings()
 {
+    Base::SettingsWriter::waitForWrites();
     const QSettings settings;
     // A stored mode that names none, as a hand-edited file may hold, gives the default.
     const int mode = settings.value(sortModeSettingsKey(), int(StackSortModeNamespace::ByDateAdded)).toInt();
@@ -86,35 +137,62 @@ void MediaStackListFilter::filterTimerTimeout()
 
 bool MediaStackListFilter::lessThan(const QModelIndex& left, const QModelIndex& right) const
 {
-    const MediaStack* leftStack = MediaStackList::stackAt(sourceModel(), left.row());
-    const MediaStack* rightStack = MediaStackList::stackAt(sourceModel(), right.row());
-    if (!leftStack || !rightStack)
+    SortKeys* leftKeys = keys(left.row());
+    SortKeys* rightKeys = keys(right.row());
+    if (!leftKeys || !rightKeys)
         return left.row() < right.row();
 
     const bool descending = sortOrder() == Qt::DescendingOrder;
     if (m_sortMode == StackSortModeNamespace::UserDefined) {
         // The proxy swaps the arguments for a descending order; the user's own order is the same in both.
         if (descending)
-            std::swap(leftStack, rightStack);
-        if (leftStack->pinned() == rightStack->pinned())
-            return leftStack->visualIndex() < rightStack->visualIndex();
-        return leftStack->pinned();
+            std::swap(leftKeys, rightKeys);
+        if (leftKeys->pinned == rightKeys->pinned)
+            return leftKeys->visualIndex < rightKeys->visualIndex;
+        return leftKeys->pinned;
     }
-    if (leftStack->pinned() != rightStack->pinned())
-        return descending ? rightStack->pinned() : !rightStack->pinned();
+    if (leftKeys->pinned != rightKeys->pinned)
+        return descending ? rightKeys->pinned : !rightKeys->pinned;
 
     switch (m_sortMode) {
     case StackSortModeNamespace::ByDateAdded:
-        return dateAddedLess(*leftStack, *rightStack);
+        return leftKeys->dateAddedLess(*rightKeys);
     case StackSortModeNamespace::ByName:
-        return titleLess(*leftStack, *rightStack);
+        return leftKeys->titleLess(*rightKeys);
     case StackSortModeNamespace::ByItemCount:
-        return leftStack->mediaCount() < rightStack->mediaCount();
+        return leftKeys->mediaCount < rightKeys->mediaCount;
     case StackSortModeNamespace::ByLastUpdate:
-        return secondsOrMinusOne(leftStack->lastUpdateTime()) < secondsOrMinusOne(rightStack->lastUpdateTime());
+        return leftKeys->lastUpdate < rightKeys->lastUpdate;
     default:
         return left.row() < right.row();
     }
+}
+
+MediaStackListFilter::SortKeys* MediaStackListFilter::keys(int sourceRow) const
+{
+    if (sourceRow < 0)
+        return nullptr;
+    if (m_keys.size() <= static_cast<std::size_t>(sourceRow))
+        m_keys.resize(static_cast<std::size_t>(sourceModel()->rowCount()));
+    if (m_keys.size() <= static_cast<std::size_t>(sourceRow))
+        return nullptr;
+    std::unique_ptr<SortKeys>& keys = m_keys[static_cast<std::size_t>(sourceRow)];
+    if (!keys)
+        if (const MediaStack* stack = MediaStackList::stackAt(sourceModel(), sourceRow))
+            keys = std::make_unique<SortKeys>(*stack);
+    return keys.get();
+}
+
+void MediaStackListFilter::forgetKeys()
+{
+    m_keys.clear();
+}
+
+void MediaStackListFilter::forgetKeys(const QModelIndex& topLeft, const QModelIndex& bottomRight)
+{
+    const auto last = std::min(static_cast<std::size_t>(bottomRight.row()) + 1, m_keys.size());
+    for (auto row = static_cast<std::size_t>(std::max(topLeft.row(), 0)); row < last; ++row)
+        m_keys[row].reset();
 }
 
 } // namespace SubscriptionDownloader::ViewModel

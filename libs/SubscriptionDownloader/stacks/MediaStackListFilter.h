@@ -5,10 +5,16 @@
 #include <QSortFilterProxyModel>
 #include <QTimer>
 
+#include <memory>
+#include <vector>
+
 namespace SubscriptionDownloader::ViewModel {
 
 /// Sorts the list of stacks, pinned ones first, and remembers how. The derived filter decides what the typed pattern
 /// is matched against. GUI thread only.
+///
+/// What the sort compares is read from each stack once and kept by row, until the row is announced as changed or
+/// the list changes, so that a sort of many stacks asks the core for their values once and not on every comparison.
 class MediaStackListFilter : public QSortFilterProxyModel
 {
     Q_OBJECT
@@ -18,6 +24,8 @@ class MediaStackListFilter : public QSortFilterProxyModel
     Q_PROPERTY(int count READ count NOTIFY countChanged)
 
 public:
+    void setSourceModel(QAbstractItemModel* model) override;
+
     QString filterPattern() const { return m_filterPattern; }
     /// A regular expression, matched whatever the case. It is applied when the typing pauses.
     void setFilterPattern(const QString& pattern);
@@ -42,6 +50,7 @@ protected slots:
 
 protected:
     MediaStackListFilter();
+    ~MediaStackListFilter() override;
 
     bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
 
@@ -49,9 +58,18 @@ protected:
     virtual QString sortOrderSettingsKey() const = 0;
 
 private:
+    struct SortKeys;
+
+    /// Null if the row holds no stack.
+    SortKeys* keys(int sourceRow) const;
+    void forgetKeys();
+    void forgetKeys(const QModelIndex& topLeft, const QModelIndex& bottomRight);
+
     QString m_filterPattern;
     int m_sortMode = StackSortModeNamespace::ByDateAdded;
     QTimer m_filterTimer;
+    /// By source row; a row without keys has not been read since it changed.
+    mutable std::vector<std::unique_ptr<SortKeys>> m_keys;
 };
 
 } // namespace SubscriptionDownloader::ViewModel

@@ -1,6 +1,7 @@
 #include "MainFixture.h"
 
 #include <Dravelin/stacks/StacksImport.h>
+#include <support/FileWrites.h>
 
 #include <QSignalSpy>
 
@@ -87,6 +88,24 @@ TEST_F(StackListTest, aRunningStackThatTheTabHidesStillCountsAsUpdating)
     ASSERT_EQ(shownTitles(), QStringList{"ana"});
 
     EXPECT_EQ(list().updatingStacksCount(), 1);
+}
+
+TEST_F(StackListTest, updateAllWritesNoSettingsForEachStack)
+{
+    start();
+    addAccounts({"ana", "bea", "cyd", "dee", "eve", "fay"});
+    // Only a stack at rest starts a run.
+    list().stopStacks();
+    ASSERT_TRUE(support::waitUntil([&] { return list().updatingStacksCount() == 0; }));
+    const QFileInfo settingsFile(QSettings().fileName());
+    support::FileWrites writes(settingsFile.absolutePath().toStdString());
+    const std::string name = settingsFile.fileName().toStdString();
+    const QSignalSpy triggered(&list(), &MediaStackListViewModel::stackUpdateTriggered);
+
+    list().updateStacks();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(triggered.count(), 6);
+    EXPECT_EQ(writes.take(name), 0);
 }
 
 TEST_F(StackListTest, exportedStacksComeBackInAnotherFolderOnce)

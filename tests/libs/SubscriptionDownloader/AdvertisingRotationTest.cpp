@@ -44,11 +44,12 @@ private:
 
 TEST(AdvertisingRotation, everyFifthStackUpdateShowsTheNextNoticeInTurn)
 {
-    Rotation rotation({"a", "b", "c"});
-    EXPECT_THAT(rotation.shownAfter(4), IsEmpty());
-    EXPECT_THAT(rotation.shownAfter(1), ElementsAre("a"));
-    EXPECT_THAT(rotation.shownAfter(15), ElementsAre("b", "c", "a"));
+    auto rotation = std::make_unique<Rotation>(QStringList{"a", "b", "c"});
+    EXPECT_THAT(rotation->shownAfter(4), IsEmpty());
+    EXPECT_THAT(rotation->shownAfter(1), ElementsAre("a"));
+    EXPECT_THAT(rotation->shownAfter(15), ElementsAre("b", "c", "a"));
     // The count wraps after a whole turn, so it never grows past the rotation.
+    rotation.reset();
     EXPECT_EQ(QSettings().value(countKey).toInt(), 5);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -18,9 +20,22 @@ enum class Severity
     Fatal,
 };
 
+/// How many of the earlier runs' log files stay.
+struct LogRetention
+{
+    std::chrono::hours age{28 * 24};
+    std::uintmax_t totalBytes = 100 * 1024 * 1024;
+};
+
 /// Starts writing to the file `<directory>/<prefix>_<local time><UTC offset>.log`, and also to standard
 /// output (below `Warning`) or standard error. A file that cannot be opened leaves the console working.
+/// The earlier runs' files go first, as `removeOldLogFiles` says.
 void initLogging(const std::string& directory, const std::string& prefix, Severity defaultSeverity = Severity::Info);
+
+/// Removes the files `<directory>/<prefix>_*.log` that were last written longer than `age` ago, and then the oldest
+/// of the others until they take no more than `totalBytes` together. Other files stay; a file that cannot be removed
+/// stays too.
+void removeOldLogFiles(const std::string& directory, const std::string& prefix, const LogRetention& retention = {});
 
 /// Gives a channel a threshold of its own, above or below the default one.
 void setChannelSeverity(const std::string& channel, Severity severity);

@@ -141,6 +141,7 @@ void initLogging(const std::string& directory, const std::string& prefix, Severi
     const std::string name =
         prefix + utils::timeText(std::time(nullptr), "_%Y_%m_%d__%H_%M_%S") + utcOffsetText() + ".log";
     const std::string path = std::filesystem::path(directory) / name;
+    removeOldLogFiles(directory, prefix);
 
     const std::lock_guard lock(core().mutex);
     core().filePaths[prefix] = path;

@@ -1,0 +1,233 @@
+// How long the window's thread is held up by a large list of stacks: at start, by Update All, by a change of the
+// sort and by pinning, each beside the same with a tenth of the stacks; and the start with many items beside an
+// empty library. The stall is the longest time in which a timer of that thread could not fire.
+
+#include <Dravelin/main/Main.h>
+#include <Dravelin/stacks/MediaStackListViewModel.h>
+#include <Mvvm/Dialog.h>
+#include <corvane/http/context/HttpApplicationContext.h>
+#include <corvane/http/requests/HttpRequestsPool.h>
+
+#include <measure/Figures.h>
+#include <measure/Library.h>
+#include <support/Files.h>
+#include <support/Process.h>
+#include <support/Wait.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QSettings>
+#include <QTimer>
+
+#include <boost/asio/thread_pool.hpp>
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using Dravelin::ViewModel::Main;
+using Dravelin::ViewModel::MediaStackListViewModel;
+using SortMode = SubscriptionDownloader::StackSortModeNamespace::StackSortMode;
+
+/// After the action, the events that it has queued are handled within this.
+constexpr auto settling = 300ms;
+
+/// The longest time, in milliseconds, in which a timer of this thread that fires every millisecond could not,
+/// during `work` and `settling` after it.
+double longestStallMs(const std::function<void()>& work)
+{
+    QElapsedTimer clock;
+    qint64 last = 0;
+    qint64 longest = 0;
+    QTimer beat;
+    beat.setInterval(1);
+    QObject::connect(&beat, &QTimer::timeout, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        longest = std::max(longest, now - last);
+        last = now;
+    });
+    clock.start();
+    beat.start();
+    bool done = false;
+    QTimer::singleShot(0, [&] {
+        work();
+        done = true;
+    });
+    if (!support::waitUntil([&] { return done; }))
+        throw std::runtime_error("The work never ran");
+    QElapsedTimer tail;
+    tail.start();
+    while (tail.elapsed() < std::chrono::milliseconds(settling).count())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return static_cast<double>(longest) / 1e6;
+}
+
+/// The download window's view models over a library of its own, as the program builds them.
+class Window
+{
+public:
+    /// A library of `stacks` accounts, that share `items` posts out equally.
+    Window(int stacks, int items) : m_folder(support::makeTemporaryFolder() / "Library")
+    {
+        // The program makes the library, so that it has the schema of this version.
+        fs::create_directories(m_folder);
+        start();
+        stop();
+        if (stacks > 0)
+            support::run(
+                {"sqlite3", (m_folder / "data.sqlite").string(), measure::libraryFillingScript(items, stacks)});
+    }
+
+    ~Window()
+    {
+        stop();
+        m_requests->stop();
+        m_pool.stop();
+        m_pool.join();
+    }
+
+    void start()
+    {
+        QSettings().setValue("Settings/outputFolder", QString::fromStdString(m_folder.string()));
+        m_main = std::make_unique<Main>(m_http.settings(), AppUtils::MainServices{.requestsPool = m_requests},
+                                        QString(), QString());
+        m_main->initialize();
+        if (!support::waitUntil([&] { return !m_main->loading(); }) || m_main->state() != Main::DoneState)
+            throw std::runtime_error("The library does not load; the window's state is " +
+                                     std::to_string(int(m_main->state())));
+    }
+
+    void stop() { m_main.reset(); }
+
+    MediaStackListViewModel& list() { return *m_main->stackListViewModel(); }
+
+private:
+    const fs::path m_folder;
+    boost::asio::thread_pool m_pool{1};
+    corvane::http::HttpApplicationContext m_http{m_pool.get_executor()};
+    std::shared_ptr<corvane::http::HttpRequestsPool> m_requests = corvane::http::HttpRequestsPool::create(m_http, 20);
+    std::unique_ptr<Main> m_main;
+};
+
+/// What the list's view reads after a change: the rows of its first screen. The filter sorts when first read.
+void readFirstScreen(MediaStackListViewModel& list)
+{
+    constexpr int screenRows = 40;
+    const QAbstractItemModel* shown = list.listFilter();
+    for (int row = 0; row < std::min(screenRows, shown->rowCount()); ++row)
+        if (const auto* stack = MediaStackListViewModel::stackAt(shown, row); !stack || stack->title().isEmpty())
+            throw std::runtime_error("A row without its stack");
+}
+
+void stopAll(MediaStackListViewModel& list)
+{
+    list.stopStacks();
+    if (!support::waitUntil([&] { return list.updatingStacksCount() == 0; }))
+        throw std::runtime_error("The stacks do not stop");
+}
+
+struct Stalls
+{
+    double start = 0;
+    double updateAll = 0;
+    double sort = 0;
+    double pin = 0;
+};
+
+/// The best of `rounds` for each action.
+Stalls measureStalls(Window& window, int rounds)
+{
+    Stalls best{1e9, 1e9, 1e9, 1e9};
+    for (int round = 0; round < rounds; ++round) {
+        window.stop();
+        best.start = std::min(best.start, longestStallMs([&] {
+                                  window.start();
+                                  readFirstScreen(window.list());
+                              }));
+        MediaStackListViewModel& list = window.list();
+        // Update All starts only the stacks at rest.
+        stopAll(list);
+        best.updateAll = std::min(best.updateAll, longestStallMs([&] {
+                                      list.updateStacks();
+                                      readFirstScreen(list);
+                                  }));
+        stopAll(list);
+
+        double sort = 0;
+        for (const SortMode mode : {SortMode::ByName, SortMode::ByLastUpdate, SortMode::ByDateAdded})
+            sort = std::max(sort, longestStallMs([&] {
+                                list.listFilter()->setSortMode(mode);
+                                readFirstScreen(list);
+                            }));
+        best.sort = std::min(best.sort, sort);
+
+        const int middle = list.listFilter()->rowCount() / 2;
+        SubscriptionDownloader::ViewModel::MediaStack* stack =
+            MediaStackListViewModel::stackAt(list.listFilter(), middle);
+        const auto pin = [&] {
+            stack->pin();
+            readFirstScreen(list);
+        };
+        const double pinned = longestStallMs(pin);
+        const double unpinned = longestStallMs(pin);
+        best.pin = std::min(best.pin, std::max(pinned, unpinned));
+    }
+    return best;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication application(argc, argv);
+    QApplication::setOrganizationName("pelmora");
+    QApplication::setApplicationName("Pelmora");
+    measure::readArguments(argc, argv);
+    support::setIdleWork([] { QCoreApplication::processEvents(); });
+    QSettings().setValue("Settings/ShowOnboardingScreen", false);
+    const std::unique_ptr<Mvvm::Qml::Dialog> dialogHost(Mvvm::Qml::Dialog::createInstance());
+
+    const int rounds = measure::sized(3, 1);
+    const int largeCount = measure::sized(10'000, 1'000);
+    const int smallCount = largeCount / 10;
+    // Two saved posts in each stack.
+    Stalls large;
+    Stalls small;
+    {
+        Window window(largeCount, 2 * largeCount);
+        large = measureStalls(window, rounds);
+    }
+    {
+        Window window(smallCount, 2 * smallCount);
+        small = measureStalls(window, rounds);
+    }
+    const std::string stacks = measure::counted(largeCount) + " stacks";
+    const std::string yardstick = "with " + measure::counted(smallCount);
+    const std::pair<const char*, double Stalls::*> actions[] = {
+        {"Longest stall at start, ", &Stalls::start},
+        {"Longest stall of Update All, ", &Stalls::updateAll},
+        {"Longest stall of a change of sort, ", &Stalls::sort},
+        {"Longest stall of a pin or unpin, ", &Stalls::pin},
+    };
+    for (const auto& [what, figure] : actions) {
+        measure::printAmount(std::string(what) + stacks, large.*figure, "ms", 100);
+        measure::printRatio(std::string(what) + stacks, large.*figure, small.*figure, "ms", yardstick, 12);
+    }
+
+    // A start with many items in a few stacks, beside one with an empty library.
+    const int items = measure::sized(100'000, 1'000);
+    constexpr int itemStacks = 100;
+    Window full(itemStacks, items);
+    Window empty(0, 0);
+    const auto restart = [](Window& window) {
+        return [&window] {
+            window.stop();
+            window.start();
+        };
+    };
+    const measure::Comparison starts = measure::compare(restart(full), restart(empty), rounds);
+    measure::printRatio("Start with " + measure::counted(items) + " items", starts, "with none", 1.2);
+    measure::printRatio("Longest stall at start, " + measure::counted(items) + " items", longestStallMs(restart(full)),
+                        longestStallMs(restart(empty)), "ms", "with none", 1.2);
+}
