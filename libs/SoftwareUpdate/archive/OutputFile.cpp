@@ -1,5 +1,7 @@
 #include "OutputFile.h"
 
+#include "FileModes.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -53,7 +55,7 @@ bool OutputFile::commit(std::filesystem::perms mode)
 {
     const int descriptor = m_descriptor;
     m_descriptor = -1;
-    if (::fchmod(descriptor, static_cast<mode_t>(mode)) != 0) {
+    if (::fchmod(descriptor, static_cast<mode_t>(FileModes::file(mode))) != 0) {
         ::close(descriptor);
         return false;
     }

@@ -19,7 +19,7 @@ public:
     bool open(const std::filesystem::path& path);
     /// Writes all of it or fails.
     bool write(const void* data, std::size_t size);
-    /// Closes the file, gives it `mode` and renames it into its place.
+    /// Closes the file, gives it `mode` as `FileModes::file` allows it and renames it into its place.
     bool commit(std::filesystem::perms mode);
 
 private:

@@ -5,6 +5,8 @@
 
 #include <support/Files.h>
 
+#include <sys/stat.h>
+
 #include <clocale>
 
 namespace fs = std::filesystem;
@@ -98,6 +100,9 @@ TEST_P(ArchiveExtractionTest, RefusesEveryEntryThatWouldLandOutsideTheFolder)
         {"a link with a hidden way up",
          {{"self", ".", PackageWriter::Link}, {"up", "self/../..", PackageWriter::Link}}},
         {"an absolute link", {{"abs", folder.string(), PackageWriter::Link}}},
+        // The package's program folder is installed alone, so its links must stay inside it.
+        {"a link out of the program folder", {{"pelmora/up", "..", PackageWriter::Link}}},
+        {"a link beside the program folder", {{"pelmora/share", "../share", PackageWriter::Link}}},
         {"a write through a link",
          {{"sub/", "", PackageWriter::Folder}, {"l", "sub", PackageWriter::Link}, {"l/outside.txt", "x"}}},
     };
@@ -153,17 +158,35 @@ TEST_P(ArchiveExtractionTest, AnswersAnEmptyArchiveAndAFileThatIsNone)
     EXPECT_EQ(extract(folder / "missing"), isSevenZip() ? 2 : 4);
 }
 
+TEST_P(ArchiveExtractionTest, NeverGivesOthersWriteAndHonoursTheUmask)
+{
+    struct Case
+    {
+        mode_t umask;
+        unsigned packed;
+        unsigned expected;
+    };
+    // Zip adds the owner's read and, without the DOS read-only bit, write; 7z takes the mode as it is.
+    const std::vector<Case> cases = {{0, 0777, 0755},
+                                     {0, 0755, 0755},
+                                     {022, 0666, 0644},
+                                     {077, 0755, 0700},
+                                     {0, 0444, isSevenZip() ? 0444U : 0644U}};
+    for (const Case& test : cases) {
+        SCOPED_TRACE(testing::Message() << std::oct << "umask " << test.umask << ", packed " << test.packed);
+        fs::remove_all(output);
+        fs::create_directory(output);
+        const mode_t previous = ::umask(test.umask);
+        const int result =
+            unpack({{"bin/", "", PackageWriter::Folder, 0777}, {"bin/tool", "x", PackageWriter::File, test.packed}});
+        ::umask(previous);
+        ASSERT_EQ(result, 0);
+        EXPECT_EQ(fs::status(output / "bin/tool").permissions(), static_cast<fs::perms>(test.expected));
+        EXPECT_EQ(fs::status(output / "bin").permissions(), static_cast<fs::perms>(0755 & ~test.umask));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Formats, ArchiveExtractionTest, testing::Values(PackageWriter::SevenZip, PackageWriter::Zip),
                          [](const auto& info) { return info.param == PackageWriter::SevenZip ? "SevenZip" : "Zip"; });
-
-TEST(ZipExtraction, GivesEntriesTheModeTheirAttributesAsk)
-{
-    const fs::path folder = support::makeTemporaryFolder();
-    PackageWriter::write(folder / "p.zip", PackageWriter::Zip, {{"ro.txt", "x", PackageWriter::File, 0444}});
-    Recorder recorder;
-    ASSERT_EQ(corvane::archive::extractZip(recorder, (folder / "p.zip").string(), folder.string()), 0);
-    // The mode gains the owner's read and, without the DOS read-only bit, write.
-    EXPECT_EQ(fs::status(folder / "ro.txt").permissions() & fs::perms::all, static_cast<fs::perms>(0664));
-}
 
 } // namespace

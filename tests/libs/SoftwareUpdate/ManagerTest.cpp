@@ -400,7 +400,7 @@ TEST_F(ManagerTest, ACopyOfTheProgramUpdatesItselfAndRestarts)
         support::writeFile(programDirectory / "pelmora", program);
         fs::permissions(programDirectory / "pelmora", static_cast<fs::perms>(0755));
         support::writeFile(programDirectory / "version.txt", "1");
-        support::writeFile(programDirectory / "kept.txt", "not in the package");
+        support::writeFile(programDirectory / "kept.txt", "of the old version only");
         publish(format, {{"pelmora/pelmora", program, PackageWriter::File, 0755}, {"pelmora/version.txt", "2"}});
 
         auto manager = makeManager();
@@ -412,7 +412,7 @@ TEST_F(ManagerTest, ACopyOfTheProgramUpdatesItselfAndRestarts)
         const fs::path ran = programDirectory / "ran.txt";
         ASSERT_TRUE(support::waitUntil([&] { return !support::readFile(ran).empty(); }));
         EXPECT_EQ(support::readFile(ran), "2 --suupdated=true");
-        EXPECT_EQ(support::readFile(programDirectory / "kept.txt"), "not in the package");
+        EXPECT_FALSE(fs::exists(programDirectory / "kept.txt")) << "the old version does not mix with the new";
         EXPECT_TRUE(support::waitUntil([] { return !QDir(Manager::workDirectory()).exists(); }));
         EXPECT_THAT(failures, testing::IsEmpty());
     }
