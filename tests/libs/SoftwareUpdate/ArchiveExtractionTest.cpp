@@ -1,4 +1,5 @@
 #include "PackageWriter.h"
+#include "SmallDisk.h"
 
 #include <SoftwareUpdate/archive/Extract7z.h>
 #include <SoftwareUpdate/archive/ExtractZip.h>
@@ -29,11 +30,11 @@ public:
 class ArchiveExtractionTest : public testing::TestWithParam<PackageWriter::Format>
 {
 protected:
-    int extract(const fs::path& package)
+    int extract(const fs::path& package, const corvane::archive::UnpackBudget::Limits& limits = {})
     {
         if (GetParam() == PackageWriter::SevenZip)
-            return corvane::archive::extract7z(recorder, package.string(), output.string());
-        return corvane::archive::extractZip(recorder, package.string(), output.string());
+            return corvane::archive::extract7z(recorder, package.string(), output.string(), limits);
+        return corvane::archive::extractZip(recorder, package.string(), output.string(), limits);
     }
 
     int unpack(const std::vector<PackageWriter::Entry>& entries)
@@ -184,6 +185,50 @@ TEST_P(ArchiveExtractionTest, NeverGivesOthersWriteAndHonoursTheUmask)
         EXPECT_EQ(fs::status(output / "bin/tool").permissions(), static_cast<fs::perms>(test.expected));
         EXPECT_EQ(fs::status(output / "bin").permissions(), static_cast<fs::perms>(0755 & ~test.umask));
     }
+}
+
+TEST_P(ArchiveExtractionTest, StopsAPackageThatUnpacksToMoreThanAnyUpdate)
+{
+    struct Case
+    {
+        std::string name;
+        std::vector<PackageWriter::Entry> entries;
+        corvane::archive::UnpackBudget::Limits limits;
+    };
+    const std::string zeros(8 << 20, '\0');
+    const std::vector<Case> cases = {
+        {"a run of zeros that packs a thousandfold", {{"pelmora/zeros", zeros}}, {}},
+        {"entries that together pass the total",
+         {{"a", support::randomBytes(600)}, {"b", support::randomBytes(600, 2)}},
+         {.maxTotalSize = 1000}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        recorder = {};
+        fs::remove_all(output);
+        fs::create_directory(output);
+        PackageWriter::write(package, GetParam(), test.entries);
+
+        EXPECT_EQ(extract(package, test.limits), isSevenZip() ? 6 : 7);
+        EXPECT_THAT(recorder.messages, testing::ElementsAre(testing::HasSubstr("more than any update holds")));
+        EXPECT_FALSE(fs::exists(output / test.entries.back().name)) << "the entry that passed is not kept";
+        EXPECT_EQ(support::listFiles(output).size(), test.entries.size() - 1) << "no part file is left behind";
+    }
+    // A real program, and one that just fits its total, pass.
+    EXPECT_EQ(unpack(PackageWriter::program("#!/bin/sh\n")), 0);
+    PackageWriter::write(package, GetParam(), {{"a", support::randomBytes(600)}});
+    EXPECT_EQ(extract(package, {.maxTotalSize = 600}), 0);
+}
+
+TEST_P(ArchiveExtractionTest, TellsAFullDiskAsOne)
+{
+    const SmallDisk disk(output, "64k");
+    const std::string content = support::randomBytes(200000);
+    PackageWriter::write(package, GetParam(), {{"pelmora/pelmora", content}});
+
+    EXPECT_EQ(extract(package), isSevenZip() ? 7 : 8);
+    EXPECT_THAT(recorder.messages, testing::ElementsAre(testing::HasSubstr("not enough space on the disk")));
+    EXPECT_THAT(support::listFiles(output), testing::IsEmpty()) << "no part file is left behind";
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, ArchiveExtractionTest, testing::Values(PackageWriter::SevenZip, PackageWriter::Zip),
