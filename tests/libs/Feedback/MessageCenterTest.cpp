@@ -73,6 +73,19 @@ TEST(MessageFeedReader, ReadsTheFieldsOfAMessage)
     EXPECT_EQ(read(message("b", QString(), "<analyticsId/>")).front().analyticsId, "");
 }
 
+TEST(MessageFeedReader, LeavesTheTextsOnlyTheirFewTags)
+{
+    const QString markup = "<![CDATA[<img src='http://127.0.0.2:8080/msg-pixel.png'><b>Hi</b> "
+                           "<div style='width:2000px'>Type your password</div>]]>";
+    const QList<Message> messages = read("<message><id>m</id><title>" + markup + "</title><content>" + markup +
+                                         "</content><actions><action title='&lt;img src=x&gt;Open' url='u'/>"
+                                         "</actions></message>");
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages.front().title, "<b>Hi</b> Type your password");
+    EXPECT_EQ(messages.front().content, "<b>Hi</b> Type your password");
+    EXPECT_EQ(messages.front().actions.front().title, "Open");
+}
+
 class MessageCenterTest : public testing::Test
 {
 protected:

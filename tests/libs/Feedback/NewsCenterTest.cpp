@@ -109,6 +109,26 @@ TEST_F(NewsCenterTest, ListsTheStoriesAndKeepsWhatWasWatched)
     EXPECT_EQ(at(*center, 0)->state(), NewsFragment::Seen);
 }
 
+TEST_F(NewsCenterTest, TakesPicturesOnlyFromHttps)
+{
+    const std::string pictures = R"(, "slides": [{"background": "https://one.test/b.png"},
+        {"background": "file:///usr/share/pixmaps/debian-logo.png"}, {"background": "http://two.test/b.png"}])";
+    std::string feed = "{\"news\": [" + story(first, pictures) + "," + story(second, R"(, "url": "u")") + "]}";
+    feed.replace(feed.rfind("https://one.test/p.png"), 22, "http://two.test/p.png");
+    nginx.put("/news.json", feed);
+    auto center = fetch(openStore());
+    ASSERT_EQ(center->news()->rowCount(), 2);
+    const auto backgrounds = [](NewsFragment& story) {
+        std::vector<QString> all;
+        for (QObject* slide : story.slideObjects())
+            all.push_back(slide->property("background").toString());
+        return all;
+    };
+    EXPECT_EQ(at(*center, 0)->previewImage(), "https://one.test/p.png");
+    EXPECT_EQ(backgrounds(*at(*center, 0)), (std::vector<QString>{"https://one.test/b.png", "", ""}));
+    EXPECT_EQ(at(*center, 1)->previewImage(), "");
+}
+
 TEST_F(NewsCenterTest, RefusesAFeedBeyondItsBoundsWithAWarning)
 {
     std::string many = "{\"news\": [";
