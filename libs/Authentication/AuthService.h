@@ -37,6 +37,8 @@ public:
     virtual QUrl loginUrl() const = 0;
     /// Whether a clicked link may load inside the window. Every other navigation is accepted.
     virtual bool acceptNavigationRequest(const QUrl& url, QWebEnginePage::NavigationType type, bool isMainFrame) = 0;
+    /// Whether `url` is one of the service's own sign-in pages, which may open pop-ups.
+    virtual bool isSignInPage(const QUrl& url) const = 0;
     virtual bool isLoggedIn() const { return false; }
     virtual QUrl logoutUrl() const { return {}; }
     /// Installed on the sign-in page, unless null.

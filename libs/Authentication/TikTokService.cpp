@@ -24,6 +24,12 @@ std::optional<corvane::webengine::Cookie> converted(const QNetworkCookie& cookie
     return result;
 }
 
+bool isServiceDomain(const QString& domain)
+{
+    const QString service = addresses::serviceDomain;
+    return domain == service || domain.endsWith('.' + service);
+}
+
 } // namespace
 
 TikTokService::TikTokService(QWebEngineProfile* profile, const QString& userAgent)
@@ -72,8 +78,12 @@ bool TikTokService::isServiceCookie(const QNetworkCookie& cookie)
     QString domain = cookie.domain().toLower();
     if (domain.startsWith('.'))
         domain.remove(0, 1);
-    const QString service = addresses::serviceDomain;
-    return domain == service || domain.endsWith('.' + service);
+    return isServiceDomain(domain);
+}
+
+bool TikTokService::isSignInPage(const QUrl& url) const
+{
+    return url.scheme() == "https" && isServiceDomain(url.host().toLower());
 }
 
 void TikTokService::handleCookieAdded(const QNetworkCookie& cookie)

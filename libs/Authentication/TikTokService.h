@@ -29,6 +29,8 @@ public:
     QString userAgent() const override { return m_userAgent; }
     QUrl loginUrl() const override;
     bool acceptNavigationRequest(const QUrl& url, QWebEnginePage::NavigationType type, bool isMainFrame) override;
+    /// A page of the service's domain or one of its subdomains, over HTTPS.
+    bool isSignInPage(const QUrl& url) const override;
 
     /// Whether `url` is the home feed, or a page below it.
     static bool isHomeFeed(const QUrl& url);

@@ -4,6 +4,7 @@
 #include <Base/system/Platform.h>
 #include <Base/system/Region.h>
 #include <Feedback/analytics/RunLogger.h>
+#include <Feedback/feeds/FeedMarkup.h>
 #include <corvane/advertisement/download.h>
 #include <corvane/advertisement/provider.h>
 #include <corvane/http/context/HttpApplicationContext.h>
@@ -99,6 +100,9 @@ void Advertisement::retreiveIgnoringRestrictions(const QString& context)
     const auto chosen = m_provider ? m_provider->get(context.toStdString()) : nullptr;
     if (!chosen)
         return;
+    // A banner that is not on HTTPS is not fetched, which answers as one that cannot be downloaded.
+    if (FeedMarkup::pictureUrl(QString::fromStdString(chosen->bannerUrl())).isEmpty())
+        return;
 
     const auto cached = m_bannerCache.constFind(QString::fromStdString(chosen->bannerUrl()));
     if (cached != m_bannerCache.cend()) {
@@ -132,7 +136,7 @@ void Advertisement::deliver(const feed::instance& chosen, const QPixmap& banner)
     emit retreived({.valid = true,
                     .id = QString::fromStdString(chosen.id()),
                     .url = QString::fromStdString(chosen.url()),
-                    .text = QString::fromStdString(chosen.textUtf8()),
+                    .text = FeedMarkup::sanitize(QString::fromStdString(chosen.textUtf8())),
                     .banner = banner});
 }
 

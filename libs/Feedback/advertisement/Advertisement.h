@@ -59,7 +59,8 @@ signals:
     void visibleChanged();
     /// The feed has been loaded.
     void initialized();
-    /// The answer to a request. There is none if the banner cannot be downloaded.
+    /// The answer to a request, its text as `FeedMarkup` allows it. There is none if the banner cannot be
+    /// downloaded, or is not on HTTPS.
     void retreived(Feedback::Ad ad);
 
 private slots:

@@ -3,11 +3,14 @@
 #include <Base/core/Dispatch.h>
 #include <Base/log/RequestResult.h>
 #include <Feedback/analytics/Analytics.h>
+#include <Feedback/feeds/FeedGuard.h>
 
 #include <corvane/http/requests/HttpRequestsPool.h>
 #include <corvane/http/text/ResponseHelpers.h>
 
+#include <QFutureWatcher>
 #include <QSettings>
+#include <QtConcurrentRun>
 
 namespace Feedback {
 
@@ -47,15 +50,35 @@ void MessageCenter::onReply(const corvane::http::HttpSimpleResponse& response)
     if (Analytics::isCreated())
         Analytics::addEvent("Request", "ConfigDownloadResult", Base::requestResultToString(response));
     Base::logRequestResult(response);
-    bool walkedAll = true;
-    if (corvane::http::IsSuccess(response)) {
-        m_log.info("extracting messages");
-        const QList<Message> messages = MessageFeedReader(m_settings.installation, QDateTime::currentDateTime())
-                                            .read(QByteArray::fromStdString(response.body));
-        m_log.info(QString("extracted %1 messages").arg(messages.size()));
-        walkedAll = deliver(messages);
+    if (!corvane::http::IsSuccess(response)) {
+        m_timer.start(m_intervals.later);
+        return;
     }
-    m_timer.start(walkedAll ? m_intervals.later : m_intervals.soon);
+    m_log.info("extracting messages");
+    // A feed may be large; it is read on a worker thread, and its messages come back here.
+    auto* watcher = new QFutureWatcher<Extraction>(this);
+    connect(watcher, &QFutureWatcher<Extraction>::finished, this, [this, watcher] {
+        watcher->deleteLater();
+        onExtracted(watcher->result());
+    });
+    watcher->setFuture(
+        QtConcurrent::run([reader = MessageFeedReader(m_settings.installation, QDateTime::currentDateTime()),
+                           feed = QByteArray::fromStdString(response.body)]() -> Extraction {
+            if (QString refusal = FeedGuard::xmlRefusal(feed); !refusal.isEmpty())
+                return {{}, std::move(refusal)};
+            return {reader.read(feed), QString()};
+        }));
+}
+
+void MessageCenter::onExtracted(const Extraction& extraction)
+{
+    if (!extraction.refusal.isEmpty()) {
+        m_log.warning("refused the message feed: " + extraction.refusal);
+        m_timer.start(m_intervals.later);
+        return;
+    }
+    m_log.info(QString("extracted %1 messages").arg(extraction.messages.size()));
+    m_timer.start(deliver(extraction.messages) ? m_intervals.later : m_intervals.soon);
 }
 
 bool MessageCenter::deliver(const QList<Message>& messages)

@@ -29,9 +29,10 @@ struct MessageIntervals
 };
 
 /// Delivers the maker's in-app messages, on the GUI thread: it fetches the message feed on a cycle of its
-/// own, keeps what applies to this installation and emits at most one message never delivered before per
-/// fetch (after the permanent ones ahead of it). Delivered messages are remembered in the settings under
-/// "MessageCenter/<id>".
+/// own, reads it on a worker thread within the bounds of `FeedGuard` (a feed beyond them is refused with a
+/// warning in the log), keeps what applies to this installation and emits at most one message never
+/// delivered before per fetch (after the permanent ones ahead of it). Delivered messages are remembered in the settings
+/// under "MessageCenter/<id>".
 class MessageCenter : public QObject
 {
     Q_OBJECT
@@ -61,7 +62,16 @@ public slots:
     void reload();
 
 private:
+    /// What a worker read of a feed.
+    struct Extraction
+    {
+        QList<Message> messages;
+        /// Why the feed was refused, if it was.
+        QString refusal;
+    };
+
     void onReply(const corvane::http::HttpSimpleResponse& response);
+    void onExtracted(const Extraction& extraction);
     /// Delivers; true when it walked the whole list.
     bool deliver(const QList<Message>& messages);
 

@@ -1,6 +1,7 @@
 #include "MessageFeedReader.h"
 
 #include <Base/text/Version.h>
+#include <Feedback/feeds/FeedMarkup.h>
 
 #include <QDomDocument>
 
@@ -96,14 +97,15 @@ Message MessageFeedReader::toMessage(const QDomElement& element)
     Message message;
     message.id = element.firstChildElement("id").text();
     message.permanent = element.firstChildElement("permanent").text().toLower() == "true";
-    message.title = element.firstChildElement("title").text();
+    const QString title = element.firstChildElement("title").text();
+    message.title = FeedMarkup::sanitize(title);
     const QDomElement analyticsId = element.firstChildElement("analyticsId");
-    message.analyticsId = analyticsId.isNull() ? message.title : analyticsId.text();
-    message.content = element.firstChildElement("content").text();
+    message.analyticsId = analyticsId.isNull() ? title : analyticsId.text();
+    message.content = FeedMarkup::sanitize(element.firstChildElement("content").text());
     const QDomElement actions = element.firstChildElement("actions");
     for (QDomElement action = actions.firstChildElement("action"); !action.isNull();
          action = action.nextSiblingElement("action"))
-        message.actions.append({action.attribute("title"), action.attribute("url")});
+        message.actions.append({FeedMarkup::sanitize(action.attribute("title")), action.attribute("url")});
     const QDomElement attributes = element.firstChildElement("attributes");
     for (QDomElement attribute = attributes.firstChildElement("attribute"); !attribute.isNull();
          attribute = attribute.nextSiblingElement("attribute"))

@@ -10,7 +10,8 @@ class QDomElement;
 namespace Feedback {
 
 /// Reads the message feed, an XML document of "message" elements, into the messages that apply to this
-/// installation: its platform, country, version and launch count, and the moment of reading.
+/// installation: its platform, country, version and launch count, and the moment of reading. Titles and
+/// contents come out as `FeedMarkup` allows them.
 class MessageFeedReader
 {
 public:

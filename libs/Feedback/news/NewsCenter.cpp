@@ -1,6 +1,7 @@
 #include "NewsCenter.h"
 
 #include <Feedback/analytics/Analytics.h>
+#include <Feedback/feeds/FeedGuard.h>
 #include <Feedback/links/OpenLink.h>
 #include <Feedback/links/UrlParams.h>
 #include <Feedback/news/NewsFeedReader.h>
@@ -13,6 +14,9 @@
 
 #include <corvane/http/requests/HttpRequestsPool.h>
 #include <corvane/http/text/ResponseHelpers.h>
+
+#include <QFutureWatcher>
+#include <QtConcurrentRun>
 
 #include <nlohmann/json.hpp>
 
@@ -78,20 +82,37 @@ void NewsCenter::onNewsDownloaded(const corvane::http::HttpSimpleResponse& respo
         Analytics::addEvent("Request", "ConfigDownloadResult", Base::requestResultToString(response));
     Base::logRequestResult(response);
     const bool requested = corvane::http::IsSuccess(response);
-    // The body is read as JSON either way, so that the log tells what a failed request brought.
-    const nlohmann::json document = parseJson(response.body);
-    const bool succeeded = requested && !document.is_null() && parse(document);
-    m_timer.start(succeeded ? m_intervals.afterSuccess : m_intervals.afterFailure);
+    struct Parsed
+    {
+        std::shared_ptr<const nlohmann::json> document;
+        QString refusal;
+        QString parseError;
+    };
+    // The body is read as JSON either way, so that the log tells what a failed request brought; on a worker
+    // thread, since a feed may be large.
+    auto* watcher = new QFutureWatcher<Parsed>(this);
+    connect(watcher, &QFutureWatcher<Parsed>::finished, this, [this, watcher, requested] {
+        watcher->deleteLater();
+        const Parsed parsed = watcher->result();
+        onParsed(requested, parsed.document, parsed.refusal, parsed.parseError);
+    });
+    watcher->setFuture(QtConcurrent::run([body = response.body] {
+        Parsed parsed;
+        parsed.document =
+            std::make_shared<const nlohmann::json>(FeedGuard::parseJson(body, parsed.refusal, parsed.parseError));
+        return parsed;
+    }));
 }
 
-nlohmann::json NewsCenter::parseJson(const std::string& body)
+void NewsCenter::onParsed(bool requested, const std::shared_ptr<const nlohmann::json>& document, const QString& refusal,
+                          const QString& parseError)
 {
-    try {
-        return nlohmann::json::parse(body);
-    } catch (const nlohmann::json::parse_error& error) {
-        Base::Log::info("NewsCenter", QString("Cannot parse json. Error : %1").arg(error.what()));
-        return nullptr;
-    }
+    if (!refusal.isEmpty())
+        Base::Log::warning("NewsCenter", "refused the news feed: " + refusal);
+    if (!parseError.isEmpty())
+        Base::Log::info("NewsCenter", QString("Cannot parse json. Error : %1").arg(parseError));
+    const bool succeeded = requested && !document->is_null() && parse(*document);
+    m_timer.start(succeeded ? m_intervals.afterSuccess : m_intervals.afterFailure);
 }
 
 bool NewsCenter::parse(const nlohmann::json& document)

@@ -25,9 +25,10 @@ struct HttpSimpleResponse;
 
 namespace Feedback {
 
-/// The news feed in the application, on the GUI thread: it fetches the stories, gives each the state the
-/// store kept for it, lists them for QML (not watched first), counts what is new and not yet watched, and
-/// refreshes itself an hour after a good fetch and six hours after a failed one.
+/// The news feed in the application, on the GUI thread: it fetches the stories, parses them on a worker
+/// thread within the bounds of `FeedGuard` (a feed beyond them is refused with a warning in the log), gives
+/// each the state the store kept for it, lists them for QML (not watched first), counts what is new and not yet
+/// watched, and refreshes itself an hour after a good fetch and six hours after a failed one.
 class NewsCenter : public Base::SafeSingletonWithArgs<NewsCenter>
 {
     Q_OBJECT
@@ -70,7 +71,8 @@ public slots:
 private:
     void onNewsDownloaded(const corvane::http::HttpSimpleResponse& response);
     /// Null when the body is no JSON.
-    static nlohmann::json parseJson(const std::string& body);
+    void onParsed(bool requested, const std::shared_ptr<const nlohmann::json>& document, const QString& refusal,
+                  const QString& parseError);
     bool parse(const nlohmann::json& document);
     int stateOf(const QUuid& id) const;
     QList<NewsFragment*> fragments() const;

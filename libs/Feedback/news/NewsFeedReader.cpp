@@ -1,5 +1,6 @@
 #include "NewsFeedReader.h"
 
+#include <Feedback/feeds/FeedMarkup.h>
 #include <Feedback/news/NewsContentButtonItem.h>
 
 #include <Base/log/Log.h>
@@ -80,7 +81,7 @@ std::optional<NewsFeedReader::Fragments> NewsFeedReader::read(const json& docume
 QSharedPointer<NewsFragment> NewsFeedReader::readNews(const json& item) const
 {
     const QString title = text(item, "title");
-    const QString preview = text(item, "preview_image_48x48");
+    const QString preview = FeedMarkup::pictureUrl(text(item, "preview_image_48x48"));
     const qint64 milliseconds = timestamp(item);
     const QUuid id = QUuid::fromString(text(item, "id"));
     const QString url = optionalText(item, "url");
@@ -100,7 +101,7 @@ NewsFragment::Slides NewsFeedReader::readSlides(const json& slides, const QUuid&
     NewsFragment::Slides read;
     for (const json& slide : slides) {
         try {
-            const QString background = text(slide, "background");
+            const QString background = FeedMarkup::pictureUrl(text(slide, "background"));
             const int duration = durationMs(optionalText(slide, "duration", defaultDuration));
             NewsSlideItem::Items items;
             if (isPresent(slide, "items") && slide["items"].is_array())

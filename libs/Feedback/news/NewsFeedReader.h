@@ -11,7 +11,8 @@
 namespace Feedback {
 
 /// Reads the news feed, a JSON object whose "news" array holds the stories, into fragments. A bad story,
-/// slide or button is logged and skipped; its siblings are still read.
+/// slide or button is logged and skipped; its siblings are still read. A picture that is not on HTTPS is
+/// left out (see `FeedMarkup`).
 class NewsFeedReader
 {
 public:

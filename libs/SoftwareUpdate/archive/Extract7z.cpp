@@ -59,8 +59,9 @@ Reader openReader(const std::string& path)
 class SevenZipRun
 {
 public:
-    SevenZipRun(lzmacxx::DecodeDelegate& delegate, const std::string& archivePath, const std::string& outputFolder)
-        : m_delegate(delegate), m_archivePath(archivePath), m_folder(outputFolder)
+    SevenZipRun(lzmacxx::DecodeDelegate& delegate, const std::string& archivePath, const std::string& outputFolder,
+                const UnpackBudget::Limits& limits)
+        : m_delegate(delegate), m_archivePath(archivePath), m_folder(outputFolder), m_budget(limits, archivePath)
     {}
 
     int run()
@@ -143,8 +144,11 @@ private:
         if (!fs::exists(path.parent_path(), code) && !m_folder.makeDirectories(path.parent_path(), error))
             return fail(SevenZipCreateError, error);
         OutputFile output;
-        if (!output.open(path))
+        if (!output.open(path)) {
+            if (output.isDiskFull())
+                return fail(SevenZipDiskFull, output.diskFullMessage());
             return fail(SevenZipCreateError, format("Open file error, path: %1%", path.string()));
+        }
 
         // Entries stream block by block, so that a solid block is never held whole.
         const void* block = nullptr;
@@ -152,8 +156,10 @@ private:
         la_int64_t offset = 0;
         int status = ARCHIVE_OK;
         while ((status = archive_read_data_block(reader, &block, &size, &offset)) == ARCHIVE_OK) {
+            if (!m_budget.take(size))
+                return fail(SevenZipTooLarge, m_budget.exceededMessage());
             if (!output.write(block, size))
-                return fail(SevenZipCreateError, "Write file error, line 202");
+                return failWriting(output);
         }
         if (status != ARCHIVE_EOF)
             return fail(SevenZipReadError, extractingError(reader));
@@ -161,8 +167,15 @@ private:
         const unsigned permissions = archive_entry_perm(entry) & 0777;
         const auto mode = static_cast<fs::perms>(permissions != 0 ? permissions : 0644);
         if (!output.commit(mode))
-            return fail(SevenZipCreateError, "Write file error, line 202");
+            return failWriting(output);
         return SevenZipDone;
+    }
+
+    int failWriting(const OutputFile& output)
+    {
+        if (output.isDiskFull())
+            return fail(SevenZipDiskFull, output.diskFullMessage());
+        return fail(SevenZipCreateError, "Write file error, line 202");
     }
 
     std::string openingError() const
@@ -186,15 +199,17 @@ private:
     lzmacxx::DecodeDelegate& m_delegate;
     const std::string& m_archivePath;
     SafeFolder m_folder;
+    UnpackBudget m_budget;
 };
 
 } // namespace
 
-int extract7z(lzmacxx::DecodeDelegate& delegate, const std::string& archivePath, const std::string& outputFolder)
+int extract7z(lzmacxx::DecodeDelegate& delegate, const std::string& archivePath, const std::string& outputFolder,
+              const UnpackBudget::Limits& limits)
 {
     const Utf8Locale locale;
     try {
-        return SevenZipRun(delegate, archivePath, outputFolder).run();
+        return SevenZipRun(delegate, archivePath, outputFolder, limits).run();
     } catch (const fs::filesystem_error& exception) {
         delegate.error(exception.what());
         return SevenZipFileSystemError;

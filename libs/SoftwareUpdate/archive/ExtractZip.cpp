@@ -75,8 +75,8 @@ bool isLink(uLong externalAttributes)
 class ZipEntry
 {
 public:
-    ZipEntry(minizipcxx::UnzipDelegate& delegate, unzFile zip, const SafeFolder& folder)
-        : m_delegate(delegate), m_zip(zip), m_folder(folder)
+    ZipEntry(minizipcxx::UnzipDelegate& delegate, unzFile zip, const SafeFolder& folder, UnpackBudget& budget)
+        : m_delegate(delegate), m_zip(zip), m_folder(folder), m_budget(budget)
     {}
 
     int extract()
@@ -106,8 +106,11 @@ private:
         if (const int code = unzOpenCurrentFilePassword(m_zip, nullptr); code != UNZ_OK)
             return fail(ZipReadError, format("error %1% with zipfile in unzOpenCurrentFilePassword", code));
         OutputFile output;
-        if (!openOutput(output, path))
+        if (!openOutput(output, path)) {
+            if (output.isDiskFull())
+                return finishWith(ZipDiskFull, output.diskFullMessage());
             return finishWith(ZipCreateError, format("can't create file '%1%'", path.string()));
+        }
 
         std::vector<char> buffer(copyBufferSize, 0);
         while (true) {
@@ -116,14 +119,16 @@ private:
                 return finishWith(ZipReadError, format("error %1% with zipfile in unzReadCurrentFile", count));
             if (count == 0)
                 break;
+            if (!m_budget.take(static_cast<std::uint64_t>(count)))
+                return finishWith(ZipTooLarge, m_budget.exceededMessage());
             if (!output.write(buffer.data(), static_cast<std::size_t>(count)))
-                return finishWith(ZipWriteError, "error in writing extracted file");
+                return finishWith(output.isDiskFull() ? ZipDiskFull : ZipWriteError, writeMessage(output));
         }
         // minizip checks the CRC only here, when the whole entry has been read.
         if (const int code = unzCloseCurrentFile(m_zip); code != UNZ_OK)
             return fail(ZipReadError, format("error %1% with zipfile in unzCloseCurrentFile", code));
         if (!output.commit(entryMode(m_info.external_fa)))
-            return fail(ZipWriteError, "error in writing extracted file");
+            return fail(output.isDiskFull() ? ZipDiskFull : ZipWriteError, writeMessage(output));
         return ZipDone;
     }
 
@@ -158,6 +163,11 @@ private:
         return output.open(path);
     }
 
+    static std::string writeMessage(const OutputFile& output)
+    {
+        return output.isDiskFull() ? output.diskFullMessage() : "error in writing extracted file";
+    }
+
     int finishWith(int result, const std::string& message)
     {
         unzCloseCurrentFile(m_zip);
@@ -173,11 +183,13 @@ private:
     minizipcxx::UnzipDelegate& m_delegate;
     unzFile m_zip;
     const SafeFolder& m_folder;
+    UnpackBudget& m_budget;
     unz_file_info64 m_info{};
     std::string m_name;
 };
 
-int extractEntries(minizipcxx::UnzipDelegate& delegate, const ZipHandle& zip, const SafeFolder& folder)
+int extractEntries(minizipcxx::UnzipDelegate& delegate, const ZipHandle& zip, const SafeFolder& folder,
+                   UnpackBudget& budget)
 {
     unz_global_info64 global{};
     if (const int code = unzGetGlobalInfo64(zip.get(), &global); code != UNZ_OK) {
@@ -185,7 +197,7 @@ int extractEntries(minizipcxx::UnzipDelegate& delegate, const ZipHandle& zip, co
         return ZipReadError;
     }
     for (ZPOS64_T i = 0; i < global.number_entry; ++i) {
-        if (const int result = ZipEntry(delegate, zip.get(), folder).extract(); result != ZipDone)
+        if (const int result = ZipEntry(delegate, zip.get(), folder, budget).extract(); result != ZipDone)
             return result;
         delegate.progress(static_cast<double>(i) * 100.0 / static_cast<double>(global.number_entry));
         if (delegate.isCancelled())
@@ -204,7 +216,8 @@ int extractEntries(minizipcxx::UnzipDelegate& delegate, const ZipHandle& zip, co
 
 } // namespace
 
-int extractZip(minizipcxx::UnzipDelegate& delegate, const std::string& archivePath, const std::string& outputFolder)
+int extractZip(minizipcxx::UnzipDelegate& delegate, const std::string& archivePath, const std::string& outputFolder,
+               const UnpackBudget::Limits& limits)
 {
     const ZipHandle zip(unzOpen64(archivePath.c_str()), [](unzFile handle) {
         if (handle != nullptr)
@@ -213,7 +226,8 @@ int extractZip(minizipcxx::UnzipDelegate& delegate, const std::string& archivePa
     if (!zip)
         return isEmptyArchive(archivePath) ? ZipDone : ZipOpenError;
     try {
-        return extractEntries(delegate, zip, SafeFolder(outputFolder));
+        UnpackBudget budget(limits, archivePath);
+        return extractEntries(delegate, zip, SafeFolder(outputFolder), budget);
     } catch (const std::exception& exception) {
         delegate.error(exception.what());
         return ZipException;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "UnpackBudget.h"
 #include "UnzipDelegate.h"
 
 #include <memory>
@@ -17,11 +18,14 @@ enum ZipResult
     ZipOpenError = 4,   ///< not a zip archive; no message is sent
     ZipCancelled = 5,
     ZipWriteError = 6,
+    ZipTooLarge = 7, ///< the entries hold more than the limits allow
+    ZipDiskFull = 8, ///< the disk has no room for what the entries hold
 };
 
 /// Unpacks a whole zip archive into an existing folder, on the calling thread. Entries may only land
 /// inside the folder: absolute names, "..", links pointing outside and writes through links are refused.
-/// Paths are UTF-8.
-int extractZip(minizipcxx::UnzipDelegate& delegate, const std::string& archivePath, const std::string& outputFolder);
+/// The run stops once the entries hold more than `limits` allow. Paths are UTF-8.
+int extractZip(minizipcxx::UnzipDelegate& delegate, const std::string& archivePath, const std::string& outputFolder,
+               const UnpackBudget::Limits& limits = {});
 
 } // namespace corvane::archive

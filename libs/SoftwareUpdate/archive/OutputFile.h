@@ -1,12 +1,13 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 
 namespace corvane::archive {
 
 /// One extracted file, written under a hidden ".part" name beside its place and renamed over it when whole,
 /// so that a failed entry leaves nothing under its name and a link planted in its place is replaced, not
-/// followed. Failures leave the reason in errno.
+/// followed.
 class OutputFile
 {
 public:
@@ -19,13 +20,18 @@ public:
     bool open(const std::filesystem::path& path);
     /// Writes all of it or fails.
     bool write(const void* data, std::size_t size);
-    /// Closes the file, gives it `mode` and renames it into its place.
+    /// Closes the file, gives it `mode` as `FileModes::file` allows it and renames it into its place.
     bool commit(std::filesystem::perms mode);
+    /// Whether the last failure was a lack of space (or of the user's quota) on the disk.
+    bool isDiskFull() const;
+    /// The message for that failure.
+    std::string diskFullMessage() const;
 
 private:
     std::filesystem::path m_path;
     std::filesystem::path m_partPath;
     int m_descriptor = -1;
+    int m_error = 0;
 };
 
 } // namespace corvane::archive

@@ -1,8 +1,13 @@
 #include "SafeFolder.h"
 
+#include "FileModes.h"
+
 #include <corvane/utils/Format.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <system_error>
 
 namespace corvane::archive {
@@ -51,6 +56,31 @@ bool hasLeadingUpLevelsOnly(const fs::path& target)
     return true;
 }
 
+/// Creates the missing folders of `path` with the folder mode, which the umask narrows further.
+std::error_code createFolders(const fs::path& path)
+{
+    fs::path walked;
+    for (const fs::path& component : path) {
+        walked /= component;
+        if (::mkdir(walked.c_str(), static_cast<mode_t>(FileModes::folder())) == 0)
+            continue;
+        if (errno != EEXIST)
+            return {errno, std::generic_category()};
+        std::error_code code;
+        if (!fs::is_directory(walked, code))
+            return code ? code : std::make_error_code(std::errc::not_a_directory);
+    }
+    return {};
+}
+
+/// The folder that a link at `place` (relative to the output folder) must stay in. A package holds its
+/// program in a folder of its own, which becomes the program folder, so a link inside it that reaches out
+/// would point beside the installed program.
+fs::path linkBoundary(const fs::path& root, const fs::path& place)
+{
+    return std::distance(place.begin(), place.end()) > 1 ? root / *place.begin() : root;
+}
+
 } // namespace
 
 SafeFolder::SafeFolder(fs::path root) : m_root(std::move(root)) {}
@@ -79,8 +109,7 @@ bool SafeFolder::makeDirectories(const fs::path& path, std::string& error) const
         error = format("can't create directory '%1%', error: a link is in its place", path.string());
         return false;
     }
-    std::error_code code;
-    fs::create_directories(path, code);
+    const std::error_code code = createFolders(path);
     if (code) {
         error =
             format("can't create directory '%1%', error: %2%:%3%", path.string(), code.category().name(), code.value());
@@ -92,9 +121,7 @@ bool SafeFolder::makeDirectories(const fs::path& path, std::string& error) const
 bool SafeFolder::makeLink(const fs::path& path, const std::string& target, std::string& error) const
 {
     const fs::path targetPath(target);
-    const fs::path resolved = (path.parent_path() / targetPath).lexically_normal().lexically_relative(m_root);
-    const bool inside = !resolved.empty() && *resolved.begin() != "..";
-    if (target.empty() || targetPath.is_absolute() || !hasLeadingUpLevelsOnly(targetPath) || !inside) {
+    if (!isLinkWithin(path, targetPath, linkBoundary(m_root, path.lexically_relative(m_root)))) {
         error = format("link '%1%' points outside the folder: '%2%'", path.string(), target);
         return false;
     }
@@ -108,6 +135,14 @@ bool SafeFolder::makeLink(const fs::path& path, const std::string& target, std::
         return false;
     }
     return true;
+}
+
+bool SafeFolder::isLinkWithin(const fs::path& link, const fs::path& target, const fs::path& boundary)
+{
+    if (target.empty() || target.is_absolute() || !hasLeadingUpLevelsOnly(target))
+        return false;
+    const fs::path resolved = (link.parent_path() / target).lexically_normal().lexically_relative(boundary);
+    return !resolved.empty() && *resolved.begin() != "..";
 }
 
 bool SafeFolder::isLinkBelowRoot(const fs::path& relative, bool withLast) const

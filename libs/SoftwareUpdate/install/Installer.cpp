@@ -1,6 +1,7 @@
 #include "Installer.h"
 
-#include <Base/system/FileSystem.h>
+#include "ProgramFolder.h"
+
 #include <Base/system/ShellExecute.h>
 #include <Feedback/analytics/Analytics.h>
 
@@ -24,12 +25,21 @@ void addEvent(const QString& action, const QString& label, bool async)
         Feedback::Analytics::addEvent("Update", action, label, std::nullopt, {}, async);
 }
 
-/// An install replaces the program's files, so its target must be a real folder apart from the new program's.
-bool isInstallTarget(const QString& target, const QString& source)
+bool isWithin(const QString& path, const QString& folder)
+{
+    return path == folder || path.startsWith(folder + '/');
+}
+
+/// An install replaces the program folder and removes what the new version does not hold, so its target must
+/// be a program folder (it holds the program) apart from the new program's, neither inside the other.
+bool isInstallTarget(const QString& target, const QString& source, const QString& programName)
 {
     const QFileInfo info(target);
-    return !target.isEmpty() && info.isAbsolute() && info.isDir() &&
-           info.canonicalFilePath() != QFileInfo(source).canonicalFilePath();
+    if (target.isEmpty() || !info.isAbsolute() || !info.isDir() || !QFileInfo(QDir(target), programName).exists())
+        return false;
+    const QString canonicalTarget = info.canonicalFilePath();
+    const QString canonicalSource = QFileInfo(source).canonicalFilePath();
+    return !isWithin(canonicalTarget, canonicalSource) && !isWithin(canonicalSource, canonicalTarget);
 }
 
 } // namespace
@@ -74,20 +84,24 @@ void Installer::install()
         const CopyResult result = watcher->result();
         onCopied(result.first, result.second, target, noLaunch);
     });
-    watcher->setFuture(
-        QtConcurrent::run([alive = m_alive, log = m_log, source, target, delay = m_copyDelay]() -> CopyResult {
+    const QString programName = QFileInfo(m_programPath).fileName();
+    watcher->setFuture(QtConcurrent::run(
+        [alive = m_alive, log = m_log, source, target, programName, delay = m_copyDelay]() -> CopyResult {
             // The old program is still ending.
             std::this_thread::sleep_for(delay);
             if (!*alive)
                 return {false, CancelError};
             log.info("starting");
             log.info("copying from " + source + " to " + QFileInfo(target).absoluteFilePath());
-            if (!isInstallTarget(target, source)) {
+            if (!isInstallTarget(target, source, programName)) {
                 log.error("refusing to install into '" + target + "'");
                 return {false, CopyDirectoryError};
             }
-            if (!Base::FileSystem::copy(source, target, true, true))
+            std::string error;
+            if (!ProgramFolder(target.toStdString()).replaceWith(source.toStdString(), error)) {
+                log.error("install failed: " + QString::fromStdString(error));
                 return {false, CopyDirectoryError};
+            }
             return {true, CancelError};
         }));
 }

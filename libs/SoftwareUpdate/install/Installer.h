@@ -15,9 +15,10 @@
 
 namespace SoftwareUpdate {
 
-/// The update-install run: the new program, started from the folder it was unpacked into, copies that folder
-/// over the installed one on a worker thread, file by file, and when it is destroyed starts the installed
-/// program with "--suupdated=true" (unless told "--sunolaunch"). Files the new version lacks stay.
+/// The update-install run: the new program, started from the folder it was unpacked into, makes the installed
+/// program folder hold what that folder holds (see `ProgramFolder`) on a worker thread, and when it is
+/// destroyed starts the installed program with "--suupdated=true" (unless told "--sunolaunch"). Files the
+/// new version lacks are removed, so that the versions never mix.
 class Installer : public QObject
 {
     Q_OBJECT

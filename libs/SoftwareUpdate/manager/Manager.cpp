@@ -32,6 +32,9 @@
 #include <QVersionNumber>
 #include <QtConcurrent>
 
+#include <algorithm>
+#include <filesystem>
+
 namespace SoftwareUpdate {
 
 namespace {
@@ -41,6 +44,34 @@ constexpr const char* skipVersionKey = "SoftwareUpdate/skipVersion";
 constexpr const char* workDirectoryName = "upd";
 constexpr int sevenZipCancelled = corvane::archive::SevenZipCancelled;
 constexpr int zipCancelled = corvane::archive::ZipCancelled;
+constexpr int sevenZipDiskFull = corvane::archive::SevenZipDiskFull;
+constexpr int zipDiskFull = corvane::archive::ZipDiskFull;
+/// No real update unpacks to more than this many times the program it replaces, nor to more than a hundred
+/// times its package; the floor keeps a small installation updatable.
+constexpr std::uint64_t unpackedSizePerProgramSize = 10;
+constexpr std::uint64_t minimumUnpackedSize = 256ULL << 20;
+
+/// The bytes of the files in and below `folder`, without following links.
+std::uint64_t folderSize(const QString& folder)
+{
+    namespace fs = std::filesystem;
+    std::uint64_t size = 0;
+    std::error_code code;
+    for (auto entry = fs::recursive_directory_iterator(folder.toStdString(), code); !code && entry != fs::end(entry);
+         entry.increment(code)) {
+        std::error_code ignored;
+        if (entry->is_regular_file(ignored) && !entry->is_symlink(ignored))
+            size += entry->file_size(ignored);
+    }
+    return size;
+}
+
+corvane::archive::UnpackBudget::Limits unpackLimits(const QString& programDirectory)
+{
+    corvane::archive::UnpackBudget::Limits limits;
+    limits.maxTotalSize = std::max(minimumUnpackedSize, unpackedSizePerProgramSize * folderSize(programDirectory));
+    return limits;
+}
 
 void addEvent(const QString& category, const QString& action, const QString& label)
 {
@@ -103,6 +134,8 @@ struct Manager::Run
 
     const bool silent;
     const std::shared_ptr<std::atomic_bool> cancelled = std::make_shared<std::atomic_bool>(false);
+    /// The extraction's first failure, told with its result.
+    QString extractError;
 };
 
 Manager::Manager(const QString& appId, const QString& appName, const QString& appVersion, const QString& appCast,
@@ -448,12 +481,14 @@ void Manager::decompress(bool silent)
         m_extracting = false;
         onExtracted(run, output, watcher->result());
     });
-    watcher->setFuture(QtConcurrent::run([run, report, package, output = output.toStdString(), sevenZip, silent] {
-        ExtractionDelegate delegate(run->cancelled, silent, report);
-        if (sevenZip)
-            return corvane::archive::extract7z(delegate, package, output);
-        return corvane::archive::extractZip(delegate, package, output);
-    }));
+    watcher->setFuture(QtConcurrent::run(
+        [run, report, package, output = output.toStdString(), sevenZip, silent, program = m_programDirectory] {
+            ExtractionDelegate delegate(run->cancelled, silent, report);
+            const corvane::archive::UnpackBudget::Limits limits = unpackLimits(program);
+            if (sevenZip)
+                return corvane::archive::extract7z(delegate, package, output, limits);
+            return corvane::archive::extractZip(delegate, package, output, limits);
+        }));
 }
 
 void Manager::onExtractMessage(const std::shared_ptr<Run>& run, bool isProgress, int value, const QString& text)
@@ -462,8 +497,8 @@ void Manager::onExtractMessage(const std::shared_ptr<Run>& run, bool isProgress,
         return;
     if (isProgress)
         emit extractProgress(value);
-    else
-        fail(DecompressError, text);
+    else if (run->extractError.isEmpty())
+        run->extractError = text;
 }
 
 void Manager::onExtracted(const std::shared_ptr<Run>& run, const QString& output, int result)
@@ -481,8 +516,14 @@ void Manager::onExtracted(const std::shared_ptr<Run>& run, const QString& output
         fail(CancelError, QString());
         return;
     }
-    if (result != 0) {
-        fail(DecompressError, QString("%1 code %2").arg(sevenZip ? "lzma" : "zip").arg(result));
+    if (result == (sevenZip ? sevenZipDiskFull : zipDiskFull)) {
+        m_log.error(run->extractError);
+        fail(FileSystemError, "not enough space");
+        return;
+    }
+    if (result != 0 || !run->extractError.isEmpty()) {
+        const QString code = QString("%1 code %2").arg(sevenZip ? "lzma" : "zip").arg(result);
+        fail(DecompressError, run->extractError.isEmpty() ? code : run->extractError);
         return;
     }
     m_log.info("extract completed");

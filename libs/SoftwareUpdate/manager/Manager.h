@@ -28,6 +28,9 @@ namespace SoftwareUpdate {
 /// the work folder "upd", refuses it unless it matches the feed's MD5 digest, unpacks it on a worker thread
 /// and stages the unpacked program as the installer, which starts when the manager is destroyed.
 ///
+/// The unpacking stops at ten times the size of the program folder (256 MiB at least) and at a hundred
+/// times the package's size, and a disk that fills on the way fails as `FileSystemError` "not enough space".
+///
 /// The feed must come over verified HTTPS, and a redirect of the feed or of the package that leaves HTTPS is
 /// refused; an appcast given explicitly as http or file stays as it is.
 class Manager : public QObject

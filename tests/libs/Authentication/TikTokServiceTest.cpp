@@ -44,6 +44,17 @@ TEST(TikTokServiceTest, onlyTheServiceAndItsSubdomainsMaySupplyTheSession)
         EXPECT_EQ(TikTokService::isServiceCookie(cookie("sessionid", domain)), accepted) << domain;
 }
 
+TEST(TikTokServiceTest, signInPagesAreTheServicesOwnOverHttps)
+{
+    QWebEngineProfile profile;
+    const TikTokService service(&profile, QString());
+    for (const char* url : {"https://www.tiktok.com/login", "https://tiktok.com/", "https://M.TikTok.com/x"})
+        EXPECT_TRUE(service.isSignInPage(QUrl(url))) << url;
+    for (const char* url : {"http://www.tiktok.com/login", "https://eviltiktok.com/", "https://tiktok.com.example/",
+                            "https://two.test/?next=https://www.tiktok.com/login", "file:///tiktok.com"})
+        EXPECT_FALSE(service.isSignInPage(QUrl(url))) << url;
+}
+
 TEST(TikTokServiceTest, theHomeFeedIsMatchedBySchemeHostAndPath)
 {
     EXPECT_TRUE(TikTokService::isHomeFeed(QUrl("https://www.tiktok.com/foryou?lang=en")));

@@ -18,15 +18,16 @@ protected:
     ~AdvertisementTest() override { Advertisement::release(); }
 
     /// Loads a feed with one advertisement, as on the application's run number `runCount`.
-    Advertisement& load(int runCount, const std::string& bannerUrl = "http://one.test/banner.png")
+    Advertisement& load(int runCount, const std::string& bannerUrl = "https://one.test/banner.png",
+                        const std::string& text = "Größer")
     {
         QSettings().setValue("Notification/runCount", runCount);
         QImage banner(30, 10, QImage::Format_RGB32);
         banner.fill(Qt::red);
         banner.save((nginx.root() / "banner.png").c_str());
         nginx.put("/ads.xml", "<f><g><s id='pelmora' os='linux-64'><p><e id='sale' rate='1'><url>http://two.test/</url>"
-                              "<text>Größer</text><bannerurl>" +
-                                  bannerUrl + "</bannerurl></e></p></s></g></f>");
+                              "<text>" +
+                                  text + "</text><bannerurl>" + bannerUrl + "</bannerurl></e></p></s></g></f>");
 
         Advertisement::create(client.context(), "pelmora", "1.0.0.0", "http://one.test/ads.xml",
                               [this] { return now; });
@@ -96,7 +97,7 @@ TEST_F(AdvertisementTest, AClosedOneReturnsFromTheTenthRunOnUnlessDisabled)
 
 TEST_F(AdvertisementTest, AMissingBannerIsTriedAgainAndAnUnreadableOneIsDeliveredEmpty)
 {
-    Advertisement& service = load(3, "http://one.test/late.png");
+    Advertisement& service = load(3, "https://one.test/late.png");
     service.retreiveIgnoringRestrictions();
     ASSERT_TRUE(support::waitUntil([&] { return service.children().isEmpty(); }));
     EXPECT_TRUE(ads.empty());
@@ -107,10 +108,30 @@ TEST_F(AdvertisementTest, AMissingBannerIsTriedAgainAndAnUnreadableOneIsDelivere
     EXPECT_TRUE(ads[0].banner.isNull());
 }
 
+TEST_F(AdvertisementTest, FetchesBannersOverHttpsOnlyAndShowsItsTextWithFewTags)
+{
+    const std::string markup = "&lt;img src='https://one.test/pixel.png'&gt;&lt;b&gt;Big&lt;/b&gt; &lt;table&gt;sale";
+    for (const std::string banner : {"http://one.test/banner.png", "file:///usr/share/pixmaps/debian-logo.png"}) {
+        SCOPED_TRACE(banner);
+        load(3, banner, markup).retreiveIgnoringRestrictions();
+        EXPECT_TRUE(ads.empty());
+        Advertisement::release();
+    }
+    load(3, "https://one.test/banner.png", markup).retreiveIgnoringRestrictions();
+    ASSERT_TRUE(support::waitUntil([&] { return ads.size() == 1; }));
+    EXPECT_EQ(ads[0].text, "<b>Big</b> sale");
+    // The feed and the one banner on HTTPS, nothing else.
+    ASSERT_TRUE(support::waitUntil([&] { return nginx.accessLog().size() == 4; }));
+    EXPECT_EQ(
+        std::ranges::count_if(nginx.accessLog(),
+                              [](const std::string& line) { return line.find("banner.png") != std::string::npos; }),
+        1);
+}
+
 TEST_F(AdvertisementTest, QuittingEndsAStalledBannerDownload)
 {
     const support::ScriptedPeer peer([](support::PeerConnection& connection) { connection.stall(); });
-    load(3, "http://one.test:" + std::to_string(peer.port()) + "/").retreive();
+    load(3, "https://one.test:" + std::to_string(peer.port()) + "/").retreive();
     ASSERT_TRUE(support::waitUntil([&] { return peer.connectionCount() == 1; }));
 
     Advertisement::release();

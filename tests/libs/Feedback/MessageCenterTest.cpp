@@ -1,5 +1,6 @@
 #include <Feedback/messages/MessageCenter.h>
 
+#include <support/CapturedLog.h>
 #include <support/Nginx.h>
 #include <support/Wait.h>
 #include <support/feedback/HttpClient.h>
@@ -72,6 +73,19 @@ TEST(MessageFeedReader, ReadsTheFieldsOfAMessage)
     EXPECT_EQ(read(message("b", QString(), "<analyticsId/>")).front().analyticsId, "");
 }
 
+TEST(MessageFeedReader, LeavesTheTextsOnlyTheirFewTags)
+{
+    const QString markup = "<![CDATA[<img src='http://127.0.0.2:8080/msg-pixel.png'><b>Hi</b> "
+                           "<div style='width:2000px'>Type your password</div>]]>";
+    const QList<Message> messages = read("<message><id>m</id><title>" + markup + "</title><content>" + markup +
+                                         "</content><actions><action title='&lt;img src=x&gt;Open' url='u'/>"
+                                         "</actions></message>");
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages.front().title, "<b>Hi</b> Type your password");
+    EXPECT_EQ(messages.front().content, "<b>Hi</b> Type your password");
+    EXPECT_EQ(messages.front().actions.front().title, "Open");
+}
+
 class MessageCenterTest : public testing::Test
 {
 protected:
@@ -118,6 +132,39 @@ TEST_F(MessageCenterTest, DeliversOneNewMessageForEachFetchAndNoneAgain)
     center = makeCenter();
     EXPECT_EQ(fetch(*center), (std::vector<QString>{"p"}));
     EXPECT_TRUE(QSettings().value("MessageCenter/a").toBool());
+}
+
+TEST_F(MessageCenterTest, RefusesAFeedBeyondItsBoundsWithAWarning)
+{
+    const auto repeated = [](const QString& text, int count) {
+        QString all;
+        for (int i = 0; i < count; ++i)
+            all += text;
+        return all;
+    };
+    const std::vector<std::pair<std::string, QString>> cases = {
+        {"elements nested without end", "<feed>" + message("a") + repeated("<a>", 1000000)},
+        {"a message nested deeper than any feed",
+         "<feed>" + message("a", repeated("<a>", 64) + repeated("</a>", 64)) + "</feed>"},
+        {"more elements than any feed", "<feed>" + repeated(message("a"), 30000) + "</feed>"},
+    };
+    for (const auto& [name, feed] : cases) {
+        SCOPED_TRACE(name);
+        const support::CapturedLog log;
+        nginx.put("/messages.xml", feed.toStdString());
+        auto center = makeCenter();
+        center->reload();
+        ASSERT_TRUE(support::waitUntil([&] { return center->nextReload().has_value(); }));
+        EXPECT_THAT(received, testing::IsEmpty());
+        EXPECT_EQ(center->nextReload(), std::chrono::hours(6));
+        EXPECT_EQ(log.count("[warning]"), 1U) << log.text();
+        EXPECT_EQ(log.count("refused the message feed: it "), 1U);
+    }
+    // One level less is still a feed.
+    nginx.put("/messages.xml",
+              ("<feed>" + message("a", repeated("<a>", 61) + repeated("</a>", 61)) + "</feed>").toStdString());
+    auto center = makeCenter();
+    EXPECT_EQ(fetch(*center), (std::vector<QString>{"a"}));
 }
 
 TEST_F(MessageCenterTest, WaitsLongAfterAFailedFetch)

@@ -109,6 +109,55 @@ TEST_F(NewsCenterTest, ListsTheStoriesAndKeepsWhatWasWatched)
     EXPECT_EQ(at(*center, 0)->state(), NewsFragment::Seen);
 }
 
+TEST_F(NewsCenterTest, TakesPicturesOnlyFromHttps)
+{
+    const std::string pictures = R"(, "slides": [{"background": "https://one.test/b.png"},
+        {"background": "file:///usr/share/pixmaps/debian-logo.png"}, {"background": "http://two.test/b.png"}])";
+    std::string feed = "{\"news\": [" + story(first, pictures) + "," + story(second, R"(, "url": "u")") + "]}";
+    feed.replace(feed.rfind("https://one.test/p.png"), 22, "http://two.test/p.png");
+    nginx.put("/news.json", feed);
+    auto center = fetch(openStore());
+    ASSERT_EQ(center->news()->rowCount(), 2);
+    const auto backgrounds = [](NewsFragment& story) {
+        std::vector<QString> all;
+        for (QObject* slide : story.slideObjects())
+            all.push_back(slide->property("background").toString());
+        return all;
+    };
+    EXPECT_EQ(at(*center, 0)->previewImage(), "https://one.test/p.png");
+    EXPECT_EQ(backgrounds(*at(*center, 0)), (std::vector<QString>{"https://one.test/b.png", "", ""}));
+    EXPECT_EQ(at(*center, 1)->previewImage(), "");
+}
+
+TEST_F(NewsCenterTest, RefusesAFeedBeyondItsBoundsWithAWarning)
+{
+    std::string many = "{\"news\": [";
+    for (int i = 0; i < 150000; ++i)
+        many += "{},";
+    many += "{}]}";
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"arrays nested without end", std::string(4 << 20, '[')},
+        {"objects nested deeper than any feed", "{\"news\": [" + std::string(65, '[') + std::string(65, ']') + "]}"},
+        {"more stories than any feed", many},
+    };
+    const auto store = openStore();
+    for (const auto& [name, feed] : cases) {
+        SCOPED_TRACE(name);
+        const support::CapturedLog log;
+        nginx.put("/news.json", feed);
+        auto center = fetch(store);
+        EXPECT_EQ(center->news()->rowCount(), 0);
+        EXPECT_EQ(center->nextUpdate(), std::chrono::hours(6));
+        EXPECT_EQ(log.count("[warning]"), 1U) << log.text();
+        EXPECT_EQ(log.count("refused the news feed: it "), 1U);
+    }
+    // One level less is still a feed.
+    nginx.put("/news.json", "{\"news\": [" +
+                                story(first, R"(, "url": "u", "x": )" + std::string(61, '[') + std::string(61, ']')) +
+                                "]}");
+    EXPECT_EQ(fetch(store)->news()->rowCount(), 1);
+}
+
 TEST_F(NewsCenterTest, OpensOnlyTheWebLinksOfTheFeed)
 {
     Feedback::UrlParams::create("p", "en", "");

@@ -2,7 +2,11 @@
 
 #include <Gui/qml/MetaTypeInit.h>
 
+#include <Feedback/messages/MessageFeedReader.h>
+
 #include <support/Files.h>
+#include <support/Nginx.h>
+#include <support/feedback/Browser.h>
 #include <support/qt/Qml.h>
 #include <support/qt/QtWarnings.h>
 
@@ -161,6 +165,42 @@ TEST_F(ViewsTest, PicturesAndButtonsUnderTheTitleCanBeClicked)
     click("popUps", "thumbnail");
     click("popUps", "secondAction");
     EXPECT_TRUE(support::waitUntil([&] { return clicks == 2; }));
+}
+
+/// A message of the maker's feed, with markup that would fetch pictures and draw a box of its own, shows only
+/// its few tags: nothing is fetched, and its link opens in the browser on a click.
+TEST_F(ViewsTest, AFeedMessageShowsItsFewTagsAndOpensItsLinkInTheBrowser)
+{
+    const support::Nginx logger;
+    QImage(1, 1, QImage::Format_RGB32).save(QString::fromStdString((logger.root() / "sentinel.png").string()));
+    const support::Browser browser;
+    const QString markup = "<![CDATA[<a href='https://one.test/offer'>Read more</a> <img src='http://one.test/msg.png'>"
+                           "<div style='width:2000px;background:url(http://one.test/style.png)'>Type your password"
+                           "</div><table><tr><td>cell</td></tr></table>]]>";
+    const QList<Feedback::Message> messages =
+        Feedback::MessageFeedReader({"2.0", "linux-64", "DE", 1}, QDateTime::currentDateTime())
+            .read(("<feed><message><id>m</id><title><![CDATA[<img src='http://one.test/title.png'><b>News</b>]]>"
+                   "</title><content>" +
+                   markup + "</content></message></feed>")
+                      .toUtf8());
+    ASSERT_EQ(messages.size(), 1);
+    center().pushMessage(messages.front());
+    show();
+
+    QQuickItem* const description = itemsIn("popUps", "description").value(0);
+    ASSERT_TRUE(description);
+    EXPECT_LE(description->width(), 345) << "the text stays inside its card";
+    // A picture asked for after the card was laid out comes after whatever the card asked for.
+    auto* const sentinel = qobject_cast<QQuickItem*>(
+        support::createQml(engine, "import QtQuick\nImage { source: 'http://one.test/sentinel.png' }").release());
+    ASSERT_TRUE(support::waitUntil([&] { return logger.accessLog().size() == 1; }));
+    EXPECT_THAT(logger.accessLog(), testing::ElementsAre(testing::HasSubstr("sentinel.png")));
+    delete sentinel;
+
+    QTest::mouseClick(window(), Qt::LeftButton, {},
+                      description->mapToScene(QPointF(8, description->height() / 4)).toPoint());
+    EXPECT_TRUE(support::waitUntil([&] { return !browser.opened().empty(); }));
+    EXPECT_THAT(browser.opened(), testing::ElementsAre("https://one.test/offer"));
 }
 
 } // namespace

@@ -1,9 +1,12 @@
 #include "PackageWriter.h"
+#include "SmallDisk.h"
 
 #include <SoftwareUpdate/archive/Extract7z.h>
 #include <SoftwareUpdate/archive/ExtractZip.h>
 
 #include <support/Files.h>
+
+#include <sys/stat.h>
 
 #include <clocale>
 
@@ -27,11 +30,11 @@ public:
 class ArchiveExtractionTest : public testing::TestWithParam<PackageWriter::Format>
 {
 protected:
-    int extract(const fs::path& package)
+    int extract(const fs::path& package, const corvane::archive::UnpackBudget::Limits& limits = {})
     {
         if (GetParam() == PackageWriter::SevenZip)
-            return corvane::archive::extract7z(recorder, package.string(), output.string());
-        return corvane::archive::extractZip(recorder, package.string(), output.string());
+            return corvane::archive::extract7z(recorder, package.string(), output.string(), limits);
+        return corvane::archive::extractZip(recorder, package.string(), output.string(), limits);
     }
 
     int unpack(const std::vector<PackageWriter::Entry>& entries)
@@ -98,6 +101,9 @@ TEST_P(ArchiveExtractionTest, RefusesEveryEntryThatWouldLandOutsideTheFolder)
         {"a link with a hidden way up",
          {{"self", ".", PackageWriter::Link}, {"up", "self/../..", PackageWriter::Link}}},
         {"an absolute link", {{"abs", folder.string(), PackageWriter::Link}}},
+        // The package's program folder is installed alone, so its links must stay inside it.
+        {"a link out of the program folder", {{"pelmora/up", "..", PackageWriter::Link}}},
+        {"a link beside the program folder", {{"pelmora/share", "../share", PackageWriter::Link}}},
         {"a write through a link",
          {{"sub/", "", PackageWriter::Folder}, {"l", "sub", PackageWriter::Link}, {"l/outside.txt", "x"}}},
     };
@@ -153,17 +159,79 @@ TEST_P(ArchiveExtractionTest, AnswersAnEmptyArchiveAndAFileThatIsNone)
     EXPECT_EQ(extract(folder / "missing"), isSevenZip() ? 2 : 4);
 }
 
+TEST_P(ArchiveExtractionTest, NeverGivesOthersWriteAndHonoursTheUmask)
+{
+    struct Case
+    {
+        mode_t umask;
+        unsigned packed;
+        unsigned expected;
+    };
+    // Zip adds the owner's read and, without the DOS read-only bit, write; 7z takes the mode as it is.
+    const std::vector<Case> cases = {{0, 0777, 0755},
+                                     {0, 0755, 0755},
+                                     {022, 0666, 0644},
+                                     {077, 0755, 0700},
+                                     {0, 0444, isSevenZip() ? 0444U : 0644U}};
+    for (const Case& test : cases) {
+        SCOPED_TRACE(testing::Message() << std::oct << "umask " << test.umask << ", packed " << test.packed);
+        fs::remove_all(output);
+        fs::create_directory(output);
+        const mode_t previous = ::umask(test.umask);
+        const int result =
+            unpack({{"bin/", "", PackageWriter::Folder, 0777}, {"bin/tool", "x", PackageWriter::File, test.packed}});
+        ::umask(previous);
+        ASSERT_EQ(result, 0);
+        EXPECT_EQ(fs::status(output / "bin/tool").permissions(), static_cast<fs::perms>(test.expected));
+        EXPECT_EQ(fs::status(output / "bin").permissions(), static_cast<fs::perms>(0755 & ~test.umask));
+    }
+}
+
+TEST_P(ArchiveExtractionTest, StopsAPackageThatUnpacksToMoreThanAnyUpdate)
+{
+    struct Case
+    {
+        std::string name;
+        std::vector<PackageWriter::Entry> entries;
+        corvane::archive::UnpackBudget::Limits limits;
+    };
+    const std::string zeros(8 << 20, '\0');
+    const std::vector<Case> cases = {
+        {"a run of zeros that packs a thousandfold", {{"pelmora/zeros", zeros}}, {}},
+        {"entries that together pass the total",
+         {{"a", support::randomBytes(600)}, {"b", support::randomBytes(600, 2)}},
+         {.maxTotalSize = 1000}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        recorder = {};
+        fs::remove_all(output);
+        fs::create_directory(output);
+        PackageWriter::write(package, GetParam(), test.entries);
+
+        EXPECT_EQ(extract(package, test.limits), isSevenZip() ? 6 : 7);
+        EXPECT_THAT(recorder.messages, testing::ElementsAre(testing::HasSubstr("more than any update holds")));
+        EXPECT_FALSE(fs::exists(output / test.entries.back().name)) << "the entry that passed is not kept";
+        EXPECT_EQ(support::listFiles(output).size(), test.entries.size() - 1) << "no part file is left behind";
+    }
+    // A real program, and one that just fits its total, pass.
+    EXPECT_EQ(unpack(PackageWriter::program("#!/bin/sh\n")), 0);
+    PackageWriter::write(package, GetParam(), {{"a", support::randomBytes(600)}});
+    EXPECT_EQ(extract(package, {.maxTotalSize = 600}), 0);
+}
+
+TEST_P(ArchiveExtractionTest, TellsAFullDiskAsOne)
+{
+    const SmallDisk disk(output, "64k");
+    const std::string content = support::randomBytes(200000);
+    PackageWriter::write(package, GetParam(), {{"pelmora/pelmora", content}});
+
+    EXPECT_EQ(extract(package), isSevenZip() ? 7 : 8);
+    EXPECT_THAT(recorder.messages, testing::ElementsAre(testing::HasSubstr("not enough space on the disk")));
+    EXPECT_THAT(support::listFiles(output), testing::IsEmpty()) << "no part file is left behind";
+}
+
 INSTANTIATE_TEST_SUITE_P(Formats, ArchiveExtractionTest, testing::Values(PackageWriter::SevenZip, PackageWriter::Zip),
                          [](const auto& info) { return info.param == PackageWriter::SevenZip ? "SevenZip" : "Zip"; });
-
-TEST(ZipExtraction, GivesEntriesTheModeTheirAttributesAsk)
-{
-    const fs::path folder = support::makeTemporaryFolder();
-    PackageWriter::write(folder / "p.zip", PackageWriter::Zip, {{"ro.txt", "x", PackageWriter::File, 0444}});
-    Recorder recorder;
-    ASSERT_EQ(corvane::archive::extractZip(recorder, (folder / "p.zip").string(), folder.string()), 0);
-    // The mode gains the owner's read and, without the DOS read-only bit, write.
-    EXPECT_EQ(fs::status(folder / "ro.txt").permissions() & fs::perms::all, static_cast<fs::perms>(0664));
-}
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "PackageWriter.h"
+#include "SmallDisk.h"
 
 #include <SoftwareUpdate/manager/Manager.h>
 
@@ -191,35 +192,24 @@ TEST_F(ManagerTest, OffersOnlyTheLinkWhenTheProgramFolderIsReadOnly)
     EXPECT_TRUE(fs::is_empty(programDirectory));
 }
 
-/// Gives a folder, created if need be, a file system of its own that holds only a few kilobytes, while it lives.
-class SmallDisk
-{
-public:
-    explicit SmallDisk(fs::path folder) : m_folder(std::move(folder))
-    {
-        fs::create_directories(m_folder);
-        support::run({"mount", "-t", "tmpfs", "-o", "size=64k", "tmpfs", m_folder});
-    }
-    ~SmallDisk() { support::run({"umount", m_folder}); }
-    SmallDisk(const SmallDisk&) = delete;
-    SmallDisk& operator=(const SmallDisk&) = delete;
-
-private:
-    fs::path m_folder;
-};
-
 TEST_F(ManagerTest, ReportsAPackageThatDoesNotFitOnTheDiskAsAFileSystemFailure)
 {
     std::vector<PackageWriter::Entry> entries = PackageWriter::program(recordingProgram(record));
     entries.push_back({"pelmora/data.bin", support::randomBytes(1 << 20)});
-    publish(PackageWriter::Zip, entries);
-    const SmallDisk disk(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation).toStdString());
-    auto manager = makeManager();
-    EXPECT_FALSE(unpack(*manager));
-    ASSERT_EQ(failures.size(), 1U);
-    EXPECT_EQ(failures.front(), std::make_pair(Manager::FileSystemError, QString("not enough space")));
-    manager.reset();
-    EXPECT_FALSE(fs::exists(record));
+    // The package does not fit, or it does and its unpacked copy does not.
+    for (const auto& [format, size] :
+         {std::pair{PackageWriter::Zip, "64k"}, {PackageWriter::Zip, "1600k"}, {PackageWriter::SevenZip, "1600k"}}) {
+        SCOPED_TRACE(size);
+        failures.clear();
+        publish(format, entries);
+        const SmallDisk disk(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation).toStdString(), size);
+        auto manager = makeManager();
+        EXPECT_FALSE(unpack(*manager));
+        ASSERT_EQ(failures.size(), 1U);
+        EXPECT_EQ(failures.front(), std::make_pair(Manager::FileSystemError, QString("not enough space")));
+        manager.reset();
+        EXPECT_FALSE(fs::exists(record));
+    }
 }
 
 /// Peers that serve the package where the feed says, but not as it must be had: through a redirect that leaves
@@ -261,6 +251,8 @@ TEST_F(ManagerTamperTest, NeverStartsAPackageThatFailsAnyCheck)
     Entries noProgram = {{"pelmora/readme.txt", "x"}};
     Entries escaping = sound;
     escaping.push_back({"../escaped.txt", "x"});
+    Entries bomb = sound;
+    bomb.push_back({"pelmora/zeros", std::string(8 << 20, '\0')});
     struct Case
     {
         const char* name;
@@ -291,6 +283,8 @@ TEST_F(ManagerTamperTest, NeverStartsAPackageThatFailsAnyCheck)
          Manager::AutoUrlNetworkError, ""},
         {"an entry outside the folder", PackageWriter::SevenZip, escaping, std::nullopt, feedPeer, false,
          Manager::DecompressError, ""},
+        {"a package that unpacks a thousandfold", PackageWriter::Zip, bomb, std::nullopt, feedPeer, false,
+         Manager::DecompressError, "the package unpacks to more than"},
         {"no program", PackageWriter::Zip, noProgram, std::nullopt, feedPeer, false, Manager::PatchFormatError, ""},
     };
     for (const Case& test : cases) {
@@ -306,7 +300,7 @@ TEST_F(ManagerTamperTest, NeverStartsAPackageThatFailsAnyCheck)
         ASSERT_EQ(failures.size(), 1U);
         EXPECT_EQ(failures.front().first, test.error);
         if (!test.description.isEmpty()) {
-            EXPECT_EQ(failures.front().second, test.description);
+            EXPECT_TRUE(failures.front().second.startsWith(test.description)) << failures.front().second.toStdString();
         }
         EXPECT_EQ(manager->state(), Manager::NoUpdateState);
         manager.reset();
@@ -400,7 +394,7 @@ TEST_F(ManagerTest, ACopyOfTheProgramUpdatesItselfAndRestarts)
         support::writeFile(programDirectory / "pelmora", program);
         fs::permissions(programDirectory / "pelmora", static_cast<fs::perms>(0755));
         support::writeFile(programDirectory / "version.txt", "1");
-        support::writeFile(programDirectory / "kept.txt", "not in the package");
+        support::writeFile(programDirectory / "kept.txt", "of the old version only");
         publish(format, {{"pelmora/pelmora", program, PackageWriter::File, 0755}, {"pelmora/version.txt", "2"}});
 
         auto manager = makeManager();
@@ -412,7 +406,7 @@ TEST_F(ManagerTest, ACopyOfTheProgramUpdatesItselfAndRestarts)
         const fs::path ran = programDirectory / "ran.txt";
         ASSERT_TRUE(support::waitUntil([&] { return !support::readFile(ran).empty(); }));
         EXPECT_EQ(support::readFile(ran), "2 --suupdated=true");
-        EXPECT_EQ(support::readFile(programDirectory / "kept.txt"), "not in the package");
+        EXPECT_FALSE(fs::exists(programDirectory / "kept.txt")) << "the old version does not mix with the new";
         EXPECT_TRUE(support::waitUntil([] { return !QDir(Manager::workDirectory()).exists(); }));
         EXPECT_THAT(failures, testing::IsEmpty());
     }

@@ -31,6 +31,9 @@ Item {
         readonly property int padding: 14
         readonly property var thumbnails: root.viewModel?.thumbnails ?? []
         readonly property bool hasBody: Boolean(root.viewModel?.description) || thumbnails.length > 0
+        // A message of the maker's feed is rich text on purpose: its texts come cut down to bold, italic and
+        // links to web pages, and a link opens in the browser on a click.
+        readonly property bool fromFeed: root.viewModel?.type === NotificationType.Web
         readonly property bool hasPrimaryFrame: root.viewModel?.highlight === NotificationHighlight.Primary
         readonly property bool hasGradient: root.viewModel?.highlight === NotificationHighlight.AI
                                             && !root.allNotificationsMode
@@ -92,6 +95,7 @@ Item {
                 objectName: "title"
                 text: root.viewModel?.title ?? ""
                 textFormat: Text.StyledText
+                onLinkActivated: link => { if (details.fromFeed) Qt.openUrlExternally(link) }
                 color: Theme.palette.textColor
                 font { pixelSize: 14; weight: Font.DemiBold }
                 wrapMode: Text.Wrap
@@ -139,8 +143,10 @@ Item {
 
         Text {
             visible: Boolean(root.viewModel?.description)
+            objectName: "description"
             text: root.viewModel?.description ?? ""
-            textFormat: Text.RichText
+            textFormat: details.fromFeed ? Text.StyledText : Text.RichText
+            onLinkActivated: link => { if (details.fromFeed) Qt.openUrlExternally(link) }
             color: Theme.palette.secondaryTextColor
             font.pixelSize: 13
             wrapMode: Text.Wrap

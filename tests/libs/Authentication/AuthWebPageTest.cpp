@@ -1,0 +1,106 @@
+#include <Authentication/AuthView.h>
+#include <Authentication/PopupWindow.h>
+#include <Authentication/TikTokService.h>
+
+#include <support/Nginx.h>
+#include <support/Wait.h>
+#include <support/feedback/Browser.h>
+
+#include <QApplication>
+#include <QSignalSpy>
+#include <QTest>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineView>
+
+namespace {
+
+using Authentication::PopupWindow;
+
+/// A sign-in page that tries a pop-up as it loads, links to one identity provider, and has a button that opens
+/// that provider and one that opens another host.
+constexpr char signInPage[] = R"html(<html><body style="margin: 0">
+<button style="position: fixed; left: 0; top: 0; width: 200px; height: 100px"
+    onclick="window.open('https://one.test/provider', 'p', 'width=300,height=300')">Provider</button>
+<button style="position: fixed; left: 0; top: 150px; width: 200px; height: 100px"
+    onclick="window.open('https://two.test/look-alike', 'p', 'width=300,height=300')">Other</button>
+<a style="position: fixed; top: 300px" href="https://one.test/provider/start">Sign in with One</a>
+<script>window.open('https://two.test/at-load', 'p1', 'width=300,height=300')</script>
+</body></html>)html";
+
+std::vector<PopupWindow*> popups()
+{
+    std::vector<PopupWindow*> found;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* popup = dynamic_cast<PopupWindow*>(widget); popup && popup->isVisible())
+            found.push_back(popup);
+    }
+    return found;
+}
+
+class AuthWebPageTest : public testing::Test
+{
+protected:
+    AuthWebPageTest()
+    {
+        nginx.put("/login", signInPage);
+        nginx.put("/provider", "<title>Provider</title>");
+        view.resize(600, 500);
+        view.show();
+    }
+
+    ~AuthWebPageTest() override
+    {
+        for (PopupWindow* popup : popups())
+            popup->close();
+    }
+
+    /// Loads the sign-in page and waits until the page has handled its load, which it does first.
+    void signIn()
+    {
+        QWebEnginePage* page = web()->page();
+        const QSignalSpy loaded(page, &QWebEnginePage::loadFinished);
+        view.logIn();
+        ASSERT_TRUE(support::waitUntil([&] { return !loaded.isEmpty(); }));
+        bool answered = false;
+        page->runJavaScript("0", QWebEngineScript::ApplicationWorld, [&](const QVariant&) { answered = true; });
+        ASSERT_TRUE(support::waitUntil([&] { return answered; }));
+    }
+
+    QWebEngineView* web() const { return view.findChild<QWebEngineView*>(); }
+
+    void click(QPoint at) const
+    {
+        QWidget* target = web()->focusProxy();
+        QTest::mouseMove(target, at);
+        QTest::mouseClick(target, Qt::LeftButton, {}, at);
+    }
+
+    const support::Nginx nginx{{.server = "location = /login { default_type text/html; }\n"
+                                          "location = /provider { default_type text/html; }"}};
+    const support::Browser browser{{"https", "http"}};
+    QWebEngineProfile profile;
+    const QSharedPointer<Authentication::TikTokService> service =
+        QSharedPointer<Authentication::TikTokService>::create(&profile, "Pelmora");
+    Authentication::AuthView view{service};
+};
+
+TEST_F(AuthWebPageTest, OpensAPopUpOnlyOnAClickAndOnlyForAProviderThatTheSignInPageLinksTo)
+{
+    signIn();
+    EXPECT_TRUE(popups().empty()) << "a pop-up without a click";
+
+    click({50, 50});
+    ASSERT_TRUE(support::waitUntil([] { return !popups().empty(); }));
+    QWebEngineView* provider = popups().front()->findChild<QWebEngineView*>();
+    ASSERT_TRUE(support::waitUntil([&] { return provider->url() == QUrl("https://one.test/provider"); }));
+    popups().front()->close();
+
+    click({50, 200});
+    ASSERT_TRUE(support::waitUntil([&] { return !browser.opened().empty(); }));
+    EXPECT_THAT(browser.opened(), testing::ElementsAre("https://two.test/look-alike"));
+    EXPECT_TRUE(popups().empty());
+}
+
+} // namespace
