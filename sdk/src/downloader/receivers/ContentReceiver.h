@@ -135,6 +135,8 @@ private:
     std::optional<std::int64_t> m_oldestPostingDate;
     bool m_downloadsAnnounced = false;
     bool m_notEnoughFreeSpace = false;
+    /// The source's folder once it is ready; the walk ends when it goes, or the output folder does.
+    std::string m_folder;
 };
 
 } // namespace corvane::dravelin

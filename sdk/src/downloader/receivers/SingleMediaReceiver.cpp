@@ -85,7 +85,8 @@ private:
         }
 
         createMediaItem(context, media);
-        context.downloadManager().download(media, m_item, m_controller, continueWith(&Request::onMediaDownloaded));
+        context.downloadManager().download(media, m_item, context.savingFolders().held(), m_controller,
+                                           continueWith(&Request::onMediaDownloaded));
     }
 
     void createMediaItem(ApplicationContextImpl& context, const IndividualMediaItem& media)
