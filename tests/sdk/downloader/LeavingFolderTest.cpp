@@ -1,6 +1,7 @@
 #include "CoreFixture.h"
 
 #include <support/Files.h>
+#include <support/LibraryHolders.h>
 #include <support/Process.h>
 
 #include <fcntl.h>
@@ -8,6 +9,9 @@
 #include <unistd.h>
 
 #include <functional>
+#include <iostream>
+#include <map>
+#include <random>
 #include <sstream>
 
 namespace corvane::dravelin {
@@ -23,6 +27,7 @@ enum class Leaving
     Moved,
     Removed,
     Unplugged, ///< Its drive, lazily unmounted as a drive that is pulled out.
+    ReadOnly,  ///< Mounted read-only, which root cannot write either.
 };
 
 std::string nameOf(Leaving leaving)
@@ -34,6 +39,8 @@ std::string nameOf(Leaving leaving)
         return "removed";
     case Leaving::Unplugged:
         return "unplugged";
+    case Leaving::ReadOnly:
+        return "made read-only";
     }
     return "?";
 }
@@ -52,12 +59,14 @@ protected:
     ~LeavingFolder() override
     {
         shutDown();
+        m_readOnly.reset();
         unplug();
     }
 
     void plugIn()
     {
         shutDown();
+        m_readOnly.reset();
         unplug();
         support::run({"mount", "-t", "tmpfs", "-o", "size=100m", "tmpfs", m_drive});
         m_held = ::open(m_drive.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
@@ -84,6 +93,7 @@ protected:
         case Leaving::Removed:
             return {};
         case Leaving::Unplugged:
+        case Leaving::ReadOnly:
             return heldDrive() / m_output.filename();
         }
         return {};
@@ -94,12 +104,16 @@ protected:
         switch (leaving) {
         case Leaving::Moved:
             fs::rename(folder, m_drive / "Moved");
+            m_moved = support::checksums(m_drive / "Moved");
             break;
         case Leaving::Removed:
             fs::remove_all(folder);
             break;
         case Leaving::Unplugged:
             ::umount2(m_drive.c_str(), MNT_DETACH);
+            break;
+        case Leaving::ReadOnly:
+            m_readOnly = support::readOnlyMount(folder);
             break;
         }
     }
@@ -147,6 +161,9 @@ protected:
     site::Account m_account{.name = "walker"};
     const fs::path m_drive = m_output.parent_path();
     int m_held = -1;
+    support::Hold m_readOnly;
+    /// What the moved folder held when it was moved.
+    std::map<std::string, std::string> m_moved;
 };
 
 constexpr Leaving everyLeaving[] = {Leaving::Moved, Leaving::Removed, Leaving::Unplugged};
@@ -172,6 +189,69 @@ TEST_F(LeavingFolder, ASubscriptionsFolderThatLeavesDuringItsRunStopsItAndIsNotM
     EXPECT_EQ(run.result.feed, Result::DirectoryCreationError);
     EXPECT_FALSE(fs::exists(m_output / "walker"));
     EXPECT_LT(run.media.size(), m_account.posts.size());
+}
+
+/// The seed of the random faults: from the environment to repeat a run, else a new one. Printed either way.
+unsigned chooseSeed()
+{
+    constexpr char variable[] = "PELMORA_FOLDER_FAULT_SEED";
+    const char* given = std::getenv(variable);
+    const unsigned seed = given ? static_cast<unsigned>(std::stoul(given)) : std::random_device()();
+    std::cout << "Seed " << seed << " (set " << variable << " to repeat it)" << std::endl;
+    return seed;
+}
+
+TEST_F(LeavingFolder, AFolderThatLeavesAtAnyMomentCostsNoByteOutsideTheLibraryAndNoRowWithoutItsFile)
+{
+    constexpr int rounds = 6;
+    std::mt19937 random(chooseSeed());
+    const int mediaRequests = 2 * int(m_account.posts.size());
+    for (int round = 0; round < rounds; ++round) {
+        // A drive that is pulled out takes the whole library; a mount over the output folder itself is one that the
+        // held folder does not see, and which takes nothing from the library.
+        const bool ownFolder = random() % 2 == 0;
+        const Leaving leaving = ownFolder
+                                    ? std::array{Leaving::Moved, Leaving::Removed, Leaving::ReadOnly}[random() % 3]
+                                    : std::array{Leaving::Moved, Leaving::Removed, Leaving::Unplugged}[random() % 3];
+        const int request = 1 + int(random() % mediaRequests);
+        const fs::path folder = ownFolder ? m_output / "walker" : m_output;
+        const std::string moment = "round " + std::to_string(round) + ": " +
+                                   (ownFolder ? "the account's" : "the output") + " folder " + nameOf(leaving) +
+                                   " at media request " + std::to_string(request);
+        SCOPED_TRACE(moment);
+
+        plugIn();
+        ASSERT_EQ(start(), ApplicationContextLoadingResult::Success);
+        leaveAt(request, leaving, folder);
+        const RunReport run = subscribe(account("walker"));
+        EXPECT_EQ(run.result.feed, Result::DirectoryCreationError);
+        if (leaving != Leaving::ReadOnly) {
+            EXPECT_FALSE(fs::exists(folder)) << "made again";
+        }
+        // A folder that left the library takes nothing more.
+        if (ownFolder && leaving == Leaving::Moved) {
+            EXPECT_EQ(support::checksums(m_drive / "Moved"), m_moved);
+        }
+        shutDown();
+        m_readOnly.reset();
+        if (!ownFolder && leaving == Leaving::Removed)
+            continue;
+
+        // The tool resolves the held drive's path by its text, which an unplugged drive no longer has.
+        const fs::path copy = support::makeTemporaryFolder() / "Copy";
+        fs::copy(ownFolder ? heldDrive() / m_output.filename() : libraryAfter(leaving), copy,
+                 fs::copy_options::recursive);
+        std::vector<std::string> missing = rowsWithoutFiles(copy);
+        // The files saved before the folder went went with it.
+        if (ownFolder && leaving == Leaving::Moved) {
+            std::erase_if(missing, [&](const std::string& file) {
+                return fs::is_regular_file(heldDrive() / "Moved" / fs::path(file).lexically_relative("/walker"));
+            });
+        }
+        if (ownFolder && leaving == Leaving::Removed)
+            continue;
+        EXPECT_THAT(missing, IsEmpty());
+    }
 }
 
 } // namespace

@@ -3,10 +3,23 @@
 #include "files/FilesystemHelper.h"
 #include "files/PartFile.h"
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <system_error>
+
 namespace corvane::dravelin {
 namespace {
 
 namespace fs = std::filesystem;
+
+/// Empty if files can be made in the folder.
+std::string whyUnwritable(const fs::path& folder)
+{
+    if (::access(folder.c_str(), W_OK | X_OK) == 0)
+        return {};
+    return std::generic_category().message(errno);
+}
 
 bool isFolder(const fs::path& path)
 {
@@ -53,6 +66,17 @@ bool SavingFolders::intact(const std::string& path) const
     const fs::path reached = folder ? folder->reach(path) : fs::path();
     return !reached.empty() && m_libraryInPlace() && isFolder(reached) &&
            isFolder(FilesystemHelper::coverFolder(reached));
+}
+
+std::string SavingFolders::whyUnwritable(const std::string& path) const
+{
+    const std::shared_ptr<const HeldFolder> folder = held();
+    const fs::path reached = folder ? folder->reach(path) : fs::path();
+    if (reached.empty())
+        return "outside the library";
+    if (std::string cause = dravelin::whyUnwritable(reached); !cause.empty())
+        return cause;
+    return dravelin::whyUnwritable(FilesystemHelper::coverFolder(reached));
 }
 
 } // namespace corvane::dravelin

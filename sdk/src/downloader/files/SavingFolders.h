@@ -30,6 +30,10 @@ public:
     /// Whether a folder that `prepare` made ready is still there, below an output folder still in its place.
     bool intact(const std::string& path) const;
 
+    /// Why no file can be made in the folder or its cover folder, such as "Read-only file system": a cause that every
+    /// later file meets too. Empty while files can be made there.
+    std::string whyUnwritable(const std::string& path) const;
+
 private:
     const std::function<bool()> m_libraryInPlace;
     mutable std::mutex m_mutex;

@@ -245,6 +245,8 @@ void ContentReceiver::onMediaDownloaded(ApplicationContextImpl& context, Downloa
             m_task.onMedia(item);
     } else if (result == DownloadResult::NotEnoughSpace) {
         m_notEnoughFreeSpace = true;
+    } else if (result == DownloadResult::FileError && refusesFiles(context)) {
+        m_folderRefuses = true;
     } else if (!isStopped()) {
         ++m_statistics.downloadedWithErrors;
         m_statistics.unanswered += result == DownloadResult::NetworkError ? 1 : 0;
@@ -283,6 +285,8 @@ std::optional<Result> ContentReceiver::interruption(const ApplicationContextImpl
         return Result::Cancelled;
     if (m_notEnoughFreeSpace)
         return Result::NotEnoughFreeDiskSpace;
+    if (m_folderRefuses)
+        return Result::DirectoryCreationError;
     if (!m_folder.empty() && !context.savingFolders().intact(m_folder)) {
         m_log.error("receiveImpl: the folder %1% or the library has gone while in use", m_folder);
         return Result::DirectoryCreationError;
@@ -290,6 +294,14 @@ std::optional<Result> ContentReceiver::interruption(const ApplicationContextImpl
     if (const Result limit = checkLimits(context); limit != Result::Succeeded)
         return limit;
     return std::nullopt;
+}
+
+bool ContentReceiver::refusesFiles(const ApplicationContextImpl& context) const
+{
+    const std::string cause = context.savingFolders().whyUnwritable(m_folder);
+    if (!cause.empty())
+        m_log.error("receiveImpl: no file can be saved in %1%: %2%", m_folder, cause);
+    return !cause.empty();
 }
 
 Result ContentReceiver::checkLimits(const ApplicationContextImpl& context) const
