@@ -19,7 +19,8 @@ enum class Severity
 };
 
 /// Starts writing to the file `<directory>/<prefix>_<local time><UTC offset>.log`, and also to standard
-/// output (below `Warning`) or standard error. A file that cannot be opened leaves the console working.
+/// output (below `Warning`) or standard error. A file that cannot be opened leaves the console working, and so does an
+/// empty `directory`, which keeps no file at all.
 void initLogging(const std::string& directory, const std::string& prefix, Severity defaultSeverity = Severity::Info);
 
 /// Gives a channel a threshold of its own, above or below the default one.
