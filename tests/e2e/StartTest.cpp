@@ -1,15 +1,18 @@
 #include "ProgramTest.h"
 
 #include <support/Files.h>
+#include <support/Process.h>
 #include <support/SystemTray.h>
 #include <support/Wait.h>
 #include <support/qt/BusService.h>
 
 #include <QDBusConnectionInterface>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <fstream>
+#include <functional>
 #include <iostream>
 
 namespace {
@@ -76,40 +79,54 @@ TEST_F(ProgramTest, aSettingsFileThatCannotBeReadIsNamedAtStartAndLeftAsItWas)
     namespace fs = std::filesystem;
     const fs::path file = home() / ".config/pelmora/Pelmora.conf";
     const std::string settings =
-        "[Settings]\nShowOnboardingScreen=false\noutputFolder=" + (home() / "Library").string();
+        "[Settings]\nShowOnboardingScreen=false\noutputFolder=" + (home() / "Library").string() + "\n";
+    std::u16string wide(settings.begin(), settings.end());
+    const std::string utf16 = "\xFF\xFE" + std::string(reinterpret_cast<const char*>(wide.data()), wide.size() * 2);
     const struct
     {
         const char* kind;
         const char* reason;
-    } cases[] = {{"folder", "it is a folder, not a file"}, {"file of mode 000", "Permission denied"}};
-    for (const auto& [kind, reason] : cases) {
+        std::function<void()> arrange;
+        /// What stands at the file's place, to be the same after the run.
+        std::function<std::string()> state;
+    } cases[] = {
+        {"folder", "it is a folder, not a file", [&] { support::writeFile(file / "notes.txt", settings); },
+         [&] { return support::readFile(file / "notes.txt"); }},
+        {"file of mode 000", "Permission denied",
+         [&] {
+             support::writeFile(file, settings);
+             fs::permissions(file, fs::perms::none);
+         },
+         [&] { return support::readFile(file) + std::to_string(int(fs::status(file).permissions())); }},
+        {"file in UTF-16", "it is not text in UTF-8", [&] { support::writeFile(file, utf16); },
+         [&] { return support::readFile(file); }},
+        {"file of garbage", "it is not text in UTF-8", [&] { support::writeFile(file, support::randomBytes(4096)); },
+         [&] { return support::readFile(file); }},
+        {"pipe", "it is not a regular file",
+         [&] {
+             fs::create_directories(file.parent_path());
+             support::run({"mkfifo", file.string()});
+         },
+         [&] { return std::to_string(int(fs::status(file).type())); }},
+    };
+    for (const auto& [kind, reason, arrange, state] : cases) {
         SCOPED_TRACE(kind);
         fs::remove_all(file.parent_path());
-        const bool folder = std::string_view(kind) == "folder";
-        if (folder) {
-            support::writeFile(file / "notes.txt", settings);
-        } else {
-            support::writeFile(file, settings);
-            fs::permissions(file, fs::perms::none);
-        }
+        arrange();
+        const std::string before = state();
         // The sandbox runs the program as root, whom a file's mode does not stop; without those capabilities it does.
         m_program = std::make_unique<support::Process>(support::Command{
             "setpriv", "--bounding-set=-dac_override,-dac_read_search", PELMORA_PROGRAM, "--log", "Feedback"});
         ASSERT_TRUE(mainWindowShown()) << m_program->errors();
         ASSERT_TRUE(dialogShown("^Pelmora$")) << "no message came";
-        shoot(std::string("unreadable-settings-") + (folder ? "folder" : "file"));
+        std::string name = std::string("unreadable-settings-") + kind;
+        std::ranges::replace(name, ' ', '-');
+        shoot(name);
         const std::string said = m_program->output() + m_program->errors();
         EXPECT_THAT(said, testing::HasSubstr("The settings file " + file.string() + " cannot be read: " + reason));
         key("Return");
         close();
-
-        if (folder) {
-            EXPECT_EQ(support::listFiles(file), std::vector<std::string>{"notes.txt"});
-            EXPECT_EQ(support::readFile(file / "notes.txt"), settings);
-        } else {
-            EXPECT_EQ(fs::status(file).permissions(), fs::perms::none);
-            EXPECT_EQ(support::readFile(file), settings);
-        }
+        EXPECT_EQ(state(), before);
     }
 }
 

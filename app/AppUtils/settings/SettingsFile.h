@@ -2,15 +2,28 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace AppUtils {
 
-/// Why the settings file at `path` cannot be read, in words that finish the sentence "The file … cannot be read:";
-/// empty when it can be read, or when there is none yet. Over such a file Qt's settings start empty and write nothing,
-/// so the user's file stays as it is.
+/// Why the settings file at `path` cannot be read as settings, in words that finish the sentence "The file … cannot
+/// be read:"; empty when it can be read, or when there is none yet. Only a regular file is opened: a pipe or a device
+/// could keep the program waiting for ever.
 QString settingsFileProblem(const QString& path);
 
-/// Tells the user, and the log, when the application's settings file cannot be read: the program then starts with
-/// its defaults and keeps none of the user's changes. Call it once the main window is up.
+/// Checks the application's settings file before anything reads it, once the application's names are set. A file
+/// that cannot be read as settings is left as it is: this run keeps its settings in a scratch file of its own, so
+/// that it starts with the defaults and writes nothing over the user's file. A readable one is kept as it was
+/// written, for `writtenSetting`.
+void checkSettingsFile();
+
+/// The value of `key` in `section` of the application's settings file as it was written when `checkSettingsFile`
+/// ran, before the program wrote the file again; none if it was not there. For the values that a hand may write in a
+/// way that Qt reads otherwise.
+std::optional<QString> writtenSetting(const QString& section, const QString& key);
+
+/// Tells the user, and the log, when the application's settings file could not be read at start: the program then
+/// runs with its defaults and keeps none of the user's changes. Call it once the main window is up.
 void reportUnreadableSettingsFile();
 
 } // namespace AppUtils

@@ -3,6 +3,7 @@
 #include <AppUtils/DataFolder.h>
 #include <AppUtils/agreement/Manager.h>
 #include <AppUtils/proxy/ProxySettings.h>
+#include <AppUtils/settings/SettingsFile.h>
 #include <AppUtils/startup/ApplicationDirectories.h>
 #include <AppUtils/startup/CommandLineOptions.h>
 #include <Base/core/Application.h>
@@ -132,6 +133,7 @@ void AppInitializer::createApplication(int& argc, char** argv)
     QCoreApplication::setOrganizationName(m_info.organizationName);
     QCoreApplication::setApplicationName(m_info.applicationName);
     QCoreApplication::setApplicationVersion(m_info.version);
+    checkSettingsFile();
     QGuiApplication::setDesktopFileName(m_info.applicationId);
     QGuiApplication::setWindowIcon(QIcon(m_info.windowIconPath));
 }

@@ -1,5 +1,6 @@
 #include <Dravelin/settings/Settings.h>
 
+#include <AppUtils/settings/SettingsFile.h>
 #include <Base/log/Log.h>
 #include <Base/system/FileSystem.h>
 #include <Mvvm/Dialog.h>
@@ -10,6 +11,8 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFile>
+
+#include <optional>
 
 #include <array>
 
@@ -28,6 +31,22 @@ constexpr std::array autoUpdatePeriodValues{oneDayMs};
 /// What older releases stored for "never".
 constexpr int legacyDisabledPeriod = -1;
 constexpr int defaultTypeIndex = 2;
+
+/// The output folder as the user wrote it. Qt reads a value with a comma as a list and cuts one at a semicolon, as if
+/// a comment began there, but a hand-edited path may hold either: such a value is taken as the text that it is. One
+/// with quotes or escapes is Qt's to read.
+QString storedOutputFolder(QSettings& settings)
+{
+    const QVariant value = settings.value(outputFolderKey);
+    const std::optional<QString> written = AppUtils::writtenSetting("Settings", "outputFolder");
+    const bool misread = written && (value.userType() == QMetaType::QStringList || written->contains(';'));
+    if (!misread || written->contains('"') || written->contains('\\'))
+        return value.toString();
+    Base::Log::info("Settings", QString("The output folder %1 is read as it is written").arg(*written));
+    // Stored as one text, so that a later write of the file keeps the path whole.
+    settings.setValue(outputFolderKey, *written);
+    return *written;
+}
 
 std::vector<std::uint8_t> imageData(const QString& path)
 {
@@ -222,7 +241,7 @@ Settings::Restorer::Restorer(QSettings& settings, Settings& viewModel)
     : SubscriptionDownloader::ViewModel::Settings::Restorer(settings, viewModel)
 {
     // Every key is read before any is written: selecting an entry below stores its own key at once.
-    const QString folder = settings.value(outputFolderKey).toString();
+    const QString folder = storedOutputFolder(settings);
     const bool completed = settings.value(completedNotificationsKey, true).toBool();
     const bool errors = settings.value(errorNotificationsKey, true).toBool();
     const QVariant storedPeriod = settings.value(autoUpdatePeriodKey);

@@ -391,7 +391,9 @@ bool MediaStackListViewModel::isDue(const SubscriptionDownloader::ViewModel::Med
     const QDateTime lastUpdate = stack.lastUpdateTime();
     const qint64 elapsed =
         lastUpdate.isValid() ? lastUpdate.msecsTo(QDateTime::currentDateTime()) : std::numeric_limits<qint64>::max();
-    return elapsed >= m_settings->autoUpdatePeriod();
+    // A last update in the future was made while the clock was ahead, or the clock has been set back since: waiting
+    // for that date could stop every update for years.
+    return elapsed < 0 || elapsed >= m_settings->autoUpdatePeriod();
 }
 
 void MediaStackListViewModel::migrateMediaSortIndex()

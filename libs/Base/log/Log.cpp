@@ -20,6 +20,9 @@ void Log::initialize(const QStringList& sources)
     const QString folder = FileSystem::location(QStandardPaths::AppLocalDataLocation, true, true);
     corvane::initLogging(folder.toStdString(), logName, defaultSeverity);
     qmlObject = std::make_unique<Log>();
+    if (folder.isEmpty())
+        warning("Log", QString("No log file is kept: the data folder %1 cannot be made")
+                           .arg(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation)));
 }
 
 void Log::shutdown()

@@ -121,6 +121,31 @@ TEST_F(MediaStackTest, theNewBadgeAndTheSummaryCountTheSamePostsAfterAFailingOne
     EXPECT_EQ(restored->unwatchedCount(), 2);
 }
 
+TEST_F(MediaStackTest, aLastUpdateInTheFutureIsDueAndARecentOneIsNot)
+{
+    start();
+    added("ana", Dravelin::StackTypeEnum::User);
+    added("bob", Dravelin::StackTypeEnum::User);
+    m_main.reset();
+    // The clock has been set back a year since ana's last update.
+    const std::string library = QDir::homePath().toStdString() + "/Videos/Pelmora/data.sqlite";
+    support::run({"sqlite3", library,
+                  "UPDATE Subscriptions SET lastUpdateDate = CAST(strftime('%s', 'now') AS INT) + "
+                  "(CASE name WHEN 'ana' THEN 365 * 86400 ELSE -60 END)"});
+
+    // No update at the start, so that the list alone decides which stacks are due.
+    QSettings().setValue("Settings/autoUpdateTypeIndex", 0);
+    start();
+    auto& list = *m_main->stackListViewModel();
+    EXPECT_TRUE(list.updateDueStacks());
+    for (const auto& [name, due] : {std::pair("ana", true), std::pair("bob", false)}) {
+        const auto* stack = static_cast<MediaStack*>(
+            MediaStackListViewModel::stackAt(list.listFilter(), list.findStackByNameWithFeed(name)));
+        ASSERT_TRUE(stack) << name;
+        EXPECT_EQ(stack->isRunning(), due) << name;
+    }
+}
+
 TEST_F(MediaStackTest, aStackWhoseSettingsCannotBeReadDoesNotRunUntilTheyAreSetAgain)
 {
     start();

@@ -4,6 +4,7 @@
 #include <support/Files.h>
 #include <support/LibraryHolders.h>
 #include <support/OwnerPermissions.h>
+#include <support/Process.h>
 
 namespace {
 
@@ -92,6 +93,28 @@ TEST_F(SettingsTest, storedChoicesThatNameNoEntryGiveTheirDefaults)
               Qt::DescendingOrder);
 }
 
+TEST_F(SettingsTest, aHandWrittenOutputFolderWithACommaOrASemicolonIsTakenAsWrittenAndKeptWhole)
+{
+    for (const char* name : {"Clips, old", "Clips; old", "Clips,old;new"}) {
+        SCOPED_TRACE(name);
+        const QString folder = QDir::homePath() + "/" + name + "/Pelmora";
+        QDir().mkpath(folder);
+        support::writeFile(QSettings().fileName().toStdString(),
+                           "[Settings]\nShowOnboardingScreen=false\noutputFolder=" + folder.toStdString() + "\n");
+        // As the program starts.
+        AppUtils::checkSettingsFile();
+        start();
+        EXPECT_EQ(settings().outputFolder().toStdString(), folder.toStdString());
+        EXPECT_EQ(m_main->state(), Main::DoneState);
+        // Another choice makes the whole file be written again.
+        settings().setDownloadErrorNotificationsEnabled(false);
+        m_main.reset();
+        QSettings().sync();
+        EXPECT_EQ(QSettings().value("Settings/outputFolder").toString().toStdString(), folder.toStdString());
+        EXPECT_FALSE(QDir(QDir::homePath() + "/Videos/Pelmora").exists());
+    }
+}
+
 TEST(SettingsFileTest, aFileThatCannotBeReadIsToldApartFromOneThatIsNotThereYet)
 {
     const std::filesystem::path folder = support::makeTemporaryFolder();
@@ -99,6 +122,10 @@ TEST(SettingsFileTest, aFileThatCannotBeReadIsToldApartFromOneThatIsNotThereYet)
     std::filesystem::create_directory(folder / "folder.conf");
     support::writeFile(folder / "locked.conf", "[Settings]\noutputFolder=/media/videos\n");
     std::filesystem::permissions(folder / "locked.conf", std::filesystem::perms::none);
+    support::writeFile(folder / "marked.conf", "\xEF\xBB\xBF[Settings]\noutputFolder=/media/videos\n");
+    support::writeFile(folder / "wide.conf", std::string("\xFF\xFE[\0S\0]\0", 8));
+    support::writeFile(folder / "garbage.conf", "[Settings]\noutputFolder=/media/\xC3(videos\n");
+    support::run({"mkfifo", (folder / "pipe.conf").string()});
     const support::OwnerPermissions asAUser;
 
     const struct
@@ -110,6 +137,11 @@ TEST(SettingsFileTest, aFileThatCannotBeReadIsToldApartFromOneThatIsNotThereYet)
         {"readable.conf", ""},
         {"folder.conf", "it is a folder, not a file"},
         {"locked.conf", "Permission denied"},
+        {"marked.conf", ""},
+        {"wide.conf", "it is not text in UTF-8"},
+        {"garbage.conf", "it is not text in UTF-8"},
+        // Opening it would wait for a writer for ever.
+        {"pipe.conf", "it is not a regular file"},
     };
     for (const auto& [name, problem] : cases)
         EXPECT_EQ(AppUtils::settingsFileProblem(QString::fromStdString((folder / name).string())), problem) << name;

@@ -86,6 +86,10 @@ TEST_F(LibraryFile, TheRemoteSettingsComeFromAFileAndTheUnsetDefaultIsNotTried)
 
     ASSERT_EQ(start(ApplicationContextSettings::defaultSettingsLocation()), Loading::Success);
     EXPECT_EQ(start(file.string() + ".missing"), Loading::Success);
+    // A pipe would keep the load waiting for a writer for ever: the built-in settings serve instead.
+    const std::filesystem::path pipe = file.parent_path() / "pipe.json";
+    support::run({"mkfifo", pipe.string()});
+    EXPECT_EQ(start(pipe.string()), Loading::Success);
     EXPECT_THAT(m_site.requests(corvane::addresses::makerDownloadHost), IsEmpty());
 }
 

@@ -47,6 +47,21 @@ TEST_F(SinglePost, ALinkBecomesAVideoItsCoverAndARowThatOutlastARestart)
     EXPECT_THAT(m_context->singleMedias(), SizeIs(1));
 }
 
+TEST_F(SinglePost, AFileOfASavedPostThatIsGoneIsFetchedAgainWhenItsLinkIsAskedFor)
+{
+    ASSERT_EQ(fetch(m_post.link()).result, Result::Succeeded);
+    for (const char* gone :
+         {"Single videos/alice_1700000107_107.mp4", "Single videos/cover/alice_1700000107_107_cover.jpeg"}) {
+        std::filesystem::remove(m_output / gone);
+        m_site.forgetRequests();
+        EXPECT_EQ(fetch(m_post.link()).result, Result::Succeeded) << gone;
+        EXPECT_THAT(missingFiles(m_post.savedFiles("Single videos")), IsEmpty()) << gone;
+        // Only the missing file.
+        EXPECT_EQ(mediaRequestCount(), 1u) << gone;
+        EXPECT_THAT(m_context->singleMedias(), SizeIs(1)) << gone;
+    }
+}
+
 TEST_F(SinglePost, AHostileAuthorNameStaysInsideTheOutputFolder)
 {
     m_site.tamper([](const site::Request& request, site::Response& response) {

@@ -106,6 +106,15 @@ TEST_F(StacksFile, ABadDocumentLeavesTheListAsItWas)
     ImportedSubscriptions subscriptions = before;
     EXPECT_EQ(read(m_file.string() + ".missing", subscriptions), Result::FileError);
     EXPECT_EQ(read(m_file.parent_path(), subscriptions), Result::FileError);
+    // Neither a pipe, whose reader would wait for a writer for ever, nor a file far larger than any export is read.
+    const std::filesystem::path pipe = m_file.parent_path() / "pipe.dvl";
+    support::run({"mkfifo", pipe.string()});
+    EXPECT_EQ(read(pipe, subscriptions), Result::FileError);
+    const std::filesystem::path huge = m_file.parent_path() / "huge.dvl";
+    support::writeFile(huge, R"({"subscriptions":[]})");
+    std::filesystem::resize_file(huge, 256 * 1024 * 1024 + 1);
+    EXPECT_EQ(read(huge, subscriptions), Result::FileError);
+    EXPECT_EQ(subscriptions, before);
     EXPECT_EQ(import(R"({"subscriptions":[]})", subscriptions), Result::Success);
     EXPECT_THAT(subscriptions, IsEmpty());
 }

@@ -115,6 +115,19 @@ TEST(Log, ReachesTheConsoleAtExitEvenWithoutAFile)
     EXPECT_EXIT(logAndExit(), ExitedWithCode(0), "last words");
 }
 
+TEST(Log, WithoutAFolderWritesNoFileWhereTheProgramWasStarted)
+{
+    const auto folder = support::makeTemporaryFolder();
+    const auto started = std::filesystem::current_path();
+    std::filesystem::current_path(folder);
+    initLogging("", "app");
+    writeLog(Severity::Error, "nowhere to keep it");
+    shutdownLogging();
+    std::filesystem::current_path(started);
+    EXPECT_THAT(support::listFiles(folder), IsEmpty());
+    EXPECT_EQ(logFilePath("app"), "");
+}
+
 TEST(Log, ManyThreadsLoseAndMixNothing)
 {
     constexpr int threadCount = 8;

@@ -135,6 +135,9 @@ TEST_F(Remover, EachFailureHasItsCodeAndLeavesNoFile)
     writeFile(input / "text.mp4", "no video");
 
     EXPECT_EQ(remove(job(input / "missing.mp4")).code, Code::FileOpeningError);
+    // The reader of a pipe would wait for a writer for ever.
+    run({"mkfifo", (input / "pipe.mp4").string()});
+    EXPECT_EQ(remove(job(input / "pipe.mp4")).code, Code::FileOpeningError);
     EXPECT_EQ(remove(job(input / "text.mp4")).code, Code::NotAVideo);
     EXPECT_EQ(remove(job(input / "cut.mp4")).code, Code::FileCutShort);
     EXPECT_EQ(remove(job(input / "head.mp4")).code, Code::FileCutShort);

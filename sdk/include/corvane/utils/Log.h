@@ -28,8 +28,8 @@ struct LogRetention
 };
 
 /// Starts writing to the file `<directory>/<prefix>_<local time><UTC offset>.log`, and also to standard
-/// output (below `Warning`) or standard error. A file that cannot be opened leaves the console working.
-/// The earlier runs' files go first, as `removeOldLogFiles` says.
+/// output (below `Warning`) or standard error. A file that cannot be opened leaves the console working, and so does an
+/// empty `directory`, which keeps no file at all. The earlier runs' files go first, as `removeOldLogFiles` says.
 void initLogging(const std::string& directory, const std::string& prefix, Severity defaultSeverity = Severity::Info);
 
 /// Removes the files `<directory>/<prefix>_*.log` that were last written longer than `age` ago, and then the oldest

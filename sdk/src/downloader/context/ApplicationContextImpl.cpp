@@ -135,6 +135,7 @@ void ApplicationContextImpl::shutdown()
     }
     m_settingsLoader->cancel();
     m_downloadManager->stop();
+    m_savingFolders.hold(nullptr);
     // Requests for pages cannot be cancelled, and a stalled one must not hold up the exit.
     m_asyncContext->abort();
     m_core->finishWorkingSession();
@@ -190,6 +191,7 @@ LoadingResult ApplicationContextImpl::loadLibrary()
 
         step = {"createWatermarkRemover", LoadingResult::WatermarkRemoverCreationError};
         loaded.watermarkRemover = std::make_shared<WatermarkRemover>(weak_from_this(), m_masks);
+        m_savingFolders.hold(std::make_shared<const HeldFolder>(m_savingDirectory));
 
         // Last and under the lock: a moderator that exists must be disposed of, which only `shutdown` can do.
         step = {"createSubscriptionReceiversModerator", LoadingResult::SubscriptionReceiversModeratorCreationError};

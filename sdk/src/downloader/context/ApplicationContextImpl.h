@@ -80,6 +80,7 @@ public:
     tiktokreceiver::Core& core() const { return *m_core; }
     DownloadManager& downloadManager() const { return *m_downloadManager; }
     SavingFolders& savingFolders() { return m_savingFolders; }
+    const SavingFolders& savingFolders() const { return m_savingFolders; }
     /// The output folder, without a closing slash.
     const std::string& savingDirectory() const { return m_savingDirectory; }
     ReceivingLimits receivingLimits() const;

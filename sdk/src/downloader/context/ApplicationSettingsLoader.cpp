@@ -7,6 +7,7 @@
 #include <corvane/http/context/AsyncContextBinder.h>
 #include <corvane/http/requests/AsyncHttpRequestPerform.h>
 #include <corvane/http/url/UrlText.h>
+#include <corvane/utils/Filesystem.h>
 
 #include <boost/algorithm/string/predicate.hpp>
 #include <boost/algorithm/string/replace.hpp>
@@ -62,9 +63,10 @@ ApplicationSettingsLoader::Source settingsSource(const std::string& location)
 /// Empty if the file cannot be read.
 std::optional<std::string> readSettingsFile(const std::filesystem::path& path)
 {
-    std::error_code error;
-    if (std::filesystem::is_directory(path, error))
+    if (const std::string what = filesystem::whyNotARegularFile(path); !what.empty()) {
+        coreLogger("ApplicationSettingsLoader").error("the settings file %1% is %2%, not a file", path.string(), what);
         return std::nullopt;
+    }
 
     std::ifstream file(path, std::ios::binary);
     std::ostringstream text;

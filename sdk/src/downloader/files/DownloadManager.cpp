@@ -155,6 +155,17 @@ bool recordSavedFile(DownloadableMediaItem& item, DownloadEntityType kind)
     return false;
 }
 
+/// A part file in the output folder held open, which must outlive it: the part file's path leads through the folder.
+struct HeldPartFile
+{
+    HeldPartFile(std::shared_ptr<const HeldFolder> library, const std::filesystem::path& folder)
+        : library(std::move(library)), file(folder)
+    {}
+
+    const std::shared_ptr<const HeldFolder> library;
+    PartFile file;
+};
+
 DownloadResult combineResults(const std::set<DownloadResult>& failures)
 {
     using enum DownloadResult;
@@ -172,6 +183,7 @@ struct DownloadManager::DownloadCoro : boost::asio::coroutine
 {
     IndividualMediaItem item;
     DownloadableMediaItemPtr mediaItem;
+    std::shared_ptr<const HeldFolder> library;
     Controller controller;
     Callback callback;
     std::set<DownloadResult> failures;
@@ -197,12 +209,13 @@ DownloadManager::DownloadManager(std::weak_ptr<AsyncContext> asyncContext,
 
 DownloadManager::~DownloadManager() = default;
 
-void DownloadManager::download(IndividualMediaItem item, DownloadableMediaItemPtr mediaItem, Controller controller,
-                               Callback callback)
+void DownloadManager::download(IndividualMediaItem item, DownloadableMediaItemPtr mediaItem,
+                               std::shared_ptr<const HeldFolder> library, Controller controller, Callback callback)
 {
     const auto coro = std::make_shared<DownloadCoro>(
         DownloadCoro{.item = std::move(item),
                      .mediaItem = std::move(mediaItem),
+                     .library = std::move(library),
                      .controller = std::move(controller),
                      .callback = AsyncContextBinder(m_asyncContext, std::move(callback))});
     AsyncContextBinder(m_asyncContext, [weak = weak_from_this(), coro] {
@@ -240,39 +253,49 @@ try {
 
 void DownloadManager::startElement(const std::shared_ptr<DownloadCoro>& coro, DownloadEntityType kind)
 {
-    const std::filesystem::path target =
-        kind == DownloadEntityType::Cover ? coro->mediaItem->coverFilePath() : coro->mediaItem->filePath();
-    const auto part = std::make_shared<PartFile>(target.parent_path());
+    const AsyncContextBinder resume(
+        m_asyncContext, [weak = weak_from_this(), coro, kind](DownloadResult result, const std::string& host) {
+            const auto self = weak.lock();
+            if (!self)
+                return;
+            self->noteAnswer(coro->controller, host, result);
+            result = self->processElementResult(result, *coro->mediaItem, kind);
+            if (result != DownloadResult::Success)
+                coro->failures.insert(result);
+            self->downloadImpl(coro);
+        });
+    const std::filesystem::path target = reachedTarget(*coro, kind);
+    if (target.empty()) {
+        m_log.error("startElement: the file %1% lies outside the library", coro->mediaItem->filePath());
+        return resume(DownloadResult::FileError, std::string());
+    }
 
-    downloader::DownloadElement element = coro->item.downloadRequest(kind, part->path(), {});
+    const auto part = std::make_shared<HeldPartFile>(coro->library, target.parent_path());
+    downloader::DownloadElement element = coro->item.downloadRequest(kind, part->file.path(), {});
     const std::string host = serverOf(element.url);
-    const AsyncContextBinder resume(m_asyncContext, [weak = weak_from_this(), coro, kind, host](DownloadResult result) {
-        const auto self = weak.lock();
-        if (!self)
-            return;
-        self->noteAnswer(coro->controller, host, result);
-        result = self->processElementResult(result, *coro->mediaItem, kind);
-        if (result != DownloadResult::Success)
-            coro->failures.insert(result);
-        self->downloadImpl(coro);
-    });
     // Every answer is taken, whatever its type: the bytes tell what the file is.
     const auto type = std::make_shared<AnswerType>();
     // Runs on the queue's thread, where waiting for the disk holds up nothing but the next download.
-    const auto onElementDownloaded = [part, target, resume, type, log = m_log](DownloadResult result) {
+    element.onResult = [part, target, resume, host, type, log = m_log](DownloadResult result) {
         if (result == DownloadResult::Success)
-            result = keep(*part, target, type->value(), log);
-        part->discard();
-        resume(result);
+            result = keep(part->file, target, type->value(), log);
+        part->file.discard();
+        resume(result, host);
     };
-
-    element.onResult = onElementDownloaded;
     element.acceptsResponse = [type](const http::HttpHeaders& headers) { return type->note(headers); };
     if (isGivenUp(coro->controller, host))
-        return resume(DownloadResult::NetworkError);
+        return resume(DownloadResult::NetworkError, host);
     const std::lock_guard lock(m_mutex);
     if (m_queue)
         m_queue->download(std::move(element));
+}
+
+/// Where the file of that kind is written to, through the held output folder; empty without one.
+std::filesystem::path DownloadManager::reachedTarget(const DownloadCoro& coro, DownloadEntityType kind)
+{
+    const std::string path =
+        kind == DownloadEntityType::Cover ? coro.mediaItem->coverFilePath() : coro.mediaItem->filePath();
+    return coro.library ? coro.library->reach(path) : std::filesystem::path();
 }
 
 DownloadResult DownloadManager::processElementResult(DownloadResult result, DownloadableMediaItem& item,

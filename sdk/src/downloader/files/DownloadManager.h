@@ -1,5 +1,6 @@
 #pragma once
 
+#include "files/HeldFolder.h"
 #include "media/DownloadableMediaItem.h"
 #include "media/IndividualMediaItem.h"
 
@@ -34,13 +35,15 @@ public:
                                                    const http::HttpApplicationContext& httpContext);
     ~DownloadManager();
 
-    /// Fetches what `mediaItem` lacks, first the cover and then, even if that failed, the media file. Answers on the
-    /// working strand. A stop is noticed between files, and gives `Canceled` even if the item is complete by then.
+    /// Fetches what `mediaItem` lacks, first the cover and then, even if that failed, the media file, into `library`,
+    /// the output folder held open: wherever it goes meanwhile, no file lands outside it, and a null one takes no file.
+    /// Answers on the working strand. A stop is noticed between files, and gives `Canceled` even if the item is
+    /// complete by then.
     ///
     /// A host that gave no answer to a file of the run that `controller` stands for is given up for the rest of that
     /// run: its later files fail at once with `NetworkError`, rather than wait out three time-outs each.
-    void download(IndividualMediaItem item, DownloadableMediaItemPtr mediaItem, Controller controller,
-                  Callback callback);
+    void download(IndividualMediaItem item, DownloadableMediaItemPtr mediaItem,
+                  std::shared_ptr<const HeldFolder> library, Controller controller, Callback callback);
 
     /// Aborts every download, without an answer, and accepts no more.
     void stop();
@@ -53,6 +56,7 @@ private:
 
     void downloadImpl(const std::shared_ptr<DownloadCoro>& coro);
     void startElement(const std::shared_ptr<DownloadCoro>& coro, tiktokreceiver::DownloadEntityType kind);
+    static std::filesystem::path reachedTarget(const DownloadCoro& coro, tiktokreceiver::DownloadEntityType kind);
     downloader::DownloadResult processElementResult(downloader::DownloadResult result, DownloadableMediaItem& item,
                                                     tiktokreceiver::DownloadEntityType kind) const;
     void logDownloadError(downloader::DownloadResult result, const DownloadableMediaItem& item,

@@ -3,19 +3,80 @@
 #include "files/FilesystemHelper.h"
 #include "files/PartFile.h"
 
+#include <unistd.h>
+
+#include <cerrno>
+#include <system_error>
+
 namespace corvane::dravelin {
+namespace {
+
+namespace fs = std::filesystem;
+
+/// Empty if files can be made in the folder.
+std::string whyUnwritable(const fs::path& folder)
+{
+    if (::access(folder.c_str(), W_OK | X_OK) == 0)
+        return {};
+    return std::generic_category().message(errno);
+}
+
+bool isFolder(const fs::path& path)
+{
+    std::error_code error;
+    return fs::is_directory(path, error);
+}
+
+} // namespace
+
+void SavingFolders::hold(std::shared_ptr<const HeldFolder> folder)
+{
+    const std::lock_guard lock(m_mutex);
+    m_held = std::move(folder);
+    m_cleared.clear();
+}
+
+std::shared_ptr<const HeldFolder> SavingFolders::held() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_held;
+}
 
 bool SavingFolders::prepare(const std::string& path)
 {
-    if (!m_libraryInPlace() || !FilesystemHelper::createSavingDirectory(path))
+    const std::shared_ptr<const HeldFolder> folder = held();
+    const fs::path reached = folder ? folder->reach(path) : fs::path();
+    if (reached.empty() || !m_libraryInPlace())
+        return false;
+
+    if (!FilesystemHelper::createSavingDirectory(reached))
         return false;
 
     const std::lock_guard lock(m_mutex);
     if (m_cleared.insert(path).second) {
-        PartFile::removeLeftovers(path);
-        PartFile::removeLeftovers(FilesystemHelper::coverFolder(path));
+        PartFile::removeLeftovers(reached);
+        PartFile::removeLeftovers(FilesystemHelper::coverFolder(reached));
     }
     return true;
+}
+
+bool SavingFolders::intact(const std::string& path) const
+{
+    const std::shared_ptr<const HeldFolder> folder = held();
+    const fs::path reached = folder ? folder->reach(path) : fs::path();
+    return !reached.empty() && m_libraryInPlace() && isFolder(reached) &&
+           isFolder(FilesystemHelper::coverFolder(reached));
+}
+
+std::string SavingFolders::whyUnwritable(const std::string& path) const
+{
+    const std::shared_ptr<const HeldFolder> folder = held();
+    const fs::path reached = folder ? folder->reach(path) : fs::path();
+    if (reached.empty())
+        return "outside the library";
+    if (std::string cause = dravelin::whyUnwritable(reached); !cause.empty())
+        return cause;
+    return dravelin::whyUnwritable(FilesystemHelper::coverFolder(reached));
 }
 
 } // namespace corvane::dravelin

@@ -127,10 +127,12 @@ void ContentReceiver::onInfoReceived(ApplicationContextImpl& context, std::error
         m_log.info("receiveImpl: has no access to %1% of '%2%'", utils::mediaSourceTypeText(m_sourceType), name);
         return onFinish(Result::NoAccess);
     }
-    if (!context.savingFolders().prepare(context.subscriptionFolder(m_task.subscription, m_sourceType))) {
+    const std::string folder = context.subscriptionFolder(m_task.subscription, m_sourceType);
+    if (!context.savingFolders().prepare(folder)) {
         m_log.error("receiveImpl: can't create saving directory for '%1%'", name);
         return onFinish(Result::DirectoryCreationError);
     }
+    m_folder = folder;
 
     m_log.info("receiveImpl: start '%1%' %2% media receiving", name, utils::mediaSourceTypeText(m_sourceType));
     receiveNextPage();
@@ -243,6 +245,8 @@ void ContentReceiver::onMediaDownloaded(ApplicationContextImpl& context, Downloa
             m_task.onMedia(item);
     } else if (result == DownloadResult::NotEnoughSpace) {
         m_notEnoughFreeSpace = true;
+    } else if (result == DownloadResult::FileError && refusesFiles(context)) {
+        m_folderRefuses = true;
     } else if (!isStopped()) {
         ++m_statistics.downloadedWithErrors;
         m_statistics.unanswered += result == DownloadResult::NetworkError ? 1 : 0;
@@ -281,9 +285,23 @@ std::optional<Result> ContentReceiver::interruption(const ApplicationContextImpl
         return Result::Cancelled;
     if (m_notEnoughFreeSpace)
         return Result::NotEnoughFreeDiskSpace;
+    if (m_folderRefuses)
+        return Result::DirectoryCreationError;
+    if (!m_folder.empty() && !context.savingFolders().intact(m_folder)) {
+        m_log.error("receiveImpl: the folder %1% or the library has gone while in use", m_folder);
+        return Result::DirectoryCreationError;
+    }
     if (const Result limit = checkLimits(context); limit != Result::Succeeded)
         return limit;
     return std::nullopt;
+}
+
+bool ContentReceiver::refusesFiles(const ApplicationContextImpl& context) const
+{
+    const std::string cause = context.savingFolders().whyUnwritable(m_folder);
+    if (!cause.empty())
+        m_log.error("receiveImpl: no file can be saved in %1%: %2%", m_folder, cause);
+    return !cause.empty();
 }
 
 Result ContentReceiver::checkLimits(const ApplicationContextImpl& context) const
@@ -348,7 +366,7 @@ try {
         m_itemInFlight = createMediaItem(item);
         subscription().updateMediaItem(m_itemInFlight, /*writeItem=*/true);
     }
-    context.downloadManager().download(item, m_itemInFlight, m_task.controller,
+    context.downloadManager().download(item, m_itemInFlight, context.savingFolders().held(), m_task.controller,
                                        continueWith(&ContentReceiver::onMediaDownloaded));
     return true;
 } catch (...) {

@@ -107,6 +107,8 @@ private:
     /// Why the walk may not go on, if it may not.
     std::optional<ContentReceivingResult> interruption(const ApplicationContextImpl& context) const;
     ContentReceivingResult checkLimits(const ApplicationContextImpl& context) const;
+    /// Whether the source's folder takes no file, for a cause that the next file meets too; told in the log.
+    bool refusesFiles(const ApplicationContextImpl& context) const;
 
     void storePrivacyMark();
     bool needsDownload(const IndividualMediaItem& item);
@@ -135,6 +137,10 @@ private:
     std::optional<std::int64_t> m_oldestPostingDate;
     bool m_downloadsAnnounced = false;
     bool m_notEnoughFreeSpace = false;
+    /// The source's folder once it is ready; the walk ends when it goes, or the output folder does.
+    std::string m_folder;
+    /// A file failed because the folder takes none, as a read-only one: the next would fail alike.
+    bool m_folderRefuses = false;
 };
 
 } // namespace corvane::dravelin

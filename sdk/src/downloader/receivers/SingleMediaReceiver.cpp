@@ -85,7 +85,8 @@ private:
         }
 
         createMediaItem(context, media);
-        context.downloadManager().download(media, m_item, m_controller, continueWith(&Request::onMediaDownloaded));
+        context.downloadManager().download(media, m_item, context.savingFolders().held(), m_controller,
+                                           continueWith(&Request::onMediaDownloaded));
     }
 
     void createMediaItem(ApplicationContextImpl& context, const IndividualMediaItem& media)
@@ -98,9 +99,25 @@ private:
 
         m_item = context.singleMediaManager()->update(described);
         // A post that is listed already keeps its row, and whoever holds its twin must not add a second one.
-        if (m_item != described)
+        if (m_item != described) {
             described->markRemoved();
+            forgetMissingFiles(*m_item);
+        }
         m_item->writeToDb();
+    }
+
+    /// The user asks for the post again, so a file of it that has gone since is fetched again.
+    void forgetMissingFiles(DownloadableMediaItem& item) const
+    {
+        std::error_code error;
+        if (item.downloaded() && !std::filesystem::is_regular_file(item.filePath(), error)) {
+            m_log.info("receiveImpl: the saved file %1% is gone: it is fetched again", item.filePath());
+            item.setDownloaded(false);
+        }
+        if (item.coverDownloaded() && !std::filesystem::is_regular_file(item.coverFilePath(), error)) {
+            m_log.info("receiveImpl: the saved file %1% is gone: it is fetched again", item.coverFilePath());
+            item.setCoverDownloaded(false);
+        }
     }
 
     void onMediaDownloaded(ApplicationContextImpl&, DownloadResult result)

@@ -3,9 +3,14 @@
 #include "CoreSupport.h"
 #include "files/PartFile.h"
 
+#include <corvane/utils/Filesystem.h>
+
 namespace corvane::dravelin {
 
 namespace fs = std::filesystem;
+
+/// Far more than the export of any library: a file larger than this is no export, and is not read.
+constexpr std::uintmax_t largestImport = 256 * 1024 * 1024;
 
 ImportExportResult writeStacksFile(const std::string& path, const std::vector<SubscriptionPtr>& subscriptions)
 try {
@@ -34,11 +39,22 @@ try {
 ImportExportResult readStacksFile(const std::string& path, ImportedSubscriptions& subscriptions,
                                   std::optional<OversizedValue>& oversized)
 {
+    const Logger log = coreLogger("StacksFile");
+    if (const std::string what = filesystem::whyNotARegularFile(path); !what.empty()) {
+        log.info("importStacks: %1% is %2%, not a file", path, what);
+        return ImportExportResult::FileError;
+    }
+    std::error_code error;
+    if (const std::uintmax_t size = fs::file_size(path, error); !error && size > largestImport) {
+        log.info("importStacks: %1% has %2% bytes, more than an export of %3% bytes", path, size, largestImport);
+        return ImportExportResult::FileError;
+    }
+
     std::ifstream file(path, std::ios::binary);
     // A folder opens, and fails only when it is read.
     file.peek();
     if (file.fail()) {
-        coreLogger("StacksFile").info("importStacks: error while opening file, path = %1%", path);
+        log.info("importStacks: error while opening file, path = %1%", path);
         return ImportExportResult::FileError;
     }
     return deserializeSubscriptions(file, subscriptions, oversized);

@@ -1,7 +1,6 @@
 #include <corvane/http/output/FileStream.h>
 
 #include <corvane/utils/Errors.h>
-#include <corvane/utils/Filesystem.h>
 
 #include <boost/exception/errinfo_api_function.hpp>
 #include <boost/exception/errinfo_errno.hpp>
@@ -27,10 +26,10 @@ void resizeFile(const std::string& path, std::uint64_t size)
     }
 }
 
-// Not `filesystem::openFile`: its handle keeps the result of `fclose` to itself.
+// Not `filesystem::openFile`: its handle keeps the result of `fclose` to itself. No folder is made on the way: one
+// that has gone may be a library that was moved away or a drive that was unplugged, whose place takes no file.
 std::FILE* openFile(const std::string& path, const char* mode)
 {
-    filesystem::createParentDirectories(path);
     if (std::FILE* file = std::fopen(path.c_str(), mode))
         return file;
     const int number = errno;

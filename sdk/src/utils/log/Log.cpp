@@ -140,8 +140,10 @@ void initLogging(const std::string& directory, const std::string& prefix, Severi
 
     const std::string name =
         prefix + utils::timeText(std::time(nullptr), "_%Y_%m_%d__%H_%M_%S") + utcOffsetText() + ".log";
-    const std::string path = std::filesystem::path(directory) / name;
-    removeOldLogFiles(directory, prefix);
+    // Without a folder the log reaches the console alone: a bare name would land wherever the program was started.
+    const std::string path = directory.empty() ? std::string() : (std::filesystem::path(directory) / name).string();
+    if (!directory.empty())
+        removeOldLogFiles(directory, prefix);
 
     const std::lock_guard lock(core().mutex);
     core().filePaths[prefix] = path;

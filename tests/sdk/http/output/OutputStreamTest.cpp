@@ -12,7 +12,7 @@ namespace {
 
 TEST(FileStreamTest, StartsAfreshOrContinuesAtTheGivenSize)
 {
-    const auto path = support::makeTemporaryFolder() / "ñ" / "file";
+    const auto path = support::makeTemporaryFolder() / "ñ";
     const std::pair<std::uint64_t, std::string> cases[] = {
         {0, "new"}, {2, "nenew"}, {6, {"nenew\0new", 9}}, {0, "new"}};
     for (const auto& [size, content] : cases) {
@@ -29,6 +29,8 @@ TEST(FileStreamTest, ReportsWhatItCannotOpenOrStore)
     const auto folder = support::makeTemporaryFolder();
     EXPECT_THROW(FileStream(folder, 0), errors::invalid_operation);
     EXPECT_THROW(FileStream(folder / "missing", 5), errors::invalid_operation);
+    // A folder that has gone may be a library moved away, whose old place must not fill up again.
+    EXPECT_THROW(FileStream(folder / "gone" / "file", 0), errors::invalid_operation);
     EXPECT_TRUE(support::listFiles(folder).empty());
 
     FileStream closed("/dev/full", 0);

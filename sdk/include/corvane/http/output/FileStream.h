@@ -15,8 +15,8 @@ namespace corvane {
 class FileStream final : public OutputStream
 {
 public:
-    /// With `size` 0, starts an empty file and makes the folders that lead to it. Otherwise cuts or extends the
-    /// existing file to `size` bytes and goes on at its end. Throws `errors::invalid_operation` when it cannot.
+    /// With `size` 0, starts an empty file in a folder that exists. Otherwise cuts or extends the existing file to
+    /// `size` bytes and goes on at its end. Throws `errors::invalid_operation` when it cannot.
     FileStream(const std::string& path, std::uint64_t size);
 
     /// Stores nothing after `close`.
