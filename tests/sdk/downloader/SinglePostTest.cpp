@@ -180,6 +180,28 @@ TEST_F(SinglePost, AFileWhoseBytesAreMediaIsKeptWhateverTypeItIsSentAs)
     }
 }
 
+TEST_F(SinglePost, AHostThatGaveNoAnswerIsAskedOnceByTheNextPaste)
+{
+    // Nothing listens on that port: every request meets no answer, at once.
+    m_site.tamper([](const site::Request& request, site::Response& response) {
+        if (request.path().find("/video/") != std::string::npos)
+            boost::replace_all(response.body, "https://media.tiktok.com/", "https://media.tiktok.com:1/");
+    });
+    const support::CapturedLog log;
+    const auto attempts = [&] { return log.count("starting async_resolve, host = media.tiktok.com, service = 1"); };
+
+    // Three requests for the cover; the video, on the same host, then fails at once.
+    EXPECT_EQ(fetch(m_alice.posts[0].link()).result, Result::MediaDownloadingError);
+    EXPECT_EQ(attempts(), 3);
+    // The host is still taken as silent: one short try for the cover, and none for the video.
+    EXPECT_EQ(fetch(m_alice.posts[1].link()).result, Result::MediaDownloadingError);
+    EXPECT_EQ(attempts(), 4);
+
+    m_site.tamper({});
+    EXPECT_EQ(fetch(m_alice.posts[1].link()).result, Result::Succeeded);
+    EXPECT_THAT(missingFiles(m_alice.posts[1].savedFiles("Single videos")), IsEmpty());
+}
+
 TEST_F(SinglePost, AStopEndsTheRequestAfterTheFileInFlightAndTheNextLinkIsAccepted)
 {
     // The site holds the video's answer back until the test has stopped the request.

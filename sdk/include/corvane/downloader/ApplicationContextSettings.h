@@ -32,6 +32,10 @@ struct ApplicationContextSettings
     bool makeMissingFolder = true;
 
     std::chrono::milliseconds settingsRetryDelay = std::chrono::seconds(5);
+    /// How long a media host that gave no answer to a file is still taken as silent by the runs after, unless it
+    /// answers first; and how long it then has to begin its answer to the one request that each of its files gets.
+    std::chrono::milliseconds silentHostMemory = std::chrono::minutes(5);
+    std::chrono::milliseconds silentHostStartTimeout = std::chrono::seconds(10);
     tiktokreceiver::WebViewTimings webViewTimings;
 };
 

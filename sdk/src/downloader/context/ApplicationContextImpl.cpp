@@ -117,7 +117,9 @@ ApplicationContextImpl::ApplicationContextImpl(ApplicationContextSettings settin
       m_core(tiktokreceiver::Core::create(m_asyncContext, view, m_settings.webViewTimings)),
       m_settingsLoader(std::make_shared<ApplicationSettingsLoader>(m_settings.settingsLocation, m_asyncContext,
                                                                    m_settings.settingsRetryDelay)),
-      m_downloadManager(DownloadManager::create(m_asyncContext, m_asyncContext->getHttpContext())),
+      m_downloadManager(DownloadManager::create(
+          m_asyncContext, m_asyncContext->getHttpContext(),
+          {.memory = m_settings.silentHostMemory, .startTimeout = m_settings.silentHostStartTimeout})),
       m_savingFolders([this] { return libraryInPlace(); })
 {}
 

@@ -190,10 +190,11 @@ struct DownloadManager::DownloadCoro : boost::asio::coroutine
 };
 
 std::shared_ptr<DownloadManager> DownloadManager::create(std::weak_ptr<AsyncContext> asyncContext,
-                                                         const http::HttpApplicationContext& httpContext)
+                                                         const http::HttpApplicationContext& httpContext,
+                                                         SilentHostRule silentHostRule)
 {
     const std::shared_ptr<DownloadManager> manager =
-        std::make_shared<MakeSharedHelper<DownloadManager>>(std::move(asyncContext), httpContext);
+        std::make_shared<MakeSharedHelper<DownloadManager>>(std::move(asyncContext), httpContext, silentHostRule);
     manager->m_proxyConnection =
         httpContext.settings()->connectProxyChanged([weak = manager->weak_from_this()](const auto& proxy) {
             if (const auto self = weak.lock())
@@ -203,8 +204,10 @@ std::shared_ptr<DownloadManager> DownloadManager::create(std::weak_ptr<AsyncCont
 }
 
 DownloadManager::DownloadManager(std::weak_ptr<AsyncContext> asyncContext,
-                                 const http::HttpApplicationContext& httpContext)
-    : m_asyncContext(std::move(asyncContext)), m_queue(std::make_unique<downloader::DownloadManager>(httpContext))
+                                 const http::HttpApplicationContext& httpContext, SilentHostRule silentHostRule)
+    : m_asyncContext(std::move(asyncContext)),
+      m_silentHostRule(silentHostRule),
+      m_queue(std::make_unique<downloader::DownloadManager>(httpContext))
 {}
 
 DownloadManager::~DownloadManager() = default;
@@ -285,6 +288,8 @@ void DownloadManager::startElement(const std::shared_ptr<DownloadCoro>& coro, Do
     element.acceptsResponse = [type](const http::HttpHeaders& headers) { return type->note(headers); };
     if (isGivenUp(coro->controller, host))
         return resume(DownloadResult::NetworkError, host);
+    if (isRememberedSilent(host))
+        element.singleAttempt = m_silentHostRule.startTimeout;
     const std::lock_guard lock(m_mutex);
     if (m_queue)
         m_queue->download(std::move(element));
@@ -331,6 +336,18 @@ bool DownloadManager::isGivenUp(const Controller& run, const std::string& host)
     return hosts != m_silentHosts.end() && hosts->second[host] >= silentFilesBeforeGivingUp;
 }
 
+bool DownloadManager::isRememberedSilent(const std::string& host)
+{
+    const std::lock_guard lock(m_mutex);
+    const auto silent = m_silentSince.find(host);
+    if (silent == m_silentSince.end())
+        return false;
+    if (Clock::now() - silent->second < m_silentHostRule.memory)
+        return true;
+    m_silentSince.erase(silent);
+    return false;
+}
+
 /// A host that answers, even with an error, is there; one that does not may be down for good.
 void DownloadManager::noteAnswer(const Controller& run, const std::string& host, DownloadResult result)
 {
@@ -341,8 +358,10 @@ void DownloadManager::noteAnswer(const Controller& run, const std::string& host,
     if (result != DownloadResult::NetworkError) {
         if (const auto hosts = m_silentHosts.find(run.impl()); hosts != m_silentHosts.end())
             hosts->second.erase(host);
+        m_silentSince.erase(host);
         return;
     }
+    m_silentSince[host] = Clock::now();
     if (++m_silentHosts[run.impl()][host] == silentFilesBeforeGivingUp)
         m_log.warning("noteAnswer: %1% gives no answer; its other files fail at once in this run", host);
 }

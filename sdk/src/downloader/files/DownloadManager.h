@@ -7,6 +7,7 @@
 #include <corvane/http/context/HttpApplicationContext.h>
 #include <corvane/runtime/Controller.h>
 
+#include <chrono>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -29,10 +30,21 @@ class DownloadManager : public std::enable_shared_from_this<DownloadManager>
 {
 public:
     using Callback = std::function<void(downloader::DownloadResult)>;
+    using Clock = std::chrono::steady_clock;
+
+    /// How a host that gave no answer is treated by the runs that come after.
+    struct SilentHostRule
+    {
+        /// How long after its silence a host is still taken as silent, unless it answers first.
+        Clock::duration memory;
+        /// The time that such a host has to begin its answer to the one request for a file.
+        std::chrono::milliseconds startTimeout;
+    };
 
     /// Downloads go through a copy of `httpContext`, which follows the original's proxy.
     static std::shared_ptr<DownloadManager> create(std::weak_ptr<AsyncContext> asyncContext,
-                                                   const http::HttpApplicationContext& httpContext);
+                                                   const http::HttpApplicationContext& httpContext,
+                                                   SilentHostRule silentHostRule);
     ~DownloadManager();
 
     /// Fetches what `mediaItem` lacks, first the cover and then, even if that failed, the media file, into `library`,
@@ -41,7 +53,8 @@ public:
     /// complete by then.
     ///
     /// A host that gave no answer to a file of the run that `controller` stands for is given up for the rest of that
-    /// run: its later files fail at once with `NetworkError`, rather than wait out three time-outs each.
+    /// run: its later files fail at once with `NetworkError`, rather than wait out three time-outs each. Later runs
+    /// remember it as silent for a while, and ask it once, with a short time-out, for each file, until it answers.
     void download(IndividualMediaItem item, DownloadableMediaItemPtr mediaItem,
                   std::shared_ptr<const HeldFolder> library, Controller controller, Callback callback);
 
@@ -49,7 +62,8 @@ public:
     void stop();
 
 protected:
-    DownloadManager(std::weak_ptr<AsyncContext> asyncContext, const http::HttpApplicationContext& httpContext);
+    DownloadManager(std::weak_ptr<AsyncContext> asyncContext, const http::HttpApplicationContext& httpContext,
+                    SilentHostRule silentHostRule);
 
 private:
     struct DownloadCoro;
@@ -63,9 +77,11 @@ private:
                           tiktokreceiver::DownloadEntityType kind) const;
     void setProxySettings(const http::HttpProxySettings& settings);
     bool isGivenUp(const Controller& run, const std::string& host);
+    bool isRememberedSilent(const std::string& host);
     void noteAnswer(const Controller& run, const std::string& host, downloader::DownloadResult result);
 
     const std::weak_ptr<AsyncContext> m_asyncContext;
+    const SilentHostRule m_silentHostRule;
     const Logger m_log = coreLogger("DownloadManager");
     http::HttpConnectionSettings::Connection m_proxyConnection;
 
@@ -74,6 +90,8 @@ private:
     std::unique_ptr<downloader::DownloadManager> m_queue;
     /// By run, the hosts that have not answered, with the number of their files in a row that met no answer.
     std::map<std::weak_ptr<Controller::Impl>, std::map<std::string, int>, std::owner_less<>> m_silentHosts;
+    /// Across runs, the hosts whose last file met no answer, with the time of that.
+    std::map<std::string, Clock::time_point> m_silentSince;
 };
 
 } // namespace corvane::dravelin

@@ -44,6 +44,7 @@ HttpConnectionSettings::HttpConnectionSettings(const HttpConnectionSettings& oth
       answerTimeout(other.answerTimeout),
       limitWait(other.limitWait),
       reserved(other.reserved),
+      attemptsInARow(other.attemptsInARow),
       maxRedirects(other.maxRedirects),
       m_proxy(std::make_shared<Proxy>())
 {

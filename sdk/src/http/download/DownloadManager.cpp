@@ -70,7 +70,12 @@ std::uint64_t DownloadManager::download(DownloadElement element)
     };
     const auto file = std::make_shared<const DownloadElement>(std::move(element));
     auto factory = [context = currentContext(), file](http_downloader::StateSink sink) {
-        return create_http_downloader_multi2(*context, file->url, file->cookies, file->headers, file->filePath,
+        http::HttpApplicationContext used = *context;
+        if (file->singleAttempt) {
+            used.settings()->attemptsInARow = 1;
+            used.settings()->startTimeout = std::min(used.settings()->startTimeout, *file->singleAttempt);
+        }
+        return create_http_downloader_multi2(std::move(used), file->url, file->cookies, file->headers, file->filePath,
                                              std::move(sink), file->onProgress, 0, http::HttpDownloaderMulti::unbounded,
                                              file->acceptsResponse);
     };

@@ -23,7 +23,6 @@ namespace {
 
 constexpr unsigned partialContent = 206;
 constexpr unsigned rangeNotSatisfiable = 416;
-constexpr int maxFailuresInARow = 3;
 /// A resource that changes more often than this during one download is not going to hold still.
 constexpr int maxNewVersions = 3;
 /// A date is a strong validator only if the resource had stood that long when the answer was made.
@@ -454,9 +453,10 @@ std::optional<DownloadFileEvent> HttpDownloaderMulti::outcome(error_code ec) con
         return DownloadFileEvent::ErrorDownload;
     if (isComplete(ec))
         return DownloadFileEvent::Finish;
-    if (m_failuresInARow >= maxFailuresInARow && m_unansweredInARow == m_failuresInARow)
+    const int attempts = m_context.settings()->attemptsInARow;
+    if (m_failuresInARow >= attempts && m_unansweredInARow == m_failuresInARow)
         return DownloadFileEvent::ErrorConnection;
-    if (m_failuresInARow >= maxFailuresInARow || (m_totalSize && position() > *m_totalSize))
+    if (m_failuresInARow >= attempts || (m_totalSize && position() > *m_totalSize))
         return DownloadFileEvent::ErrorDownload;
     return std::nullopt;
 }

@@ -123,6 +123,19 @@ TEST_F(DownloadQueueTest, AFileWhoseResourceChangesMidwayIsWrittenAgainFromItsSt
     EXPECT_TRUE(support::readFile(folder / "changed") == changed);
 }
 
+TEST_F(DownloadQueueTest, AFileOnAHostThatWasSilentIsAskedForOnceWithAShortTimeout)
+{
+    context.settings()->startTimeout = std::chrono::minutes(2);
+    const support::ScriptedPeer silent([](support::PeerConnection& connection) { connection.stall(); });
+    DownloadManager manager(context);
+    DownloadElement element(urlOf(silent, "https"), folder / "silent", results);
+    element.singleAttempt = std::chrono::milliseconds(200);
+    manager.download(std::move(element));
+
+    EXPECT_EQ(results.next(), NetworkError);
+    EXPECT_EQ(silent.connectionCount(), 1);
+}
+
 TEST_F(DownloadQueueTest, TheElementsCookiesOutliveARedirectWithinTheHost)
 {
     context.setSessionEmulator(http::HttpSessionEmulatorCookiesExt::create(http::cookie_store()));

@@ -50,6 +50,8 @@ public:
     std::chrono::milliseconds limitWait{600};
     /// Carried with the settings; nothing reads it.
     std::int64_t reserved = 16;
+    /// How many requests in a row that bring no new byte a download into a file makes before it gives up.
+    int attemptsInARow = 3;
     /// How many redirects one download follows; one more ends it with `error::too_many_redirects`.
     std::uint64_t maxRedirects = defaultMaxRedirects;
 

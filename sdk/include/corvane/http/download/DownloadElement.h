@@ -2,8 +2,10 @@
 
 #include <corvane/http/context/HttpHeaders.h>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace corvane::downloader {
@@ -44,6 +46,9 @@ struct DownloadElement
     std::function<bool(const http::HttpHeaders&)> acceptsResponse;
     http::HttpCookies cookies;
     http::HttpHeaders headers;
+    /// Set for a host that has lately given no answer: the file is asked for once, and the host has this long to
+    /// begin its answer.
+    std::optional<std::chrono::milliseconds> singleAttempt;
 };
 
 } // namespace corvane::downloader

@@ -22,7 +22,8 @@ namespace corvane::http {
 /// Downloads one resource into one output stream as a chain of requests: when a transfer breaks, however the server
 /// ended it, the next request asks for the rest, and only if the resource is still the version whose bytes are held.
 /// An answer of another version, told by its validators or its size, starts the output over from its first byte.
-/// It gives up after three requests in a row that brought no new byte, with `ErrorConnection` if none of them had an
+/// It gives up after the connection settings' `attemptsInARow` requests in a row (three unless set) that brought no new
+/// byte, with `ErrorConnection` if none of them had an
 /// answer, and at once on a failure that another request would meet again. `Finish` means that the output has been
 /// given every byte exactly once; closing the output is left to the owner.
 ///
