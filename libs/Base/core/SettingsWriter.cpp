@@ -1,5 +1,6 @@
 #include <Base/core/SettingsWriter.h>
 
+#include <QCoreApplication>
 #include <QSettings>
 #include <QThreadPool>
 
@@ -15,6 +16,8 @@ QThreadPool& writer()
         threads->setMaxThreadCount(1);
         // An idle thread leaves soon: most runs write a few values.
         threads->setExpiryTimeout(1'000);
+        // The settings need the application: what is still queued is written before it goes.
+        qAddPostRoutine(&SettingsWriter::waitForWrites);
         return threads;
     }();
     return *pool;

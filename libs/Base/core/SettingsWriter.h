@@ -6,7 +6,8 @@
 namespace Base {
 
 /// Writes values to the application's settings on a thread of its own, in the order given. Each write rewrites the
-/// whole settings file and waits for the disk, which the window's thread must not wait for. Any thread may call it.
+/// whole settings file and waits for the disk, which the window's thread must not wait for. What is queued when the
+/// application object goes is written first. Any thread may call it.
 class SettingsWriter
 {
 public:
