@@ -130,6 +130,22 @@ TEST_F(ProgramTest, aSettingsFileThatCannotBeReadIsNamedAtStartAndLeftAsItWas)
     }
 }
 
+TEST_F(ProgramTest, aSecondStartThatTheRunningCopyDoesNotAnswerSaysSoInsteadOfEndingSilently)
+{
+    e2e::skipOnboarding();
+    start();
+    // As a copy whose window has gone while it still ends.
+    m_program->signal(SIGSTOP);
+    support::Process second({PELMORA_PROGRAM});
+    EXPECT_EQ(second.wait(), EXIT_FAILURE);
+    EXPECT_THAT(second.errors(), testing::HasSubstr("Pelmora is running already but gives no answer"));
+    m_program->signal(SIGCONT);
+
+    // A copy that answers takes the arguments, and the second start ends well.
+    support::Process third({PELMORA_PROGRAM});
+    EXPECT_EQ(third.wait(), 0);
+}
+
 TEST_F(ProgramTest, aSecondStartHandsItsArgumentsOverBeforeItReadsASecret)
 {
     // A proxy with a login, whose password the program keeps in the keyring.

@@ -4,6 +4,7 @@
 #include <Mvvm/Dialog.h>
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
@@ -11,6 +12,10 @@
 #include <QStringDecoder>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <memory>
 
 namespace AppUtils {
@@ -25,6 +30,8 @@ struct StartingFile
     /// Holds this run's settings in place of a file set aside; removed at exit.
     std::unique_ptr<QTemporaryDir> scratch;
     QByteArray text;
+    /// Why the file that was read cannot be written, if it cannot.
+    QString saveProblem;
 };
 
 StartingFile& startingFile()
@@ -48,6 +55,17 @@ QString userSettingsPath()
            QCoreApplication::organizationName() + '/' + QCoreApplication::applicationName() + ".conf";
 }
 
+void reportUnwritableSettingsFile(const QString& path, const QString& problem)
+{
+    Base::Log::error("Settings", QString("The settings file %1 cannot be written: %2").arg(path, problem));
+    using Mvvm::Qml::Dialog;
+    if (const Dialog* host = Dialog::instance())
+        host->showMessageDialog(QObject::tr("Your settings cannot be saved"), Dialog::WarningIcon, QString(), {}, 0, 0,
+                                QObject::tr("The file %1 cannot be written: %2. %3 keeps none of your changes after "
+                                            "it quits until it can write the file.")
+                                    .arg(path, problem, QCoreApplication::applicationName()));
+}
+
 } // namespace
 
 QString settingsFileProblem(const QString& path)
@@ -69,6 +87,19 @@ QString settingsFileProblem(const QString& path)
     return {};
 }
 
+QString settingsSaveProblem(const QString& path)
+{
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!QDir().mkpath(folder))
+        return QObject::tr("its folder %1 cannot be made").arg(folder);
+    // As the user, not as the real user that `access` asks about.
+    if (::faccessat(AT_FDCWD, QFile::encodeName(folder).constData(), W_OK | X_OK, AT_EACCESS) != 0)
+        return QObject::tr("its folder %1 takes no file: %2").arg(folder, qt_error_string(errno));
+    if (QFileInfo(path).exists() && ::faccessat(AT_FDCWD, QFile::encodeName(path).constData(), W_OK, AT_EACCESS) != 0)
+        return qt_error_string(errno);
+    return {};
+}
+
 void checkSettingsFile()
 {
     StartingFile& file = startingFile();
@@ -77,6 +108,7 @@ void checkSettingsFile()
     if (file.problem.isEmpty()) {
         if (QFile text(file.path); text.open(QIODevice::ReadOnly))
             file.text = text.readAll();
+        file.saveProblem = settingsSaveProblem(file.path);
         return;
     }
     file.scratch = std::make_unique<QTemporaryDir>();
@@ -100,7 +132,9 @@ std::optional<QString> writtenSetting(const QString& section, const QString& key
 
 void reportUnreadableSettingsFile()
 {
-    const auto& [path, problem, scratch, text] = startingFile();
+    const auto& [path, problem, scratch, text, saveProblem] = startingFile();
+    if (!saveProblem.isEmpty())
+        return reportUnwritableSettingsFile(path, saveProblem);
     if (problem.isEmpty())
         return;
     Base::Log::error("Settings", QString("The settings file %1 cannot be read: %2").arg(path, problem));

@@ -11,6 +11,11 @@ namespace AppUtils {
 /// could keep the program waiting for ever.
 QString settingsFileProblem(const QString& path);
 
+/// Why settings cannot be saved at `path`, in words that finish the sentence "The file … cannot be written:"; empty
+/// when they can. Qt writes a new file beside the old one and renames it, so its folder must take files. Makes the
+/// folder if it is missing, as the first save would.
+QString settingsSaveProblem(const QString& path);
+
 /// Checks the application's settings file before anything reads it, once the application's names are set. A file
 /// that cannot be read as settings is left as it is: this run keeps its settings in a scratch file of its own, so
 /// that it starts with the defaults and writes nothing over the user's file. A readable one is kept as it was
@@ -22,8 +27,8 @@ void checkSettingsFile();
 /// way that Qt reads otherwise.
 std::optional<QString> writtenSetting(const QString& section, const QString& key);
 
-/// Tells the user, and the log, when the application's settings file could not be read at start: the program then
-/// runs with its defaults and keeps none of the user's changes. Call it once the main window is up.
+/// Tells the user, and the log, when the application's settings file could not be read at start, or cannot be
+/// written: the program then keeps none of the user's changes. Call it once the main window is up.
 void reportUnreadableSettingsFile();
 
 } // namespace AppUtils

@@ -38,6 +38,8 @@
 #include <QQuickItem>
 #include <QThread>
 
+#include <cstdio>
+
 namespace AppUtils {
 namespace {
 
@@ -47,8 +49,12 @@ constexpr unsigned long afterUpdateWaitSeconds = 2;
 } // namespace
 
 AppInitializer::AppInitializer(const ApplicationInfo& info, corvane::http::HttpApplicationContext& httpContext,
-                               std::shared_ptr<corvane::http::HttpRequestsPool> requestsPool)
-    : m_info(info), m_httpContext(httpContext), m_requestsPool(std::move(requestsPool))
+                               std::shared_ptr<corvane::http::HttpRequestsPool> requestsPool,
+                               std::chrono::milliseconds runningCopyPatience)
+    : m_info(info),
+      m_httpContext(httpContext),
+      m_requestsPool(std::move(requestsPool)),
+      m_runningCopyPatience(runningCopyPatience)
 {}
 
 AppInitializer::~AppInitializer()
@@ -79,10 +85,8 @@ int AppInitializer::run(int& argc, char** argv)
 
     m_application->initSingleInstance(m_info.singleInstanceKey, /*installHandler=*/true);
     // The installer must run even while the old version is still ending.
-    if (!m_updateParameters->isInstall() && m_application->isRunning()) {
-        m_application->sendMessage(arguments.join(' '));
-        return EXIT_SUCCESS;
-    }
+    if (!m_updateParameters->isInstall() && m_application->isRunning())
+        return handOverToRunningCopy(arguments);
     // Only after the hand-over: the proxy's password is a secret, and the keyring is asked for it.
     applyStoredProxy();
     startCrashReporting();
@@ -93,6 +97,27 @@ int AppInitializer::run(int& argc, char** argv)
     QCoreApplication::addLibraryPath(QCoreApplication::applicationDirPath());
     initQml();
     return m_updateParameters->isInstall() ? runUpdate() : runApplication();
+}
+
+int AppInitializer::handOverToRunningCopy(const QStringList& arguments)
+{
+    // A running copy reads its messages several times a second for as long as its event loop runs.
+    constexpr std::chrono::milliseconds pollInterval{50};
+    const auto deadline = std::chrono::steady_clock::now() + m_runningCopyPatience;
+    bool taken = m_application->sendMessage(arguments.join(' '));
+    while (taken && !m_application->messageTaken() && std::chrono::steady_clock::now() < deadline)
+        QThread::msleep(pollInterval.count());
+    taken = taken && m_application->messageTaken();
+    if (taken)
+        return EXIT_SUCCESS;
+
+    const QString name = QCoreApplication::applicationName();
+    const QString text = QString("%1 is running already but gives no answer: it may still be ending after its window "
+                                 "has closed. Wait until it has ended, or end it, then start %1 again.")
+                             .arg(name);
+    Base::Log::error("start", text);
+    std::fprintf(stderr, "%s\n", qPrintable(text));
+    return EXIT_FAILURE;
 }
 
 QString AppInitializer::optionValue(const QCommandLineOption& option, const QString& fallback) const

@@ -6,6 +6,7 @@
 #include <QCommandLineParser>
 #include <QSharedPointer>
 
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -39,9 +40,11 @@ namespace AppUtils {
 class AppInitializer
 {
 public:
-    /// `httpContext` and its executor must outlive the initializer.
+    /// `httpContext` and its executor must outlive the initializer. A second start waits as long as
+    /// `runningCopyPatience` for the running copy to take its arguments.
     AppInitializer(const ApplicationInfo& info, corvane::http::HttpApplicationContext& httpContext,
-                   std::shared_ptr<corvane::http::HttpRequestsPool> requestsPool);
+                   std::shared_ptr<corvane::http::HttpRequestsPool> requestsPool,
+                   std::chrono::milliseconds runningCopyPatience = std::chrono::seconds(5));
     /// Stops the requests, closes the log, and deletes the application object and with it the singletons.
     virtual ~AppInitializer();
 
@@ -92,6 +95,8 @@ private:
     void initAnalytics();
     void initCommonSingletons();
     int runApplication();
+    /// The exit code of a second start: a failure, told, when the running copy does not take its arguments.
+    int handOverToRunningCopy(const QStringList& arguments);
     /// The update-install run: copies the unpacked new version over the installed one.
     int runUpdate();
     QSharedPointer<SoftwareUpdate::Manager> createUpdateManager() const;
@@ -101,6 +106,7 @@ private:
     const ApplicationInfo m_info;
     corvane::http::HttpApplicationContext& m_httpContext;
     const std::shared_ptr<corvane::http::HttpRequestsPool> m_requestsPool;
+    const std::chrono::milliseconds m_runningCopyPatience;
     QCommandLineParser m_parser;
     QSharedPointer<SoftwareUpdate::Parameters> m_updateParameters;
     std::vector<QString> m_crashAttachments;

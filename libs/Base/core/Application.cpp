@@ -140,6 +140,13 @@ bool Application::sendMessage(const QString& message)
            });
 }
 
+bool Application::messageTaken()
+{
+    bool taken = false;
+    accessLocked(m_channel, [&](std::span<char> block) { taken = block[0] == channelEmpty; });
+    return m_isRunning && taken;
+}
+
 void Application::checkForMessage()
 {
     if (!m_isSetUp)

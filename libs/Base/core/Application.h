@@ -39,6 +39,8 @@ public:
     /// Leaves `message`, cut to about 1 KiB, for the owner, in place of any that it has not read yet.
     /// False unless `isRunning()`.
     bool sendMessage(const QString& message);
+    /// Whether the owner has read the message last left for it.
+    bool messageTaken();
 
 signals:
     /// Another start sent `message`, at most a second ago.

@@ -147,6 +147,36 @@ TEST(SettingsFileTest, aFileThatCannotBeReadIsToldApartFromOneThatIsNotThereYet)
         EXPECT_EQ(AppUtils::settingsFileProblem(QString::fromStdString((folder / name).string())), problem) << name;
 }
 
+TEST(SettingsFileTest, settingsThatCannotBeSavedAreToldWithTheirCause)
+{
+    const std::filesystem::path folder = support::makeTemporaryFolder();
+    std::filesystem::create_directory(folder / "shut");
+    support::writeFile(folder / "shut/Pelmora.conf", "[Settings]\n");
+    std::filesystem::permissions(folder / "shut",
+                                 std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    support::writeFile(folder / "open/Pelmora.conf", "[Settings]\n");
+    support::writeFile(folder / "open/locked.conf", "[Settings]\n");
+    std::filesystem::permissions(folder / "open/locked.conf", std::filesystem::perms::owner_read);
+    support::writeFile(folder / "file", "not a folder");
+    const support::OwnerPermissions asAUser;
+
+    const auto path = [&](const char* name) { return QString::fromStdString((folder / name).string()); };
+    const struct
+    {
+        const char* name;
+        QString problem;
+    } cases[] = {
+        {"open/Pelmora.conf", ""},
+        {"new/Pelmora.conf", ""},
+        {"shut/Pelmora.conf", "its folder " + path("shut") + " takes no file: Permission denied"},
+        {"open/locked.conf", "Permission denied"},
+        // A configuration home that names a file.
+        {"file/pelmora/Pelmora.conf", "its folder " + path("file/pelmora") + " cannot be made"},
+    };
+    for (const auto& [name, problem] : cases)
+        EXPECT_EQ(AppUtils::settingsSaveProblem(path(name)).toStdString(), problem.toStdString()) << name;
+}
+
 TEST_F(SettingsTest, onlyADamagedLibraryThatThisProgramHoldsIsBackedUpAndTheUserLearnsWhere)
 {
     start();
