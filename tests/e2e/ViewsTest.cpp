@@ -1583,6 +1583,39 @@ TEST_F(ViewsTest, EverySettingsPageOpens)
     EXPECT_TRUE(support::waitUntil([&] { return !item("settings"); }));
 }
 
+TEST_F(ViewsTest, EachSettingsPageOpensWithTheRingOnItsFirstControlAndTabKeepsEveryControlInView)
+{
+    show();
+    view.resize(960, 540);
+    key(Qt::Key_Comma, Qt::ControlModifier);
+    ASSERT_TRUE(item("settings"));
+    for (const char* page : {"General", "Authorization", "Proxy", "Notification"}) {
+        SCOPED_TRACE(page);
+        if (QString(page) != "General")
+            key(Qt::Key_Tab, Qt::ControlModifier);
+        settle();
+        ASSERT_TRUE(item(QString("settingsTab") + page)->property("checked").toBool());
+        QQuickItem* const first = view.activeFocusItem();
+        ASSERT_TRUE(first && focusIsIn("settings")) << "nothing in the page has the keyboard";
+        // A text field is drawn as having the keyboard whenever it has it.
+        EXPECT_TRUE(first->inherits("QQuickTextInput") || first->property("ringShown").toBool() ||
+                    first->property("visualFocus").toBool())
+            << "no ring on " << first->objectName().toStdString();
+        // A round of Tab through the page: each control it lands on is shown whole.
+        QQuickItem* const area = item("settings")->findChild<QQuickItem*>("settingsPages");
+        ASSERT_TRUE(area);
+        for (int step = 0; step < 12; ++step) {
+            key(Qt::Key_Tab);
+            const QQuickItem* const focused = view.activeFocusItem();
+            if (focused && focusIsIn("settingsPages")) {
+                EXPECT_TRUE(liesInside(focused, area)) << focused->objectName().toStdString() << " is cut off";
+            }
+        }
+        shoot(QString("settings-ring-") + page);
+    }
+    key(Qt::Key_Escape);
+}
+
 TEST_F(ViewsTest, SupportOpensTheSupportPage)
 {
     Feedback::Links::setInstance(std::make_unique<support::NamedLinks>());
