@@ -1751,11 +1751,16 @@ TEST_F(ViewsTest, TheDownloadOptionsKeepTheDateRangeOrderedAndWithinItsYears)
 
     enter("dateFrom", "1999-12-31");
     EXPECT_EQ(shown("dateFrom"), "2000-01-01");
-    // A day that does not exist, or no day at all, leaves the bound as it was.
-    for (const char* typed : {"2024-02-30", "soon"}) {
+    // A day that does not exist, or no day at all, leaves the bound as it was, and the options say so.
+    for (const char* typed : {"2024-02-30", "2023-13-45", "soon"}) {
         enter("dateFrom", typed);
         EXPECT_EQ(shown("dateFrom"), "2000-01-01") << typed;
+        ASSERT_TRUE(item("dateRefused")) << typed << " was given up without a word";
+        EXPECT_TRUE(item("dateRefused")->property("text").toString().contains(typed));
     }
+    shoot("advanced-options-date-refused");
+    enter("dateFrom", "2000-01-02");
+    EXPECT_FALSE(item("dateRefused")) << "a day that was taken leaves the word about the one before";
     enter("dateTo", "");
     EXPECT_EQ(bound("dateTo"), "");
     shoot("advanced-options-dates");
