@@ -176,12 +176,12 @@ TEST_F(AccountWalk, aProxyWithAPasswordSetOnTheSettingsPageCarriesEveryRequestTo
         "--appcast", std::string("https://") + corvane::addresses::makerDownloadHost + "/app/appcast/pelmora.xml"};
     startReady(updateFeed);
 
-    // Tools, "Preferences...", its third page, and the fields after the type; Return applies them. The host is
-    // spelled as a user may type it, which the web engine does not match with the proxy's password by itself.
+    // Tools, "Preferences...", its third page, which opens with the keyboard on its first control, the type, and
+    // the fields after it; Return applies them. The host is spelled as a user may type it, which the web engine does
+    // not match with the proxy's password by itself.
     choose(Menu::Tools, 3);
     key("ctrl+Tab");
     key("ctrl+Tab");
-    key("Tab");
     for (const std::string& field :
          {std::string("LocalHost"), std::to_string(proxy.port()), login.user, login.password}) {
         key("Tab");

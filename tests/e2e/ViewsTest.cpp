@@ -1583,6 +1583,39 @@ TEST_F(ViewsTest, EverySettingsPageOpens)
     EXPECT_TRUE(support::waitUntil([&] { return !item("settings"); }));
 }
 
+TEST_F(ViewsTest, EachSettingsPageOpensWithTheRingOnItsFirstControlAndTabKeepsEveryControlInView)
+{
+    show();
+    view.resize(960, 540);
+    key(Qt::Key_Comma, Qt::ControlModifier);
+    ASSERT_TRUE(item("settings"));
+    for (const char* page : {"General", "Authorization", "Proxy", "Notification"}) {
+        SCOPED_TRACE(page);
+        if (QString(page) != "General")
+            key(Qt::Key_Tab, Qt::ControlModifier);
+        settle();
+        ASSERT_TRUE(item(QString("settingsTab") + page)->property("checked").toBool());
+        QQuickItem* const first = view.activeFocusItem();
+        ASSERT_TRUE(first && focusIsIn("settings")) << "nothing in the page has the keyboard";
+        // A text field is drawn as having the keyboard whenever it has it.
+        EXPECT_TRUE(first->inherits("QQuickTextInput") || first->property("ringShown").toBool() ||
+                    first->property("visualFocus").toBool())
+            << "no ring on " << first->objectName().toStdString();
+        // A round of Tab through the page: each control it lands on is shown whole.
+        QQuickItem* const area = item("settings")->findChild<QQuickItem*>("settingsPages");
+        ASSERT_TRUE(area);
+        for (int step = 0; step < 12; ++step) {
+            key(Qt::Key_Tab);
+            const QQuickItem* const focused = view.activeFocusItem();
+            if (focused && focusIsIn("settingsPages")) {
+                EXPECT_TRUE(liesInside(focused, area)) << focused->objectName().toStdString() << " is cut off";
+            }
+        }
+        shoot(QString("settings-ring-") + page);
+    }
+    key(Qt::Key_Escape);
+}
+
 TEST_F(ViewsTest, SupportOpensTheSupportPage)
 {
     Feedback::Links::setInstance(std::make_unique<support::NamedLinks>());
@@ -1718,11 +1751,16 @@ TEST_F(ViewsTest, TheDownloadOptionsKeepTheDateRangeOrderedAndWithinItsYears)
 
     enter("dateFrom", "1999-12-31");
     EXPECT_EQ(shown("dateFrom"), "2000-01-01");
-    // A day that does not exist, or no day at all, leaves the bound as it was.
-    for (const char* typed : {"2024-02-30", "soon"}) {
+    // A day that does not exist, or no day at all, leaves the bound as it was, and the options say so.
+    for (const char* typed : {"2024-02-30", "2023-13-45", "soon"}) {
         enter("dateFrom", typed);
         EXPECT_EQ(shown("dateFrom"), "2000-01-01") << typed;
+        ASSERT_TRUE(item("dateRefused")) << typed << " was given up without a word";
+        EXPECT_TRUE(item("dateRefused")->property("text").toString().contains(typed));
     }
+    shoot("advanced-options-date-refused");
+    enter("dateFrom", "2000-01-02");
+    EXPECT_FALSE(item("dateRefused")) << "a day that was taken leaves the word about the one before";
     enter("dateTo", "");
     EXPECT_EQ(bound("dateTo"), "");
     shoot("advanced-options-dates");

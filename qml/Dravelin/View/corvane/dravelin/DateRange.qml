@@ -8,6 +8,8 @@ Column {
     id: root
 
     property var filters: null
+    // The last text that was not a day, which the field gave up for the bound it had; said below the fields.
+    property string refused
 
     readonly property string dayFormat: "yyyy-MM-dd"
 
@@ -31,12 +33,14 @@ Column {
 
     // Takes what the user typed in one field; the other bound follows when the range would turn round.
     function apply(field, isFrom) {
+        refused = ""
         if (field.text.trim() === "") {
             filters[isFrom ? "dateFrom" : "dateTo"] = new Date(NaN)
             return
         }
         const typed = parsed(field.text)
         if (!typed) {
+            refused = field.text.trim()
             field.text = shown(isFrom ? filters.dateFrom : filters.dateTo)
             return
         }
@@ -89,5 +93,15 @@ Column {
                 }
             }
         }
+    }
+    Gui.Label {
+        objectName: "dateRefused"
+        width: parent.width
+        visible: root.refused !== ""
+        text: qsTr("“%1” is not a day, so the date stays as it was. Type a day as YYYY-MM-DD.").arg(root.refused)
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        color: Gui.Theme.palette.errorColor
+        font.pixelSize: Gui.Theme.textMetrics.normalPixelSize - 1
     }
 }

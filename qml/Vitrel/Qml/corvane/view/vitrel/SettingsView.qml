@@ -69,6 +69,7 @@ FocusScope {
 
     Flickable {
         id: flickable
+        objectName: "settingsPages"
         anchors { left: parent.left; right: parent.right; top: tabs.bottom; bottom: parent.bottom; margins: Style.margin }
         contentHeight: pageLoader.height
         clip: true
@@ -79,8 +80,34 @@ FocusScope {
             width: flickable.width - 20
             focus: true
             sourceComponent: root.pages[tabs.currentIndex] ? root.pages[tabs.currentIndex].component : null
+            // A page opens with the keyboard on its first control, ring and all, as Tab would bring it there.
+            onLoaded: Qt.callLater(() => {
+                const first = Gui.Focus.endOfChain(pageLoader.item, true)
+                // A control that the page gave the keyboard already only needs the reason that shows its ring.
+                if (first && first.activeFocus && first.focusReason !== undefined)
+                    first.focusReason = Qt.TabFocusReason
+                else if (first)
+                    first.forceActiveFocus(Qt.TabFocusReason)
+            })
         }
 
         Gui.ScrollBar { anchors.right: parent.right; flickable: flickable }
+
+        // The control with the keyboard is scrolled wholly into view.
+        function reveal(control) {
+            if (!control || !Gui.Focus.contains(pageLoader, control))
+                return
+            const top = control.mapToItem(pageLoader, 0, 0).y
+            const bottom = top + control.height
+            if (top < contentY)
+                contentY = Math.max(0, top)
+            else if (bottom > contentY + height)
+                contentY = Math.min(bottom - height, Math.max(0, contentHeight - height))
+        }
+
+        Connections {
+            target: root.Window.window
+            function onActiveFocusItemChanged() { flickable.reveal(root.Window.activeFocusItem) }
+        }
     }
 }
