@@ -272,6 +272,30 @@ TEST_F(NewsAndMessagesWalk, aMessageFromTheMakerArrivesAsANotification)
     EXPECT_TRUE(waitForWord("Springtime")) << "no notification shows the message";
 }
 
+/// A message whose texts would fetch pictures from another host and the disk, and draw a box of their own, shows
+/// their words and fetches nothing.
+TEST_F(NewsAndMessagesWalk, aMessageWithMarkupShowsItsWordsAndFetchesNothing)
+{
+    const support::Nginx nginx;
+    nginx.put(messagesPath,
+              "<feed><message><id>markup</id><title><![CDATA[<img src='http://two.test/title-pixel.png'>"
+              "<b>Springtime</b> Offer]]></title><content><![CDATA[<img src='http://two.test/msg-pixel.png'>"
+              "<img src='file:///usr/share/pixmaps/debian-logo.png'><div style='border: 5px solid red; width: 3000px'>"
+              "Session expired</div>]]></content></message></feed>");
+    skipOnboarding();
+    start(PELMORA_PROGRAM, feedOptions());
+    ASSERT_TRUE(coreLoaded());
+    ASSERT_TRUE(support::waitUntil(
+        [&] {
+            const auto log = nginx.accessLog();
+            return std::any_of(log.begin(), log.end(),
+                               [](const std::string& line) { return line.find(messagesPath) != std::string::npos; });
+        },
+        std::chrono::seconds(90)));
+    ASSERT_TRUE(waitForWord("Springtime")) << "no notification shows the message";
+    EXPECT_THAT(nginx.accessLog(), testing::Each(testing::Not(testing::HasSubstr("pixel"))));
+}
+
 TEST_F(NewsAndMessagesWalk, aLibraryDatabaseThatCannotBeMadeIsToldAndTheWindowGoesOn)
 {
     // The database of the notifications and the news, in the output folder, as a file that nothing may write.

@@ -1,6 +1,7 @@
 #include <Feedback/advertisement/Advertisement.h>
 
 #include <Base/core/Dispatch.h>
+#include <Base/log/Log.h>
 #include <Base/system/Platform.h>
 #include <Base/system/Region.h>
 #include <Feedback/analytics/RunLogger.h>
@@ -52,6 +53,8 @@ Advertisement::Advertisement(const corvane::http::HttpApplicationContext& client
     : m_clientContext(clientContext), m_clock(std::move(clock))
 {
     const auto onLoaded = [this](feed::provider::State state, std::shared_ptr<feed::provider> provider) {
+        if (state == feed::provider::ParseFailed)
+            Base::Log::warning("Advertisement", "refused the advertisement feed: it is malformed or beyond bounds");
         if (state != feed::provider::Ready)
             return;
         m_provider = std::move(provider);

@@ -8,8 +8,10 @@
 #include <boost/property_tree/xml_parser.hpp>
 
 #include <iostream>
+#include <iterator>
 #include <limits>
 #include <optional>
+#include <sstream>
 
 namespace corvane::advertisement {
 namespace {
@@ -105,6 +107,61 @@ std::shared_ptr<details::context> readPlacement(const Element& placement)
     return context;
 }
 
+/// Deeper than any real feed, and far more elements than one holds.
+constexpr int maxDepth = 64;
+constexpr int maxElements = 100000;
+
+/// Where `end` next occurs from `from` on, past it; the text's end if it does not.
+std::size_t skipPast(const std::string& text, std::size_t from, std::string_view end)
+{
+    const std::size_t found = text.find(end, from);
+    return found == std::string::npos ? text.size() : found + end.size();
+}
+
+/// Where the tag that starts at `from` ends, past its ">", quoted ones passed over.
+std::size_t tagEnd(const std::string& text, std::size_t from)
+{
+    char quote = 0;
+    for (std::size_t i = from + 1; i < text.size(); ++i) {
+        if (quote != 0) {
+            if (text[i] == quote)
+                quote = 0;
+        } else if (text[i] == '"' || text[i] == '\'') {
+            quote = text[i];
+        } else if (text[i] == '>') {
+            return i + 1;
+        }
+    }
+    return text.size();
+}
+
+/// The reader descends into every element on the stack, so a feed nested without end is refused before it.
+void checkBounds(const std::string& text)
+{
+    int depth = 0;
+    int elements = 0;
+    for (std::size_t at = text.find('<'); at != std::string::npos; at = text.find('<', at)) {
+        if (text.compare(at, 4, "<!--") == 0) {
+            at = skipPast(text, at, "-->");
+        } else if (text.compare(at, 9, "<![CDATA[") == 0) {
+            at = skipPast(text, at, "]]>");
+        } else if (text.compare(at, 2, "<?") == 0 || text.compare(at, 2, "<!") == 0) {
+            at = tagEnd(text, at);
+        } else {
+            const std::size_t end = tagEnd(text, at);
+            const bool closing = text.compare(at, 2, "</") == 0;
+            const bool empty = end >= 2 && text[end - 2] == '/';
+            if (closing)
+                --depth;
+            else if (++elements > maxElements)
+                throw boost::property_tree::xml_parser_error("the feed holds too many elements", "", 0);
+            else if (!empty && ++depth > maxDepth)
+                throw boost::property_tree::xml_parser_error("the feed nests too deep", "", 0);
+            at = end;
+        }
+    }
+}
+
 } // namespace
 
 details::contexts parseConfig(std::istream& input, const std::string& applicationId, const std::string& platform,
@@ -112,8 +169,11 @@ details::contexts parseConfig(std::istream& input, const std::string& applicatio
 {
     std::cout << "ADVERTISEMENT: " << region << ':' << locale << std::endl;
 
+    const std::string text(std::istreambuf_iterator<char>(input), {});
+    checkBounds(text);
+    std::istringstream checked(text);
     Element document;
-    boost::property_tree::read_xml(input, document, boost::property_tree::xml_parser::no_comments);
+    boost::property_tree::read_xml(checked, document, boost::property_tree::xml_parser::no_comments);
 
     const auto groupApplies = [&](const Element& group) {
         return listMatches(attribute(group, "region"), region) && listMatches(attribute(group, "locale"), locale);

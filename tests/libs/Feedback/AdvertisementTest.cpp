@@ -1,5 +1,6 @@
 #include <Feedback/advertisement/Advertisement.h>
 
+#include <support/CapturedLog.h>
 #include <support/Nginx.h>
 #include <support/ScriptedPeer.h>
 #include <support/SilentResolver.h>
@@ -126,6 +127,17 @@ TEST_F(AdvertisementTest, FetchesBannersOverHttpsOnlyAndShowsItsTextWithFewTags)
         std::ranges::count_if(nginx.accessLog(),
                               [](const std::string& line) { return line.find("banner.png") != std::string::npos; }),
         1);
+}
+
+TEST_F(AdvertisementTest, RefusesAFeedNestedWithoutEndWithAWarning)
+{
+    const support::CapturedLog log;
+    std::string feed = "<f><g><s>";
+    for (int i = 0; i < 1000000; ++i)
+        feed += "<a>";
+    nginx.put("/ads.xml", feed);
+    Advertisement::create(client.context(), "pelmora", "1.0.0.0", "http://one.test/ads.xml");
+    EXPECT_TRUE(support::waitUntil([&] { return log.count("refused the advertisement feed") == 1; }));
 }
 
 TEST_F(AdvertisementTest, QuittingEndsAStalledBannerDownload)

@@ -35,6 +35,17 @@ std::optional<SoftwareUpdate::Patch> read(const QByteArray& xml, AppcastReader::
     return patch;
 }
 
+TEST(AppcastReader, OffersNoVersionThatIsNotPlainlyNewer)
+{
+    AppcastReader::Installation running = installation();
+    running.appVersion = "26.0.0.1090";
+    // A suffix adds nothing, components compare as numbers, and a version that is no number is none.
+    for (const QString version : {"26.0.0.1090-beta", "26.0.0.999", "v27", "26.0.0.1090"})
+        EXPECT_FALSE(read(feed(item(version)), running)) << version.toStdString();
+    EXPECT_TRUE(read(feed(item("26.0.0.1091-beta")), running));
+    EXPECT_TRUE(read(feed(item("26.1")), running));
+}
+
 TEST(AppcastReader, OffersTheNewestItemWithTheNotesOfEveryNewerOne)
 {
     const auto patch =

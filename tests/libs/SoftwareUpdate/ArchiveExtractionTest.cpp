@@ -187,6 +187,26 @@ TEST_P(ArchiveExtractionTest, NeverGivesOthersWriteAndHonoursTheUmask)
     }
 }
 
+/// Neither format holds hard links: what an archiver writes for one is an empty file of its own, and it is
+/// unpacked as such, never as a second name of a file inside or outside the folder.
+TEST_P(ArchiveExtractionTest, MakesNoHardLinks)
+{
+    const fs::path outside = folder / "outside.txt";
+    support::writeFile(outside, "outside");
+    ASSERT_EQ(unpack({{"a.txt", "inside"},
+                      {"b.txt", "a.txt", PackageWriter::HardLink},
+                      {"c.txt", outside.string(), PackageWriter::HardLink},
+                      {"d.txt", "../outside.txt", PackageWriter::HardLink}}),
+              0);
+    for (const std::string& file : support::listFiles(output)) {
+        SCOPED_TRACE(file);
+        EXPECT_EQ(fs::hard_link_count(output / file), 1U);
+        EXPECT_EQ(support::readFile(output / file), file == "a.txt" ? "inside" : "");
+    }
+    EXPECT_EQ(fs::hard_link_count(outside), 1U);
+    EXPECT_EQ(support::readFile(outside), "outside");
+}
+
 TEST_P(ArchiveExtractionTest, StopsAPackageThatUnpacksToMoreThanAnyUpdate)
 {
     struct Case

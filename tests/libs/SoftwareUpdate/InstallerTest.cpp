@@ -1,3 +1,5 @@
+#include "ReadOnlyFolder.h"
+
 #include <SoftwareUpdate/install/Installer.h>
 
 #include <support/Files.h>
@@ -142,6 +144,28 @@ std::map<std::string, std::string> describe(const fs::path& root)
                 std::to_string(static_cast<unsigned>(status.permissions())) + " " + support::readFile(entry->path());
     }
     return entries;
+}
+
+TEST_F(InstallerTest, InstallsThroughAProgramFolderThatIsALinkAndFailsOnOneThatCannotBeWritten)
+{
+    // The user's own link to the program folder is followed, and stays.
+    const fs::path link = folder / "current";
+    fs::create_directory_symlink(target, link);
+    errors.clear();
+    auto installer = makeInstaller({install(link.string()), "--sunolaunch=true"});
+    const QSignalSpy completed(installer.get(), &Installer::completed);
+    installer->install();
+    ASSERT_TRUE(support::waitUntil([&] { return !completed.isEmpty(); }));
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(support::readFile(target / "lib/libpelmora.so.2"), "new library");
+
+    support::writeFile(target / "pelmora", "old program");
+    const auto before = support::checksums(target);
+    {
+        const ReadOnlyFolder readOnly(target);
+        EXPECT_EQ(installQuietly(), std::vector<Installer::Error>{Installer::CopyDirectoryError});
+    }
+    EXPECT_EQ(support::checksums(target), before);
 }
 
 TEST_F(InstallerTest, NeverWritesThroughALinkThatAnEarlierVersionLeft)

@@ -1,4 +1,5 @@
 #include "PackageWriter.h"
+#include "ReadOnlyFolder.h"
 #include "SmallDisk.h"
 
 #include <SoftwareUpdate/manager/Manager.h>
@@ -147,24 +148,6 @@ TEST_F(ManagerTest, StagesNothingBeforeAPackageWasUnpacked)
     EXPECT_EQ(failures, (std::vector<std::pair<Manager::Error, QString>>{{Manager::PatchFormatError, QString()}}));
     EXPECT_TRUE(quit.isEmpty());
 }
-
-/// Makes a folder read-only for everybody, root too, while it lives: a read-only bind mount of it over itself, in
-/// the mount namespace of the test's sandbox.
-class ReadOnlyFolder
-{
-public:
-    explicit ReadOnlyFolder(fs::path folder) : m_folder(std::move(folder))
-    {
-        support::run({"mount", "--bind", m_folder, m_folder});
-        support::run({"mount", "-o", "remount,bind,ro", m_folder});
-    }
-    ~ReadOnlyFolder() { support::run({"umount", m_folder}); }
-    ReadOnlyFolder(const ReadOnlyFolder&) = delete;
-    ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
-
-private:
-    fs::path m_folder;
-};
 
 TEST_F(ManagerTest, OffersOnlyTheLinkWhenTheProgramFolderIsReadOnly)
 {

@@ -27,7 +27,10 @@ void PackageWriter::write(const std::filesystem::path& path, Format format, cons
         archive_entry_set_mtime(entry.get(), 1700000000, 0);
         if (item.kind == Folder)
             archive_entry_set_filetype(entry.get(), AE_IFDIR);
-        else if (item.kind == Link) {
+        else if (item.kind == HardLink) {
+            archive_entry_set_filetype(entry.get(), AE_IFREG);
+            archive_entry_set_hardlink_utf8(entry.get(), item.content.c_str());
+        } else if (item.kind == Link) {
             archive_entry_set_filetype(entry.get(), AE_IFLNK);
             archive_entry_set_symlink_utf8(entry.get(), item.content.c_str());
         } else {

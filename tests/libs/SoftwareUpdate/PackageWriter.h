@@ -19,6 +19,8 @@ public:
         File,
         Folder,
         Link,
+        /// A second name for the file that `content` names.
+        HardLink,
     };
 
     struct Entry

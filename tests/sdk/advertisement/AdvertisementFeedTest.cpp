@@ -7,6 +7,7 @@
 #include <support/ScriptedPeer.h>
 
 #include <boost/asio/thread_pool.hpp>
+#include <boost/property_tree/xml_parser.hpp>
 
 #include <sstream>
 
@@ -47,6 +48,34 @@ TEST(AdvertisementFeed, KeepsOnlyWhatIsMeantForThisInstallation)
     };
     for (const auto& [group, section, passes, version] : cases)
         EXPECT_EQ(parse(group, section, "<p/>", version).size(), passes ? 1u : 0u) << group << section;
+}
+
+TEST(AdvertisementFeed, RefusesAFeedNestedDeeperOrLargerThanAnyFeed)
+{
+    const auto repeated = [](const std::string& text, int count) {
+        std::string all;
+        for (int i = 0; i < count; ++i)
+            all += text;
+        return all;
+    };
+    const std::pair<std::string, std::string> cases[] = {
+        {"elements nested without end", repeated("<a>", 2000000)},
+        {"an entry nested deeper than any feed", repeated("<a x='>'>", 65) + repeated("</a>", 65)},
+        {"more elements than any feed", repeated("<e/>", 100001)},
+    };
+    for (const auto& [name, placements] : cases) {
+        std::istringstream input("<feed><g><s>" + placements + "</s></g></feed>");
+        EXPECT_THROW(parseConfig(input, "pelmora", "linux-64", "1.2.3.4", "GB", "en"),
+                     boost::property_tree::xml_parser_error)
+            << name;
+    }
+    // Comments, character data and quoted ">" do not count, and one level less is still a feed.
+    EXPECT_EQ(parse("", "",
+                    "<p><e><!-- <a><a> --><text><![CDATA[<b><b>]]></text>" + repeated("<a x='/>'>", 58) +
+                        repeated("</a>", 58) + "</e></p>")
+                  .at(0)
+                  ->entries.size(),
+              1u);
 }
 
 TEST(AdvertisementFeed, ReadsRates)

@@ -16,7 +16,8 @@ namespace corvane::advertisement {
 ///             <entry id="sale" rate="3"><url/><text/><bannerurl/></entry>
 ///
 /// A filter that is missing or unreadable, on either side, lets everything pass.
-/// Throws `boost::property_tree::xml_parser_error` for a malformed document.
+/// Throws `boost::property_tree::xml_parser_error` for a malformed document, and for one nested deeper than 64
+/// levels or holding more than 100,000 elements, which no real feed does.
 details::contexts parseConfig(std::istream& input, const std::string& applicationId, const std::string& platform,
                               const std::string& version, const std::string& region, const std::string& locale);
 
