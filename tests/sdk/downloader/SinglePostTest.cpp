@@ -202,6 +202,25 @@ TEST_F(SinglePost, AHostThatGaveNoAnswerIsAskedOnceByTheNextPaste)
     EXPECT_THAT(missingFiles(m_alice.posts[1].savedFiles("Single videos")), IsEmpty());
 }
 
+TEST_F(SinglePost, AVideoOnHttpsIsNeverFetchedInTheClear)
+{
+    const std::string video = site::videoBytes(m_post);
+    const support::ScriptedPeer plain([&](support::PeerConnection& connection) {
+        connection.readRequest();
+        connection.write("HTTP/1.1 200 OK\r\nContent-Type: video/mp4\r\nContent-Length: " +
+                         std::to_string(video.size()) + "\r\n\r\n" + video);
+    });
+    const std::string inTheClear = "http://media.tiktok.com:" + std::to_string(plain.port()) + m_post.videoPath();
+    m_site.tamper([&](const site::Request& request, site::Response& response) {
+        if (request.path() == m_post.videoPath())
+            response = site::redirectTo(inTheClear);
+    });
+
+    EXPECT_EQ(fetch(m_post.link()).result, Result::MediaDownloadingError);
+    EXPECT_EQ(plain.connectionCount(), 0);
+    EXPECT_THAT(missingFiles(m_post.savedFiles("Single videos")), SizeIs(1));
+}
+
 TEST_F(SinglePost, AStopEndsTheRequestAfterTheFileInFlightAndTheNextLinkIsAccepted)
 {
     // The site holds the video's answer back until the test has stopped the request.
