@@ -42,3 +42,14 @@ function isEmail(text) {
 function highlightText(text, color) {
     return `<font color="${color}">${text}</font>`
 }
+
+// A text from outside (a name, a caption, a path) among the program's own words: between the marks that isolate its
+// direction, so that a right-to-left override in it cannot turn the words around it.
+function isolated(text) {
+    return "\u2068" + text + "\u2069"
+}
+
+// The same, for a label of styled or rich text: escaped, so that its markup is shown as it stands.
+function isolatedMarkup(text) {
+    return isolated(text.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;"))
+}

@@ -2,6 +2,7 @@ import QtQuick
 import corvane.gui 1.1 as Gui
 
 Text {
+    textFormat: Text.PlainText
     color: Gui.Theme.palette.textColor
     linkColor: Gui.Theme.palette.linkColor
     font.pixelSize: Gui.Theme.textMetrics.normalPixelSize
