@@ -105,9 +105,7 @@ TEST_F(ProgramTest, aPostIsSavedThroughAProxyThatAloneCanLookUpTheServiceAndItsF
     start();
     ASSERT_TRUE(coreLoaded());
 
-    key("ctrl+d");
-    type(post.link());
-    key("Return");
+    downloadByLink(post.link());
     EXPECT_TRUE(support::waitUntil([&] { return hasFile(outputFolder(), ".mp4", post.videoSize); }))
         << "the video is not on disk";
     // Not even the maker's servers, which reach nobody here, are looked up on this machine.
@@ -148,9 +146,7 @@ TEST_P(AStoredProxyThatCannotBeUsed, isKeptAsItIsAndNothingGoesAroundIt)
     start();
     ASSERT_TRUE(coreLoaded());
 
-    key("ctrl+d");
-    type(post.link());
-    key("Return");
+    downloadByLink(post.link());
     // The post is asked for, and the request goes nowhere.
     const std::string refusal = "can't receive '" + post.link() +
                                 "' - corvane.http:" + std::to_string(corvane::http::error::unusable_proxy) +

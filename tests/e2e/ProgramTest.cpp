@@ -241,6 +241,13 @@ void ProgramTest::type(const std::string& text)
     support::run({"xdotool", "type", "--window", m_window, "--delay", "20", text});
 }
 
+void ProgramTest::downloadByLink(const std::string& link)
+{
+    key("ctrl+d");
+    type(link);
+    key("Return");
+}
+
 void ProgramTest::shoot(const std::string& name)
 {
     if (const char* folder = std::getenv("PELMORA_SCREENSHOTS"))

@@ -68,6 +68,8 @@ protected:
 
     void key(const std::string& keys);
     void type(const std::string& text);
+    /// Asks for one post as a user does: Ctrl+D, the link typed, and Return.
+    void downloadByLink(const std::string& link);
     /// With PELMORA_SCREENSHOTS set to a folder, saves the desktop's screen there as `name`.png.
     static void shoot(const std::string& name);
 

@@ -32,6 +32,7 @@
 #include <corvane/Addresses.h>
 #include <corvane/http/context/HttpApplicationContext.h>
 #include <corvane/http/requests/HttpRequestsPool.h>
+#include <corvane/utils/LoggableText.h>
 
 #include <QIcon>
 #include <QLoggingCategory>
@@ -75,7 +76,10 @@ int AppInitializer::run(int& argc, char** argv)
     createApplication(argc, argv);
 
     applyLogOption();
-    Base::Log::info(QString("args: %1").arg(arguments.join(' ')));
+    QStringList loggedArguments;
+    for (const QString& argument : arguments)
+        loggedArguments << QString::fromStdString(corvane::loggableText(argument.toStdString()));
+    Base::Log::info(QString("args: %1").arg(loggedArguments.join(' ')));
     Base::Log::info(QString("app settings path: %1").arg(QSettings().fileName()));
     initLanguage();
     if (m_updateParameters->isUpdated()) {

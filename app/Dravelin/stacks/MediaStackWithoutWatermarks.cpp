@@ -157,7 +157,7 @@ void MediaStackWithoutWatermarks::reportFailure(Result result, const QString& vi
     data.type = Notification::NotificationType::Error;
     data.title = tr("Failed to remove watermark");
     //: A file's name, and what went wrong with it.
-    data.description = tr("%1: %2").arg(QFileInfo(video).fileName(), tr(failureDescription(result)));
+    data.description = tr("%1: %2").arg(QFileInfo(video).fileName().toHtmlEscaped(), tr(failureDescription(result)));
     center->pushNotification(std::move(data));
 }
 

@@ -5,6 +5,7 @@
 #include <corvane/utils/Format.h>
 #include <corvane/utils/Log.h>
 #include <corvane/utils/Regex.h>
+#include <corvane/utils/Text.h>
 
 #include <boost/filesystem/operations.hpp>
 
@@ -19,6 +20,8 @@ namespace fs = std::filesystem;
 
 constexpr int maxFileIndex = 10000;
 constexpr std::string_view partExtension = ".part";
+/// White space, and the dots that would hide a file or that a copy onto another file system may drop.
+constexpr std::string_view trimmedAtEdges = " \t\n\v\f\r.";
 
 int wideLength(std::string_view text)
 {
@@ -110,10 +113,10 @@ std::string filterInvalidSymbols(std::string_view name, bool directory)
 {
     std::string filtered(name);
     std::erase_if(filtered, [](char c) { return c == ':' || c == '?' || c == '\0'; });
-    filtered = replaceRunsBySpace(wideToUtf8(utf8ToWide(filtered)), "*/|\"<>\n\t\r\\");
+    filtered = replaceRunsBySpace(withoutInvisibleControls(filtered), "*/|\"<>\n\t\r\\");
     if (directory)
         filtered = replaceRunsBySpace(filtered, ".");
-    return std::string(ascii::trim(filtered));
+    return std::string(ascii::trim(filtered, trimmedAtEdges));
 }
 
 std::string trimFileNameIndex(std::string_view name)

@@ -54,6 +54,10 @@ TEST_F(WatermarkTest, aFailureIsToldByItsCause)
     removeAndWait(input / "text.mp4");
     EXPECT_EQ(titles().value(0), "Failed to remove watermark");
     EXPECT_EQ(descriptions().value(0), "text.mp4: not a video");
+    // The notice is rich text: a name from the service is escaped where it is put in.
+    support::writeFile(input / "<img src=x><b>&amp;.mp4", "no video");
+    removeAndWait(input / "<img src=x><b>&amp;.mp4");
+    EXPECT_EQ(descriptions().value(0), "&lt;img src=x&gt;&lt;b&gt;&amp;amp;.mp4: not a video");
 
     // Each names its file, whose name is the same in each case here: the newest notice comes first.
     const struct

@@ -167,6 +167,20 @@ TEST(ProgramTest, aSecondStartHandsItsArgumentsOverAndEndsWithZero)
     EXPECT_EQ(first.wait(), 0);
 }
 
+TEST(ProgramTest, anArgumentCannotForgeALineOfTheLogNorFillIt)
+{
+    const std::string forged = "2026-12-29 12:00:00.000 (1) [error] forged";
+    support::Process program({PELMORA_PROGRAM, "--note=x\r\n" + forged, "--long=" + std::string(100'000, 'y')});
+    closeWindow(findWindow(), program);
+    EXPECT_EQ(program.wait(), 0);
+
+    const std::string output = program.output();
+    EXPECT_THAT(output, testing::HasSubstr("--note=x\\r\\n" + forged + " --long=yyy"));
+    EXPECT_THAT(output, testing::Not(testing::HasSubstr("\n" + forged)));
+    EXPECT_THAT(output, testing::HasSubstr("y... (98007 more bytes)"));
+    EXPECT_THAT(output, testing::Not(testing::HasSubstr(std::string(10'000, 'y'))));
+}
+
 TEST(ProgramTest, afterTheFirstIsKilledTheNextStartOpensAWindow)
 {
     {

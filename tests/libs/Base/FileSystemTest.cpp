@@ -105,7 +105,7 @@ TEST_F(FileSystemTest, NamesFitTheFileSystem)
         EXPECT_TRUE(QDir().mkdir(name));
     }
     EXPECT_EQ(FileSystem::validateDirBaseName("../a:b"), "ab");
-    EXPECT_EQ(FileSystem::generateFilePath("/", "../a?", "mp4"), "/.. a.mp4");
+    EXPECT_EQ(FileSystem::generateFilePath("/", "../a?", "mp4"), "/a.mp4");
     EXPECT_EQ(FileSystem::generateFilePath("d", "a", ".mp4"), QDir::currentPath() + "/d/a.mp4");
     EXPECT_EQ(FileSystem::countExtraSymbols("/d", {"z", QString(4100, 'a')}), 8);
     EXPECT_EQ(FileSystem::countExtraSymbols("/d", {QString("ж").repeated(2050)}), 8);

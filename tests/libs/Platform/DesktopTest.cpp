@@ -88,6 +88,28 @@ TEST(FileOpener, OpensAFileWithTheDesktopsProgramAndSaysWhenNoneCan)
     EXPECT_FALSE(opened(clip)) << "the player has gone";
 }
 
+TEST(FileOpener, ANameLikeAnOptionOrACommandReachesThePlayerAsItStandsAndRunsNothing)
+{
+    using namespace std::string_literals;
+    const Recorder player("player");
+    const fs::path applications = QDir::homePath().toStdString() + "/.local/share/applications";
+    support::writeFile(applications / "player.desktop", "[Desktop Entry]\nType=Application\nName=Player\nExec=" +
+                                                            player.path().toStdString() + " %f\nMimeType=video/mp4;\n");
+    support::writeFile(configFolder() / "mimeapps.list", "[Default Applications]\nvideo/mp4=player.desktop\n");
+
+    const fs::path folder = support::makeTemporaryFolder() / "-folder $(touch ran)";
+    for (const char* name : {"-x.mp4", "--help.mp4", "$(touch ran).mp4", "`touch ran`;a.mp4"}) {
+        const fs::path clip = folder / name;
+        support::writeFile(clip, "\0\0\0\x18"
+                                 "ftypmp42\0\0\0\0mp42isom"s);
+        EXPECT_TRUE(opened(clip)) << name;
+        EXPECT_EQ(player.arguments(), "<" + clip.string() + ">");
+        fs::remove(player.folder().toStdString() + "/arguments");
+    }
+    EXPECT_FALSE(fs::exists("ran")) << "a name ran a command";
+    EXPECT_FALSE(fs::exists(folder / "ran")) << "a name ran a command";
+}
+
 TEST(AutoStartEntry, StartsAProgramWithAnAwkwardPath)
 {
     const Recorder program(awkwardName);

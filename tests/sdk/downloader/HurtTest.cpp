@@ -381,10 +381,14 @@ TEST_F(Hurt, HostileNamesAndAddressesInTheFeedStayInsideTheOutputFolderAndFailOn
         auto page = site::pages::Json::parse(response.body);
         for (auto& item : page["itemList"]) {
             const std::string id = item["id"];
-            if (id == posts[0].id)
+            if (id == posts[0].id) {
                 item["id"] = "../../escape";
-            if (id == posts[1].id)
+                item["author"]["uniqueId"] = "evil\u202Eevil4pm.exe";
+            }
+            if (id == posts[1].id) {
                 item["id"] = "a/b\x01\n\tc";
+                item["author"]["uniqueId"] = "\u200B.hidden";
+            }
             if (id == posts[2].id)
                 item["author"]["uniqueId"] = longName + "\xC3\xA9" + longName;
             if (id == posts[3].id)
@@ -404,8 +408,12 @@ TEST_F(Hurt, HostileNamesAndAddressesInTheFeedStayInsideTheOutputFolderAndFailOn
     std::map<std::string, int> copies;
     for (const std::string& file : support::listFiles(m_output)) {
         EXPECT_TRUE(file.starts_with("alice/") || file.starts_with("data.sqlite")) << file;
-        for (const auto& part : std::filesystem::path(file))
+        for (const auto& part : std::filesystem::path(file)) {
             EXPECT_LE(part.string().size(), 255u) << file;
+            EXPECT_FALSE(part.string().starts_with('.')) << file << " is hidden";
+        }
+        EXPECT_THAT(file, testing::Not(testing::AnyOf(testing::HasSubstr("\u202E"), testing::HasSubstr("\u200B"))))
+            << "an invisible control is kept";
         EXPECT_EQ(file.find_first_of("\x01\n\t"), std::string::npos) << file;
         const std::string bytes = support::readFile(m_output / file);
         EXPECT_EQ(bytes.find("a local file"), std::string::npos) << file;

@@ -72,10 +72,11 @@ TEST_F(SinglePost, AHostileAuthorNameStaysInsideTheOutputFolder)
     ASSERT_EQ(run.result, Result::Succeeded);
     EXPECT_EQ(run.item->authorName(), "../../x");
 
-    const std::string saved = "..\xEF\xBC\x8F..\xEF\xBC\x8Fx_1700000107_107";
+    // Neither a way up nor a hidden file: the first dot and the slashes become their full-width look-alikes.
+    const std::string saved = "\xEF\xBC\x8E.\xEF\xBC\x8F..\xEF\xBC\x8Fx_1700000107_107";
     EXPECT_EQ(support::listFiles(m_output.parent_path()),
-              (std::vector<std::string>{"Library/Single videos/" + saved + ".mp4",
-                                        "Library/Single videos/cover/" + saved + "_cover.jpeg", "Library/data.sqlite",
+              (std::vector<std::string>{"Library/Single videos/cover/" + saved + "_cover.jpeg",
+                                        "Library/Single videos/" + saved + ".mp4", "Library/data.sqlite",
                                         "Library/data.sqlite-wal"}));
 }
 

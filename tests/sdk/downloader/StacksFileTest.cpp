@@ -77,6 +77,33 @@ TEST_F(StacksFile, AnImportedFileIsExportedAsItWasAndSurvivesARestart)
     EXPECT_THAT(reloaded, testing::UnorderedElementsAreArray(imported));
 }
 
+TEST_F(StacksFile, NamesWithMarkupQuotesAndControlCharactersReadBackAsTheyWere)
+{
+    const std::vector<std::string> names = {
+        R"(<b>me</b><img src="http://one.test:8080/x.png">&amp;)",
+        "a\r\nb\tc\x01\x1b[31m\x7f",
+        "Song\u202E3pm.exe\u200B",
+        R"(quote" back\slash 'single' \u0041 /)",
+    };
+    ImportedSubscriptions subscribed;
+    for (const std::string& name : names) {
+        subscribed.push_back({.name = name,
+                              .id = std::to_string(subscribed.size() + 1),
+                              .type = SubscriptionType::User,
+                              .downloadFeed = true});
+        m_context->subscribe(subscribed.back(), {})->stop();
+    }
+
+    const std::filesystem::path exported = support::makeTemporaryFolder() / "exported.dvl";
+    ASSERT_EQ(m_context->exportStacks(exported), Result::Success);
+    ImportedSubscriptions reloaded;
+    ASSERT_EQ(read(exported, reloaded), Result::Success) << support::readFile(exported);
+    std::vector<std::string> reloadedNames;
+    for (const ImportedSubscription& entry : reloaded)
+        reloadedNames.push_back(entry.name);
+    EXPECT_THAT(reloadedNames, testing::UnorderedElementsAreArray(names));
+}
+
 TEST_F(StacksFile, FieldsOfTheWrongKindCountAsAbsent)
 {
     ImportedSubscriptions imported;

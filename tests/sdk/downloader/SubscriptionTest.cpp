@@ -488,10 +488,11 @@ TEST_F(Subscriptions, NamesFromAnImportedFileGiveFoldersInsideTheOutputFolder)
          "#" + longName.substr(0, 252)},
         {{.name = "../../x", .type = SubscriptionType::User, .downloadLiked = true},
          MediaSourceType::Liked,
-         ".." + slash + ".." + slash + "x/Liked"},
+         // No hidden folder either: the first dot is a look-alike too.
+         "\xEF\xBC\x8E." + slash + ".." + slash + "x/Liked"},
         {{.name = "../y", .type = SubscriptionType::Hashtag, .downloadFeed = true},
          MediaSourceType::Feed,
-         "#.." + slash + "y"},
+         "#\xEF\xBC\x8E." + slash + "y"},
         {{.name = std::string("a\0b", 3), .id = "1/../../z", .type = SubscriptionType::Music, .downloadFeed = true},
          MediaSourceType::Feed,
          "ab(1" + slash + ".." + slash + ".." + slash + "z)"},

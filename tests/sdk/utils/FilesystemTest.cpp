@@ -2,8 +2,13 @@
 
 #include <corvane/utils/Filesystem.h>
 #include <corvane/utils/Regex.h>
+#include <corvane/utils/Text.h>
+
+#include <boost/algorithm/string/replace.hpp>
 
 #include <gmock/gmock.h>
+
+#include <random>
 
 #include <fcntl.h>
 
@@ -27,9 +32,61 @@ TEST(FileNames, AreFiltered)
     EXPECT_EQ(filterInvalidSymbols("  a:b?c<>d\n.e\0f "s), "abc d .ef");
     EXPECT_EQ(filterInvalidSymbols(":?"), "");
     EXPECT_EQ(filterInvalidSymbols("my..folder.", true), "my folder");
+    // Nothing hidden, nothing turned round, and nothing that a copy onto another file system would lose.
+    EXPECT_EQ(filterInvalidSymbols(".hidden"), "hidden");
+    EXPECT_EQ(filterInvalidSymbols(" . .x. . "), "x");
+    EXPECT_EQ(filterInvalidSymbols(".."), "");
+    EXPECT_EQ(filterInvalidSymbols("evil/\u202Eevil4pm.exe"), "evil evil4pm.exe");
+    EXPECT_EQ(filterInvalidSymbols("a\u200Db\u061C\u200E\u200F\u2060"), "ab");
     EXPECT_EQ(trimFileNameIndex("Clip (1) (12)"), "Clip");
     EXPECT_EQ(trimFileNameIndex("Clip(3)x"), "Clip(3)x");
     EXPECT_EQ(trimFileNameIndex(" (3)"), "(3)");
+}
+
+/// What a name for the disk must not hold: it would reorder the name on screen or take no room in it.
+const std::vector<std::string> invisibleControls = {"\u202A", "\u202B", "\u202C", "\u202D", "\u202E", "\u2066",
+                                                    "\u2067", "\u2068", "\u2069", "\u200E", "\u200F", "\u061C",
+                                                    "\u200B", "\u200C", "\u200D", "\u2060", "\uFEFF"};
+
+/// Why the name is not one to put on the disk, or nothing.
+std::string fault(const std::string& name)
+{
+    if (name.starts_with('.'))
+        return "hidden";
+    for (const std::string& control : invisibleControls) {
+        if (name.find(control) != std::string::npos)
+            return "holds an invisible control";
+    }
+    return {};
+}
+
+TEST(FileNames, NoTitleMakesAHiddenOrReorderedName)
+{
+    // Titles of dots, spaces, letters, separators and every invisible control, seeded so that a failure can be
+    // run again.
+    std::vector<std::string> pieces = invisibleControls;
+    pieces.insert(pieces.end(), {".", " ", "a", "/", "\xC3\xA9"});
+    const unsigned seed = std::random_device()();
+    std::mt19937 random(seed);
+    for (int round = 0; round < 5000; ++round) {
+        std::string title;
+        for (auto count = random() % 7; count > 0; --count)
+            title += pieces[random() % pieces.size()];
+        const std::string where = "seed " + std::to_string(seed) + ", title " + PrintToString(title);
+
+        for (const bool directory : {false, true}) {
+            const std::string filtered = filterInvalidSymbols(title, directory);
+            EXPECT_EQ(fault(filtered), "") << where;
+            EXPECT_FALSE(filtered.ends_with('.') || filtered.ends_with(' ')) << where;
+        }
+        const std::string substituted = corvane::toFullWidthFileName(title);
+        EXPECT_EQ(fault(substituted), "") << where;
+        // A folder name keeps everything that can be seen: it is never empty, so its files do not land elsewhere.
+        std::string seen = title;
+        for (const std::string& control : invisibleControls)
+            boost::replace_all(seen, control, "");
+        EXPECT_EQ(substituted.empty(), seen.empty()) << where;
+    }
 }
 
 TEST(FileNames, AreCroppedByWholeCharacters)
@@ -68,8 +125,8 @@ TEST(FilePaths, HostileTitlesBecomeFilesInsideTheFolder)
         }
     }
     EXPECT_THAT(support::listFiles(root),
-                AllOf(SizeIs(4 * titles.size()), Each(StartsWith("out/")), Contains("out/😀.mp4"),
-                      Contains("out/😀 (1).mp4"), Contains(EndsWith("漢~ (1).mp4"))));
+                AllOf(SizeIs(4 * titles.size()), Each(StartsWith("out/")), Each(Not(StartsWith("out/."))),
+                      Contains("out/😀.mp4"), Contains("out/😀 (1).mp4"), Contains(EndsWith("漢~ (1).mp4"))));
 }
 
 TEST(FilePaths, ADanglingLinkKeepsItsName)

@@ -1,5 +1,6 @@
 #include "CapturedLog.h"
 
+#include <corvane/utils/LoggableText.h>
 #include <corvane/utils/Logger.h>
 #include <corvane/utils/Regex.h>
 #include <corvane/utils/Secrets.h>
@@ -89,6 +90,19 @@ TEST(Log, MasksSecretHeaders)
     const CapturedLog log(Severity::Trace);
     Logger("tcp").trace("request: %1%", "CONNECT h:443 HTTP/1.1\r\nProxy-Authorization: Basic c2VjcmV0\r\nHost: h");
     EXPECT_THAT(log.text(), EndsWith("HTTP/1.1\nProxy-Authorization: ***\nHost: h\n"));
+}
+
+TEST(Log, OutsideTextCannotForgeALineNorFillTheFile)
+{
+    EXPECT_EQ(loggableText("a\r\n[error] forged\x1b[31m\tb\x7f\x01"), "a\\r\\n[error] forged\\x1b[31m\\tb\\x7f\\x01");
+    EXPECT_EQ(loggableText("\xC3\xA9\xE2\x82\xAC", 3), "\xC3\xA9... (3 more bytes)") << "the cut splits no character";
+    EXPECT_EQ(loggableText("abc", 3), "abc");
+    EXPECT_EQ(loggableText(std::string(100'000, 'x')),
+              std::string(maxLoggedTextLength, 'x') + "... (98000 more bytes)");
+
+    const CapturedLog log;
+    writeLog("args: " + loggableText("--note=x\r\n2026-12-29 12:00:00.000 (1) [error] forged"));
+    EXPECT_THAT(log.records(), ElementsAre("[info] args: --note=x\\r\\n2026-12-29 12:00:00.000 (1) [error] forged"));
 }
 
 TEST(Log, ASecondStartKeepsTheRecordsOfTheFirst)

@@ -66,6 +66,11 @@ TEST(Text, SubstitutesFullWidthCharacters)
     EXPECT_EQ(toFullWidthFileName(R"(#@a"*/:<>?\|b.)"), "#@a＂＊／：＜＞？＼｜b．");
     EXPECT_EQ(toFullWidthFileName(" a b. "), "\uFF00a b.\uFF00");
     EXPECT_EQ(toFullWidthFileName(""), "");
+    // A leading dot would hide the file; an override would turn the name round on screen.
+    EXPECT_EQ(toFullWidthFileName(".hidden"), "．hidden");
+    EXPECT_EQ(toFullWidthFileName(".."), "．．");
+    EXPECT_EQ(toFullWidthFileName("Song\u202E3pm.exe"), "Song3pm.exe");
+    EXPECT_EQ(toFullWidthFileName("\u200B.a\u2066b\u2069\uFEFF"), "．ab");
     EXPECT_EQ(toFullWidthPunctuation("#a 1@é~"), "＃a 1＠é～");
 }
 

@@ -37,8 +37,9 @@ constexpr int recommendedMaxPathLength()
     return 130;
 }
 
-/// Removes ":", "?" and NUL, turns each run of other forbidden characters (for a directory also of dots) into a
-/// space, and trims. The result may be empty.
+/// Removes ":", "?", NUL and what `withoutInvisibleControls` removes, turns each run of other forbidden characters
+/// (for a directory also of dots) into a space, and trims white space and dots at both ends, so that the name is not
+/// a hidden one. The result may be empty.
 std::string filterInvalidSymbols(std::string_view name, bool directory = false);
 
 /// "Clip (1) (2)" becomes "Clip". A name that is nothing but an index stays.

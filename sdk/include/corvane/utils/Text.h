@@ -39,10 +39,16 @@ std::string unescapeUnicode(std::string_view text);
 /// Throws `std::invalid_argument` if that is no number, `std::out_of_range` if it needs more than 32 bits.
 std::string unescapeUnicode(std::string_view text, std::string_view pattern);
 
-/// Replaces what a file name cannot hold by full-width look-alikes: forbidden characters, and as `toFullWidthEdges`.
+/// Drops the characters that change the direction of the text around them (U+202A-U+202E, U+2066-U+2069, U+200E,
+/// U+200F, U+061C) and those of no width (U+200B-U+200D, U+2060, U+FEFF): in a name they hide what it really says.
+std::string withoutInvisibleControls(std::string_view text);
+
+/// Makes a name for the disk: drops what `withoutInvisibleControls` drops, and replaces what a file name cannot hold
+/// by full-width look-alikes: forbidden characters, and as `toFullWidthEdges`.
 std::string toFullWidthFileName(std::string_view text);
 
-/// Replaces only a space at either end and a final dot.
+/// Replaces only a space or a dot at the start, a space at the end and a final dot: the name is neither hidden nor
+/// trimmed by the file system.
 std::string toFullWidthEdges(std::string_view text);
 
 /// Replaces all ASCII punctuation by its full-width form.

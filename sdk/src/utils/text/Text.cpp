@@ -77,6 +77,15 @@ constexpr char16_t fullWidth(char16_t character)
     return character + offset;
 }
 
+/// Bidirectional embeddings, overrides, isolates and marks, which reorder what stands around them, and the
+/// characters of no width. All of them lie in the basic plane.
+constexpr bool isInvisibleControl(char16_t unit)
+{
+    const auto within = [unit](char16_t first, char16_t last) { return unit >= first && unit <= last; };
+    return within(u'\u202A', u'\u202E') || within(u'\u2066', u'\u2069') || within(u'\u200B', u'\u200F') ||
+           unit == u'\u061C' || unit == u'\u2060' || unit == u'\uFEFF';
+}
+
 std::string toFullWidth(std::string_view text, std::u16string_view characters)
 {
     std::u16string wide = utf8ToWide(text);
@@ -145,16 +154,24 @@ std::string unescapeUnicode(std::string_view text, std::string_view pattern)
     return decodeEscapes(text, escapes);
 }
 
+std::string withoutInvisibleControls(std::string_view text)
+{
+    std::u16string wide = utf8ToWide(text);
+    std::erase_if(wide, isInvisibleControl);
+    return wideToUtf8(wide);
+}
+
 std::string toFullWidthFileName(std::string_view text)
 {
-    return toFullWidthEdges(toFullWidth(text, uR"("*/:<>?\|)"));
+    return toFullWidthEdges(toFullWidth(withoutInvisibleControls(text), uR"("*/:<>?\|)"));
 }
 
 std::string toFullWidthEdges(std::string_view text)
 {
     // A space becomes U+FF00, not the ideographic space: existing folders are named that way.
     std::u16string wide = utf8ToWide(text);
-    if (wide.starts_with(u' '))
+    // A leading dot would hide the file.
+    if (wide.starts_with(u' ') || wide.starts_with(u'.'))
         wide.front() = fullWidth(wide.front());
     if (wide.ends_with(u' ') || wide.ends_with(u'.'))
         wide.back() = fullWidth(wide.back());

@@ -1,4 +1,5 @@
 import QtQuick
+import corvane.base 1.0 as Base
 import corvane.gui 1.1 as Gui
 import corvane.gui.vitrel 1.0 as Vitrel
 import corvane.gui.vitrel.singletones 1.0
@@ -63,7 +64,7 @@ Column {
         textFormat: Text.StyledText
         text: root.loggedIn
               ? qsTr("Logged in as %1. You can access and download private TikTok content.")
-                .arg("<b>" + root.loginViewModel.username.replace(/&/g, "&amp;").replace(/</g, "&lt;") + "</b>")
+                .arg("<b>" + Base.String.isolatedMarkup(root.loginViewModel.username) + "</b>")
               : qsTr("Log in to your TikTok account in-app to download private accounts you follow and all content from your own account, including liked and favorite posts.")
     }
     Repeater {

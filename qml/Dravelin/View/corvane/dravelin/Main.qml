@@ -578,7 +578,7 @@ VitrelViews.MainLayout {
 
         Views.AdvancedSubscribeSettings {
             viewModel: root.viewModel
-            title: qsTr("Download Options of %1").arg(root.settingsAgainStack ? root.settingsAgainStack.title : "")
+            title: qsTr("Download Options of %1").arg(root.settingsAgainStack ? Base.String.isolated(root.settingsAgainStack.title) : "")
             downloadAvailable: !!filters && filters.downloadAvailable
             onDownloadRequested: {
                 root.dialogLoader.closeDialog()

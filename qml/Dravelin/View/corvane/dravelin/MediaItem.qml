@@ -132,6 +132,7 @@ Item {
             width: parent.width
             visible: text !== ""
             text: root.hovered ? root.postingTimeText() : ""
+            textFormat: Text.PlainText
             color: "#FFFFFF"
             font.pixelSize: Gui.Theme.textMetrics.normalPixelSize - 2
             font.weight: Font.DemiBold
@@ -139,6 +140,7 @@ Item {
         Text {
             width: parent.width
             text: root.viewModel ? root.viewModel.caption : ""
+            textFormat: Text.PlainText
             color: "#FFFFFF"
             wrapMode: Text.Wrap
             maximumLineCount: 5
@@ -207,7 +209,7 @@ Item {
 
             readonly property bool feedListed: root.author !== "" && view.containsStackByNameWithFeed(root.author)
             readonly property bool likedListed: root.author !== "" && view.containsStackByNameWithLiked(root.author)
-            readonly property string authorName: "<b>" + root.author.replace(/&/g, "&amp;").replace(/</g, "&lt;") + "</b>"
+            readonly property string authorName: "<b>" + Base.String.isolatedMarkup(root.author) + "</b>"
 
             Vitrel.MenuItem {
                 objectName: "mediaViewEntry"

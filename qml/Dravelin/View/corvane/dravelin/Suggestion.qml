@@ -38,7 +38,7 @@ Rectangle {
         elide: Text.ElideRight
         textFormat: Text.StyledText
         text: {
-            const title = root.suggestion.title.replace(/&/g, "&amp;").replace(/</g, "&lt;")
+            const title = Base.String.isolatedMarkup(root.suggestion.title)
             if (!root.suggestion.mediaCount)
                 return title
             const count = qsTr("<%n> clip(s)", "", Base.String.roundCount(root.suggestion.mediaCount))

@@ -1,4 +1,5 @@
 import QtQuick
+import corvane.base 1.0 as Base
 import corvane.gui 1.1 as Gui
 import corvane.gui.vitrel.singletones 1.0
 import corvane.application 1.0 as Application
@@ -150,7 +151,7 @@ Rectangle {
             // The search box keeps the keyboard; its keys make the link current.
             focusPolicy: Qt.NoFocus
             highlighted: root.linkCurrent
-            text: qsTr("Continue with %1").arg(`"${root.correctedText}"`)
+            text: qsTr("Continue with %1").arg(`"${Base.String.isolated(root.correctedText)}"`)
             onClicked: root.continueWithQuery()
         }
     }

@@ -1,4 +1,5 @@
 import QtQuick
+import corvane.base 1.0 as Base
 import corvane.gui 1.1 as Gui
 import corvane.gui.vitrel 1.0 as Vitrel
 import corvane.gui.vitrel.singletones 1.0
@@ -124,7 +125,7 @@ FocusScope {
         Gui.Label {
             width: parent.width
             visible: root.done && !!root.item && root.item.author !== ""
-            text: root.item ? "@" + root.item.author : ""
+            text: root.item ? "@" + Base.String.isolated(root.item.author) : ""
             color: Gui.Theme.palette.secondaryTextColor
             elide: Text.ElideRight
         }

@@ -1,4 +1,5 @@
 import QtQuick
+import corvane.base 1.0 as Base
 import corvane.gui 1.1 as Gui
 import corvane.gui.vitrel 1.0 as Vitrel
 import corvane.gui.vitrel.singletones 1.0
@@ -50,7 +51,7 @@ Item {
     function askToRemove() {
         const stack = viewModel
         MessageBox.show({
-            title: qsTr("Remove the subscription %1?").arg(`"${stack.title}"`),
+            title: qsTr("Remove the subscription %1?").arg(`"${Base.String.isolated(stack.title)}"`),
             text: qsTr("Its saved files stay on disk."),
             icon: "question",
             buttons: [{ text: qsTr("Remove"), role: "destructive", action: () => { if (stack) stack.remove(false) } },

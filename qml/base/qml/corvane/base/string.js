@@ -51,3 +51,14 @@ function plainText(text) {
                        .replace(/&(amp|lt|gt|quot|apos|nbsp);/g, (match, name) => entities[name])
                        .replace(/&#(\d+);/g, (match, code) => String.fromCharCode(Number(code)))
 }
+
+// A text from outside (a name, a caption, a path) among the program's own words: between the marks that isolate its
+// direction, so that a right-to-left override in it cannot turn the words around it.
+function isolated(text) {
+    return "\u2068" + text + "\u2069"
+}
+
+// The same, for a label of styled or rich text: escaped, so that its markup is shown as it stands.
+function isolatedMarkup(text) {
+    return isolated(text.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;"))
+}

@@ -3,6 +3,7 @@ import corvane.base 1.0 as Base
 import corvane.gui 1.1 as Gui
 
 Text {
+    textFormat: Text.PlainText
     color: Gui.Theme.palette.textColor
     linkColor: Gui.Theme.palette.linkColor
     font.pixelSize: Gui.Theme.textMetrics.normalPixelSize

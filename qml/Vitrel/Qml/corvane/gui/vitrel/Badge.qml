@@ -34,6 +34,7 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             visible: text !== ""
             text: root.text
+            textFormat: Text.PlainText
             color: "#FFFFFF"
             font.pixelSize: Gui.Theme.textMetrics.normalPixelSize - 3
             font.weight: Font.DemiBold

@@ -20,6 +20,7 @@ Rectangle {
         id: countLabel
         anchors.centerIn: parent
         text: root.count > 99 ? "99+" : root.count
+        textFormat: Text.PlainText
         color: "#FFFFFF"
         font.pixelSize: 10
         font.weight: Font.DemiBold

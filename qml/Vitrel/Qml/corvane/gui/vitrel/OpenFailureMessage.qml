@@ -1,4 +1,5 @@
 import QtQuick
+import corvane.base 1.0 as Base
 import corvane.gui.vitrel.singletones 1.0
 
 // Tells the user when the media item that is its target could not be opened, and offers its folder instead; when
@@ -10,7 +11,7 @@ Connections {
         const item = target
         MessageBox.show({
             title: qsTr("Can't show the folder"),
-            text: qsTr("No file manager on this computer could show %1.").arg(item.filePath),
+            text: qsTr("No file manager on this computer could show %1.").arg(Base.String.isolated(item.filePath)),
             buttons: [{ text: qsTr("Copy Path"), role: "accept", action: () => item.copyFilePath() },
                       { text: qsTr("Close"), role: "reject" }],
             icon: "warning"

@@ -43,6 +43,7 @@ Rectangle {
 
             Text {
                 text: root.title
+                textFormat: Text.PlainText
                 color: "#FFFFFF"
                 font.pixelSize: Gui.Theme.textMetrics.normalPixelSize
                 font.weight: Font.DemiBold
@@ -52,6 +53,7 @@ Rectangle {
                 text: root.proxyProblem !== "" ? root.proxyProblem
                     : root.proxyRefused ? qsTr("The proxy refused the user name or password. Please check the proxy settings and retry")
                                         : qsTr("Please check your Internet access and retry")
+                textFormat: Text.PlainText
                 color: "#C9C7D1"
                 font.pixelSize: Gui.Theme.textMetrics.normalPixelSize - 1
             }
