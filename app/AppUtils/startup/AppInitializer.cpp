@@ -79,8 +79,13 @@ int AppInitializer::run(int& argc, char** argv)
     m_application->initSingleInstance(m_info.singleInstanceKey, /*installHandler=*/true);
     // The installer must run even while the old version is still ending.
     if (!m_updateParameters->isInstall() && m_application->isRunning()) {
-        m_application->sendMessage(arguments.join(' '));
-        return EXIT_SUCCESS;
+        if (m_application->sendMessage(arguments.join(' ')))
+            return EXIT_SUCCESS;
+        // The running copy is on its way out: this start opens its own window once it has gone.
+        if (!m_application->claimOnceOwnerEnds()) {
+            Base::Log::error("The running copy of the program neither took the start's arguments nor ended");
+            return EXIT_FAILURE;
+        }
     }
     // Only after the hand-over: the proxy's password is a secret, and the keyring is asked for it.
     applyStoredProxy();
