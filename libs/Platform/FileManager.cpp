@@ -6,6 +6,7 @@
 #include <QDBusConnection>
 #include <QDBusPendingCallWatcher>
 #include <QFileInfo>
+#include <QHash>
 #include <QTimer>
 #include <QUrl>
 
@@ -37,8 +38,19 @@ void askFileManager(const QDBusConnection& bus, const QString& path, const std::
 
 void showInFolder(const QString& path, Done done)
 {
-    if (!done)
-        done = [](bool) {};
+    // Presses while the desktop is still at work on the same file are answered with it, not asked again.
+    static QHash<QString, QList<Done>> waiting;
+    if (const auto pending = waiting.find(path); pending != waiting.end()) {
+        if (done)
+            pending->append(std::move(done));
+        return;
+    }
+    waiting[path] = done ? QList<Done>{std::move(done)} : QList<Done>{};
+    done = [path](bool shown) {
+        for (const Done& each : waiting.take(path))
+            each(shown);
+    };
+
     // The opener says whether it found a program for the folder, which the desktop's own service would not.
     const std::function<void()> openFolder = [path, done] { openFile(QFileInfo(path).path(), done); };
     if (!Bus::exists(QDBusConnection::SessionBus))
