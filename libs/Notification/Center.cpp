@@ -66,6 +66,9 @@ Center::Center()
     m_userNotifications.sort(0, Qt::AscendingOrder);
     m_newNotifications.setSourceModel(&m_listModel);
     connect(&m_list, &Base::NotifyList::listChanged, this, &Center::onNotificationListChanged);
+    if (auto* desktop = Gui::SystemNotificationCenter::instance())
+        connect(desktop, &Gui::SystemNotificationCenter::availabilityChanged, this,
+                &Center::onSystemNotificationsAvailabilityChanged);
 }
 
 Center::~Center()
@@ -92,6 +95,16 @@ void Center::setNotificationSoundEnabled(bool enabled)
 bool Center::systemNotificationsAvailable() const
 {
     return Gui::SystemNotificationCenter::isAvailable();
+}
+
+void Center::onSystemNotificationsAvailabilityChanged()
+{
+    emit systemNotificationsAvailableChanged();
+    // Until the user chooses, the desktop's service is used wherever it is there.
+    const bool available = systemNotificationsAvailable();
+    if (!QSettings().contains(systemNotificationsKey) &&
+        std::exchange(m_systemNotificationsEnabled, available) != available)
+        emit systemNotificationsEnabledChanged();
 }
 
 void Center::setSystemNotificationsEnabled(bool enabled)

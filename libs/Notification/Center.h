@@ -27,7 +27,8 @@ class Center : public Base::SafeSingleton<Center>
                    unseenNotificationsCountChanged)
     Q_PROPERTY(bool notificationSoundEnabled READ notificationSoundEnabled WRITE setNotificationSoundEnabled NOTIFY
                    notificationSoundEnabledChanged)
-    Q_PROPERTY(bool systemNotificationsAvailable READ systemNotificationsAvailable CONSTANT)
+    Q_PROPERTY(
+        bool systemNotificationsAvailable READ systemNotificationsAvailable NOTIFY systemNotificationsAvailableChanged)
     Q_PROPERTY(bool systemNotificationsEnabled READ systemNotificationsEnabled WRITE setSystemNotificationsEnabled
                    NOTIFY systemNotificationsEnabledChanged)
 
@@ -77,6 +78,8 @@ signals:
     /// Not emitted by the center.
     void notificationPushed(QSharedPointer<::Notification::Notification> notification);
     void systemNotificationsEnabledChanged();
+    /// The desktop is asked in the background, so the answer comes after the center is made, and may change.
+    void systemNotificationsAvailableChanged();
     void unseenNotificationsCountChanged();
 
 protected:
@@ -95,6 +98,7 @@ private:
     NotificationPtr notificationAt(int row) const;
     NotificationPtr sendingNotification() const;
     bool showsOnDesktop() const;
+    void onSystemNotificationsAvailabilityChanged();
     QString analyticsLabel(const Notification& notification) const;
 
     void push(const NotificationPtr& notification, const QString& key, const QPointer<QObject>& context, bool silent);

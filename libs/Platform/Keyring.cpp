@@ -1,3 +1,4 @@
+#include <Platform/Bus.h>
 #include <Platform/Keyring.h>
 
 #include <QCoreApplication>
@@ -15,11 +16,14 @@ namespace Platform::Keyring {
 namespace {
 
 using Outcome = std::optional<QString>;
+
+/// Longer than the bus's own deadline, so that a bus that answers in time is not missed.
+constexpr std::chrono::milliseconds busWait = Bus::answerDeadline + std::chrono::seconds(1);
 using MakeJob = std::function<QKeychain::Job*(const QString& service)>;
 
-bool isOffered()
+bool isOffered(const QDBusConnection& connection)
 {
-    const QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface();
+    const QDBusConnectionInterface* bus = connection.interface();
     if (!bus)
         return false;
     const QStringList services = bus->registeredServiceNames().value() + bus->activatableServiceNames().value();
@@ -56,7 +60,13 @@ public:
         m_answer = promise->get_future();
         QMetaObject::invokeMethod(
             this, [this, makeJob, promise, withoutKeyring, service = QCoreApplication::applicationName()] {
-                if (!isOffered())
+                if (!Bus::exists(QDBusConnection::SessionBus))
+                    return promise->set_value(withoutKeyring);
+                // A bus that has not answered may hold a keyring all the same, so this is no answer yet.
+                const std::optional<QDBusConnection> bus = Bus::waitForConnection(QDBusConnection::SessionBus, busWait);
+                if (!bus)
+                    return promise->set_value(std::nullopt);
+                if (!isOffered(*bus))
                     return promise->set_value(withoutKeyring);
                 QKeychain::Job* job = makeJob(service);
                 connect(

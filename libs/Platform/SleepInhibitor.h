@@ -7,9 +7,10 @@
 
 namespace Platform {
 
-/// Keeps the computer, but not its display, awake for as long as the object lives, if the system allows it. The
-/// login manager is asked without waiting for it, so the lock comes a little later, from the event loop of the
-/// thread that made the object; one that comes after the object has gone is given back at once.
+/// Keeps the computer, but not its display, awake for as long as the object lives, if the system allows it. Neither the
+/// system bus nor the login manager is waited for, so the lock comes a little later, from the main thread's event
+/// loop, or never where they do not answer; one that comes after the object has gone is given back at once. Main
+/// thread only.
 class SleepInhibitor
 {
 public:

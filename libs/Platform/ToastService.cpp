@@ -1,9 +1,11 @@
+#include <Platform/Bus.h>
 #include <Platform/ToastService.h>
 
 #include <QCoreApplication>
-#include <QDBusConnection>
-#include <QDBusConnectionInterface>
-#include <QDBusPendingCall>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QDBusServiceWatcher>
+#include <QPointer>
 #include <QUrl>
 
 namespace Platform {
@@ -15,10 +17,19 @@ constexpr char objectPath[] = "/org/freedesktop/Notifications";
 /// The action that stands for a click on the toast itself.
 constexpr char clickAction[] = "default";
 constexpr int closeTimeoutMs = 500;
+constexpr int callTimeoutMs = std::chrono::milliseconds(Bus::callDeadline).count();
 
 QDBusMessage methodCall(const QString& method)
 {
     return QDBusMessage::createMethodCall(service, objectPath, service, method);
+}
+
+QDBusMessage daemonCall(const QString& method, const QVariantList& arguments = {})
+{
+    auto call =
+        QDBusMessage::createMethodCall("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", method);
+    call.setArguments(arguments);
+    return call;
 }
 
 /// The service reads the body, but not the title, as markup.
@@ -27,23 +38,66 @@ QString escapeMarkup(QString text)
     return text.replace('&', "&amp;").replace('<', "&lt;").replace('>', "&gt;");
 }
 
+/// Calls `answered` with the reply of `call` once it comes, on the receiver's thread; not after `receiver` has gone.
+template <typename Reply>
+void whenAnswered(const QDBusPendingCall& call, QObject* receiver, std::function<void(const Reply&)> answered)
+{
+    auto* watcher = new QDBusPendingCallWatcher(call, receiver);
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, receiver, [watcher, answered] {
+        watcher->deleteLater();
+        answered(Reply(*watcher));
+    });
+}
+
 } // namespace
 
 ToastService::ToastService()
 {
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    bus.connect(service, objectPath, service, "ActionInvoked", this, SLOT(onActionInvoked(uint, QString)));
-    bus.connect(service, objectPath, service, "NotificationClosed", this, SLOT(onClosed(uint)));
+    Bus::whenConnected(QDBusConnection::SessionBus, [self = QPointer(this)](const QDBusConnection& bus) {
+        if (self)
+            self->onBusConnected(bus);
+    });
 }
 
-bool ToastService::isAvailable()
+ToastService::~ToastService() = default;
+
+void ToastService::onBusConnected(const QDBusConnection& bus)
 {
-    const QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface();
-    return bus && (bus->isServiceRegistered(service) || bus->activatableServiceNames().value().contains(service));
+    m_bus = bus;
+    // Signals are matched by interface and path alone: naming the service would make the bus library look up its
+    // owner, and wait for the answer. The ids tell this object's toasts apart anyway.
+    m_bus->connect({}, objectPath, service, "ActionInvoked", this, SLOT(onActionInvoked(uint, QString)));
+    m_bus->connect({}, objectPath, service, "NotificationClosed", this, SLOT(onClosed(uint)));
+
+    m_watcher = new QDBusServiceWatcher(service, *m_bus, QDBusServiceWatcher::WatchForOwnerChange, this);
+    connect(m_watcher, &QDBusServiceWatcher::serviceOwnerChanged, this, &ToastService::askAvailability);
+    askAvailability();
+}
+
+void ToastService::askAvailability()
+{
+    const QDBusPendingCall running = m_bus->asyncCall(daemonCall("NameHasOwner", {service}), callTimeoutMs);
+    whenAnswered<QDBusPendingReply<bool>>(running, this, [this](const QDBusPendingReply<bool>& reply) {
+        if (reply.isValid() && reply.value())
+            return setAvailable(true);
+        const QDBusPendingCall startable = m_bus->asyncCall(daemonCall("ListActivatableNames"), callTimeoutMs);
+        whenAnswered<QDBusPendingReply<QStringList>>(
+            startable, this, [this](const QDBusPendingReply<QStringList>& names) {
+                setAvailable(names.isValid() && names.value().contains(service));
+            });
+    });
+}
+
+void ToastService::setAvailable(bool available)
+{
+    if (std::exchange(m_available, available) != available)
+        emit availabilityChanged();
 }
 
 void ToastService::show(const Toast& toast)
 {
+    if (!m_bus || !m_available)
+        return;
     constexpr uint replacedId = 0;
     constexpr int desktopsOwnTimeout = -1;
     const QString applicationIcon;
@@ -55,14 +109,16 @@ void ToastService::show(const Toast& toast)
     QDBusMessage request = methodCall("Notify");
     request << QCoreApplication::applicationName() << replacedId << applicationIcon << toast.title
             << escapeMarkup(toast.body) << actions << hints << desktopsOwnTimeout;
-    QDBusConnection::sessionBus().callWithCallback(request, this, SLOT(onShown(uint)));
+    m_bus->callWithCallback(request, this, SLOT(onShown(uint)), callTimeoutMs);
 }
 
 void ToastService::clear()
 {
+    if (!m_bus)
+        return;
     QList<QDBusPendingCall> calls;
     for (const uint id : std::exchange(m_shownIds, {}))
-        calls << QDBusConnection::sessionBus().asyncCall(methodCall("CloseNotification") << id, closeTimeoutMs);
+        calls << m_bus->asyncCall(methodCall("CloseNotification") << id, closeTimeoutMs);
     for (QDBusPendingCall& call : calls)
         call.waitForFinished();
 }

@@ -3,6 +3,7 @@
 #include <Base/system/AutoStart.h>
 #include <Gui/system/SystemNotificationCenter.h>
 #include <Mvvm/Dialog.h>
+#include <Platform/TrayWatcher.h>
 
 #include <QMenu>
 
@@ -17,6 +18,8 @@ constexpr char warningShownKey[] = "Notification/systemTrayIconWarningShown";
 constexpr int balloonMilliseconds = 10'000;
 /// Asking whether there is a tray is one round trip to the X server.
 constexpr std::chrono::milliseconds trayWatchInterval{500};
+/// How long a start at log-in stays hidden for a tray that has not yet answered, before the window is shown instead.
+constexpr std::chrono::seconds trayPatience{8};
 
 } // namespace
 
@@ -42,16 +45,40 @@ SettingsWithTrayViewModel::SettingsWithTrayViewModel(QSharedPointer<SoftwareUpda
     m_trayMenu->addSeparator();
     m_trayMenu->addAction(tr("Quit %1").arg(name), QKeySequence::Quit, host, &Dialog::quitApplication);
 
-    m_trayIcon = std::make_unique<QSystemTrayIcon>();
-    m_trayIcon->setContextMenu(m_trayMenu.get());
-    m_trayIcon->setToolTip(name);
-
-    connect(m_trayIcon.get(), &QSystemTrayIcon::activated, this, &SettingsWithTrayViewModel::trayIconActivated);
     connect(this, &SettingsWithTrayViewModel::systemTrayIconVisibleChanged, this,
             &SettingsWithTrayViewModel::resetSystemTrayWarningShown);
     connect(host, &Dialog::mainWindowClosed, this, &SettingsWithTrayViewModel::showSystemTrayWarning);
     m_trayWatch.setInterval(trayWatchInterval);
     connect(&m_trayWatch, &QTimer::timeout, this, &SettingsWithTrayViewModel::onTrayWatchTimeout);
+
+    // Qt asks the bus and the tray's watcher when the icon is made, and waits for them: they are asked first.
+    Platform::TrayWatcher::whenAskable(this, [this] { makeTrayIcon(); });
+    QTimer::singleShot(trayPatience, this, [this] {
+        if (!m_trayAvailable)
+            showWindowLeftForTheTray();
+    });
+}
+
+void SettingsWithTrayViewModel::makeTrayIcon()
+{
+    m_trayIcon = std::make_unique<QSystemTrayIcon>();
+    m_trayIcon->setContextMenu(m_trayMenu.get());
+    m_trayIcon->setToolTip(QCoreApplication::applicationName());
+    connect(m_trayIcon.get(), &QSystemTrayIcon::activated, this, &SettingsWithTrayViewModel::trayIconActivated);
+    updateTrayIcon();
+
+    m_trayAvailable = QSystemTrayIcon::isSystemTrayAvailable();
+    if (m_trayAvailable)
+        emit systemTrayAvailableChanged();
+    else
+        showWindowLeftForTheTray();
+    applyTrayIcon();
+}
+
+void SettingsWithTrayViewModel::showWindowLeftForTheTray()
+{
+    if (std::exchange(m_hiddenForTray, false))
+        Dialog::instance()->showMainWindow();
 }
 
 SettingsWithTrayViewModel::~SettingsWithTrayViewModel() = default;
@@ -66,9 +93,11 @@ void SettingsWithTrayViewModel::setSystemTrayIconVisible(bool visible)
     QSettings().setValue(iconVisibleKey, visible);
 }
 
-bool SettingsWithTrayViewModel::startsInTray() const
+bool SettingsWithTrayViewModel::startsInTray()
 {
-    return Base::AutoStart::autoStarted() && m_trayIcon && systemTrayAvailable() && m_systemTrayIconVisible;
+    // The tray may not have answered yet: the window waits for it, but not for long.
+    m_hiddenForTray = Base::AutoStart::autoStarted() && Dialog::instance() && m_systemTrayIconVisible;
+    return m_hiddenForTray;
 }
 
 std::unique_ptr<SettingsViewModel::Restorer> SettingsWithTrayViewModel::createRestorer(QSettings& settings)
@@ -98,12 +127,15 @@ void SettingsWithTrayViewModel::applyTrayIcon()
     }
     m_trayIcon->setVisible(m_systemTrayIconVisible);
     Dialog::setQuitOnMainWindowClose(!m_systemTrayIconVisible);
+    if (!m_systemTrayIconVisible)
+        showWindowLeftForTheTray();
 }
 
 void SettingsWithTrayViewModel::onTrayWatchTimeout()
 {
-    if (!systemTrayAvailable())
+    if (!QSystemTrayIcon::isSystemTrayAvailable())
         return;
+    m_trayAvailable = true;
     m_trayWatch.stop();
     emit systemTrayAvailableChanged();
     // An icon that found no tray when it was shown is not offered to a later one: it is shown anew.

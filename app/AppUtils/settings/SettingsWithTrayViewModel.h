@@ -10,8 +10,9 @@ class QMenu;
 namespace AppUtils::Qml {
 
 /// Adds the tray icon: while it is shown, closing the main window leaves the application running.
-/// There is no icon unless the dialog host exists at construction. A tray that starts after the program, as a panel
-/// may at log-in, or starts again, takes the icon when it comes.
+/// There is no icon unless the dialog host exists at construction, and none until the session bus and the tray's
+/// watcher have answered, which is not waited for: until then there is no tray. A tray that starts after the program,
+/// as a panel may at log-in, or starts again, takes the icon when it comes.
 class SettingsWithTrayViewModel : public SettingsViewModel
 {
     Q_OBJECT
@@ -23,12 +24,13 @@ public:
     explicit SettingsWithTrayViewModel(QSharedPointer<SoftwareUpdate::Manager> updateManager);
     ~SettingsWithTrayViewModel() override;
 
-    bool systemTrayAvailable() const { return QSystemTrayIcon::isSystemTrayAvailable(); }
+    bool systemTrayAvailable() const { return m_trayAvailable; }
     bool systemTrayIconVisible() const { return m_systemTrayIconVisible; }
     /// Ignored on a desktop without a tray.
     void setSystemTrayIconVisible(bool visible);
-    /// Whether the main window starts hidden: after a start at log-in, once restored with the icon shown.
-    bool startsInTray() const;
+    /// Whether the main window starts hidden: after a start at log-in, once restored with the icon shown. Asked once,
+    /// as the window is made. The window is shown after all where no tray comes within a few seconds.
+    bool startsInTray();
 
 signals:
     void systemTrayIconVisibleChanged();
@@ -56,7 +58,14 @@ private slots:
     void showSystemTrayWarning();
 
 private:
+    void makeTrayIcon();
+    void showWindowLeftForTheTray();
+
     std::unique_ptr<QSystemTrayIcon> m_trayIcon;
+    /// Asking Qt whether there is a tray may go to the bus and wait, so it is asked only where needed.
+    bool m_trayAvailable = false;
+    /// The main window was left hidden for an icon in the tray.
+    bool m_hiddenForTray = false;
     bool m_systemTrayIconVisible = false;
     std::unique_ptr<QMenu> m_trayMenu;
     /// Runs while the icon is wanted and there is no tray.

@@ -89,8 +89,15 @@ int AppInitializer::run(int& argc, char** argv)
 
     m_application->initSingleInstance(m_info.singleInstanceKey, /*installHandler=*/true);
     // The installer must run even while the old version is still ending.
-    if (!m_updateParameters->isInstall() && m_application->isRunning())
-        return handOverToRunningCopy(arguments);
+    if (!m_updateParameters->isInstall() && m_application->isRunning()) {
+        if (m_application->sendMessage(arguments.join(' ')))
+            return handOverToRunningCopy();
+        // The running copy is on its way out: this start opens its own window once it has gone.
+        if (!m_application->claimOnceOwnerEnds()) {
+            Base::Log::error("The running copy of the program neither took the start's arguments nor ended");
+            return EXIT_FAILURE;
+        }
+    }
     // Only after the hand-over: the proxy's password is a secret, and the keyring is asked for it.
     applyStoredProxy();
     startCrashReporting();
@@ -103,16 +110,14 @@ int AppInitializer::run(int& argc, char** argv)
     return m_updateParameters->isInstall() ? runUpdate() : runApplication();
 }
 
-int AppInitializer::handOverToRunningCopy(const QStringList& arguments)
+int AppInitializer::handOverToRunningCopy()
 {
     // A running copy reads its messages several times a second for as long as its event loop runs.
     constexpr std::chrono::milliseconds pollInterval{50};
     const auto deadline = std::chrono::steady_clock::now() + m_runningCopyPatience;
-    bool taken = m_application->sendMessage(arguments.join(' '));
-    while (taken && !m_application->messageTaken() && std::chrono::steady_clock::now() < deadline)
+    while (!m_application->messageTaken() && std::chrono::steady_clock::now() < deadline)
         QThread::msleep(pollInterval.count());
-    taken = taken && m_application->messageTaken();
-    if (taken)
+    if (m_application->messageTaken())
         return EXIT_SUCCESS;
 
     const QString name = QCoreApplication::applicationName();

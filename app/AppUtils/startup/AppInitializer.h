@@ -96,7 +96,7 @@ private:
     void initCommonSingletons();
     int runApplication();
     /// The exit code of a second start: a failure, told, when the running copy does not take its arguments.
-    int handOverToRunningCopy(const QStringList& arguments);
+    int handOverToRunningCopy();
     /// The update-install run: copies the unpacked new version over the installed one.
     int runUpdate();
     QSharedPointer<SoftwareUpdate::Manager> createUpdateManager() const;

@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include <cstring>
+#include <thread>
 #include <unistd.h>
 
 namespace Base {
@@ -20,9 +21,22 @@ using namespace std::chrono_literals;
 constexpr int channelSize = 1024;
 constexpr char channelEmpty = '0';
 constexpr char channelFull = '1';
+/// The owner is on its way out, having taken every message.
+constexpr char channelEnding = '2';
+/// The owner is on its way out and left the last message unread.
+constexpr char channelEndingUnread = '3';
+
+bool isEnding(char state)
+{
+    return state == channelEnding || state == channelEndingUnread;
+}
 
 constexpr auto pollInterval = 1s;
 constexpr auto claimTimeout = 5s;
+/// The owner reads the channel once a poll interval, and then some while its thread is busy.
+constexpr auto takeTimeout = 3 * pollInterval;
+/// How often a start looks whether the owner has taken its message, or has ended.
+constexpr auto lookInterval = 50ms;
 
 /// Calls `access` with the block's bytes while it is locked. False if it cannot be locked.
 template <typename Access>
@@ -129,15 +143,66 @@ bool Application::createChannel()
     auto* timer = new QTimer(this);
     connect(timer, &QTimer::timeout, this, &Application::checkForMessage);
     timer->start(pollInterval);
+    // The end may take a while, and a start meanwhile must not hand its arguments to a program that is going.
+    connect(this, &QCoreApplication::aboutToQuit, this, &Application::markEnding);
     return true;
+}
+
+void Application::markEnding()
+{
+    // A message not yet taken is left to its sender, which sees the mark and goes on as the one that runs.
+    accessLocked(m_channel, [](std::span<char> block) {
+        block[0] = block[0] == channelFull ? channelEndingUnread : channelEnding;
+    });
+}
+
+char Application::channelState()
+{
+    char state = channelEnding;
+    if (!accessLocked(m_channel, [&](std::span<char> block) { state = block[0]; }))
+        return channelEnding;
+    return state;
+}
+
+bool Application::claimOnceOwnerEnds(std::chrono::milliseconds timeout)
+{
+    const QString userKey = m_channel.key();
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (std::chrono::steady_clock::now() < deadline) {
+        {
+            QLockFile turn(QDir::temp().filePath(userKey + ".lock"));
+            turn.tryLock(claimTimeout);
+            // The block goes once the owner and this start have both let go of it.
+            m_channel.detach();
+            if (!m_channel.attach()) {
+                m_isRunning = !createChannel();
+                return !m_isRunning;
+            }
+        }
+        if (!isEnding(channelState()))
+            return false; // Another start has claimed it meanwhile.
+        std::this_thread::sleep_for(lookInterval);
+    }
+    return false;
 }
 
 bool Application::sendMessage(const QString& message)
 {
     const QByteArray bytes = channelFull + message.toUtf8() + '\0';
-    return m_isRunning && accessLocked(m_channel, [&](std::span<char> block) {
-               std::memcpy(block.data(), bytes.data(), std::min<std::size_t>(bytes.size(), block.size()));
-           });
+    bool ending = false;
+    const bool left =
+        m_isRunning && accessLocked(m_channel, [&](std::span<char> block) {
+            ending = block[0] == channelEnding;
+            if (!ending)
+                std::memcpy(block.data(), bytes.data(), std::min<std::size_t>(bytes.size(), block.size()));
+        });
+    if (!left || ending)
+        return false;
+    // An owner that is just starting to end may mark the channel over the message, which it never reads then.
+    const auto deadline = std::chrono::steady_clock::now() + takeTimeout;
+    for (char state; (state = channelState()) == channelFull && std::chrono::steady_clock::now() < deadline;)
+        std::this_thread::sleep_for(lookInterval);
+    return channelState() != channelEndingUnread;
 }
 
 bool Application::messageTaken()
@@ -159,8 +224,9 @@ std::optional<QString> Application::takeMessage()
 {
     std::optional<QString> message;
     accessLocked(m_channel, [&](std::span<char> block) {
-        if (std::exchange(block[0], channelEmpty) == channelEmpty)
+        if (block[0] != channelFull)
             return;
+        block[0] = channelEmpty;
         const auto text = block.subspan(1);
         message = QString::fromUtf8(text.data(), qstrnlen(text.data(), text.size()));
     });

@@ -4,6 +4,7 @@
 #include <QSharedMemory>
 #include <QStringList>
 
+#include <chrono>
 #include <optional>
 
 namespace Base {
@@ -36,11 +37,16 @@ public:
     /// True if another instance owns the channel.
     bool isRunning() const { return m_isRunning; }
 
-    /// Leaves `message`, cut to about 1 KiB, for the owner, in place of any that it has not read yet.
-    /// False unless `isRunning()`.
+    /// Leaves `message`, cut to about 1 KiB, for the owner, in place of any that it has not read yet, and waits a
+    /// little for the owner to take it. False unless `isRunning()`, or where the owner is on its way out and will
+    /// never read it: then `claimOnceOwnerEnds` lets this start go on as the one that runs.
     bool sendMessage(const QString& message);
     /// Whether the owner has read the message last left for it.
     bool messageTaken();
+
+    /// Waits for an owner that is on its way out to end, up to `timeout`, and claims the channel. True if this
+    /// process owns it now.
+    bool claimOnceOwnerEnds(std::chrono::milliseconds timeout = std::chrono::seconds(30));
 
 signals:
     /// Another start sent `message`, at most a second ago.
@@ -57,6 +63,9 @@ protected:
 private:
     bool joinChannel();
     bool createChannel();
+    /// Tells later starts that this owner reads no more messages.
+    void markEnding();
+    char channelState();
     std::optional<QString> takeMessage();
 
     bool m_isSetUp = false;

@@ -30,14 +30,18 @@ QString saveImage(const QPixmap& image)
 
 SystemNotificationCenter::SystemNotificationCenter()
 {
-    if (Desktop* desktop = Desktop::instance())
+    if (Desktop* desktop = Desktop::instance()) {
         connect(&desktop->toasts, &Platform::ToastService::activated, this,
                 &SystemNotificationCenter::notificationActivated);
+        connect(&desktop->toasts, &Platform::ToastService::availabilityChanged, this,
+                &SystemNotificationCenter::availabilityChanged);
+    }
 }
 
 bool SystemNotificationCenter::isAvailable()
 {
-    return Platform::ToastService::isAvailable();
+    const Desktop* desktop = Desktop::instance();
+    return desktop && desktop->toasts.isAvailable();
 }
 
 void SystemNotificationCenter::deliver(const SystemNotification& notification)

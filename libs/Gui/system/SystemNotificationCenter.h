@@ -12,7 +12,8 @@ class SystemNotificationCenter : public Base::SafeSingleton<SystemNotificationCe
     Q_OBJECT
 
 public:
-    /// Whether the desktop has a notification service.
+    /// Whether the desktop has a notification service, by its latest answer. False until the desktop has answered,
+    /// which is not waited for; `availabilityChanged` tells when the answer changes.
     Q_INVOKABLE static bool isAvailable();
     Q_INVOKABLE static bool isSoundSupported() { return false; }
     Q_INVOKABLE static bool isDelaySupported() { return false; }
@@ -26,6 +27,7 @@ public:
 signals:
     /// The user has clicked one of the notifications.
     void notificationActivated();
+    void availabilityChanged();
 
 protected:
     SystemNotificationCenter();

@@ -187,7 +187,8 @@ TEST_F(MainTest, whileSomethingDownloadsTheComputerStaysAwakeIfTheUserAsked)
     });
     paste("https://www.tiktok.com/@ana");
     ASSERT_TRUE(support::waitUntil([&] { return m_site.requests(".mp4").size() == 2; }));
-    EXPECT_EQ(loginManager.locksTaken(), 1u);
+    // The login manager is asked without waiting for it or for its bus.
+    EXPECT_TRUE(support::waitUntil([&] { return loginManager.locksTaken() == 1; }));
     EXPECT_FALSE(loginManager.allReleased());
 
     auto* stack = Dravelin::ViewModel::MediaStackListViewModel::stackAt(main.stackListViewModel()->listFilter(), 0);
@@ -200,7 +201,7 @@ TEST_F(MainTest, whileSomethingDownloadsTheComputerStaysAwakeIfTheUserAsked)
     m_site.tamper({});
     singleStack().redownloadLastOne();
     ASSERT_TRUE(support::waitUntil([&] { return singleStack().state() == SingleMediaStack::DoneState; }));
-    EXPECT_EQ(loginManager.locksTaken(), 2u);
+    EXPECT_TRUE(support::waitUntil([&] { return loginManager.locksTaken() == 2; }));
     EXPECT_TRUE(support::waitUntil([&] { return loginManager.allReleased(); }));
 }
 

@@ -58,6 +58,23 @@ TEST(Application, SecondStartHandsItsArgumentsToTheFirst)
     EXPECT_THAT(first.output(), EndsWith("x>\nmessage <quit>\nreleased 2\nreleased 1\nno singleton left\n"));
 }
 
+TEST(Application, AStartThatMeetsAnOwnerOnItsWayOutWaitsForItAndRuns)
+{
+    Process first({program()});
+    ASSERT_TRUE(says(first, "owner"));
+    EXPECT_EQ(Process({program(), "quit slowly"}).wait(), 0);
+    ASSERT_TRUE(says(first, "ending"));
+
+    Process next({program(), "pelmorark:/next"});
+    EXPECT_TRUE(says(next, "owner")) << next.errors();
+    EXPECT_EQ(first.wait(), 0);
+    EXPECT_TRUE(says(next, "link <next>"));
+    EXPECT_THAT(first.output(), Not(HasSubstr("next")));
+
+    support::run({program(), "quit"});
+    EXPECT_EQ(next.wait(), 0);
+}
+
 TEST(Application, OfSimultaneousStartsOneOwnsTheChannelEvenAfterAKill)
 {
     for (int round = 0; round < 3; ++round) {

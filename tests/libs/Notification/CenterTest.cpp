@@ -138,7 +138,8 @@ TEST_F(CenterTest, TheDesktopIsToldInPlainTextWhileNoWindowHasTheFocus)
             toasts << call.arguments()[3].toString() + "/" + call.arguments()[4].toString();
         return call.createReply(1u);
     });
-    ASSERT_TRUE(center().systemNotificationsEnabled());
+    // The desktop is asked without waiting, and its service is used by default once it has answered.
+    ASSERT_TRUE(support::waitUntil([] { return center().systemNotificationsEnabled(); }));
 
     center().pushNotification(titled("silent"), {}, nullptr, true);
     {

@@ -166,6 +166,24 @@ TEST(FileManager, SelectsTheFileOrElseOpensItsFolderAndSaysWhenNeitherCan)
     EXPECT_FALSE(shownInFolder("/photos/b.jpg"));
 }
 
+TEST(FileManager, PressesWhileTheFileManagerIsAtWorkAskItOnceAndAllGetItsAnswer)
+{
+    std::atomic<int> calls = 0;
+    std::binary_semaphore answer(0);
+    const support::BusService manager("org.freedesktop.FileManager1", [&](const QDBusMessage& call) {
+        ++calls;
+        answer.acquire();
+        return call.createReply();
+    });
+    int shown = 0;
+    for (int press = 0; press < 3; ++press)
+        Platform::showInFolder("/videos/a.mp4", [&](bool answered) { shown += answered; });
+    ASSERT_TRUE(support::waitUntil([&] { return calls == 1; }));
+    answer.release();
+    EXPECT_TRUE(support::waitUntil([&] { return shown == 3; }));
+    EXPECT_EQ(calls, 1);
+}
+
 TEST(SleepInhibitor, HoldsTheLoginManagersLockWhileItLives)
 {
     qputenv("DBUS_SYSTEM_BUS_ADDRESS", qgetenv("DBUS_SESSION_BUS_ADDRESS"));

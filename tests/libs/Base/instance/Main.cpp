@@ -5,6 +5,8 @@
 #include <Base/log/Log.h>
 #include <Base/system/UrlScheme.h>
 
+#include <QThread>
+
 #include <iostream>
 
 namespace {
@@ -28,8 +30,10 @@ int run(int argc, char** argv)
     application.setOrganizationName("pelmora");
     application.setApplicationName("Pelmora");
     application.initSingleInstance("PELMORA", true);
-    if (application.isRunning())
-        return application.sendMessage(arguments.mid(1).join(' ')) ? EXIT_SUCCESS : EXIT_FAILURE;
+    if (application.isRunning() && application.sendMessage(arguments.mid(1).join(' ')))
+        return EXIT_SUCCESS;
+    if (application.isRunning() && !application.claimOnceOwnerEnds())
+        return EXIT_FAILURE;
 
     Base::Log::initialize({});
     if (arguments.contains("--fatal"))
@@ -40,10 +44,18 @@ int run(int argc, char** argv)
     Base::UrlScheme::create("pelmorark", "Pelmora");
     QObject::connect(Base::UrlScheme::instance(), &Base::UrlScheme::urlDataExtracted,
                      [](const QString& data) { say("link <" + data + '>'); });
-    QObject::connect(&application, &Base::Application::messageAvailable, [](const QString& message) {
+    QObject::connect(&application, &Base::Application::messageAvailable, [&application](const QString& message) {
         say("message <" + message + '>');
         if (message == "quit")
             QCoreApplication::quit();
+        if (message == "quit slowly") {
+            // As an end that waits for a peer: a start meanwhile must neither hand over to it nor be lost.
+            QObject::connect(&application, &QCoreApplication::aboutToQuit, [] {
+                say("ending");
+                QThread::sleep(1);
+            });
+            QCoreApplication::quit();
+        }
     });
     say("owner");
     return application.exec();

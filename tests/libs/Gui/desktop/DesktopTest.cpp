@@ -97,7 +97,8 @@ TEST(SystemNotifications, AreDroppedUntilThereIsAServiceAndThenReachIt)
     EXPECT_THAT(support::listFiles(QDir::tempPath().toStdString()), testing::IsEmpty());
 
     NotificationService service;
-    EXPECT_TRUE(SystemNotificationCenter::isAvailable());
+    // The desktop is asked without waiting for it, and tells when a service comes.
+    ASSERT_TRUE(support::waitUntil([] { return SystemNotificationCenter::isAvailable(); }));
     SystemNotificationCenter::deliver({.title = "A & B", .subtitle = "Saved", .text = "<b>&", .image = picture()});
     ASSERT_TRUE(support::waitUntil([&] { return service.calls().size() == 1; }));
 
@@ -134,6 +135,7 @@ TEST(SystemNotifications, ReportOwnClicksAndAreWithdrawnAtTheEnd)
 {
     NotificationService service;
     QSignalSpy clicks(SystemNotificationCenter::instance(), &SystemNotificationCenter::notificationActivated);
+    ASSERT_TRUE(support::waitUntil([] { return SystemNotificationCenter::isAvailable(); }));
     for (const char* title : {"Dismissed", "Clicked", "Unseen"})
         SystemNotificationCenter::deliver({.title = title});
     ASSERT_TRUE(support::waitUntil([&] { return service.calls().size() == 3; }));

@@ -1,0 +1,413 @@
+#include <Platform/Bus.h>
+
+#include <QByteArray>
+#include <QCoreApplication>
+
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace Platform::Bus {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using Ready = std::function<void(const QDBusConnection&)>;
+
+/// How long the end of the process waits for a connection that is being made.
+constexpr std::chrono::milliseconds endPatience{1500};
+
+constexpr char defaultSystemBus[] = "unix:path=/var/run/dbus/system_bus_socket";
+
+/// Where the bus listens: the path of its socket, or a name in the abstract namespace that starts with a zero byte.
+struct SocketAddress
+{
+    std::string name;
+};
+
+/// The first address of a kind that we can ask ourselves. Others are left to Qt unasked.
+std::optional<SocketAddress> parseAddress(const QByteArray& addresses)
+{
+    for (const QByteArray& address : addresses.split(';')) {
+        if (!address.startsWith("unix:"))
+            continue;
+        for (const QByteArray& pair : address.mid(5).split(',')) {
+            const QByteArray value = QByteArray::fromPercentEncoding(pair.mid(pair.indexOf('=') + 1));
+            if (pair.startsWith("path="))
+                return SocketAddress{value.toStdString()};
+            if (pair.startsWith("abstract="))
+                return SocketAddress{'\0' + value.toStdString()};
+        }
+    }
+    return std::nullopt;
+}
+
+/// Nullopt where the bus has no address that we know: then there is no such bus.
+std::optional<QByteArray> addressOf(QDBusConnection::BusType bus)
+{
+    if (bus == QDBusConnection::SystemBus)
+        return qEnvironmentVariableIsSet("DBUS_SYSTEM_BUS_ADDRESS") ? qgetenv("DBUS_SYSTEM_BUS_ADDRESS")
+                                                                    : QByteArray(defaultSystemBus);
+    if (qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS"))
+        return qgetenv("DBUS_SESSION_BUS_ADDRESS");
+    // Where the variable is missing, the bus's library looks for a socket in the user's runtime folder.
+    if (const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+        !runtime.isEmpty() && access(runtime + "/bus", F_OK) == 0)
+        return "unix:path=" + runtime + "/bus";
+    return std::nullopt;
+}
+
+/// A socket that is closed with the object.
+class Socket
+{
+public:
+    explicit Socket(Clock::time_point deadline)
+        : m_fd(socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0)), m_deadline(deadline)
+    {}
+    ~Socket()
+    {
+        if (m_fd >= 0)
+            close(m_fd);
+    }
+    Socket(const Socket&) = delete;
+    Socket& operator=(const Socket&) = delete;
+
+    bool connectTo(const SocketAddress& address)
+    {
+        sockaddr_un target{.sun_family = AF_UNIX, .sun_path = {}};
+        if (m_fd < 0 || address.name.size() >= sizeof target.sun_path)
+            return false;
+        address.name.copy(target.sun_path, address.name.size());
+        const auto length =
+            socklen_t(offsetof(sockaddr_un, sun_path) + address.name.size() + (address.name.front() == '\0' ? 0 : 1));
+        if (::connect(m_fd, reinterpret_cast<const sockaddr*>(&target), length) == 0)
+            return true;
+        int error = 0;
+        socklen_t size = sizeof error;
+        return (errno == EINPROGRESS || errno == EAGAIN) && waitFor(POLLOUT) &&
+               getsockopt(m_fd, SOL_SOCKET, SO_ERROR, &error, &size) == 0 && error == 0;
+    }
+
+    bool sendAll(std::string_view bytes)
+    {
+        while (!bytes.empty()) {
+            const ssize_t sent = send(m_fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+            if (sent > 0)
+                bytes.remove_prefix(size_t(sent));
+            else if (sent < 0 && errno != EAGAIN && errno != EINTR)
+                return false;
+            else if (!waitFor(POLLOUT))
+                return false;
+        }
+        return true;
+    }
+
+    /// Reads until `complete` holds for what came, or the deadline passes.
+    bool receiveUntil(const std::function<bool(const std::string&)>& complete)
+    {
+        std::string received;
+        while (!complete(received)) {
+            char buffer[512];
+            const ssize_t count = recv(m_fd, buffer, sizeof buffer, 0);
+            if (count > 0)
+                received.append(buffer, size_t(count));
+            else if (count == 0 || (errno != EAGAIN && errno != EINTR))
+                return false;
+            else if (!waitFor(POLLIN))
+                return false;
+            m_received = received;
+        }
+        return true;
+    }
+
+    const std::string& received() const { return m_received; }
+
+private:
+    bool waitFor(short events)
+    {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(m_deadline - Clock::now());
+        pollfd entry{.fd = m_fd, .events = events, .revents = 0};
+        return left.count() > 0 && poll(&entry, 1, int(left.count())) == 1 && (entry.revents & events);
+    }
+
+    int m_fd;
+    Clock::time_point m_deadline;
+    std::string m_received;
+};
+
+/// Appends zero bytes until the message's length is a multiple of `alignment`.
+void pad(std::string& message, size_t alignment)
+{
+    message.resize((message.size() + alignment - 1) / alignment * alignment, '\0');
+}
+
+void appendUint32(std::string& message, uint32_t value)
+{
+    pad(message, 4);
+    message.append(reinterpret_cast<const char*>(&value), sizeof value);
+}
+
+/// A header field of the message: its code, a one-letter signature and a string.
+void appendField(std::string& message, char code, char type, std::string_view text)
+{
+    pad(message, 8);
+    message += {code, '\1', type, '\0'};
+    appendUint32(message, uint32_t(text.size()));
+    message.append(text);
+    message += '\0';
+}
+
+/// The call that every client makes first, in the bus's little-endian wire format, with no body.
+std::string helloCall()
+{
+    enum : char
+    {
+        methodCall = 1,
+        protocolVersion = 1,
+        path = 1,
+        interface = 2,
+        member = 3,
+        destination = 6
+    };
+    constexpr std::string_view daemon = "org.freedesktop.DBus";
+    std::string fields;
+    // The fields start at offset 16 of the message, a multiple of 8, so their alignment is the same here.
+    appendField(fields, path, 'o', "/org/freedesktop/DBus");
+    appendField(fields, destination, 's', daemon);
+    appendField(fields, interface, 's', daemon);
+    appendField(fields, member, 's', "Hello");
+
+    std::string message{'l', methodCall, '\0', protocolVersion};
+    appendUint32(message, 0); // body length
+    appendUint32(message, 1); // serial
+    appendUint32(message, uint32_t(fields.size()));
+    message += fields;
+    pad(message, 8);
+    return message;
+}
+
+/// Whether the bus at `address` answers a greeting and the first call before the deadline. Nothing is kept.
+bool answers(const SocketAddress& address, Clock::time_point deadline)
+{
+    Socket socket(deadline);
+    const std::string uid = std::to_string(geteuid());
+    if (!socket.connectTo(address) || !socket.sendAll(std::string(1, '\0') + "AUTH EXTERNAL " +
+                                                      QByteArray(uid.c_str()).toHex().toStdString() + "\r\n"))
+        return false;
+    if (!socket.receiveUntil([](const std::string& text) { return text.find("\r\n") != std::string::npos; }) ||
+        !socket.received().starts_with("OK "))
+        return false;
+    constexpr size_t headerSize = 16;
+    return socket.sendAll("BEGIN\r\n" + helloCall()) &&
+           socket.receiveUntil([](const std::string& text) { return text.size() >= headerSize; });
+}
+
+/// What the process knows of one bus. Never destroyed: a thread that is asking the bus may outlive the rest.
+struct State
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::optional<QDBusConnection> connection;
+    bool asking = false;
+    std::vector<Ready> waiting;
+};
+
+State& stateOf(QDBusConnection::BusType bus)
+{
+    static auto* states = new State[2];
+    return states[bus == QDBusConnection::SystemBus ? 1 : 0];
+}
+
+/// What the threads that connect know of the application's life. Qt's bus library must not be in the middle of
+/// connecting when the process ends, as it tears itself down then, so the end waits a little for a connection that is
+/// being made: a bus that has just answered takes a few round trips more.
+class Application
+{
+public:
+    /// Posts to the main thread, unless the application has gone.
+    static void post(std::function<void()> work)
+    {
+        const std::lock_guard lock(state().mutex);
+        if (QCoreApplication* application = QCoreApplication::instance(); application && !state().gone)
+            QMetaObject::invokeMethod(application, std::move(work), Qt::QueuedConnection);
+    }
+
+    /// Called on the main thread, before a thread may connect.
+    static void watch()
+    {
+        static const bool watching = [] {
+            qAddPostRoutine(&waitForConnections);
+            return true;
+        }();
+        Q_UNUSED(watching)
+    }
+
+    /// False once the application is ending: then no connection is begun.
+    static bool beginConnecting()
+    {
+        const std::lock_guard lock(state().mutex);
+        ++state().connecting;
+        return !state().gone;
+    }
+
+    static void endConnecting()
+    {
+        {
+            const std::lock_guard lock(state().mutex);
+            --state().connecting;
+        }
+        state().changed.notify_all();
+    }
+
+    /// Whether Qt is connecting to a bus now.
+    static bool connecting()
+    {
+        const std::lock_guard lock(state().mutex);
+        return state().connecting > 0;
+    }
+
+private:
+    struct Shared
+    {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool gone = false;
+        int connecting = 0;
+    };
+
+    /// Never destroyed, since a thread may still use it as the process ends.
+    static Shared& state()
+    {
+        static auto* value = new Shared;
+        return *value;
+    }
+
+    static void waitForConnections()
+    {
+        std::unique_lock lock(state().mutex);
+        state().gone = true;
+        state().changed.wait_for(lock, endPatience, [] { return state().connecting == 0; });
+    }
+};
+
+QDBusConnection connectWithQt(QDBusConnection::BusType bus)
+{
+    return bus == QDBusConnection::SystemBus ? QDBusConnection::systemBus() : QDBusConnection::sessionBus();
+}
+
+constexpr QDBusConnection::BusType buses[] = {QDBusConnection::SessionBus, QDBusConnection::SystemBus};
+
+/// Hands each connected bus to those waiting for it, unless Qt is connecting to the other: until it is done, its bus
+/// thread would hold up every signal that they connect.
+void deliverIfQuiet()
+{
+    if (Application::connecting())
+        return;
+    for (const QDBusConnection::BusType bus : buses) {
+        State& state = stateOf(bus);
+        const std::lock_guard lock(state.mutex);
+        if (state.connection)
+            for (Ready& ready : std::exchange(state.waiting, {}))
+                Application::post([ready = std::move(ready), connection = *state.connection] { ready(connection); });
+    }
+}
+
+void keepAsking(QDBusConnection::BusType bus)
+{
+    State& state = stateOf(bus);
+    for (;;) {
+        const std::optional<QByteArray> address = addressOf(bus);
+        const std::optional<SocketAddress> socketAddress = address ? parseAddress(*address) : std::nullopt;
+        if (!socketAddress || answers(*socketAddress, Clock::now() + answerDeadline)) {
+            if (!Application::beginConnecting())
+                return Application::endConnecting();
+            const QDBusConnection connection = connectWithQt(bus);
+            if (connection.isConnected()) {
+                {
+                    const std::lock_guard lock(state.mutex);
+                    state.connection = connection;
+                }
+                state.changed.notify_all();
+            }
+            Application::endConnecting();
+            deliverIfQuiet();
+            if (connection.isConnected())
+                return;
+        }
+        // A bus with no address we can ask is left to Qt once; without an address at all there is no bus.
+        if (!socketAddress)
+            return;
+        std::this_thread::sleep_for(retryInterval);
+    }
+}
+
+/// Starts the thread that connects, unless one runs or the bus is connected. Call with the state locked.
+void startAsking(QDBusConnection::BusType bus, State& state)
+{
+    if (state.asking || state.connection)
+        return;
+    state.asking = true;
+    if (!addressOf(bus))
+        return;
+    std::thread(keepAsking, bus).detach();
+}
+
+/// Both buses are connected as soon as either is wanted, so that neither connection holds up the use of the other
+/// later on.
+void startAskingBoth()
+{
+    for (const QDBusConnection::BusType bus : buses) {
+        State& state = stateOf(bus);
+        const std::lock_guard lock(state.mutex);
+        startAsking(bus, state);
+    }
+}
+
+} // namespace
+
+bool exists(QDBusConnection::BusType bus)
+{
+    return addressOf(bus).has_value();
+}
+
+std::optional<QDBusConnection> connection(QDBusConnection::BusType bus)
+{
+    startAskingBoth();
+    State& state = stateOf(bus);
+    const std::lock_guard lock(state.mutex);
+    return state.connection;
+}
+
+void whenConnected(QDBusConnection::BusType bus, std::function<void(const QDBusConnection&)> ready)
+{
+    Application::watch();
+    startAskingBoth();
+    State& state = stateOf(bus);
+    std::unique_lock lock(state.mutex);
+    if (const std::optional<QDBusConnection> connection = state.connection; connection && !Application::connecting()) {
+        lock.unlock();
+        return ready(*connection);
+    }
+    state.waiting.push_back(std::move(ready));
+    lock.unlock();
+    // The connection may have come, and been handed out, meanwhile.
+    deliverIfQuiet();
+}
+
+std::optional<QDBusConnection> waitForConnection(QDBusConnection::BusType bus, std::chrono::milliseconds timeout)
+{
+    startAskingBoth();
+    State& state = stateOf(bus);
+    std::unique_lock lock(state.mutex);
+    state.changed.wait_for(lock, timeout, [&] { return state.connection.has_value(); });
+    return state.connection;
+}
+
+} // namespace Platform::Bus

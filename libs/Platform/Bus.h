@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QDBusConnection>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+
+/// The desktop's two message buses, connected without ever holding up the caller.
+///
+/// A bus daemon that accepts a connection but never answers (paused, or hung) would hold the thread that connects to
+/// it for good, and with it Qt's one bus thread, which every later call and the end of the process then wait for. So
+/// each bus is first asked from a socket of our own, with a deadline, on a thread of its own, and only a bus that has
+/// answered is handed to Qt. One that does not answer is asked again every few seconds; until then its services are
+/// simply not there. Once connected, the connection is Qt's default one for that bus.
+///
+/// Callers never call `QDBusConnection::sessionBus()` or `systemBus()` themselves before `connection` gives it.
+namespace Platform::Bus {
+
+/// How long a bus has to answer the greeting before it is taken for absent, for now.
+constexpr std::chrono::seconds answerDeadline{5};
+/// How long after a bus did not answer it is asked again.
+constexpr std::chrono::seconds retryInterval{5};
+/// The longest that a question to a connected bus or to a service on it may take before it is given up. The bus's own
+/// default is 25 s.
+constexpr std::chrono::seconds callDeadline{3};
+
+/// Whether the process has an address for the bus at all. Without one there is no such bus.
+bool exists(QDBusConnection::BusType bus);
+
+/// The connection, if the bus has answered. Never waits, but starts connecting if nobody has yet. Any thread.
+std::optional<QDBusConnection> connection(QDBusConnection::BusType bus);
+
+/// Runs `ready` on the application's main thread once the bus has answered: at once if it has. Never, where it never
+/// answers. Starts connecting if nobody has yet. Call from the main thread.
+void whenConnected(QDBusConnection::BusType bus, std::function<void(const QDBusConnection&)> ready);
+
+/// Waits up to `timeout` for the bus to answer and gives the connection, or nullopt. For threads other than the main
+/// one, which must never wait for a bus.
+std::optional<QDBusConnection> waitForConnection(QDBusConnection::BusType bus, std::chrono::milliseconds timeout);
+
+} // namespace Platform::Bus

@@ -1,0 +1,265 @@
+#include "BusPeers.h"
+#include <Platform/Bus.h>
+#include <Platform/FileManager.h>
+#include <Platform/SleepInhibitor.h>
+#include <Platform/ToastService.h>
+#include <Platform/TrayWatcher.h>
+#include <support/Files.h>
+#include <support/Process.h>
+#include <support/qt/TimerLateness.h>
+
+#include <QDBusUnixFileDescriptor>
+#include <QDBusVariant>
+#include <QSystemTrayIcon>
+
+#include <iostream>
+
+#include <unistd.h>
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr char caseVariable[] = "PELMORA_BUS_CASE";
+constexpr char quittingLine[] = "quitting at ";
+constexpr auto longestStall = 1s;
+constexpr auto longestQuit = 2s;
+
+std::chrono::milliseconds monotonicNow()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch());
+}
+
+/// The sandbox's own session bus, behind which a slow one is put.
+fs::path sandboxBusSocket()
+{
+    return qEnvironmentVariable("XDG_RUNTIME_DIR").toStdString() + "/bus";
+}
+
+QDBusMessage never(const QDBusMessage&)
+{
+    return {};
+}
+
+/// A tray's watcher that answers Qt's questions about itself, and `registration` for an icon's registration.
+support::BusPeer::Answer trayWatcher(const std::function<QDBusMessage(const QDBusMessage&)>& registration)
+{
+    return [registration](const QDBusMessage& call) {
+        if (call.member() == "Introspect")
+            return call.createReply(
+                R"(<node><interface name="org.kde.StatusNotifierWatcher">)"
+                R"(<property name="IsStatusNotifierHostRegistered" type="b" access="read"/></interface></node>)");
+        if (call.member() == "Get")
+            return call.createReply(QVariant::fromValue(QDBusVariant(true)));
+        return registration(call);
+    };
+}
+
+/// What one case makes before anything asks a bus, and what it leaves running: peers whose connection is given up at
+/// the end, as that of a peer that went silent would be. Nothing here is destroyed, so nothing of the test waits for
+/// a silent peer at the end.
+struct World
+{
+    std::vector<std::function<void()>> silence;
+    bool trayIconExpected = false;
+    /// A slow bus is connected in the end, and only then does the process end: Qt's bus library cannot end in the
+    /// middle of connecting.
+    bool connectionsExpected = false;
+    /// The first time that Qt looks for a tray, it asks the bus twice and waits, which a slow bus makes too long. Only
+    /// the watcher is waited for, and on a bus that has answered.
+    bool asksForTray = true;
+    /// False where the case plays the notification service itself.
+    bool answeringNotifications = true;
+    /// The login manager hands out this end of a pipe as its lock.
+    int lock = -1;
+    /// Where the peers offer their services: by default the sandbox's bus, which the case may put out of the program's
+    /// reach. The bus library reads the variables once, so they are set before anything connects, and the peers are
+    /// given their bus.
+    std::string sessionPeers = qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS").toStdString();
+    std::string systemPeers = sessionPeers;
+
+    template <typename Peer, typename... Arguments>
+    Peer& keep(Arguments&&... arguments)
+    {
+        return *new Peer(std::forward<Arguments>(arguments)...);
+    }
+};
+
+void useBus(const char* variable, const std::string& address)
+{
+    qputenv(variable, QByteArray::fromStdString(address));
+}
+
+/// The services that the program asks on both buses, answering at once.
+void startServices(World& world)
+{
+    if (world.answeringNotifications)
+        world.keep<support::BusPeer>(
+            "org.freedesktop.Notifications", "/org/freedesktop/Notifications",
+            [](const QDBusMessage& call) { return call.createReply(1u); }, world.sessionPeers);
+    world.keep<support::BusPeer>(
+        "org.freedesktop.login1", "/org/freedesktop/login1",
+        [lock = world.lock](const QDBusMessage& call) {
+            return call.createReply(QVariant::fromValue(QDBusUnixFileDescriptor(lock)));
+        },
+        world.systemPeers);
+}
+
+/// A connected bus, with the services on it, that pauses once they have been reached.
+void pausedMidRun(World& world, const char* variable, std::string& peers)
+{
+    auto& bus = world.keep<support::OwnBus>();
+    useBus(variable, bus.address());
+    peers = bus.address();
+    world.silence.push_back([&bus] { bus.pause(); });
+}
+
+struct Case
+{
+    const char* name;
+    std::function<void(World&)> setUp;
+};
+
+const std::vector<Case>& cases()
+{
+    static const std::vector<Case> list{
+        {"a session bus that accepts and never answers",
+         [](World& world) { useBus("DBUS_SESSION_BUS_ADDRESS", world.keep<support::SilentBus>().address()); }},
+        {"a system bus that accepts and never answers",
+         [](World& world) { useBus("DBUS_SYSTEM_BUS_ADDRESS", world.keep<support::SilentBus>().address()); }},
+        {"a session bus paused mid-run",
+         [](World& world) { pausedMidRun(world, "DBUS_SESSION_BUS_ADDRESS", world.sessionPeers); }},
+        {"a system bus paused mid-run",
+         [](World& world) { pausedMidRun(world, "DBUS_SYSTEM_BUS_ADDRESS", world.systemPeers); }},
+        {"buses that answer 1 s late",
+         [](World& world) {
+             const std::string slow = world.keep<support::SlowBus>(sandboxBusSocket(), 1s).address();
+             useBus("DBUS_SESSION_BUS_ADDRESS", slow);
+             useBus("DBUS_SYSTEM_BUS_ADDRESS", slow);
+             world.sessionPeers = world.systemPeers = slow;
+             world.connectionsExpected = true;
+             world.asksForTray = false;
+         }},
+        {"a silent notification service",
+         [](World& world) {
+             world.keep<support::BusPeer>("org.freedesktop.Notifications", "/org/freedesktop/Notifications", never,
+                                          world.sessionPeers);
+             world.answeringNotifications = false;
+         }},
+        {"a silent file manager",
+         [](World& world) {
+             world.keep<support::BusPeer>("org.freedesktop.FileManager1", "/org/freedesktop/FileManager1", never,
+                                          world.sessionPeers);
+         }},
+        {"a silent tray watcher",
+         [](World& world) {
+             world.keep<support::BusPeer>("org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher", never,
+                                          world.sessionPeers);
+         }},
+        {"a tray watcher that answers all but an icon's registration",
+         [](World& world) {
+             world.keep<support::BusPeer>("org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher", trayWatcher(never),
+                                          world.sessionPeers);
+             world.trayIconExpected = true;
+         }},
+    };
+    return list;
+}
+
+/// An opener of folders that does nothing, so that none of the desktop's own is asked.
+void useQuietOpener()
+{
+    const fs::path folder = support::makeTemporaryFolder();
+    support::writeFile(folder / "xdg-open", "#!/bin/sh\nexit 0\n");
+    fs::permissions(folder / "xdg-open", fs::perms::owner_all);
+    qputenv("PATH", QByteArray::fromStdString(folder.string()) + ':' + qgetenv("PATH"));
+}
+
+/// Run by `Bus.NoCallWaitsForASilentSlowOrPausedPeer` in a process of its own for each case, which it names.
+TEST(BusChild, AsksEveryServiceOfTheCase)
+{
+    const std::string name = qEnvironmentVariable(caseVariable).toStdString();
+    const auto found = std::ranges::find(cases(), name, &Case::name);
+    ASSERT_NE(found, cases().end()) << name;
+
+    useQuietOpener();
+    int lock[2];
+    ASSERT_EQ(pipe(lock), 0);
+    // The sandbox has one bus, which plays both.
+    qputenv("DBUS_SYSTEM_BUS_ADDRESS", qgetenv("DBUS_SESSION_BUS_ADDRESS"));
+    World world{.lock = lock[1]};
+    found->setUp(world);
+    startServices(world);
+
+    // Where a bus pauses mid-run, it is paused once its services have been reached.
+    std::optional<Platform::ToastService> earlierToasts;
+    std::optional<Platform::SleepInhibitor> earlierLock;
+    if (!world.silence.empty()) {
+        earlierToasts.emplace();
+        earlierLock.emplace("Pelmora", "Busy");
+        ASSERT_TRUE(support::waitUntil([&] { return earlierToasts->isAvailable() && earlierLock->holds(); }));
+        for (const auto& silence : world.silence)
+            silence();
+    }
+
+    const support::TimerLateness lateness;
+    Platform::ToastService toasts;
+    toasts.show({.title = "Saved", .body = "24 videos"});
+    if (earlierToasts)
+        earlierToasts->show({.title = "Saved", .body = "24 videos"});
+    std::optional<Platform::SleepInhibitor> sleepLock(std::in_place, "Pelmora", "Busy");
+    std::optional<bool> shownInFolder;
+    Platform::showInFolder("/videos/a.mp4", [&](bool shown) { shownInFolder = shown; });
+    QObject context;
+    std::unique_ptr<QSystemTrayIcon> trayIcon;
+    if (world.asksForTray)
+        Platform::TrayWatcher::whenAskable(&context, [&] {
+            trayIcon = std::make_unique<QSystemTrayIcon>(QIcon(":/image/tray-monochrome-color-16.png"));
+            trayIcon->show();
+        });
+
+    // Each question has its deadline; that of the file manager, or of the bus that it is on, is the longest.
+    EXPECT_TRUE(support::waitUntil([&] { return shownInFolder.has_value(); })) << name;
+    if (world.trayIconExpected) {
+        EXPECT_TRUE(support::waitUntil([&] { return trayIcon != nullptr; })) << name;
+    }
+    if (world.connectionsExpected) {
+        EXPECT_TRUE(support::waitUntil([] {
+            return Platform::Bus::connection(QDBusConnection::SessionBus) &&
+                   Platform::Bus::connection(QDBusConnection::SystemBus);
+        })) << name;
+        // The stand-in passes bytes and no descriptors, so the login manager's lock cannot come through it.
+        EXPECT_TRUE(support::waitUntil([&] { return toasts.isAvailable(); })) << name;
+    }
+    toasts.clear();
+    sleepLock.reset();
+    EXPECT_LT(lateness.longest(), longestStall)
+        << name << ": the main thread stalled for " << lateness.longestSeconds() << " s";
+    std::cout << quittingLine << monotonicNow().count() << std::endl;
+}
+
+TEST(Bus, NoCallWaitsForASilentSlowOrPausedPeer)
+{
+    const std::string program = fs::read_symlink("/proc/self/exe");
+    for (const Case& peer : cases()) {
+        support::Process child(
+            {"env", std::string(caseVariable) + "=" + peer.name, program, "--gtest_filter=BusChild.*"});
+        int exitCode = 0;
+        try {
+            exitCode = child.wait();
+        } catch (const std::exception& error) {
+            ADD_FAILURE() << peer.name << ": " << error.what();
+            continue;
+        }
+        const std::chrono::milliseconds ended = monotonicNow();
+        const std::string output = child.output();
+        const size_t quitting = output.rfind(quittingLine);
+        ASSERT_EQ(exitCode, 0) << peer.name << ":\n" << output << child.errors();
+        ASSERT_NE(quitting, std::string::npos) << peer.name << ":\n" << output;
+        const std::chrono::milliseconds quitAt{std::stoll(output.substr(quitting + sizeof quittingLine - 1))};
+        EXPECT_LT(ended - quitAt, longestQuit) << peer.name << ": quitting took " << (ended - quitAt).count() << " ms";
+    }
+}
+
+} // namespace
