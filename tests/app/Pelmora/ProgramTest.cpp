@@ -13,6 +13,7 @@
 #include <iostream>
 
 #include <fcntl.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -127,29 +128,40 @@ TEST(ProgramTest, quittingDoesNotWaitForTheReachabilityChecksLookup)
     EXPECT_EQ(program.wait(), 0);
 }
 
-/// Waits for a reader of the pipe, hands it `text` and closes it; false if nobody opened it.
-bool feedPipe(const fs::path& pipe, const std::string& text)
+/// An inotify descriptor that hears when `file` is closed after a read, by anyone; -1 if none can be had.
+int watchReads(const fs::path& file)
 {
-    int fd = -1;
-    // Opening a pipe to write fails at once until someone opens it to read.
-    if (!support::waitUntil([&] { return (fd = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK)) >= 0; }))
-        return false;
-    const bool written = ::write(fd, text.data(), text.size()) == ssize_t(text.size());
-    ::close(fd);
-    return written;
+    const int descriptor = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (descriptor >= 0 && ::inotify_add_watch(descriptor, file.c_str(), IN_CLOSE_NOWRITE) < 0) {
+        ::close(descriptor);
+        return -1;
+    }
+    return descriptor;
+}
+
+/// Waits until the file that `descriptor` watches has been read, and closes the descriptor.
+bool waitForRead(int descriptor)
+{
+    alignas(inotify_event) char events[4096];
+    const bool read =
+        descriptor >= 0 && support::waitUntil([&] { return ::read(descriptor, events, sizeof events) > 0; });
+    if (descriptor >= 0)
+        ::close(descriptor);
+    return read;
 }
 
 TEST(ProgramTest, theCoreReadsTheSettingsFileNamedByEitherOption)
 {
     skipOnboarding();
     for (const std::string option : {"-st", "--settings"}) {
-        // A pipe shows that the program opened the file, and when.
         const fs::path file = support::makeTemporaryFolder() / "my settings.json";
-        ASSERT_EQ(::mkfifo(file.c_str(), 0600), 0);
+        support::writeFile(file, R"({"tiktok":{}})");
+        // Nothing else reads the file: a read that ends is the program's.
+        const int reads = watchReads(file);
 
         support::Process program({PELMORA_PROGRAM, option, file.string()});
         const std::string window = findWindow();
-        EXPECT_TRUE(feedPipe(file, R"({"tiktok":{}})")) << option;
+        EXPECT_TRUE(waitForRead(reads)) << option;
         closeWindow(window, program);
         EXPECT_EQ(program.wait(), 0) << option;
     }

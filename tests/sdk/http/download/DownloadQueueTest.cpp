@@ -71,6 +71,8 @@ TEST_F(DownloadQueueTest, EachFileGetsOneResultInTurnWhateverGoesWrong)
     const auto smallVolume = support::makeTemporaryFolder();
     support::run({"mount", "-t", "tmpfs", "-o", "size=50m", "tmpfs", smallVolume});
     std::filesystem::create_symlink("/dev/full", elsewhere / "full");
+    // A download makes no folder: one that is not there, or has gone, is the owner's to make or to miss.
+    std::filesystem::create_directories(folder / "new" / "ñ");
 
     const std::tuple<std::string, std::string, DownloadResult> cases[] = {
         {videoUrl, folder / "new" / "ñ" / "first", Success},
@@ -81,6 +83,7 @@ TEST_F(DownloadQueueTest, EachFileGetsOneResultInTurnWhateverGoesWrong)
         {"", "", DownloadError},
         {urlOf(cutting), elsewhere / "cut", DownloadError},
         {videoUrl, folder, FileError},
+        {videoUrl, folder / "gone" / "video", FileError},
         {videoUrl, smallVolume / "missing" / "video", NotEnoughSpace},
         {videoUrl, elsewhere / "full", NotEnoughSpace},
         {"https://one.test/small", elsewhere / "full", NotEnoughSpace},
@@ -98,6 +101,7 @@ TEST_F(DownloadQueueTest, EachFileGetsOneResultInTurnWhateverGoesWrong)
     }
     EXPECT_TRUE(results.takeAll().empty());
     EXPECT_THAT(support::listFiles(folder), testing::ElementsAre("empty", "last", "new/ñ/first"));
+    EXPECT_FALSE(std::filesystem::exists(folder / "gone"));
     EXPECT_TRUE(support::readFile(folder / "new/ñ/first") == video);
     EXPECT_TRUE(support::readFile(folder / "last") == video);
 }
