@@ -120,18 +120,24 @@ private:
     std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> m_connection;
 };
 
-/// Asks the window manager to activate `window`, and gives the window that has the keyboard once that is `window` or
-/// one that holds it; 0 if the window manager has not answered so within `answerTime`. Throws if there is no such
-/// window. Its answer is awaited here, since xdotool's own wait for it has no end.
+/// Asks the window manager to activate `window`, and gives the window that has the keyboard once it has answered with
+/// `window` or one that holds it; 0 if it has not answered within `answerTime`. Throws if there is no such window.
+/// xdotool waits until the window manager has handled the request, and for nothing else than `window` itself; its wait
+/// has no end, so it is cut short here.
 WindowId requestActivation(const std::string& window)
 {
-    Process request({"xdotool", "windowactivate", window});
-    if (request.wait() != 0)
-        throw std::runtime_error("no window " + window + " to activate:\n" + request.errors());
-    WindowId active = 0;
-    Display display;
-    const bool answered = waitUntil([&] { return display.holds(active = activeWindow(), idOf(window)); }, answerTime);
-    return answered ? active : 0;
+    Process request({"xdotool", "windowactivate", "--sync", window});
+    try {
+        if (request.wait(answerTime) != 0)
+            throw std::runtime_error("no window " + window + " to activate:\n" + request.errors());
+        return idOf(window);
+    } catch (const std::runtime_error&) {
+        if (!request.isRunning())
+            throw;
+    }
+    // Killed with the object. The keyboard may have gone to a window in front of this one instead.
+    const WindowId active = activeWindow();
+    return Display().holds(active, idOf(window)) ? active : 0;
 }
 
 } // namespace
