@@ -1,4 +1,4 @@
-#include <corvane/tcp/socks5_proxy.h>
+#include <corvane/tcp/Socks5Proxy.h>
 
 #include "ProxyConnectOp.h"
 
