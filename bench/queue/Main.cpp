@@ -1,6 +1,6 @@
 // The download queue by itself, since real transfers take so long that they would hide how its cost grows.
 
-#include <corvane/http/download/http_downloader_queue.h>
+#include <corvane/http/download/HttpDownloaderQueue.h>
 
 #include <measure/Figures.h>
 

@@ -2,6 +2,8 @@
 
 #include <corvane/http/text/HttpError.h>
 #include <corvane/tcp/ProxyMessages.h>
+#include <corvane/tcp/Socks5Handshake.h>
+#include <corvane/tcp/TcpErrors.h>
 #include <corvane/tcp/TlsSession.h>
 
 #include <boost/asio/read.hpp>
@@ -219,45 +221,21 @@ ProbeCheck::Step ProbeCheck::openHttpTunnel(const std::string& host, std::uint16
 
 ProbeCheck::Step ProbeCheck::openSocks5Tunnel(const std::string& host, std::uint16_t port)
 {
-    using corvane::tcp::Socks5Method;
-    const corvane::http::HttpProxySettings& proxy = *m_proxy;
-    if (std::max({proxy.user.size(), proxy.password.size(), host.size()}) > corvane::tcp::socks5MaxTextSize)
-        co_return asio::error::no_protocol_option;
-
+    corvane::tcp::Socks5Handshake handshake(host, port, m_proxy->user, m_proxy->password);
     std::vector<std::uint8_t> answer;
-    error_code error = co_await send(corvane::tcp::makeSocks5Greeting());
-    if (!error)
-        error = co_await receive(corvane::tcp::socks5AnswerSize, answer); // version, chosen method
-    if (error)
-        co_return error;
-    const Socks5Method method = corvane::tcp::parseSocks5Method(answer);
-    if (method == Socks5Method::Password) {
+    for (auto step = handshake.start(); !step.done(); step = handshake.received(answer)) {
+        error_code error;
+        if (!step.message.empty())
+            error = co_await send(std::move(step.message));
         answer.clear();
-        error = co_await send(corvane::tcp::makeSocks5AuthRequest(proxy.user, proxy.password));
         if (!error)
-            error = co_await receive(corvane::tcp::socks5AnswerSize, answer); // version, verdict
-        if (!error && !corvane::tcp::isSocks5AuthAccepted(answer)) {
-            m_proxyRefusedLogin = true;
-            error = asio::error::access_denied;
-        }
-    } else if (method != Socks5Method::NoAuthentication) {
-        error = asio::error::no_protocol_option;
+            error = co_await receive(step.expected, answer);
+        if (error)
+            co_return error;
     }
-    if (error)
-        co_return error;
-
-    answer.clear();
-    error = co_await send(corvane::tcp::makeSocks5ConnectRequest(host, port));
-    // Then the reply, up to the bound address, which nobody needs.
-    for (std::optional<std::size_t> missing = corvane::tcp::socks5AnswerSize; !error && missing != 0u;
-         missing = corvane::tcp::socks5ReplyBytesMissing(answer)) {
-        if (!missing)
-            co_return asio::error::operation_not_supported;
-        error = co_await receive(*missing, answer);
-    }
-    if (!error && corvane::tcp::parseSocks5Reply(answer) != corvane::tcp::Socks5Code::Succeeded)
-        error = asio::error::connection_refused;
-    co_return error;
+    using namespace corvane::tcp::error;
+    m_proxyRefusedLogin = handshake.result() == bad_credentials || handshake.result() == login_required;
+    co_return handshake.result();
 }
 
 ProbeCheck::Step ProbeCheck::openSocks4Tunnel(const std::string& host, const std::string& service, std::uint16_t port)

@@ -34,8 +34,8 @@ public:
     Step transact(std::string userAgent);
     /// Makes the running step, and any later one, fail soon.
     void cancel();
-    /// Whether the proxy refused the user's name or password: then the network may well be up, and only the proxy
-    /// settings are wrong.
+    /// Whether the proxy refused the user's name or password, or wants one that is not set: then the network may well
+    /// be up, and only the proxy settings are wrong.
     bool proxyRefusedLogin() const { return m_proxyRefusedLogin; }
 
 private:

@@ -1,6 +1,6 @@
 #include <corvane/advertisement/provider.h>
 
-#include "instance_impl.h"
+#include "InstanceImpl.h"
 
 #include <corvane/advertisement/download.h>
 #include <corvane/advertisement/parseConfig.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "connection_impl.h"
+#include "ConnectionImpl.h"
 
 #include <corvane/tcp/ProxyCredentials.h>
 #include <corvane/tcp/ProxyMessages.h>

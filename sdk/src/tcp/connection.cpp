@@ -1,6 +1,6 @@
 #include <corvane/tcp/connection.h>
 
-#include "connection_impl.h"
+#include "ConnectionImpl.h"
 
 #include <corvane/tcp/TcpErrors.h>
 

@@ -1,6 +1,6 @@
 #include <corvane/tcp/direct.h>
 
-#include "connection_impl.h"
+#include "ConnectionImpl.h"
 
 #include <boost/asio/post.hpp>
 

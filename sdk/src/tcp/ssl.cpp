@@ -1,6 +1,6 @@
 #include <corvane/tcp/ssl.h>
 
-#include "connection_impl.h"
+#include "ConnectionImpl.h"
 
 #include <corvane/tcp/Alpn.h>
 #include <corvane/tcp/TlsSession.h>

@@ -1,6 +1,6 @@
 #include <corvane/webengine/CookieUtils.h>
 
-#include <corvane/http/cookies/parse_set_cookie.h>
+#include <corvane/http/cookies/ParseSetCookie.h>
 #include <corvane/utils/Logger.h>
 
 #include <QNetworkCookie>

@@ -1,7 +1,7 @@
 #include <corvane/utils/Format.h>
 #include <corvane/utils/InheritableSharedFromThis.h>
 #include <corvane/utils/MakeSharedHelper.h>
-#include <corvane/utils/media_settings.h>
+#include <corvane/utils/MediaSettings.h>
 
 #include <gtest/gtest.h>
 

@@ -70,7 +70,7 @@ inline constexpr std::size_t socks5MaxTextSize = 255;
 inline constexpr std::size_t socks5AnswerSize = 2;
 
 /// Offers no authentication, and user name and password too where there is a login to give.
-Bytes makeSocks5Greeting(bool offerPassword = true);
+Bytes makeSocks5Greeting(bool offerPassword);
 Bytes makeSocks5AuthRequest(std::string_view user, std::string_view password);
 /// An address literal travels as an address, anything else as a name.
 Bytes makeSocks5ConnectRequest(const std::string& host, std::uint16_t port);

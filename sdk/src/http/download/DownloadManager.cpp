@@ -2,7 +2,7 @@
 
 #include <corvane/http/download/DiskSpaceInfo.h>
 #include <corvane/http/download/HttpDownloaderMulti.h>
-#include <corvane/http/download/http_downloader_multi2.h>
+#include <corvane/http/download/HttpDownloaderMulti2.h>
 #include <corvane/http/url/Url.h>
 #include <corvane/utils/Ascii.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <corvane/http/download/DownloadFileEvent.h>
-#include <corvane/http/download/http_downloader_instance.h>
+#include <corvane/http/download/HttpDownloaderInstance.h>
 #include <corvane/http/output/OutputStream.h>
 
 #include <memory>

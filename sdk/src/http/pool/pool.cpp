@@ -6,10 +6,10 @@
 #include <corvane/http/url/Url.h>
 #include <corvane/runtime/ConcurrentOp.h>
 #include <corvane/runtime/stop/StopCallback.h>
+#include <corvane/tcp/HttpProxy.h>
 #include <corvane/tcp/ProxyMessages.h>
+#include <corvane/tcp/Socks5Proxy.h>
 #include <corvane/tcp/direct.h>
-#include <corvane/tcp/http_proxy.h>
-#include <corvane/tcp/socks5_proxy.h>
 #include <corvane/tcp/ssl.h>
 #include <corvane/utils/Ascii.h>
 

@@ -1,6 +1,6 @@
 #include <corvane/http/requests/HttpSessionEmulatorCookiesExt.h>
 
-#include <corvane/http/cookies/parse_set_cookie.h>
+#include <corvane/http/cookies/ParseSetCookie.h>
 #include <corvane/http/requests/HttpSessionEmulatorLock.h>
 #include <corvane/http/url/Url.h>
 #include <corvane/utils/Ascii.h>

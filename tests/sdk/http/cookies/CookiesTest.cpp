@@ -1,5 +1,5 @@
-#include <corvane/http/cookies/cookie_store.h>
-#include <corvane/http/cookies/parse_set_cookie.h>
+#include <corvane/http/cookies/CookieStore.h>
+#include <corvane/http/cookies/ParseSetCookie.h>
 
 #include <gmock/gmock.h>
 

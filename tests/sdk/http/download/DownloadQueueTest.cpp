@@ -2,8 +2,8 @@
 
 #include <corvane/http/download/DownloadManager.h>
 #include <corvane/http/download/HttpDownloaderMulti.h>
-#include <corvane/http/download/http_downloader_multi2.h>
-#include <corvane/http/download/http_downloader_urls2.h>
+#include <corvane/http/download/HttpDownloaderMulti2.h>
+#include <corvane/http/download/HttpDownloaderUrls2.h>
 #include <corvane/http/requests/HttpSessionEmulatorCookiesExt.h>
 
 #include <support/Proxies.h>

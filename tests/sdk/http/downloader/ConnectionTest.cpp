@@ -2,6 +2,7 @@
 
 #include <corvane/http/stream/SocksCategories.h>
 #include <corvane/http/text/HttpError.h>
+#include <corvane/tcp/TcpErrors.h>
 #include <corvane/utils/Log.h>
 
 #include <support/Files.h>
@@ -160,7 +161,8 @@ TEST(Connection, AWrongProxyPasswordIsReportedAsSuch)
         EXPECT_EQ(fetchThrough(proxyAt(ProxyType::Http, tinyproxy.port()), url), makeStatusError(407));
         EXPECT_THAT(fetchThrough(proxyAt(ProxyType::Http, tinyproxy.port(), wrong), url),
                     testing::AnyOf(makeStatusError(401), makeStatusError(407)));
-        EXPECT_EQ(fetchThrough(proxyAt(ProxyType::Socks5, microsocks.port(), wrong), url), errc::permission_denied);
+        EXPECT_EQ(fetchThrough(proxyAt(ProxyType::Socks5, microsocks.port(), wrong), url),
+                  corvane::tcp::error::bad_credentials);
     }
 }
 

@@ -9,7 +9,7 @@ using namespace corvane::tcp;
 TEST(ProxyMessages, SocksRequestsAreWhatTheProtocolsSay)
 {
     EXPECT_EQ(hexDump(makeSocks4Request({192, 0, 2, 10}, 443, "ab")), "04 01 01 bb c0 00 02 0a 61 62 00");
-    EXPECT_EQ(hexDump(makeSocks5Greeting()), "05 02 00 02");
+    EXPECT_EQ(hexDump(makeSocks5Greeting(true)), "05 02 00 02");
     EXPECT_EQ(hexDump(makeSocks5Greeting(false)), "05 01 00");
     EXPECT_EQ(hexDump(makeSocks5AuthRequest("a", "bc")), "01 01 61 02 62 63");
     EXPECT_EQ(hexDump(makeSocks5ConnectRequest("192.0.2.10", 443)), "05 01 00 01 c0 00 02 0a 01 bb");

@@ -1,7 +1,7 @@
 #include "TransportFixture.h"
 
-#include <corvane/tcp/http_proxy.h>
-#include <corvane/tcp/socks5_proxy.h>
+#include <corvane/tcp/HttpProxy.h>
+#include <corvane/tcp/Socks5Proxy.h>
 
 #include <support/CapturedLog.h>
 #include <support/Nginx.h>

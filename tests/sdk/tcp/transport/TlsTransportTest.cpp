@@ -1,8 +1,8 @@
 #include "TransportFixture.h"
 
+#include <corvane/tcp/HttpProxy.h>
+#include <corvane/tcp/Socks5Proxy.h>
 #include <corvane/tcp/direct.h>
-#include <corvane/tcp/http_proxy.h>
-#include <corvane/tcp/socks5_proxy.h>
 #include <corvane/tcp/ssl.h>
 
 #include <support/Certificate.h>

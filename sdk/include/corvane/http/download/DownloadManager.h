@@ -2,7 +2,7 @@
 
 #include <corvane/http/context/HttpApplicationContext.h>
 #include <corvane/http/download/DownloadElement.h>
-#include <corvane/http/download/http_downloader_queue.h>
+#include <corvane/http/download/HttpDownloaderQueue.h>
 
 #include <mutex>
 

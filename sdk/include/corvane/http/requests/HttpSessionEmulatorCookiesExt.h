@@ -1,6 +1,6 @@
 #pragma once
 
-#include <corvane/http/cookies/cookie_store.h>
+#include <corvane/http/cookies/CookieStore.h>
 #include <corvane/http/requests/HttpSessionEmulator.h>
 
 namespace corvane::http {

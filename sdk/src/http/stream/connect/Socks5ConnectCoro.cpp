@@ -4,11 +4,28 @@
 
 #include <corvane/http/stream/SocksCategories.h>
 #include <corvane/http/text/HttpError.h>
+#include <corvane/tcp/TcpErrors.h>
 
 namespace corvane::http::detail::connect {
 
-using tcp::Socks5Code;
-using tcp::Socks5Method;
+namespace {
+
+/// The handshake's result as a download stream gives it: a refused connect in the download's own category, and the
+/// protocol's limits and faults as one system error.
+error_code downloadErrorOf(error_code result)
+{
+    namespace tcpError = tcp::error;
+    if (result.category() == tcpError::tcp_socks5_category())
+        return {result.value(), error::get_socks5_category()};
+    if (result == tcpError::login_required)
+        return error::proxy_login_required;
+    if (result == tcpError::user_name_too_long || result == tcpError::password_too_long ||
+        result == tcpError::unsupported_protocol_option || result == asio::error::host_not_found)
+        return asio::error::no_protocol_option;
+    return result;
+}
+
+} // namespace
 
 Socks5ConnectCoro::Socks5ConnectCoro(HttpBase& stream, Completion completion, HttpProxySettings proxy)
     : ProxyBase(stream, std::move(completion), "Socks5Connect", std::move(proxy))
@@ -21,80 +38,43 @@ void Socks5ConnectCoro::step(error_code ec)
 
     BOOST_ASIO_CORO_REENTER(*this)
     {
-        if (!textsFit())
-            return finish(asio::error::no_protocol_option);
+        m_handshake.emplace(stream().host(), targetPort().value_or(0), proxy().user, proxy().password);
+        if ((m_step = m_handshake->start()).done())
+            return finish(downloadErrorOf(m_handshake->result()));
         // The proxy is told the host by name and looks it up itself.
         if (!targetPort())
             return finish(asio::error::service_not_found);
         BOOST_ASIO_CORO_YIELD connectProxy();
 
-        BOOST_ASIO_CORO_YIELD sendLogged("emitting method selection request", tcp::makeSocks5Greeting(hasLogin()));
-        BOOST_ASIO_CORO_YIELD receive(tcp::socks5AnswerSize); // version, chosen method
-        logAnswer("got method selection response");
-
-        if ((ec = judgeMethod(tcp::parseSocks5Method(answer()))))
-            return finish(ec);
-        if (tcp::parseSocks5Method(answer()) == Socks5Method::Password) {
-            BOOST_ASIO_CORO_YIELD sendPassword();
-            BOOST_ASIO_CORO_YIELD receive(tcp::socks5AnswerSize); // version, verdict
-            logAnswer("got user/password response");
-            if (!tcp::isSocks5AuthAccepted(answer()))
-                return finish(make_error_code(errc::permission_denied));
+        while (!m_step.done()) {
+            if (!m_step.message.empty()) {
+                BOOST_ASIO_CORO_YIELD sendStep();
+            }
+            BOOST_ASIO_CORO_YIELD receive(m_step.expected);
+            handOver();
         }
-
-        BOOST_ASIO_CORO_YIELD sendLogged("emitting connect request",
-                                         tcp::makeSocks5ConnectRequest(stream().host(), *targetPort()));
-        BOOST_ASIO_CORO_YIELD receive(tcp::socks5AnswerSize); // version, reply code
-        if ((ec = judgeReply()))
-            return finish(ec);
-
-        while ((m_bytesMissing = tcp::socks5ReplyBytesMissing(answer())) != 0u) {
-            if (!m_bytesMissing)
-                return finish(asio::error::operation_not_supported);
-            BOOST_ASIO_CORO_YIELD receive(*m_bytesMissing); // the bound address, which nobody needs
-        }
-        logAnswer("got connect response");
+        if ((ec = m_handshake->result()))
+            return finish(downloadErrorOf(ec));
         finish();
     }
 }
 
-bool Socks5ConnectCoro::textsFit() const
+void Socks5ConnectCoro::sendStep()
 {
-    return std::max({proxy().user.size(), proxy().password.size(), stream().host().size()}) <= tcp::socks5MaxTextSize;
-}
-
-bool Socks5ConnectCoro::hasLogin() const
-{
-    return !proxy().user.empty();
-}
-
-error_code Socks5ConnectCoro::judgeMethod(Socks5Method method) const
-{
-    switch (tcp::judgeSocks5Method(method, hasLogin())) {
-    case tcp::Socks5MethodVerdict::Taken:
-        return {};
-    case tcp::Socks5MethodVerdict::LoginWanted:
-        return error::proxy_login_required;
-    case tcp::Socks5MethodVerdict::NotOffered:
-        break;
+    const std::string description = std::string("emitting ") + m_step.name + " request";
+    if (m_step.secret) {
+        log().trace("%1%: ***", description);
+        return send(std::move(m_step.message));
     }
-    return asio::error::no_protocol_option;
+    sendLogged(description.c_str(), std::move(m_step.message));
 }
 
-void Socks5ConnectCoro::sendPassword()
+void Socks5ConnectCoro::handOver()
 {
-    log().trace("emitting user/password request: ***");
-    send(tcp::makeSocks5AuthRequest(proxy().user, proxy().password));
-}
-
-error_code Socks5ConnectCoro::judgeReply() const
-{
-    const std::optional<Socks5Code> code = tcp::parseSocks5Reply(answer());
-    if (!code || *code > Socks5Code::AddressTypeNotSupported)
-        return asio::error::no_protocol_option;
-    if (code == Socks5Code::Succeeded)
-        return {};
-    return {static_cast<int>(*code), error::get_socks5_category()};
+    const std::string description = std::string("got ") + m_step.name + " response";
+    m_step = m_handshake->received(answer().last(m_step.expected));
+    if (m_step.done() || !m_step.message.empty())
+        logAnswer(description.c_str());
 }
 
 } // namespace corvane::http::detail::connect

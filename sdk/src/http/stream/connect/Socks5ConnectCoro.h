@@ -2,9 +2,12 @@
 
 #include "stream/connect/ProxyBase.h"
 
+#include <corvane/tcp/Socks5Handshake.h>
+
 namespace corvane::http::detail::connect {
 
-/// Asks a SOCKS5 proxy for a connection to the host by name, giving user name and password if it wants them.
+/// Asks a SOCKS5 proxy for a connection to the host by name, giving user name and password if it wants them: drives
+/// the one SOCKS5 handshake over the stream's socket.
 class Socks5ConnectCoro final : public ProxyBase
 {
 public:
@@ -12,14 +15,12 @@ public:
 
 private:
     void step(error_code ec) override;
-    bool textsFit() const;
-    /// A login is offered only where the settings hold a user name.
-    bool hasLogin() const;
-    error_code judgeMethod(tcp::Socks5Method method) const;
-    void sendPassword();
-    error_code judgeReply() const;
+    void sendStep();
+    /// Hands the bytes just read to the handshake, and logs a whole answer.
+    void handOver();
 
-    std::optional<std::size_t> m_bytesMissing;
+    std::optional<tcp::Socks5Handshake> m_handshake;
+    tcp::Socks5Handshake::Step m_step;
 };
 
 } // namespace corvane::http::detail::connect

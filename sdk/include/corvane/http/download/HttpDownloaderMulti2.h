@@ -1,8 +1,8 @@
 #pragma once
 
 #include <corvane/http/context/HttpApplicationContext.h>
+#include <corvane/http/download/HttpDownloaderInstance.h>
 #include <corvane/http/download/HttpDownloaderMulti.h>
-#include <corvane/http/download/http_downloader_instance.h>
 
 #include <memory>
 #include <string>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <corvane/http/context/HttpApplicationContext.h>
-#include <corvane/http/download/http_downloader_instance.h>
+#include <corvane/http/download/HttpDownloaderInstance.h>
 
 #include <memory>
 #include <optional>

@@ -1,4 +1,4 @@
-#include <corvane/http/download/http_downloader_multi2.h>
+#include <corvane/http/download/HttpDownloaderMulti2.h>
 
 #include "download/StateReporter.h"
 

@@ -1,6 +1,6 @@
-#include <corvane/tcp/proxy_connection.h>
+#include <corvane/tcp/ProxyConnection.h>
 
-#include "connection_impl.h"
+#include "ConnectionImpl.h"
 
 namespace corvane::tcp {
 

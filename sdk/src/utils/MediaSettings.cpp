@@ -1,4 +1,4 @@
-#include <corvane/utils/media_settings.h>
+#include <corvane/utils/MediaSettings.h>
 
 #include <corvane/utils/MakeSharedHelper.h>
 

@@ -1,4 +1,4 @@
-#include <corvane/tcp/http_proxy.h>
+#include <corvane/tcp/HttpProxy.h>
 
 #include "ProxyConnectOp.h"
 

@@ -1,4 +1,4 @@
-#include <corvane/http/cookies/parse_set_cookie.h>
+#include <corvane/http/cookies/ParseSetCookie.h>
 
 #include <corvane/http/text/HeaderHelpers.h>
 

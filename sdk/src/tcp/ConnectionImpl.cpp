@@ -1,4 +1,4 @@
-#include "connection_impl.h"
+#include "ConnectionImpl.h"
 
 #include <corvane/tcp/TcpErrors.h>
 

@@ -1,4 +1,4 @@
-#include <corvane/http/download/http_downloader_urls2.h>
+#include <corvane/http/download/HttpDownloaderUrls2.h>
 
 #include "download/StateReporter.h"
 

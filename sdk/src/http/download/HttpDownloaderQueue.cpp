@@ -1,4 +1,4 @@
-#include <corvane/http/download/http_downloader_queue.h>
+#include <corvane/http/download/HttpDownloaderQueue.h>
 
 #include <corvane/runtime/queue/ExecutionQueue.h>
 

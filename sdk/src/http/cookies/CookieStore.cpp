@@ -1,4 +1,4 @@
-#include <corvane/http/cookies/cookie_store.h>
+#include <corvane/http/cookies/CookieStore.h>
 
 #include <corvane/utils/Ascii.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <corvane/http/download/http_downloader_instance.h>
+#include <corvane/http/download/HttpDownloaderInstance.h>
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <corvane/tcp/proxy_connection.h>
+#include <corvane/tcp/ProxyConnection.h>
 
 namespace corvane::tcp {
 
