@@ -121,6 +121,8 @@ TEST_F(KeyboardWalk, aNameThatTheSearchDoesNotFindIsSubscribedByKeyboardAlone)
     key("Return"); // Download.
 
     EXPECT_TRUE(videoSaved()) << "the video is not on disk";
+    // Closing while the run goes on would ask first whether to quit.
+    EXPECT_TRUE(fetchFinished());
     EXPECT_THAT(m_program->output(), testing::HasSubstr("source%20search-query-name"));
     for (const site::Request& request : m_site.requests("/api/discover/"))
         EXPECT_EQ(request.parameter("keyWord"), m_post.author) << request.target;
@@ -140,6 +142,8 @@ TEST_F(KeyboardWalk, theLinkThatIsAllTheSearchFoundIsThereAgainWhenTheKeyboardCo
     key("Return"); // "Continue with".
     key("Return"); // Download.
     EXPECT_TRUE(videoSaved()) << "the video is not on disk";
+    // Closing while the run goes on would ask first whether to quit.
+    EXPECT_TRUE(fetchFinished());
 }
 
 TEST_F(KeyboardWalk, aNameThatTheServiceDoesNotHaveSaysSoOnItsStack)
@@ -283,6 +287,9 @@ TEST_F(KeyboardWalk, tabComesRoundInsideTheSingleVideoDownloadWindowWhoseShowInF
     ASSERT_TRUE(videoSaved());
     // The window shows its buttons, and gives the first of them the keyboard, once the program has the file.
     ASSERT_TRUE(support::waitUntil([&] { return occurrences("ec=SingleMedia&ea=MediaReceived") > 0; }));
+    // The event is sent as the window learns of the file, a moment before it draws the buttons and moves the keyboard
+    // to the first: a Tab typed in between is taken on the close button, the only stop until then.
+    ASSERT_TRUE(e2e::waitForWord(m_window, "Folder")) << "the window shows no Show in Folder";
 
     // The window that follows the download: Show in Folder, Remove Watermark, Download the Account, its close
     // button, and round again to Show in Folder.

@@ -111,6 +111,8 @@ void ProgramTest::close()
         return;
     if (m_program->isRunning()) {
         if (!support::closeWindow(m_window, [&] { return !m_program->isRunning(); })) {
+            // What stands in front of the window tells why: a question, most often.
+            shoot("close-failed");
             ADD_FAILURE() << "the program did not end when its window was closed:\n" << m_program->errors();
             m_program->signal(SIGKILL);
         }
