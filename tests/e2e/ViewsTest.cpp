@@ -289,6 +289,19 @@ protected:
         settle();
     }
 
+    /// Keys that the window takes one after the other before it does anything else, as those that come in while it
+    /// is busy: each sees what the one before has left, with nothing in between.
+    void typeAhead(const std::vector<Qt::Key>& keys)
+    {
+        for (const Qt::Key typed : keys) {
+            for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+                QKeyEvent event(type, typed, Qt::NoModifier);
+                QCoreApplication::sendEvent(&view, &event);
+            }
+        }
+        settle();
+    }
+
     void type(const QString& text)
     {
         for (const QChar character : text)
@@ -1043,6 +1056,14 @@ TEST_F(ViewsTest, DeleteAsksFirstAndOnlyOnAStackThatVisiblyHasTheKeyboard)
 
     QMetaObject::invokeMethod(list, "positionViewAtBeginning");
     settle();
+    // A Tab typed right after Delete, which the window takes before the box has settled, goes where it goes in the
+    // settled box.
+    typeAhead({Qt::Key_Delete, Qt::Key_Tab});
+    EXPECT_EQ(focusedName(), "messageBoxCritical") << "a key typed ahead was undone";
+    key(Qt::Key_Escape);
+    ASSERT_TRUE(support::waitUntil([&] { return !item("messageBoxTitle"); }));
+    ASSERT_EQ(focusedName(), "mediaStack");
+
     key(Qt::Key_Delete);
     ASSERT_TRUE(support::waitUntil([&] { return item("messageBoxTitle") != nullptr; }));
     settle();
@@ -1615,6 +1636,34 @@ TEST_F(ViewsTest, EachSettingsPageOpensWithTheRingOnItsFirstControlAndTabKeepsEv
             }
         }
         shoot(QString("settings-ring-") + page);
+    }
+    key(Qt::Key_Escape);
+}
+
+TEST_F(ViewsTest, ATabTypedRightAfterTheClickThatOpensASettingsPageGoesWhereItGoesOnceThePageHasSettled)
+{
+    show();
+    key(Qt::Key_Comma, Qt::ControlModifier);
+    ASSERT_TRUE(item("settings"));
+    for (const char* page : {"Authorization", "Proxy", "Notification", "General"}) {
+        SCOPED_TRACE(page);
+        const QString tab = QString("settingsTab") + page;
+        click(tab);
+        key(Qt::Key_Tab);
+        const QString settled = focusedName();
+        click(page == std::string("General") ? "settingsTabAuthorization" : "settingsTabGeneral");
+
+        // The click and the Tab, taken by the window before it does anything else.
+        QQuickItem* const target = item(tab);
+        const QPoint centre = target->mapToScene(target->boundingRect().center()).toPoint();
+        for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent event(type, centre, view.mapToGlobal(centre), Qt::LeftButton,
+                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(&view, &event);
+        }
+        typeAhead({Qt::Key_Tab});
+        ASSERT_TRUE(item(tab)->property("checked").toBool());
+        EXPECT_EQ(focusedName(), settled) << "a key typed ahead was undone";
     }
     key(Qt::Key_Escape);
 }
