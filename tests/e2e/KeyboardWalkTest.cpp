@@ -245,7 +245,11 @@ TEST_F(KeyboardWalk, deleteOnAStackAsksFirstCancelKeepsTheSubscriptionAndRemoveT
     key("Delete");
     key("Tab");
     key("Return");
-    ASSERT_TRUE(support::waitUntil([&] { return m_program->output().find(stackRemoved) != std::string::npos; }));
+    const bool removed =
+        support::waitUntil([&] { return m_program->output().find(stackRemoved) != std::string::npos; });
+    if (!removed)
+        shoot("keyboard-walk-not-removed");
+    ASSERT_TRUE(removed);
     close();
     EXPECT_EQ(sql("SELECT name FROM Subscriptions"), "");
     EXPECT_TRUE(videoSaved()) << "the saved files have gone with the subscription";
