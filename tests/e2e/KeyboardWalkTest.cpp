@@ -66,9 +66,12 @@ protected:
         return count;
     }
 
-    /// From the main field: the control-panel button, the four tabs, the two fixed stacks and then the stack.
+    /// From the main field: the control-panel button, the four tabs, the two fixed stacks and then the stack. Only
+    /// once the window shows the list of stacks: until then, just after a start, it shows the empty screen, whose
+    /// field and bell are all that Tab reaches.
     void tabToTheStack()
     {
+        ASSERT_TRUE(waitForWord(m_window, "Watermark")) << "the window shows no list of stacks";
         constexpr int stopsBeforeTheStack = 7;
         for (int stop = 0; stop <= stopsBeforeTheStack; ++stop)
             key("Tab");
