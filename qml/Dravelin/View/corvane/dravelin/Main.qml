@@ -129,6 +129,8 @@ VitrelViews.MainLayout {
     }
 
     function chooseVideoAndDeleteWatermark(source) {
+        // The "С" of the title is Cyrillic: it is the key of the text in the translation catalogs, which show it in
+        // Latin letters, so it stays as it is.
         const videos = Mvvm.Dialog.showOpenDialog(false, "*.avi *.mkv *.wmv *.mp4 *.m4v *.flv *.3gp *.mpg *.mpeg *.webm *.ts *.m2ts *.dv *.mov *.qt *.divx",
                                                   settingsViewModel.outputFolder, qsTr("Сhoose videos"))
         if (videos.length > 0)
