@@ -1454,7 +1454,9 @@ TEST_F(ViewsTest, TextsStoredWithACyrillicLetterAreShownInLatinLetters)
 TEST_F(ViewsTest, ExportAndImportSayWhatTheyDidWithWhichFile)
 {
     show();
-    evalInView("reportStacksFile(true, '/home/u/library.dvl', 2)");
+    QObject* const files = view.rootObject()->findChild<QObject*>("stacksFiles");
+    ASSERT_TRUE(files);
+    support::evaluate(*files, "reportStacksFile(true, '/home/u/library.dvl', 2)");
     ASSERT_TRUE(support::waitUntil([&] { return item("messageBoxTitle") != nullptr; }));
     settle();
     EXPECT_EQ(item("messageBoxTitle")->property("text").toString(), "Subscriptions Exported");
@@ -1463,7 +1465,7 @@ TEST_F(ViewsTest, ExportAndImportSayWhatTheyDidWithWhichFile)
     key(Qt::Key_Escape);
     EXPECT_TRUE(support::waitUntil([&] { return !item("messageBoxTitle"); }));
 
-    evalInView("reportStacksFile(false, '/home/u/library.dvl', 1)");
+    support::evaluate(*files, "reportStacksFile(false, '/home/u/library.dvl', 1)");
     ASSERT_TRUE(support::waitUntil([&] { return item("messageBoxTitle") != nullptr; }));
     EXPECT_EQ(item("messageBoxTitle")->property("text").toString(), "Subscriptions Imported");
     EXPECT_EQ(item("messageBoxText")->property("text").toString(), "1 subscription added from /home/u/library.dvl");
