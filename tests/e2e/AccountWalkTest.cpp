@@ -214,15 +214,24 @@ TEST_F(AccountWalk, aProxyWithAPasswordSetOnTheSettingsPageCarriesEveryRequestTo
         << testing::PrintToString(site::missingFiles(outputFolder(), liked));
     ASSERT_TRUE(support::waitUntil([&] { return finished("Liked"); }));
     EXPECT_FALSE(m_site.requests("/login").empty());
-    // The first check for an update, some seconds after the start, also goes through the proxy that was set since.
-    EXPECT_TRUE(support::waitUntil([&] { return !m_site.requests("/appcast/").empty(); }));
+    // A check for an update, asked for now, goes through the proxy that was set since the start too. (The first one
+    // of its own, some seconds after the start, may come before the proxy on a loaded machine.) The site has no
+    // feed, which the program says in a message; Escape closes it.
+    const std::size_t checks = m_site.requests("/appcast/").size();
+    choose(Menu::Tools, 4);
+    EXPECT_TRUE(support::waitUntil([&] { return m_site.requests("/appcast/").size() > checks; }));
+    const std::string answer = support::messageInFront(m_window);
+    ASSERT_FALSE(answer.empty()) << "the check for an update told nothing";
+    support::pressKeys(answer, {"Escape"});
+    ASSERT_TRUE(support::waitUntil([&] { return support::frontWindow(m_window) == m_window; }));
 
     // After a restart the proxy comes back from the settings and the secret store, and carries the requests of the
     // start, such as the check for an update, which the site also stands in for.
+    const std::size_t checksBefore = m_site.requests("/appcast/").size();
     close();
     EXPECT_EQ(storedSecret("Proxy%2FproxyPassword"), login.password);
     startReady(updateFeed);
-    EXPECT_TRUE(support::waitUntil([&] { return !m_site.requests("/appcast/").empty(); }));
+    EXPECT_TRUE(support::waitUntil([&] { return m_site.requests("/appcast/").size() > checksBefore; }));
     // The reachability check of the start, too.
     const auto probed = [&] {
         return std::ranges::any_of(m_site.requests("www.tiktok.com/"),

@@ -19,16 +19,21 @@ protected:
     // The highest intensity has no pause between the runs of two stacks.
     MediaStackTest() { QSettings().setValue("Settings/interactionIntensity", 2); }
 
-    MediaStack& added(const QString& name, Dravelin::StackTypeEnum::Type type,
-                      std::chrono::milliseconds timeout = support::patience)
+    /// Adds the stack and waits for the end of its first run, however long it takes while the site is asked on.
+    MediaStack& added(const QString& name, Dravelin::StackTypeEnum::Type type)
     {
         EXPECT_TRUE(m_main->stackListViewModel()->addByNameAndType(name, type, "test"));
         auto* stack =
             static_cast<MediaStack*>(MediaStackListViewModel::stackAt(m_main->stackListViewModel()->listFilter(), 0));
-        EXPECT_TRUE(support::waitUntil(
-            [&] { return stack->state() == MediaStack::DoneState || stack->state() == MediaStack::ErrorState; },
-            timeout));
+        EXPECT_TRUE(finished(*stack, {MediaStack::DoneState, MediaStack::ErrorState}));
         return *stack;
+    }
+
+    /// Whether the run of `stack` ends in one of `states`, waited for for as long as it asks the site for more.
+    [[nodiscard]] bool finished(const MediaStack& stack, std::initializer_list<MediaStack::State> states) const
+    {
+        return support::waitWhileProgressing([&] { return std::ranges::find(states, stack.state()) != states.end(); },
+                                             [&] { return m_site.requestCount(); });
     }
 };
 
@@ -220,7 +225,7 @@ TEST_F(MediaStackTest, aLargeAccountStopsAtItsPartLimitUntilTheUserAsksForAll)
         world.pageSize = 50;
     });
     start();
-    MediaStack& stack = added("big", Dravelin::StackTypeEnum::User, support::largeRunPatience);
+    MediaStack& stack = added("big", Dravelin::StackTypeEnum::User);
 
     EXPECT_EQ(stack.state(), MediaStack::DoneState);
     EXPECT_TRUE(stack.limited());
@@ -228,7 +233,7 @@ TEST_F(MediaStackTest, aLargeAccountStopsAtItsPartLimitUntilTheUserAsksForAll)
     EXPECT_THAT(descriptions(), testing::Contains(QString("@big has too many items.")));
 
     stack.downloadAll();
-    ASSERT_TRUE(support::waitUntil([&] { return stack.state() == MediaStack::DoneState; }, support::largeRunPatience));
+    ASSERT_TRUE(finished(stack, {MediaStack::DoneState}));
     EXPECT_FALSE(stack.limited());
     EXPECT_EQ(stack.feedCount(), 1050);
 
