@@ -1,3 +1,4 @@
+#include <Base/core/SettingsWriter.h>
 #include <Base/network/NetworkReachability.h>
 #include <Base/qml/MetaTypeInit.h>
 #include <Base/system/CrashDump.h>
@@ -1561,6 +1562,7 @@ TEST_F(ViewsTest, AfterACrashTheUserIsAskedOnceToAllowTheLogFiles)
 
     click("messageBoxButton");
     EXPECT_TRUE(support::waitUntil([&] { return !item("messageBoxTitle"); }));
+    Base::SettingsWriter::waitForWrites();
     EXPECT_EQ(QSettings().value("Crash/SendCrashAttachments"), QVariant(false));
 }
 

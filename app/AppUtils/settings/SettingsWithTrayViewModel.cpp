@@ -1,5 +1,6 @@
 #include <AppUtils/settings/SettingsWithTrayViewModel.h>
 
+#include <Base/core/SettingsWriter.h>
 #include <Base/system/AutoStart.h>
 #include <Gui/system/SystemNotificationCenter.h>
 #include <Mvvm/Dialog.h>
@@ -90,7 +91,7 @@ void SettingsWithTrayViewModel::setSystemTrayIconVisible(bool visible)
     m_systemTrayIconVisible = visible;
     emit systemTrayIconVisibleChanged();
     applyTrayIcon();
-    QSettings().setValue(iconVisibleKey, visible);
+    Base::SettingsWriter::setValue(iconVisibleKey, visible);
 }
 
 bool SettingsWithTrayViewModel::startsInTray()
@@ -151,12 +152,12 @@ void SettingsWithTrayViewModel::trayIconActivated(QSystemTrayIcon::ActivationRea
 
 void SettingsWithTrayViewModel::resetSystemTrayWarningShown()
 {
-    QSettings().setValue(warningShownKey, false);
+    Base::SettingsWriter::setValue(warningShownKey, false);
 }
 
 void SettingsWithTrayViewModel::showSystemTrayWarning()
 {
-    if (QSettings().value(warningShownKey, false).toBool())
+    if (Base::SettingsWriter::value(warningShownKey, false).toBool())
         return;
 
     const QString title = tr("%1 is running in the background").arg(QCoreApplication::applicationName());
@@ -165,7 +166,7 @@ void SettingsWithTrayViewModel::showSystemTrayWarning()
         Gui::SystemNotificationCenter::deliver({.title = title, .text = text});
     else if (QSystemTrayIcon::supportsMessages())
         m_trayIcon->showMessage(title, text, QSystemTrayIcon::Information, balloonMilliseconds);
-    QSettings().setValue(warningShownKey, true);
+    Base::SettingsWriter::setValue(warningShownKey, true);
 }
 
 } // namespace AppUtils::Qml
