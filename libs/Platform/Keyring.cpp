@@ -19,6 +19,8 @@ using Outcome = std::optional<QString>;
 
 /// Longer than the bus's own deadline, so that a bus that answers in time is not missed.
 constexpr std::chrono::milliseconds busWait = Bus::answerDeadline + std::chrono::seconds(1);
+/// How long the end of the application waits for a job to come back to the event loop.
+constexpr std::chrono::milliseconds endWait = std::chrono::seconds(1);
 using MakeJob = std::function<QKeychain::Job*(const QString& service)>;
 
 bool isOffered(const QDBusConnection& connection)
@@ -82,6 +84,15 @@ private:
     {
         moveToThread(&m_thread);
         m_thread.start();
+        qAddPostRoutine(&Worker::stopAtEnd);
+    }
+
+    /// A job that the end did not wait for must go no further: the libraries that it runs on are torn down after the
+    /// application object, and a job that then went on would crash the process on its way out.
+    static void stopAtEnd()
+    {
+        instance().m_thread.quit();
+        instance().m_thread.wait(QDeadlineTimer(endWait));
     }
 
     QThread m_thread;

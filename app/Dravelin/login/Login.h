@@ -80,7 +80,8 @@ private:
     void installAccount(const QString& session);
     void saveSession(const QString& session);
     void logOutIfSessionEnded(const QString& session);
-    void showSessionEndedNotification();
+    /// Offers to log in again, saying why the user is logged out.
+    void showLoggedOutNotification(const QString& description);
 
     std::unique_ptr<QWebEngineProfile> m_profile;
     QString m_avatarUrl;
@@ -93,6 +94,8 @@ private:
     std::optional<QString> m_session;
     bool m_restoring = false;
     bool m_sessionOutOfReach = false;
+    /// The last run ended before the keyring took the session of a sign-in; told once the store has been read.
+    bool m_lastSessionLost = false;
 };
 
 } // namespace Dravelin::ViewModel
