@@ -103,19 +103,22 @@ void Login::retryRestore()
 void Login::readSession()
 {
     m_sessionOutOfReach = false;
+    m_keyringRefused = false;
     setState(AuthState::LoadState);
     if (std::exchange(m_restoring, true))
         return;
-    SessionStore::read(this, [this](const std::optional<QString>& session) { onSessionRead(session); });
+    SessionStore::read(
+        this, [this](const std::optional<QString>& session, bool refused) { onSessionRead(session, refused); });
 }
 
-void Login::onSessionRead(const std::optional<QString>& session)
+void Login::onSessionRead(const std::optional<QString>& session, bool refused)
 {
     m_restoring = false;
     // A sign-in or a sign-out meanwhile knows better than the store did.
     if (!m_session) {
         m_session = session;
         m_sessionOutOfReach = !session;
+        m_keyringRefused = !session && refused;
         if (session)
             restoreAccount();
         else
@@ -269,6 +272,7 @@ void Login::setAvatarUrl(const QString& avatarUrl)
 void Login::saveSession(const QString& session)
 {
     m_sessionOutOfReach = false;
+    m_keyringRefused = false;
     if (std::exchange(m_session, session) != session)
         SessionStore::write(session);
 }

@@ -67,20 +67,21 @@ bool SessionStore::lastSessionLost()
     return writeWasPending() && sessionStored(/*accountNamed=*/false);
 }
 
-void SessionStore::read(QObject* context, std::function<void(const std::optional<QString>& session)> done)
+void SessionStore::read(QObject* context, std::function<void(const std::optional<QString>& session, bool refused)> done)
 {
     const auto deliver =
-        Base::Dispatch::executableInContextThread(context, [done](const std::optional<QString>& session) {
+        Base::Dispatch::executableInContextThread(context, [done](const Platform::Keyring::Reading& reading) {
+            const std::optional<QString>& session = reading.secret;
             // A keyring out of reach must not forget a stored session for good.
             if (session && !session->isEmpty())
                 rememberStored(*session);
             // The store has now told what it holds after the last run's lost write.
             if (const std::lock_guard lock(markMutex); session && writeCount == 0)
                 Base::SettingsWriter::remove(writePendingKey);
-            done(session);
+            done(session, reading.refused);
         });
     Platform::SecretStore::thread().start(
-        [deliver, store = Platform::SecretStore()] { deliver(store.find(sessionKey)); });
+        [deliver, store = Platform::SecretStore()] { deliver(store.lookUp(sessionKey)); });
 }
 
 void SessionStore::write(const QString& session)

@@ -25,8 +25,8 @@ public:
     /// an older one.
     static bool lastSessionLost();
     /// Calls `done` with the stored session, later in the thread of `context`, unless that is gone by then. Nothing
-    /// where the keyring did not answer: a session may then well be stored.
-    static void read(QObject* context, std::function<void(const std::optional<QString>& session)> done);
+    /// where the keyring refused or did not answer: a session may then well be stored. `refused` tells which.
+    static void read(QObject* context, std::function<void(const std::optional<QString>& session, bool refused)> done);
     /// An empty session removes the stored one.
     static void write(const QString& session);
     /// Waits up to `limit` for the writes asked so far; false if one is not done by then. The end of a run waits

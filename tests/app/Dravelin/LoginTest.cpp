@@ -133,6 +133,7 @@ TEST_F(LoginTest, aKeyringThatFailsToGiveTheSessionIsSaidAndAskedAgainOnRetry)
     });
     create();
     EXPECT_TRUE(support::waitUntil([&] { return login().sessionOutOfReach(); }));
+    EXPECT_TRUE(login().keyringRefused()) << "the keyring answered, with a refusal";
     EXPECT_EQ(login().state(), AuthState::LoggedOutState);
     EXPECT_TRUE(support::waitUntil([&] { return !m_main->loading(); }));
     // The session is not forgotten: the next start asks again.
@@ -144,7 +145,7 @@ TEST_F(LoginTest, aKeyringThatFailsToGiveTheSessionIsSaidAndAskedAgainOnRetry)
     login().retryRestore();
     EXPECT_EQ(login().state(), AuthState::LoadState);
     EXPECT_TRUE(support::waitUntil([&] { return login().state() == AuthState::LoggedInState; }));
-    EXPECT_FALSE(login().sessionOutOfReach());
+    EXPECT_FALSE(login().sessionOutOfReach() || login().keyringRefused());
 }
 
 TEST_F(LoginTest, anEndWaitsForASilentKeyringAMomentAtMostAndMarksTheSessionAsNotStored)
