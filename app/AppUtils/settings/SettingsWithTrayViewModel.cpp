@@ -76,6 +76,21 @@ void SettingsWithTrayViewModel::makeTrayIcon()
     applyTrayIcon();
 }
 
+void SettingsWithTrayViewModel::showTrayIcon(bool visible)
+{
+    // Closing the window leaves the program running only once there is an icon to bring it back.
+    if (!visible)
+        Dialog::setQuitOnMainWindowClose(true);
+    // Showing or hiding the icon asks the bus, and a hidden one the tray's watcher too, and waits for them.
+    m_trayIconChange = std::make_unique<QObject>();
+    Platform::TrayWatcher::whenAskable(m_trayIconChange.get(), [this, visible] {
+        if (std::exchange(m_showIconAnew, false))
+            m_trayIcon->hide();
+        m_trayIcon->setVisible(visible);
+        Dialog::setQuitOnMainWindowClose(!visible);
+    });
+}
+
 void SettingsWithTrayViewModel::showWindowLeftForTheTray()
 {
     if (std::exchange(m_hiddenForTray, false))
@@ -126,8 +141,7 @@ void SettingsWithTrayViewModel::applyTrayIcon()
             m_trayWatch.start();
         return;
     }
-    m_trayIcon->setVisible(m_systemTrayIconVisible);
-    Dialog::setQuitOnMainWindowClose(!m_systemTrayIconVisible);
+    showTrayIcon(m_systemTrayIconVisible);
     if (!m_systemTrayIconVisible)
         showWindowLeftForTheTray();
 }
@@ -140,7 +154,7 @@ void SettingsWithTrayViewModel::onTrayWatchTimeout()
     m_trayWatch.stop();
     emit systemTrayAvailableChanged();
     // An icon that found no tray when it was shown is not offered to a later one: it is shown anew.
-    m_trayIcon->hide();
+    m_showIconAnew = true;
     applyTrayIcon();
 }
 
