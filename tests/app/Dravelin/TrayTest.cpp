@@ -1,9 +1,9 @@
 #include "MainFixture.h"
 
 #include <support/qt/BusService.h>
+#include <support/qt/TrayWatcherAnswer.h>
 
 #include <QDBusConnectionInterface>
-#include <QDBusVariant>
 
 #include <atomic>
 #include <chrono>
@@ -35,31 +35,27 @@ protected:
     /// Whether the connection of the last icon registered is still on the bus: Qt ends it when it hides the icon.
     bool iconConnected()
     {
-        const std::lock_guard lock(m_mutex);
-        return QDBusConnection::sessionBus().interface()->registeredServiceNames().value().contains(m_iconConnection);
+        const QString name = [this] {
+            const std::lock_guard lock(m_mutex);
+            return m_iconConnection;
+        }();
+        return QDBusConnection::sessionBus().interface()->registeredServiceNames().value().contains(name);
     }
 
     std::mutex m_mutex;
     QString m_iconConnection;
     std::atomic<int> m_registrations = 0;
     /// A tray's watcher that answers every question of Qt's, and counts the icons registered with it.
-    support::BusService m_watcher{
-        "org.kde.StatusNotifierWatcher",
-        [this](const QDBusMessage& call) {
-            if (call.member() == "Introspect")
-                return call.createReply(
-                    R"(<node><interface name="org.kde.StatusNotifierWatcher">)"
-                    R"(<property name="IsStatusNotifierHostRegistered" type="b" access="read"/></interface></node>)");
-            if (call.member() == "Get")
-                return call.createReply(QVariant::fromValue(QDBusVariant(true)));
-            if (call.member() == "RegisterStatusNotifierItem") {
-                const std::lock_guard lock(m_mutex);
-                m_iconConnection = call.service();
-                ++m_registrations;
-            }
-            return call.createReply();
-        },
-        QDBusConnection::SessionBus, "/StatusNotifierWatcher"};
+    support::BusService m_watcher{"org.kde.StatusNotifierWatcher",
+                                  support::trayWatcherAnswer([this](const QDBusMessage& call) {
+                                      if (call.member() == "RegisterStatusNotifierItem") {
+                                          const std::lock_guard lock(m_mutex);
+                                          m_iconConnection = call.service();
+                                          ++m_registrations;
+                                      }
+                                      return call.createReply();
+                                  }),
+                                  QDBusConnection::SessionBus, "/StatusNotifierWatcher"};
 };
 
 TEST_F(TrayTest, aBusPausedMidRunHoldsUpNoChangeOfTheTrayIconAndTheIconComesOnceItAnswers)
