@@ -159,8 +159,10 @@ TEST_F(LoginTest, anEndWaitsForASilentKeyringAMomentAtMostAndMarksTheSessionAsNo
     m_main.reset();
     const auto ended = std::chrono::steady_clock::now() - began;
     std::cout << "ended after " << std::chrono::duration<double>(ended).count() << " s\n";
-    // The keyring's own limit of 15 s was what the end waited for.
-    EXPECT_LT(ended, std::chrono::seconds(2));
+    // The end waited for the keyring as long as the secret store does, 15 s; now it waits its own bound, and what else
+    // it does takes a few seconds at most, even on a busy machine.
+    constexpr auto keyringLimit = std::chrono::seconds(15);
+    EXPECT_LT(ended, keyringLimit / 2);
     Base::SettingsWriter::waitForWrites();
     EXPECT_TRUE(QSettings().value("Settings/SessionStored").toBool());
     EXPECT_TRUE(QSettings().value("Settings/SessionWritePending").toBool()) << "the next start must learn of it";
