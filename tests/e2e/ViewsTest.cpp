@@ -1,3 +1,4 @@
+#include <Base/core/SettingsWriter.h>
 #include <Base/network/NetworkReachability.h>
 #include <Base/qml/MetaTypeInit.h>
 #include <Base/system/CrashDump.h>
@@ -1588,6 +1589,7 @@ TEST_F(ViewsTest, AfterACrashTheUserIsAskedOnceToAllowTheLogFiles)
 
     click("messageBoxButton");
     EXPECT_TRUE(support::waitUntil([&] { return !item("messageBoxTitle"); }));
+    Base::SettingsWriter::waitForWrites();
     EXPECT_EQ(QSettings().value("Crash/SendCrashAttachments"), QVariant(false));
 }
 
@@ -1682,6 +1684,37 @@ TEST_F(ViewsTest, SupportOpensTheSupportPage)
     evalInView("supportAction.trigger()");
     EXPECT_THAT(browser.opened(), testing::ElementsAre("http://one.test/?link=supportPageUrl"));
     Feedback::Links::setInstance(nullptr);
+}
+
+TEST_F(ViewsTest, TheControlPanelNamesWhyTheAccountIsNotKnown)
+{
+    struct Case
+    {
+        const char* name;
+        const char* state;
+        const char* told;
+    };
+    const Case cases[] = {
+        {"keyring-silent", "loginViewModel.sessionOutOfReach = true; loginViewModel.keyringRefused = false",
+         "The keyring did not answer, so the account is not known yet"},
+        {"keyring-refused", "loginViewModel.sessionOutOfReach = true; loginViewModel.keyringRefused = true",
+         "The keyring refused to give the session, so the account is not known yet"},
+        {"keyring-read", "loginViewModel.sessionOutOfReach = false; loginViewModel.keyringRefused = false",
+         "Not logged in"},
+    };
+    show();
+    eval(someStacks);
+    settle();
+    for (const auto& [name, state, told] : cases) {
+        eval(state);
+        click("controlPanelButton");
+        ASSERT_TRUE(item("controlPanelView")) << name;
+        settle();
+        shoot(QString("control-panel-") + name);
+        EXPECT_EQ(item("controlPanelAccountState")->property("text").toString(), told) << name;
+        key(Qt::Key_Escape);
+        ASSERT_TRUE(support::waitUntil([&] { return !item("controlPanelView"); })) << name;
+    }
 }
 
 TEST_F(ViewsTest, PanelsAndAboutOpen)
