@@ -1,5 +1,7 @@
 #include "MainFixture.h"
 
+#include <Base/notify/NotifyListModel.h>
+#include <Dravelin/stacks/MediaItem.h>
 #include <SubscriptionDownloader/stacks/MediaItem.h>
 #include <support/Process.h>
 
@@ -29,6 +31,29 @@ protected:
             [&] { return stack->state() == MediaStack::DoneState || stack->state() == MediaStack::ErrorState; },
             timeout));
         return *stack;
+    }
+
+    MediaStack& firstStack()
+    {
+        auto* stack =
+            static_cast<MediaStack*>(MediaStackListViewModel::stackAt(m_main->stackListViewModel()->listFilter(), 0));
+        EXPECT_TRUE(stack);
+        return *stack;
+    }
+
+    /// The posting times of the posts in a stack's list, as it shows them.
+    static std::vector<qint64> shownPostingTimes(MediaStack& stack)
+    {
+        using Dravelin::ViewModel::MediaItem;
+        std::vector<qint64> times;
+        const QAbstractItemModel& list = *stack.mediaList();
+        for (int row = 0; row < list.rowCount(); ++row) {
+            const auto* item =
+                qobject_cast<MediaItem*>(list.index(row, 0).data(Base::NotifyListModel::ObjectRole).value<QObject*>());
+            if (item && item->mediaType() != MediaItem::AvatarType)
+                times.push_back(item->postingTimeStamp().toSecsSinceEpoch());
+        }
+        return times;
     }
 };
 
@@ -119,6 +144,33 @@ TEST_F(MediaStackTest, theNewBadgeAndTheSummaryCountTheSamePostsAfterAFailingOne
     ASSERT_TRUE(restored);
     EXPECT_EQ(restored->feedCount(), 2);
     EXPECT_EQ(restored->unwatchedCount(), 2);
+}
+
+TEST_F(MediaStackTest, aStacksPostsKeepTheirOrderAcrossARestartAndTakeTheOrderThatWasOnceSharedByAll)
+{
+    m_site.change([](site::World& world) { world.accounts[0].posts = site::makePosts("ana", 3, 7002); });
+    start();
+    MediaStack& stack = added("ana", Dravelin::StackTypeEnum::User);
+    ASSERT_EQ(shownPostingTimes(stack).size(), 3u);
+    EXPECT_TRUE(std::ranges::is_sorted(shownPostingTimes(stack), std::greater{})) << "the newest first";
+    stack.mediaFilter().setSortOrder(Qt::AscendingOrder);
+    EXPECT_TRUE(std::ranges::is_sorted(shownPostingTimes(stack)));
+
+    m_main.reset();
+    start();
+    EXPECT_EQ(firstStack().mediaFilter().sortOrder(), Qt::AscendingOrder);
+    const std::vector<qint64> restored = shownPostingTimes(firstStack());
+    EXPECT_EQ(restored.size(), 3u);
+    EXPECT_TRUE(std::ranges::is_sorted(restored));
+
+    // An earlier version kept one order for the posts of every stack in the settings.
+    m_main.reset();
+    QSettings().setValue("Settings/mediaSortIndex", 0);
+    start();
+    const std::vector<qint64> migrated = shownPostingTimes(firstStack());
+    EXPECT_EQ(migrated.size(), 3u);
+    EXPECT_TRUE(std::ranges::is_sorted(migrated, std::greater{}));
+    EXPECT_FALSE(QSettings().contains("Settings/mediaSortIndex"));
 }
 
 TEST_F(MediaStackTest, aLastUpdateInTheFutureIsDueAndARecentOneIsNot)
