@@ -388,9 +388,12 @@ bool MediaStackListViewModel::isDue(const SubscriptionDownloader::ViewModel::Med
 {
     if (m_settings->autoUpdateType() == Settings::Pinned && !stack.pinned())
         return false;
-    const QDateTime lastUpdate = stack.lastUpdateTime();
-    const qint64 elapsed =
-        lastUpdate.isValid() ? lastUpdate.msecsTo(QDateTime::currentDateTime()) : std::numeric_limits<qint64>::max();
+    const std::optional<qint64> lastUpdate = stack.lastUpdateSeconds();
+    if (!lastUpdate)
+        return true;
+    // In seconds since 1970: a local date and time asks the system for its time zone, which a schedule that looks at
+    // thousands of stacks would do for each.
+    const qint64 elapsed = QDateTime::currentMSecsSinceEpoch() - *lastUpdate * 1000;
     // A last update in the future was made while the clock was ahead, or the clock has been set back since: waiting
     // for that date could stop every update for years.
     return elapsed < 0 || elapsed >= m_settings->autoUpdatePeriod();

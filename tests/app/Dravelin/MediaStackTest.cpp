@@ -175,22 +175,30 @@ TEST_F(MediaStackTest, aStacksPostsKeepTheirOrderAcrossARestartAndTakeTheOrderTh
 
 TEST_F(MediaStackTest, aLastUpdateInTheFutureIsDueAndARecentOneIsNot)
 {
+    m_site.change([](site::World& world) {
+        int firstId = 8001;
+        for (const char* name : {"bob", "cyd", "dee"})
+            world.accounts.push_back({.name = name, .posts = site::makePosts(name, 1, firstId++)});
+    });
     start();
-    added("ana", Dravelin::StackTypeEnum::User);
-    added("bob", Dravelin::StackTypeEnum::User);
+    for (const QString name : {"ana", "bob", "cyd", "dee"})
+        added(name, Dravelin::StackTypeEnum::User);
     m_main.reset();
-    // The clock has been set back a year since ana's last update.
+    // The clock has been set back a year since ana's last update; bob's was a minute ago, cyd's run never ended, and
+    // dee's was two days ago, beyond the daily period.
     const std::string library = QDir::homePath().toStdString() + "/Videos/Pelmora/data.sqlite";
     support::run({"sqlite3", library,
-                  "UPDATE Subscriptions SET lastUpdateDate = CAST(strftime('%s', 'now') AS INT) + "
-                  "(CASE name WHEN 'ana' THEN 365 * 86400 ELSE -60 END)"});
+                  "UPDATE Subscriptions SET lastUpdateDate = CASE name WHEN 'cyd' THEN 0 ELSE "
+                  "CAST(strftime('%s', 'now') AS INT) + "
+                  "(CASE name WHEN 'ana' THEN 365 * 86400 WHEN 'dee' THEN -2 * 86400 ELSE -60 END) END"});
 
     // No update at the start, so that the list alone decides which stacks are due.
     QSettings().setValue("Settings/autoUpdateTypeIndex", 0);
     start();
     auto& list = *m_main->stackListViewModel();
     EXPECT_TRUE(list.updateDueStacks());
-    for (const auto& [name, due] : {std::pair("ana", true), std::pair("bob", false)}) {
+    for (const auto& [name, due] :
+         {std::pair("ana", true), std::pair("bob", false), std::pair("cyd", true), std::pair("dee", true)}) {
         const auto* stack = static_cast<MediaStack*>(
             MediaStackListViewModel::stackAt(list.listFilter(), list.findStackByNameWithFeed(name)));
         ASSERT_TRUE(stack) << name;
