@@ -20,6 +20,8 @@ using corvane::dravelin::SubscriptionInfo;
 using corvane::dravelin::SubscriptionType;
 
 constexpr char legacyMediaSortKey[] = "Settings/mediaSortIndex";
+/// A part of a library's stacks, listed in one turn of the event loop: a few milliseconds' work.
+constexpr std::size_t stacksListedPerTurn = 500;
 
 DownloadSettings likedSettings()
 {
@@ -241,19 +243,52 @@ void MediaStackListViewModel::stopAllStacks()
         stack->stop(/*soft=*/true);
 }
 
+void MediaStackListViewModel::stopListing()
+{
+    ++m_listing;
+    m_unlisted.clear();
+    m_nextUnlisted = 0;
+}
+
+void MediaStackListViewModel::clear()
+{
+    stopListing();
+    MediaStackList::clear();
+}
+
 void MediaStackListViewModel::onFolderFinishSuccessed()
 {
-    const auto context = m_settings->applicationContext().lock();
-    if (!context)
+    stopListing();
+    if (const auto context = m_settings->applicationContext().lock()) {
+        m_singleMediaStack.setApplicationContext(context);
+        m_stackWithoutWatermark.setApplicationContext(context);
+        m_unlisted = context->subscriptions();
+    }
+    listNextStoredStacks(m_listing);
+}
+
+void MediaStackListViewModel::listNextStoredStacks(quint64 listing)
+{
+    if (listing != m_listing)
         return;
-    Base::NotifyList::Items restored;
-    int position = 0;
-    for (const corvane::dravelin::SubscriptionPtr& subscription : context->subscriptions())
-        restored.append(QSharedPointer<MediaStack>::create(subscription, position++, context, m_settings));
-    stacks().append(restored);
-    m_singleMediaStack.setApplicationContext(context);
-    m_stackWithoutWatermark.setApplicationContext(context);
+    const auto context = m_settings->applicationContext().lock();
+    if (context) {
+        const std::size_t end = std::min(m_unlisted.size(), m_nextUnlisted + stacksListedPerTurn);
+        Base::NotifyList::Items part;
+        part.reserve(qsizetype(end - m_nextUnlisted));
+        // The place in the library's order stands in for a visual index that the subscription does not have.
+        for (; m_nextUnlisted < end; ++m_nextUnlisted)
+            part.append(QSharedPointer<MediaStack>::create(m_unlisted[m_nextUnlisted], int(m_nextUnlisted), context,
+                                                           m_settings));
+        stacks().append(part);
+    }
+    if (context && m_nextUnlisted < m_unlisted.size()) {
+        QTimer::singleShot(0, this, [this, listing] { listNextStoredStacks(listing); });
+        return;
+    }
+    m_unlisted.clear();
     migrateMediaSortIndex();
+    emit storedStacksListed();
 }
 
 void MediaStackListViewModel::onStackPinTriggered()

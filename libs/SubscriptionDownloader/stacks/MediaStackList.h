@@ -25,7 +25,7 @@ public:
     Q_INVOKABLE int findItem(QObject* stack) const;
 
     /// Drops all stacks, which stops their runs. The subscriptions stay.
-    void clear();
+    virtual void clear();
     /// The visual index that puts a new stack in front of all others.
     int nextVisualIndex() const;
     /// The sum of the stacks' updated counts, which start from 0 again.

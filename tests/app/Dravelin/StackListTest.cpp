@@ -2,6 +2,7 @@
 
 #include <Dravelin/stacks/StacksImport.h>
 #include <support/FileWrites.h>
+#include <support/Process.h>
 
 #include <QSignalSpy>
 
@@ -39,6 +40,55 @@ protected:
         }));
     }
 };
+
+/// Accounts "author0" and on, each added a second after the one before.
+std::string accountsFillingScript(int count)
+{
+    return "WITH RECURSIVE k(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM k WHERE i < " + std::to_string(count - 1) +
+           ") INSERT INTO Subscriptions SELECT randomblob(16), 1, 'author' || i, '', 1600000000 + i, 1700000000, 1, "
+           "NULL, NULL, 1, 0, NULL, NULL, '{}' FROM k;"
+           "INSERT INTO SubscriptionsDownloadSettings SELECT databaseId, NULL, NULL, 0, 1, 0, 0 FROM Subscriptions;";
+}
+
+TEST_F(StackListTest, aLargeLibraryIsListedWholeAndInOrderWhileTheWindowGoesOn)
+{
+    start();
+    m_main.reset();
+    // Several of the parts that are listed in one turn of the event loop, and some over.
+    constexpr int count = 1234;
+    support::run(
+        {"sqlite3", QDir::homePath().toStdString() + "/Videos/Pelmora/data.sqlite", accountsFillingScript(count)});
+    // No update at the start, which would keep the stacks busy.
+    QSettings().setValue("Settings/autoUpdateTypeIndex", 0);
+
+    for (const bool leftMidway : {true, false}) {
+        SCOPED_TRACE(leftMidway ? "a start that is left while it lists" : "the next start");
+        create();
+        int turnsWhilePartlyListed = 0;
+        QTimer beat;
+        QObject::connect(&beat, &QTimer::timeout, [&] {
+            const int listed = list().totalStacksCount();
+            turnsWhilePartlyListed += m_main->loading() && listed > 0 && listed < count;
+        });
+        beat.start(0);
+        if (leftMidway) {
+            // The stacks already listed go with the window, and nothing of the rest is listed after it.
+            ASSERT_TRUE(support::waitUntil([&] { return turnsWhilePartlyListed > 0; }));
+            beat.stop();
+            m_main.reset();
+            QCoreApplication::processEvents();
+            continue;
+        }
+        ASSERT_TRUE(support::waitUntil([&] { return !m_main->loading(); }));
+        EXPECT_EQ(m_main->state(), Main::DoneState);
+        EXPECT_GT(turnsWhilePartlyListed, 0) << "the window's thread did not turn while the stacks were listed";
+        const QStringList titles = shownTitles();
+        ASSERT_EQ(titles.size(), count);
+        // By the date added, the newest first.
+        for (int row = 0; row < count; ++row)
+            ASSERT_EQ(titles[row], QString("author%1").arg(count - 1 - row)) << row;
+    }
+}
 
 TEST_F(StackListTest, theUsersOrderAndPinSurviveARestart)
 {
