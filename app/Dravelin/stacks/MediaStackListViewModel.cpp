@@ -226,20 +226,16 @@ void MediaStackListViewModel::setStacksReady(bool ready)
 
 bool MediaStackListViewModel::updateDueStacks()
 {
-    bool started = false;
-    for (SubscriptionDownloader::ViewModel::MediaStack* stack : allStacks()) {
-        if (!isDue(*stack))
-            continue;
-        const bool wasRunning = stack->isRunning();
-        stack->update(/*soft=*/true);
-        started = started || (!wasRunning && stack->isRunning());
-    }
-    return started;
+    QList<SubscriptionDownloader::ViewModel::MediaStack*> due = allStacks();
+    due.removeIf([this](const auto* stack) { return !isDue(*stack); });
+    return updateInParts(due, /*soft=*/true);
 }
 
 void MediaStackListViewModel::stopAllStacks()
 {
-    for (SubscriptionDownloader::ViewModel::MediaStack* stack : allStacks())
+    const QList<SubscriptionDownloader::ViewModel::MediaStack*> all = allStacks();
+    dropPendingUpdates(all);
+    for (SubscriptionDownloader::ViewModel::MediaStack* stack : all)
         stack->stop(/*soft=*/true);
 }
 
@@ -312,10 +308,13 @@ void MediaStackListViewModel::onStackPinTriggered()
 void MediaStackListViewModel::onStackErrorChanged()
 {
     const auto* stack = qobject_cast<MediaStack*>(sender());
-    // A full disk stops every stack, not only those that the current tab shows.
-    if (stack && stack->error() == MediaStack::NotEnoughFreeDiskSpace)
-        for (SubscriptionDownloader::ViewModel::MediaStack* other : allStacks())
-            other->stop(/*soft=*/false);
+    // A full disk stops every stack, not only those that the current tab shows, and those yet to start.
+    if (!stack || stack->error() != MediaStack::NotEnoughFreeDiskSpace)
+        return;
+    const QList<SubscriptionDownloader::ViewModel::MediaStack*> all = allStacks();
+    dropPendingUpdates(all);
+    for (SubscriptionDownloader::ViewModel::MediaStack* other : all)
+        other->stop(/*soft=*/false);
 }
 
 void MediaStackListViewModel::onStackRemoveTriggered()

@@ -76,7 +76,8 @@ public:
 
     /// False while the core is loading.
     void setStacksReady(bool ready);
-    /// Softly updates every stack, hidden or not, whose turn the settings say has come. True if a run has started.
+    /// Softly updates every stack, hidden or not, whose turn the settings say has come, a part at a time. True if the
+    /// first part has started a run.
     bool updateDueStacks();
     /// Softly stops every stack, hidden or not.
     void stopAllStacks();

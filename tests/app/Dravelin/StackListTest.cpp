@@ -6,6 +6,8 @@
 
 #include <QSignalSpy>
 
+#include <numeric>
+
 namespace {
 
 using namespace test;
@@ -13,10 +15,41 @@ using Dravelin::ViewModel::MediaStack;
 using Dravelin::ViewModel::MediaStackListViewModel;
 using SortMode = SubscriptionDownloader::StackSortModeNamespace::StackSortMode;
 
+/// Several of the parts that are listed or updated in one turn of the event loop, and some over.
+constexpr int largeCount = 1234;
+
+/// Accounts "author0" and on, each added a second after the one before.
+std::string accountsFillingScript(int count)
+{
+    return "WITH RECURSIVE k(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM k WHERE i < " + std::to_string(count - 1) +
+           ") INSERT INTO Subscriptions SELECT randomblob(16), 1, 'author' || i, '', 1600000000 + i, 1700000000, 1, "
+           "NULL, NULL, 1, 0, NULL, NULL, '{}' FROM k;"
+           "INSERT INTO SubscriptionsDownloadSettings SELECT databaseId, NULL, NULL, 0, 1, 0, 0 FROM Subscriptions;";
+}
+
 class StackListTest : public MainFixture
 {
 protected:
     MediaStackListViewModel& list() { return *m_main->stackListViewModel(); }
+
+    /// A library of `largeCount` accounts that the site does not have, and no update at the start, which would keep
+    /// the stacks busy.
+    void makeLargeLibrary()
+    {
+        start();
+        m_main.reset();
+        support::run({"sqlite3", QDir::homePath().toStdString() + "/Videos/Pelmora/data.sqlite",
+                      accountsFillingScript(largeCount)});
+        QSettings().setValue("Settings/autoUpdateTypeIndex", 0);
+    }
+
+    QList<SubscriptionDownloader::ViewModel::MediaStack*> visibleStacks()
+    {
+        QList<SubscriptionDownloader::ViewModel::MediaStack*> shown;
+        for (int row = 0; row < list().listFilter()->rowCount(); ++row)
+            shown.append(MediaStackListViewModel::stackAt(list().listFilter(), row));
+        return shown;
+    }
 
     QStringList shownTitles()
     {
@@ -41,25 +74,10 @@ protected:
     }
 };
 
-/// Accounts "author0" and on, each added a second after the one before.
-std::string accountsFillingScript(int count)
-{
-    return "WITH RECURSIVE k(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM k WHERE i < " + std::to_string(count - 1) +
-           ") INSERT INTO Subscriptions SELECT randomblob(16), 1, 'author' || i, '', 1600000000 + i, 1700000000, 1, "
-           "NULL, NULL, 1, 0, NULL, NULL, '{}' FROM k;"
-           "INSERT INTO SubscriptionsDownloadSettings SELECT databaseId, NULL, NULL, 0, 1, 0, 0 FROM Subscriptions;";
-}
-
 TEST_F(StackListTest, aLargeLibraryIsListedWholeAndInOrderWhileTheWindowGoesOn)
 {
-    start();
-    m_main.reset();
-    // Several of the parts that are listed in one turn of the event loop, and some over.
-    constexpr int count = 1234;
-    support::run(
-        {"sqlite3", QDir::homePath().toStdString() + "/Videos/Pelmora/data.sqlite", accountsFillingScript(count)});
-    // No update at the start, which would keep the stacks busy.
-    QSettings().setValue("Settings/autoUpdateTypeIndex", 0);
+    makeLargeLibrary();
+    constexpr int count = largeCount;
 
     for (const bool leftMidway : {true, false}) {
         SCOPED_TRACE(leftMidway ? "a start that is left while it lists" : "the next start");
@@ -88,6 +106,34 @@ TEST_F(StackListTest, aLargeLibraryIsListedWholeAndInOrderWhileTheWindowGoesOn)
         for (int row = 0; row < count; ++row)
             ASSERT_EQ(titles[row], QString("author%1").arg(count - 1 - row)) << row;
     }
+}
+
+TEST_F(StackListTest, updateAllOfALargeLibraryStartsEveryStackOnceAndAStopLeavesTheRestAtRest)
+{
+    makeLargeLibrary();
+    start();
+    QHash<const QObject*, int> updates;
+    for (SubscriptionDownloader::ViewModel::MediaStack* stack : visibleStacks())
+        QObject::connect(static_cast<MediaStack*>(stack), &MediaStack::updateTriggered, &m_receiver,
+                         [&updates, stack] { ++updates[stack]; });
+    const auto updateCount = [&] { return std::accumulate(updates.begin(), updates.end(), 0); };
+
+    list().updateStacks();
+    ASSERT_TRUE(support::waitUntil([&] { return updateCount() == largeCount; })) << updateCount();
+    EXPECT_EQ(updates.size(), largeCount) << "a stack was updated twice";
+
+    list().stopStacks();
+    ASSERT_TRUE(support::waitUntil([&] { return list().updatingStacksCount() == 0; }));
+    updates.clear();
+    list().updateStacks();
+    const int startedBeforeTheStop = updateCount();
+    EXPECT_LT(startedBeforeTheStop, largeCount) << "all stacks started in one turn of the event loop";
+    list().stopStacks();
+    ASSERT_TRUE(support::waitUntil([&] { return list().updatingStacksCount() == 0; }));
+    // The turn on which the next part would have started.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(updateCount(), startedBeforeTheStop);
+    EXPECT_EQ(list().updatingStacksCount(), 0);
 }
 
 TEST_F(StackListTest, theUsersOrderAndPinSurviveARestart)
