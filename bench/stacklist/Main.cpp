@@ -97,7 +97,12 @@ public:
                                      std::to_string(int(m_main->state())));
     }
 
-    void stop() { m_main.reset(); }
+    /// Also what the window has left to be deleted later, so that it weighs on no later figure.
+    void stop()
+    {
+        m_main.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 
     MediaStackListViewModel& list() { return *m_main->stackListViewModel(); }
 
@@ -220,14 +225,17 @@ int main(int argc, char** argv)
     constexpr int itemStacks = 100;
     Window full(itemStacks, items);
     Window empty(0, 0);
-    const auto restart = [](Window& window) {
-        return [&window] {
-            window.stop();
-            window.start();
-        };
+    // Only the start counts: the window that goes first is that of the run before, whose end frees its library.
+    const auto start = [](Window& window) { return [&window] { window.start(); }; };
+    const auto stopBoth = [&] {
+        full.stop();
+        empty.stop();
     };
-    const measure::Comparison starts = measure::compare(restart(full), restart(empty), rounds);
+    const measure::Comparison starts = measure::compare(start(full), start(empty), rounds, stopBoth);
     measure::printRatio("Start with " + measure::counted(items) + " items", starts, "with none", 1.2);
-    measure::printRatio("Longest stall at start, " + measure::counted(items) + " items", longestStallMs(restart(full)),
-                        longestStallMs(restart(empty)), "ms", "with none", 1.2);
+    const double emptyStall = longestStallMs(start(empty));
+    empty.stop();
+    const double fullStall = longestStallMs(start(full));
+    measure::printRatio("Longest stall at start, " + measure::counted(items) + " items", fullStall, emptyStall, "ms",
+                        "with none", 1.2);
 }
