@@ -20,8 +20,10 @@ using corvane::dravelin::SubscriptionInfo;
 using corvane::dravelin::SubscriptionType;
 
 constexpr char legacyMediaSortKey[] = "Settings/mediaSortIndex";
-/// A part of a library's stacks, listed in one turn of the event loop: a few milliseconds' work.
+/// A part of a library's stacks, listed in one turn of the event loop: a few milliseconds' work, whether the stacks
+/// are many or hold many items. A part has one stack at least.
 constexpr std::size_t stacksListedPerTurn = 500;
+constexpr std::uint64_t itemsListedPerTurn = 20'000;
 
 DownloadSettings likedSettings()
 {
@@ -269,13 +271,16 @@ void MediaStackListViewModel::listNextStoredStacks(quint64 listing)
         return;
     const auto context = m_settings->applicationContext().lock();
     if (context) {
-        const std::size_t end = std::min(m_unlisted.size(), m_nextUnlisted + stacksListedPerTurn);
         Base::NotifyList::Items part;
-        part.reserve(qsizetype(end - m_nextUnlisted));
-        // The place in the library's order stands in for a visual index that the subscription does not have.
-        for (; m_nextUnlisted < end; ++m_nextUnlisted)
-            part.append(QSharedPointer<MediaStack>::create(m_unlisted[m_nextUnlisted], int(m_nextUnlisted), context,
-                                                           m_settings));
+        std::uint64_t items = 0;
+        while (m_nextUnlisted < m_unlisted.size() && std::size_t(part.size()) < stacksListedPerTurn &&
+               (part.isEmpty() || items < itemsListedPerTurn)) {
+            const corvane::dravelin::SubscriptionPtr& subscription = m_unlisted[m_nextUnlisted];
+            items += subscription->downloadedMediaCount();
+            // The place in the library's order stands in for a visual index that the subscription does not have.
+            part.append(QSharedPointer<MediaStack>::create(subscription, int(m_nextUnlisted), context, m_settings));
+            ++m_nextUnlisted;
+        }
         stacks().append(part);
     }
     if (context && m_nextUnlisted < m_unlisted.size()) {

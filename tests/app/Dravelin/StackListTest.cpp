@@ -108,6 +108,35 @@ TEST_F(StackListTest, aLargeLibraryIsListedWholeAndInOrderWhileTheWindowGoesOn)
     }
 }
 
+TEST_F(StackListTest, stacksOfMoreItemsThanAreListedInOneTurnComeWithAllTheirItems)
+{
+    start();
+    m_main.reset();
+    // author0 holds more items than one turn lists, author1 a few.
+    const std::vector<int> counts{25'000, 7};
+    std::string script = accountsFillingScript(int(counts.size())) +
+                         "CREATE TEMP TABLE owners AS SELECT databaseId, name FROM Subscriptions;";
+    for (std::size_t owner = 0; owner < counts.size(); ++owner)
+        script += "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+                  std::to_string(counts[owner] - 1) +
+                  ") INSERT INTO MediaItems SELECT randomblob(16), owners.databaseId, 2, 1, "
+                  "CAST(7000000000000000000 + i AS TEXT), name, 'Post ' || i, 1700000000 + i, 1710000000 + i, 1280, "
+                  "720, '/' || name || '/' || i || '.mp4', '/' || name || '/cover/' || i || '.jpeg', 1, 1, '{}' "
+                  "FROM n JOIN owners ON owners.name = 'author" +
+                  std::to_string(owner) + "';";
+    support::run({"sqlite3", QDir::homePath().toStdString() + "/Videos/Pelmora/data.sqlite", script});
+    QSettings().setValue("Settings/autoUpdateTypeIndex", 0);
+
+    start();
+    ASSERT_EQ(shownTitles(), (QStringList{"author1", "author0"}));
+    for (std::size_t owner = 0; owner < counts.size(); ++owner) {
+        const auto* stack = visibleStacks().value(1 - qsizetype(owner));
+        ASSERT_TRUE(stack) << owner;
+        EXPECT_EQ(stack->mediaCount(), counts[owner]) << owner;
+        EXPECT_EQ(stack->unwatchedCount(), counts[owner]) << owner;
+    }
+}
+
 TEST_F(StackListTest, updateAllOfALargeLibraryStartsEveryStackOnceAndAStopLeavesTheRestAtRest)
 {
     makeLargeLibrary();
