@@ -1,5 +1,6 @@
 #include <Dravelin/main/Main.h>
 
+#include <Base/core/ApplicationDatabase.h>
 #include <Base/core/Dispatch.h>
 #include <Base/log/Log.h>
 #include <Dravelin/advertising/AdvertisingNotificationsManager.h>
@@ -425,7 +426,10 @@ void Main::backupAndReset()
     if (auto* center = Notification::Center::instance())
         center->setStorage(nullptr);
     releaseAppDatabase();
-    if (!m_settingsViewModel->backupOutputFolder()) {
+    // Its file lies in the folder that is moved, and it closes on a thread of its own: the close, which writes its
+    // log back into the file, must be over before the folder goes.
+    if (!Base::ApplicationDatabase::waitForClosing(Base::ApplicationDatabase::closingLimit) ||
+        !m_settingsViewModel->backupOutputFolder()) {
         setState(BackupFailed);
         return;
     }
