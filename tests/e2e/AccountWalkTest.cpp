@@ -77,6 +77,9 @@ protected:
         return m_program->output().find("ea=" + list + "ReceivingFinish") != std::string::npos;
     }
 
+    /// Whether the program has taken the session that the sign-in gave: from then on it offers the user's own lists.
+    bool loggedIn() const { return m_program->output().find("[Login] Authorization success") != std::string::npos; }
+
     /// Whether the sign-in window has opened the site's log-in page.
     bool loggingIn() const { return m_program->output().find("Logging in at") != std::string::npos; }
 
@@ -139,6 +142,7 @@ TEST_F(AccountWalk, aUserLogsInSavesTheirLikedAndFavouritePostsKeepsTheSessionOv
     key("Return");
     ASSERT_TRUE(support::waitUntil([&] { return loggingIn(); }));
     ASSERT_TRUE(support::waitUntil([&] { return !storedSession().empty(); }));
+    ASSERT_TRUE(support::waitUntil([&] { return loggedIn(); }));
     EXPECT_THAT(storedSession(), testing::HasSubstr(site::World().session));
 
     ASSERT_TRUE(closePreferences());
@@ -207,6 +211,7 @@ TEST_F(AccountWalk, aProxyWithAPasswordSetOnTheSettingsPageCarriesEveryRequestTo
     choose(Menu::Tools, 2);
     ASSERT_TRUE(support::waitUntil([&] { return loggingIn(); }));
     ASSERT_TRUE(support::waitUntil([&] { return !storedSession().empty(); }));
+    ASSERT_TRUE(support::waitUntil([&] { return loggedIn(); }));
     choose(Menu::Download, 3);
     ASSERT_TRUE(support::waitUntil([&] { return added("liked"); }));
     const site::FileSet liked = site::savedFiles(m_me.liked, "me/Liked");

@@ -23,6 +23,9 @@ protected:
     /// The exit code and the number of crashes that the run found.
     std::pair<int, std::string> run(const std::string& ending, const std::string& url = {})
     {
+        // The crashing program reads the settings from the file: what this one has handed to the settings writer
+        // must be in it first.
+        Base::SettingsWriter::waitForWrites();
         QSettings().sync();
         support::Process process({binFolder() + "/base_crasher", m_database, url, m_log, ending});
         const int exitCode = process.wait();
