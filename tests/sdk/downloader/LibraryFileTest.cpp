@@ -3,6 +3,7 @@
 #include <support/CapturedLog.h>
 #include <support/Files.h>
 #include <support/Process.h>
+#include <support/StalledMount.h>
 
 #include <corvane/Addresses.h>
 
@@ -91,6 +92,13 @@ TEST_F(LibraryFile, TheRemoteSettingsComeFromAFileAndTheUnsetDefaultIsNotTried)
     support::run({"mkfifo", pipe.string()});
     EXPECT_EQ(start(pipe.string()), Loading::Success);
     EXPECT_THAT(m_site.requests(corvane::addresses::makerDownloadHost), IsEmpty());
+
+    // So would a file on a share that has stopped answering: each attempt gives up its read in time, and the end of
+    // the core does not wait for the reads still held.
+    const support::StalledMount share(file.parent_path() / "share", "settings.json", 100);
+    EXPECT_EQ(start(share.file().string()), Loading::Success);
+    EXPECT_EQ(share.heldReads(), 3);
+    shutDown();
 }
 
 TEST_F(LibraryFile, AFirstVersionLibraryIsMigratedAndItsNextRunFetchesOnlyWhatItLacks)

@@ -32,6 +32,8 @@ struct ApplicationContextSettings
     bool makeMissingFolder = true;
 
     std::chrono::milliseconds settingsRetryDelay = std::chrono::seconds(5);
+    /// How long one of the three attempts to read the settings may take, from the server or from a file.
+    std::chrono::milliseconds settingsAttemptTimeout = std::chrono::seconds(5);
     /// How long a media host that gave no answer to a file is still taken as silent by the runs after, unless it
     /// answers first; and how long it then has to begin its answer to the one request that each of its files gets.
     std::chrono::milliseconds silentHostMemory = std::chrono::minutes(5);

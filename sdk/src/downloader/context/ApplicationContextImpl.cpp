@@ -116,7 +116,8 @@ ApplicationContextImpl::ApplicationContextImpl(ApplicationContextSettings settin
       m_connectionSettings(m_asyncContext->getHttpContext().settings()),
       m_core(tiktokreceiver::Core::create(m_asyncContext, view, m_settings.webViewTimings)),
       m_settingsLoader(std::make_shared<ApplicationSettingsLoader>(m_settings.settingsLocation, m_asyncContext,
-                                                                   m_settings.settingsRetryDelay)),
+                                                                   m_settings.settingsRetryDelay,
+                                                                   m_settings.settingsAttemptTimeout)),
       m_downloadManager(DownloadManager::create(
           m_asyncContext, m_asyncContext->getHttpContext(),
           {.memory = m_settings.silentHostMemory, .startTimeout = m_settings.silentHostStartTimeout})),
@@ -337,9 +338,10 @@ void ApplicationContextImpl::setReceivingLimits(const ReceivingLimits& limits)
 }
 
 ImportExportResult ApplicationContextImpl::importStacks(const std::string& path, ImportedSubscriptions& subscriptions,
-                                                        std::optional<OversizedValue>& oversized) const
+                                                        std::optional<OversizedValue>& oversized,
+                                                        std::stop_token stop) const
 {
-    return readStacksFile(path, subscriptions, oversized);
+    return readStacksFile(path, subscriptions, oversized, std::move(stop));
 }
 
 std::vector<SubscriptionPtr> ApplicationContextImpl::addImported(const ImportedSubscriptions& records,
