@@ -829,7 +829,7 @@ TEST_F(ViewsTest, TheConnectionBadgeToldAProxyThatRefusesTheLoginFromALostConnec
     shoot("connection-lost");
 }
 
-TEST_F(ViewsTest, AClipThatCannotBeOpenedIsSaidSoAndItsFolderOfferedAndThenItsPath)
+TEST_F(ViewsTest, AClipThatCannotBeOpenedIsSaidSoWithItsFolderThenItsPathAndAGoneOneAsGone)
 {
     show();
     eval(someStacks);
@@ -855,6 +855,17 @@ TEST_F(ViewsTest, AClipThatCannotBeOpenedIsSaidSoAndItsFolderOfferedAndThenItsPa
     EXPECT_EQ(item("messageBoxAccept")->property("text").toString(), "Copy Path");
     click("messageBoxAccept");
     EXPECT_EQ(eval(clip + ".pathCopies").toInt(), 1);
+    EXPECT_TRUE(support::waitUntil([&] { return !item("messageBoxTitle"); }));
+
+    // A file that is gone is told as such, and how to have it again.
+    eval(clip + ".fileGone()");
+    ASSERT_TRUE(support::waitUntil([&] { return item("messageBoxTitle") != nullptr; }));
+    settle();
+    EXPECT_EQ(item("messageBoxTitle")->property("text").toString(), "File not found");
+    EXPECT_EQ(item("messageBoxText")->property("text").toString(),
+              "\u2068/tmp/clip.mp4\u2069 is no longer there: it was moved or deleted. Paste the post's link to "
+              "download it again.");
+    shoot("file-gone");
 }
 
 TEST_F(ViewsTest, TheTilesOfAStackAndOfItsDetailsAreOneTabStopThatTheArrowsMoveThrough)

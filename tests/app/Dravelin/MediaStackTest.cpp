@@ -202,12 +202,14 @@ TEST_F(MediaStackTest, aClipThatNoProgramOnTheDesktopOpensOrShowsIsSaidSo)
     clip->show();
     EXPECT_TRUE(support::waitUntil([&] { return notShown.size() == 1; }));
 
-    // Nor can a file be opened or shown that is no longer there.
+    // A file that is no longer there is told as gone, whatever the desktop has.
     ASSERT_TRUE(QFile::remove(clip->filePath()));
+    const QSignalSpy gone(clip, &MediaItem::fileGone);
     clip->view();
-    EXPECT_TRUE(support::waitUntil([&] { return failed.size() == 2; }));
     clip->show();
-    EXPECT_TRUE(support::waitUntil([&] { return notShown.size() == 2; }));
+    EXPECT_EQ(gone.size(), 2);
+    EXPECT_EQ(failed.size(), 1);
+    EXPECT_EQ(notShown.size(), 1);
 }
 
 TEST_F(MediaStackTest, aLargeAccountStopsAtItsPartLimitUntilTheUserAsksForAll)
