@@ -244,6 +244,8 @@ void SingleMediaStack::showDownloadErrorNotification()
             return;
         if (error() == NotEnoughFreeDiskSpace)
             fillNotEnoughSpaceError(data);
+        else if (const auto core = m_context.lock())
+            fillDirectoryCreationError(data, QString::fromStdString(core->singleMediaFolder()));
         else
             fillDirectoryCreationError(data);
         data.pin = true;

@@ -2,6 +2,12 @@
 
 #include <Notification/NotificationData.h>
 
+#include <QFileInfo>
+
+#include <unistd.h>
+
+#include <system_error>
+
 namespace SubscriptionDownloader::ViewModel {
 
 int MediaStackBase::mediaCount() const
@@ -14,9 +20,31 @@ QString MediaStackBase::errorNotificationId()
     return "693bf61d-4b9d-4c80-8458-c0d2c109cd2d";
 }
 
-void MediaStackBase::fillDirectoryCreationError(Notification::NotificationData& data)
+namespace {
+
+/// Such as "read-only file system", or empty while files can be made in the folder.
+QString whyUnwritable(const QString& folder)
 {
-    data.description = tr("Failed to create a directory for the downloads.");
+    if (::access(QFile::encodeName(folder).constData(), W_OK | X_OK) == 0)
+        return {};
+    QString cause = QString::fromStdString(std::generic_category().message(errno));
+    return cause.isEmpty() ? cause : cause.front().toLower() + cause.mid(1);
+}
+
+} // namespace
+
+void MediaStackBase::fillDirectoryCreationError(Notification::NotificationData& data, const QString& folder)
+{
+    // The description is rich text.
+    const QString named = folder.toHtmlEscaped();
+    if (folder.isEmpty())
+        data.description = tr("Failed to create a directory for the downloads.");
+    else if (!QFileInfo(folder).isDir())
+        data.description = tr("The folder %1 is gone. Nothing more is saved in it until it is back.").arg(named);
+    else if (const QString cause = whyUnwritable(folder); !cause.isEmpty())
+        data.description = tr("No file can be saved in %1: %2.").arg(named, cause.toHtmlEscaped());
+    else
+        data.description = tr("Failed to create a directory for the downloads in %1.").arg(named);
 }
 
 void MediaStackBase::fillNotEnoughSpaceError(Notification::NotificationData& data)
