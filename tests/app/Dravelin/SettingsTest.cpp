@@ -255,16 +255,41 @@ TEST_F(SettingsTest, anOutputFolderThatLeavesStopsEverythingAndAMissingOneIsMade
     EXPECT_TRUE(QFileInfo::exists(folder + "/data.sqlite"));
 }
 
-TEST_F(SettingsTest, aFolderTooLongForTheLibraryIsToldByItsLimitAndNeverReset)
+/// A folder in the home folder whose path has `length` bytes, in names that a file system takes.
+QString folderOfLength(int length)
 {
-    const int longest = Main::maxOutputFolderLength();
-    const QString folder = QDir::homePath() + '/' + QString(longest - int(QDir::homePath().size()), 'n');
+    QString folder = QDir::homePath();
+    while (folder.size() < length) {
+        const int name = std::min(200, int(length - folder.size()) - 1);
+        folder += '/' + QString(std::max(name, 1), 'n');
+    }
+    return folder;
+}
+
+TEST_F(SettingsTest, aFolderTooLongForTheLibraryOrTheWindowsDatabaseIsToldByItsLimitAndNeverReset)
+{
+    create();
+    const int longest = m_main->maxOutputFolderLength();
+    m_main.reset();
+    // The window's database and its journal, beside the library, have the longest names.
+    EXPECT_EQ(longest, int(corvane::dravelin::ApplicationContext::maxOutputFolderLength()) - 1);
+
+    const QString fits = folderOfLength(longest);
+    ASSERT_EQ(fits.toUtf8().size(), longest);
+    std::filesystem::create_directories(fits.toStdString());
+    QSettings().setValue("Settings/outputFolder", fits);
+    EXPECT_EQ(load(), Main::DoneState);
+    EXPECT_FALSE(m_main->appDatabaseFailed());
+    m_main.reset();
+
+    const QString folder = folderOfLength(longest + 1);
     ASSERT_EQ(folder.toUtf8().size(), longest + 1);
     QSettings().setValue("Settings/outputFolder", folder);
     EXPECT_EQ(load(), Main::OutputFolderTooLong);
     EXPECT_FALSE(m_main->backupAllowed());
     m_main->backupAndReset();
     EXPECT_EQ(m_main->state(), Main::OutputFolderTooLong);
+    EXPECT_FALSE(QFileInfo::exists(folder));
 }
 
 TEST_F(SettingsTest, anOutputFolderIsTheApplicationsFolderInsideTheChosenOne)

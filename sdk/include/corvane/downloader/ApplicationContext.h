@@ -52,8 +52,9 @@ public:
     /// Whether the output folder and its database are still the ones that `load` opened: neither gone, nor moved, nor
     /// replaced. While they are not, nothing is saved, since it would split the library. False before a load.
     virtual bool libraryInPlace() const = 0;
-    /// The longest output folder, in bytes once symbolic links are resolved, that can hold a library.
-    static std::size_t maxOutputFolderLength();
+    /// The longest output folder, in bytes once symbolic links are resolved, that can hold a library, and beside it
+    /// the application's own database of that name, if any, with their journals.
+    static std::size_t maxOutputFolderLength(std::string_view companionDatabaseName = {});
 
     // Subscriptions. Their runs take turns, with a random wait between two.
 
