@@ -442,6 +442,35 @@ TEST_F(ViewsTest, ShowsALoadingTextUntilTheCoreIsLoaded)
     EXPECT_TRUE(item("placeholder"));
 }
 
+TEST_F(ViewsTest, AWindowDatabaseThatCannotBeOpenedIsToldByItsCauseWithItsPath)
+{
+    const struct
+    {
+        int failure;
+        const char* text;
+    } cases[] = {
+        {1, "\u2068/home/user/Videos/Pelmora/..app.sqlite\u2069 is not a database of Pelmora, and is left as it is. "
+            "Notifications and news will not be kept until it is moved away. You can choose another output folder or "
+            "continue without them."},
+        {2, "\u2068/home/user/Videos/Pelmora/..app.sqlite\u2069 is in use by another program. Notifications and news "
+            "will not be kept until it is free. You can choose another output folder or continue without them."},
+        {3, "Pelmora cannot write \u2068/home/user/Videos/Pelmora/..app.sqlite\u2069. Notifications and news will not "
+            "be kept until it can. You can choose another output folder or continue without them."},
+    };
+    show("state = 1");
+    for (const auto& [failure, text] : cases) {
+        SCOPED_TRACE(failure);
+        eval(QString("appDbFailed = true; appDbFailure = %1; state = 1; state = 2; appDbLoadingFailed()").arg(failure));
+        ASSERT_TRUE(support::waitUntil([&] { return item("messageBoxTitle") != nullptr; }));
+        settle();
+        EXPECT_EQ(item("messageBoxTitle")->property("text").toString(), "Database creation error");
+        EXPECT_EQ(item("messageBoxText")->property("text").toString(), QString(text));
+        shoot(QString("app-database-%1").arg(failure));
+        click("messageBoxAccept");
+        EXPECT_TRUE(support::waitUntil([&] { return !item("messageBoxTitle"); }));
+    }
+}
+
 TEST_F(ViewsTest, TypedNameGetsSuggestionsAndReturnStartsTheDownload)
 {
     show();

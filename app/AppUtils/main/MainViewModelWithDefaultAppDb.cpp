@@ -8,7 +8,24 @@
 #include <Feedback/news/NewsCenter.h>
 #include <Notification/Center.h>
 
+#include <QFileInfo>
+
 namespace AppUtils::Qml {
+namespace {
+
+MainViewModelWithAppDb::AppDatabaseFailure failureOf(const AppDbError& error, const QString& path, bool locked)
+{
+    using Failure = MainViewModelWithAppDb::AppDatabaseFailure;
+    if (error.fileIsForeign || QFileInfo(path).isDir())
+        return Failure::ForeignFile;
+    if (locked)
+        return Failure::FileInUse;
+    if (error.cannotWrite)
+        return Failure::NotWritable;
+    return Failure::OtherFailure;
+}
+
+} // namespace
 
 MainViewModelWithDefaultAppDb::~MainViewModelWithDefaultAppDb()
 {
@@ -57,7 +74,9 @@ void MainViewModelWithDefaultAppDb::createAppDb()
     } catch (...) {
         const AppDbError error = AppDbError::fromCurrentException();
         // A check that fails because another process holds the file says nothing of its content.
-        m_fileIsDamaged = error.fileIsDamaged && !AppDbError::isLocked(appDatabasePath());
+        const bool locked = AppDbError::isLocked(appDatabasePath());
+        m_fileIsDamaged = error.fileIsDamaged && !locked;
+        m_appDatabaseFailure = failureOf(error, appDatabasePath(), locked);
         reportAppDbError(error, "createAppDb");
     }
 }

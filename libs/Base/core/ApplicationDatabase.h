@@ -1,8 +1,10 @@
 #pragma once
 
+#include <initializer_list>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace corvane::sqlite {
 class Connection;
@@ -17,13 +19,22 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+/// The file is a sound database of another program, which is left as it is.
+class AppDbForeignError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
 /// The application's own database, on whose connection subclasses build their stores. The file is locked
 /// against other processes for as long as the object lives. Any thread may use it.
 class ApplicationDatabase
 {
 public:
-    /// Opens the file, or creates it. Throws `AppDbCreationError`, or the connection's own errors.
-    explicit ApplicationDatabase(const std::string& path);
+    /// Opens the file, or creates it. A file that holds tables, none of which is one of `ownTables`, belongs to
+    /// another program: nothing is written to it, and `AppDbForeignError` is thrown. Throws `AppDbCreationError` for
+    /// a damaged file, or the connection's own errors.
+    ApplicationDatabase(const std::string& path, std::initializer_list<std::string_view> ownTables);
     /// Closes the connection, for those who share it too.
     virtual ~ApplicationDatabase();
 

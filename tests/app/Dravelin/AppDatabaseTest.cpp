@@ -63,6 +63,7 @@ TEST_F(AppDatabaseTest, aLockedDatabaseIsLeftAsItIs)
     const std::string before = bytes(database());
 
     start();
+    EXPECT_EQ(m_main->appDatabaseFailure(), Main::FileInUse);
     EXPECT_THAT(backups(), testing::IsEmpty());
     EXPECT_EQ(bytes(database()), before);
 }
@@ -78,9 +79,25 @@ TEST_F(AppDatabaseTest, aDatabaseThatCannotBeWrittenIsToldAndLeftAsItIs)
 
     start();
     EXPECT_TRUE(m_main->appDatabaseFailed());
+    EXPECT_EQ(m_main->appDatabaseFailure(), Main::NotWritable);
     EXPECT_THAT(backups(), testing::IsEmpty());
     m_main.reset();
     EXPECT_EQ(bytes(database()), before);
+}
+
+TEST_F(AppDatabaseTest, anotherProgramsDatabaseIsLeftAsItIs)
+{
+    support::run({"sqlite3", database().string(), "CREATE TABLE users(name); INSERT INTO users VALUES ('ann');"});
+    const std::string before = bytes(database());
+
+    start();
+    EXPECT_TRUE(m_main->appDatabaseFailed());
+    EXPECT_EQ(m_main->appDatabaseFailure(), Main::ForeignFile);
+    EXPECT_THAT(backups(), testing::IsEmpty());
+    m_main.reset();
+    EXPECT_EQ(bytes(database()), before);
+    for (const char* journal : {"-wal", "-shm", "-journal"})
+        EXPECT_FALSE(std::filesystem::exists(database().string() + journal)) << journal;
 }
 
 } // namespace
