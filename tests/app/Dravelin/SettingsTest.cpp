@@ -126,6 +126,9 @@ TEST(SettingsFileTest, aFileThatCannotBeReadIsToldApartFromOneThatIsNotThereYet)
     support::writeFile(folder / "wide.conf", std::string("\xFF\xFE[\0S\0]\0", 8));
     support::writeFile(folder / "garbage.conf", "[Settings]\noutputFolder=/media/\xC3(videos\n");
     support::run({"mkfifo", (folder / "pipe.conf").string()});
+    // Sound settings of 100 MB, which took the window most of a minute to read.
+    const std::string head = "[Settings]\noutputFolder=/media/videos\nnote=";
+    support::writeFile(folder / "huge.conf", head + std::string(100 * 1024 * 1024 - head.size() - 1, 'x') + "\n");
     const support::OwnerPermissions asAUser;
 
     const struct
@@ -142,6 +145,7 @@ TEST(SettingsFileTest, aFileThatCannotBeReadIsToldApartFromOneThatIsNotThereYet)
         {"garbage.conf", "it is not text in UTF-8"},
         // Opening it would wait for a writer for ever.
         {"pipe.conf", "it is not a regular file"},
+        {"huge.conf", "it has 104857600 bytes, far more than any settings file"},
     };
     for (const auto& [name, problem] : cases)
         EXPECT_EQ(AppUtils::settingsFileProblem(QString::fromStdString((folder / name).string())), problem) << name;
