@@ -46,6 +46,24 @@ TEST_F(WatermarkTest, eachVideoGetsACopyWithoutTheMarkThatBecomesTheCurrentOne)
     EXPECT_TRUE(QFileInfo::exists(copy));
 }
 
+TEST_F(WatermarkTest, aCopyThatIsWrittenWhileTheOutputFolderLeavesMakesNothingAtItsOldPlace)
+{
+    start();
+    const std::filesystem::path video = support::Clip{.frames = 300}.render();
+    const std::filesystem::path library = outputFolder();
+    const std::filesystem::path copies = library / "Videos without watermark";
+    stack().deleteWatermark({QString::fromStdString(video.string())}, "test");
+    // The copy is on its way under its part name.
+    ASSERT_TRUE(support::waitUntil([&] { return !support::listFiles(copies).empty(); }));
+    const std::filesystem::path moved = library.string() + " moved";
+    std::filesystem::rename(library, moved);
+    ASSERT_TRUE(support::waitUntil([&] { return !stack().isRemoveInProgress(); }));
+
+    EXPECT_FALSE(std::filesystem::exists(library)) << "made again";
+    const std::vector<std::string> kept = support::listFiles(moved / "Videos without watermark");
+    EXPECT_THAT(kept, testing::Each(testing::Not(testing::HasSubstr(".part")))) << "a part file was left";
+}
+
 TEST_F(WatermarkTest, aFailureIsToldByItsCause)
 {
     start();
