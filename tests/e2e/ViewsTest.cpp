@@ -469,6 +469,28 @@ TEST_F(ViewsTest, AWindowDatabaseThatCannotBeOpenedIsToldByItsCauseWithItsPath)
         click("messageBoxAccept");
         EXPECT_TRUE(support::waitUntil([&] { return !item("messageBoxTitle"); }));
     }
+
+    // A damaged one is moved aside only when the user asks.
+    eval("appDbFailed = true; appDbFailure = 4; state = 1; state = 2; appDbLoadingFailed()");
+    ASSERT_TRUE(support::waitUntil([&] { return item("messageBoxTitle") != nullptr; }));
+    settle();
+    EXPECT_EQ(item("messageBoxText")->property("text").toString(),
+              "\u2068/home/user/Videos/Pelmora/..app.sqlite\u2069 is damaged. Notifications and news will not be kept "
+              "until it is moved aside and a new one takes its place. Nothing is moved unless you choose Move Aside.");
+    shoot("app-database-4");
+    EXPECT_EQ(eval("appDbResets").toInt(), 0);
+    QStringList buttons;
+    QQuickItem* moveAside = nullptr;
+    for (QQuickItem* button : visibleItems("messageBoxButton")) {
+        buttons << button->property("text").toString();
+        if (buttons.back() == "Move Aside")
+            moveAside = button;
+    }
+    EXPECT_EQ(buttons, (QStringList{"Choose New Folder", "Move Aside"}));
+    ASSERT_TRUE(moveAside);
+    QTest::mouseClick(&view, Qt::LeftButton, {}, moveAside->mapToScene(moveAside->boundingRect().center()).toPoint());
+    settle();
+    EXPECT_EQ(eval("appDbResets").toInt(), 1);
 }
 
 TEST_F(ViewsTest, TypedNameGetsSuggestionsAndReturnStartsTheDownload)

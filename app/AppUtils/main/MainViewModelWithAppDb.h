@@ -18,6 +18,7 @@ public:
         ForeignFile = 1, ///< The file is another program's database, and is left as it is.
         FileInUse = 2,   ///< Another program holds the file.
         NotWritable = 3, ///< The file or its folder cannot be written.
+        Damaged = 4,     ///< The file is damaged: it stays as it is until `resetAppDatabase` moves it aside.
     };
     Q_ENUM(AppDatabaseFailure)
 

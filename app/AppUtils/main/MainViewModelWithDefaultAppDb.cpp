@@ -20,6 +20,8 @@ MainViewModelWithAppDb::AppDatabaseFailure failureOf(const AppDbError& error, co
         return Failure::ForeignFile;
     if (locked)
         return Failure::FileInUse;
+    if (error.fileIsDamaged)
+        return Failure::Damaged;
     if (error.cannotWrite)
         return Failure::NotWritable;
     return Failure::OtherFailure;
@@ -49,18 +51,23 @@ void MainViewModelWithDefaultAppDb::loadAppDatabase()
 bool MainViewModelWithDefaultAppDb::loadAppDb()
 {
     createAppDb();
-    if (!appDatabase() && !m_fileIsDamaged)
+    if (!appDatabase())
         return false;
-    if (!appDatabase() && backupAppDatabase())
-        createAppDb();
-
-    if (!appDatabase()) {
-        Base::Log::fatal("Backup has failed. Can't create application databases");
-        Feedback::Analytics::addEvent("AppDatabase", "BackupFailed", "loadAppDb");
-        return false;
-    }
     attachStores();
     return true;
+}
+
+bool MainViewModelWithDefaultAppDb::resetAppDatabase()
+{
+    if (appDatabase() || m_appDatabaseFailure != Damaged)
+        return false;
+    if (!backupAppDatabase()) {
+        Base::Log::error("MainViewModelWithDefaultAppDb", "The damaged application database cannot be moved aside");
+        Feedback::Analytics::addEvent("AppDatabase", "BackupFailed", "resetAppDatabase");
+        return false;
+    }
+    m_appDatabaseFailed = !loadAppDb();
+    return !m_appDatabaseFailed;
 }
 
 void MainViewModelWithDefaultAppDb::createAppDb()
@@ -74,9 +81,7 @@ void MainViewModelWithDefaultAppDb::createAppDb()
     } catch (...) {
         const AppDbError error = AppDbError::fromCurrentException();
         // A check that fails because another process holds the file says nothing of its content.
-        const bool locked = AppDbError::isLocked(appDatabasePath());
-        m_fileIsDamaged = error.fileIsDamaged && !locked;
-        m_appDatabaseFailure = failureOf(error, appDatabasePath(), locked);
+        m_appDatabaseFailure = failureOf(error, appDatabasePath(), AppDbError::isLocked(appDatabasePath()));
         reportAppDbError(error, "createAppDb");
     }
 }

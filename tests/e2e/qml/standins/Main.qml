@@ -61,6 +61,8 @@ QtObject {
     function appDatabaseFailed() { return appDbFailed }
     function appDatabaseFailure() { return appDbFailure }
     function appDatabaseFile() { return outputFolder + "/..app.sqlite" }
+    property int appDbResets: 0
+    function resetAppDatabase() { ++appDbResets; appDbFailed = false; return true }
 
     property QtObject suggestionsViewModel: QtObject {
         property var suggestions: []

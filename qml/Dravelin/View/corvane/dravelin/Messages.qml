@@ -137,6 +137,8 @@ QtObject {
             return qsTr("%1 is not a database of %2, and is left as it is. Notifications and news will not be kept until it is moved away. You can choose another output folder or continue without them.").arg(file).arg(name)
         case Application.MainViewModel.FileInUse:
             return qsTr("%1 is in use by another program. Notifications and news will not be kept until it is free. You can choose another output folder or continue without them.").arg(file)
+        case Application.MainViewModel.Damaged:
+            return qsTr("%1 is damaged. Notifications and news will not be kept until it is moved aside and a new one takes its place. Nothing is moved unless you choose Move Aside.").arg(file)
         case Application.MainViewModel.NotWritable:
             return qsTr("%2 cannot write %1. Notifications and news will not be kept until it can. You can choose another output folder or continue without them.").arg(file).arg(name)
         default:
@@ -154,12 +156,17 @@ QtObject {
                 || !viewModel.appDatabaseFailed())
             return
         appDbFailureReported = true
+        const buttons = [{ text: qsTr("Continue"), role: "accept" },
+                         { text: qsTr("Choose New Folder"), role: "reject",
+                           action: () => { if (root.changeOutputFolder) root.changeOutputFolder() } }]
+        // A new database that fails too is told again.
+        if (viewModel.appDatabaseFailure() === Application.MainViewModel.Damaged)
+            buttons.splice(1, 0, { text: qsTr("Move Aside"), role: "reject",
+                                   action: () => { if (!viewModel.resetAppDatabase()) reportAppDbFailure(true) } })
         MessageBox.show({
             title: qsTr("Database creation error"),
             text: appDbFailureText(),
-            buttons: [{ text: qsTr("Continue"), role: "accept" },
-                      { text: qsTr("Choose New Folder"), role: "reject",
-                        action: () => { if (root.changeOutputFolder) root.changeOutputFolder() } }],
+            buttons: buttons,
             icon: "warning"
         })
     }
