@@ -33,18 +33,29 @@ QString whyUnwritable(const QString& folder)
 
 } // namespace
 
+QString MediaStackBase::folderProblem(const QString& folder)
+{
+    // The notices are rich text.
+    const QString named = folder.toHtmlEscaped();
+    const QFileInfo info(folder);
+    if (info.exists() && !info.isDir())
+        return tr("%1 is a file, where the folder for the downloads should be.").arg(named);
+    if (!info.exists())
+        return tr("The folder %1 is gone. Nothing more is saved in it until it is back.").arg(named);
+    if (const QString cause = whyUnwritable(folder); !cause.isEmpty())
+        return tr("No file can be saved in %1: %2.").arg(named, cause.toHtmlEscaped());
+    return {};
+}
+
 void MediaStackBase::fillDirectoryCreationError(Notification::NotificationData& data, const QString& folder)
 {
-    // The description is rich text.
-    const QString named = folder.toHtmlEscaped();
-    if (folder.isEmpty())
+    const QString problem = folder.isEmpty() ? QString() : folderProblem(folder);
+    if (!problem.isEmpty())
+        data.description = problem;
+    else if (folder.isEmpty())
         data.description = tr("Failed to create a directory for the downloads.");
-    else if (!QFileInfo(folder).isDir())
-        data.description = tr("The folder %1 is gone. Nothing more is saved in it until it is back.").arg(named);
-    else if (const QString cause = whyUnwritable(folder); !cause.isEmpty())
-        data.description = tr("No file can be saved in %1: %2.").arg(named, cause.toHtmlEscaped());
     else
-        data.description = tr("Failed to create a directory for the downloads in %1.").arg(named);
+        data.description = tr("Failed to create a directory for the downloads in %1.").arg(folder.toHtmlEscaped());
 }
 
 void MediaStackBase::fillNotEnoughSpaceError(Notification::NotificationData& data)

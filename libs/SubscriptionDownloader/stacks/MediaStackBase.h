@@ -71,6 +71,9 @@ public:
     /// file can be saved there: it is gone, or the system's cause, such as a read-only file system.
     static void fillDirectoryCreationError(Notification::NotificationData& data, const QString& folder = {});
     static void fillNotEnoughSpaceError(Notification::NotificationData& data);
+    /// Why no file can be saved in `folder`, in rich text that names it: a file in its place, gone, or the system's
+    /// cause. Empty when files can be saved there.
+    static QString folderProblem(const QString& folder);
 
 signals:
     void errorChanged(SubscriptionDownloader::ViewModel::MediaStackBase::Error value);
