@@ -616,6 +616,8 @@ void Main::connectChildren()
     connect(suggestions, &SuggestionsList::currentQuerySelectedChanged, this, &Main::onCurrentQuerySelectedChanged);
     connect(this, &Main::loadFolderFinishedSuccess, m_stackListViewModel.get(),
             &MediaStackListViewModel::onFolderFinishSuccessed);
+    connect(m_stackListViewModel.get(), &MediaStackListViewModel::storedStacksListed, this,
+            &Main::onStoredStacksListed);
     connect(m_stackListViewModel.get(), &MediaStackListViewModel::stackInserted, this, &Main::onStackInserted);
     connect(m_stackListViewModel.get(), &MediaStackListViewModel::stackUpdateTriggered, this,
             &Main::onStackUpdateTriggered);
@@ -668,6 +670,7 @@ void Main::loadContext()
     if (!context)
         return;
     setState(LoadingState);
+    m_stackListViewModel->stopListing();
     const quint64 load = ++m_loadNumber;
     m_loadClock.start();
     m_loadController = context->load(Base::Dispatch::executableInContextThread(
@@ -680,16 +683,28 @@ void Main::onLoadFinished(quint64 load, ApplicationContextLoadingResult result)
     if (load != m_loadNumber)
         return;
     if (result == ApplicationContextLoadingResult::Success) {
-        logLoaded();
+        // The stacks are listed over a few turns of the event loop; `onStoredStacksListed` ends the load.
         emit loadFolderFinishedSuccess();
-        setState(DoneState);
-        m_libraryCheckTimer.start();
-        const auto advertisement = Feedback::Advertisement::instance();
-        if (advertisement && !m_adReceiver.ad().valid && m_stackListViewModel->totalStacksCount() > 0)
-            advertisement->retreive();
-    } else if (const std::optional<State> state = stateAfterLoading(result)) {
-        setState(*state);
+        return;
     }
+    if (const std::optional<State> state = stateAfterLoading(result))
+        setState(*state);
+    finishLoad(result);
+}
+
+void Main::onStoredStacksListed()
+{
+    logLoaded();
+    setState(DoneState);
+    m_libraryCheckTimer.start();
+    const auto advertisement = Feedback::Advertisement::instance();
+    if (advertisement && !m_adReceiver.ad().valid && m_stackListViewModel->totalStacksCount() > 0)
+        advertisement->retreive();
+    finishLoad(ApplicationContextLoadingResult::Success);
+}
+
+void Main::finishLoad(ApplicationContextLoadingResult result)
+{
     runScheduledUpdate();
     Feedback::Analytics::addEvent("Database", "LoadFinish", loadingLabel(result));
 }
@@ -710,6 +725,7 @@ void Main::stopLoading()
         m_loadController->stop();
     m_loadController.reset();
     ++m_loadNumber;
+    m_stackListViewModel->stopListing();
 }
 
 void Main::addOwnStack(MediaSourceType source, const QString& origin)

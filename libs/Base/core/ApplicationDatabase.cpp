@@ -7,13 +7,35 @@
 
 #include <algorithm>
 
+#include <QCoreApplication>
+#include <QThreadPool>
+
 #include <system_error>
 
 namespace Base {
+namespace {
 
 namespace sqlite = corvane::sqlite;
 
-namespace {
+/// One thread, so that the files close in turn. Never destroyed: a thread that waits for the disk cannot be joined.
+QThreadPool& closer()
+{
+    static QThreadPool* const pool = [] {
+        auto* threads = new QThreadPool;
+        threads->setMaxThreadCount(1);
+        if (QCoreApplication::instance())
+            qAddPostRoutine([] { ApplicationDatabase::waitForClosing(ApplicationDatabase::closingLimit); });
+        return threads;
+    }();
+    return *pool;
+}
+
+/// A file that is still open here cannot be opened again: the connection holds it locked.
+std::shared_ptr<sqlite::Connection> openOnceClosed(const std::string& path)
+{
+    closer().waitForDone();
+    return sqlite::Connection::open(path, sqlite::ReadWrite | sqlite::Create);
+}
 
 /// Whether the database holds tables, none of them one of `ownTables`. Reads only.
 bool isForeign(sqlite::Connection& connection, std::initializer_list<std::string_view> ownTables)
@@ -29,7 +51,7 @@ bool isForeign(sqlite::Connection& connection, std::initializer_list<std::string
 } // namespace
 
 ApplicationDatabase::ApplicationDatabase(const std::string& path, std::initializer_list<std::string_view> ownTables)
-    : m_connection(sqlite::Connection::open(path, sqlite::ReadWrite | sqlite::Create))
+    : m_connection(openOnceClosed(path))
 {
     // SQLite opens a file that it may not write read-only, without a word; every later write would fail.
     if (sqlite::Lock lock(*m_connection); m_connection->is_readonly(lock))
@@ -49,12 +71,19 @@ ApplicationDatabase::ApplicationDatabase(const std::string& path, std::initializ
 
 ApplicationDatabase::~ApplicationDatabase()
 {
-    try {
-        m_connection->close();
-    } catch (const std::exception& error) {
-        // A store still holds a statement; the file closes with the last reference to the connection.
-        Log::warning("ApplicationDatabase", error.what());
-    }
+    closer().start([connection = std::move(m_connection)] {
+        try {
+            connection->close();
+        } catch (const std::exception& error) {
+            // A store still holds a statement; the file closes with the last reference to the connection.
+            Log::warning("ApplicationDatabase", error.what());
+        }
+    });
+}
+
+bool ApplicationDatabase::waitForClosing(std::chrono::milliseconds limit)
+{
+    return closer().waitForDone(int(limit.count()));
 }
 
 std::string ApplicationDatabase::metaValue(const std::string& name) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <initializer_list>
 #include <memory>
 #include <stdexcept>
@@ -31,12 +32,19 @@ public:
 class ApplicationDatabase
 {
 public:
-    /// Opens the file, or creates it. A file that holds tables, none of which is one of `ownTables`, belongs to
-    /// another program: nothing is written to it, and `AppDbForeignError` is thrown. Throws `AppDbCreationError` for
-    /// a damaged file, or the connection's own errors.
-    ApplicationDatabase(const std::string& path, std::initializer_list<std::string_view> ownTables);
-    /// Closes the connection, for those who share it too.
+    /// Opens the file, or creates it, once the databases closed before are done. A file that holds tables, none of
+    /// which is one of `ownTables` (by default the table of `metaValue`), belongs to another program: nothing is
+    /// written to it, and `AppDbForeignError` is thrown. Throws `AppDbCreationError` for a damaged file, or the
+    /// connection's own errors.
+    explicit ApplicationDatabase(const std::string& path, std::initializer_list<std::string_view> ownTables = {"meta"});
+    /// Closes the connection, for those who share it too, on a thread of its own: closing writes the log back into
+    /// the file and waits for the disk, which the window's thread must not wait for.
     virtual ~ApplicationDatabase();
+
+    /// Waits up to `limit` for the databases destroyed so far to be closed; false if one is not by then. The end of
+    /// the application waits for them `closingLimit` at most.
+    static bool waitForClosing(std::chrono::milliseconds limit);
+    static constexpr std::chrono::milliseconds closingLimit = std::chrono::seconds(2);
 
     ApplicationDatabase(const ApplicationDatabase&) = delete;
     ApplicationDatabase& operator=(const ApplicationDatabase&) = delete;

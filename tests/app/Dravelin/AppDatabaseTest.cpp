@@ -1,5 +1,6 @@
 #include "MainFixture.h"
 
+#include <Base/core/ApplicationDatabase.h>
 #include <support/LibraryHolders.h>
 #include <support/Process.h>
 
@@ -49,6 +50,7 @@ TEST_F(AppDatabaseTest, aDamagedDatabaseIsToldAndMovedAsideForAnEmptyOneOnlyWhen
     EXPECT_EQ(bytes(folder() / backups().front()), before);
     EXPECT_FALSE(m_main->resetAppDatabase()) << "a sound database is moved aside";
     m_main.reset();
+    ASSERT_TRUE(Base::ApplicationDatabase::waitForClosing(std::chrono::minutes(1)));
     EXPECT_EQ(support::run({"sqlite3", database().string(), "PRAGMA integrity_check;"}), "ok\n");
 }
 
@@ -82,6 +84,7 @@ TEST_F(AppDatabaseTest, aDatabaseThatCannotBeWrittenIsToldAndLeftAsItIs)
     {
         start(); // makes a sound database
         m_main.reset();
+        ASSERT_TRUE(Base::ApplicationDatabase::waitForClosing(std::chrono::minutes(1)));
     }
     const std::string before = bytes(database());
     const support::Hold readOnly = support::readOnlyMount(database());
@@ -91,6 +94,7 @@ TEST_F(AppDatabaseTest, aDatabaseThatCannotBeWrittenIsToldAndLeftAsItIs)
     EXPECT_EQ(m_main->appDatabaseFailure(), Main::NotWritable);
     EXPECT_THAT(backups(), testing::IsEmpty());
     m_main.reset();
+    ASSERT_TRUE(Base::ApplicationDatabase::waitForClosing(std::chrono::minutes(1)));
     EXPECT_EQ(bytes(database()), before);
 }
 

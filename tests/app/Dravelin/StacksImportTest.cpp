@@ -1,5 +1,6 @@
 #include "MainFixture.h"
 
+#include <Base/core/ApplicationDatabase.h>
 #include <Dravelin/stacks/StacksImport.h>
 #include <support/Files.h>
 #include <support/StalledMount.h>
@@ -105,6 +106,8 @@ TEST_F(StacksImportTest, anImportCancelledWhileItStoresLeavesEveryFileOfTheLibra
     paste("ana");
     ASSERT_TRUE(support::waitUntil([&] { return m_main->stackListViewModel()->updatingStacksCount() == 0; }));
     m_main.reset();
+    // The application's database closes on a thread of its own.
+    ASSERT_TRUE(Base::ApplicationDatabase::waitForClosing(std::chrono::minutes(1)));
     const std::map<std::string, std::size_t> before = libraryFiles();
     ASSERT_GT(before.size(), 2u);
 
@@ -127,6 +130,7 @@ TEST_F(StacksImportTest, anImportCancelledWhileItStoresLeavesEveryFileOfTheLibra
     EXPECT_EQ(m_main->stackListViewModel()->totalStacksCount(), 1);
 
     m_main.reset();
+    ASSERT_TRUE(Base::ApplicationDatabase::waitForClosing(std::chrono::minutes(1)));
     EXPECT_EQ(libraryFiles(), before);
 }
 
@@ -134,6 +138,8 @@ TEST_F(StacksImportTest, aFileWhoseReadNeverEndsHoldsNeitherTheCancelNorTheEndOf
 {
     start();
     m_main.reset();
+    // The application's database closes on a thread of its own.
+    ASSERT_TRUE(Base::ApplicationDatabase::waitForClosing(std::chrono::minutes(1)));
     const std::map<std::string, std::size_t> before = libraryFiles();
     const support::StalledMount share(QDir::homePath().toStdString() + "/share", "stacks.dvl", 4096);
     const QString file = QString::fromStdString(share.file().string());
@@ -151,6 +157,7 @@ TEST_F(StacksImportTest, aFileWhoseReadNeverEndsHoldsNeitherTheCancelNorTheEndOf
     ASSERT_EQ(m_main->importStacks(file), Result::Success);
     ASSERT_TRUE(support::waitUntil([&] { return share.heldReads() == 2; }));
     m_main.reset();
+    ASSERT_TRUE(Base::ApplicationDatabase::waitForClosing(std::chrono::minutes(1)));
     EXPECT_EQ(libraryFiles(), before);
 }
 
