@@ -15,10 +15,12 @@ constexpr char rectKey[] = "Dialog/mainWindowRect";
 constexpr char maximizedKey[] = "Dialog/mainWindowMaximized";
 constexpr char fullScreenKey[] = "Dialog/mainWindowFullScreen";
 
+/// Between a placed window, frame included, and the edges of the desktop.
+constexpr int gap = 5;
+
 /// Of a window that is larger than the desktop, the title bar stays within reach.
 QRect movedOntoDesktop(const QRect& rect, const QWindow& window)
 {
-    constexpr int gap = 5;
     const QRect desktop = window.screen()->virtualGeometry();
     const QMargins frame = window.frameMargins();
     const int x = std::max(desktop.x() + frame.left() + gap,
@@ -28,10 +30,22 @@ QRect movedOntoDesktop(const QRect& rect, const QWindow& window)
     return {QPoint(x, y), rect.size()};
 }
 
+/// A stored size, which a hand-edited file may give any value, is cut to what the screens offer, frame and gaps
+/// included.
+QRect fittedToDesktop(QRect rect, const QWindow& window)
+{
+    const QMargins frame = window.frameMargins();
+    const QSize room = window.screen()->availableVirtualGeometry().size() -
+                       QSize(frame.left() + frame.right() + 2 * gap, frame.top() + frame.bottom() + 2 * gap);
+    rect.setSize(rect.size().boundedTo(room));
+    return rect;
+}
+
 /// Returns whether the remembered place is on a screen.
 bool placeMainWindow(QWindow& window)
 {
-    const QRect rect = movedOntoDesktop(QSettings().value(rectKey, hostState().lastMainWindowRect).toRect(), window);
+    const QRect stored = QSettings().value(rectKey, hostState().lastMainWindowRect).toRect();
+    const QRect rect = movedOntoDesktop(fittedToDesktop(stored, window), window);
     const bool isOnScreen = std::ranges::any_of(window.screen()->virtualSiblings(), [&rect](const QScreen* screen) {
         return screen->availableGeometry().intersects(rect);
     });

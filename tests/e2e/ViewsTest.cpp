@@ -457,6 +457,57 @@ TEST_F(ViewsTest, ShowsALoadingTextUntilTheCoreIsLoaded)
     EXPECT_TRUE(item("placeholder"));
 }
 
+TEST_F(ViewsTest, AWindowDatabaseThatCannotBeOpenedIsToldByItsCauseWithItsPath)
+{
+    const struct
+    {
+        int failure;
+        const char* text;
+    } cases[] = {
+        {1, "\u2068/home/user/Videos/Pelmora/..app.sqlite\u2069 is not a database of Pelmora, and is left as it is. "
+            "Notifications and news will not be kept until it is moved away. You can choose another output folder or "
+            "continue without them."},
+        {2, "\u2068/home/user/Videos/Pelmora/..app.sqlite\u2069 is in use by another program. Notifications and news "
+            "will not be kept until it is free. You can choose another output folder or continue without them."},
+        {3, "Pelmora cannot write \u2068/home/user/Videos/Pelmora/..app.sqlite\u2069. Notifications and news will not "
+            "be kept until it can. You can choose another output folder or continue without them."},
+    };
+    show("state = 1");
+    for (const auto& [failure, text] : cases) {
+        SCOPED_TRACE(failure);
+        eval(QString("appDbFailed = true; appDbFailure = %1; state = 1; state = 2; appDbLoadingFailed()").arg(failure));
+        ASSERT_TRUE(support::waitUntil([&] { return item("messageBoxTitle") != nullptr; }));
+        settle();
+        EXPECT_EQ(item("messageBoxTitle")->property("text").toString(), "Database creation error");
+        EXPECT_EQ(item("messageBoxText")->property("text").toString(), QString(text));
+        shoot(QString("app-database-%1").arg(failure));
+        click("messageBoxAccept");
+        EXPECT_TRUE(support::waitUntil([&] { return !item("messageBoxTitle"); }));
+    }
+
+    // A damaged one is moved aside only when the user asks.
+    eval("appDbFailed = true; appDbFailure = 4; state = 1; state = 2; appDbLoadingFailed()");
+    ASSERT_TRUE(support::waitUntil([&] { return item("messageBoxTitle") != nullptr; }));
+    settle();
+    EXPECT_EQ(item("messageBoxText")->property("text").toString(),
+              "\u2068/home/user/Videos/Pelmora/..app.sqlite\u2069 is damaged. Notifications and news will not be kept "
+              "until it is moved aside and a new one takes its place. Nothing is moved unless you choose Move Aside.");
+    shoot("app-database-4");
+    EXPECT_EQ(eval("appDbResets").toInt(), 0);
+    QStringList buttons;
+    QQuickItem* moveAside = nullptr;
+    for (QQuickItem* button : visibleItems("messageBoxButton")) {
+        buttons << button->property("text").toString();
+        if (buttons.back() == "Move Aside")
+            moveAside = button;
+    }
+    EXPECT_EQ(buttons, (QStringList{"Choose New Folder", "Move Aside"}));
+    ASSERT_TRUE(moveAside);
+    QTest::mouseClick(&view, Qt::LeftButton, {}, moveAside->mapToScene(moveAside->boundingRect().center()).toPoint());
+    settle();
+    EXPECT_EQ(eval("appDbResets").toInt(), 1);
+}
+
 TEST_F(ViewsTest, TypedNameGetsSuggestionsAndReturnStartsTheDownload)
 {
     show();
@@ -845,7 +896,7 @@ TEST_F(ViewsTest, TheConnectionBadgeToldAProxyThatRefusesTheLoginFromALostConnec
     shoot("connection-lost");
 }
 
-TEST_F(ViewsTest, AClipThatCannotBeOpenedIsSaidSoAndItsFolderOfferedAndThenItsPath)
+TEST_F(ViewsTest, AClipThatCannotBeOpenedIsSaidSoWithItsFolderThenItsPathAndAGoneOneAsGone)
 {
     show();
     eval(someStacks);
@@ -871,6 +922,17 @@ TEST_F(ViewsTest, AClipThatCannotBeOpenedIsSaidSoAndItsFolderOfferedAndThenItsPa
     EXPECT_EQ(item("messageBoxAccept")->property("text").toString(), "Copy Path");
     click("messageBoxAccept");
     EXPECT_EQ(eval(clip + ".pathCopies").toInt(), 1);
+    EXPECT_TRUE(support::waitUntil([&] { return !item("messageBoxTitle"); }));
+
+    // A file that is gone is told as such, and how to have it again.
+    eval(clip + ".fileGone()");
+    ASSERT_TRUE(support::waitUntil([&] { return item("messageBoxTitle") != nullptr; }));
+    settle();
+    EXPECT_EQ(item("messageBoxTitle")->property("text").toString(), "File not found");
+    EXPECT_EQ(item("messageBoxText")->property("text").toString(),
+              "\u2068/tmp/clip.mp4\u2069 is no longer there: it was moved or deleted. Paste the post's link to "
+              "download it again.");
+    shoot("file-gone");
 }
 
 TEST_F(ViewsTest, TheTilesOfAStackAndOfItsDetailsAreOneTabStopThatTheArrowsMoveThrough)

@@ -19,6 +19,12 @@ bool meansDamage(int sqliteCode)
     return primaryCode == SQLITE_CORRUPT || primaryCode == SQLITE_NOTADB;
 }
 
+bool meansNoWriting(int sqliteCode)
+{
+    const int primaryCode = sqliteCode & primaryCodeMask;
+    return primaryCode == SQLITE_CANTOPEN || primaryCode == SQLITE_READONLY || primaryCode == SQLITE_PERM;
+}
+
 } // namespace
 
 AppDbError AppDbError::fromCurrentException()
@@ -30,14 +36,20 @@ AppDbError AppDbError::fromCurrentException()
         if (const int* code = boost::get_error_info<corvane::sqlite::errinfo_sqlite_code>(error)) {
             result.code = *code;
             result.fileIsDamaged = meansDamage(*code);
+            result.cannotWrite = meansNoWriting(*code);
         }
         if (const std::string* message = boost::get_error_info<corvane::sqlite::errinfo_sql_message>(error))
             result.message = QString::fromStdString(*message);
     } catch (const std::system_error& error) {
         result.code = error.code().value();
         result.message = error.what();
+        result.cannotWrite =
+            error.code() == std::errc::read_only_file_system || error.code() == std::errc::permission_denied;
     } catch (const Base::AppDbCreationError&) {
         result.fileIsDamaged = true;
+    } catch (const Base::AppDbForeignError& error) {
+        result.fileIsForeign = true;
+        result.message = error.what();
     } catch (const std::exception& error) {
         result.message = error.what();
     } catch (...) {

@@ -14,6 +14,10 @@ struct AppDbError
     QString details;
     /// The file is corrupt or is no database, so that trying again later cannot help.
     bool fileIsDamaged = false;
+    /// The file is another program's database, and is left as it is.
+    bool fileIsForeign = false;
+    /// The file, or the folder that should hold it, cannot be written or made.
+    bool cannotWrite = false;
 
     /// Call it only inside a catch block.
     static AppDbError fromCurrentException();

@@ -6,7 +6,7 @@
 namespace AppUtils::Qml {
 
 ApplicationDatabaseSQLite::ApplicationDatabaseSQLite(const std::string& path)
-    : ApplicationDatabase(path),
+    : ApplicationDatabase(path, {"Notifications", "News", "meta"}),
       m_notificationStorage(std::make_shared<Notification::StorageSQLite>(connection())),
       m_newsStorage(std::make_shared<Feedback::StorageSQLite>(connection()))
 {}

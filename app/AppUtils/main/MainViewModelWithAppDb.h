@@ -11,10 +11,24 @@ class MainViewModelWithAppDb : public MainViewModel
     Q_OBJECT
 
 public:
+    /// Why the database could not be opened, as far as the user can act on it.
+    enum AppDatabaseFailure
+    {
+        OtherFailure = 0,
+        ForeignFile = 1, ///< The file is another program's database, and is left as it is.
+        FileInUse = 2,   ///< Another program holds the file.
+        NotWritable = 3, ///< The file or its folder cannot be written.
+        Damaged = 4,     ///< The file is damaged: it stays as it is until `resetAppDatabase` moves it aside.
+    };
+    Q_ENUM(AppDatabaseFailure)
+
     MainViewModelWithAppDb(MainServices services, const QString& stage);
 
     /// True once loading the database has failed for good, and notifications and news have nowhere to be kept.
     Q_INVOKABLE bool appDatabaseFailed() const { return m_appDatabaseFailed; }
+    /// Why the last attempt failed: an `AppDatabaseFailure`.
+    Q_INVOKABLE int appDatabaseFailure() const { return m_appDatabaseFailure; }
+    Q_INVOKABLE QString appDatabaseFile() const { return appDatabasePath(); }
 
 signals:
     /// Emitted from the event loop, once for each attempt that failed. The code is SQLite's, the system's, or -1.
@@ -26,6 +40,7 @@ protected:
 
     std::shared_ptr<ApplicationDatabase> m_database;
     bool m_appDatabaseFailed = false;
+    AppDatabaseFailure m_appDatabaseFailure = OtherFailure;
 };
 
 } // namespace AppUtils::Qml

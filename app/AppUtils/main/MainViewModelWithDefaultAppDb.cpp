@@ -8,7 +8,26 @@
 #include <Feedback/news/NewsCenter.h>
 #include <Notification/Center.h>
 
+#include <QFileInfo>
+
 namespace AppUtils::Qml {
+namespace {
+
+MainViewModelWithAppDb::AppDatabaseFailure failureOf(const AppDbError& error, const QString& path, bool locked)
+{
+    using Failure = MainViewModelWithAppDb::AppDatabaseFailure;
+    if (error.fileIsForeign || QFileInfo(path).isDir())
+        return Failure::ForeignFile;
+    if (locked)
+        return Failure::FileInUse;
+    if (error.fileIsDamaged)
+        return Failure::Damaged;
+    if (error.cannotWrite)
+        return Failure::NotWritable;
+    return Failure::OtherFailure;
+}
+
+} // namespace
 
 MainViewModelWithDefaultAppDb::~MainViewModelWithDefaultAppDb()
 {
@@ -32,18 +51,23 @@ void MainViewModelWithDefaultAppDb::loadAppDatabase()
 bool MainViewModelWithDefaultAppDb::loadAppDb()
 {
     createAppDb();
-    if (!appDatabase() && !m_fileIsDamaged)
+    if (!appDatabase())
         return false;
-    if (!appDatabase() && backupAppDatabase())
-        createAppDb();
-
-    if (!appDatabase()) {
-        Base::Log::fatal("Backup has failed. Can't create application databases");
-        Feedback::Analytics::addEvent("AppDatabase", "BackupFailed", "loadAppDb");
-        return false;
-    }
     attachStores();
     return true;
+}
+
+bool MainViewModelWithDefaultAppDb::resetAppDatabase()
+{
+    if (appDatabase() || m_appDatabaseFailure != Damaged)
+        return false;
+    if (!backupAppDatabase()) {
+        Base::Log::error("MainViewModelWithDefaultAppDb", "The damaged application database cannot be moved aside");
+        Feedback::Analytics::addEvent("AppDatabase", "BackupFailed", "resetAppDatabase");
+        return false;
+    }
+    m_appDatabaseFailed = !loadAppDb();
+    return !m_appDatabaseFailed;
 }
 
 void MainViewModelWithDefaultAppDb::createAppDb()
@@ -57,7 +81,7 @@ void MainViewModelWithDefaultAppDb::createAppDb()
     } catch (...) {
         const AppDbError error = AppDbError::fromCurrentException();
         // A check that fails because another process holds the file says nothing of its content.
-        m_fileIsDamaged = error.fileIsDamaged && !AppDbError::isLocked(appDatabasePath());
+        m_appDatabaseFailure = failureOf(error, appDatabasePath(), AppDbError::isLocked(appDatabasePath()));
         reportAppDbError(error, "createAppDb");
     }
 }

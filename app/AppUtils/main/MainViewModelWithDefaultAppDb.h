@@ -19,11 +19,15 @@ public:
     /// Otherwise true.
     static bool checkIcuDataFile();
 
+    /// Moves a damaged database aside, under a name of its own, and opens a new one in its place. False, and nothing
+    /// is moved, unless the last attempt found the file damaged; false also when the new one fails.
+    Q_INVOKABLE bool resetAppDatabase();
+
 protected:
     /// `loadAppDb` with log lines around it. Call it once the path is final.
     void loadAppDatabase();
-    /// Opens the database and hands its stores to those who use them. A damaged file is moved aside for a new one;
-    /// after any other failure, such as a lock or a full disk, the file stays as it is.
+    /// Opens the database and hands its stores to those who use them. After a failure the file stays as it is: a
+    /// damaged one is moved aside only when the user, told of it, asks for it.
     bool loadAppDb();
 
     void createAppDb() override;
@@ -34,9 +38,6 @@ protected:
 private:
     void attachStores();
     void reportAppDbError(const AppDbError& error, const QString& where);
-
-    /// What the last `createAppDb` found.
-    bool m_fileIsDamaged = false;
 };
 
 } // namespace AppUtils::Qml

@@ -34,6 +34,9 @@ struct StartingFile
     QString saveProblem;
 };
 
+/// Far more than the settings of any user, which take a few kilobytes; reading a file this large takes seconds.
+constexpr qint64 largestSettingsFile = 1024 * 1024;
+
 StartingFile& startingFile()
 {
     static StartingFile file;
@@ -77,6 +80,8 @@ QString settingsFileProblem(const QString& path)
         return QObject::tr("it is a folder, not a file");
     if (!info.isFile())
         return QObject::tr("it is not a regular file");
+    if (info.size() > largestSettingsFile)
+        return QObject::tr("it has %1 bytes, far more than any settings file").arg(info.size());
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return file.errorString();

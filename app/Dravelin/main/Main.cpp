@@ -189,6 +189,7 @@ Main::Main(std::shared_ptr<corvane::http::HttpConnectionSettings> connectionSett
       m_stacksImport(std::make_unique<StacksImport>(*m_stackListViewModel)),
       m_databaseNameInfix(databaseNameInfix)
 {
+    m_settingsViewModel->setCompanionDatabaseName(appDatabaseName());
     connectChildren();
     m_updateTimer.start(updateIntervalMs);
     m_datesRefreshTimer.start(datesRefreshIntervalMs);
@@ -376,9 +377,14 @@ QString Main::outputFolder() const
     return m_settingsViewModel->outputFolder();
 }
 
-int Main::maxOutputFolderLength()
+int Main::maxOutputFolderLength() const
 {
-    return int(corvane::dravelin::ApplicationContext::maxOutputFolderLength());
+    return int(corvane::dravelin::ApplicationContext::maxOutputFolderLength(appDatabaseName().toStdString()));
+}
+
+QString Main::appDatabaseName() const
+{
+    return QString(".%1.app.sqlite").arg(m_databaseNameInfix);
 }
 
 bool Main::backupAllowed() const
@@ -526,8 +532,7 @@ void Main::applySettings()
 
 void Main::onContextLoaded(State)
 {
-    setAppDatabasePath(m_settingsViewModel->outputFolder() + QDir::separator() +
-                       QString(".%1.app.sqlite").arg(m_databaseNameInfix));
+    setAppDatabasePath(m_settingsViewModel->outputFolder() + QDir::separator() + appDatabaseName());
     m_applicationContext = m_settingsViewModel->applicationContext();
     m_suggestionsViewModel->setApplicationContext(m_applicationContext);
     m_loginViewModel->init(m_applicationContext);

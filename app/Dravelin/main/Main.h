@@ -135,7 +135,8 @@ public:
     void setSearchQuery(const QString& query);
     QString outputFolder() const;
     QString backupFolder() const { return m_backupFolder; }
-    static int maxOutputFolderLength();
+    /// In bytes: the longest output folder that can hold the library and, beside it, the window's own database.
+    int maxOutputFolderLength() const;
 
     /// Whether `query` is something that can be downloaded: a name, a "#" hashtag or a link to a source or a post.
     Q_INVOKABLE bool validate(const QString& query) const;
@@ -212,6 +213,9 @@ protected slots:
     void checkLibraryInPlace();
 
 private:
+    /// The window's own database, in the output folder.
+    QString appDatabaseName() const;
+
     void connectChildren();
     void connectSettings();
     void restoreSettings();

@@ -298,6 +298,7 @@ void Settings::createApplicationContext()
     corvane::dravelin::ApplicationContextSettings settings(m_outputFolder.toStdString(), settingsLocation(),
                                                            intensityKey(interactionIntensity()));
     settings.makeMissingFolder = m_makeMissingFolder;
+    settings.companionDatabaseName = m_companionDatabaseName.toStdString();
     m_applicationContext =
         corvane::dravelin::ApplicationContext::create(std::move(settings), *m_webEngineView, m_watermarkMasks);
     m_proxySettings.applyToContext(m_applicationContext);

@@ -58,6 +58,9 @@ public:
     /// `All` while nothing is chosen.
     AutoUpdateType autoUpdateType() const;
     QString outputFolder() const { return m_outputFolder; }
+    /// The name of the window's own database beside the library, which the output folder must leave room for. Set it
+    /// before the first restore.
+    void setCompanionDatabaseName(const QString& name) { m_companionDatabaseName = name; }
     ProxySettings* proxySettings() { return &m_proxySettings; }
     bool downloadCompletedNotificationsEnabled() const { return m_downloadCompletedNotificationsEnabled; }
     void setDownloadCompletedNotificationsEnabled(bool enabled);
@@ -126,6 +129,7 @@ private:
     QString m_outputFolder;
     /// False for a folder that the user has chosen: if it is gone, the user is asked before an empty one is made.
     bool m_makeMissingFolder = true;
+    QString m_companionDatabaseName;
     QString m_lastBackupFolder;
     corvane::tiktokwatermarkremover::WatermarkRemoverMasks m_watermarkMasks;
 };

@@ -214,10 +214,16 @@ MediaFilter& MediaStack::mediaFilter()
 
 void MediaStack::show()
 {
+    if (const QString path = folder(); !path.isEmpty())
+        Base::FileSystem::show(path);
+}
+
+QString MediaStack::folder() const
+{
     const ContextPtr context = m_context.lock();
-    if (m_subscription && context)
-        Base::FileSystem::show(
-            QString::fromStdString(context->subscriptionFolder(m_subscription, MediaSourceType::Feed)));
+    return m_subscription && context
+               ? QString::fromStdString(context->subscriptionFolder(m_subscription, MediaSourceType::Feed))
+               : QString();
 }
 
 void MediaStack::resetFilter()
@@ -522,7 +528,7 @@ void MediaStack::showDownloadErrorNotification()
     case DownloadDirectoryCreationError:
         if (center.hasNotification(id))
             return;
-        error() == NotEnoughFreeDiskSpace ? fillNotEnoughSpaceError(data) : fillDirectoryCreationError(data);
+        error() == NotEnoughFreeDiskSpace ? fillNotEnoughSpaceError(data) : fillDirectoryCreationError(data, folder());
         data.pin = true;
         return center.pushNotification(std::move(data), id, this);
     case PrivateLikedError:

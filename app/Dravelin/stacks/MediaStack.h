@@ -70,6 +70,8 @@ public:
     int favoritesCount() const;
 
     void show() override;
+    /// Where the stack's files go; empty without a subscription.
+    QString folder() const;
     void resetFilter() override;
     void resetUnwatchedCount() override;
     void update(bool soft = false) override;

@@ -148,6 +148,12 @@ const char* MediaStackWithoutWatermarks::failureDescription(Result result)
     }
 }
 
+QString MediaStackWithoutWatermarks::copiesFolderProblem() const
+{
+    const auto core = m_context.lock();
+    return core ? folderProblem(QString::fromStdString(core->mediaWithoutWatermarkFolder())) : QString();
+}
+
 void MediaStackWithoutWatermarks::reportFailure(Result result, const QString& video)
 {
     auto* center = Notification::Center::instance();
@@ -156,8 +162,12 @@ void MediaStackWithoutWatermarks::reportFailure(Result result, const QString& vi
     Notification::NotificationData data;
     data.type = Notification::NotificationType::Error;
     data.title = tr("Failed to remove watermark");
+    // Where the copy could not be written, the folder of the copies may tell why.
+    const bool aboutFolder = result == Result::DirectoryCreationError || result == Result::FileCreatingError;
+    const QString folder = aboutFolder ? copiesFolderProblem() : QString();
     //: A file's name, and what went wrong with it.
-    data.description = tr("%1: %2").arg(QFileInfo(video).fileName().toHtmlEscaped(), tr(failureDescription(result)));
+    data.description = tr("%1: %2").arg(QFileInfo(video).fileName().toHtmlEscaped(),
+                                        folder.isEmpty() ? tr(failureDescription(result)) : folder);
     center->pushNotification(std::move(data));
 }
 

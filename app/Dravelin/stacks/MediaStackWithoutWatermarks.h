@@ -58,6 +58,8 @@ private:
     static const char* failureDescription(corvane::dravelin::WatermarkRemovingResult result);
     /// Names the file, and what went wrong with it.
     void reportFailure(corvane::dravelin::WatermarkRemovingResult result, const QString& video);
+    /// Why no copy can be written in the folder of the copies; empty when it takes files.
+    QString copiesFolderProblem() const;
     void showSummary();
 
     std::weak_ptr<corvane::dravelin::ApplicationContext> m_context;

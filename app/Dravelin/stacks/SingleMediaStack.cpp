@@ -262,6 +262,8 @@ void SingleMediaStack::showDownloadErrorNotification(Result result)
             return;
         if (outcome.error == NotEnoughFreeDiskSpace)
             fillNotEnoughSpaceError(data);
+        else if (const auto core = m_context.lock())
+            fillDirectoryCreationError(data, QString::fromStdString(core->singleMediaFolder()));
         else
             fillDirectoryCreationError(data);
         data.pin = true;

@@ -50,7 +50,7 @@ bool StacksImport::start(const QString& path, std::shared_ptr<corvane::dravelin:
     m_progress.stage = Reading;
     m_progress.done = 0;
     m_progress.total = 0;
-    m_progress.cancelled = false;
+    m_progress.cancel = std::stop_source();
     m_outcome = {};
     m_listed = 0;
     m_context = std::move(context);
@@ -75,13 +75,13 @@ void StacksImport::cancel()
 {
     if (!cancellable())
         return;
-    m_progress.cancelled = true;
+    m_progress.cancel.request_stop();
     emit progressChanged();
 }
 
 void StacksImport::abandon()
 {
-    m_progress.cancelled = true;
+    m_progress.cancel.request_stop();
     joinWorker();
     ++m_import;
     m_progressTimer.stop();
@@ -116,9 +116,10 @@ StacksImport::Outcome StacksImport::work(const std::string& path, corvane::drave
 {
     Outcome outcome;
     ImportedSubscriptions records;
-    const corvane::dravelin::ImportExportResult read = context.importStacks(path, records, outcome.oversized);
+    const corvane::dravelin::ImportExportResult read =
+        context.importStacks(path, records, outcome.oversized, progress.cancel.get_token());
     if (read != corvane::dravelin::ImportExportResult::Success) {
-        outcome.result = fromCore(read);
+        outcome.result = progress.cancel.stop_requested() ? Cancelled : fromCore(read);
         return outcome;
     }
 
@@ -127,7 +128,7 @@ StacksImport::Outcome StacksImport::work(const std::string& path, corvane::drave
     ImportedSubscriptions fresh;
     int visualIndex = firstVisualIndex;
     for (ImportedSubscription& record : records) {
-        if (progress.cancelled) {
+        if (progress.cancel.stop_requested()) {
             outcome.result = Cancelled;
             return outcome;
         }
@@ -150,7 +151,7 @@ StacksImport::Outcome StacksImport::work(const std::string& path, corvane::drave
     try {
         outcome.added = context.addImported(fresh, [&progress](std::size_t stored) {
             progress.done = int(stored);
-            return !progress.cancelled;
+            return !progress.cancel.stop_requested();
         });
     } catch (const std::exception& error) {
         Base::Log::error("Import", QString("The stacks cannot be stored: %1").arg(error.what()));

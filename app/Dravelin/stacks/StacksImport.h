@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <optional>
+#include <stop_token>
 #include <thread>
 
 namespace Dravelin::ViewModel {
@@ -18,7 +19,8 @@ class MediaStackListViewModel;
 /// Imports a file of stacks while the window goes on drawing. A worker reads the whole file and checks it, leaves out
 /// what is listed already and stores the new stacks in the library in one transaction; only then are they listed, a
 /// batch at a time, and their first runs started. Until the stacks are stored the import can be cancelled, and then
-/// leaves the library as it was. GUI thread only.
+/// leaves the library as it was; a file whose read never ends holds neither the cancel nor the end of the program.
+/// GUI thread only.
 class StacksImport : public QObject
 {
     Q_OBJECT
@@ -61,7 +63,7 @@ public:
     Stage stage() const { return Stage(m_progress.stage.load()); }
     int done() const { return m_progress.done; }
     int total() const { return m_progress.total; }
-    bool cancellable() const { return m_running && stage() != Listing && !m_progress.cancelled; }
+    bool cancellable() const { return m_running && stage() != Listing && !m_progress.cancel.stop_requested(); }
 
     /// The words for a value that refused a file, with its line.
     static QString describe(const corvane::dravelin::OversizedValue& oversized);
@@ -80,7 +82,8 @@ private:
         std::atomic<int> stage = Reading;
         std::atomic<int> done = 0;
         std::atomic<int> total = 0;
-        std::atomic<bool> cancelled = false;
+        /// Also ends a read of the file that never ends, as on a share that has stopped answering.
+        std::stop_source cancel;
     };
 
     /// What the worker hands back.

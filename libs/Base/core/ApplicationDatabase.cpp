@@ -3,6 +3,9 @@
 #include <Base/log/Log.h>
 #include <corvane/sqlite/Connection.h>
 #include <corvane/sqlite/Metadata.h>
+#include <corvane/sqlite/Statement.h>
+
+#include <algorithm>
 
 #include <QCoreApplication>
 #include <QThreadPool>
@@ -34,9 +37,21 @@ std::shared_ptr<sqlite::Connection> openOnceClosed(const std::string& path)
     return sqlite::Connection::open(path, sqlite::ReadWrite | sqlite::Create);
 }
 
+/// Whether the database holds tables, none of them one of `ownTables`. Reads only.
+bool isForeign(sqlite::Connection& connection, std::initializer_list<std::string_view> ownTables)
+{
+    sqlite::Lock lock(connection);
+    const auto tables = connection.statement(lock, "SELECT count(*) FROM sqlite_master WHERE type = 'table'");
+    const bool empty = tables->reader(lock)->read<int>(lock) == 0;
+    return !empty && std::ranges::none_of(ownTables, [&](std::string_view table) {
+        return connection.has_table(lock, std::string(table));
+    });
+}
+
 } // namespace
 
-ApplicationDatabase::ApplicationDatabase(const std::string& path) : m_connection(openOnceClosed(path))
+ApplicationDatabase::ApplicationDatabase(const std::string& path, std::initializer_list<std::string_view> ownTables)
+    : m_connection(openOnceClosed(path))
 {
     // SQLite opens a file that it may not write read-only, without a word; every later write would fail.
     if (sqlite::Lock lock(*m_connection); m_connection->is_readonly(lock))
@@ -45,6 +60,8 @@ ApplicationDatabase::ApplicationDatabase(const std::string& path) : m_connection
     constexpr int allProblems = -1;
     if (std::string report; !m_connection->quick_integrity_check(report, allProblems))
         throw AppDbCreationError(report);
+    if (isForeign(*m_connection, ownTables))
+        throw AppDbForeignError("The file holds another program's tables: " + path);
 
     m_connection->execute("PRAGMA locking_mode = EXCLUSIVE");
     m_connection->execute("PRAGMA synchronous = NORMAL");

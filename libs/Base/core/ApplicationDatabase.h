@@ -1,9 +1,11 @@
 #pragma once
 
 #include <chrono>
+#include <initializer_list>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 namespace corvane::sqlite {
 class Connection;
@@ -18,14 +20,23 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+/// The file is a sound database of another program, which is left as it is.
+class AppDbForeignError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
 /// The application's own database, on whose connection subclasses build their stores. The file is locked
 /// against other processes for as long as the object lives. Any thread may use it.
 class ApplicationDatabase
 {
 public:
-    /// Opens the file, or creates it, once the databases closed before are done. Throws `AppDbCreationError`, or the
+    /// Opens the file, or creates it, once the databases closed before are done. A file that holds tables, none of
+    /// which is one of `ownTables` (by default the table of `metaValue`), belongs to another program: nothing is
+    /// written to it, and `AppDbForeignError` is thrown. Throws `AppDbCreationError` for a damaged file, or the
     /// connection's own errors.
-    explicit ApplicationDatabase(const std::string& path);
+    explicit ApplicationDatabase(const std::string& path, std::initializer_list<std::string_view> ownTables = {"meta"});
     /// Closes the connection, for those who share it too, on a thread of its own: closing writes the log back into
     /// the file and waits for the disk, which the window's thread must not wait for.
     virtual ~ApplicationDatabase();

@@ -25,20 +25,24 @@ QString MediaItem::imagePath() const
 
 void MediaItem::view()
 {
+    setUnwatched(false);
+    if (!QFileInfo::exists(filePath()))
+        return emit fileGone();
     Base::FileSystem::open(filePath(), [item = QPointer(this)](bool opened) {
         if (!opened && item)
             emit item->openFailed();
     });
-    setUnwatched(false);
 }
 
 void MediaItem::show()
 {
+    setUnwatched(false);
+    if (!QFileInfo::exists(filePath()))
+        return emit fileGone();
     Base::FileSystem::show(filePath(), [item = QPointer(this)](bool shown) {
         if (!shown && item)
             emit item->showFailed();
     });
-    setUnwatched(false);
 }
 
 void MediaItem::showInBrowser() const

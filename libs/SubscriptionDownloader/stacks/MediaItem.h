@@ -40,9 +40,11 @@ public:
     /// The file's URL for a still picture, else empty.
     QString imagePath() const;
 
-    /// Opens the file, and marks the item as watched. Where no program opens it, `openFailed` follows.
+    /// Opens the file, and marks the item as watched. Where no program opens it, `openFailed` follows; where the file
+    /// is gone, `fileGone`.
     Q_INVOKABLE void view();
-    /// Shows the file in its folder, and marks the item as watched. Where nothing shows it, `showFailed` follows.
+    /// Shows the file in its folder, and marks the item as watched. Where nothing shows it, `showFailed` follows;
+    /// where the file is gone, `fileGone`.
     Q_INVOKABLE void show();
     Q_INVOKABLE void showInBrowser() const;
     Q_INVOKABLE void copyUrl() const;
@@ -51,10 +53,12 @@ public:
 
 signals:
     void unwatchedChanged();
-    /// The file is gone, or the desktop has no program that opens it.
+    /// The desktop has no program that opens the file.
     void openFailed();
-    /// The file is gone, or the desktop has no file manager.
+    /// The desktop has no file manager.
     void showFailed();
+    /// The file is not there any more: it was moved or deleted.
+    void fileGone();
 };
 
 } // namespace SubscriptionDownloader::ViewModel

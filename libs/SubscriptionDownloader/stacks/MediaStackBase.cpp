@@ -2,6 +2,12 @@
 
 #include <Notification/NotificationData.h>
 
+#include <QFileInfo>
+
+#include <unistd.h>
+
+#include <system_error>
+
 namespace SubscriptionDownloader::ViewModel {
 
 int MediaStackBase::mediaCount() const
@@ -14,9 +20,42 @@ QString MediaStackBase::errorNotificationId()
     return "693bf61d-4b9d-4c80-8458-c0d2c109cd2d";
 }
 
-void MediaStackBase::fillDirectoryCreationError(Notification::NotificationData& data)
+namespace {
+
+/// Such as "read-only file system", or empty while files can be made in the folder.
+QString whyUnwritable(const QString& folder)
 {
-    data.description = tr("Failed to create a directory for the downloads.");
+    if (::access(QFile::encodeName(folder).constData(), W_OK | X_OK) == 0)
+        return {};
+    QString cause = QString::fromStdString(std::generic_category().message(errno));
+    return cause.isEmpty() ? cause : cause.front().toLower() + cause.mid(1);
+}
+
+} // namespace
+
+QString MediaStackBase::folderProblem(const QString& folder)
+{
+    // The notices are rich text.
+    const QString named = folder.toHtmlEscaped();
+    const QFileInfo info(folder);
+    if (info.exists() && !info.isDir())
+        return tr("%1 is a file, where the folder for the downloads should be.").arg(named);
+    if (!info.exists())
+        return tr("The folder %1 is gone. Nothing more is saved in it until it is back.").arg(named);
+    if (const QString cause = whyUnwritable(folder); !cause.isEmpty())
+        return tr("No file can be saved in %1: %2.").arg(named, cause.toHtmlEscaped());
+    return {};
+}
+
+void MediaStackBase::fillDirectoryCreationError(Notification::NotificationData& data, const QString& folder)
+{
+    const QString problem = folder.isEmpty() ? QString() : folderProblem(folder);
+    if (!problem.isEmpty())
+        data.description = problem;
+    else if (folder.isEmpty())
+        data.description = tr("Failed to create a directory for the downloads.");
+    else
+        data.description = tr("Failed to create a directory for the downloads in %1.").arg(folder.toHtmlEscaped());
 }
 
 void MediaStackBase::fillNotEnoughSpaceError(Notification::NotificationData& data)

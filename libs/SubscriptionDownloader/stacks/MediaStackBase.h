@@ -69,9 +69,13 @@ public:
 
     /// The key that the error notifications of all stacks share, so that they do not pile up.
     static QString errorNotificationId();
-    /// These two set the description, and nothing else.
-    static void fillDirectoryCreationError(Notification::NotificationData& data);
+    /// These two set the description, and nothing else. The first names `folder`, where the downloads go, and why no
+    /// file can be saved there: it is gone, or the system's cause, such as a read-only file system.
+    static void fillDirectoryCreationError(Notification::NotificationData& data, const QString& folder = {});
     static void fillNotEnoughSpaceError(Notification::NotificationData& data);
+    /// Why no file can be saved in `folder`, in rich text that names it: a file in its place, gone, or the system's
+    /// cause. Empty when files can be saved there.
+    static QString folderProblem(const QString& folder);
 
 signals:
     void errorChanged(SubscriptionDownloader::ViewModel::MediaStackBase::Error value);

@@ -7,6 +7,7 @@ extern "C" {
 }
 
 #include <cmath>
+#include <string_view>
 
 namespace corvane::ffmpeg {
 
@@ -55,6 +56,13 @@ int quarterTurns(const AVStream& stream)
     const std::uint8_t* matrix = av_stream_get_side_data(&stream, AV_PKT_DATA_DISPLAYMATRIX, nullptr);
     const double counterClockwise = matrix ? av_display_rotation_get(reinterpret_cast<const std::int32_t*>(matrix)) : 0;
     return std::isnan(counterClockwise) ? 0 : (4 - std::lround(counterClockwise / 90)) % 4;
+}
+
+bool Splitter::isStillPicture() const
+{
+    // The demuxers of pictures: "image2" for a named file, and one "..._pipe" for each kind of picture.
+    const std::string_view name = m_format->iformat->name;
+    return name == "image2" || name.ends_with("_pipe");
 }
 
 } // namespace corvane::ffmpeg

@@ -34,12 +34,21 @@ protected:
     }
 };
 
-TEST_F(AppDatabaseTest, aDamagedDatabaseIsMovedAsideForAnEmptyOne)
+TEST_F(AppDatabaseTest, aDamagedDatabaseIsToldAndMovedAsideForAnEmptyOneOnlyWhenAsked)
 {
     std::ofstream(database()) << std::string(4096, 'x');
+    const std::string before = bytes(database());
     start();
+    EXPECT_TRUE(m_main->appDatabaseFailed());
+    EXPECT_EQ(m_main->appDatabaseFailure(), Main::Damaged);
+    EXPECT_THAT(backups(), testing::IsEmpty());
+    EXPECT_EQ(bytes(database()), before);
 
+    ASSERT_TRUE(m_main->resetAppDatabase());
+    EXPECT_FALSE(m_main->appDatabaseFailed());
     ASSERT_EQ(backups().size(), 1u);
+    EXPECT_EQ(bytes(folder() / backups().front()), before);
+    EXPECT_FALSE(m_main->resetAppDatabase()) << "a sound database is moved aside";
     m_main.reset();
     ASSERT_TRUE(Base::ApplicationDatabase::waitForClosing(std::chrono::minutes(1)));
     EXPECT_EQ(support::run({"sqlite3", database().string(), "PRAGMA integrity_check;"}), "ok\n");
@@ -65,6 +74,7 @@ TEST_F(AppDatabaseTest, aLockedDatabaseIsLeftAsItIs)
     const std::string before = bytes(database());
 
     start();
+    EXPECT_EQ(m_main->appDatabaseFailure(), Main::FileInUse);
     EXPECT_THAT(backups(), testing::IsEmpty());
     EXPECT_EQ(bytes(database()), before);
 }
@@ -81,10 +91,27 @@ TEST_F(AppDatabaseTest, aDatabaseThatCannotBeWrittenIsToldAndLeftAsItIs)
 
     start();
     EXPECT_TRUE(m_main->appDatabaseFailed());
+    EXPECT_EQ(m_main->appDatabaseFailure(), Main::NotWritable);
     EXPECT_THAT(backups(), testing::IsEmpty());
     m_main.reset();
     ASSERT_TRUE(Base::ApplicationDatabase::waitForClosing(std::chrono::minutes(1)));
     EXPECT_EQ(bytes(database()), before);
+}
+
+TEST_F(AppDatabaseTest, anotherProgramsDatabaseIsLeftAsItIs)
+{
+    support::run({"sqlite3", database().string(), "CREATE TABLE users(name); INSERT INTO users VALUES ('ann');"});
+    const std::string before = bytes(database());
+
+    start();
+    EXPECT_TRUE(m_main->appDatabaseFailed());
+    EXPECT_EQ(m_main->appDatabaseFailure(), Main::ForeignFile);
+    EXPECT_FALSE(m_main->resetAppDatabase());
+    EXPECT_THAT(backups(), testing::IsEmpty());
+    m_main.reset();
+    EXPECT_EQ(bytes(database()), before);
+    for (const char* journal : {"-wal", "-shm", "-journal"})
+        EXPECT_FALSE(std::filesystem::exists(database().string() + journal)) << journal;
 }
 
 } // namespace

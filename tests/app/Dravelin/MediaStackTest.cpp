@@ -3,6 +3,7 @@
 #include <Base/notify/NotifyListModel.h>
 #include <Dravelin/stacks/MediaItem.h>
 #include <SubscriptionDownloader/stacks/MediaItem.h>
+#include <support/LibraryHolders.h>
 #include <support/Process.h>
 
 #include <QSignalSpy>
@@ -242,6 +243,55 @@ TEST_F(MediaStackTest, aStackWhoseSettingsCannotBeReadDoesNotRunUntilTheyAreSetA
               "1|1\n");
 }
 
+TEST_F(MediaStackTest, aRunWhoseFolderTakesNoFileStopsAndNamesTheFolderAndTheCause)
+{
+    m_site.change(
+        [](site::World& world) { world.accounts.push_back({.name = "cid", .posts = site::makePosts("cid", 2)}); });
+    start();
+    MediaStack& stack = added("cid", Dravelin::StackTypeEnum::User);
+    ASSERT_EQ(stack.state(), MediaStack::DoneState);
+    const std::filesystem::path folder = stack.folder().toStdString();
+    ASSERT_TRUE(std::filesystem::is_directory(folder));
+
+    const struct
+    {
+        const char* fault;
+        std::function<support::Hold()> make;
+        QString description;
+    } cases[] = {
+        {"read-only", [&] { return support::readOnlyMount(folder); },
+         "No file can be saved in " + stack.folder() + ": read-only file system."},
+        {"moved",
+         [&] {
+             std::filesystem::rename(folder, folder.string() + " moved");
+             return support::Hold();
+         },
+         "The folder " + stack.folder() + " is gone. Nothing more is saved in it until it is back."},
+    };
+    int posts = 2;
+    for (const auto& [fault, make, description] : cases) {
+        SCOPED_TRACE(fault);
+        posts += 4;
+        m_site.change([&](site::World& world) { world.accounts.back().posts = site::makePosts("cid", posts); });
+        Notification::Center::instance()->closeNotification(MediaStack::errorNotificationId());
+        // The folder leaves as the run's first file is on its way.
+        support::Hold held;
+        m_site.tamper([&, left = false](const site::Request& request, site::Response&) mutable {
+            if (request.host() == site::mediaHost && !std::exchange(left, true))
+                held = make();
+        });
+        const int before = stack.feedCount();
+        stack.update();
+        ASSERT_TRUE(support::waitUntil([&] { return stack.state() == MediaStack::ErrorState; }));
+        m_site.tamper({});
+        EXPECT_EQ(stack.error(), MediaStack::DownloadDirectoryCreationError);
+        EXPECT_TRUE(support::waitUntil([&] { return descriptions().contains(description); }))
+            << descriptions().join("\n").toStdString();
+        EXPECT_LE(stack.feedCount(), before + 1) << "the run went on";
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder)) << "the folder that went was made again";
+}
+
 TEST_F(MediaStackTest, aClipThatNoProgramOnTheDesktopOpensOrShowsIsSaidSo)
 {
     using SubscriptionDownloader::ViewModel::MediaItem;
@@ -266,12 +316,14 @@ TEST_F(MediaStackTest, aClipThatNoProgramOnTheDesktopOpensOrShowsIsSaidSo)
     clip->show();
     EXPECT_TRUE(support::waitUntil([&] { return notShown.size() == 1; }));
 
-    // Nor can a file be opened or shown that is no longer there.
+    // A file that is no longer there is told as gone, whatever the desktop has.
     ASSERT_TRUE(QFile::remove(clip->filePath()));
+    const QSignalSpy gone(clip, &MediaItem::fileGone);
     clip->view();
-    EXPECT_TRUE(support::waitUntil([&] { return failed.size() == 2; }));
     clip->show();
-    EXPECT_TRUE(support::waitUntil([&] { return notShown.size() == 2; }));
+    EXPECT_EQ(gone.size(), 2);
+    EXPECT_EQ(failed.size(), 1);
+    EXPECT_EQ(notShown.size(), 1);
 }
 
 TEST_F(MediaStackTest, aLargeAccountStopsAtItsPartLimitUntilTheUserAsksForAll)

@@ -22,6 +22,7 @@ TEST(QmlTypesTest, theViewsReadTheEnumerationsByTheirKeys)
             property int receiving: Application.MediaStackViewModel.ReceivingState
             property int top: Application.MediaStackViewModel.Top
             property int done: Application.MainViewModel.DoneState
+            property int foreign: Application.MainViewModel.ForeignFile
         })");
 
     EXPECT_EQ(object->property("user").toInt(), 1);
@@ -32,6 +33,7 @@ TEST(QmlTypesTest, theViewsReadTheEnumerationsByTheirKeys)
     EXPECT_EQ(object->property("receiving").toInt(), 3);
     EXPECT_EQ(object->property("top").toInt(), 0);
     EXPECT_EQ(object->property("done").toInt(), 2);
+    EXPECT_EQ(object->property("foreign").toInt(), 1);
 }
 
 TEST(QmlTypesTest, theViewModelsCannotBeCreatedInQml)

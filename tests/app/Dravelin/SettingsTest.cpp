@@ -126,6 +126,9 @@ TEST(SettingsFileTest, aFileThatCannotBeReadIsToldApartFromOneThatIsNotThereYet)
     support::writeFile(folder / "wide.conf", std::string("\xFF\xFE[\0S\0]\0", 8));
     support::writeFile(folder / "garbage.conf", "[Settings]\noutputFolder=/media/\xC3(videos\n");
     support::run({"mkfifo", (folder / "pipe.conf").string()});
+    // Sound settings of 100 MB, which took the window most of a minute to read.
+    const std::string head = "[Settings]\noutputFolder=/media/videos\nnote=";
+    support::writeFile(folder / "huge.conf", head + std::string(100 * 1024 * 1024 - head.size() - 1, 'x') + "\n");
     const support::OwnerPermissions asAUser;
 
     const struct
@@ -142,6 +145,7 @@ TEST(SettingsFileTest, aFileThatCannotBeReadIsToldApartFromOneThatIsNotThereYet)
         {"garbage.conf", "it is not text in UTF-8"},
         // Opening it would wait for a writer for ever.
         {"pipe.conf", "it is not a regular file"},
+        {"huge.conf", "it has 104857600 bytes, far more than any settings file"},
     };
     for (const auto& [name, problem] : cases)
         EXPECT_EQ(AppUtils::settingsFileProblem(QString::fromStdString((folder / name).string())), problem) << name;
@@ -255,16 +259,41 @@ TEST_F(SettingsTest, anOutputFolderThatLeavesStopsEverythingAndAMissingOneIsMade
     EXPECT_TRUE(QFileInfo::exists(folder + "/data.sqlite"));
 }
 
-TEST_F(SettingsTest, aFolderTooLongForTheLibraryIsToldByItsLimitAndNeverReset)
+/// A folder in the home folder whose path has `length` bytes, in names that a file system takes.
+QString folderOfLength(int length)
 {
-    const int longest = Main::maxOutputFolderLength();
-    const QString folder = QDir::homePath() + '/' + QString(longest - int(QDir::homePath().size()), 'n');
+    QString folder = QDir::homePath();
+    while (folder.size() < length) {
+        const int name = std::min(200, int(length - folder.size()) - 1);
+        folder += '/' + QString(std::max(name, 1), 'n');
+    }
+    return folder;
+}
+
+TEST_F(SettingsTest, aFolderTooLongForTheLibraryOrTheWindowsDatabaseIsToldByItsLimitAndNeverReset)
+{
+    create();
+    const int longest = m_main->maxOutputFolderLength();
+    m_main.reset();
+    // The window's database and its journal, beside the library, have the longest names.
+    EXPECT_EQ(longest, int(corvane::dravelin::ApplicationContext::maxOutputFolderLength()) - 1);
+
+    const QString fits = folderOfLength(longest);
+    ASSERT_EQ(fits.toUtf8().size(), longest);
+    std::filesystem::create_directories(fits.toStdString());
+    QSettings().setValue("Settings/outputFolder", fits);
+    EXPECT_EQ(load(), Main::DoneState);
+    EXPECT_FALSE(m_main->appDatabaseFailed());
+    m_main.reset();
+
+    const QString folder = folderOfLength(longest + 1);
     ASSERT_EQ(folder.toUtf8().size(), longest + 1);
     QSettings().setValue("Settings/outputFolder", folder);
     EXPECT_EQ(load(), Main::OutputFolderTooLong);
     EXPECT_FALSE(m_main->backupAllowed());
     m_main->backupAndReset();
     EXPECT_EQ(m_main->state(), Main::OutputFolderTooLong);
+    EXPECT_FALSE(QFileInfo::exists(folder));
 }
 
 TEST_F(SettingsTest, anOutputFolderIsTheApplicationsFolderInsideTheChosenOne)

@@ -3,6 +3,7 @@
 #include <Base/core/ApplicationDatabase.h>
 #include <Dravelin/stacks/StacksImport.h>
 #include <support/Files.h>
+#include <support/StalledMount.h>
 
 #include <QSignalSpy>
 
@@ -128,6 +129,33 @@ TEST_F(StacksImportTest, anImportCancelledWhileItStoresLeavesEveryFileOfTheLibra
     EXPECT_EQ(finished.takeFirst().mid(0, 2), (QVariantList{Result::Cancelled, 0}));
     EXPECT_EQ(m_main->stackListViewModel()->totalStacksCount(), 1);
 
+    m_main.reset();
+    ASSERT_TRUE(Base::ApplicationDatabase::waitForClosing(std::chrono::minutes(1)));
+    EXPECT_EQ(libraryFiles(), before);
+}
+
+TEST_F(StacksImportTest, aFileWhoseReadNeverEndsHoldsNeitherTheCancelNorTheEndOfTheProgram)
+{
+    start();
+    m_main.reset();
+    // The application's database closes on a thread of its own.
+    ASSERT_TRUE(Base::ApplicationDatabase::waitForClosing(std::chrono::minutes(1)));
+    const std::map<std::string, std::size_t> before = libraryFiles();
+    const support::StalledMount share(QDir::homePath().toStdString() + "/share", "stacks.dvl", 4096);
+    const QString file = QString::fromStdString(share.file().string());
+
+    start();
+    QSignalSpy finished(&stacksImport(), &StacksImport::finished);
+    ASSERT_EQ(m_main->importStacks(file), Result::Success);
+    ASSERT_TRUE(support::waitUntil([&] { return share.heldReads() == 1; }));
+    ASSERT_TRUE(stacksImport().cancellable());
+    stacksImport().cancel();
+    ASSERT_TRUE(support::waitUntil([&] { return !finished.isEmpty(); })) << "the cancel waits for the read";
+    EXPECT_EQ(finished.takeFirst().mid(0, 2), (QVariantList{Result::Cancelled, 0}));
+    EXPECT_FALSE(stacksImport().running());
+
+    ASSERT_EQ(m_main->importStacks(file), Result::Success);
+    ASSERT_TRUE(support::waitUntil([&] { return share.heldReads() == 2; }));
     m_main.reset();
     ASSERT_TRUE(Base::ApplicationDatabase::waitForClosing(std::chrono::minutes(1)));
     EXPECT_EQ(libraryFiles(), before);

@@ -2,6 +2,7 @@
 
 #include <Dravelin/stacks/MediaStackWithoutWatermarks.h>
 #include <support/Files.h>
+#include <support/LibraryHolders.h>
 #include <support/Process.h>
 #include <support/clips/Clips.h>
 
@@ -46,6 +47,24 @@ TEST_F(WatermarkTest, eachVideoGetsACopyWithoutTheMarkThatBecomesTheCurrentOne)
     EXPECT_TRUE(QFileInfo::exists(copy));
 }
 
+TEST_F(WatermarkTest, aCopyThatIsWrittenWhileTheOutputFolderLeavesMakesNothingAtItsOldPlace)
+{
+    start();
+    const std::filesystem::path video = support::Clip{.frames = 300}.render();
+    const std::filesystem::path library = outputFolder();
+    const std::filesystem::path copies = library / "Videos without watermark";
+    stack().deleteWatermark({QString::fromStdString(video.string())}, "test");
+    // The copy is on its way under its part name.
+    ASSERT_TRUE(support::waitUntil([&] { return !support::listFiles(copies).empty(); }));
+    const std::filesystem::path moved = library.string() + " moved";
+    std::filesystem::rename(library, moved);
+    ASSERT_TRUE(support::waitUntil([&] { return !stack().isRemoveInProgress(); }));
+
+    EXPECT_FALSE(std::filesystem::exists(library)) << "made again";
+    const std::vector<std::string> kept = support::listFiles(moved / "Videos without watermark");
+    EXPECT_THAT(kept, testing::Each(testing::Not(testing::HasSubstr(".part")))) << "a part file was left";
+}
+
 TEST_F(WatermarkTest, aFailureIsToldByItsCause)
 {
     start();
@@ -82,6 +101,20 @@ TEST_F(WatermarkTest, aFailureIsToldByItsCause)
     removeAndWait(support::Clip().render());
     support::run({"umount", copies.string()});
     EXPECT_EQ(descriptions().value(0), "clip.mp4: Not enough free disk space.");
+
+    // A folder of the copies that takes no file is named, with the cause.
+    const QString named = QString::fromStdString(copies.string());
+    {
+        const support::Hold readOnly = support::readOnlyMount(copies);
+        removeAndWait(support::Clip().render());
+    }
+    EXPECT_EQ(descriptions().value(0), "clip.mp4: No file can be saved in " + named + ": read-only file system.");
+    std::filesystem::remove_all(copies);
+    support::writeFile(copies, "a file");
+    removeAndWait(support::Clip().render());
+    EXPECT_EQ(descriptions().value(0),
+              "clip.mp4: " + named + " is a file, where the folder for the downloads should be.");
+    std::filesystem::remove(copies);
 
     EXPECT_EQ(stack().mediaCount(), 0);
     EXPECT_THAT(titles().filter("successfully removed"), testing::IsEmpty());

@@ -222,6 +222,14 @@ TEST_F(DialogHost, TheMainWindowComesBackWhereItWasButOnTheScreen)
     const QRect centred = open("property int dialogMinWidth: 700")->geometry();
     EXPECT_EQ(centred.height(), 200);
     EXPECT_NEAR(centred.center().x(), 720, 2);
+
+    // A size beyond any screen, as a hand-edited file may give, is cut to the screens.
+    restart();
+    QSettings().setValue("Dialog/mainWindowRect", QRect(100, 100, 99'999'999, 99'999'999));
+    const QRect desktop = QGuiApplication::primaryScreen()->availableVirtualGeometry();
+    const QRect huge = open("")->geometry();
+    EXPECT_TRUE(desktop.contains(huge)) << huge.x() << "," << huge.y() << " " << huge.width() << "x" << huge.height();
+    EXPECT_GT(huge.width(), desktop.width() / 2);
 }
 
 TEST_F(DialogHost, OnlyARunWithAMainWindowChangesItsRememberedState)

@@ -13,7 +13,8 @@ using SubscriptionDownloader::ViewModel::MediaStackBase;
 TEST(StackErrorTexts, DiskErrorsFillOnlyTheDescriptionWithTheirOwnText)
 {
     const std::pair<void (*)(Notification::NotificationData&), QString> cases[] = {
-        {&MediaStackBase::fillDirectoryCreationError, "Failed to create a directory for the downloads."},
+        {[](Notification::NotificationData& data) { MediaStackBase::fillDirectoryCreationError(data); },
+         "Failed to create a directory for the downloads."},
         {&MediaStackBase::fillNotEnoughSpaceError, "Not enough free disk space."},
     };
     for (const auto& [fill, text] : cases) {

@@ -79,6 +79,7 @@ std::shared_ptr<ApplicationContext> openLibrary(const std::filesystem::path& fol
     settings.makeMissingFolder = makeMissingFolder;
     settings.webViewTimings = patient;
     settings.settingsRetryDelay = 0ms;
+    settings.settingsAttemptTimeout = 1s;
     auto context = ApplicationContext::create(std::move(settings), view, {});
 
     Answer<ApplicationContextLoadingResult> loaded;

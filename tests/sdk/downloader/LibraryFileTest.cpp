@@ -3,6 +3,7 @@
 #include <support/CapturedLog.h>
 #include <support/Files.h>
 #include <support/Process.h>
+#include <support/StalledMount.h>
 
 #include <corvane/Addresses.h>
 
@@ -91,6 +92,13 @@ TEST_F(LibraryFile, TheRemoteSettingsComeFromAFileAndTheUnsetDefaultIsNotTried)
     support::run({"mkfifo", pipe.string()});
     EXPECT_EQ(start(pipe.string()), Loading::Success);
     EXPECT_THAT(m_site.requests(corvane::addresses::makerDownloadHost), IsEmpty());
+
+    // So would a file on a share that has stopped answering: each attempt gives up its read in time, and the end of
+    // the core does not wait for the reads still held.
+    const support::StalledMount share(file.parent_path() / "share", "settings.json", 100);
+    EXPECT_EQ(start(share.file().string()), Loading::Success);
+    EXPECT_EQ(share.heldReads(), 3);
+    shutDown();
 }
 
 TEST_F(LibraryFile, AFirstVersionLibraryIsMigratedAndItsNextRunFetchesOnlyWhatItLacks)
@@ -124,16 +132,33 @@ TEST_F(LibraryFile, AFirstVersionLibraryIsMigratedAndItsNextRunFetchesOnlyWhatIt
     EXPECT_THAT(sql("SELECT name FROM sqlite_master"), Not(HasSubstr("MediaItems_subscriptionDatabaseId")));
 }
 
-TEST_F(LibraryFile, ALibraryOfANewerVersionIsRefusedAndLeftAsItWas)
+TEST_F(LibraryFile, ALibraryOfANewerVersionOrOfNoVersionIsRefusedAndLeftAsItWas)
 {
-    writeLibrary("CREATE TABLE meta (name TEXT PRIMARY KEY, value TEXT) WITHOUT ROWID;"
-                 "INSERT INTO meta VALUES ('version', 15);");
-    EXPECT_EQ(start(), Loading::DatabaseVersionDowngradingError);
-    EXPECT_THROW(m_context->singleMedias(), std::runtime_error);
-    shutDown();
+    const struct
+    {
+        const char* version;
+        Loading result;
+    } cases[] = {
+        {"15", Loading::DatabaseVersionDowngradingError},
+        // No version that the program ever wrote: SQLite would read them as version 0.
+        {"'abc'", Loading::DatabaseDamagedError},
+        {"'14 '", Loading::DatabaseDamagedError},
+        {"0", Loading::DatabaseDamagedError},
+    };
+    for (const auto& [version, result] : cases) {
+        SCOPED_TRACE(version);
+        std::filesystem::remove_all(m_output);
+        writeLibrary(std::string("CREATE TABLE meta (name TEXT PRIMARY KEY, value TEXT) WITHOUT ROWID;"
+                                 "INSERT INTO meta VALUES ('version', ") +
+                     version + ");");
+        const std::string before = sql("SELECT quote(value) FROM meta");
+        EXPECT_EQ(start(), result);
+        EXPECT_THROW(m_context->singleMedias(), std::runtime_error);
+        shutDown();
 
-    EXPECT_EQ(sql("SELECT value FROM meta"), "15\n");
-    EXPECT_EQ(sql("SELECT count(*) FROM sqlite_master"), "1\n");
+        EXPECT_EQ(sql("SELECT quote(value) FROM meta"), before);
+        EXPECT_EQ(sql("SELECT count(*) FROM sqlite_master"), "1\n");
+    }
 }
 
 TEST_F(LibraryFile, AMigrationThatFailsLeavesTheOldVersionWhole)

@@ -47,19 +47,43 @@ TEST_F(SinglePost, ALinkBecomesAVideoItsCoverAndARowThatOutlastARestart)
     EXPECT_THAT(m_context->singleMedias(), SizeIs(1));
 }
 
-TEST_F(SinglePost, AFileOfASavedPostThatIsGoneIsFetchedAgainWhenItsLinkIsAskedFor)
+TEST_F(SinglePost, AFileOfASavedPostThatIsGoneOrCutShortIsFetchedAgainWhenItsLinkIsAskedFor)
 {
     ASSERT_EQ(fetch(m_post.link()).result, Result::Succeeded);
-    for (const char* gone :
-         {"Single videos/alice_1700000107_107.mp4", "Single videos/cover/alice_1700000107_107_cover.jpeg"}) {
-        std::filesystem::remove(m_output / gone);
+    const std::filesystem::path video = m_output / "Single videos/alice_1700000107_107.mp4";
+    const std::filesystem::path cover = m_output / "Single videos/cover/alice_1700000107_107_cover.jpeg";
+    const struct
+    {
+        const char* change;
+        std::function<void()> make;
+    } cases[] = {
+        {"video removed", [&] { std::filesystem::remove(video); }},
+        {"cover removed", [&] { std::filesystem::remove(cover); }},
+        {"video cut short", [&] { std::filesystem::resize_file(video, std::filesystem::file_size(video) / 2); }},
+        {"cover grown", [&] { support::writeFile(cover, support::readFile(cover) + "more"); }},
+    };
+    for (const auto& [change, make] : cases) {
+        SCOPED_TRACE(change);
+        make();
         m_site.forgetRequests();
-        EXPECT_EQ(fetch(m_post.link()).result, Result::Succeeded) << gone;
-        EXPECT_THAT(missingFiles(m_post.savedFiles("Single videos")), IsEmpty()) << gone;
-        // Only the missing file.
-        EXPECT_EQ(mediaRequestCount(), 1u) << gone;
-        EXPECT_THAT(m_context->singleMedias(), SizeIs(1)) << gone;
+        EXPECT_EQ(fetch(m_post.link()).result, Result::Succeeded);
+        EXPECT_THAT(missingFiles(m_post.savedFiles("Single videos")), IsEmpty());
+        EXPECT_THAT(damagedFiles(m_post.savedFiles("Single videos")), IsEmpty());
+        // Only the changed file.
+        EXPECT_EQ(mediaRequestCount(), 1u);
+        EXPECT_THAT(m_context->singleMedias(), SizeIs(1));
     }
+
+    // The sizes outlast a restart; a file as it was saved is not fetched again.
+    ASSERT_EQ(start(), ApplicationContextLoadingResult::Success);
+    std::filesystem::resize_file(video, 10);
+    m_site.forgetRequests();
+    EXPECT_EQ(fetch(m_post.link()).result, Result::Succeeded);
+    EXPECT_EQ(mediaRequestCount(), 1u);
+    m_site.forgetRequests();
+    EXPECT_EQ(fetch(m_post.link()).result, Result::Succeeded);
+    EXPECT_EQ(mediaRequestCount(), 0u);
+    EXPECT_THAT(damagedFiles(m_post.savedFiles("Single videos")), IsEmpty());
 }
 
 TEST_F(SinglePost, AHostileAuthorNameStaysInsideTheOutputFolder)

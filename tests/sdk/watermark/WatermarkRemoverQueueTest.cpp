@@ -139,6 +139,10 @@ TEST_F(Remover, EachFailureHasItsCodeAndLeavesNoFile)
     run({"mkfifo", (input / "pipe.mp4").string()});
     EXPECT_EQ(remove(job(input / "pipe.mp4")).code, Code::FileOpeningError);
     EXPECT_EQ(remove(job(input / "text.mp4")).code, Code::NotAVideo);
+    // A still picture reads as a video of one frame.
+    const Path picture = input / "frame.png";
+    run({"ffmpeg", "-v", "error", "-i", marked.string(), "-frames:v", "1", picture.string()});
+    EXPECT_EQ(remove(job(picture)).code, Code::NotAVideo);
     EXPECT_EQ(remove(job(input / "cut.mp4")).code, Code::FileCutShort);
     EXPECT_EQ(remove(job(input / "head.mp4")).code, Code::FileCutShort);
     EXPECT_EQ(remove(job(convert(marked, {"-vn"}))).code, Code::NoVideoTrack);

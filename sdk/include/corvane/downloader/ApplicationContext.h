@@ -9,6 +9,8 @@
 #include <corvane/tiktok/receiver/Account.h>
 #include <corvane/watermark/WatermarkRemoverMasks.h>
 
+#include <stop_token>
+
 namespace corvane::webengine {
 class WebEngineView;
 }
@@ -50,8 +52,9 @@ public:
     /// Whether the output folder and its database are still the ones that `load` opened: neither gone, nor moved, nor
     /// replaced. While they are not, nothing is saved, since it would split the library. False before a load.
     virtual bool libraryInPlace() const = 0;
-    /// The longest output folder, in bytes once symbolic links are resolved, that can hold a library.
-    static std::size_t maxOutputFolderLength();
+    /// The longest output folder, in bytes once symbolic links are resolved, that can hold a library, and beside it
+    /// the application's own database of that name, if any, with their journals.
+    static std::size_t maxOutputFolderLength(std::string_view companionDatabaseName = {});
 
     // Subscriptions. Their runs take turns, with a random wait between two.
 
@@ -75,9 +78,11 @@ public:
 
     /// Reads an exported file without subscribing to anything. On failure `subscriptions` stays as it was; a value
     /// far beyond any that the service gives fails the whole file, and `oversized` tells which and where.
-    /// Any thread may call it.
+    /// It fails as soon as `stop` is requested, even while the file is on a share whose reads never end: the read
+    /// goes on alone and is thrown away. Any thread may call it.
     virtual ImportExportResult importStacks(const std::string& path, ImportedSubscriptions& subscriptions,
-                                            std::optional<OversizedValue>& oversized) const = 0;
+                                            std::optional<OversizedValue>& oversized,
+                                            std::stop_token stop = {}) const = 0;
     /// Adds subscriptions made of `records` to the library, all in one transaction, and lists them in the same order.
     /// Their runs do not start. Nothing is added when `proceed` stops it (the list is empty then) or when the
     /// database refuses (it throws `std::runtime_error` then), and it throws before writing anything if a record is

@@ -30,8 +30,13 @@ struct ApplicationContextSettings
     /// Whether a missing output folder is made as a new, empty library. Where a library has been, a missing folder
     /// may be a drive that is not plugged in.
     bool makeMissingFolder = true;
+    /// The name of a database that the application keeps in the output folder beside the library, if any: a folder
+    /// too long for it, or for its journal, is refused as one too long for the library is.
+    std::string companionDatabaseName;
 
     std::chrono::milliseconds settingsRetryDelay = std::chrono::seconds(5);
+    /// How long one of the three attempts to read the settings may take, from the server or from a file.
+    std::chrono::milliseconds settingsAttemptTimeout = std::chrono::seconds(5);
     /// How long a media host that gave no answer to a file is still taken as silent by the runs after, unless it
     /// answers first; and how long it then has to begin its answer to the one request that each of its files gets.
     std::chrono::milliseconds silentHostMemory = std::chrono::minutes(5);

@@ -15,6 +15,8 @@ public:
     explicit Splitter(const std::string& path);
 
     std::span<AVStream* const> streams() const { return {m_format->streams, m_format->nb_streams}; }
+    /// Whether the file is a still picture, such as a PNG or a JPEG file, which reads as a video of one frame.
+    bool isStillPicture() const;
 
     /// The main stream of this kind. Throws if there is none.
     AVStream& bestStream(AVMediaType type) const;

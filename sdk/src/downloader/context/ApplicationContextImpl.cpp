@@ -36,6 +36,8 @@ using LoadingResult = ApplicationContextLoadingResult;
 constexpr char databaseFileName[] = "data.sqlite";
 /// The longest name that SQLite gives a journal of the database.
 constexpr std::string_view longestJournalName = "/data.sqlite-journal";
+/// What the path of any other database's longest journal adds to the folder beside its name.
+constexpr std::string_view journalAddition = "/-journal";
 
 using Identity = std::vector<std::pair<std::uintmax_t, std::uintmax_t>>;
 
@@ -102,9 +104,11 @@ std::shared_ptr<ApplicationContext> ApplicationContext::create(ApplicationContex
     return {handle, [context](ApplicationContext*) mutable { std::exchange(context, nullptr)->shutdown(); }};
 }
 
-std::size_t ApplicationContext::maxOutputFolderLength()
+std::size_t ApplicationContext::maxOutputFolderLength(std::string_view companionDatabaseName)
 {
-    return sqlite::Connection::maxPathLength() - longestJournalName.size();
+    const std::size_t companionJournal =
+        companionDatabaseName.empty() ? 0 : companionDatabaseName.size() + journalAddition.size();
+    return sqlite::Connection::maxPathLength() - std::max(longestJournalName.size(), companionJournal);
 }
 
 ApplicationContextImpl::ApplicationContextImpl(ApplicationContextSettings settings, webengine::WebEngineView& view,
@@ -116,7 +120,8 @@ ApplicationContextImpl::ApplicationContextImpl(ApplicationContextSettings settin
       m_connectionSettings(m_asyncContext->getHttpContext().settings()),
       m_core(tiktokreceiver::Core::create(m_asyncContext, view, m_settings.webViewTimings)),
       m_settingsLoader(std::make_shared<ApplicationSettingsLoader>(m_settings.settingsLocation, m_asyncContext,
-                                                                   m_settings.settingsRetryDelay)),
+                                                                   m_settings.settingsRetryDelay,
+                                                                   m_settings.settingsAttemptTimeout)),
       m_downloadManager(DownloadManager::create(
           m_asyncContext, m_asyncContext->getHttpContext(),
           {.memory = m_settings.silentHostMemory, .startTimeout = m_settings.silentHostStartTimeout})),
@@ -218,8 +223,9 @@ LoadingResult ApplicationContextImpl::loadLibrary()
 std::optional<LoadingResult> ApplicationContextImpl::prepareOutputFolder()
 {
     const std::string& folder = m_savingDirectory;
-    if (resolvedLength(folder) > maxOutputFolderLength()) {
-        m_log.error("the output folder is longer than %1% bytes: %2%", maxOutputFolderLength(), folder);
+    if (const std::size_t longest = maxOutputFolderLength(m_settings.companionDatabaseName);
+        resolvedLength(folder) > longest) {
+        m_log.error("the output folder is longer than %1% bytes: %2%", longest, folder);
         return LoadingResult::OutputFolderPathTooLongError;
     }
     std::error_code error;
@@ -337,9 +343,10 @@ void ApplicationContextImpl::setReceivingLimits(const ReceivingLimits& limits)
 }
 
 ImportExportResult ApplicationContextImpl::importStacks(const std::string& path, ImportedSubscriptions& subscriptions,
-                                                        std::optional<OversizedValue>& oversized) const
+                                                        std::optional<OversizedValue>& oversized,
+                                                        std::stop_token stop) const
 {
-    return readStacksFile(path, subscriptions, oversized);
+    return readStacksFile(path, subscriptions, oversized, std::move(stop));
 }
 
 std::vector<SubscriptionPtr> ApplicationContextImpl::addImported(const ImportedSubscriptions& records,

@@ -7,22 +7,20 @@
 #include <corvane/http/context/AsyncContextBinder.h>
 #include <corvane/http/requests/AsyncHttpRequestPerform.h>
 #include <corvane/http/url/UrlText.h>
-#include <corvane/utils/Filesystem.h>
+#include <corvane/utils/GivenFile.h>
 
 #include <boost/algorithm/string/predicate.hpp>
 #include <boost/algorithm/string/replace.hpp>
 #include <boost/asio/steady_timer.hpp>
 
 #include <cstring>
-#include <fstream>
-#include <sstream>
+#include <limits>
 
 namespace corvane::dravelin {
 namespace {
 
 constexpr int maxAttempts = 3;
 constexpr char fileScheme[] = "file://";
-constexpr std::chrono::seconds attemptTimeout{5};
 
 /// The settings can replace the scripts that run in the user's logged-in pages, so nobody on the way may alter them.
 bool isTrusted(const std::string& url)
@@ -60,26 +58,16 @@ ApplicationSettingsLoader::Source settingsSource(const std::string& location)
     return {.file = std::filesystem::absolute(location)};
 }
 
-/// Empty if the file cannot be read.
-std::optional<std::string> readSettingsFile(const std::filesystem::path& path)
-{
-    if (const std::string what = filesystem::whyNotARegularFile(path); !what.empty()) {
-        coreLogger("ApplicationSettingsLoader").error("the settings file %1% is %2%, not a file", path.string(), what);
-        return std::nullopt;
-    }
-
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return file ? std::optional(text.str()) : std::nullopt;
-}
-
 } // namespace
 
 ApplicationSettingsLoader::ApplicationSettingsLoader(const std::string& location,
                                                      std::weak_ptr<AsyncContext> asyncContext,
-                                                     std::chrono::milliseconds retryDelay)
-    : m_source(settingsSource(location)), m_asyncContext(std::move(asyncContext)), m_retryDelay(retryDelay)
+                                                     std::chrono::milliseconds retryDelay,
+                                                     std::chrono::milliseconds attemptTimeout)
+    : m_source(settingsSource(location)),
+      m_asyncContext(std::move(asyncContext)),
+      m_retryDelay(retryDelay),
+      m_attemptTimeout(attemptTimeout)
 {
     if (m_asyncContext.expired())
         throw std::runtime_error("Cannot create ApplicationSettingsLoader without async context");
@@ -110,9 +98,9 @@ void ApplicationSettingsLoader::tryLoad(const Callback& callback, int attemptsLe
 
     // A copy with the present proxy but less patience, which the handler keeps alive.
     const auto httpContext = std::make_shared<http::HttpApplicationContext>(asyncContext->getHttpContext());
-    httpContext->settings()->startTimeout = attemptTimeout;
-    httpContext->settings()->readTimeout = attemptTimeout;
-    httpContext->settings()->answerTimeout = attemptTimeout;
+    httpContext->settings()->startTimeout = m_attemptTimeout;
+    httpContext->settings()->readTimeout = m_attemptTimeout;
+    httpContext->settings()->answerTimeout = m_attemptTimeout;
 
     const auto onResponse = [weak = weak_from_this(), httpContext, callback, attemptsLeft](auto response) {
         const auto self = weak.lock();
@@ -131,12 +119,51 @@ void ApplicationSettingsLoader::tryLoad(const Callback& callback, int attemptsLe
 
 void ApplicationSettingsLoader::tryReading(const Callback& callback, int attemptsLeft)
 {
-    if (auto text = readSettingsFile(m_source.file))
-        callback(std::move(*text));
-    else if (attemptsLeft == 1)
-        callback({});
-    else
-        retryLater(callback, attemptsLeft - 1);
+    const auto asyncContext = m_asyncContext.lock();
+    if (!asyncContext)
+        return;
+
+    // The file may be on a share that has stopped answering: its read is given up after the attempt's time, and
+    // neither a cancel nor the end of the core waits for it. Both ends are handled on the working strand.
+    struct Attempt
+    {
+        Attempt(const boost::asio::any_io_executor& strand, std::chrono::milliseconds timeout) : timer(strand, timeout)
+        {}
+
+        boost::asio::steady_timer timer;
+        bool ended = false;
+    };
+    const auto attempt = std::make_shared<Attempt>(asyncContext->getWorkingService(), m_attemptTimeout);
+    const auto end = [weak = weak_from_this(), callback, attemptsLeft, attempt](std::optional<std::string> text) {
+        if (std::exchange(attempt->ended, true))
+            return;
+        attempt->timer.cancel();
+        const auto self = weak.lock();
+        if (!self || self->m_cancelled)
+            return;
+        if (text)
+            callback(std::move(*text));
+        else if (attemptsLeft == 1)
+            callback({});
+        else
+            self->retryLater(callback, attemptsLeft - 1);
+    };
+
+    const std::string path = m_source.file.string();
+    attempt->timer.async_wait([end, path](boost::system::error_code error) {
+        if (error)
+            return;
+        coreLogger("ApplicationSettingsLoader").error("the settings file %1% gave no answer in time", path);
+        end(std::nullopt);
+    });
+    filesystem::readGivenFile(path, std::numeric_limits<std::uintmax_t>::max(),
+                              AsyncContextBinder(m_asyncContext, [end, path](filesystem::GivenFile file) {
+                                  if (file.status == filesystem::GivenFile::Status::Read)
+                                      return end(std::move(file.bytes));
+                                  coreLogger("ApplicationSettingsLoader")
+                                      .error("the settings file %1% cannot be read: %2%", path, file.problem);
+                                  end(std::nullopt);
+                              }));
 }
 
 void ApplicationSettingsLoader::retryLater(const Callback& callback, int attemptsLeft)

@@ -19,9 +19,11 @@ class ApplicationSettingsLoader : public std::enable_shared_from_this<Applicatio
 public:
     using Callback = std::function<void(std::string)>;
 
-    /// `location` is an https URL or a file. Throws `std::runtime_error` if the async context is gone.
+    /// `location` is an https URL or a file. An attempt that has no answer within `attemptTimeout`, from the server or
+    /// from a file on a share that has stopped answering, has failed. Throws `std::runtime_error` if the async context
+    /// is gone.
     ApplicationSettingsLoader(const std::string& location, std::weak_ptr<AsyncContext> asyncContext,
-                              std::chrono::milliseconds retryDelay);
+                              std::chrono::milliseconds retryDelay, std::chrono::milliseconds attemptTimeout);
 
     /// Answers on the working strand: with an empty text when there is nothing to ask, or after three failed attempts.
     void load(Callback callback);
@@ -46,6 +48,7 @@ private:
     const Source m_source;
     const std::weak_ptr<AsyncContext> m_asyncContext;
     const std::chrono::milliseconds m_retryDelay;
+    const std::chrono::milliseconds m_attemptTimeout;
     std::atomic<bool> m_cancelled = false;
 };
 

@@ -11,6 +11,7 @@
 #include <boost/exception/diagnostic_information.hpp>
 #include <boost/uuid/random_generator.hpp>
 
+#include <charconv>
 #include <filesystem>
 
 namespace corvane::dravelin {
@@ -214,6 +215,20 @@ std::optional<Fault> faultOf(const sqlite::sqlite_error& failure)
     }
 }
 
+/// The library's version; `noVersion` for a library whose making was cut short before it was stored. Throws for a
+/// value that no version of the program wrote, which SQLite would read as version 0.
+int versionOf(sqlite::Metadata& metadata, Lock& lock)
+{
+    const std::string text = metadata.get<std::string>(lock, versionKey, {});
+    if (text.empty() && !metadata.contains(lock, versionKey))
+        return noVersion;
+    int version = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), version);
+    if (error != std::errc() || end != text.data() + text.size() || version < 1)
+        throw LibraryFault(Fault::Damaged, "the library's version '" + text + "' is no version");
+    return version;
+}
+
 } // namespace
 
 std::shared_ptr<Database> Database::create(const std::string& path)
@@ -245,7 +260,7 @@ void Database::bringUpToDate()
 {
     Lock lock(*m_connection);
     const auto metadata = m_connection->metadata(lock);
-    const int version = metadata->get(lock, versionKey, noVersion);
+    const int version = versionOf(*metadata, lock);
     if (version > schema::currentVersion)
         throw DatabaseVersionDowngradingException();
 

@@ -134,9 +134,15 @@ DownloadResult keep(PartFile& part, const std::filesystem::path& target, const s
     return isOutOfSpace(error) ? DownloadResult::NotEnoughSpace : DownloadResult::FileError;
 }
 
-/// False if the database refuses. The item then stays as it was, so that the file is fetched again.
+/// False if the database refuses. The item then stays as it was, so that the file is fetched again. The size of
+/// the file is noted, so that a file cut short since is known when its post is asked for again.
 bool recordSavedFile(DownloadableMediaItem& item, DownloadEntityType kind)
 {
+    std::error_code error;
+    const std::string path = kind == DownloadEntityType::Cover ? item.coverFilePath() : item.filePath();
+    if (const std::uintmax_t size = std::filesystem::file_size(path, error); !error)
+        item.noteSavedSize(kind, size);
+
     const bool hadMedia = item.downloaded();
     const bool hadCover = item.coverDownloaded();
     const bool isOwnCover = item.mediaType() == MediaType::Photo;

@@ -8,6 +8,8 @@
 #include <corvane/tiktok/receiver/PageUrls.h>
 #include <corvane/utils/MakeSharedHelper.h>
 
+#include <charconv>
+
 namespace corvane::dravelin {
 namespace {
 
@@ -23,6 +25,12 @@ DatabaseStorableMediaItemEntry takeStorageFacts(DatabaseDownloadableMediaItemEnt
             .relativePath = std::move(entry.relativePath),
             .coverRelativePath = std::move(entry.coverRelativePath),
             .attributes = std::move(entry.attributes)};
+}
+
+/// The attribute that keeps the size of a saved file of that kind.
+const char* savedSizeKey(tiktokreceiver::DownloadEntityType kind)
+{
+    return kind == tiktokreceiver::DownloadEntityType::Cover ? "coverSavedSize" : "savedSize";
 }
 
 } // namespace
@@ -83,6 +91,20 @@ std::string DownloadableMediaItem::id() const
 {
     const std::lock_guard lock(m_idMutex);
     return m_id;
+}
+
+std::optional<std::uintmax_t> DownloadableMediaItem::savedSize(tiktokreceiver::DownloadEntityType kind) const
+{
+    const std::string text = attributeValue(savedSizeKey(kind));
+    std::uintmax_t size = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), size);
+    return error == std::errc() && end == text.data() + text.size() && !text.empty() ? std::optional(size)
+                                                                                     : std::nullopt;
+}
+
+void DownloadableMediaItem::noteSavedSize(tiktokreceiver::DownloadEntityType kind, std::uintmax_t size)
+{
+    updateAttribute(savedSizeKey(kind), std::to_string(size));
 }
 
 void DownloadableMediaItem::updateId(std::string id)

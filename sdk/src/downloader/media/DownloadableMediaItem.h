@@ -3,6 +3,8 @@
 #include "files/RelativePaths.h"
 #include "media/StorableMediaItem.h"
 
+#include <corvane/tiktok/receiver/Publication.h>
+
 #include <atomic>
 
 namespace corvane::dravelin {
@@ -43,6 +45,9 @@ public:
 
     void setDownloaded(bool value) { m_downloaded = value; }
     void setCoverDownloaded(bool value) { m_coverDownloaded = value; }
+    /// The size in bytes that the file of that kind had when it was saved, if it was noted then.
+    std::optional<std::uintmax_t> savedSize(tiktokreceiver::DownloadEntityType kind) const;
+    void noteSavedSize(tiktokreceiver::DownloadEntityType kind, std::uintmax_t size);
     /// Throws `std::runtime_error` for an empty id.
     void updateId(std::string id);
 

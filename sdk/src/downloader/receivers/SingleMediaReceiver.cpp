@@ -106,18 +106,31 @@ private:
         m_item->writeToDb();
     }
 
-    /// The user asks for the post again, so a file of it that has gone since is fetched again.
+    /// The user asks for the post again, so a file of it that has gone since, or has another size than when it
+    /// was saved, is fetched again.
     void forgetMissingFiles(DownloadableMediaItem& item) const
     {
-        std::error_code error;
-        if (item.downloaded() && !std::filesystem::is_regular_file(item.filePath(), error)) {
-            m_log.info("receiveImpl: the saved file %1% is gone: it is fetched again", item.filePath());
+        using tiktokreceiver::DownloadEntityType;
+        if (item.downloaded() && isGone(item.filePath(), item.savedSize(DownloadEntityType::Original)))
             item.setDownloaded(false);
-        }
-        if (item.coverDownloaded() && !std::filesystem::is_regular_file(item.coverFilePath(), error)) {
-            m_log.info("receiveImpl: the saved file %1% is gone: it is fetched again", item.coverFilePath());
+        if (item.coverDownloaded() && isGone(item.coverFilePath(), item.savedSize(DownloadEntityType::Cover)))
             item.setCoverDownloaded(false);
+    }
+
+    bool isGone(const std::string& path, std::optional<std::uintmax_t> savedSize) const
+    {
+        std::error_code error;
+        if (!std::filesystem::is_regular_file(path, error)) {
+            m_log.info("receiveImpl: the saved file %1% is gone: it is fetched again", path);
+            return true;
         }
+        if (const std::uintmax_t size = std::filesystem::file_size(path, error);
+            savedSize && !error && size != *savedSize) {
+            m_log.info("receiveImpl: the saved file %1% has %2% bytes, not %3%: it is fetched again", path, size,
+                       *savedSize);
+            return true;
+        }
+        return false;
     }
 
     void onMediaDownloaded(ApplicationContextImpl&, DownloadResult result)

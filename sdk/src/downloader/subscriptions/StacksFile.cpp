@@ -3,7 +3,9 @@
 #include "CoreSupport.h"
 #include "files/PartFile.h"
 
-#include <corvane/utils/Filesystem.h>
+#include <corvane/utils/GivenFile.h>
+
+#include <sstream>
 
 namespace corvane::dravelin {
 
@@ -37,27 +39,16 @@ try {
 }
 
 ImportExportResult readStacksFile(const std::string& path, ImportedSubscriptions& subscriptions,
-                                  std::optional<OversizedValue>& oversized)
+                                  std::optional<OversizedValue>& oversized, std::stop_token stop)
 {
-    const Logger log = coreLogger("StacksFile");
-    if (const std::string what = filesystem::whyNotARegularFile(path); !what.empty()) {
-        log.info("importStacks: %1% is %2%, not a file", path, what);
+    using Status = filesystem::GivenFile::Status;
+    filesystem::GivenFile file = filesystem::readGivenFile(path, largestImport, std::move(stop));
+    if (file.status != Status::Read) {
+        coreLogger("StacksFile").info("importStacks: %1% is not read: %2%", path, file.problem);
         return ImportExportResult::FileError;
     }
-    std::error_code error;
-    if (const std::uintmax_t size = fs::file_size(path, error); !error && size > largestImport) {
-        log.info("importStacks: %1% has %2% bytes, more than an export of %3% bytes", path, size, largestImport);
-        return ImportExportResult::FileError;
-    }
-
-    std::ifstream file(path, std::ios::binary);
-    // A folder opens, and fails only when it is read.
-    file.peek();
-    if (file.fail()) {
-        log.info("importStacks: error while opening file, path = %1%", path);
-        return ImportExportResult::FileError;
-    }
-    return deserializeSubscriptions(file, subscriptions, oversized);
+    std::istringstream text(std::move(file.bytes));
+    return deserializeSubscriptions(text, subscriptions, oversized);
 }
 
 } // namespace corvane::dravelin

@@ -2,11 +2,14 @@
 
 #include "subscriptions/SubscriptionsSerializer.h"
 
+#include <stop_token>
+
 namespace corvane::dravelin {
 
 /// Replaces the file at `path` as a whole, or not at all.
 ImportExportResult writeStacksFile(const std::string& path, const std::vector<SubscriptionPtr>& subscriptions);
+/// Returns a `FileError` as soon as `stop` is requested, even while a read of the file never ends.
 ImportExportResult readStacksFile(const std::string& path, ImportedSubscriptions& subscriptions,
-                                  std::optional<OversizedValue>& oversized);
+                                  std::optional<OversizedValue>& oversized, std::stop_token stop);
 
 } // namespace corvane::dravelin

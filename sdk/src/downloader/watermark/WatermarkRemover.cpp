@@ -48,11 +48,16 @@ Result toResult(WatermarkRemovingCode code)
 
 } // namespace
 
-/// The two files of one removal.
+/// The two files of one removal, written through the output folder held open, which must outlive them: their paths
+/// lead through the folder, so that a library that leaves while they are written takes them along, and nothing is
+/// written or made at its old place.
 struct WatermarkRemover::Output
 {
-    Output(fs::path source, const std::string& folder)
-        : source(std::move(source)), video(folder), cover(FilesystemHelper::coverFolder(folder))
+    Output(fs::path source, std::shared_ptr<const HeldFolder> library, const fs::path& folder)
+        : source(std::move(source)),
+          library(std::move(library)),
+          video(folder),
+          cover(FilesystemHelper::coverFolder(folder))
     {}
 
     /// Deletes them under whichever name they have.
@@ -66,6 +71,7 @@ struct WatermarkRemover::Output
     }
 
     const fs::path source;
+    const std::shared_ptr<const HeldFolder> library;
     PartFile video;
     PartFile cover;
     RelativePaths paths;
@@ -81,11 +87,13 @@ std::shared_ptr<Controller> WatermarkRemover::removeWatermark(const std::string&
 {
     const std::shared_ptr<ApplicationContextImpl> context(m_context);
     const std::string folder = context->mediaWithoutWatermarkFolder();
+    const std::shared_ptr<const HeldFolder> library = context->savingFolders().held();
+    const fs::path reached = library ? library->reach(folder) : fs::path();
     // A job without a source fails at once, and the queue sees to it that the answer comes as every other does.
-    if (!context->savingFolders().prepare(folder))
+    if (reached.empty() || !context->savingFolders().prepare(folder))
         return m_queue.add({}, [callback](const auto&) { callback(Result::DirectoryCreationError, nullptr); });
 
-    const auto output = std::make_shared<Output>(filePath, folder);
+    const auto output = std::make_shared<Output>(filePath, library, reached);
     return m_queue.add({filePath, output->video.path(), output->cover.path()},
                        [this, output, callback = std::move(callback)](const auto& removal) {
                            MediaItemPtr item;
@@ -129,7 +137,8 @@ try {
     return Result::UnexpectedError;
 }
 
-/// Names both files after the source, and replaces no other file.
+/// Names both files after the source, and replaces no other file. The names are chosen for the folder's path, where
+/// the user finds them.
 std::error_code WatermarkRemover::nameFiles(const std::string& savingDirectory, Output& output)
 {
     const std::string folder = FilesystemHelper::mediaWithoutWatermarkFolderName();
@@ -146,9 +155,12 @@ std::error_code WatermarkRemover::nameFiles(const std::string& savingDirectory, 
          {std::pair(&output.cover, output.paths.cover), std::pair(&output.video, output.paths.media)}) {
         if (path.empty())
             return std::make_error_code(std::errc::filename_too_long);
-        if (const std::error_code error = part->commit(savingDirectory + path))
+        const fs::path target = output.library->reach(savingDirectory + path);
+        if (target.empty())
+            return std::make_error_code(std::errc::no_such_file_or_directory);
+        if (const std::error_code error = part->commit(target))
             return error;
-        output.named.emplace_back(savingDirectory + path);
+        output.named.push_back(target);
     }
     return {};
 }

@@ -16,9 +16,10 @@ QtObject {
     property int views: 0
     property int shows: 0
     property int pathCopies: 0
-    // As the item says when no program opens its file, or none shows its folder.
+    // As the item says when no program opens its file, or none shows its folder, or the file is gone.
     signal openFailed()
     signal showFailed()
+    signal fileGone()
     function view() { ++views }
     function show() { ++shows }
     function showInBrowser() {}

@@ -55,7 +55,14 @@ QtObject {
         signal finished(int result, int added, string problem)
         function cancel() {}
     }
-    function appDatabaseFailed() { return false }
+    // As the window's own database failed to open, and why.
+    property bool appDbFailed: false
+    property int appDbFailure: 0
+    function appDatabaseFailed() { return appDbFailed }
+    function appDatabaseFailure() { return appDbFailure }
+    function appDatabaseFile() { return outputFolder + "/..app.sqlite" }
+    property int appDbResets: 0
+    function resetAppDatabase() { ++appDbResets; appDbFailed = false; return true }
 
     property QtObject suggestionsViewModel: QtObject {
         property var suggestions: []

@@ -131,6 +131,23 @@ QtObject {
 
     property bool appDbFailureReported: false
 
+    function appDbFailureText() {
+        const file = Base.String.isolated(viewModel.appDatabaseFile())
+        const name = Qt.application.name
+        switch (viewModel.appDatabaseFailure()) {
+        case Application.MainViewModel.ForeignFile:
+            return qsTr("%1 is not a database of %2, and is left as it is. Notifications and news will not be kept until it is moved away. You can choose another output folder or continue without them.").arg(file).arg(name)
+        case Application.MainViewModel.FileInUse:
+            return qsTr("%1 is in use by another program. Notifications and news will not be kept until it is free. You can choose another output folder or continue without them.").arg(file)
+        case Application.MainViewModel.Damaged:
+            return qsTr("%1 is damaged. Notifications and news will not be kept until it is moved aside and a new one takes its place. Nothing is moved unless you choose Move Aside.").arg(file)
+        case Application.MainViewModel.NotWritable:
+            return qsTr("%2 cannot write %1. Notifications and news will not be kept until it can. You can choose another output folder or continue without them.").arg(file).arg(name)
+        default:
+            return qsTr("An error occurred while creating a database. Notifications and news will not be kept until %1 can write to its output folder. You can choose another output folder or continue without them. If the issue persists, contact support.").arg(name)
+        }
+    }
+
     // The notifications and the news live in a database of their own, in the output folder. Told once for each
     // failure, and only when it stays closed: a retry with the damaged file moved aside may have mended it. Told when
     // the start is done, as the end of the start closes what is open, and a failure of the start has its own message.
@@ -141,12 +158,17 @@ QtObject {
                 || !viewModel.appDatabaseFailed())
             return
         appDbFailureReported = true
+        const buttons = [{ text: qsTr("Continue"), role: "accept" },
+                         { text: qsTr("Choose New Folder"), role: "reject",
+                           action: () => { if (root.changeOutputFolder) root.changeOutputFolder() } }]
+        // A new database that fails too is told again.
+        if (viewModel.appDatabaseFailure() === Application.MainViewModel.Damaged)
+            buttons.splice(1, 0, { text: qsTr("Move Aside"), role: "reject",
+                                   action: () => { if (!viewModel.resetAppDatabase()) reportAppDbFailure(true) } })
         MessageBox.show({
             title: qsTr("Database creation error"),
-            text: qsTr("An error occurred while creating a database. Notifications and news will not be kept until %1 can write to its output folder. You can choose another output folder or continue without them. If the issue persists, contact support.").arg(Qt.application.name),
-            buttons: [{ text: qsTr("Continue"), role: "accept" },
-                      { text: qsTr("Choose New Folder"), role: "reject",
-                        action: () => { if (root.changeOutputFolder) root.changeOutputFolder() } }],
+            text: appDbFailureText(),
+            buttons: buttons,
             icon: "warning"
         })
     }

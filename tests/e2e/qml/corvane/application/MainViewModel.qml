@@ -4,4 +4,5 @@ QtObject {
                  BackupFailed, ResetState, DatabaseCreatingFailed, DatabaseLoadingFailed, DatabaseInternalBackupFailed,
                  SettingsLoadFailed, LibraryInUse, DatabaseInUse, OutputFolderNotWritable, OutputFolderNotAFolder,
                  DatabaseDamaged, NotALibrary, OutputFolderMissing, OutputFolderLost, OutputFolderTooLong }
+    enum AppDatabaseFailure { OtherFailure, ForeignFile, FileInUse, NotWritable, Damaged }
 }

@@ -3,7 +3,7 @@ import corvane.base 1.0 as Base
 import corvane.gui.vitrel.singletones 1.0
 
 // Tells the user when the media item that is its target could not be opened, and offers its folder instead; when
-// its folder could not be shown either, offers to copy the file's path.
+// its folder could not be shown either, offers to copy the file's path; and when its file is gone, says so.
 Connections {
     ignoreUnknownSignals: true
 
@@ -25,6 +25,17 @@ Connections {
             text: qsTr("The file could not be opened: there is no program on this computer that opens it, or the file was moved or deleted."),
             buttons: [{ text: qsTr("Show in Folder"), role: "accept", action: () => item.show() },
                       { text: qsTr("Close"), role: "reject" }],
+            icon: "warning"
+        })
+    }
+
+    function onFileGone() {
+        const item = target
+        MessageBox.show({
+            title: qsTr("File not found"),
+            text: qsTr("%1 is no longer there: it was moved or deleted. Paste the post's link to download it again.")
+                  .arg(Base.String.isolated(item.filePath)),
+            buttons: [{ text: qsTr("Close"), role: "reject" }],
             icon: "warning"
         })
     }
