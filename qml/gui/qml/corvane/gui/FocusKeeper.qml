@@ -7,7 +7,9 @@ import corvane.gui 1.1 as Gui
 Item {
     id: root
 
-    readonly property Item focused: Window.activeFocusItem
+    // Followed by hand rather than bound: a window whose content takes the keyboard on while it is being given
+    // it, as a web view does, changes the item again inside the change, which a binding reports as a loop.
+    property Item focused: null
     // The last stop of Tab that had the keyboard while it could take it.
     property Item lastControl: null
 
@@ -47,4 +49,10 @@ Item {
         Qt.callLater(root.rehome)
     }
     onFocusedUsableChanged: Qt.callLater(root.rehome)
+
+    Component.onCompleted: focused = Window.activeFocusItem
+    Connections {
+        target: root.Window.window
+        function onActiveFocusItemChanged() { root.focused = root.Window.activeFocusItem }
+    }
 }
