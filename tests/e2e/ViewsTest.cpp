@@ -394,10 +394,10 @@ constexpr char someStacks[] =
     })()
 )";
 
-TEST_F(ViewsTest, OpensAt960By640WithTheFocusInTheSearchField)
+TEST_F(ViewsTest, OpensAt800By540WithTheFocusInTheSearchField)
 {
     show();
-    EXPECT_EQ(view.size(), QSize(960, 640));
+    EXPECT_EQ(view.size(), QSize(800, 540));
     ASSERT_TRUE(item("placeholder"));
     EXPECT_EQ(focusedName(), "searchQuery");
     shoot("placeholder");
@@ -1366,7 +1366,8 @@ TEST_F(ViewsTest, AStackDraggedByItsHeaderMovesInTheUsersOwnOrder)
     eval(someStacks);
     settle();
     const QPoint from = topmost("stackTitle")->mapToScene(QPointF(-20, 0)).toPoint();
-    const QPoint to = from + QPoint(0, 320);
+    // Down to the window's lower edge, beyond the middle of the next stack.
+    const QPoint to(from.x(), view.height() - 10);
     QTest::mousePress(&view, Qt::LeftButton, {}, from);
     for (int step = 1; step <= 16; ++step)
         QTest::mouseMove(&view, from + (to - from) * step / 16);
@@ -1380,8 +1381,8 @@ TEST_F(ViewsTest, AStackDraggedByItsHeaderMovesInTheUsersOwnOrder)
     const QPoint again = topmost("stackTitle")->mapToScene(QPointF(-20, 0)).toPoint();
     QTest::mousePress(&view, Qt::LeftButton, {}, again);
     for (int step = 1; step <= 16; ++step)
-        QTest::mouseMove(&view, again + QPoint(0, 20 * step));
-    QTest::mouseRelease(&view, Qt::LeftButton, {}, again + QPoint(0, 320));
+        QTest::mouseMove(&view, again + (to - from) * step / 16);
+    QTest::mouseRelease(&view, Qt::LeftButton, {}, again + to - from);
     settle();
     EXPECT_EQ(eval("stackListViewModel.listFilter.get(0).object.title").toString(), "cooking");
 }
@@ -1404,7 +1405,7 @@ TEST_F(ViewsTest, AGridOfTenThousandItemsCreatesOnlyTheTilesInView)
     ASSERT_TRUE(item("detailsGrid"));
     const int tiles = visibleItems("mediaThumbnail").size();
     EXPECT_GT(tiles, 0);
-    EXPECT_LE(tiles, 5 * 3) << "Five columns of two rows and a half fit in 960 by 640";
+    EXPECT_LE(tiles, 5 * 3) << "No more than three rows of five fit in 800 by 540";
     EXPECT_EQ(item("detailsGrid")->property("count").toInt(), 10000);
     EXPECT_EQ(item("detailsCount")->property("text").toString(), "10,000 items") << "the number, not a rounding";
 }
@@ -1617,6 +1618,60 @@ TEST_F(ViewsTest, EachSettingsPageOpensWithTheRingOnItsFirstControlAndTabKeepsEv
         shoot(QString("settings-ring-") + page);
     }
     key(Qt::Key_Escape);
+}
+
+TEST_F(ViewsTest, EachDialogAndPanelFitsTheWindowAtTheSmallestSizesItIsGiven)
+{
+    show();
+    eval(someStacks);
+    settle();
+    // What is shown over the window now and sticks out of it: the dialog's content and each popup's.
+    const auto outside = [&] {
+        QStringList found;
+        const QRectF window(QPointF(), view.size());
+        QList<QQuickItem*> shown;
+        if (auto* const content = evalInView("dialogLoader.active ? dialogLoader.item : null").value<QQuickItem*>())
+            shown << content;
+        for (const QObject* const popup : view.contentItem()->findChildren<QObject*>()) {
+            if (popup->inherits("QQuickPopup") && popup->property("opened").toBool())
+                shown << popup->property("contentItem").value<QQuickItem*>();
+        }
+        for (const QQuickItem* const item : shown) {
+            if (!item)
+                continue;
+            const QRectF place = item->mapRectToScene(item->boundingRect());
+            if (!window.contains(place))
+                found << QString("%1 %2 at %3,%4 of %5x%6")
+                             .arg(item->metaObject()->className(), item->objectName())
+                             .arg(place.x())
+                             .arg(place.y())
+                             .arg(place.width())
+                             .arg(place.height());
+        }
+        return found;
+    };
+    // Each opens a dialog or a panel, and Escape closes it.
+    const std::vector<std::pair<QString, std::function<void()>>> openers{
+        {"settings", [&] { key(Qt::Key_Comma, Qt::ControlModifier); }},
+        {"options", [&] { openDownloadOptions(); }},
+        {"single-video", [&] { key(Qt::Key_D, Qt::ControlModifier); }},
+        {"question", [&] { evalInView("removeAllSubscriptions()"); }},
+        {"control-panel", [&] { click("controlPanelButton"); }},
+        {"notifications", [&] { click("notificationsButton"); }},
+    };
+    // The smallest window, and a screen of 1440 by 900 at 200 %.
+    for (const QSize size : {QSize(800, 540), QSize(720, 450)}) {
+        view.resize(size);
+        settle();
+        for (const auto& [name, open] : openers) {
+            const QString place = QString("%1 at %2x%3").arg(name).arg(size.width()).arg(size.height());
+            open();
+            settle();
+            EXPECT_THAT(outside(), testing::IsEmpty()) << place.toStdString();
+            shoot("fits-" + QString(place).replace(' ', '-'));
+            key(Qt::Key_Escape);
+        }
+    }
 }
 
 TEST_F(ViewsTest, SupportOpensTheSupportPage)

@@ -12,10 +12,13 @@ FocusScope {
     property alias currentIndex: tabs.currentIndex
     readonly property Item currentPage: pageLoader.item
 
+    // Less where the window is lower: the page scrolls.
+    readonly property int maxHeight: 560
+
     signal closeRequested(int reason)
 
     width: 720
-    height: 560
+    height: maxHeight
     focus: true
     Keys.onEscapePressed: closeRequested(2)
 
