@@ -2012,6 +2012,15 @@ TEST_F(ViewsTest, TheAccessibleTreeOfTheWindowAndOfEachDialogNamesEveryControlAn
     show();
     eval(someStacks);
     eval("stackListViewModel.listFilter.get(0).object.limited = true; true");
+    // Tiles without a caption: the account's picture and a photo.
+    eval(R"(
+        (() => {
+            const stack = stackListViewModel.listFilter.get(0).object
+            const item = Qt.createComponent("file:)" E2E_QML_DIR R"(/standins/Item.qml")
+            stack.mediaList.insert(0, { object: item.createObject(stack, { mediaType: 3, author: "dance.crew" }) })
+            stack.mediaList.insert(0, { object: item.createObject(stack, { mediaType: 1, author: "dance.crew" }) })
+            return true
+        })())");
     settle();
     // Each place, and what a screen reader must be able to read there.
     const auto check = [&](const QString& place, const QStringList& said = {}) {
@@ -2048,7 +2057,7 @@ TEST_F(ViewsTest, TheAccessibleTreeOfTheWindowAndOfEachDialogNamesEveryControlAn
 
     click("stackDetails");
     ASSERT_TRUE(item("details"));
-    check("details", {"dance.crew"});
+    check("details", {"dance.crew", "Avatar of dance.crew", "Photo"});
     key(Qt::Key_Escape);
 
     click("controlPanelButton");
