@@ -1316,6 +1316,38 @@ TEST_F(ViewsTest, WhereAWindowOrMenuOpensTheKeyboardShowsItsRingAndShiftF10Opens
     key(Qt::Key_Escape);
 }
 
+TEST_F(ViewsTest, APanelOpensWithTheKeyboardInItAndEscapeGivesItBackToItsButton)
+{
+    show();
+    eval(someStacks);
+    settle();
+    Notification::Center::instance()->pushNotification({.title = "first", .description = "One"});
+    settle();
+    // The control panel opened by keyboard, the notifications by a click on the bell.
+    for (const auto& [button, panel] : {std::pair{"controlPanelButton", "controlPanelView"},
+                                        std::pair{"notificationsButton", "notificationsPanelContent"}}) {
+        SCOPED_TRACE(button);
+        if (QString(button) == "controlPanelButton") {
+            for (int step = 0; step < 10 && !focusIsIn(button); ++step)
+                key(Qt::Key_Tab);
+            ASSERT_TRUE(focusIsIn(button));
+            key(Qt::Key_Return);
+        } else {
+            click(button);
+        }
+        ASSERT_TRUE(item(panel));
+        EXPECT_TRUE(support::waitUntil([&] { return focusIsIn(panel); }))
+            << "the keyboard is with " << focusedName().toStdString();
+        EXPECT_TRUE(view.activeFocusItem() && view.activeFocusItem()->property("ringShown").toBool())
+            << "no ring on " << focusedName().toStdString();
+        shoot(QString("panel-ring-") + button);
+        key(Qt::Key_Escape);
+        EXPECT_FALSE(item(panel));
+        EXPECT_TRUE(focusIsIn(button)) << "the keyboard is with " << focusedName().toStdString();
+    }
+    Notification::Center::instance()->clearNotifications();
+}
+
 TEST_F(ViewsTest, TheRowOfTilesKeepsTheTileWithTheKeyboardInViewAndHomeAndEndGoToItsEnds)
 {
     show();

@@ -108,6 +108,8 @@ AppUtils.Main {
         closeOnScroll: false
         // With the keyboard, or Escape would reach the screen beneath instead of closing the panel.
         focus: true
+        takesKeyboard: true
+        opener: bell
         onOpened: Notification.Center.unseenNotificationsCount = 0
 
         contentItem: Item {
@@ -154,6 +156,7 @@ AppUtils.Main {
         padding: 16
         closeOnScroll: false
         focus: true
+        takesKeyboard: true
 
         contentItem: Loader {
             focus: true
