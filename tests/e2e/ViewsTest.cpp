@@ -320,6 +320,23 @@ protected:
         click("advancedDownloadButton");
     }
 
+    /// Adds a stack of that title with `count` clips, captioned "Clip 0" and on.
+    void addStack(const QString& title, int count)
+    {
+        eval(QString(R"(
+            (() => {
+                const stack = Qt.createComponent("file:)" E2E_QML_DIR
+                     R"(/standins/Stack.qml").createObject(stackListViewModel, { title: "%1" })
+                const item = Qt.createComponent("file:)" E2E_QML_DIR R"(/standins/Item.qml")
+                for (let index = 0; index < %2; ++index)
+                    stack.mediaList.append({ object: item.createObject(stack, { caption: "Clip " + index }) })
+                stackListViewModel.listFilter.append({ object: stack })
+                return true
+            })())")
+                 .arg(title)
+                 .arg(count));
+    }
+
     void shoot(const QString& name)
     {
         const QString folder = qEnvironmentVariable("PELMORA_SCREENSHOTS");
@@ -1419,19 +1436,55 @@ TEST_F(ViewsTest, AStackDraggedByItsHeaderMovesInTheUsersOwnOrder)
     EXPECT_EQ(eval("stackListViewModel.listFilter.get(0).object.title").toString(), "cooking");
 }
 
+TEST_F(ViewsTest, TheDetailsGridGoesToItsEndsAndByPagesWithTheKeyboardKeepingTheTileInView)
+{
+    show();
+    addStack("many", 1051);
+    settle();
+    click("stackDetails");
+    QQuickItem* const grid = item("detailsGrid");
+    ASSERT_TRUE(grid);
+    for (int step = 0; step < 20 && focusedName() != "mediaItem"; ++step)
+        key(Qt::Key_Tab);
+    ASSERT_EQ(focusedName(), "mediaItem");
+    const auto caption = [&] {
+        return view.activeFocusItem()->property("viewModel").value<QObject*>()->property("caption").toString();
+    };
+    const int page = grid->property("columns").toInt() * grid->property("rowsInView").toInt();
+    ASSERT_GT(page, 0);
+    // Each key, with its modifiers, and the tile that it goes to.
+    const std::vector<std::tuple<Qt::Key, Qt::KeyboardModifiers, int>> steps{
+        {Qt::Key_End, {}, 1050},
+        {Qt::Key_Home, {}, 0},
+        {Qt::Key_PageDown, {}, page},
+        {Qt::Key_PageDown, {}, 2 * page},
+        {Qt::Key_PageUp, {}, page},
+        {Qt::Key_End, Qt::ControlModifier, 1050},
+        {Qt::Key_PageDown, {}, 1050},
+        {Qt::Key_PageUp, {}, 1050 - page},
+        {Qt::Key_Home, Qt::ControlModifier, 0},
+        {Qt::Key_PageUp, {}, 0},
+    };
+    for (const auto& [pressed, modifiers, index] : steps) {
+        key(pressed, modifiers);
+        const QString wanted = QString("Clip %1").arg(index);
+        ASSERT_EQ(caption(), wanted) << QKeySequence(pressed | modifiers).toString().toStdString();
+        EXPECT_TRUE(liesInside(view.activeFocusItem(), grid)) << wanted.toStdString() << " is out of view";
+    }
+    shoot("details-grid-keys");
+
+    // Another order, as the sort menu chooses it, starts from the top.
+    key(Qt::Key_End);
+    eval("stackListViewModel.listFilter.get(0).object.mediaList.sortOrder = Qt.AscendingOrder; true");
+    settle();
+    EXPECT_TRUE(grid->property("atYBeginning").toBool()) << "the grid stays at " << grid->property("contentY").toInt();
+    EXPECT_EQ(grid->property("currentIndex").toInt(), 0);
+}
+
 TEST_F(ViewsTest, AGridOfTenThousandItemsCreatesOnlyTheTilesInView)
 {
     show();
-    eval(R"(
-        (() => {
-            const stack = Qt.createComponent("file:)" E2E_QML_DIR
-         R"(/standins/Stack.qml").createObject(stackListViewModel, { title: "huge" })
-            const item = Qt.createComponent("file:)" E2E_QML_DIR R"(/standins/Item.qml")
-            for (let index = 0; index < 10000; ++index)
-                stack.mediaList.append({ object: item.createObject(stack, { caption: "Clip " + index }) })
-            stackListViewModel.listFilter.append({ object: stack })
-            return true
-        })())");
+    addStack("huge", 10000);
     settle();
     click("stackDetails");
     ASSERT_TRUE(item("detailsGrid"));
