@@ -1393,6 +1393,41 @@ TEST_F(ViewsTest, TheRowOfTilesKeepsTheTileWithTheKeyboardInViewAndHomeAndEndGoT
     }
 }
 
+TEST_F(ViewsTest, AStackThatGoesGivesTheKeyboardToTheStackThatTakesItsPlaceOrElseToTheOneBefore)
+{
+    show();
+    eval(someStacks);
+    settle();
+    // The stack that has the keyboard, and the one that gets it once that has gone.
+    for (const auto& [removed, next] : {std::pair{"cooking", "night drive"}, std::pair{"private.one", "night drive"}}) {
+        for (int step = 0; step < 40 && titleOf(stackWithTheKeyboard(view)) != removed; ++step)
+            key(Qt::Key_Tab);
+        ASSERT_EQ(titleOf(stackWithTheKeyboard(view)), removed);
+        // Asked and confirmed as the user does it; then the view model takes the stack out of the list.
+        key(Qt::Key_Delete);
+        ASSERT_TRUE(support::waitUntil([&] { return item("messageBoxTitle") != nullptr; }));
+        settle();
+        key(Qt::Key_Tab);
+        ASSERT_EQ(focusedName(), "messageBoxCritical");
+        key(Qt::Key_Return);
+        ASSERT_TRUE(support::waitUntil([&] { return !item("messageBoxTitle"); }));
+        eval(QString(R"(
+            (() => {
+                const list = stackListViewModel.listFilter
+                for (let index = 0; index < list.count; ++index)
+                    if (list.get(index).object.title === "%1")
+                        list.remove(index)
+                return true
+            })())")
+                 .arg(removed));
+        // The stack itself, which draws its ring then.
+        EXPECT_TRUE(support::waitUntil([&] {
+            return titleOf(stackWithTheKeyboard(view)) == next && stackWithTheKeyboard(view) == view.activeFocusItem();
+        })) << "after "
+            << removed << " the keyboard is with " << focusedName().toStdString();
+    }
+}
+
 TEST_F(ViewsTest, AfterTheLastStackIsRemovedTheSearchFieldHasTheFocus)
 {
     show();
