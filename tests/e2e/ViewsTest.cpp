@@ -1530,6 +1530,28 @@ TEST_F(ViewsTest, AGridOfTenThousandItemsCreatesOnlyTheTilesInView)
     EXPECT_EQ(item("detailsCount")->property("text").toString(), "10,000 items") << "the number, not a rounding";
 }
 
+TEST_F(ViewsTest, NoQuestionDrawsCancelAsTheDestructiveChoice)
+{
+    show();
+    eval(someStacks);
+    settle();
+    // Every question of the window that offers Cancel; a click beside the single video's window (reason 0) asks
+    // the last.
+    for (const char* ask :
+         {"saveOutputFolder('/tmp/elsewhere')", "removeAllSubscriptions()", "logout()", "previewCanClose(0)"}) {
+        SCOPED_TRACE(ask);
+        evalInView(ask);
+        ASSERT_TRUE(support::waitUntil([&] { return item("messageBoxTitle") != nullptr; }));
+        settle();
+        const QList<QQuickItem*> critical = visibleItems("messageBoxCritical");
+        for (const QQuickItem* const button : critical)
+            EXPECT_NE(button->property("text").toString(), "Cancel") << "Cancel in red";
+        shoot(QString("question-") + QString(ask).section('(', 0, 0));
+        closeMessageBox(Qt::Key_Escape);
+    }
+    EXPECT_EQ(eval("stackListViewModel.listFilter.count").toInt(), 4) << "a question did what was cancelled";
+}
+
 TEST_F(ViewsTest, StateDialogsBlockAndCloseWhenDone)
 {
     show("state = 10");

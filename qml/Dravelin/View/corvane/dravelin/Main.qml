@@ -61,7 +61,7 @@ VitrelViews.MainLayout {
             return
         question(qsTr("Reset the output folder?"), qsTr("All future downloads will be saved to %1").arg(`"${prepared}".\n`),
                  [{ text: qsTr("Reset"), role: "accept", action: () => settingsViewModel.resetOutputFolder(path) },
-                  { text: qsTr("Cancel"), role: "destructive" }])
+                  { text: qsTr("Cancel"), role: "reject" }])
     }
 
     function chooseOutputFolder() {
@@ -308,7 +308,7 @@ VitrelViews.MainLayout {
         question(qsTr("Are you sure you want to close this window?"),
                  qsTr("You won’t be able to open it again until the previous download is completed."),
                  [{ text: qsTr("Close"), role: "accept", action: () => dialogLoader.closeDialog() },
-                  { text: qsTr("Cancel"), role: "destructive" }])
+                  { text: qsTr("Cancel"), role: "reject" }])
         return false
     }
 
