@@ -1732,7 +1732,8 @@ TEST_F(ViewsTest, EverySettingsPageOpens)
 TEST_F(ViewsTest, EachSettingsPageOpensWithTheRingOnItsFirstControlAndTabKeepsEveryControlInView)
 {
     show();
-    view.resize(960, 540);
+    // The smallest room that the window gives: a screen of 1440 by 900 at 200 %.
+    view.resize(720, 450);
     key(Qt::Key_Comma, Qt::ControlModifier);
     ASSERT_TRUE(item("settings"));
     for (const char* page : {"General", "Authorization", "Proxy", "Notification"}) {

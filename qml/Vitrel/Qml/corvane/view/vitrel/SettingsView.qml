@@ -91,6 +91,8 @@ FocusScope {
                     first.focusReason = Qt.TabFocusReason
                 else if (first)
                     first.forceActiveFocus(Qt.TabFocusReason)
+                // The page had no place yet when its control took the keyboard.
+                flickable.reveal(first)
             })
         }
 
