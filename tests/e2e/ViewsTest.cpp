@@ -448,6 +448,39 @@ TEST_F(ViewsTest, OnboardingHasNextAndSkipAndEscapeCloses)
     EXPECT_EQ(focusedName(), "searchQuery");
 }
 
+TEST_F(ViewsTest, EachOnboardingPageFitsTheWindowAndNoPopUpCoversIt)
+{
+    show("showOnboarding = true");
+    Notification::Center::instance()->pushNotification({.title = "Update ready", .description = "Version 27"});
+    settle();
+    for (const QSize size : {QSize(800, 540), QSize(720, 450)}) {
+        view.resize(size);
+        settle();
+        for (int page = 0; page < 4; ++page) {
+            const QString place = QString("page %1 at %2x%3").arg(page + 1).arg(size.width()).arg(size.height());
+            ASSERT_EQ(item("onboarding")->property("currentStep").toInt(), page) << place.toStdString();
+            const QRectF window(QPointF(0, 30), QSizeF(view.size()) - QSizeF(0, 30));
+            for (const char* name : {"onboardingPicture", "onboardingTitle", "onboardingText", "onboardingNext"}) {
+                const QQuickItem* const part = item(name);
+                ASSERT_TRUE(part) << name;
+                const QRectF rect = part->mapRectToScene(part->boundingRect());
+                EXPECT_TRUE(window.contains(rect)) << name << " is cut off on " << place.toStdString();
+                if (QQuickItem* const popUps = item("notificationPopUps")) {
+                    EXPECT_FALSE(!popUps->childrenRect().isEmpty() &&
+                                 rect.intersects(popUps->mapRectToScene(popUps->childrenRect())))
+                        << "a pop-up covers " << name << " on " << place.toStdString();
+                }
+            }
+            shoot("onboarding-fits-" + QString(place).replace(' ', '-'));
+            if (page < 3)
+                key(Qt::Key_Right);
+        }
+        for (int page = 0; page < 3; ++page)
+            key(Qt::Key_Left);
+    }
+    Notification::Center::instance()->clearNotifications();
+}
+
 TEST_F(ViewsTest, ShowsALoadingTextUntilTheCoreIsLoaded)
 {
     show("state = 1");

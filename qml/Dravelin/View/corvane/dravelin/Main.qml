@@ -249,6 +249,8 @@ VitrelViews.MainLayout {
     initialScreen: viewModel && viewModel.showOnboarding ? onboardingScreen : mainScreen
     controlPanel: controlPanelComponent
     advertisementShown: root.hasStacks && !!viewModel && !viewModel.showOnboarding
+    // The onboarding's words fill the window.
+    popUpsShown: !viewModel || !viewModel.showOnboarding
     settingsView: settingsComponent
 
     Gui.Tooltip { id: windowTooltip; objectName: "windowTooltip"; z: 300 }
