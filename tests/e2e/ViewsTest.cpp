@@ -1220,6 +1220,22 @@ TEST_F(ViewsTest, TabComesRoundInsideADialogAndTheMessageBoxInTheOrderOnScreen)
     EXPECT_EQ(eval("stackListViewModel.listFilter.count").toInt(), 4);
 }
 
+TEST_F(ViewsTest, AStacksStatusIsShownWholeAtTheSmallestWidth)
+{
+    show();
+    eval(someStacks);
+    // A large account whose first part has been saved: its three counts leave little room on the line.
+    eval("(s => { s.limited = true; s.feedCount = 1000; s.likedCount = 1000; s.favoritesFilter = true; "
+         "s.favoritesCount = 1000; return true })(stackListViewModel.listFilter.get(0).object)");
+    view.resize(720, 450);
+    settle();
+    QQuickItem* const status = topmost("stackStatus");
+    ASSERT_TRUE(status);
+    EXPECT_THAT(status->property("text").toString().toStdString(), testing::StartsWith("Too many items"));
+    EXPECT_FALSE(status->property("truncated").toBool()) << "cut to " << status->width() << " pixels";
+    shoot("stack-status-narrow");
+}
+
 TEST_F(ViewsTest, ReturnOnTheWarningSignOpensTheWarningWhoseButtonsFitInIt)
 {
     show();
