@@ -138,15 +138,10 @@ ProcessFigures treeFigures(pid_t root)
     return sum;
 }
 
-/// The first of the window ids that xdotool prints, or nothing while no window matches.
+/// The main window, or nothing while it is not on the screen.
 std::string mainWindow()
 {
-    try {
-        const std::string windows = support::run({"xdotool", "search", "--onlyvisible", "--name", "^Pelmora$"});
-        return windows.substr(0, windows.find('\n'));
-    } catch (const std::exception&) {
-        return {};
-    }
+    return support::plainWindow("^Pelmora$");
 }
 
 /// The shipped program with a home of its own, started without its onboarding.

@@ -1,6 +1,6 @@
 // How long the window's thread is held up by a large list of stacks: at start, by Update All, by a change of the
-// sort and by pinning, each beside the same with a tenth of the stacks; and the start with many items beside an
-// empty library. The stall is the longest time in which a timer of that thread could not fire.
+// sort, by pinning and by removing a stack, each beside the same with a tenth of the stacks; and the start with many
+// items beside an empty library. The stall is the longest time in which a timer of that thread could not fire.
 
 #include <Dravelin/main/Main.h>
 #include <Dravelin/stacks/MediaStackListViewModel.h>
@@ -97,7 +97,12 @@ public:
                                      std::to_string(int(m_main->state())));
     }
 
-    void stop() { m_main.reset(); }
+    /// Also what the window has left to be deleted later, so that it weighs on no later figure.
+    void stop()
+    {
+        m_main.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 
     MediaStackListViewModel& list() { return *m_main->stackListViewModel(); }
 
@@ -132,12 +137,13 @@ struct Stalls
     double updateAll = 0;
     double sort = 0;
     double pin = 0;
+    double removal = 0;
 };
 
 /// The best of `rounds` for each action.
 Stalls measureStalls(Window& window, int rounds)
 {
-    Stalls best{1e9, 1e9, 1e9, 1e9};
+    Stalls best{1e9, 1e9, 1e9, 1e9, 1e9};
     for (int round = 0; round < rounds; ++round) {
         window.stop();
         best.start = std::min(best.start, longestStallMs([&] {
@@ -171,6 +177,12 @@ Stalls measureStalls(Window& window, int rounds)
         const double pinned = longestStallMs(pin);
         const double unpinned = longestStallMs(pin);
         best.pin = std::min(best.pin, std::max(pinned, unpinned));
+
+        // Each round removes one more.
+        best.removal = std::min(best.removal, longestStallMs([&] {
+                                    MediaStackListViewModel::stackAt(list.listFilter(), middle)->remove();
+                                    readFirstScreen(list);
+                                }));
     }
     return best;
 }
@@ -209,6 +221,7 @@ int main(int argc, char** argv)
         {"Longest stall of Update All, ", &Stalls::updateAll},
         {"Longest stall of a change of sort, ", &Stalls::sort},
         {"Longest stall of a pin or unpin, ", &Stalls::pin},
+        {"Longest stall of removing a stack, ", &Stalls::removal},
     };
     for (const auto& [what, figure] : actions) {
         measure::printAmount(std::string(what) + stacks, large.*figure, "ms", 100);
@@ -220,14 +233,23 @@ int main(int argc, char** argv)
     constexpr int itemStacks = 100;
     Window full(itemStacks, items);
     Window empty(0, 0);
-    const auto restart = [](Window& window) {
-        return [&window] {
-            window.stop();
-            window.start();
-        };
+    // Only the start counts: the window that goes first is that of the run before, whose end frees its library.
+    const auto start = [](Window& window) { return [&window] { window.start(); }; };
+    const auto stopBoth = [&] {
+        full.stop();
+        empty.stop();
     };
-    const measure::Comparison starts = measure::compare(restart(full), restart(empty), rounds);
+    const measure::Comparison starts = measure::compare(start(full), start(empty), rounds, stopBoth);
     measure::printRatio("Start with " + measure::counted(items) + " items", starts, "with none", 1.2);
-    measure::printRatio("Longest stall at start, " + measure::counted(items) + " items", longestStallMs(restart(full)),
-                        longestStallMs(restart(empty)), "ms", "with none", 1.2);
+    // The best of the rounds, as for the other stalls.
+    double emptyStall = 1e9;
+    double fullStall = 1e9;
+    for (int round = 0; round < rounds; ++round) {
+        emptyStall = std::min(emptyStall, longestStallMs(start(empty)));
+        stopBoth();
+        fullStall = std::min(fullStall, longestStallMs(start(full)));
+        stopBoth();
+    }
+    measure::printRatio("Longest stall at start, " + measure::counted(items) + " items", fullStall, emptyStall, "ms",
+                        "with none", 1.2);
 }

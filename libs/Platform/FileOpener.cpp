@@ -1,6 +1,7 @@
 #include <Platform/FileOpener.h>
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QProcess>
 
 namespace Platform {
@@ -10,10 +11,23 @@ namespace {
 /// The desktop's own opener, which also speaks to the portal of a sandboxed desktop.
 constexpr char opener[] = "xdg-open";
 
+using Done = std::function<void(bool opened)>;
+
 } // namespace
 
 void openFile(const QString& path, std::function<void(bool opened)> done)
 {
+    // Presses while the opener is still at work on the same file are answered with it, not started again: in a
+    // desktop that it does not know, it waits for the program that it started.
+    static QHash<QString, QList<Done>> waiting;
+    if (const auto pending = waiting.find(path); pending != waiting.end())
+        return pending->append(std::move(done));
+    waiting[path] = {std::move(done)};
+    done = [path](bool opened) {
+        for (const Done& each : waiting.take(path))
+            each(opened);
+    };
+
     auto* const process = new QProcess(QCoreApplication::instance());
     process->setStandardInputFile(QProcess::nullDevice());
     process->setStandardOutputFile(QProcess::nullDevice());

@@ -15,10 +15,13 @@
 namespace Platform::Keyring {
 namespace {
 
-using Outcome = std::optional<QString>;
+/// No secret and no refusal: the keyring did not answer.
+using Outcome = Reading;
 
 /// Longer than the bus's own deadline, so that a bus that answers in time is not missed.
 constexpr std::chrono::milliseconds busWait = Bus::answerDeadline + std::chrono::seconds(1);
+/// How long the end of the application waits for a job to come back to the event loop.
+constexpr std::chrono::milliseconds endWait = std::chrono::seconds(1);
 using MakeJob = std::function<QKeychain::Job*(const QString& service)>;
 
 bool isOffered(const QDBusConnection& connection)
@@ -33,9 +36,9 @@ bool isOffered(const QDBusConnection& connection)
 Outcome outcomeOf(QKeychain::Job* job)
 {
     if (job->error() != QKeychain::NoError && job->error() != QKeychain::EntryNotFound)
-        return std::nullopt;
+        return {.secret = std::nullopt, .refused = true};
     const auto* reading = qobject_cast<QKeychain::ReadPasswordJob*>(job);
-    return reading ? reading->textData() : QString();
+    return {.secret = reading ? reading->textData() : QString()};
 }
 
 /// The thread on which the jobs run: they need an event loop, and may block in it on the bus or on a prompt.
@@ -50,11 +53,11 @@ public:
     }
 
     /// `withoutKeyring` is the outcome where the desktop offers no keyring.
-    Outcome run(MakeJob makeJob, std::chrono::milliseconds timeout, Outcome withoutKeyring = std::nullopt)
+    Outcome run(MakeJob makeJob, std::chrono::milliseconds timeout, Outcome withoutKeyring = {})
     {
         const std::lock_guard lock(m_mutex);
         if (m_answer.valid() && m_answer.wait_for(timeout.zero()) != std::future_status::ready)
-            return std::nullopt;
+            return {};
 
         const auto promise = std::make_shared<std::promise<Outcome>>();
         m_answer = promise->get_future();
@@ -65,7 +68,7 @@ public:
                 // A bus that has not answered may hold a keyring all the same, so this is no answer yet.
                 const std::optional<QDBusConnection> bus = Bus::waitForConnection(QDBusConnection::SessionBus, busWait);
                 if (!bus)
-                    return promise->set_value(std::nullopt);
+                    return promise->set_value({});
                 if (!isOffered(*bus))
                     return promise->set_value(withoutKeyring);
                 QKeychain::Job* job = makeJob(service);
@@ -74,7 +77,7 @@ public:
                     Qt::SingleShotConnection);
                 job->start();
             });
-        return m_answer.wait_for(timeout) == std::future_status::ready ? m_answer.get() : std::nullopt;
+        return m_answer.wait_for(timeout) == std::future_status::ready ? m_answer.get() : Outcome{};
     }
 
 private:
@@ -82,6 +85,15 @@ private:
     {
         moveToThread(&m_thread);
         m_thread.start();
+        qAddPostRoutine(&Worker::stopAtEnd);
+    }
+
+    /// A job that the end did not wait for must go no further: the libraries that it runs on are torn down after the
+    /// application object, and a job that then went on would crash the process on its way out.
+    static void stopAtEnd()
+    {
+        instance().m_thread.quit();
+        instance().m_thread.wait(QDeadlineTimer(endWait));
     }
 
     QThread m_thread;
@@ -99,11 +111,11 @@ Job* newJob(const QString& service, const QString& key)
 
 } // namespace
 
-std::optional<QString> read(const QString& key, std::chrono::milliseconds timeout)
+Reading read(const QString& key, std::chrono::milliseconds timeout)
 {
     const auto makeJob = [key](const QString& service) { return newJob<QKeychain::ReadPasswordJob>(service, key); };
     // Without a keyring nothing can be stored in one.
-    return Worker::instance().run(makeJob, timeout, QString());
+    return Worker::instance().run(makeJob, timeout, {.secret = QString()});
 }
 
 bool write(const QString& key, const QString& value, std::chrono::milliseconds timeout)
@@ -115,7 +127,7 @@ bool write(const QString& key, const QString& value, std::chrono::milliseconds t
         job->setTextData(value);
         return job;
     };
-    return Worker::instance().run(makeJob, timeout).has_value();
+    return Worker::instance().run(makeJob, timeout).secret.has_value();
 }
 
 } // namespace Platform::Keyring

@@ -9,8 +9,16 @@
 /// caller's event loop, and fails at once where there is no keyring or an earlier call is still unanswered.
 namespace Platform::Keyring {
 
-/// Empty if there is no such entry or no keyring, nothing on a failure or when the keyring does not answer in time.
-std::optional<QString> read(const QString& key, std::chrono::milliseconds timeout);
+/// What a call gave.
+struct Reading
+{
+    /// Empty if there is no such entry or no keyring; nothing where the keyring refused or did not answer in time.
+    std::optional<QString> secret;
+    /// The keyring answered with an error, as a locked one does whose prompt was dismissed, rather than not at all.
+    bool refused = false;
+};
+
+Reading read(const QString& key, std::chrono::milliseconds timeout);
 
 /// An empty value removes the entry.
 bool write(const QString& key, const QString& value, std::chrono::milliseconds timeout);

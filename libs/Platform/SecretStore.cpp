@@ -17,10 +17,10 @@ SecretStore::SecretStore(std::chrono::milliseconds keyringTimeout)
       m_folder(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + "/secrets")
 {}
 
-std::optional<QString> SecretStore::find(const QString& key) const
+Keyring::Reading SecretStore::lookUp(const QString& key) const
 {
     if (QFile file(filePath(key)); file.open(QIODevice::ReadOnly))
-        return QString::fromUtf8(file.readAll());
+        return {.secret = QString::fromUtf8(file.readAll())};
     return Keyring::read(key, m_keyringTimeout);
 }
 

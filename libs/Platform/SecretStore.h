@@ -1,5 +1,7 @@
 #pragma once
 
+#include <Platform/Keyring.h>
+
 #include <QString>
 
 class QThreadPool;
@@ -23,7 +25,9 @@ public:
     /// `key` is any text, such as "Proxy/proxyPassword". Empty if nothing is stored or it is out of reach.
     QString read(const QString& key) const { return find(key).value_or(QString()); }
     /// As `read`, but nothing where the keyring is there and failed or did not answer: a secret may then be stored.
-    std::optional<QString> find(const QString& key) const;
+    std::optional<QString> find(const QString& key) const { return lookUp(key).secret; }
+    /// As `find`, and tells a keyring that refused from one that did not answer.
+    Keyring::Reading lookUp(const QString& key) const;
     /// False if the secret could be stored nowhere.
     bool write(const QString& key, const QString& secret) const;
     bool remove(const QString& key) const { return write(key, {}); }

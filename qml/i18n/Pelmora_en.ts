@@ -61,20 +61,6 @@
             <numerusform>Waiting for their turn to update: %n subscriptions.</numerusform>
         </translation>
     </message>
-    <message numerus="yes">
-        <source>%n subscription(s) saved to %1</source>
-        <translation>
-            <numerusform>%n subscription saved to %1</numerusform>
-            <numerusform>%n subscriptions saved to %1</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>%n subscription(s) added from %1</source>
-        <translation>
-            <numerusform>%n subscription added from %1</numerusform>
-            <numerusform>%n subscriptions added from %1</numerusform>
-        </translation>
-    </message>
 </context>
 <context>
     <name>MediaStack</name>
@@ -172,6 +158,23 @@
         <translation>
             <numerusform>%n item</numerusform>
             <numerusform>%n items</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>StacksFiles</name>
+    <message numerus="yes">
+        <source>%n subscription(s) saved to %1</source>
+        <translation>
+            <numerusform>%n subscription saved to %1</numerusform>
+            <numerusform>%n subscriptions saved to %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n subscription(s) added from %1</source>
+        <translation>
+            <numerusform>%n subscription added from %1</numerusform>
+            <numerusform>%n subscriptions added from %1</numerusform>
         </translation>
     </message>
 </context>

@@ -1,11 +1,14 @@
 #include "ProgramTest.h"
+#include "WindowText.h"
 
+#include <support/Desktop.h>
 #include <support/Proxies.h>
 #include <support/Wait.h>
 #include <support/site/SampleWorld.h>
 
 #include <corvane/Addresses.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -37,8 +40,11 @@ protected:
     }
 
     /// Opens `menu` and chooses its `entry`-th enabled entry, counted from 1.
+    /// Opens `menu` of the menu bar by a click and chooses its `entry`-th item by the keyboard. The window is
+    /// brought to the front first, over a sign-in window that may be on its way out.
     void choose(Menu menu, int entry)
     {
+        support::activateWindow(m_window);
         support::run({"xdotool", "mousemove", "--window", m_window, "20", "15", "click", "1"});
         for (int step = 0; step < int(menu); ++step)
             key("Right");
@@ -47,18 +53,21 @@ protected:
         key("Return");
     }
 
-    /// Does `step` until `done` holds soon after: a key or a click that lands while a view opens or fades out is lost.
-    [[nodiscard]] static bool retry(const std::function<void()>& step, const std::function<bool()>& done)
+    /// Waits until the preferences show, which take the keys from then on. Their heading is read as the word
+    /// "Preferences" alone, which the menu entry that opens them is not: it ends in an ellipsis.
+    [[nodiscard]] bool preferencesShown() const
     {
         return support::waitUntil([&] {
-            step();
-            return support::waitUntil(done, std::chrono::seconds(5));
+            return std::ranges::any_of(windowWords(m_window),
+                                       [](const auto& word) { return word.first == "Preferences"; });
         });
     }
 
-    [[nodiscard]] bool chooseUntil(Menu menu, int entry, const std::function<bool()>& done)
+    /// Closes the preferences with Escape, as the user does, and waits until they have gone from the window.
+    [[nodiscard]] bool closePreferences()
     {
-        return retry([&] { choose(menu, entry); }, done);
+        key("Escape");
+        return waitForWordsGone(m_window, {"Authorization", "Preferences"});
     }
 
     /// Whether the program has reported the end of a run that read the list ("Liked" or "Favorites"). Until then
@@ -126,13 +135,17 @@ TEST_F(AccountWalk, aUserLogsInSavesTheirLikedAndFavouritePostsKeepsTheSessionOv
     // Logged out, "My Liked Posts" shows the account page, whose "Log In" button has the focus. The site's form
     // submits itself in the web view.
     choose(Menu::Download, 3);
-    ASSERT_TRUE(retry([&] { key("Return"); }, [&] { return loggingIn(); }));
+    ASSERT_TRUE(preferencesShown()) << "My Liked Posts did not open the account page";
+    key("Return");
+    ASSERT_TRUE(support::waitUntil([&] { return loggingIn(); }));
     ASSERT_TRUE(support::waitUntil([&] { return !storedSession().empty(); }));
     EXPECT_THAT(storedSession(), testing::HasSubstr(site::World().session));
 
-    key("Escape");
-    ASSERT_TRUE(chooseUntil(Menu::Download, 3, [&] { return added("liked"); }));
-    ASSERT_TRUE(chooseUntil(Menu::Download, 4, [&] { return added("favorites"); }));
+    ASSERT_TRUE(closePreferences());
+    choose(Menu::Download, 3);
+    ASSERT_TRUE(support::waitUntil([&] { return added("liked"); }));
+    choose(Menu::Download, 4);
+    ASSERT_TRUE(support::waitUntil([&] { return added("favorites"); }));
     const site::FileSet lists = [&] {
         site::FileSet files = site::savedFiles(m_me.liked, "me/Liked");
         files.merge(site::savedFiles(m_me.favorites, "me/Favorites"));
@@ -154,12 +167,10 @@ TEST_F(AccountWalk, aUserLogsInSavesTheirLikedAndFavouritePostsKeepsTheSessionOv
     ASSERT_TRUE(support::waitUntil([&] { return finished("Favorites"); }));
 
     // "Log Out..." asks first; Return confirms.
-    EXPECT_TRUE(retry(
-        [&] {
-            choose(Menu::Tools, 2);
-            key("Return");
-        },
-        [&] { return storedSession().empty(); }));
+    choose(Menu::Tools, 2);
+    ASSERT_TRUE(waitForWord(m_window, "sure")) << "Log Out asked nothing";
+    key("Return");
+    EXPECT_TRUE(support::waitUntil([&] { return storedSession().empty(); }));
     close();
     EXPECT_THAT(filesHolding(site::World().session), IsEmpty());
     EXPECT_THAT(m_program->output() + m_program->errors(), testing::Not(testing::HasSubstr(site::World().session)));
@@ -180,6 +191,7 @@ TEST_F(AccountWalk, aProxyWithAPasswordSetOnTheSettingsPageCarriesEveryRequestTo
     // the fields after it; Return applies them. The host is spelled as a user may type it, which the web engine does
     // not match with the proxy's password by itself.
     choose(Menu::Tools, 3);
+    ASSERT_TRUE(preferencesShown());
     key("ctrl+Tab");
     key("ctrl+Tab");
     for (const std::string& field :
@@ -188,27 +200,38 @@ TEST_F(AccountWalk, aProxyWithAPasswordSetOnTheSettingsPageCarriesEveryRequestTo
         type(field);
     }
     key("Return");
-    key("Escape");
+    ASSERT_TRUE(closePreferences());
     m_site.forgetRequests();
 
     // The log-in page, the lists' hidden page and every file.
-    ASSERT_TRUE(chooseUntil(Menu::Tools, 2, [&] { return loggingIn(); }));
+    choose(Menu::Tools, 2);
+    ASSERT_TRUE(support::waitUntil([&] { return loggingIn(); }));
     ASSERT_TRUE(support::waitUntil([&] { return !storedSession().empty(); }));
-    ASSERT_TRUE(chooseUntil(Menu::Download, 3, [&] { return added("liked"); }));
+    choose(Menu::Download, 3);
+    ASSERT_TRUE(support::waitUntil([&] { return added("liked"); }));
     const site::FileSet liked = site::savedFiles(m_me.liked, "me/Liked");
     EXPECT_TRUE(support::waitUntil([&] { return site::missingFiles(outputFolder(), liked).empty(); }))
         << testing::PrintToString(site::missingFiles(outputFolder(), liked));
     ASSERT_TRUE(support::waitUntil([&] { return finished("Liked"); }));
     EXPECT_FALSE(m_site.requests("/login").empty());
-    // The first check for an update, some seconds after the start, also goes through the proxy that was set since.
-    EXPECT_TRUE(support::waitUntil([&] { return !m_site.requests("/appcast/").empty(); }));
+    // A check for an update, asked for now, goes through the proxy that was set since the start too. (The first one
+    // of its own, some seconds after the start, may come before the proxy on a loaded machine.) The site has no
+    // feed, which the program says in a message; Escape closes it.
+    const std::size_t checks = m_site.requests("/appcast/").size();
+    choose(Menu::Tools, 4);
+    EXPECT_TRUE(support::waitUntil([&] { return m_site.requests("/appcast/").size() > checks; }));
+    const std::string answer = support::messageInFront(m_window);
+    ASSERT_FALSE(answer.empty()) << "the check for an update told nothing";
+    support::pressKeys(answer, {"Escape"});
+    ASSERT_TRUE(support::waitUntil([&] { return support::frontWindow(m_window) == m_window; }));
 
     // After a restart the proxy comes back from the settings and the secret store, and carries the requests of the
     // start, such as the check for an update, which the site also stands in for.
+    const std::size_t checksBefore = m_site.requests("/appcast/").size();
     close();
     EXPECT_EQ(storedSecret("Proxy%2FproxyPassword"), login.password);
     startReady(updateFeed);
-    EXPECT_TRUE(support::waitUntil([&] { return !m_site.requests("/appcast/").empty(); }));
+    EXPECT_TRUE(support::waitUntil([&] { return m_site.requests("/appcast/").size() > checksBefore; }));
     // The reachability check of the start, too.
     const auto probed = [&] {
         return std::ranges::any_of(m_site.requests("www.tiktok.com/"),

@@ -66,9 +66,12 @@ protected:
         return count;
     }
 
-    /// From the main field: the control-panel button, the four tabs, the two fixed stacks and then the stack.
+    /// From the main field: the control-panel button, the four tabs, the two fixed stacks and then the stack. Only
+    /// once the window shows the list of stacks: until then, just after a start, it shows the empty screen, whose
+    /// field and bell are all that Tab reaches.
     void tabToTheStack()
     {
+        ASSERT_TRUE(waitForWord(m_window, "Watermark")) << "the window shows no list of stacks";
         constexpr int stopsBeforeTheStack = 7;
         for (int stop = 0; stop <= stopsBeforeTheStack; ++stop)
             key("Tab");
@@ -245,7 +248,11 @@ TEST_F(KeyboardWalk, deleteOnAStackAsksFirstCancelKeepsTheSubscriptionAndRemoveT
     key("Delete");
     key("Tab");
     key("Return");
-    ASSERT_TRUE(support::waitUntil([&] { return m_program->output().find(stackRemoved) != std::string::npos; }));
+    const bool removed =
+        support::waitUntil([&] { return m_program->output().find(stackRemoved) != std::string::npos; });
+    if (!removed)
+        shoot("keyboard-walk-not-removed");
+    ASSERT_TRUE(removed);
     close();
     EXPECT_EQ(sql("SELECT name FROM Subscriptions"), "");
     EXPECT_TRUE(videoSaved()) << "the saved files have gone with the subscription";

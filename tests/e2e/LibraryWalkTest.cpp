@@ -242,9 +242,11 @@ TEST_F(LibraryWalk, aSourceAboveTheDepthLimitStopsThereUntilDownloadAll)
         world.pageSize = 50;
     });
     startReady();
+    // The run is waited for however long it takes while it asks the site on.
+    const auto siteAsked = [&] { return m_site.requestCount(); };
     const std::size_t runs = reports(subscriptionFinished);
     subscribe(big.name);
-    ASSERT_TRUE(reported(subscriptionFinished, runs, support::largeRunPatience));
+    ASSERT_TRUE(support::waitWhileProgressing([&] { return reports(subscriptionFinished) > runs; }, siteAsked));
 
     const site::Posts newest(big.posts.begin(), big.posts.begin() + limit);
     EXPECT_THAT(site::missingFiles(outputFolder(), site::savedFiles(newest, big.name)), IsEmpty());
@@ -261,7 +263,8 @@ TEST_F(LibraryWalk, aSourceAboveTheDepthLimitStopsThereUntilDownloadAll)
         support::run({"xdotool", "mousemove", "1033", "207", "click", "1"});
         return !m_site.requests(beyond).empty();
     }));
-    EXPECT_TRUE(saved(big.savedFiles(), support::largeRunPatience));
+    EXPECT_TRUE(support::waitWhileProgressing(
+        [&] { return site::missingFiles(outputFolder(), big.savedFiles()).empty(); }, siteAsked));
     ASSERT_TRUE(reported(subscriptionFinished, runs + 1));
     EXPECT_EQ(videoCount(outputFolder() / big.name), limit + 50);
 }

@@ -147,7 +147,7 @@ void ProgramTest::launch(support::Command command)
 bool ProgramTest::mainWindowShown()
 {
     const bool shown = support::waitUntil([&] {
-        m_window = firstWindow("^Pelmora$");
+        m_window = support::plainWindow("^Pelmora$");
         return !m_window.empty();
     });
     // A message that the program shows as it starts, over the window, takes the keyboard in its place.
@@ -158,7 +158,7 @@ bool ProgramTest::mainWindowShown()
 
 bool ProgramTest::mainWindowVisible()
 {
-    return !firstWindow("^Pelmora$").empty();
+    return !support::plainWindow("^Pelmora$").empty();
 }
 
 bool ProgramTest::dialogShown(const std::string& pattern)

@@ -1,3 +1,4 @@
+#include <Base/core/SettingsWriter.h>
 #include <Base/network/NetworkReachability.h>
 #include <Base/qml/MetaTypeInit.h>
 #include <Base/system/CrashDump.h>
@@ -153,6 +154,7 @@ protected:
         view.rootContext()->setContextProperty("windowContext", &view);
         viewModel = support::createQml(*view.engine(), R"(
             import QtQuick
+            import corvane.application 1.0 as Application
             import "file:)" + QByteArray(E2E_QML_DIR) + R"(/standins" as StandIns
             StandIns.Main {})");
         if (!prepare.isEmpty())
@@ -286,6 +288,19 @@ protected:
     void key(int key, Qt::KeyboardModifiers modifiers = {})
     {
         QTest::keyClick(&view, static_cast<Qt::Key>(key), modifiers);
+        settle();
+    }
+
+    /// Keys that the window takes one after the other before it does anything else, as those that come in while it
+    /// is busy: each sees what the one before has left, with nothing in between.
+    void typeAhead(const std::vector<Qt::Key>& keys)
+    {
+        for (const Qt::Key typed : keys) {
+            for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+                QKeyEvent event(type, typed, Qt::NoModifier);
+                QCoreApplication::sendEvent(&view, &event);
+            }
+        }
         settle();
     }
 
@@ -483,11 +498,11 @@ TEST_F(ViewsTest, EachOnboardingPageFitsTheWindowAndNoPopUpCoversIt)
 
 TEST_F(ViewsTest, ShowsALoadingTextUntilTheCoreIsLoaded)
 {
-    show("state = 1");
+    show("state = Application.MainViewModel.LoadingState");
     ASSERT_TRUE(item("loadingText"));
     EXPECT_EQ(item("loadingText")->property("text").toString(), "Loading data...");
     shoot("loading");
-    eval("state = 2");
+    eval("state = Application.MainViewModel.DoneState");
     settle();
     EXPECT_TRUE(item("placeholder"));
 }
@@ -776,8 +791,9 @@ TEST_F(ViewsTest, SingleVideoPreviewFollowsTheDownloadAndItsCloseCancelsIt)
     EXPECT_TRUE(item("previewShowInFolder"));
     shoot("preview-done");
 
-    eval("stackListViewModel.singleMediaStackViewModel.error = 28; stackListViewModel.singleMediaStackViewModel.state "
-         "= 3");
+    eval("stackListViewModel.singleMediaStackViewModel.error = "
+         "Application.SingleMediaStackViewModel.PhotoPostReceivedError; "
+         "stackListViewModel.singleMediaStackViewModel.state = Application.SingleMediaStackViewModel.ErrorState");
     settle();
     EXPECT_EQ(item("previewErrorTitle")->property("text").toString(), "Oops! It's a photo post.");
     shoot("preview-error");
@@ -1093,6 +1109,14 @@ TEST_F(ViewsTest, DeleteAsksFirstAndOnlyOnAStackThatVisiblyHasTheKeyboard)
 
     QMetaObject::invokeMethod(list, "positionViewAtBeginning");
     settle();
+    // A Tab typed right after Delete, which the window takes before the box has settled, goes where it goes in the
+    // settled box.
+    typeAhead({Qt::Key_Delete, Qt::Key_Tab});
+    EXPECT_EQ(focusedName(), "messageBoxCritical") << "a key typed ahead was undone";
+    key(Qt::Key_Escape);
+    ASSERT_TRUE(support::waitUntil([&] { return !item("messageBoxTitle"); }));
+    ASSERT_EQ(focusedName(), "mediaStack");
+
     key(Qt::Key_Delete);
     ASSERT_TRUE(support::waitUntil([&] { return item("messageBoxTitle") != nullptr; }));
     settle();
@@ -1584,18 +1608,28 @@ TEST_F(ViewsTest, NoQuestionDrawsCancelAsTheDestructiveChoice)
     show();
     eval(someStacks);
     settle();
-    // Every question of the window that offers Cancel; a click beside the single video's window (reason 0) asks
-    // the last.
-    for (const char* ask :
-         {"saveOutputFolder('/tmp/elsewhere')", "removeAllSubscriptions()", "logout()", "previewCanClose(0)"}) {
-        SCOPED_TRACE(ask);
-        evalInView(ask);
+    // Every question of the window that offers Cancel; the last, a click beside the single video's window.
+    const std::vector<std::pair<QString, std::function<void()>>> questions{
+        {"reset-folder", [&] { evalInView("saveOutputFolder('/tmp/elsewhere')"); }},
+        {"remove-all", [&] { evalInView("removeAllSubscriptions()"); }},
+        {"logout", [&] { evalInView("logout()"); }},
+        {"close-single-video",
+         [&] {
+             finishSingleVideo();
+             ASSERT_TRUE(support::waitUntil([&] { return item("previewShowInFolder") != nullptr; }));
+             settle();
+             QTest::mouseClick(&view, Qt::LeftButton, {}, QPoint(5, view.height() - 5));
+         }},
+    };
+    for (const auto& [name, ask] : questions) {
+        SCOPED_TRACE(name.toStdString());
+        ask();
         ASSERT_TRUE(support::waitUntil([&] { return item("messageBoxTitle") != nullptr; }));
         settle();
         const QList<QQuickItem*> critical = visibleItems("messageBoxCritical");
         for (const QQuickItem* const button : critical)
             EXPECT_NE(button->property("text").toString(), "Cancel") << "Cancel in red";
-        shoot(QString("question-") + QString(ask).section('(', 0, 0));
+        shoot("question-" + name);
         closeMessageBox(Qt::Key_Escape);
     }
     EXPECT_EQ(eval("stackListViewModel.listFilter.count").toInt(), 4) << "a question did what was cancelled";
@@ -1603,13 +1637,13 @@ TEST_F(ViewsTest, NoQuestionDrawsCancelAsTheDestructiveChoice)
 
 TEST_F(ViewsTest, StateDialogsBlockAndCloseWhenDone)
 {
-    show("state = 10");
+    show("state = Application.MainViewModel.DatabaseLoadingFailed");
     ASSERT_TRUE(support::waitUntil([&] { return item("messageBoxTitle") != nullptr; }));
     EXPECT_EQ(item("messageBoxTitle")->property("text").toString(), "Data loading error");
     shoot("state-dialog");
     key(Qt::Key_Escape);
     EXPECT_TRUE(item("messageBoxTitle")) << "A blocking dialog does not close by Escape";
-    eval("state = 2");
+    eval("state = Application.MainViewModel.DoneState");
     EXPECT_TRUE(support::waitUntil([&] { return !item("messageBoxTitle"); }));
 
     // A question's buttons stand side by side, the default one on the right, and Return takes it.
@@ -1627,7 +1661,7 @@ TEST_F(ViewsTest, StateDialogsBlockAndCloseWhenDone)
 
 TEST_F(ViewsTest, TextsStoredWithACyrillicLetterAreShownInLatinLetters)
 {
-    show("state = 7"); // The backup has failed.
+    show("state = Application.MainViewModel.BackupFailed"); // The backup has failed.
     ASSERT_TRUE(support::waitUntil([&] { return item("messageBoxText") != nullptr; }));
     const QString text = item("messageBoxText")->property("text").toString();
     EXPECT_TRUE(text.startsWith("An error occurred while backing up the data.")) << text.toStdString();
@@ -1646,7 +1680,9 @@ TEST_F(ViewsTest, TextsStoredWithACyrillicLetterAreShownInLatinLetters)
 TEST_F(ViewsTest, ExportAndImportSayWhatTheyDidWithWhichFile)
 {
     show();
-    evalInView("reportStacksFile(true, '/home/u/library.dvl', 2)");
+    QObject* const files = view.rootObject()->findChild<QObject*>("stacksFiles");
+    ASSERT_TRUE(files);
+    support::evaluate(*files, "reportStacksFile(true, '/home/u/library.dvl', 2)");
     ASSERT_TRUE(support::waitUntil([&] { return item("messageBoxTitle") != nullptr; }));
     settle();
     EXPECT_EQ(item("messageBoxTitle")->property("text").toString(), "Subscriptions Exported");
@@ -1655,7 +1691,7 @@ TEST_F(ViewsTest, ExportAndImportSayWhatTheyDidWithWhichFile)
     key(Qt::Key_Escape);
     EXPECT_TRUE(support::waitUntil([&] { return !item("messageBoxTitle"); }));
 
-    evalInView("reportStacksFile(false, '/home/u/library.dvl', 1)");
+    support::evaluate(*files, "reportStacksFile(false, '/home/u/library.dvl', 1)");
     ASSERT_TRUE(support::waitUntil([&] { return item("messageBoxTitle") != nullptr; }));
     EXPECT_EQ(item("messageBoxTitle")->property("text").toString(), "Subscriptions Imported");
     EXPECT_EQ(item("messageBoxText")->property("text").toString(), "1 subscription added from /home/u/library.dvl");
@@ -1666,24 +1702,26 @@ TEST_F(ViewsTest, EachCauseThatKeepsTheLibraryShutHasItsMessageAndOnlyDamageOffe
 {
     const struct
     {
-        int state;
+        const char* state;
         QString title;
         bool reset;
     } causes[] = {
-        {9, "The library cannot be opened", false},  // a failure of no known cause
-        {13, "The library cannot be opened", false}, // another running copy
-        {14, "The library cannot be opened", false}, // another program
-        {15, "The library cannot be opened", false}, // not writable
-        {16, "The library cannot be opened", false}, // a file, not a folder
-        {18, "The library cannot be opened", false}, // another program's database
-        {21, "The library cannot be opened", false}, // too long for SQLite
-        {5, "Update to the latest version", false},  {19, "The output folder is missing", false},
-        {20, "The output folder has gone", false},   {17, "The library is damaged", true},
+        {"DatabaseCreatingFailed", "The library cannot be opened", false},  // a failure of no known cause
+        {"LibraryInUse", "The library cannot be opened", false},            // another running copy
+        {"DatabaseInUse", "The library cannot be opened", false},           // another program
+        {"OutputFolderNotWritable", "The library cannot be opened", false}, // not writable
+        {"OutputFolderNotAFolder", "The library cannot be opened", false},  // a file, not a folder
+        {"NotALibrary", "The library cannot be opened", false},             // another program's database
+        {"OutputFolderTooLong", "The library cannot be opened", false},     // too long for SQLite
+        {"DowngradeRegistered", "Update to the latest version", false},
+        {"OutputFolderMissing", "The output folder is missing", false},
+        {"OutputFolderLost", "The output folder has gone", false},
+        {"DatabaseDamaged", "The library is damaged", true},
     };
     show();
     for (const auto& [state, title, reset] : causes) {
         SCOPED_TRACE(state);
-        eval(QString("state = %1").arg(state));
+        eval(QString("state = Application.MainViewModel.%1").arg(state));
         ASSERT_TRUE(support::waitUntil(
             [&] { return item("messageBoxTitle") && item("messageBoxTitle")->property("text").toString() == title; }));
         settle();
@@ -1693,12 +1731,12 @@ TEST_F(ViewsTest, EachCauseThatKeepsTheLibraryShutHasItsMessageAndOnlyDamageOffe
         for (QQuickItem* button : visibleItems("messageBoxButton") + visibleItems("messageBoxAccept"))
             EXPECT_GE(button->mapToScene({}).x(), text->mapToScene({}).x())
                 << button->property("text").toString().toStdString();
-        eval("state = 2");
+        eval("state = Application.MainViewModel.DoneState");
         ASSERT_TRUE(support::waitUntil([&] { return !item("messageBoxTitle"); }));
     }
 
     // Return takes Retry, the first accepting button.
-    eval("state = 14");
+    eval("state = Application.MainViewModel.DatabaseInUse");
     ASSERT_TRUE(support::waitUntil([&] { return item("messageBoxTitle") != nullptr; }));
     settle();
     shoot("library-in-use");
@@ -1708,12 +1746,12 @@ TEST_F(ViewsTest, EachCauseThatKeepsTheLibraryShutHasItsMessageAndOnlyDamageOffe
 
 TEST_F(ViewsTest, TheWindowStaysWhileDownloadsMoveAndAsksOnceWhileStacksUpdate)
 {
-    show("state = 3"); // Moving the downloads to another folder.
+    show("state = Application.MainViewModel.MoveState"); // Moving the downloads to another folder.
     EXPECT_FALSE(evalInView("dialogCanClose()").toBool());
     EXPECT_TRUE(messageBoxText().startsWith("The application is moving"));
     closeMessageBox(Qt::Key_Return);
 
-    eval("state = 2; stackListViewModel.updatingStacksCount = 1");
+    eval("state = Application.MainViewModel.DoneState; stackListViewModel.updatingStacksCount = 1");
     EXPECT_FALSE(evalInView("dialogCanClose()").toBool());
     EXPECT_EQ(messageBoxText(), "Some downloads are not finished yet.");
     EXPECT_EQ(item("messageBoxTitle")->property("text").toString(), "Are you sure that you want to quit?");
@@ -1742,9 +1780,9 @@ TEST_F(ViewsTest, AfterACrashTheUserIsAskedOnceToAllowTheLogFiles)
     qputenv("CRASHPAD_PATH", QDir::home().filePath("no-handler").toUtf8());
     Base::CrashDump::start(reports, {}, {});
 
-    show("state = 1");
+    show("state = Application.MainViewModel.LoadingState");
     EXPECT_FALSE(item("messageBoxTitle")) << "asked before the library has loaded";
-    eval("state = 2");
+    eval("state = Application.MainViewModel.DoneState");
     ASSERT_TRUE(support::waitUntil([&] { return item("messageBoxTitle") != nullptr; }));
     EXPECT_EQ(item("messageBoxTitle")->property("text").toString(), "Submitting log files");
     ASSERT_TRUE(item("messageBoxAccept") && item("messageBoxButton"));
@@ -1753,6 +1791,7 @@ TEST_F(ViewsTest, AfterACrashTheUserIsAskedOnceToAllowTheLogFiles)
 
     click("messageBoxButton");
     EXPECT_TRUE(support::waitUntil([&] { return !item("messageBoxTitle"); }));
+    Base::SettingsWriter::waitForWrites();
     EXPECT_EQ(QSettings().value("Crash/SendCrashAttachments"), QVariant(false));
 }
 
@@ -1866,6 +1905,34 @@ TEST_F(ViewsTest, EachDialogAndPanelFitsTheWindowAtTheSmallestSizesItIsGiven)
     }
 }
 
+TEST_F(ViewsTest, ATabTypedRightAfterTheClickThatOpensASettingsPageGoesWhereItGoesOnceThePageHasSettled)
+{
+    show();
+    key(Qt::Key_Comma, Qt::ControlModifier);
+    ASSERT_TRUE(item("settings"));
+    for (const char* page : {"Authorization", "Proxy", "Notification", "General"}) {
+        SCOPED_TRACE(page);
+        const QString tab = QString("settingsTab") + page;
+        click(tab);
+        key(Qt::Key_Tab);
+        const QString settled = focusedName();
+        click(page == std::string("General") ? "settingsTabAuthorization" : "settingsTabGeneral");
+
+        // The click and the Tab, taken by the window before it does anything else.
+        QQuickItem* const target = item(tab);
+        const QPoint centre = target->mapToScene(target->boundingRect().center()).toPoint();
+        for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent event(type, centre, view.mapToGlobal(centre), Qt::LeftButton,
+                              type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(&view, &event);
+        }
+        typeAhead({Qt::Key_Tab});
+        ASSERT_TRUE(item(tab)->property("checked").toBool());
+        EXPECT_EQ(focusedName(), settled) << "a key typed ahead was undone";
+    }
+    key(Qt::Key_Escape);
+}
+
 TEST_F(ViewsTest, SupportOpensTheSupportPage)
 {
     Feedback::Links::setInstance(std::make_unique<support::NamedLinks>());
@@ -1874,6 +1941,37 @@ TEST_F(ViewsTest, SupportOpensTheSupportPage)
     evalInView("supportAction.trigger()");
     EXPECT_THAT(browser.opened(), testing::ElementsAre("http://one.test/?link=supportPageUrl"));
     Feedback::Links::setInstance(nullptr);
+}
+
+TEST_F(ViewsTest, TheControlPanelNamesWhyTheAccountIsNotKnown)
+{
+    struct Case
+    {
+        const char* name;
+        const char* state;
+        const char* told;
+    };
+    const Case cases[] = {
+        {"keyring-silent", "loginViewModel.sessionOutOfReach = true; loginViewModel.keyringRefused = false",
+         "The keyring did not answer, so the account is not known yet"},
+        {"keyring-refused", "loginViewModel.sessionOutOfReach = true; loginViewModel.keyringRefused = true",
+         "The keyring refused to give the session, so the account is not known yet"},
+        {"keyring-read", "loginViewModel.sessionOutOfReach = false; loginViewModel.keyringRefused = false",
+         "Not logged in"},
+    };
+    show();
+    eval(someStacks);
+    settle();
+    for (const auto& [name, state, told] : cases) {
+        eval(state);
+        click("controlPanelButton");
+        ASSERT_TRUE(item("controlPanelView")) << name;
+        settle();
+        shoot(QString("control-panel-") + name);
+        EXPECT_EQ(item("controlPanelAccountState")->property("text").toString(), told) << name;
+        key(Qt::Key_Escape);
+        ASSERT_TRUE(support::waitUntil([&] { return !item("controlPanelView"); })) << name;
+    }
 }
 
 TEST_F(ViewsTest, PanelsAndAboutOpen)

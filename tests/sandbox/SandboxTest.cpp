@@ -5,6 +5,12 @@
 
 #include <gmock/gmock.h>
 
+#include <fstream>
+#include <iterator>
+
+#include <netinet/in.h>
+#include <unistd.h>
+
 namespace {
 
 using namespace support;
@@ -50,6 +56,34 @@ TEST(Sandbox, ProxiesCarryRequestsToAScriptedPeer)
               "/page");
     EXPECT_THAT(http.log(), HasSubstr("CONNECT www.tiktok.com:443"));
     EXPECT_THAT(socks.log(), HasSubstr("www.tiktok.com:443"));
+}
+
+/// The memory mappings of this process: a thread that has ended keeps its stack's until it is joined.
+std::size_t mappingCount()
+{
+    std::ifstream maps("/proc/self/maps");
+    return static_cast<std::size_t>(std::count(std::istreambuf_iterator<char>(maps), {}, '\n'));
+}
+
+TEST(Sandbox, AScriptedPeerKeepsNoThreadForAConnectionThatHasEnded)
+{
+    const ScriptedPeer peer([](PeerConnection& client) { client.write("bye"); });
+    const std::size_t before = mappingCount();
+    constexpr int connections = 2000;
+    for (int count = 0; count < connections; ++count) {
+        const int socket = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const sockaddr_in address{
+            .sin_family = AF_INET, .sin_port = htons(peer.port()), .sin_addr = {htonl(INADDR_LOOPBACK)}};
+        ASSERT_EQ(connect(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0) << count;
+        // The peer hangs up when the script has ended.
+        char bytes[16];
+        while (read(socket, bytes, sizeof bytes) > 0) {
+        }
+        close(socket);
+    }
+    EXPECT_EQ(peer.connectionCount(), connections);
+    // Only the scripts that ended since the last connection came may wait to be joined, two mappings each.
+    EXPECT_LT(mappingCount(), before + 20);
 }
 
 TEST(Sandbox, HasNoRouteOut)

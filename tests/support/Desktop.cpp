@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <memory>
+#include <sstream>
 #include <stdexcept>
 
 namespace support {
@@ -67,14 +68,15 @@ public:
         return 0;
     }
 
-private:
-    xcb_window_t root() const { return xcb_setup_roots_iterator(xcb_get_setup(m_connection.get())).data->root; }
-
+    /// Whether the window manager is to keep `window` in front of the others of its program, as a message.
     bool isModal(WindowId window)
     {
         const auto states = property(window, atom("_NET_WM_STATE"), XCB_ATOM_ATOM);
         return std::ranges::find(states, atom("_NET_WM_STATE_MODAL")) != states.end();
     }
+
+private:
+    xcb_window_t root() const { return xcb_setup_roots_iterator(xcb_get_setup(m_connection.get())).data->root; }
 
     bool sameProgram(WindowId one, WindowId other)
     {
@@ -140,6 +142,21 @@ WindowId requestActivation(const std::string& window)
     return Display().holds(active, idOf(window)) ? active : 0;
 }
 
+/// The first window on the screen whose title matches `pattern` and which `wanted` takes; empty if there is none.
+std::string firstWindow(const std::string& pattern, const std::function<bool(WindowId)>& wanted)
+{
+    Process search({"xdotool", "search", "--onlyvisible", "--name", pattern});
+    // xdotool ends with 1 when no window matches.
+    if (search.wait() != 0)
+        return {};
+    std::istringstream windows(search.output());
+    for (std::string window; std::getline(windows, window);) {
+        if (wanted(idOf(window)))
+            return window;
+    }
+    return {};
+}
+
 } // namespace
 
 std::string activateFront(const std::string& window)
@@ -165,6 +182,24 @@ void activateWindow(const std::string& window)
     // The window manager hands the keyboard back to the window once the one in front has gone.
     if (active != window && !waitUntil([&] { return activeWindow() == idOf(window); }))
         throw std::runtime_error("window " + window + " is held by window " + active + " in front of it");
+}
+
+std::string messageInFront(const std::string& window)
+{
+    std::string front;
+    const bool shown = waitUntil([&] { return (front = activateFront(window)) != window; });
+    return shown ? front : std::string();
+}
+
+std::string shownWindow(const std::string& pattern)
+{
+    return firstWindow(pattern, [](WindowId) { return true; });
+}
+
+std::string plainWindow(const std::string& pattern)
+{
+    Display display;
+    return firstWindow(pattern, [&](WindowId window) { return !display.isModal(window); });
 }
 
 void pressKeys(const std::string& window, const std::vector<std::string>& keys)

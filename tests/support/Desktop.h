@@ -21,6 +21,17 @@ std::string activateFront(const std::string& window);
 /// would give; empty while another window has it.
 std::string frontWindow(const std::string& window);
 
+/// The first window on the screen whose title matches `pattern`; empty while there is none.
+std::string shownWindow(const std::string& pattern);
+
+/// The first window on the screen whose title matches `pattern` and which is no modal one, such as a message in front
+/// of it: a message may bear the program's name as its title, as the main window does. Empty while there is none.
+std::string plainWindow(const std::string& pattern);
+
+/// Waits for a modal window of `window`'s program, such as a message, to stand in front of `window`, and gives it
+/// the keyboard as a click on it would; gives it, or empty if none came.
+std::string messageInFront(const std::string& window);
+
 /// Activates `window` and types `keys` (xdotool's names, e.g. "alt+F4") into it, as the user does.
 void pressKeys(const std::string& window, const std::vector<std::string>& keys);
 

@@ -3,6 +3,7 @@
 #include "Process.h"
 
 #include <csignal>
+#include <utility>
 
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -51,7 +52,7 @@ ScriptedPeer::~ScriptedPeer()
         for (const int socket : m_openSockets)
             shutdown(socket, SHUT_RDWR);
     }
-    for (auto& script : m_scripts)
+    for (auto& [number, script] : m_scripts)
         script.join();
 }
 
@@ -64,10 +65,28 @@ void ScriptedPeer::acceptConnections()
             return;
         if (socket < 0)
             continue;
+        joinEndedScripts();
         const std::lock_guard lock(m_mutex);
         m_openSockets.insert(socket);
-        m_scripts.emplace_back(&ScriptedPeer::serve, this, socket, m_connectionCount++);
+        const int number = m_connectionCount++;
+        m_scripts.emplace(number, std::thread(&ScriptedPeer::serve, this, socket, number));
     }
+}
+
+void ScriptedPeer::joinEndedScripts()
+{
+    std::vector<std::thread> ended;
+    {
+        const std::lock_guard lock(m_mutex);
+        for (const int number : std::exchange(m_endedScripts, {}))
+            if (const auto script = m_scripts.find(number); script != m_scripts.end()) {
+                ended.push_back(std::move(script->second));
+                m_scripts.erase(script);
+            }
+    }
+    // Outside the lock, so that other scripts can end meanwhile.
+    for (std::thread& script : ended)
+        script.join();
 }
 
 void ScriptedPeer::serve(int socket, int number)
@@ -81,6 +100,7 @@ void ScriptedPeer::serve(int socket, int number)
     const std::lock_guard lock(m_mutex);
     m_openSockets.erase(socket);
     close(socket);
+    m_endedScripts.push_back(number);
 }
 
 } // namespace support

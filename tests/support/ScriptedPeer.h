@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -12,7 +13,8 @@
 namespace support {
 
 /// A TCP server on 127.0.0.1 for the faults that no real server makes on demand.
-/// It runs its script once for each connection, each on a thread of its own.
+/// It runs its script once for each connection, each on a thread of its own, which is joined once the script has
+/// ended: a peer that serves many thousand connections holds threads only for those still open.
 class ScriptedPeer
 {
 public:
@@ -29,6 +31,8 @@ public:
 private:
     void acceptConnections();
     void serve(int socket, int number);
+    /// Joins the threads of the scripts that have ended.
+    void joinEndedScripts();
 
     Script m_script;
     std::uint16_t m_port;
@@ -36,7 +40,10 @@ private:
     std::atomic<int> m_connectionCount = 0;
     std::mutex m_mutex;
     std::set<int> m_openSockets;
-    std::vector<std::thread> m_scripts;
+    /// By connection number, until joined.
+    std::map<int, std::thread> m_scripts;
+    /// The numbers of the connections whose scripts have ended.
+    std::vector<int> m_endedScripts;
     std::thread m_acceptor;
 };
 

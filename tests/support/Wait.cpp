@@ -24,6 +24,18 @@ bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds
     return true;
 }
 
+bool waitWhileProgressing(const std::function<bool()>& condition, const std::function<std::size_t()>& progress,
+                          std::chrono::milliseconds stall)
+{
+    for (std::size_t reached = progress();;) {
+        if (!waitUntil([&] { return condition() || progress() != reached; }, stall))
+            return false;
+        if (condition())
+            return true;
+        reached = progress();
+    }
+}
+
 void setIdleWork(std::function<void()> work)
 {
     idleWork = std::move(work);

@@ -1,18 +1,24 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <functional>
 
 namespace support {
 
 /// Long enough for a loaded machine; only a failing test ever waits it out.
 inline constexpr std::chrono::milliseconds patience = std::chrono::seconds(60);
-/// For a run over a thousand posts, which alone takes half a minute and on a loaded machine several times as long.
-inline constexpr std::chrono::milliseconds largeRunPatience = 3 * patience;
 
 /// Polls `condition` until it holds. False if it still does not after `timeout`.
 /// In a Qt test program the main thread's events are delivered meanwhile.
 [[nodiscard]] bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout = patience);
+
+/// Polls `condition` until it holds, for as long as `progress` keeps growing: false once it has stood still for
+/// `stall`. For a run over a thousand posts, which takes half a minute on an idle machine and many times as long on a
+/// loaded one: a run that goes on is waited for however long it takes, and only one that stops is a failure.
+[[nodiscard]] bool waitWhileProgressing(const std::function<bool()>& condition,
+                                        const std::function<std::size_t()>& progress,
+                                        std::chrono::milliseconds stall = patience);
 
 /// Sets what `waitUntil` does between two polls on the calling thread, besides sleeping.
 void setIdleWork(std::function<void()> work);

@@ -1,6 +1,7 @@
 #include <AppUtils/agreement/Manager.h>
 
 #include <AppUtils/agreement/AgreementView.h>
+#include <Base/core/SettingsWriter.h>
 #include <Base/log/Log.h>
 #include <Gui/system/Placement.h>
 
@@ -26,7 +27,7 @@ Manager::Manager(const QString& name, const QString& type, unsigned version)
 
 bool Manager::isAccepted() const
 {
-    return QSettings().value(m_settingsKey, false).toBool();
+    return Base::SettingsWriter::value(m_settingsKey, false).toBool();
 }
 
 bool Manager::check()
@@ -44,7 +45,7 @@ bool Manager::check()
         return false;
     }
 
-    QSettings().setValue(m_settingsKey, true);
+    Base::SettingsWriter::setValue(m_settingsKey, true);
     Base::Log::info("Agreement accepted");
     emit acceptedChanged();
     return true;

@@ -1,5 +1,6 @@
 #include <AppUtils/main/MainViewModel.h>
 
+#include <Base/core/ApplicationDatabase.h>
 #include <Base/log/Log.h>
 #include <Feedback/messages/MessageCenter.h>
 #include <Feedback/news/NewsCenter.h>
@@ -57,6 +58,9 @@ bool MainViewModel::backupAppDatabase()
     const QString target = backupFileName(m_appDatabasePath, index);
 
     releaseAppDatabase();
+    // It closes on a thread of its own, writing its log back into the file, which must be over before it moves.
+    if (!Base::ApplicationDatabase::waitForClosing(Base::ApplicationDatabase::closingLimit))
+        return false;
     Base::Log::warning(QString("Backing up App Database from %1 to %2").arg(m_appDatabasePath, target));
     if (!QDir().rename(m_appDatabasePath, target))
         return false;

@@ -1,5 +1,6 @@
 #include <AppUtils/proxy/ProxySettings.h>
 
+#include <Base/core/SettingsWriter.h>
 #include <Base/log/Log.h>
 #include <Platform/SecretStore.h>
 #include <corvane/http/context/HttpConnectionSettings.h>
@@ -19,30 +20,28 @@ constexpr int currentVersion = 1;
 
 void upgradeKeys()
 {
-    QSettings settings;
-    const int version = settings.value(versionKey, 0).toInt();
+    const int version = Base::SettingsWriter::value(versionKey, 0).toInt();
     if (version == currentVersion)
         return;
 
     // The types used to be numbered from 1.
-    const int type = settings.value(typeKey, ProxyViewModel::AutoDetect).toInt();
+    const int type = Base::SettingsWriter::value(typeKey, ProxyViewModel::AutoDetect).toInt();
     if (version < currentVersion && type != ProxyViewModel::AutoDetect && type != ProxyViewModel::HTTPS)
-        settings.setValue(typeKey, type - 1);
-    settings.setValue(versionKey, currentVersion);
+        Base::SettingsWriter::setValue(typeKey, type - 1);
+    Base::SettingsWriter::setValue(versionKey, currentVersion);
 }
 
 std::string storedText(const char* key)
 {
-    return QSettings().value(key).toString().trimmed().toStdString();
+    return Base::SettingsWriter::value(key).toString().trimmed().toStdString();
 }
 
 /// Writing an equal value would still rewrite the file.
 void storeIfChanged(const char* key, const QVariant& value)
 {
-    QSettings settings;
     // As text: the file gives every value back as text. A missing key reads as empty.
-    if (settings.value(key).toString() != value.toString())
-        settings.setValue(key, value);
+    if (Base::SettingsWriter::value(key).toString() != value.toString())
+        Base::SettingsWriter::setValue(key, value);
 }
 
 } // namespace
@@ -66,7 +65,7 @@ void ProxySettings::migrate()
     upgradeKeys();
 
     // Read first: a new proxy arrives switched on, which is stored at once.
-    const bool enabled = QSettings().value(enabledKey, false).toBool();
+    const bool enabled = Base::SettingsWriter::value(enabledKey, false).toBool();
     const corvane::http::HttpProxySettings stored = loadProxy();
     m_proxy->setPasswordState(passwordState());
     m_proxy->setProxy(stored);
@@ -114,7 +113,7 @@ corvane::http::HttpProxySettings ProxySettings::loadProxy()
     // A stored proxy is kept as it is, even when it cannot be used: its issue says why.
     if (storedText(hostKey).empty())
         return {};
-    return {.type = ProxyViewModel::clientType(QSettings().value(typeKey).toInt()),
+    return {.type = ProxyViewModel::clientType(Base::SettingsWriter::value(typeKey).toInt()),
             .address = storedText(hostKey),
             .port = storedText(portKey),
             .user = storedText(loginKey),

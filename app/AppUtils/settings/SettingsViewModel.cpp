@@ -1,5 +1,7 @@
 #include <AppUtils/settings/SettingsViewModel.h>
 
+#include <Base/core/SettingsWriter.h>
+
 namespace AppUtils::Qml {
 namespace {
 
@@ -29,7 +31,7 @@ void SettingsViewModel::setBetaAccessEnabled(bool enabled)
         return;
     m_updateManager->setBetaAccessEnabled(enabled);
     emit betaAccessEnabledChanged();
-    QSettings().setValue(betaAccessKey, m_updateManager->betaAccessEnabled());
+    Base::SettingsWriter::setValue(betaAccessKey, m_updateManager->betaAccessEnabled());
 }
 
 void SettingsViewModel::restore()

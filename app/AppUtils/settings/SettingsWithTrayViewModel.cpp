@@ -1,5 +1,6 @@
 #include <AppUtils/settings/SettingsWithTrayViewModel.h>
 
+#include <Base/core/SettingsWriter.h>
 #include <Base/system/AutoStart.h>
 #include <Gui/system/SystemNotificationCenter.h>
 #include <Mvvm/Dialog.h>
@@ -75,6 +76,21 @@ void SettingsWithTrayViewModel::makeTrayIcon()
     applyTrayIcon();
 }
 
+void SettingsWithTrayViewModel::showTrayIcon(bool visible)
+{
+    // Closing the window leaves the program running only once there is an icon to bring it back.
+    if (!visible)
+        Dialog::setQuitOnMainWindowClose(true);
+    // Showing or hiding the icon asks the bus, and a hidden one the tray's watcher too, and waits for them.
+    m_trayIconChange = std::make_unique<QObject>();
+    Platform::TrayWatcher::whenAskable(m_trayIconChange.get(), [this, visible] {
+        if (std::exchange(m_showIconAnew, false))
+            m_trayIcon->hide();
+        m_trayIcon->setVisible(visible);
+        Dialog::setQuitOnMainWindowClose(!visible);
+    });
+}
+
 void SettingsWithTrayViewModel::showWindowLeftForTheTray()
 {
     if (std::exchange(m_hiddenForTray, false))
@@ -90,7 +106,7 @@ void SettingsWithTrayViewModel::setSystemTrayIconVisible(bool visible)
     m_systemTrayIconVisible = visible;
     emit systemTrayIconVisibleChanged();
     applyTrayIcon();
-    QSettings().setValue(iconVisibleKey, visible);
+    Base::SettingsWriter::setValue(iconVisibleKey, visible);
 }
 
 bool SettingsWithTrayViewModel::startsInTray()
@@ -125,8 +141,7 @@ void SettingsWithTrayViewModel::applyTrayIcon()
             m_trayWatch.start();
         return;
     }
-    m_trayIcon->setVisible(m_systemTrayIconVisible);
-    Dialog::setQuitOnMainWindowClose(!m_systemTrayIconVisible);
+    showTrayIcon(m_systemTrayIconVisible);
     if (!m_systemTrayIconVisible)
         showWindowLeftForTheTray();
 }
@@ -139,7 +154,7 @@ void SettingsWithTrayViewModel::onTrayWatchTimeout()
     m_trayWatch.stop();
     emit systemTrayAvailableChanged();
     // An icon that found no tray when it was shown is not offered to a later one: it is shown anew.
-    m_trayIcon->hide();
+    m_showIconAnew = true;
     applyTrayIcon();
 }
 
@@ -151,12 +166,12 @@ void SettingsWithTrayViewModel::trayIconActivated(QSystemTrayIcon::ActivationRea
 
 void SettingsWithTrayViewModel::resetSystemTrayWarningShown()
 {
-    QSettings().setValue(warningShownKey, false);
+    Base::SettingsWriter::setValue(warningShownKey, false);
 }
 
 void SettingsWithTrayViewModel::showSystemTrayWarning()
 {
-    if (QSettings().value(warningShownKey, false).toBool())
+    if (Base::SettingsWriter::value(warningShownKey, false).toBool())
         return;
 
     const QString title = tr("%1 is running in the background").arg(QCoreApplication::applicationName());
@@ -165,7 +180,7 @@ void SettingsWithTrayViewModel::showSystemTrayWarning()
         Gui::SystemNotificationCenter::deliver({.title = title, .text = text});
     else if (QSystemTrayIcon::supportsMessages())
         m_trayIcon->showMessage(title, text, QSystemTrayIcon::Information, balloonMilliseconds);
-    QSettings().setValue(warningShownKey, true);
+    Base::SettingsWriter::setValue(warningShownKey, true);
 }
 
 } // namespace AppUtils::Qml

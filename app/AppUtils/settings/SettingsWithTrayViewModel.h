@@ -59,11 +59,17 @@ private slots:
 
 private:
     void makeTrayIcon();
+    /// Shows or hides the icon once the bus and the tray's watcher answer.
+    void showTrayIcon(bool visible);
     void showWindowLeftForTheTray();
 
     std::unique_ptr<QSystemTrayIcon> m_trayIcon;
+    /// Holds the change of the icon that waits for the bus; a later change takes its place.
+    std::unique_ptr<QObject> m_trayIconChange;
     /// Asking Qt whether there is a tray may go to the bus and wait, so it is asked only where needed.
     bool m_trayAvailable = false;
+    /// An icon shown before the tray came is hidden and shown again, or the tray would not be offered it.
+    bool m_showIconAnew = false;
     /// The main window was left hidden for an icon in the tray.
     bool m_hiddenForTray = false;
     bool m_systemTrayIconVisible = false;

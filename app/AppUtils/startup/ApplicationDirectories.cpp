@@ -19,8 +19,11 @@ QString directoryKey(const QString& applicationName, const QString& version)
 
 void registerCurrent()
 {
-    openRegister().setValue(directoryKey(QCoreApplication::applicationName(), QCoreApplication::applicationVersion()),
-                            QCoreApplication::applicationDirPath());
+    const QString key = directoryKey(QCoreApplication::applicationName(), QCoreApplication::applicationVersion());
+    QSettings settings = openRegister();
+    // Writing waits for the disk, which a start that finds itself registered already need not.
+    if (settings.value(key).toString() != QCoreApplication::applicationDirPath())
+        settings.setValue(key, QCoreApplication::applicationDirPath());
 }
 
 QList<Installation> installed(const QString& applicationName)

@@ -3,6 +3,7 @@
 #include <Authentication/AuthView.h>
 #include <Authentication/TikTokService.h>
 #include <Base/core/Dispatch.h>
+#include <Base/core/SettingsWriter.h>
 #include <Base/log/Log.h>
 #include <Dravelin/login/SessionStore.h>
 #include <Feedback/analytics/Analytics.h>
@@ -13,7 +14,6 @@
 
 #include <QApplication>
 #include <QPointer>
-#include <QSettings>
 #include <QWebEngineCookieStore>
 #include <QWebEngineProfile>
 #include <QWindow>
@@ -71,8 +71,10 @@ Login::~Login()
 {
     // The service watches the profile's cookies, so it goes first.
     m_authService.reset();
-    // A sign-out just before the end must not sign the next start in.
-    SessionStore::waitForWrites();
+    // A sign-out just before the end must not sign the next start in, yet a keyring that does not answer must not
+    // hold the end: the next start learns of a write given up from its mark.
+    if (!SessionStore::waitForWrites(SessionStore::quitLimit))
+        Base::Log::warning("Login", "The keyring did not take the session before the end");
 }
 
 void Login::init(const std::weak_ptr<corvane::dravelin::ApplicationContext>& context)
@@ -81,6 +83,7 @@ void Login::init(const std::weak_ptr<corvane::dravelin::ApplicationContext>& con
     loadAccountFromSettings();
     if (m_profile)
         m_profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
+    m_lastSessionLost = SessionStore::lastSessionLost();
     if (!m_session)
         m_session = SessionStore::knownSession(/*accountNamed=*/!m_username.isEmpty());
     if (m_session)
@@ -100,24 +103,30 @@ void Login::retryRestore()
 void Login::readSession()
 {
     m_sessionOutOfReach = false;
+    m_keyringRefused = false;
     setState(AuthState::LoadState);
     if (std::exchange(m_restoring, true))
         return;
-    SessionStore::read(this, [this](const std::optional<QString>& session) { onSessionRead(session); });
+    SessionStore::read(
+        this, [this](const std::optional<QString>& session, bool refused) { onSessionRead(session, refused); });
 }
 
-void Login::onSessionRead(const std::optional<QString>& session)
+void Login::onSessionRead(const std::optional<QString>& session, bool refused)
 {
     m_restoring = false;
     // A sign-in or a sign-out meanwhile knows better than the store did.
     if (!m_session) {
         m_session = session;
         m_sessionOutOfReach = !session;
+        m_keyringRefused = !session && refused;
         if (session)
             restoreAccount();
         else
             setState(AuthState::LoggedOutState);
         emit stateChanged();
+        if (std::exchange(m_lastSessionLost, false) && session && session->isEmpty())
+            showLoggedOutNotification(tr("The last run ended before the keyring had stored your login, so you are "
+                                         "logged out. Do you want to log in again?"));
     }
     emit accountRestored();
 }
@@ -242,27 +251,28 @@ void Login::handleAuthorisationResult(AuthorisationResult result)
     // A session that the core did not accept must not make the next start look signed in.
     if (result != AuthorisationResult::Succeeded)
         saveSession({});
-    QSettings().setValue(showLoginAdvertKey, false);
+    Base::SettingsWriter::setValue(showLoginAdvertKey, false);
     Feedback::Analytics::addEvent("Authentication", "Authenticate", label);
 }
 
 void Login::setUsername(const QString& username)
 {
     m_username = username;
-    QSettings().setValue(usernameKey, username);
+    Base::SettingsWriter::setValue(usernameKey, username);
     emit usernameChanged();
 }
 
 void Login::setAvatarUrl(const QString& avatarUrl)
 {
     m_avatarUrl = avatarUrl;
-    QSettings().setValue(avatarUrlKey, avatarUrl);
+    Base::SettingsWriter::setValue(avatarUrlKey, avatarUrl);
     emit avatarUrlChanged();
 }
 
 void Login::saveSession(const QString& session)
 {
     m_sessionOutOfReach = false;
+    m_keyringRefused = false;
     if (std::exchange(m_session, session) != session)
         SessionStore::write(session);
 }
@@ -275,9 +285,8 @@ void Login::setState(AuthState state)
 
 void Login::loadAccountFromSettings()
 {
-    const QSettings settings;
-    setAvatarUrl(settings.value(avatarUrlKey).toString());
-    setUsername(settings.value(usernameKey).toString());
+    setAvatarUrl(Base::SettingsWriter::value(avatarUrlKey).toString());
+    setUsername(Base::SettingsWriter::value(usernameKey).toString());
 }
 
 void Login::logOutIfSessionEnded(const QString& session)
@@ -287,16 +296,16 @@ void Login::logOutIfSessionEnded(const QString& session)
     setState(AuthState::LoggedOutState);
     setAvatarUrl({});
     saveSession({});
-    showSessionEndedNotification();
+    showLoggedOutNotification(tr("You've been logged out of your account. Do you want to log in again?"));
 }
 
-void Login::showSessionEndedNotification()
+void Login::showLoggedOutNotification(const QString& description)
 {
     Notification::NotificationData data;
     data.type = Notification::NotificationType::Error;
     data.pin = true;
     data.title = tr("Unexpected login error");
-    data.description = tr("You've been logged out of your account. Do you want to log in again?");
+    data.description = description;
     data.firstAction = std::make_unique<Notification::Action>(
         tr("Login"),
         [self = QPointer<Login>(this)] {

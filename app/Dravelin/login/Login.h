@@ -33,6 +33,7 @@ class Login : public QObject
     Q_PROPERTY(QString avatarUrl READ avatarUrl NOTIFY avatarUrlChanged)
     Q_PROPERTY(AppUtils::Qml::AuthStateNamespace::AuthState state READ state NOTIFY stateChanged)
     Q_PROPERTY(bool sessionOutOfReach READ sessionOutOfReach NOTIFY stateChanged)
+    Q_PROPERTY(bool keyringRefused READ keyringRefused NOTIFY stateChanged)
 
 public:
     Login();
@@ -49,6 +50,8 @@ public:
     AppUtils::Qml::AuthState state() const { return m_state; }
     /// A session may be stored, but the keyring did not answer when asked for it: the user shows as signed out.
     bool sessionOutOfReach() const { return m_sessionOutOfReach; }
+    /// With `sessionOutOfReach`: the keyring answered, with a refusal, rather than not at all.
+    bool keyringRefused() const { return m_keyringRefused; }
 
     /// Asks the keyring for the stored session again, after it did not answer.
     Q_INVOKABLE void retryRestore();
@@ -75,12 +78,13 @@ private:
     void setState(AppUtils::Qml::AuthState state);
     void loadAccountFromSettings();
     void readSession();
-    void onSessionRead(const std::optional<QString>& session);
+    void onSessionRead(const std::optional<QString>& session, bool refused);
     void restoreAccount();
     void installAccount(const QString& session);
     void saveSession(const QString& session);
     void logOutIfSessionEnded(const QString& session);
-    void showSessionEndedNotification();
+    /// Offers to log in again, saying why the user is logged out.
+    void showLoggedOutNotification(const QString& description);
 
     std::unique_ptr<QWebEngineProfile> m_profile;
     QString m_avatarUrl;
@@ -93,6 +97,9 @@ private:
     std::optional<QString> m_session;
     bool m_restoring = false;
     bool m_sessionOutOfReach = false;
+    bool m_keyringRefused = false;
+    /// The last run ended before the keyring took the session of a sign-in; told once the store has been read.
+    bool m_lastSessionLost = false;
 };
 
 } // namespace Dravelin::ViewModel

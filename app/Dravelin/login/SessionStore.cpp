@@ -1,13 +1,14 @@
 #include <Dravelin/login/SessionStore.h>
 
 #include <Base/core/Dispatch.h>
+#include <Base/core/SettingsWriter.h>
 #include <Base/log/Log.h>
 #include <Platform/SecretStore.h>
 
-#include <QSettings>
 #include <QThreadPool>
 
 #include <future>
+#include <mutex>
 
 namespace Dravelin::ViewModel {
 namespace {
@@ -16,6 +17,8 @@ namespace {
 constexpr char sessionKey[] = "Settings/SessionIdCookies";
 /// Whether the secret store holds a session.
 constexpr char sessionStoredKey[] = "Settings/SessionStored";
+/// Set while a write is on its way to the secret store, and left set by a run that ended before it arrived.
+constexpr char writePendingKey[] = "Settings/SessionWritePending";
 
 std::shared_future<void>& lastWrite()
 {
@@ -23,55 +26,89 @@ std::shared_future<void>& lastWrite()
     return done;
 }
 
+/// Counts the writes of this run, so that only the last one clears the mark. Guarded by `markMutex`, so that a write
+/// never clears the mark of one asked just after it.
+quint64 writeCount = 0;
+std::mutex markMutex;
+
 void rememberStored(const QString& session)
 {
-    QSettings().setValue(sessionStoredKey, !session.isEmpty());
+    Base::SettingsWriter::setValue(sessionStoredKey, !session.isEmpty());
+}
+
+bool writeWasPending()
+{
+    return Base::SettingsWriter::value(writePendingKey, false).toBool();
+}
+
+bool sessionStored(bool accountNamed)
+{
+    return Base::SettingsWriter::value(sessionStoredKey, accountNamed).toBool();
 }
 
 } // namespace
 
 std::optional<QString> SessionStore::knownSession(bool accountNamed)
 {
-    if (const QVariant plain = QSettings().value(sessionKey); plain.isValid()) {
+    if (const QVariant plain = Base::SettingsWriter::value(sessionKey); plain.isValid()) {
         write(plain.toString());
         return plain.toString();
     }
-    if (!QSettings().value(sessionStoredKey, accountNamed).toBool())
+    if (!sessionStored(accountNamed)) {
+        if (writeWasPending())
+            write(QString());
         return QString();
+    }
     return std::nullopt;
 }
 
-void SessionStore::read(QObject* context, std::function<void(const std::optional<QString>& session)> done)
+bool SessionStore::lastSessionLost()
+{
+    return writeWasPending() && sessionStored(/*accountNamed=*/false);
+}
+
+void SessionStore::read(QObject* context, std::function<void(const std::optional<QString>& session, bool refused)> done)
 {
     const auto deliver =
-        Base::Dispatch::executableInContextThread(context, [done](const std::optional<QString>& session) {
+        Base::Dispatch::executableInContextThread(context, [done](const Platform::Keyring::Reading& reading) {
+            const std::optional<QString>& session = reading.secret;
             // A keyring out of reach must not forget a stored session for good.
             if (session && !session->isEmpty())
                 rememberStored(*session);
-            done(session);
+            // The store has now told what it holds after the last run's lost write.
+            if (const std::lock_guard lock(markMutex); session && writeCount == 0)
+                Base::SettingsWriter::remove(writePendingKey);
+            done(session, reading.refused);
         });
     Platform::SecretStore::thread().start(
-        [deliver, store = Platform::SecretStore()] { deliver(store.find(sessionKey)); });
+        [deliver, store = Platform::SecretStore()] { deliver(store.lookUp(sessionKey)); });
 }
 
 void SessionStore::write(const QString& session)
 {
     rememberStored(session);
+    quint64 number = 0;
+    {
+        const std::lock_guard lock(markMutex);
+        number = ++writeCount;
+        Base::SettingsWriter::setValue(writePendingKey, true);
+    }
     auto written = std::make_shared<std::promise<void>>();
     lastWrite() = written->get_future().share();
-    Platform::SecretStore::thread().start([written, session, store = Platform::SecretStore()] {
+    Platform::SecretStore::thread().start([written, session, number, store = Platform::SecretStore()] {
         if (store.write(sessionKey, session))
-            QSettings().remove(sessionKey); // Never again in the clear.
+            Base::SettingsWriter::remove(sessionKey); // Never again in the clear.
         else
             Base::Log::error("Login", "The session could not be stored");
+        if (const std::lock_guard lock(markMutex); number == writeCount)
+            Base::SettingsWriter::remove(writePendingKey);
         written->set_value();
     });
 }
 
-void SessionStore::waitForWrites()
+bool SessionStore::waitForWrites(std::chrono::milliseconds limit)
 {
-    if (lastWrite().valid())
-        lastWrite().wait();
+    return !lastWrite().valid() || lastWrite().wait_for(limit) == std::future_status::ready;
 }
 
 } // namespace Dravelin::ViewModel

@@ -1,5 +1,6 @@
 #include <Dravelin/main/Main.h>
 
+#include <Base/core/ApplicationDatabase.h>
 #include <Base/core/Dispatch.h>
 #include <Base/log/Log.h>
 #include <Dravelin/advertising/AdvertisingNotificationsManager.h>
@@ -425,7 +426,10 @@ void Main::backupAndReset()
     if (auto* center = Notification::Center::instance())
         center->setStorage(nullptr);
     releaseAppDatabase();
-    if (!m_settingsViewModel->backupOutputFolder()) {
+    // Its file lies in the folder that is moved, and it closes on a thread of its own: the close, which writes its
+    // log back into the file, must be over before the folder goes.
+    if (!Base::ApplicationDatabase::waitForClosing(Base::ApplicationDatabase::closingLimit) ||
+        !m_settingsViewModel->backupOutputFolder()) {
         setState(BackupFailed);
         return;
     }
@@ -611,6 +615,8 @@ void Main::connectChildren()
     connect(suggestions, &SuggestionsList::currentQuerySelectedChanged, this, &Main::onCurrentQuerySelectedChanged);
     connect(this, &Main::loadFolderFinishedSuccess, m_stackListViewModel.get(),
             &MediaStackListViewModel::onFolderFinishSuccessed);
+    connect(m_stackListViewModel.get(), &MediaStackListViewModel::storedStacksListed, this,
+            &Main::onStoredStacksListed);
     connect(m_stackListViewModel.get(), &MediaStackListViewModel::stackInserted, this, &Main::onStackInserted);
     connect(m_stackListViewModel.get(), &MediaStackListViewModel::stackUpdateTriggered, this,
             &Main::onStackUpdateTriggered);
@@ -663,6 +669,7 @@ void Main::loadContext()
     if (!context)
         return;
     setState(LoadingState);
+    m_stackListViewModel->stopListing();
     const quint64 load = ++m_loadNumber;
     m_loadClock.start();
     m_loadController = context->load(Base::Dispatch::executableInContextThread(
@@ -675,16 +682,28 @@ void Main::onLoadFinished(quint64 load, ApplicationContextLoadingResult result)
     if (load != m_loadNumber)
         return;
     if (result == ApplicationContextLoadingResult::Success) {
-        logLoaded();
+        // The stacks are listed over a few turns of the event loop; `onStoredStacksListed` ends the load.
         emit loadFolderFinishedSuccess();
-        setState(DoneState);
-        m_libraryCheckTimer.start();
-        const auto advertisement = Feedback::Advertisement::instance();
-        if (advertisement && !m_adReceiver.ad().valid && m_stackListViewModel->totalStacksCount() > 0)
-            advertisement->retreive();
-    } else if (const std::optional<State> state = stateAfterLoading(result)) {
-        setState(*state);
+        return;
     }
+    if (const std::optional<State> state = stateAfterLoading(result))
+        setState(*state);
+    finishLoad(result);
+}
+
+void Main::onStoredStacksListed()
+{
+    logLoaded();
+    setState(DoneState);
+    m_libraryCheckTimer.start();
+    const auto advertisement = Feedback::Advertisement::instance();
+    if (advertisement && !m_adReceiver.ad().valid && m_stackListViewModel->totalStacksCount() > 0)
+        advertisement->retreive();
+    finishLoad(ApplicationContextLoadingResult::Success);
+}
+
+void Main::finishLoad(ApplicationContextLoadingResult result)
+{
     runScheduledUpdate();
     Feedback::Analytics::addEvent("Database", "LoadFinish", loadingLabel(result));
 }
@@ -705,6 +724,7 @@ void Main::stopLoading()
         m_loadController->stop();
     m_loadController.reset();
     ++m_loadNumber;
+    m_stackListViewModel->stopListing();
 }
 
 void Main::addOwnStack(MediaSourceType source, const QString& origin)

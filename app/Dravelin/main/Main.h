@@ -218,6 +218,10 @@ private:
     void loadContext();
     /// Only the answer of the latest load counts.
     void onLoadFinished(quint64 load, corvane::dravelin::ApplicationContextLoadingResult result);
+    /// A loaded library's stacks are all listed: the load is done.
+    void onStoredStacksListed();
+    /// What follows every load, whatever its result.
+    void finishLoad(corvane::dravelin::ApplicationContextLoadingResult result);
     /// The line "The library is loaded: N items in T ms", at info level.
     void logLoaded() const;
     void stopLoading();

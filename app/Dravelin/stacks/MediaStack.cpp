@@ -202,6 +202,16 @@ int MediaStack::favoritesCount() const
     return m_subscription ? int(m_subscription->favoritesMediaCount()) : 0;
 }
 
+MediaFilter& MediaStack::mediaFilter()
+{
+    if (!m_filter) {
+        m_filter = std::make_unique<MediaStackFilter>();
+        if (m_subscription)
+            m_filter->setSubscription(m_subscription);
+    }
+    return *m_filter;
+}
+
 void MediaStack::show()
 {
     const ContextPtr context = m_context.lock();
@@ -212,7 +222,8 @@ void MediaStack::show()
 
 void MediaStack::resetFilter()
 {
-    m_filter.setContentFilterMode(MediaFilter::All);
+    if (m_filter)
+        m_filter->setContentFilterMode(MediaFilter::All);
 }
 
 void MediaStack::resetUnwatchedCount()
@@ -384,7 +395,8 @@ bool MediaStack::containsSource(MediaSourceType source) const
 void MediaStack::adoptSubscription(corvane::dravelin::SubscriptionPtr subscription)
 {
     m_subscription = std::move(subscription);
-    m_filter.setSubscription(m_subscription);
+    if (m_filter)
+        m_filter->setSubscription(m_subscription);
     connect(&m_items, &MediaListModel::itemWatched, this, &MediaStack::onMediaUnwatchedChanged, Qt::UniqueConnection);
     setItemsModel(m_items);
 }

@@ -49,7 +49,7 @@ public:
     static corvane::dravelin::DownloadSettings effectiveSettings(corvane::dravelin::SubscriptionType type,
                                                                  const corvane::dravelin::DownloadSettings& wanted);
 
-    QSortFilterProxyModel* mediaList() override { return m_filter.attach(m_items); }
+    QSortFilterProxyModel* mediaList() override { return mediaFilter().attach(m_items); }
     QString title(bool decorated = false) const override;
     QString filterString() const override;
     QString profilePic() const override;
@@ -59,8 +59,10 @@ public:
     StackTypeEnum::Type stackType() const { return m_stackType; }
     corvane::dravelin::DownloadSettings downloadSettings() const;
     const MediaListModel& items() const { return m_items; }
-    /// The filter behind `mediaList`, for changing it without having the items sorted now.
-    MediaFilter& mediaFilter() { return m_filter; }
+    /// The filter behind `mediaList`, for changing it without having the items sorted now. It is made when first
+    /// asked for: a proxy model costs more to build than the rest of a stack, and the views ask only for the lists of
+    /// the stacks on screen.
+    MediaFilter& mediaFilter();
 
     int videosCount() const;
     int feedCount() const;
@@ -135,7 +137,8 @@ private:
     const std::weak_ptr<corvane::dravelin::ApplicationContext> m_context;
     corvane::dravelin::SubscriptionPtr m_subscription;
     MediaListModel m_items;
-    MediaStackFilter m_filter;
+    /// Made by `mediaFilter`.
+    std::unique_ptr<MediaStackFilter> m_filter;
 };
 
 } // namespace Dravelin::ViewModel

@@ -20,6 +20,10 @@ using corvane::dravelin::SubscriptionInfo;
 using corvane::dravelin::SubscriptionType;
 
 constexpr char legacyMediaSortKey[] = "Settings/mediaSortIndex";
+/// A part of a library's stacks, listed in one turn of the event loop: a few milliseconds' work, whether the stacks
+/// are many or hold many items. A part has one stack at least.
+constexpr std::size_t stacksListedPerTurn = 500;
+constexpr std::uint64_t itemsListedPerTurn = 20'000;
 
 DownloadSettings likedSettings()
 {
@@ -224,36 +228,68 @@ void MediaStackListViewModel::setStacksReady(bool ready)
 
 bool MediaStackListViewModel::updateDueStacks()
 {
-    bool started = false;
-    for (SubscriptionDownloader::ViewModel::MediaStack* stack : allStacks()) {
-        if (!isDue(*stack))
-            continue;
-        const bool wasRunning = stack->isRunning();
-        stack->update(/*soft=*/true);
-        started = started || (!wasRunning && stack->isRunning());
-    }
-    return started;
+    QList<SubscriptionDownloader::ViewModel::MediaStack*> due = allStacks();
+    due.removeIf([this](const auto* stack) { return !isDue(*stack); });
+    return updateInParts(due, /*soft=*/true);
 }
 
 void MediaStackListViewModel::stopAllStacks()
 {
-    for (SubscriptionDownloader::ViewModel::MediaStack* stack : allStacks())
+    const QList<SubscriptionDownloader::ViewModel::MediaStack*> all = allStacks();
+    dropPendingUpdates(all);
+    for (SubscriptionDownloader::ViewModel::MediaStack* stack : all)
         stack->stop(/*soft=*/true);
+}
+
+void MediaStackListViewModel::stopListing()
+{
+    ++m_listing;
+    m_unlisted.clear();
+    m_nextUnlisted = 0;
+}
+
+void MediaStackListViewModel::clear()
+{
+    stopListing();
+    MediaStackList::clear();
 }
 
 void MediaStackListViewModel::onFolderFinishSuccessed()
 {
-    const auto context = m_settings->applicationContext().lock();
-    if (!context)
+    stopListing();
+    if (const auto context = m_settings->applicationContext().lock()) {
+        m_singleMediaStack.setApplicationContext(context);
+        m_stackWithoutWatermark.setApplicationContext(context);
+        m_unlisted = context->subscriptions();
+    }
+    listNextStoredStacks(m_listing);
+}
+
+void MediaStackListViewModel::listNextStoredStacks(quint64 listing)
+{
+    if (listing != m_listing)
         return;
-    Base::NotifyList::Items restored;
-    int position = 0;
-    for (const corvane::dravelin::SubscriptionPtr& subscription : context->subscriptions())
-        restored.append(QSharedPointer<MediaStack>::create(subscription, position++, context, m_settings));
-    stacks().append(restored);
-    m_singleMediaStack.setApplicationContext(context);
-    m_stackWithoutWatermark.setApplicationContext(context);
+    const auto context = m_settings->applicationContext().lock();
+    if (context) {
+        Base::NotifyList::Items part;
+        std::uint64_t items = 0;
+        while (m_nextUnlisted < m_unlisted.size() && std::size_t(part.size()) < stacksListedPerTurn &&
+               (part.isEmpty() || items < itemsListedPerTurn)) {
+            const corvane::dravelin::SubscriptionPtr& subscription = m_unlisted[m_nextUnlisted];
+            items += subscription->downloadedMediaCount();
+            // The place in the library's order stands in for a visual index that the subscription does not have.
+            part.append(QSharedPointer<MediaStack>::create(subscription, int(m_nextUnlisted), context, m_settings));
+            ++m_nextUnlisted;
+        }
+        stacks().append(part);
+    }
+    if (context && m_nextUnlisted < m_unlisted.size()) {
+        QTimer::singleShot(0, this, [this, listing] { listNextStoredStacks(listing); });
+        return;
+    }
+    m_unlisted.clear();
     migrateMediaSortIndex();
+    emit storedStacksListed();
 }
 
 void MediaStackListViewModel::onStackPinTriggered()
@@ -277,10 +313,13 @@ void MediaStackListViewModel::onStackPinTriggered()
 void MediaStackListViewModel::onStackErrorChanged()
 {
     const auto* stack = qobject_cast<MediaStack*>(sender());
-    // A full disk stops every stack, not only those that the current tab shows.
-    if (stack && stack->error() == MediaStack::NotEnoughFreeDiskSpace)
-        for (SubscriptionDownloader::ViewModel::MediaStack* other : allStacks())
-            other->stop(/*soft=*/false);
+    // A full disk stops every stack, not only those that the current tab shows, and those yet to start.
+    if (!stack || stack->error() != MediaStack::NotEnoughFreeDiskSpace)
+        return;
+    const QList<SubscriptionDownloader::ViewModel::MediaStack*> all = allStacks();
+    dropPendingUpdates(all);
+    for (SubscriptionDownloader::ViewModel::MediaStack* other : all)
+        other->stop(/*soft=*/false);
 }
 
 void MediaStackListViewModel::onStackRemoveTriggered()
@@ -388,9 +427,12 @@ bool MediaStackListViewModel::isDue(const SubscriptionDownloader::ViewModel::Med
 {
     if (m_settings->autoUpdateType() == Settings::Pinned && !stack.pinned())
         return false;
-    const QDateTime lastUpdate = stack.lastUpdateTime();
-    const qint64 elapsed =
-        lastUpdate.isValid() ? lastUpdate.msecsTo(QDateTime::currentDateTime()) : std::numeric_limits<qint64>::max();
+    const std::optional<qint64> lastUpdate = stack.lastUpdateSeconds();
+    if (!lastUpdate)
+        return true;
+    // In seconds since 1970: a local date and time asks the system for its time zone, which a schedule that looks at
+    // thousands of stacks would do for each.
+    const qint64 elapsed = QDateTime::currentMSecsSinceEpoch() - *lastUpdate * 1000;
     // A last update in the future was made while the clock was ahead, or the clock has been set back since: waiting
     // for that date could stop every update for years.
     return elapsed < 0 || elapsed >= m_settings->autoUpdatePeriod();

@@ -76,10 +76,15 @@ public:
 
     /// False while the core is loading.
     void setStacksReady(bool ready);
-    /// Softly updates every stack, hidden or not, whose turn the settings say has come. True if a run has started.
+    /// Softly updates every stack, hidden or not, whose turn the settings say has come, a part at a time. True if the
+    /// first part has started a run.
     bool updateDueStacks();
     /// Softly stops every stack, hidden or not.
     void stopAllStacks();
+    /// Abandons the listing of a library's stacks that `onFolderFinishSuccessed` began; what is listed stays.
+    void stopListing();
+    /// Also abandons the listing.
+    void clear() override;
 
 signals:
     void updatingStacksCountChanged();
@@ -89,9 +94,13 @@ signals:
     void stackInserted(QSharedPointer<Dravelin::ViewModel::MediaStack> stack);
     /// Some stack has handed an update to the core.
     void stackUpdateTriggered();
+    /// Every stack of the library that has loaded is in the list.
+    void storedStacksListed();
 
 public slots:
-    /// Fills the list and the two other stacks from the settings' core, which has just loaded.
+    /// Fills the list and the two other stacks from the settings' core, which has just loaded. The stacks are listed
+    /// a part on each turn of the event loop, so that the window draws meanwhile however large the library is;
+    /// `storedStacksListed` follows the last part.
     void onFolderFinishSuccessed();
 
 protected slots:
@@ -116,6 +125,8 @@ private:
     void connectStack(MediaStack* stack);
     void revealStack(MediaStack* stack);
     bool isDue(const SubscriptionDownloader::ViewModel::MediaStack& stack) const;
+    /// Lists the next part of `m_unlisted`, unless the listing numbered `listing` has been abandoned.
+    void listNextStoredStacks(quint64 listing);
     void migrateMediaSortIndex();
 
     const QSharedPointer<Settings> m_settings;
@@ -127,6 +138,11 @@ private:
     /// Counting the updating stacks walks through all of them: the stacks whose state changes in one turn of the
     /// event loop, such as the thousands of an import, announce a new count once.
     QTimer m_countTimer;
+    /// The subscriptions of the library that has loaded, of which those from `m_nextUnlisted` on are not listed yet.
+    std::vector<corvane::dravelin::SubscriptionPtr> m_unlisted;
+    std::size_t m_nextUnlisted = 0;
+    /// Counts the listings begun and abandoned, so that the next part of an abandoned one is never listed.
+    quint64 m_listing = 0;
 };
 
 } // namespace Dravelin::ViewModel

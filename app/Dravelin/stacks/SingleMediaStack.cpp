@@ -8,60 +8,88 @@
 #include <Notification/Center.h>
 #include <corvane/downloader/ApplicationContext.h>
 
+#include <algorithm>
+
 namespace Dravelin::ViewModel {
 namespace {
 
 using Result = corvane::dravelin::SingleMediaReceivingResult;
+using Stack = SubscriptionDownloader::ViewModel::MediaStackBase;
 
-QString resultLabel(Result result)
+/// What the notice of a failed download is.
+enum class Notice
 {
-    switch (result) {
-    case Result::Succeeded:
-        return "succeeded";
-    case Result::Cancelled:
-        return "cancelled";
-    case Result::DirectoryCreationError:
-        return "failed | download directory creation error";
-    case Result::NotEnoughFreeDiskSpace:
-        return "failed | not enough free disk space error";
-    case Result::LoginRequired:
-        return "failed | login required error";
-    case Result::InfoReceivingError:
-        return "failed | info receiving error";
-    case Result::PhotoPostReceived:
-        return "failed | photo post received error";
-    case Result::MediaDownloadingError:
-        return "failed | media downloading error";
-    case Result::UnexpectedError:
-        return "failed | unexpected error";
-    }
-    return QString("failed | error %1").arg(static_cast<int>(result));
+    /// There is none: the download did not fail.
+    None,
+    /// The one of the output folder, which every stack shares and gives once while it is open.
+    OutputFolder,
+    /// Its own text, one more notice.
+    Text,
+    /// Its own text, in the place of the last such notice.
+    ReplacingText,
+};
+
+/// What one result of a download is to the program, in one place: its label in the analytics, the error that the
+/// stack shows, and its notice, with the text and whether that offers to try again.
+struct Outcome
+{
+    Result result;
+    const char* label;
+    Stack::Error error;
+    Notice notice;
+    const char* noticeText = nullptr;
+    bool noticeRetries = false;
+};
+
+// The context in which the class's tr() looks its texts up, and in which the catalogs hold these.
+constexpr char noticeContext[] = "Dravelin::ViewModel::SingleMediaStack";
+
+constexpr Outcome outcomes[] = {
+    {Result::Succeeded, "succeeded", Stack::NoError, Notice::None},
+    {Result::Cancelled, "cancelled", Stack::NoError, Notice::None},
+    {Result::DirectoryCreationError, "failed | download directory creation error",
+     Stack::DownloadDirectoryCreationError, Notice::OutputFolder},
+    {Result::NotEnoughFreeDiskSpace, "failed | not enough free disk space error", Stack::NotEnoughFreeDiskSpace,
+     Notice::OutputFolder},
+    {Result::LoginRequired, "failed | login required error", Stack::LoginRequiredError, Notice::Text,
+     QT_TRANSLATE_NOOP("Dravelin::ViewModel::SingleMediaStack",
+                       "Failed to download the single video. It was flagged as potentially inappropriate on "
+                       "TikTok. Log in to access the video.")},
+    {Result::InfoReceivingError, "failed | info receiving error", Stack::InfoReceivingError, Notice::Text,
+     QT_TRANSLATE_NOOP("Dravelin::ViewModel::SingleMediaStack",
+                       "Failed to download the single video due to an information retrieval error."),
+     true},
+    {Result::PhotoPostReceived, "failed | photo post received error", Stack::PhotoPostReceivedError, Notice::Text,
+     QT_TRANSLATE_NOOP("Dravelin::ViewModel::SingleMediaStack",
+                       "This is a photo post. The app doesn\u2019t know how to download photos yet, but "
+                       "we\u2019ll add this feature in the near future!")},
+    {Result::MediaDownloadingError, "failed | media downloading error", Stack::MediaDownloadingError, Notice::Text,
+     QT_TRANSLATE_NOOP("Dravelin::ViewModel::SingleMediaStack",
+                       "Failed to download the single video due to a media data download error."),
+     true},
+    {Result::UnexpectedError, "failed | unexpected error", Stack::UnknownError, Notice::ReplacingText,
+     QT_TRANSLATE_NOOP("Dravelin::ViewModel::SingleMediaStack", "Failed to download the single video."), true},
+};
+
+/// A result that this program does not know fails as an unexpected one, under its number in the analytics.
+const Outcome& outcomeOf(Result result)
+{
+    const auto known = std::ranges::find(outcomes, result, &Outcome::result);
+    if (known != std::end(outcomes))
+        return *known;
+    return *std::ranges::find(outcomes, Result::UnexpectedError, &Outcome::result);
+}
+
+QString labelOf(Result result)
+{
+    const Outcome& outcome = outcomeOf(result);
+    return outcome.result == result ? QString(outcome.label)
+                                    : QString("failed | error %1").arg(static_cast<int>(result));
 }
 
 void report(const char* action, Result result)
 {
-    Feedback::Analytics::addEvent("SingleMedia", action, resultLabel(result));
-}
-
-SubscriptionDownloader::ViewModel::MediaStackBase::Error errorOf(Result result)
-{
-    using Base = SubscriptionDownloader::ViewModel::MediaStackBase;
-    switch (result) {
-    case Result::DirectoryCreationError:
-        return Base::DownloadDirectoryCreationError;
-    case Result::NotEnoughFreeDiskSpace:
-        return Base::NotEnoughFreeDiskSpace;
-    case Result::LoginRequired:
-        return Base::LoginRequiredError;
-    case Result::InfoReceivingError:
-        return Base::InfoReceivingError;
-    case Result::PhotoPostReceived:
-        return Base::PhotoPostReceivedError;
-    case Result::MediaDownloadingError:
-        return Base::MediaDownloadingError;
-    default:
-        return Base::UnknownError;
-    }
+    Feedback::Analytics::addEvent("SingleMedia", action, labelOf(result));
 }
 
 } // namespace
@@ -106,7 +134,7 @@ void SingleMediaStack::download(const QString& link)
         m_lastLink = link;
         setCurrentMediaItem(nullptr);
         applyFailure(Result::UnexpectedError);
-        showDownloadErrorNotification();
+        showDownloadErrorNotification(Result::UnexpectedError);
         return;
     }
     m_lastLink = link;
@@ -147,7 +175,7 @@ void SingleMediaStack::onLoadMediaInfo(Result result, const corvane::dravelin::M
     }
     report("InfoReceived", result);
     applyFailure(result);
-    showDownloadErrorNotification();
+    showDownloadErrorNotification(result);
 }
 
 void SingleMediaStack::onLoadMedia(Result result, const corvane::dravelin::MediaItemPtr& media)
@@ -158,7 +186,7 @@ void SingleMediaStack::onLoadMedia(Result result, const corvane::dravelin::Media
         emit mediaLoaded();
     }
     applyFailure(result);
-    showDownloadErrorNotification();
+    showDownloadErrorNotification(result);
     report("MediaReceived", result);
 }
 
@@ -194,7 +222,7 @@ void SingleMediaStack::applyFailure(Result result)
     if (result == Result::Cancelled)
         setOutcome(DoneState, NoError);
     else
-        setOutcome(ErrorState, errorOf(result));
+        setOutcome(ErrorState, outcomeOf(result).error);
 }
 
 void SingleMediaStack::showBusyNotification(const QString& refusedLink)
@@ -217,17 +245,31 @@ void SingleMediaStack::showBusyNotification(const QString& refusedLink)
     center->pushNotification(std::move(data));
 }
 
-void SingleMediaStack::showDownloadErrorNotification()
+void SingleMediaStack::showDownloadErrorNotification(Result result)
 {
     auto* center = Notification::Center::instance();
-    if (!center || !m_settings || !m_settings->downloadErrorNotificationsEnabled() || m_state != ErrorState)
+    const Outcome& outcome = outcomeOf(result);
+    if (!center || !m_settings || !m_settings->downloadErrorNotificationsEnabled() || m_state != ErrorState ||
+        outcome.notice == Notice::None)
         return;
 
     Notification::NotificationData data;
     data.type = Notification::NotificationType::Error;
     data.title = tr("Download error");
     const QString id = errorNotificationId();
-    auto addTryAgain = [this, &data] {
+    if (outcome.notice == Notice::OutputFolder) {
+        if (center->hasNotification(id))
+            return;
+        if (outcome.error == NotEnoughFreeDiskSpace)
+            fillNotEnoughSpaceError(data);
+        else
+            fillDirectoryCreationError(data);
+        data.pin = true;
+        return center->pushNotification(std::move(data), id, this);
+    }
+
+    data.description = QCoreApplication::translate(noticeContext, outcome.noticeText);
+    if (outcome.noticeRetries) {
         data.firstAction = std::make_unique<Notification::Action>(
             tr("Try Again"),
             [self = QPointer<SingleMediaStack>(this)] {
@@ -235,40 +277,11 @@ void SingleMediaStack::showDownloadErrorNotification()
                     self->redownloadLastOne();
             },
             true);
-    };
-
-    switch (error()) {
-    case NotEnoughFreeDiskSpace:
-    case DownloadDirectoryCreationError:
-        if (center->hasNotification(id))
-            return;
-        if (error() == NotEnoughFreeDiskSpace)
-            fillNotEnoughSpaceError(data);
-        else
-            fillDirectoryCreationError(data);
-        data.pin = true;
-        return center->pushNotification(std::move(data), id, this);
-    case InfoReceivingError:
-        data.description = tr("Failed to download the single video due to an information retrieval error.");
-        addTryAgain();
-        return center->pushNotification(std::move(data));
-    case MediaDownloadingError:
-        data.description = tr("Failed to download the single video due to a media data download error.");
-        addTryAgain();
-        return center->pushNotification(std::move(data));
-    case PhotoPostReceivedError:
-        data.description = tr("This is a photo post. The app doesn\u2019t know how to download photos yet, but "
-                              "we\u2019ll add this feature in the near future!");
-        return center->pushNotification(std::move(data));
-    case LoginRequiredError:
-        data.description = tr("Failed to download the single video. It was flagged as potentially inappropriate on "
-                              "TikTok. Log in to access the video.");
-        return center->pushNotification(std::move(data));
-    default:
-        data.description = tr("Failed to download the single video.");
-        addTryAgain();
-        center->pushNotification(std::move(data), id, this, center->hasNotification(id));
     }
+    if (outcome.notice == Notice::ReplacingText)
+        center->pushNotification(std::move(data), id, this, center->hasNotification(id));
+    else
+        center->pushNotification(std::move(data));
 }
 
 } // namespace Dravelin::ViewModel

@@ -73,7 +73,7 @@ private:
     int listOnce(const corvane::dravelin::MediaItemPtr& media);
     void applyFailure(corvane::dravelin::SingleMediaReceivingResult result);
     void showBusyNotification(const QString& refusedLink);
-    void showDownloadErrorNotification();
+    void showDownloadErrorNotification(corvane::dravelin::SingleMediaReceivingResult result);
 
     const QSharedPointer<Settings> m_settings;
     std::weak_ptr<corvane::dravelin::ApplicationContext> m_context;

@@ -4,14 +4,39 @@
 #include <corvane/sqlite/Connection.h>
 #include <corvane/sqlite/Metadata.h>
 
+#include <QCoreApplication>
+#include <QThreadPool>
+
 #include <system_error>
 
 namespace Base {
+namespace {
 
 namespace sqlite = corvane::sqlite;
 
-ApplicationDatabase::ApplicationDatabase(const std::string& path)
-    : m_connection(sqlite::Connection::open(path, sqlite::ReadWrite | sqlite::Create))
+/// One thread, so that the files close in turn. Never destroyed: a thread that waits for the disk cannot be joined.
+QThreadPool& closer()
+{
+    static QThreadPool* const pool = [] {
+        auto* threads = new QThreadPool;
+        threads->setMaxThreadCount(1);
+        if (QCoreApplication::instance())
+            qAddPostRoutine([] { ApplicationDatabase::waitForClosing(ApplicationDatabase::closingLimit); });
+        return threads;
+    }();
+    return *pool;
+}
+
+/// A file that is still open here cannot be opened again: the connection holds it locked.
+std::shared_ptr<sqlite::Connection> openOnceClosed(const std::string& path)
+{
+    closer().waitForDone();
+    return sqlite::Connection::open(path, sqlite::ReadWrite | sqlite::Create);
+}
+
+} // namespace
+
+ApplicationDatabase::ApplicationDatabase(const std::string& path) : m_connection(openOnceClosed(path))
 {
     // SQLite opens a file that it may not write read-only, without a word; every later write would fail.
     if (sqlite::Lock lock(*m_connection); m_connection->is_readonly(lock))
@@ -29,12 +54,19 @@ ApplicationDatabase::ApplicationDatabase(const std::string& path)
 
 ApplicationDatabase::~ApplicationDatabase()
 {
-    try {
-        m_connection->close();
-    } catch (const std::exception& error) {
-        // A store still holds a statement; the file closes with the last reference to the connection.
-        Log::warning("ApplicationDatabase", error.what());
-    }
+    closer().start([connection = std::move(m_connection)] {
+        try {
+            connection->close();
+        } catch (const std::exception& error) {
+            // A store still holds a statement; the file closes with the last reference to the connection.
+            Log::warning("ApplicationDatabase", error.what());
+        }
+    });
+}
+
+bool ApplicationDatabase::waitForClosing(std::chrono::milliseconds limit)
+{
+    return closer().waitForDone(int(limit.count()));
 }
 
 std::string ApplicationDatabase::metaValue(const std::string& name) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -22,10 +23,17 @@ public:
 class ApplicationDatabase
 {
 public:
-    /// Opens the file, or creates it. Throws `AppDbCreationError`, or the connection's own errors.
+    /// Opens the file, or creates it, once the databases closed before are done. Throws `AppDbCreationError`, or the
+    /// connection's own errors.
     explicit ApplicationDatabase(const std::string& path);
-    /// Closes the connection, for those who share it too.
+    /// Closes the connection, for those who share it too, on a thread of its own: closing writes the log back into
+    /// the file and waits for the disk, which the window's thread must not wait for.
     virtual ~ApplicationDatabase();
+
+    /// Waits up to `limit` for the databases destroyed so far to be closed; false if one is not by then. The end of
+    /// the application waits for them `closingLimit` at most.
+    static bool waitForClosing(std::chrono::milliseconds limit);
+    static constexpr std::chrono::milliseconds closingLimit = std::chrono::seconds(2);
 
     ApplicationDatabase(const ApplicationDatabase&) = delete;
     ApplicationDatabase& operator=(const ApplicationDatabase&) = delete;

@@ -6,14 +6,18 @@
 namespace Base {
 
 /// Writes values to the application's settings on a thread of its own, in the order given. Each write rewrites the
-/// whole settings file and waits for the disk, which the window's thread must not wait for. What is queued when the
-/// application object goes is written first. Any thread may call it.
+/// whole settings file and waits for the disk, which the window's thread must not wait for; a value equal to the
+/// stored one is not written at all. What is queued when the application object goes is written first. Any thread may
+/// call it.
 class SettingsWriter
 {
 public:
-    /// Sets the value once the writes handed over before it are done. Reading it back in this process sees it as
-    /// soon as it is set.
+    /// Sets the value once the writes handed over before it are done.
     static void setValue(const QString& key, const QVariant& value);
+    /// Removes the key, in its turn among the writes.
+    static void remove(const QString& key);
+    /// The value as the writes handed over so far leave it, without waiting for them.
+    static QVariant value(const QString& key, const QVariant& defaultValue = {});
     /// Returns once every write handed over so far is done: before a value is read that a write may still change.
     static void waitForWrites();
 };

@@ -1,6 +1,7 @@
 #include "ProbeCheck.h"
 
 #include <corvane/http/text/HttpError.h>
+#include <corvane/tcp/HttpConnectHandshake.h>
 #include <corvane/tcp/ProxyMessages.h>
 #include <corvane/tcp/Socks5Handshake.h>
 #include <corvane/tcp/TcpErrors.h>
@@ -198,25 +199,26 @@ ProbeCheck::Step ProbeCheck::openTunnel(const std::string& host, const std::stri
 
 ProbeCheck::Step ProbeCheck::openHttpTunnel(const std::string& host, std::uint16_t port)
 {
-    const std::string request = corvane::tcp::makeConnectRequest(host, port, m_proxy->user, m_proxy->password);
-    error_code error;
-    co_await asio::async_write(m_stream, asio::buffer(request), into(error));
+    corvane::tcp::HttpConnectHandshake handshake(host, port, m_proxy->user, m_proxy->password);
+    auto step = handshake.start();
+    error_code error = co_await send({step.message.begin(), step.message.end()});
+    for (std::string answer; !error && !step.done(); step = handshake.received(answer)) {
+        answer.resize(step.readAtMost);
+        const std::size_t size = co_await m_stream.async_read_some(asio::buffer(answer), into(error));
+        answer.resize(size);
+        // The proxy's hanging up is an answer too, an empty one, and the handshake knows what it means there.
+        if (error == asio::error::eof)
+            error = {};
+    }
     if (error)
         co_return error;
 
-    // The target says nothing before the handshake, so nothing of it can be read with the head.
-    beast::flat_buffer buffer(maxHeaderSize + 1);
-    beast::http::response_parser<beast::http::empty_body> parser;
-    parser.header_limit(maxHeaderSize);
-    parser.skip(true);
-    co_await beast::http::async_read_header(m_stream, buffer, parser, into(error));
-    if (error)
-        co_return error;
-    if (isLoginRefusal(parser.get().result()))
+    const error_code result = handshake.result();
+    if (result.category() != corvane::tcp::error::tcp_http_category())
+        co_return result;
+    if (isLoginRefusal(static_cast<beast::http::status>(result.value())))
         m_proxyRefusedLogin = true;
-    if (beast::http::to_status_class(parser.get().result()) != beast::http::status_class::successful)
-        error = asio::error::connection_refused;
-    co_return error;
+    co_return asio::error::connection_refused;
 }
 
 ProbeCheck::Step ProbeCheck::openSocks5Tunnel(const std::string& host, std::uint16_t port)

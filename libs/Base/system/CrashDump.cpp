@@ -1,6 +1,7 @@
 #include <Base/system/CrashDump.h>
 
 #include <Base/core/Dispatch.h>
+#include <Base/core/SettingsWriter.h>
 #include <Base/log/Log.h>
 #include <Platform/crash/CrashHandler.h>
 #include <corvane/http/requests/HttpRequestsPool.h>
@@ -22,7 +23,7 @@ int crashCount = 0;
 
 ::Platform::CrashAnnotations annotations()
 {
-    const QString versionName = QSettings().value(appVersionKey, "sentry[release]").toString();
+    const QString versionName = SettingsWriter::value(appVersionKey, "sentry[release]").toString();
     ::Platform::CrashAnnotations all{{"format", "minidump"}};
     all[versionName.toStdString()] = QCoreApplication::applicationVersion().toStdString();
     return all;
@@ -55,7 +56,7 @@ void CrashDump::start(const QString& databasePath, const QString& defaultServerU
     const QString handlerFolder = qEnvironmentVariable("CRASHPAD_PATH", QCoreApplication::applicationDirPath());
     Log::info(logPlace, "Starting handler at " + handlerFolder);
 
-    const QString serverUrl = QSettings().value(serverUrlKey, defaultServerUrl).toString();
+    const QString serverUrl = SettingsWriter::value(serverUrlKey, defaultServerUrl).toString();
     const ::Platform::CrashHandlerOptions options{
         .uploader = (handlerFolder + "/crashpad_handler").toStdString(),
         .serverUrl = serverUrl.toStdString(),
@@ -91,15 +92,14 @@ void CrashDump::readSettings(const corvane::http::HttpSimpleResponse& response)
     if (!isWellTyped(remote))
         return Log::error(logPlace, "Failed to read settings with a member of the wrong type");
 
-    QSettings settings;
-    settings.setValue(serverUrlKey, remote["url"].toString());
+    SettingsWriter::setValue(serverUrlKey, remote["url"].toString());
     if (remote["keys"].isObject())
-        settings.setValue(appVersionKey, remote["keys"]["release"].toString());
+        SettingsWriter::setValue(appVersionKey, remote["keys"]["release"].toString());
 }
 
 CrashDump::SendAttachments CrashDump::sendCrashAttachments()
 {
-    const QVariant choice = QSettings().value(sendAttachmentsKey);
+    const QVariant choice = SettingsWriter::value(sendAttachmentsKey);
     if (!choice.isValid())
         return Uninitialized;
     return choice.toBool() ? Send : DoNotSend;
@@ -110,7 +110,7 @@ void CrashDump::setSendCrashAttachments(SendAttachments value)
     if (value == sendCrashAttachments())
         return;
     if (value == Send || value == DoNotSend)
-        QSettings().setValue(sendAttachmentsKey, value == Send);
+        SettingsWriter::setValue(sendAttachmentsKey, value == Send);
     if (CrashDump* object = instance())
         emit object->sendCrashAttachmentsChanged();
 }

@@ -1,5 +1,6 @@
 #include <Base/system/SystemSleep.h>
 
+#include <Base/core/SettingsWriter.h>
 #include <Platform/SleepInhibitor.h>
 
 #include <QSettings>
@@ -36,14 +37,14 @@ void SystemSleep::setEnabled(bool enabled)
         return;
     if (!enabled)
         inhibitor().reset();
-    QSettings().setValue(preferenceKey, enabled);
+    SettingsWriter::setValue(preferenceKey, enabled);
     if (SystemSleep* object = instance())
         emit object->preventingEnabledChanged();
 }
 
 bool SystemSleep::hasStoredPreference()
 {
-    return QSettings().contains(preferenceKey);
+    return SettingsWriter::value(preferenceKey).isValid();
 }
 
 bool SystemSleep::isPreventing()

@@ -95,10 +95,10 @@ void Advertisement::retreive(const QString& context)
     if (m_lastRetrieval.isValid() && m_lastRetrieval.secsTo(now) <= restrictions.intervalSeconds)
         return;
     m_lastRetrieval = now;
-    retreiveIgnoringRestrictions(context);
+    retrieveIgnoringRestrictions(context);
 }
 
-void Advertisement::retreiveIgnoringRestrictions(const QString& context)
+void Advertisement::retrieveIgnoringRestrictions(const QString& context)
 {
     const auto chosen = m_provider ? m_provider->get(context.toStdString()) : nullptr;
     if (!chosen)

@@ -50,9 +50,9 @@ public:
     void setVisible(bool visible);
 
     /// Asks for an advertisement for the placement `context`, unless the installation is too new or the last request
-    /// too recent.
+    /// too recent. This and `retreived` keep the spelling under which the view models and views know them.
     Q_INVOKABLE void retreive(const QString& context = QString());
-    Q_INVOKABLE void retreiveIgnoringRestrictions(const QString& context = QString());
+    Q_INVOKABLE void retrieveIgnoringRestrictions(const QString& context = QString());
 
 signals:
     void adEnabledChanged();

@@ -18,7 +18,9 @@ class MediaStackBase : public QObject
     Q_PROPERTY(Error error READ error NOTIFY errorChanged)
 
 public:
-    /// The numbers are fixed, also those that no stack of this application reports.
+    /// The numbers are fixed, also those that no stack of this application reports: a stack's error reaches the views
+    /// as a plain number, which they compare with these values, and the stand-in stacks of the view tests are given
+    /// numbers too. So a value keeps its number, and a number once given is not given to another value.
     enum Error : int
     {
         NoError = 0,

@@ -7,10 +7,17 @@ namespace {
 
 const QStringList watchedProperties{"pinned", "visualIndex", "dateAdded", "title"};
 constexpr int objectRole = Base::NotifyListModel::ObjectRole;
+/// The runs started in one turn of the event loop: a few milliseconds' work.
+constexpr std::size_t stacksUpdatedPerTurn = 500;
 
 } // namespace
 
-MediaStackList::MediaStackList() : m_listModel(&m_stacks, watchedProperties) {}
+MediaStackList::MediaStackList() : m_listModel(&m_stacks, watchedProperties)
+{
+    m_partTimer.setSingleShot(true);
+    m_partTimer.setInterval(0);
+    connect(&m_partTimer, &QTimer::timeout, this, &MediaStackList::updateNextPart);
+}
 
 MediaStack* MediaStackList::stackAt(const QAbstractItemModel* model, int row)
 {
@@ -40,21 +47,56 @@ QList<MediaStack*> MediaStackList::visibleStacks() const
 
 void MediaStackList::updateStacks(bool soft)
 {
-    for (MediaStack* stack : visibleStacks())
-        stack->update(soft);
+    updateInParts(visibleStacks(), soft);
 }
 
 void MediaStackList::updatePinnedStacks(bool soft)
 {
-    for (MediaStack* stack : visibleStacks())
-        if (stack->pinned())
-            stack->update(soft);
+    QList<MediaStack*> pinned = visibleStacks();
+    pinned.removeIf([](const MediaStack* stack) { return !stack->pinned(); });
+    updateInParts(pinned, soft);
 }
 
 void MediaStackList::stopStacks(bool soft)
 {
-    for (MediaStack* stack : visibleStacks())
+    const QList<MediaStack*> shown = visibleStacks();
+    dropPendingUpdates(shown);
+    for (MediaStack* stack : shown)
         stack->stop(soft);
+}
+
+bool MediaStackList::updateInParts(const QList<MediaStack*>& stacks, bool soft)
+{
+    for (MediaStack* stack : stacks)
+        m_pendingUpdates.push_back({stack, soft});
+    return updateNextPart();
+}
+
+void MediaStackList::dropPendingUpdates(const QList<MediaStack*>& stacks)
+{
+    const QSet<const MediaStack*> dropped(stacks.begin(), stacks.end());
+    std::erase_if(m_pendingUpdates,
+                  [&](const PendingUpdate& update) { return !update.stack || dropped.contains(update.stack.data()); });
+    if (m_pendingUpdates.empty())
+        m_partTimer.stop();
+}
+
+bool MediaStackList::updateNextPart()
+{
+    bool started = false;
+    for (std::size_t count = 0; count < stacksUpdatedPerTurn && !m_pendingUpdates.empty(); ++count) {
+        // A stack removed meanwhile is gone from the pointer.
+        const PendingUpdate next = m_pendingUpdates.front();
+        m_pendingUpdates.pop_front();
+        if (!next.stack)
+            continue;
+        const bool wasRunning = next.stack->isRunning();
+        next.stack->update(next.soft);
+        started = started || (!wasRunning && next.stack->isRunning());
+    }
+    if (!m_pendingUpdates.empty())
+        m_partTimer.start();
+    return started;
 }
 
 void MediaStackList::removeStacks()
@@ -95,6 +137,8 @@ int MediaStackList::findItem(QObject* stack) const
 
 void MediaStackList::clear()
 {
+    m_pendingUpdates.clear();
+    m_partTimer.stop();
     m_stacks.clear();
 }
 

@@ -3,12 +3,19 @@
 #include <Base/notify/NotifyListModel.h>
 #include <SubscriptionDownloader/stacks/MediaStack.h>
 
+#include <QPointer>
 #include <QSet>
+#include <QTimer>
+
+#include <deque>
 
 namespace SubscriptionDownloader::ViewModel {
 
 /// Owns the subscriptions' stacks and keeps the user's own order of them. Its commands act on the stacks that the
 /// user sees, in the order shown, unless they say otherwise. GUI thread only.
+///
+/// An update of many stacks starts their runs a part at a time, one part on each turn of the event loop, so that the
+/// window draws between the parts of a large list. A stop of stacks drops their updates that have not started yet.
 class MediaStackList : public QObject
 {
     Q_OBJECT
@@ -25,7 +32,7 @@ public:
     Q_INVOKABLE int findItem(QObject* stack) const;
 
     /// Drops all stacks, which stops their runs. The subscriptions stay.
-    void clear();
+    virtual void clear();
     /// The visual index that puts a new stack in front of all others.
     int nextVisualIndex() const;
     /// The sum of the stacks' updated counts, which start from 0 again.
@@ -49,14 +56,30 @@ protected:
     Base::NotifyListModel& listModel() { return m_listModel; }
     QList<MediaStack*> allStacks() const;
     QList<MediaStack*> visibleStacks() const;
+    /// Updates the first part of `stacks` now and the others on the next turns; true if the first part has started a
+    /// run.
+    bool updateInParts(const QList<MediaStack*>& stacks, bool soft);
+    /// Drops the updates of these stacks that have not started yet.
+    void dropPendingUpdates(const QList<MediaStack*>& stacks);
 
 private:
+    struct PendingUpdate
+    {
+        QPointer<MediaStack> stack;
+        bool soft = false;
+    };
+
+    /// True if the part has started a run.
+    bool updateNextPart();
     QList<int> visualIndexes() const;
     /// Tells the views of the new places of these stacks, and of no others: each announced row is sorted again.
     void announceVisualIndexes(const QSet<const MediaStack*>& moved);
 
     Base::NotifyList m_stacks;
     Base::NotifyListModel m_listModel;
+    std::deque<PendingUpdate> m_pendingUpdates;
+    /// Fires on the next turn while updates are pending.
+    QTimer m_partTimer;
 };
 
 } // namespace SubscriptionDownloader::ViewModel

@@ -2,62 +2,25 @@
 
 #include "ProxyConnectOp.h"
 
-#include <corvane/tcp/ProxyMessages.h>
-#include <corvane/tcp/TcpErrors.h>
+#include <corvane/tcp/HttpConnectHandshake.h>
 
-#include <boost/asio/post.hpp>
 #include <boost/asio/write.hpp>
-#include <boost/beast/core/flat_buffer.hpp>
-#include <boost/beast/http/empty_body.hpp>
-#include <boost/beast/http/error.hpp>
-#include <boost/beast/http/parser.hpp>
-#include <boost/beast/http/read.hpp>
-
-#include <sstream>
 
 #include <boost/asio/yield.hpp>
 
 namespace corvane::tcp {
 
 namespace asio = boost::asio;
-namespace beast = boost::beast;
 using boost::system::error_code;
 
 namespace {
 
-/// The most that a proxy may answer before its tunnel begins.
-constexpr std::size_t headLimit = 8192;
-
 struct ConnectExchange : ProxyExchange
 {
-    std::string request;
-    beast::http::response_parser<beast::http::empty_body> parser;
-    // Bytes that follow the head, sent through the tunnel already, are lost with it, as the proxy's peer cannot be
-    // ahead of a client that has not spoken yet.
-    beast::flat_buffer buffer{headLimit};
+    HttpConnectHandshake handshake;
+    HttpConnectHandshake::Step step;
+    std::string answer;
 };
-
-/// Names nothing but the tunnel's end, and the credentials when there are any.
-std::string makeRequest(const std::string& host, std::uint16_t port, const http::ProxyCredentials& credentials)
-{
-    const std::string authority = bracketHost(host) + ':' + std::to_string(port);
-    std::string request = "CONNECT " + authority + " HTTP/1.1\r\nHost: " + authority + "\r\n";
-    if (!credentials.empty())
-        request += "Proxy-Authorization: " + credentials.authorization() + "\r\n";
-    return request + "\r\n";
-}
-
-/// Only a registered status of success opens the tunnel.
-error_code judge(const beast::http::response_parser<beast::http::empty_body>& parser)
-{
-    const unsigned status = parser.get().result_int();
-    // A status of 0 would read as success.
-    if (status == 0)
-        return beast::http::error::bad_status;
-    if (beast::http::to_status_class(beast::http::int_to_status(status)) == beast::http::status_class::successful)
-        return {};
-    return error::make_http_error_code(static_cast<int>(status));
-}
 
 } // namespace
 
@@ -65,44 +28,46 @@ struct http_proxy::connect_op : ProxyConnectOp<connect_op, ConnectExchange>
 {
     void operator()(lock_type& lock, error_code ec = {})
     {
+        // The proxy's hanging up is an answer too, an empty one, and the handshake knows what it means there.
+        if (ec == asio::error::eof)
+            ec = {};
         if (failed(lock, ec))
             return;
         reenter(this)
         {
             yield connectProxy();
-            state->request = makeRequest(targetHost(), targetPort(), state->credentials);
-            core().logger.trace("asking for connection:\n%1%", state->request);
-            yield sendRequest();
+            state->step = state->handshake.start();
+            core().logger.trace("asking for connection:\n%1%", state->step.message);
+            yield send();
             core().logger.trace("waiting for response");
-            yield readHead(); // the status line and the fields, and perhaps more
-            core().logger.trace("got response:\n%1%", headText());
-            finish(lock, judge(state->parser));
+            do {
+                yield receive();
+                state->step = state->handshake.received(state->answer);
+            } while (!state->step.done());
+            core().logger.trace("got response:\n%1%", state->handshake.answer());
+            finish(lock, state->handshake.result());
         }
     }
 
-    void sendRequest()
+    void send()
     {
         // Taken before `resume` moves the state away.
         auto& stream = socket();
-        const auto bytes = asio::buffer(state->request);
+        const auto bytes = asio::buffer(state->step.message);
         asio::async_write(stream, bytes, resume());
     }
 
-    void readHead()
+    /// Reads once, no more than the handshake allows.
+    void receive()
     {
-        state->parser.eager(false);
-        state->parser.header_limit(headLimit);
+        state->answer.resize(state->step.readAtMost);
         auto& stream = socket();
-        auto& buffer = state->buffer;
-        auto& parser = state->parser;
-        beast::http::async_read_header(stream, buffer, parser, resume());
-    }
-
-    std::string headText() const
-    {
-        std::ostringstream text;
-        text << state->parser.get().base();
-        return text.str();
+        auto& answer = state->answer;
+        stream.async_read_some(asio::buffer(answer),
+                               [resumed = resume(), &answer](error_code ec, std::size_t size) mutable {
+                                   answer.resize(size);
+                                   resumed(ec);
+                               });
     }
 };
 
@@ -112,8 +77,12 @@ void http_proxy::do_connect(lock_type& lock, connect_job_ptr job)
 {
     connect_op op;
     op.job = std::move(job);
-    op.state = std::make_unique<ConnectExchange>();
-    *static_cast<ProxyExchange*>(op.state.get()) = {get_impl(), proxy_endpoint(), credentials()};
+    const http::ProxyCredentials& login = credentials();
+    op.state = std::make_unique<ConnectExchange>(
+        ConnectExchange{{get_impl(), proxy_endpoint(), login},
+                        HttpConnectHandshake(op.targetHost(), op.targetPort(), login.user(), login.password()),
+                        {},
+                        {}});
     op(lock);
 }
 

@@ -171,15 +171,14 @@ std::string makeProxyAuthorization(std::string_view user, std::string_view passw
     return "Basic " + utils::base64Encode(std::string(user) + ':' + std::string(password));
 }
 
-std::string makeConnectRequest(std::string_view host, std::uint16_t port, std::string_view user,
-                               std::string_view password)
+std::string makeConnectRequest(std::string_view host, std::uint16_t port, std::string_view authorization)
 {
     const std::string authority = bracketHost(host) + ':' + std::to_string(port);
     std::string request = "CONNECT " + authority + " HTTP/1.1\r\n";
     request += "Host: " + authority + "\r\n";
     request += "Proxy-Connection: keep-alive\r\n";
-    if (!user.empty())
-        request += "Proxy-Authorization: " + makeProxyAuthorization(user, password) + "\r\n";
+    if (!authorization.empty())
+        request += "Proxy-Authorization: " + std::string(authorization) + "\r\n";
     return request + "\r\n";
 }
 

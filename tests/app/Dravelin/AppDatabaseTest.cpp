@@ -1,5 +1,6 @@
 #include "MainFixture.h"
 
+#include <Base/core/ApplicationDatabase.h>
 #include <support/LibraryHolders.h>
 #include <support/Process.h>
 
@@ -40,6 +41,7 @@ TEST_F(AppDatabaseTest, aDamagedDatabaseIsMovedAsideForAnEmptyOne)
 
     ASSERT_EQ(backups().size(), 1u);
     m_main.reset();
+    ASSERT_TRUE(Base::ApplicationDatabase::waitForClosing(std::chrono::minutes(1)));
     EXPECT_EQ(support::run({"sqlite3", database().string(), "PRAGMA integrity_check;"}), "ok\n");
 }
 
@@ -72,6 +74,7 @@ TEST_F(AppDatabaseTest, aDatabaseThatCannotBeWrittenIsToldAndLeftAsItIs)
     {
         start(); // makes a sound database
         m_main.reset();
+        ASSERT_TRUE(Base::ApplicationDatabase::waitForClosing(std::chrono::minutes(1)));
     }
     const std::string before = bytes(database());
     const support::Hold readOnly = support::readOnlyMount(database());
@@ -80,6 +83,7 @@ TEST_F(AppDatabaseTest, aDatabaseThatCannotBeWrittenIsToldAndLeftAsItIs)
     EXPECT_TRUE(m_main->appDatabaseFailed());
     EXPECT_THAT(backups(), testing::IsEmpty());
     m_main.reset();
+    ASSERT_TRUE(Base::ApplicationDatabase::waitForClosing(std::chrono::minutes(1)));
     EXPECT_EQ(bytes(database()), before);
 }
 

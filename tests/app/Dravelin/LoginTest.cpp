@@ -1,6 +1,8 @@
 #include "MainFixture.h"
 
+#include <Base/core/SettingsWriter.h>
 #include <Dravelin/login/Login.h>
+#include <Dravelin/login/SessionStore.h>
 #include <Platform/SecretStore.h>
 #include <support/Process.h>
 #include <support/qt/BusService.h>
@@ -13,6 +15,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <iostream>
@@ -130,9 +133,11 @@ TEST_F(LoginTest, aKeyringThatFailsToGiveTheSessionIsSaidAndAskedAgainOnRetry)
     });
     create();
     EXPECT_TRUE(support::waitUntil([&] { return login().sessionOutOfReach(); }));
+    EXPECT_TRUE(login().keyringRefused()) << "the keyring answered, with a refusal";
     EXPECT_EQ(login().state(), AuthState::LoggedOutState);
     EXPECT_TRUE(support::waitUntil([&] { return !m_main->loading(); }));
     // The session is not forgotten: the next start asks again.
+    Base::SettingsWriter::waitForWrites();
     EXPECT_TRUE(QSettings().value("Settings/SessionStored").toBool());
 
     // Retry asks again, and this time the session is there: the keyring refuses, so it goes to a file.
@@ -140,7 +145,62 @@ TEST_F(LoginTest, aKeyringThatFailsToGiveTheSessionIsSaidAndAskedAgainOnRetry)
     login().retryRestore();
     EXPECT_EQ(login().state(), AuthState::LoadState);
     EXPECT_TRUE(support::waitUntil([&] { return login().state() == AuthState::LoggedInState; }));
+    EXPECT_FALSE(login().sessionOutOfReach() || login().keyringRefused());
+}
+
+TEST_F(LoginTest, anEndWaitsForASilentKeyringAMomentAtMostAndMarksTheSessionAsNotStored)
+{
+    start();
+    // Takes every call and answers none, as a keyring that waits for its password.
+    const support::BusService keyring("org.freedesktop.secrets", [](const QDBusMessage&) { return QDBusMessage(); });
+    signIn();
+
+    const auto began = std::chrono::steady_clock::now();
+    m_main.reset();
+    const auto ended = std::chrono::steady_clock::now() - began;
+    std::cout << "ended after " << std::chrono::duration<double>(ended).count() << " s\n";
+    // The end waited for the keyring as long as the secret store does, 15 s; now it waits its own bound, and what else
+    // it does takes a few seconds at most, even on a busy machine.
+    constexpr auto keyringLimit = std::chrono::seconds(15);
+    EXPECT_LT(ended, keyringLimit / 2);
+    Base::SettingsWriter::waitForWrites();
+    EXPECT_TRUE(QSettings().value("Settings/SessionStored").toBool());
+    EXPECT_TRUE(QSettings().value("Settings/SessionWritePending").toBool()) << "the next start must learn of it";
+}
+
+TEST_F(LoginTest, aStartAfterAnEndThatLostTheSessionSaysSoAndOffersToLogInAgain)
+{
+    // As an end left it whose sign-in never reached the keyring.
+    QSettings().setValue("Settings/SessionStored", true);
+    QSettings().setValue("Settings/SessionWritePending", true);
+    start();
+    ASSERT_TRUE(support::waitUntil([&] { return login().state() == AuthState::LoggedOutState; }));
     EXPECT_FALSE(login().sessionOutOfReach());
+    EXPECT_EQ(descriptions().value(0), "The last run ended before the keyring had stored your login, so you are logged "
+                                       "out. Do you want to log in again?");
+
+    // Told once: the next start is signed out and says nothing.
+    m_main.reset();
+    Base::SettingsWriter::waitForWrites();
+    EXPECT_FALSE(QSettings().contains("Settings/SessionWritePending"));
+}
+
+TEST_F(LoginTest, aStartAfterAnEndThatLostASignOutFinishesIt)
+{
+    start();
+    signIn();
+    m_main.reset();
+    ASSERT_TRUE(storedSessionIs(testing::HasSubstr(site::World().session)));
+    // As an end left it whose sign-out never reached the keyring.
+    QSettings().setValue("Settings/SessionStored", false);
+    QSettings().setValue("Settings/SessionWritePending", true);
+
+    start();
+    EXPECT_EQ(login().state(), AuthState::LoggedOutState);
+    EXPECT_TRUE(storedSessionIs(testing::IsEmpty()));
+    m_main.reset();
+    Base::SettingsWriter::waitForWrites();
+    EXPECT_FALSE(QSettings().contains("Settings/SessionWritePending"));
 }
 
 TEST_F(LoginTest, aSessionThatEndedOnTheSiteSignsOutAndOffersToSignInAgain)

@@ -21,16 +21,43 @@ protected:
     // The highest intensity has no pause between the runs of two stacks.
     MediaStackTest() { QSettings().setValue("Settings/interactionIntensity", 2); }
 
-    MediaStack& added(const QString& name, Dravelin::StackTypeEnum::Type type,
-                      std::chrono::milliseconds timeout = support::patience)
+    /// Adds the stack and waits for the end of its first run, however long it takes while the site is asked on.
+    MediaStack& added(const QString& name, Dravelin::StackTypeEnum::Type type)
     {
         EXPECT_TRUE(m_main->stackListViewModel()->addByNameAndType(name, type, "test"));
+        MediaStack& stack = firstStack();
+        EXPECT_TRUE(finished(stack, {MediaStack::DoneState, MediaStack::ErrorState}));
+        return stack;
+    }
+
+    /// Whether the run of `stack` ends in one of `states`, waited for for as long as it asks the site for more.
+    [[nodiscard]] bool finished(const MediaStack& stack, std::initializer_list<MediaStack::State> states) const
+    {
+        return support::waitWhileProgressing([&] { return std::ranges::find(states, stack.state()) != states.end(); },
+                                             [&] { return m_site.requestCount(); });
+    }
+
+    MediaStack& firstStack()
+    {
         auto* stack =
             static_cast<MediaStack*>(MediaStackListViewModel::stackAt(m_main->stackListViewModel()->listFilter(), 0));
-        EXPECT_TRUE(support::waitUntil(
-            [&] { return stack->state() == MediaStack::DoneState || stack->state() == MediaStack::ErrorState; },
-            timeout));
+        EXPECT_TRUE(stack);
         return *stack;
+    }
+
+    /// The posting times of the posts in a stack's list, as it shows them.
+    static std::vector<qint64> shownPostingTimes(MediaStack& stack)
+    {
+        using Dravelin::ViewModel::MediaItem;
+        std::vector<qint64> times;
+        const QAbstractItemModel& list = *stack.mediaList();
+        for (int row = 0; row < list.rowCount(); ++row) {
+            const auto* item =
+                qobject_cast<MediaItem*>(list.index(row, 0).data(Base::NotifyListModel::ObjectRole).value<QObject*>());
+            if (item && item->mediaType() != MediaItem::AvatarType)
+                times.push_back(item->postingTimeStamp().toSecsSinceEpoch());
+        }
+        return times;
     }
 };
 
@@ -123,24 +150,59 @@ TEST_F(MediaStackTest, theNewBadgeAndTheSummaryCountTheSamePostsAfterAFailingOne
     EXPECT_EQ(restored->unwatchedCount(), 2);
 }
 
+TEST_F(MediaStackTest, aStacksPostsKeepTheirOrderAcrossARestartAndTakeTheOrderThatWasOnceSharedByAll)
+{
+    m_site.change([](site::World& world) { world.accounts[0].posts = site::makePosts("ana", 3, 7002); });
+    start();
+    MediaStack& stack = added("ana", Dravelin::StackTypeEnum::User);
+    ASSERT_EQ(shownPostingTimes(stack).size(), 3u);
+    EXPECT_TRUE(std::ranges::is_sorted(shownPostingTimes(stack), std::greater{})) << "the newest first";
+    stack.mediaFilter().setSortOrder(Qt::AscendingOrder);
+    EXPECT_TRUE(std::ranges::is_sorted(shownPostingTimes(stack)));
+
+    m_main.reset();
+    start();
+    EXPECT_EQ(firstStack().mediaFilter().sortOrder(), Qt::AscendingOrder);
+    const std::vector<qint64> restored = shownPostingTimes(firstStack());
+    EXPECT_EQ(restored.size(), 3u);
+    EXPECT_TRUE(std::ranges::is_sorted(restored));
+
+    // An earlier version kept one order for the posts of every stack in the settings.
+    m_main.reset();
+    QSettings().setValue("Settings/mediaSortIndex", 0);
+    start();
+    const std::vector<qint64> migrated = shownPostingTimes(firstStack());
+    EXPECT_EQ(migrated.size(), 3u);
+    EXPECT_TRUE(std::ranges::is_sorted(migrated, std::greater{}));
+    EXPECT_FALSE(QSettings().contains("Settings/mediaSortIndex"));
+}
+
 TEST_F(MediaStackTest, aLastUpdateInTheFutureIsDueAndARecentOneIsNot)
 {
+    m_site.change([](site::World& world) {
+        int firstId = 8001;
+        for (const char* name : {"bob", "cyd", "dee"})
+            world.accounts.push_back({.name = name, .posts = site::makePosts(name, 1, firstId++)});
+    });
     start();
-    added("ana", Dravelin::StackTypeEnum::User);
-    added("bob", Dravelin::StackTypeEnum::User);
+    for (const QString name : {"ana", "bob", "cyd", "dee"})
+        added(name, Dravelin::StackTypeEnum::User);
     m_main.reset();
-    // The clock has been set back a year since ana's last update.
+    // The clock has been set back a year since ana's last update; bob's was a minute ago, cyd's run never ended, and
+    // dee's was two days ago, beyond the daily period.
     const std::string library = QDir::homePath().toStdString() + "/Videos/Pelmora/data.sqlite";
     support::run({"sqlite3", library,
-                  "UPDATE Subscriptions SET lastUpdateDate = CAST(strftime('%s', 'now') AS INT) + "
-                  "(CASE name WHEN 'ana' THEN 365 * 86400 ELSE -60 END)"});
+                  "UPDATE Subscriptions SET lastUpdateDate = CASE name WHEN 'cyd' THEN 0 ELSE "
+                  "CAST(strftime('%s', 'now') AS INT) + "
+                  "(CASE name WHEN 'ana' THEN 365 * 86400 WHEN 'dee' THEN -2 * 86400 ELSE -60 END) END"});
 
     // No update at the start, so that the list alone decides which stacks are due.
     QSettings().setValue("Settings/autoUpdateTypeIndex", 0);
     start();
     auto& list = *m_main->stackListViewModel();
     EXPECT_TRUE(list.updateDueStacks());
-    for (const auto& [name, due] : {std::pair("ana", true), std::pair("bob", false)}) {
+    for (const auto& [name, due] :
+         {std::pair("ana", true), std::pair("bob", false), std::pair("cyd", true), std::pair("dee", true)}) {
         const auto* stack = static_cast<MediaStack*>(
             MediaStackListViewModel::stackAt(list.listFilter(), list.findStackByNameWithFeed(name)));
         ASSERT_TRUE(stack) << name;
@@ -222,7 +284,7 @@ TEST_F(MediaStackTest, aLargeAccountStopsAtItsPartLimitUntilTheUserAsksForAll)
         world.pageSize = 50;
     });
     start();
-    MediaStack& stack = added("big", Dravelin::StackTypeEnum::User, support::largeRunPatience);
+    MediaStack& stack = added("big", Dravelin::StackTypeEnum::User);
 
     EXPECT_EQ(stack.state(), MediaStack::DoneState);
     EXPECT_TRUE(stack.limited());
@@ -230,7 +292,7 @@ TEST_F(MediaStackTest, aLargeAccountStopsAtItsPartLimitUntilTheUserAsksForAll)
     EXPECT_THAT(descriptions(), testing::Contains(QString("@big has too many items.")));
 
     stack.downloadAll();
-    ASSERT_TRUE(support::waitUntil([&] { return stack.state() == MediaStack::DoneState; }, support::largeRunPatience));
+    ASSERT_TRUE(finished(stack, {MediaStack::DoneState}));
     EXPECT_FALSE(stack.limited());
     EXPECT_EQ(stack.feedCount(), 1050);
 

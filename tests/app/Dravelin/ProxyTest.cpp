@@ -1,6 +1,7 @@
 #include "MainFixture.h"
 
 #include <AppUtils/proxy/ProxyViewModel.h>
+#include <Base/core/SettingsWriter.h>
 #include <Dravelin/stacks/MediaStack.h>
 #include <Platform/SecretStore.h>
 #include <support/CapturedLog.h>
@@ -191,6 +192,7 @@ TEST_P(ProxyWithSilentKeyringTest, holdsUpNeitherTheWindowNorTheLibraryAndAReque
     EXPECT_EQ(singleStack().state(), GetParam().postState);
     EXPECT_EQ(m_site.requests().empty(), !GetParam().passwordStored);
     expectEveryRequestThroughTheProxy();
+    Base::SettingsWriter::waitForWrites();
     EXPECT_EQ(QSettings().value("Proxy/proxyLogin").toString().toStdString(), m_login.user);
     EXPECT_TRUE(QSettings().value("Proxy/proxyEnabled").toBool());
 }

@@ -2,8 +2,11 @@
 
 #include <Dravelin/stacks/StacksImport.h>
 #include <support/FileWrites.h>
+#include <support/Process.h>
 
 #include <QSignalSpy>
+
+#include <numeric>
 
 namespace {
 
@@ -12,10 +15,41 @@ using Dravelin::ViewModel::MediaStack;
 using Dravelin::ViewModel::MediaStackListViewModel;
 using SortMode = SubscriptionDownloader::StackSortModeNamespace::StackSortMode;
 
+/// Several of the parts that are listed or updated in one turn of the event loop, and some over.
+constexpr int largeCount = 1234;
+
+/// Accounts "author0" and on, each added a second after the one before.
+std::string accountsFillingScript(int count)
+{
+    return "WITH RECURSIVE k(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM k WHERE i < " + std::to_string(count - 1) +
+           ") INSERT INTO Subscriptions SELECT randomblob(16), 1, 'author' || i, '', 1600000000 + i, 1700000000, 1, "
+           "NULL, NULL, 1, 0, NULL, NULL, '{}' FROM k;"
+           "INSERT INTO SubscriptionsDownloadSettings SELECT databaseId, NULL, NULL, 0, 1, 0, 0 FROM Subscriptions;";
+}
+
 class StackListTest : public MainFixture
 {
 protected:
     MediaStackListViewModel& list() { return *m_main->stackListViewModel(); }
+
+    /// A library of `largeCount` accounts that the site does not have, and no update at the start, which would keep
+    /// the stacks busy.
+    void makeLargeLibrary()
+    {
+        start();
+        m_main.reset();
+        support::run({"sqlite3", QDir::homePath().toStdString() + "/Videos/Pelmora/data.sqlite",
+                      accountsFillingScript(largeCount)});
+        QSettings().setValue("Settings/autoUpdateTypeIndex", 0);
+    }
+
+    QList<SubscriptionDownloader::ViewModel::MediaStack*> visibleStacks()
+    {
+        QList<SubscriptionDownloader::ViewModel::MediaStack*> shown;
+        for (int row = 0; row < list().listFilter()->rowCount(); ++row)
+            shown.append(MediaStackListViewModel::stackAt(list().listFilter(), row));
+        return shown;
+    }
 
     QStringList shownTitles()
     {
@@ -39,6 +73,97 @@ protected:
         }));
     }
 };
+
+TEST_F(StackListTest, aLargeLibraryIsListedWholeAndInOrderWhileTheWindowGoesOn)
+{
+    makeLargeLibrary();
+    constexpr int count = largeCount;
+
+    for (const bool leftMidway : {true, false}) {
+        SCOPED_TRACE(leftMidway ? "a start that is left while it lists" : "the next start");
+        create();
+        int turnsWhilePartlyListed = 0;
+        QTimer beat;
+        QObject::connect(&beat, &QTimer::timeout, [&] {
+            const int listed = list().totalStacksCount();
+            turnsWhilePartlyListed += m_main->loading() && listed > 0 && listed < count;
+        });
+        beat.start(0);
+        if (leftMidway) {
+            // The stacks already listed go with the window, and nothing of the rest is listed after it.
+            ASSERT_TRUE(support::waitUntil([&] { return turnsWhilePartlyListed > 0; }));
+            beat.stop();
+            m_main.reset();
+            QCoreApplication::processEvents();
+            continue;
+        }
+        ASSERT_TRUE(support::waitUntil([&] { return !m_main->loading(); }));
+        EXPECT_EQ(m_main->state(), Main::DoneState);
+        EXPECT_GT(turnsWhilePartlyListed, 0) << "the window's thread did not turn while the stacks were listed";
+        const QStringList titles = shownTitles();
+        ASSERT_EQ(titles.size(), count);
+        // By the date added, the newest first.
+        for (int row = 0; row < count; ++row)
+            ASSERT_EQ(titles[row], QString("author%1").arg(count - 1 - row)) << row;
+    }
+}
+
+TEST_F(StackListTest, stacksOfMoreItemsThanAreListedInOneTurnComeWithAllTheirItems)
+{
+    start();
+    m_main.reset();
+    // author0 holds more items than one turn lists, author1 a few.
+    const std::vector<int> counts{25'000, 7};
+    std::string script = accountsFillingScript(int(counts.size())) +
+                         "CREATE TEMP TABLE owners AS SELECT databaseId, name FROM Subscriptions;";
+    for (std::size_t owner = 0; owner < counts.size(); ++owner)
+        script += "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < " +
+                  std::to_string(counts[owner] - 1) +
+                  ") INSERT INTO MediaItems SELECT randomblob(16), owners.databaseId, 2, 1, "
+                  "CAST(7000000000000000000 + i AS TEXT), name, 'Post ' || i, 1700000000 + i, 1710000000 + i, 1280, "
+                  "720, '/' || name || '/' || i || '.mp4', '/' || name || '/cover/' || i || '.jpeg', 1, 1, '{}' "
+                  "FROM n JOIN owners ON owners.name = 'author" +
+                  std::to_string(owner) + "';";
+    support::run({"sqlite3", QDir::homePath().toStdString() + "/Videos/Pelmora/data.sqlite", script});
+    QSettings().setValue("Settings/autoUpdateTypeIndex", 0);
+
+    start();
+    ASSERT_EQ(shownTitles(), (QStringList{"author1", "author0"}));
+    for (std::size_t owner = 0; owner < counts.size(); ++owner) {
+        const auto* stack = visibleStacks().value(1 - qsizetype(owner));
+        ASSERT_TRUE(stack) << owner;
+        EXPECT_EQ(stack->mediaCount(), counts[owner]) << owner;
+        EXPECT_EQ(stack->unwatchedCount(), counts[owner]) << owner;
+    }
+}
+
+TEST_F(StackListTest, updateAllOfALargeLibraryStartsEveryStackOnceAndAStopLeavesTheRestAtRest)
+{
+    makeLargeLibrary();
+    start();
+    QHash<const QObject*, int> updates;
+    for (SubscriptionDownloader::ViewModel::MediaStack* stack : visibleStacks())
+        QObject::connect(static_cast<MediaStack*>(stack), &MediaStack::updateTriggered, &m_receiver,
+                         [&updates, stack] { ++updates[stack]; });
+    const auto updateCount = [&] { return std::accumulate(updates.begin(), updates.end(), 0); };
+
+    list().updateStacks();
+    ASSERT_TRUE(support::waitUntil([&] { return updateCount() == largeCount; })) << updateCount();
+    EXPECT_EQ(updates.size(), largeCount) << "a stack was updated twice";
+
+    list().stopStacks();
+    ASSERT_TRUE(support::waitUntil([&] { return list().updatingStacksCount() == 0; }));
+    updates.clear();
+    list().updateStacks();
+    const int startedBeforeTheStop = updateCount();
+    EXPECT_LT(startedBeforeTheStop, largeCount) << "all stacks started in one turn of the event loop";
+    list().stopStacks();
+    ASSERT_TRUE(support::waitUntil([&] { return list().updatingStacksCount() == 0; }));
+    // The turn on which the next part would have started.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(updateCount(), startedBeforeTheStop);
+    EXPECT_EQ(list().updatingStacksCount(), 0);
+}
 
 TEST_F(StackListTest, theUsersOrderAndPinSurviveARestart)
 {

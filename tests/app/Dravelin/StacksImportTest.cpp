@@ -1,5 +1,6 @@
 #include "MainFixture.h"
 
+#include <Base/core/ApplicationDatabase.h>
 #include <Dravelin/stacks/StacksImport.h>
 #include <support/Files.h>
 
@@ -104,6 +105,8 @@ TEST_F(StacksImportTest, anImportCancelledWhileItStoresLeavesEveryFileOfTheLibra
     paste("ana");
     ASSERT_TRUE(support::waitUntil([&] { return m_main->stackListViewModel()->updatingStacksCount() == 0; }));
     m_main.reset();
+    // The application's database closes on a thread of its own.
+    ASSERT_TRUE(Base::ApplicationDatabase::waitForClosing(std::chrono::minutes(1)));
     const std::map<std::string, std::size_t> before = libraryFiles();
     ASSERT_GT(before.size(), 2u);
 
@@ -126,6 +129,7 @@ TEST_F(StacksImportTest, anImportCancelledWhileItStoresLeavesEveryFileOfTheLibra
     EXPECT_EQ(m_main->stackListViewModel()->totalStacksCount(), 1);
 
     m_main.reset();
+    ASSERT_TRUE(Base::ApplicationDatabase::waitForClosing(std::chrono::minutes(1)));
     EXPECT_EQ(libraryFiles(), before);
 }
 

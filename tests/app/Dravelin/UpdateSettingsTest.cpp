@@ -1,5 +1,6 @@
 #include <AppUtils/settings/SettingsViewModel.h>
 
+#include <Base/core/SettingsWriter.h>
 #include <corvane/http/context/HttpApplicationContext.h>
 
 #include <boost/asio/io_context.hpp>
@@ -41,6 +42,7 @@ TEST_F(UpdateSettingsTest, theBetaSwitchReachesTheManagerAndComesBackAtTheNextSt
         settings.setBetaAccessEnabled(true);
         EXPECT_EQ(changed.size(), 1);
         EXPECT_TRUE(manager->betaAccessEnabled());
+        Base::SettingsWriter::waitForWrites();
         EXPECT_TRUE(QSettings().value("Settings/betaAccessEnabled").toBool());
     }
 

@@ -80,11 +80,7 @@ TEST(ProgramTest, theCoreLoadsWithoutAnyServerOfTheMaker)
 
 bool mainWindowGone()
 {
-    try {
-        return program::visibleWindow(program::mainWindow).empty();
-    } catch (const std::exception&) {
-        return true; // No window matches.
-    }
+    return support::plainWindow(program::mainWindow).empty();
 }
 
 TEST(ProgramTest, withAResolverThatNeverAnswersNobodyIsAskedForTheMakersHostsAndClosingEndsTheProgramAtOnce)

@@ -15,25 +15,15 @@ namespace program {
 
 constexpr char mainWindow[] = "^Pelmora$";
 
-/// The first visible window whose title matches `pattern`. Throws if there is none.
-inline std::string visibleWindow(const std::string& pattern)
-{
-    const std::string windows = support::run({"xdotool", "search", "--onlyvisible", "--name", pattern});
-    return windows.substr(0, windows.find('\n'));
-}
-
 /// The first visible window whose title matches `pattern`, once there is one; empty if none came.
 inline std::string findWindow(const std::string& pattern = mainWindow)
 {
     std::string window;
-    const bool shown = support::waitUntil([&] {
-        try {
-            window = visibleWindow(pattern);
-        } catch (const std::exception&) {
-            return false; // None yet.
-        }
-        return !window.empty();
-    });
+    // The main window is told from a message that bears the same title by being no modal one.
+    const auto find = [&] {
+        return pattern == mainWindow ? support::plainWindow(pattern) : support::shownWindow(pattern);
+    };
+    const bool shown = support::waitUntil([&] { return !(window = find()).empty(); });
     EXPECT_TRUE(shown) << "no window " << pattern << " appeared";
     return window;
 }
@@ -48,10 +38,9 @@ inline void closeWindow(const std::string& window, support::Process& program)
 /// is closed, and gives it; empty if none came.
 inline std::string messageInFront(const std::string& window)
 {
-    std::string front;
-    const bool shown = support::waitUntil([&] { return (front = support::activateFront(window)) != window; });
-    EXPECT_TRUE(shown) << "no message came in front of the window";
-    return shown ? front : std::string();
+    const std::string front = support::messageInFront(window);
+    EXPECT_FALSE(front.empty()) << "no message came in front of the window";
+    return front;
 }
 
 /// As the user does it: closes the message in front of the main window, and then the window, each with Alt+F4, until

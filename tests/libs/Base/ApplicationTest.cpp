@@ -4,6 +4,7 @@
 #include <Base/log/RequestResult.h>
 #include <corvane/http/requests/HttpSimpleResponse.h>
 #include <support/Files.h>
+#include <support/MainThreadSyncs.h>
 #include <support/Process.h>
 #include <support/qt/Printers.h>
 
@@ -145,7 +146,25 @@ TEST(ApplicationDatabase, KeepsValuesAndLocksOutOtherProcesses)
         EXPECT_EQ(database.metaValue("name"), "second");
         EXPECT_NE(Process(select).wait(), 0);
     }
+    ASSERT_TRUE(Base::ApplicationDatabase::waitForClosing(std::chrono::minutes(1)));
     EXPECT_EQ(support::run(select), "second\n");
+}
+
+TEST(ApplicationDatabase, ClosesOffTheWindowsThreadAndOpensAgainOnceClosed)
+{
+    const std::string path = support::makeTemporaryFolder() / "app.db";
+    for (const std::string value : {"first", "second", "third"}) {
+        auto database = std::make_unique<Base::ApplicationDatabase>(path);
+        database->setMetaValue("name", value);
+        support::MainThreadSyncs syncs;
+        database.reset();
+        EXPECT_THAT(syncs.take(), IsEmpty()) << value;
+    }
+    EXPECT_EQ(Base::ApplicationDatabase(path).metaValue("name"), "third");
+    ASSERT_TRUE(Base::ApplicationDatabase::waitForClosing(std::chrono::minutes(1)));
+    // Closing wrote the log back into the file.
+    EXPECT_FALSE(std::filesystem::exists(path + "-wal"));
+    EXPECT_EQ(support::run({"sqlite3", path, "SELECT value FROM meta"}), "third\n");
 }
 
 TEST(ApplicationDatabase, RefusesAndKeepsAFileThatIsNoDatabase)

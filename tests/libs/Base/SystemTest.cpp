@@ -1,3 +1,4 @@
+#include <Base/core/SettingsWriter.h>
 #include <Base/qml/ImageProvider.h>
 #include <Base/qml/ProxyImageProvider.h>
 #include <Base/system/AutoStart.h>
@@ -51,6 +52,7 @@ TEST(SystemSleep, PreventsOnlyWhileThePreferenceIsOn)
     SystemSleep::setEnabled(true);
     SystemSleep::setPreventing(true);
     EXPECT_TRUE(SystemSleep::isPreventing());
+    Base::SettingsWriter::waitForWrites();
     EXPECT_EQ(QSettings().value("Settings/preventSleep"), true);
 
     SystemSleep::setEnabled(false);

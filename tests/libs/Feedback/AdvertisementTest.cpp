@@ -43,7 +43,7 @@ protected:
     Advertisement& loadWithBanner(int runCount)
     {
         Advertisement& service = load(runCount);
-        service.retreiveIgnoringRestrictions();
+        service.retrieveIgnoringRestrictions();
         EXPECT_TRUE(support::waitUntil([&] { return ads.size() == 1; }));
         return service;
     }
@@ -92,19 +92,19 @@ TEST_F(AdvertisementTest, AClosedOneReturnsFromTheTenthRunOnUnlessDisabled)
 
     service.setEnabled(false);
     EXPECT_FALSE(answersAfter(1000));
-    service.retreiveIgnoringRestrictions();
+    service.retrieveIgnoringRestrictions();
     EXPECT_TRUE(ads.empty());
 }
 
 TEST_F(AdvertisementTest, AMissingBannerIsTriedAgainAndAnUnreadableOneIsDeliveredEmpty)
 {
     Advertisement& service = load(3, "https://one.test/late.png");
-    service.retreiveIgnoringRestrictions();
+    service.retrieveIgnoringRestrictions();
     ASSERT_TRUE(support::waitUntil([&] { return service.children().isEmpty(); }));
     EXPECT_TRUE(ads.empty());
 
     nginx.put("/late.png", "no picture");
-    service.retreiveIgnoringRestrictions();
+    service.retrieveIgnoringRestrictions();
     ASSERT_TRUE(support::waitUntil([&] { return ads.size() == 1; }));
     EXPECT_TRUE(ads[0].banner.isNull());
 }
@@ -114,11 +114,11 @@ TEST_F(AdvertisementTest, FetchesBannersOverHttpsOnlyAndShowsItsTextWithFewTags)
     const std::string markup = "&lt;img src='https://one.test/pixel.png'&gt;&lt;b&gt;Big&lt;/b&gt; &lt;table&gt;sale";
     for (const std::string banner : {"http://one.test/banner.png", "file:///usr/share/pixmaps/debian-logo.png"}) {
         SCOPED_TRACE(banner);
-        load(3, banner, markup).retreiveIgnoringRestrictions();
+        load(3, banner, markup).retrieveIgnoringRestrictions();
         EXPECT_TRUE(ads.empty());
         Advertisement::release();
     }
-    load(3, "https://one.test/banner.png", markup).retreiveIgnoringRestrictions();
+    load(3, "https://one.test/banner.png", markup).retrieveIgnoringRestrictions();
     ASSERT_TRUE(support::waitUntil([&] { return ads.size() == 1; }));
     EXPECT_EQ(ads[0].text, "<b>Big</b> sale");
     // The feed and the one banner on HTTPS, nothing else.

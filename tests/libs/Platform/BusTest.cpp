@@ -7,6 +7,7 @@
 #include <support/Files.h>
 #include <support/Process.h>
 #include <support/qt/TimerLateness.h>
+#include <support/qt/TrayWatcherAnswer.h>
 
 #include <QDBusUnixFileDescriptor>
 #include <QDBusVariant>
@@ -40,20 +41,6 @@ fs::path sandboxBusSocket()
 QDBusMessage never(const QDBusMessage&)
 {
     return {};
-}
-
-/// A tray's watcher that answers Qt's questions about itself, and `registration` for an icon's registration.
-support::BusPeer::Answer trayWatcher(const std::function<QDBusMessage(const QDBusMessage&)>& registration)
-{
-    return [registration](const QDBusMessage& call) {
-        if (call.member() == "Introspect")
-            return call.createReply(
-                R"(<node><interface name="org.kde.StatusNotifierWatcher">)"
-                R"(<property name="IsStatusNotifierHostRegistered" type="b" access="read"/></interface></node>)");
-        if (call.member() == "Get")
-            return call.createReply(QVariant::fromValue(QDBusVariant(true)));
-        return registration(call);
-    };
 }
 
 /// What one case makes before anything asks a bus, and what it leaves running: peers whose connection is given up at
@@ -159,8 +146,8 @@ const std::vector<Case>& cases()
          }},
         {"a tray watcher that answers all but an icon's registration",
          [](World& world) {
-             world.keep<support::BusPeer>("org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher", trayWatcher(never),
-                                          world.sessionPeers);
+             world.keep<support::BusPeer>("org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher",
+                                          support::trayWatcherAnswer(never), world.sessionPeers);
              world.trayIconExpected = true;
          }},
     };

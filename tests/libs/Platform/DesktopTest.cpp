@@ -110,6 +110,34 @@ TEST(FileOpener, ANameLikeAnOptionOrACommandReachesThePlayerAsItStandsAndRunsNot
     EXPECT_FALSE(fs::exists(folder / "ran")) << "a name ran a command";
 }
 
+TEST(FileOpener, PressesWhileTheOpenerIsAtWorkStartItOnceAndAllGetItsAnswer)
+{
+    using namespace std::string_literals;
+    // A player that stays open until it is let go, as the opener waits for it here.
+    const fs::path folder = support::makeTemporaryFolder();
+    support::writeFile(folder / "player", "#!/bin/sh\necho started >>" + (folder / "starts").string() +
+                                              "\nwhile [ ! -e " + (folder / "go").string() +
+                                              " ]; do sleep 0.05; done\n");
+    fs::permissions(folder / "player", fs::perms::owner_all);
+    const fs::path applications = QDir::homePath().toStdString() + "/.local/share/applications";
+    support::writeFile(applications / "player.desktop",
+                       "[Desktop Entry]\nType=Application\nName=Player\nExec=" + (folder / "player").string() +
+                           " %f\nMimeType=video/mp4;\n");
+    support::writeFile(configFolder() / "mimeapps.list", "[Default Applications]\nvideo/mp4=player.desktop\n");
+    const fs::path clip = folder / "a clip.mp4";
+    support::writeFile(clip, "\0\0\0\x18"
+                             "ftypmp42\0\0\0\0mp42isom"s);
+
+    int answered = 0;
+    for (int press = 0; press < 3; ++press)
+        Platform::openFile(QString::fromStdString(clip), [&](bool opened) { answered += opened; });
+    ASSERT_TRUE(support::waitUntil([&] { return fs::exists(folder / "starts"); }));
+    EXPECT_EQ(answered, 0);
+    support::writeFile(folder / "go", "");
+    EXPECT_TRUE(support::waitUntil([&] { return answered == 3; }));
+    EXPECT_EQ(support::readFile(folder / "starts"), "started\n");
+}
+
 TEST(AutoStartEntry, StartsAProgramWithAnAwkwardPath)
 {
     const Recorder program(awkwardName);

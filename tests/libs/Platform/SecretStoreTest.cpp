@@ -89,4 +89,20 @@ TEST(SecretStore, WaitsForASilentKeyringOnlyOnce)
     EXPECT_EQ(patient.read("key"), "secret");
 }
 
+TEST(SecretStore, TellsAKeyringThatRefusesFromOneThatDoesNotAnswer)
+{
+    {
+        const support::BusService keyring("org.freedesktop.secrets", [](const QDBusMessage& call) {
+            return call.createErrorReply(QDBusError::AccessDenied, "locked");
+        });
+        const Platform::Keyring::Reading refused = SecretStore().lookUp("key");
+        EXPECT_EQ(refused.secret, std::nullopt);
+        EXPECT_TRUE(refused.refused);
+    }
+    const support::BusService keyring("org.freedesktop.secrets", [](const QDBusMessage&) { return QDBusMessage(); });
+    const Platform::Keyring::Reading silent = SecretStore(10ms).lookUp("key");
+    EXPECT_EQ(silent.secret, std::nullopt);
+    EXPECT_FALSE(silent.refused);
+}
+
 } // namespace

@@ -17,10 +17,12 @@ public:
     /// Gives the reply to a call, or an empty message to leave it unanswered.
     using Answer = std::function<QDBusMessage(const QDBusMessage& call)>;
 
-    BusService(const QString& name, Answer answer, QDBusConnection::BusType bus = QDBusConnection::SessionBus)
-        : m_answer(std::move(answer)), m_bus(QDBusConnection::connectToBus(bus, name))
+    /// Answers the calls to `path` and below it.
+    BusService(const QString& name, Answer answer, QDBusConnection::BusType bus = QDBusConnection::SessionBus,
+               const QString& path = "/org")
+        : m_answer(std::move(answer)), m_bus(QDBusConnection::connectToBus(bus, name)), m_path(path)
     {
-        EXPECT_TRUE(m_bus.registerVirtualObject("/org", this, QDBusConnection::SubPath));
+        EXPECT_TRUE(m_bus.registerVirtualObject(m_path, this, QDBusConnection::SubPath));
         moveToThread(&m_thread);
         m_thread.start();
         EXPECT_TRUE(m_bus.registerService(name));
@@ -29,7 +31,7 @@ public:
     ~BusService() override
     {
         m_bus.unregisterService(m_bus.name());
-        m_bus.unregisterObject("/org");
+        m_bus.unregisterObject(m_path);
         m_thread.quit();
         m_thread.wait();
     }
@@ -46,6 +48,7 @@ public:
 private:
     Answer m_answer;
     QDBusConnection m_bus;
+    QString m_path;
     QThread m_thread;
 };
 

@@ -39,6 +39,12 @@ std::vector<Request> StandInSite::requests(std::string_view text) const
     return matches;
 }
 
+std::size_t StandInSite::requestCount() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_requests.size();
+}
+
 void StandInSite::forgetRequests()
 {
     const std::lock_guard lock(m_mutex);

@@ -27,6 +27,8 @@ public:
 
     /// The requests so far whose host and target, such as "media.tiktok.com/v/101.mp4", contain `text`.
     std::vector<Request> requests(std::string_view text = {}) const;
+    /// How many requests came so far: it grows for as long as a run goes on.
+    std::size_t requestCount() const;
     void forgetRequests();
 
     /// The address of a settings document that names `World::userAgent`.

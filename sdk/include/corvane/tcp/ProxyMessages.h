@@ -104,8 +104,7 @@ std::optional<std::size_t> socks5ReplyBytesMissing(ByteView received);
 std::string bracketHost(std::string_view host);
 /// The value of a Proxy-Authorization field in the Basic scheme.
 std::string makeProxyAuthorization(std::string_view user, std::string_view password);
-/// The request for a tunnel as it goes on the wire, with credentials unless `user` is empty.
-std::string makeConnectRequest(std::string_view host, std::uint16_t port, std::string_view user,
-                               std::string_view password);
+/// The request for a tunnel as it goes on the wire, with a Proxy-Authorization field unless `authorization` is empty.
+std::string makeConnectRequest(std::string_view host, std::uint16_t port, std::string_view authorization);
 
 } // namespace corvane::tcp

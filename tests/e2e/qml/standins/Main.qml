@@ -98,6 +98,7 @@ QtObject {
         property string avatarUrl
         property int state: 1
         property bool sessionOutOfReach: false
+        property bool keyringRefused: false
         function retryRestore() {}
         function toggleLogin() { state = state === 1 ? 0 : 1; username = state === 0 ? "pelmora.user" : "" }
     }

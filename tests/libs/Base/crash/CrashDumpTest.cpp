@@ -1,3 +1,4 @@
+#include <Base/core/SettingsWriter.h>
 #include <Base/system/CrashDump.h>
 #include <corvane/http/context/HttpApplicationContext.h>
 #include <corvane/http/requests/HttpRequestsPool.h>
@@ -102,6 +103,7 @@ TEST(CrashSettings, OnlyAWellFormedDocumentChangesThem)
         settings.setValue("Crash/ServerUrl", "old");
         settings.setValue("Crash/AppVersionKey", "old");
         CrashDump::readSettings({.body = document});
+        Base::SettingsWriter::waitForWrites();
         EXPECT_EQ(settings.value("Crash/ServerUrl").toString() + '|' + settings.value("Crash/AppVersionKey").toString(),
                   expected)
             << document;

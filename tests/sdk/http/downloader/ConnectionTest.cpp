@@ -9,6 +9,7 @@
 #include <support/HostsFile.h>
 #include <support/Nginx.h>
 #include <support/Proxies.h>
+#include <support/TunnelAnswers.h>
 #include <support/Wait.h>
 
 #include <netinet/in.h>
@@ -351,6 +352,34 @@ TEST(Connection, AProxyThatRefusesOrMisbehavesFailsTheDownload)
         download.answer = acceptEverything;
         download.downloader().setOption(option::interruptOnHeaders, "1");
         EXPECT_EQ(download.run(), expected) << testing::PrintToString(answers);
+    }
+}
+
+/// A download through an HTTP proxy ends as the handshake does, with a refusal as the proxy's status and a success
+/// that opens no tunnel as 417.
+error_code downloadResultOf(const support::TunnelAnswer& answer)
+{
+    if (!answer.result)
+        return complete;
+    if (answer.result.category() != corvane::tcp::error::tcp_http_category())
+        return answer.result;
+    constexpr unsigned expectationFailed = 417;
+    const auto status = static_cast<unsigned>(answer.result.value());
+    return makeStatusError(status / 100 == 2 ? expectationFailed : status);
+}
+
+TEST(Connection, TakesEachAnswerOfAnHttpProxyAsTheOneHandshakeDoes)
+{
+    const support::Nginx nginx({.server = "location = /ok { return 200 \"through\"; }"});
+    const support::Inbox<std::string> requests;
+    for (const support::TunnelAnswer& answer : support::tunnelAnswers()) {
+        SCOPED_TRACE(answer.what);
+        const ScriptedPeer proxy(support::answeringTunnel(answer, 443, requests));
+        Download download("https://one.test/ok");
+        download.settings->setProxy(proxyAt(ProxyType::Http, proxy.port(), support::tunnelLogin));
+        EXPECT_EQ(download.run(), downloadResultOf(answer));
+        EXPECT_EQ(requests.next(), support::tunnelRequest("one.test:443"));
+        EXPECT_EQ(download.body(), answer.result ? "" : "through");
     }
 }
 

@@ -34,11 +34,11 @@ TEST(ProxyMessages, ASocks5ReplyIsReadToItsEndAndNoFurther)
     EXPECT_EQ(socks5ReplyBytesMissing(Bytes{5, 0, 0, 2}), std::nullopt);
 }
 
-TEST(ProxyMessages, ConnectBracketsIpv6AndSendsCredentialsOnlyWithAUser)
+TEST(ProxyMessages, ConnectBracketsIpv6AndSendsTheAuthorizationGiven)
 {
-    EXPECT_EQ(makeConnectRequest("::1", 8443, "", "ignored"),
+    EXPECT_EQ(makeConnectRequest("::1", 8443, ""),
               "CONNECT [::1]:8443 HTTP/1.1\r\nHost: [::1]:8443\r\nProxy-Connection: keep-alive\r\n\r\n");
-    EXPECT_THAT(makeConnectRequest("one.test", 443, "Aladdin", "open sesame"),
+    EXPECT_THAT(makeConnectRequest("one.test", 443, makeProxyAuthorization("Aladdin", "open sesame")),
                 testing::EndsWith("\r\nProxy-Authorization: Basic QWxhZGRpbjpvcGVuIHNlc2FtZQ==\r\n\r\n"));
 }
 

@@ -6,6 +6,7 @@
 #include <support/CapturedLog.h>
 #include <support/Nginx.h>
 #include <support/Proxies.h>
+#include <support/TunnelAnswers.h>
 
 using namespace std::chrono_literals;
 using corvane::http::ProxyCredentials;
@@ -46,16 +47,6 @@ protected:
 using HttpProxyTest = ProxyFixture<http_proxy>;
 using Socks5ProxyTest = ProxyFixture<socks5_proxy>;
 
-/// A proxy that says `answer` to whatever it is asked first, then nothing.
-support::ScriptedPeer answering(std::string answer)
-{
-    return support::ScriptedPeer([answer](support::PeerConnection& connection) {
-        connection.readSome();
-        connection.write(answer);
-        connection.stall();
-    });
-}
-
 TEST_F(HttpProxyTest, OpensATunnelOnlyWithTheRightCredentials)
 {
     const support::Tinyproxy open;
@@ -78,20 +69,19 @@ TEST_F(HttpProxyTest, OpensATunnelOnlyWithTheRightCredentials)
     EXPECT_EQ(log.count(ProxyCredentials("user", "secret").authorization().substr(6)), 0u);
 }
 
-TEST_F(HttpProxyTest, OnlyARegisteredSuccessOpensTheTunnel)
+TEST_F(HttpProxyTest, TakesEachAnswerAsTheOneHandshakeDoes)
 {
-    const std::pair<std::string, error_code> cases[] = {
-        {"HTTP/1.1 200 Connection established\r\n\r\n", {}},
-        {"HTTP/1.1 226 IM Used\r\n\r\n", {}},
-        {"HTTP/1.1 209 Odd\r\n\r\n", error::make_http_error_code(209)},
-        {"HTTP/1.1 100 Continue\r\n\r\n", error::make_http_error_code(100)},
-        {"HTTP/1.1 000 None\r\n\r\n", boost::beast::http::error::bad_status},
-        {"HTTP/1.1 200 OK\r\nX: " + std::string(9000, 'x') + "\r\n\r\n", boost::beast::http::error::header_limit},
-    };
-    for (const auto& [answer, expected] : cases) {
-        const auto proxy = answering(answer);
-        useProxy(proxy.port());
-        EXPECT_EQ(connect(443).first, expected) << answer.substr(0, 20);
+    const support::Inbox<std::string> requests;
+    for (const support::TunnelAnswer& answer : support::tunnelAnswers()) {
+        SCOPED_TRACE(answer.what);
+        const support::ScriptedPeer proxy(support::answeringTunnel(answer, 80, requests));
+        useProxy(proxy.port(), {support::tunnelLogin.user, support::tunnelLogin.password});
+        EXPECT_EQ(connect(80).first, answer.result);
+        EXPECT_EQ(requests.next(), support::tunnelRequest("one.test:80"));
+        if (answer.result)
+            EXPECT_FALSE(transport.is_open());
+        else
+            EXPECT_TRUE(fetchThroughTunnel().ends_with("through"));
     }
 }
 
@@ -103,15 +93,16 @@ TEST_F(HttpProxyTest, AsksForTheTargetByNameAloneAndEndsAtTheDeadline)
         connection.stall();
     });
     // The proxy looks the name up, so the target's address is needed only where the target has no name.
+    const std::string keepAlive = "Proxy-Connection: keep-alive\r\n\r\n";
     const struct
     {
         std::string address;
         std::string name;
         std::string request;
     } targets[] = {
-        {"0.0.0.0", "one.test", "CONNECT one.test:443 HTTP/1.1\r\nHost: one.test:443\r\n\r\n"},
-        {"0.0.0.0", "::1", "CONNECT [::1]:443 HTTP/1.1\r\nHost: [::1]:443\r\n\r\n"},
-        {"::1", "", "CONNECT [::1]:443 HTTP/1.1\r\nHost: [::1]:443\r\n\r\n"},
+        {"0.0.0.0", "one.test", "CONNECT one.test:443 HTTP/1.1\r\nHost: one.test:443\r\n" + keepAlive},
+        {"0.0.0.0", "::1", "CONNECT [::1]:443 HTTP/1.1\r\nHost: [::1]:443\r\n" + keepAlive},
+        {"::1", "", "CONNECT [::1]:443 HTTP/1.1\r\nHost: [::1]:443\r\n" + keepAlive},
     };
     for (const auto& [address, name, request] : targets) {
         useProxy(silent.port(), {"", "unused"});

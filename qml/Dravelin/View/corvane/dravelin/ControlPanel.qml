@@ -23,7 +23,9 @@ VitrelViews.ControlPanel {
     avatar: login ? login.avatarUrl : ""
     loggedIn: !!login && login.state === Application.AuthState.LoggedInState
     busy: !!login && login.state === Application.AuthState.LoadState
-    failure: !!login && login.sessionOutOfReach ? qsTr("The keyring did not answer, so the account is not known yet") : ""
+    failure: !login || !login.sessionOutOfReach ? ""
+             : login.keyringRefused ? qsTr("The keyring refused to give the session, so the account is not known yet")
+             : qsTr("The keyring did not answer, so the account is not known yet")
     onRetryRequested: login.retryRestore()
     loginAvailable: ready
 

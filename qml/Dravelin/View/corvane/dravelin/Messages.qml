@@ -94,6 +94,8 @@ QtObject {
                           { text: qsTr("Quit"), role: "critical", action: () => Mvvm.Dialog.quitApplication() }],
                 icon: "warning"
             })
+        // The "с" of "oсcurred" in the next two texts is Cyrillic: it is their key in the translation catalogs,
+        // which show them in Latin letters, so it stays as it is.
         case Application.MainViewModel.BackupFailed:
             return blocking(qsTr("Backup error"),
                             qsTr("An error oсcurred while backing up the data. You can choose another output folder or quit the application and try again. If the issue persists, contact support."),

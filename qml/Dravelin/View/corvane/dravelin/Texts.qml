@@ -1,7 +1,8 @@
 import QtQuick
 import corvane.application 1.0 as Application
 
-// The error texts of stacks, of single downloads and of importing and exporting subscriptions.
+// The error texts of stacks, of single downloads, of importing and exporting subscriptions, and of a proxy that cannot
+// be used.
 QtObject {
     id: root
 
@@ -69,6 +70,21 @@ QtObject {
         default:
             return qsTr("Unexpected error. Please try downloading again. If the video is private or potentially inappropriate, you need to log in to access it, as required by TikTok.")
         }
+    }
+
+    // Why requests are held back by the proxy settings, or nothing where they are not.
+    function proxyProblem(proxy) {
+        switch (proxy ? proxy.issue : Application.ProxyViewModel.NoIssue) {
+        case Application.ProxyViewModel.InvalidPort:
+            return qsTr("The proxy's port is not a number from 1 to 65535. Nothing is sent until the proxy settings are corrected")
+        case Application.ProxyViewModel.ReadingPassword:
+            return qsTr("The proxy password is being read from the keyring. Nothing is sent until it comes")
+        case Application.ProxyViewModel.PasswordOutOfReach:
+            return qsTr("The keyring did not give the proxy password. Please enter it in the proxy settings")
+        case Application.ProxyViewModel.NoPassword:
+            return qsTr("The proxy has a login but no password. Please enter it in the proxy settings")
+        }
+        return ""
     }
 
     function exportStacksErrorDescription(result) {

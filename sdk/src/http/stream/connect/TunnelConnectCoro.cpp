@@ -1,25 +1,36 @@
 #include "stream/connect/TunnelConnectCoro.h"
 
 #include "stream/HttpBase.h"
-#include "stream/Messages.h"
 
 #include <corvane/http/stream/StatusCategory.h>
+#include <corvane/tcp/TcpErrors.h>
 
 namespace corvane::http::detail::connect {
 
 namespace {
 
-constexpr std::size_t responseBufferSize = 4096;
+/// The handshake's result as a download stream gives it: a refusal as the proxy's status in the download's own
+/// category, and another 2xx, which opens no tunnel, as 417.
+error_code downloadErrorOf(error_code result)
+{
+    constexpr int successClass = 2;
+    constexpr unsigned expectationFailed = 417;
+    if (result.category() != tcp::error::tcp_http_category())
+        return result;
+    if (result.value() / 100 == successClass)
+        return makeStatusError(expectationFailed);
+    return makeStatusError(static_cast<unsigned>(result.value()));
+}
 
 } // namespace
 
 TunnelConnectCoro::TunnelConnectCoro(HttpBase& stream, Completion completion, HttpProxySettings proxy)
-    : ProxyBase(stream, std::move(completion), "TunnelConnect", std::move(proxy)), m_reader(responseBufferSize)
+    : ProxyBase(stream, std::move(completion), "TunnelConnect", std::move(proxy))
 {}
 
 void TunnelConnectCoro::step(error_code ec)
 {
-    // Only the read meets the end of the connection, and the reader knows what it means there.
+    // The proxy's hanging up is an answer too, an empty one, and the handshake knows what it means there.
     if (ec && ec != asio::error::eof)
         return finish(ec);
 
@@ -30,33 +41,23 @@ void TunnelConnectCoro::step(error_code ec)
             return finish(asio::error::service_not_found);
         BOOST_ASIO_CORO_YIELD connectProxy();
 
-        BOOST_ASIO_CORO_YIELD sendRequest();
+        m_handshake.emplace(stream().host(), *targetPort(), proxy().user, proxy().password);
+        m_step = m_handshake->start();
+        log().trace("emitting connect request:\n%1%", m_step.message);
+        BOOST_ASIO_CORO_YIELD send({m_step.message.begin(), m_step.message.end()});
         do {
-            BOOST_ASIO_CORO_YIELD stream().socket().async_read_some(m_reader.receiveSpace(), resume());
-            ec = m_reader.parseHeader(ec, transferred());
-        } while (ec == beast::http::error::need_more);
-        finish(ec ? ec : judgeResponse());
+            BOOST_ASIO_CORO_YIELD receiveSome();
+            m_step = m_handshake->received(std::string_view(m_answer).substr(0, transferred()));
+        } while (!m_step.done());
+        log().trace("got connect response:\n%1%", m_handshake->answer());
+        finish(downloadErrorOf(m_handshake->result()));
     }
 }
 
-void TunnelConnectCoro::sendRequest()
+void TunnelConnectCoro::receiveSome()
 {
-    const std::string request = tcp::makeConnectRequest(stream().host(), *targetPort(), proxy().user, proxy().password);
-    log().trace("emitting connect request:\n%1%", request);
-    send({request.begin(), request.end()});
-}
-
-error_code TunnelConnectCoro::judgeResponse() const
-{
-    using beast::http::status;
-
-    const ResponseHeader& response = *m_reader.header();
-    log().trace("got connect response:\n%1%", headerText(response));
-    if (response.result() == status::ok)
-        return {};
-    if (beast::http::to_status_class(response.result_int()) == beast::http::status_class::successful)
-        return makeStatusError(static_cast<unsigned>(status::expectation_failed));
-    return makeStatusError(response.result_int());
+    m_answer.resize(m_step.readAtMost);
+    stream().socket().async_read_some(asio::buffer(m_answer), resume());
 }
 
 } // namespace corvane::http::detail::connect

@@ -1,11 +1,13 @@
 #pragma once
 
-#include "stream/ResponseReader.h"
 #include "stream/connect/ProxyBase.h"
+
+#include <corvane/tcp/HttpConnectHandshake.h>
 
 namespace corvane::http::detail::connect {
 
-/// Asks an HTTP proxy for a tunnel with CONNECT. A refusal is its status as an error code.
+/// Asks an HTTP proxy for a tunnel with CONNECT: drives the one CONNECT handshake over the stream's socket. A refusal
+/// is its status as an error code, 417 for a success that opens no tunnel.
 class TunnelConnectCoro final : public ProxyBase
 {
 public:
@@ -13,10 +15,11 @@ public:
 
 private:
     void step(error_code ec) override;
-    void sendRequest();
-    error_code judgeResponse() const;
+    void receiveSome();
 
-    ResponseReader m_reader;
+    std::optional<tcp::HttpConnectHandshake> m_handshake;
+    tcp::HttpConnectHandshake::Step m_step;
+    std::string m_answer;
 };
 
 } // namespace corvane::http::detail::connect

@@ -101,11 +101,15 @@ Gui.MessageDialog {
             Connections {
                 target: root
                 // At once, so that a key pressed right after the one that opened the box finds its button, and
-                // again once the popup has settled its own focus.
+                // again once the popup has settled its own focus if that took the keyboard out of the box; a key
+                // that has moved it on inside the box meanwhile keeps what it did.
                 function onOpenedChanged() {
                     if (root.opened) {
                         content.focusDefault()
-                        Qt.callLater(content.focusDefault)
+                        Qt.callLater(() => {
+                            if (!Gui.Focus.contains(content, content.Window.activeFocusItem))
+                                content.focusDefault()
+                        })
                     }
                 }
             }

@@ -83,17 +83,29 @@ FocusScope {
             width: flickable.width - 20
             focus: true
             sourceComponent: root.pages[tabs.currentIndex] ? root.pages[tabs.currentIndex].component : null
-            // A page opens with the keyboard on its first control, ring and all, as Tab would bring it there.
-            onLoaded: Qt.callLater(() => {
-                const first = Gui.Focus.endOfChain(pageLoader.item, true)
+            // A page opens with the keyboard on its first control, ring and all, as Tab would bring it there: at
+            // once, for the keys typed right after the click or the Ctrl+Tab that opened it, and again once the
+            // dialog that has just opened with it is in its window.
+            onLoaded: {
+                focusFirstControl()
+                Qt.callLater(focusFirstControl)
+            }
+
+            function focusFirstControl() {
+                const page = item
+                if (!page)
+                    return // Another page took its place meanwhile.
+                const first = Gui.Focus.endOfChain(page, true)
+                const focused = root.Window.activeFocusItem
                 // A control that the page gave the keyboard already only needs the reason that shows its ring.
                 if (first && first.activeFocus && first.focusReason !== undefined)
                     first.focusReason = Qt.TabFocusReason
-                else if (first)
+                // A key typed meanwhile that moved the keyboard on inside the page keeps what it did.
+                else if (first && !(focused && focused !== page && Gui.Focus.contains(page, focused)))
                     first.forceActiveFocus(Qt.TabFocusReason)
                 // The page had no place yet when its control took the keyboard.
                 flickable.reveal(first)
-            })
+            }
         }
 
         Gui.ScrollBar { anchors.right: parent.right; flickable: flickable }

@@ -1,0 +1,112 @@
+import QtQuick
+import corvane.gui 1.1 as Gui
+import corvane.gui.vitrel 1.0 as Vitrel
+import corvane.subscriptiondownloader 1.0 as SubscriptionDownloader
+import corvane.application 1.0 as Application
+
+// The single-video download window: it opens when a link starts to download, as soon as no other dialog is open.
+Item {
+    id: previewWindow
+
+    required property var main
+    required property var errorTexts
+    readonly property bool shown: main.dialogLoader.active && main.dialogLoader.sourceComponent === previewComponent
+    property bool pending: false
+
+    visible: false
+
+    function show() {
+        if (shown)
+            return
+        if (main.dialogLoader.active) {
+            pending = true
+            return
+        }
+        pending = false
+        main.dialogLoader.showDialog(previewComponent, canClose)
+    }
+
+    function canClose(reason) {
+        if (reason !== Gui.ModalDialog.BackgroundReason)
+            return true
+        main.question(qsTr("Are you sure you want to close this window?"),
+                      qsTr("You won’t be able to open it again until the previous download is completed."),
+                      [{ text: qsTr("Close"), role: "accept", action: () => main.dialogLoader.closeDialog() },
+                       { text: qsTr("Cancel"), role: "reject" }])
+        return false
+    }
+
+    Connections {
+        target: previewWindow.main.singleMediaStackViewModel
+        function onStateChanged() {
+            if (previewWindow.main.singleMediaStackViewModel.state === Application.SingleMediaStackViewModel.InfoReceivingState)
+                previewWindow.show()
+        }
+    }
+    Connections {
+        target: previewWindow.main.dialogLoader
+        // The loader hands its content back only after it has closed.
+        function onActiveChanged() { if (!previewWindow.main.dialogLoader.active && previewWindow.pending) Qt.callLater(previewWindow.show) }
+    }
+
+    Component {
+        id: previewComponent
+
+        SubscriptionDownloader.MediaItemPreview {
+            readonly property var stack: previewWindow.main.singleMediaStackViewModel
+            readonly property var currentItem: stack ? stack.currentMediaItem : null
+
+            objectName: "singleMediaPreview"
+            title: qsTr("Single Video Download")
+            thumbnailWidth: 300
+            item: currentItem
+            previewState: {
+                if (!stack)
+                    return SubscriptionDownloader.MediaItemPreview.LoadingState
+                switch (stack.state) {
+                case Application.SingleMediaStackViewModel.InfoReceivingState: return SubscriptionDownloader.MediaItemPreview.InfoReceivingState
+                case Application.SingleMediaStackViewModel.LoadingState: return SubscriptionDownloader.MediaItemPreview.LoadingState
+                case Application.SingleMediaStackViewModel.ErrorState: return SubscriptionDownloader.MediaItemPreview.ErrorState
+                default: return SubscriptionDownloader.MediaItemPreview.DoneState
+                }
+            }
+            errorTitle: stack ? previewWindow.errorTexts.singleMediaErrorTitle(stack.error) : ""
+            errorDescription: stack ? previewWindow.errorTexts.singleMediaErrorDescription(stack.error) : ""
+            retryAvailable: !!stack && stack.tryAgainAvailable
+            onRetryRequested: stack.redownloadLastOne()
+            Component.onDestruction: if (stack) stack.cancelDownload()
+
+            Vitrel.Button {
+                objectName: "previewShowInFolder"
+                width: parent.width
+                primary: true
+                focus: true
+                ringWithTheKeyboard: true
+                iconSource: "qrc:/image/folder.svg"
+                text: qsTr("Show in Folder")
+                onClicked: currentItem.show()
+            }
+            Vitrel.Button {
+                objectName: "previewRemoveWatermark"
+                width: parent.width
+                iconSource: "qrc:/image/watermark.svg"
+                text: qsTr("Remove Watermark")
+                onClicked: {
+                    previewWindow.main.deleteWatermarkFromVideo(currentItem.filePath, "single-media-preview")
+                    previewWindow.main.dialogLoader.closeDialog()
+                }
+            }
+            Vitrel.Button {
+                objectName: "previewDownloadAccount"
+                width: parent.width
+                visible: !!currentItem && currentItem.author !== ""
+                iconSource: "qrc:/image/user.svg"
+                text: qsTr("Download the Account")
+                onClicked: {
+                    previewWindow.main.stackListViewModel.addByNameWithDefaultFilter(currentItem.author, "subscribe-to-author-single-media-popup", true)
+                    previewWindow.main.dialogLoader.closeDialog()
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,67 @@
+import QtQuick
+import corvane.gui.vitrel.singletones 1.0
+import corvane.mvvm 1.0 as Mvvm
+import corvane.application 1.0 as Application
+
+// Exporting the subscriptions to a file and importing them from one, and what the user is told of it.
+Item {
+    id: stacksFiles
+
+    required property var main
+    required property var errorTexts
+    readonly property string exportFilter: Qt.application.name + qsTr(" Export Files (*.dvl);;Text Files (*.txt);;All Files (*.*)")
+    property string importedPath
+
+    objectName: "stacksFiles"
+    visible: false
+
+    // Tells what an export or an import did: with which file, and how many subscriptions.
+    function reportStacksFile(exported, path, count) {
+        MessageBox.show({
+            title: exported ? qsTr("Subscriptions Exported") : qsTr("Subscriptions Imported"),
+            text: (exported ? qsTr("%n subscription(s) saved to %1", "", count)
+                            : qsTr("%n subscription(s) added from %1", "", count)).arg(path),
+            icon: "information",
+            buttons: [{ text: qsTr("Close"), role: "reject" }]
+        })
+    }
+
+    function importStacks() {
+        const path = Mvvm.Dialog.showOpenDialog(true, exportFilter, "", qsTr("Import Subscriptions"))[0] ?? ""
+        if (path === "")
+            return
+        importedPath = path
+        const result = main.viewModel.importStacks(path)
+        if (result !== Application.ImportExportStacksResult.Success)
+            importFinished(result, 0, "")
+    }
+
+    // The one place where an import ends, whether it never began or ran to its end.
+    function importFinished(result, added, problem) {
+        if (result === Application.ImportExportStacksResult.Cancelled)
+            return
+        if (result === Application.ImportExportStacksResult.Success)
+            return reportStacksFile(false, importedPath, added)
+        const error = stacksFiles.errorTexts.importStacksErrorDescription(result, importedPath)
+        MessageBox.show({ title: error.title, text: problem !== "" ? error.description + "\n\n" + problem : error.description,
+                          icon: "error", buttons: [{ text: qsTr("Close"), role: "reject" }] })
+    }
+
+    function exportStacks() {
+        const proposed = `${Qt.application.name} ${qsTr("subscriptions")} ${Qt.formatDate(new Date(), "yyyy-MM-dd")}.dvl`
+        const path = Mvvm.Dialog.showSaveDialog(exportFilter, "", qsTr("Export Subscriptions"), proposed)
+        if (path === "")
+            return
+        const result = main.viewModel.exportStacks(path)
+        if (result === Application.ImportExportStacksResult.Success)
+            reportStacksFile(true, path, main.stackListViewModel.totalStacksCount)
+        else
+            MessageBox.show({ title: stacksFiles.errorTexts.exportStacksErrorDescription(result), text: path, icon: "error",
+                              buttons: [{ text: qsTr("Close"), role: "reject" }] })
+    }
+
+    Connections {
+        target: stacksFiles.main.stacksImport
+        function onFinished(result, added, problem) { stacksFiles.importFinished(result, added, problem) }
+    }
+}

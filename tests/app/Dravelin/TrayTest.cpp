@@ -1,0 +1,88 @@
+#include "MainFixture.h"
+
+#include <support/qt/BusService.h>
+#include <support/qt/TrayWatcherAnswer.h>
+
+#include <QDBusConnectionInterface>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+
+namespace {
+
+using namespace std::chrono_literals;
+using namespace test;
+
+/// The sandbox's session bus, which is the only bus daemon in its world of processes.
+pid_t sessionBusDaemon()
+{
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        std::string name;
+        std::getline(std::ifstream(entry.path() / "comm"), name);
+        if (name == "dbus-daemon")
+            return std::stoi(entry.path().filename().string());
+    }
+    throw std::runtime_error("no bus daemon runs");
+}
+
+class TrayTest : public MainFixture
+{
+protected:
+    /// Whether the connection of the last icon registered is still on the bus: Qt ends it when it hides the icon.
+    bool iconConnected()
+    {
+        const QString name = [this] {
+            const std::lock_guard lock(m_mutex);
+            return m_iconConnection;
+        }();
+        return QDBusConnection::sessionBus().interface()->registeredServiceNames().value().contains(name);
+    }
+
+    std::mutex m_mutex;
+    QString m_iconConnection;
+    std::atomic<int> m_registrations = 0;
+    /// A tray's watcher that answers every question of Qt's, and counts the icons registered with it.
+    support::BusService m_watcher{"org.kde.StatusNotifierWatcher",
+                                  support::trayWatcherAnswer([this](const QDBusMessage& call) {
+                                      if (call.member() == "RegisterStatusNotifierItem") {
+                                          const std::lock_guard lock(m_mutex);
+                                          m_iconConnection = call.service();
+                                          ++m_registrations;
+                                      }
+                                      return call.createReply();
+                                  }),
+                                  QDBusConnection::SessionBus, "/StatusNotifierWatcher"};
+};
+
+TEST_F(TrayTest, aBusPausedMidRunHoldsUpNoChangeOfTheTrayIconAndTheIconComesOnceItAnswers)
+{
+    start();
+    auto& settings = *m_main->settingsViewModel();
+    ASSERT_TRUE(support::waitUntil([&] { return settings.systemTrayAvailable(); }));
+    settings.setSystemTrayIconVisible(true);
+    ASSERT_TRUE(support::waitUntil([&] { return m_registrations > 0; })) << "the icon never came";
+
+    // Each icon that Qt shows makes a connection of its own to the bus, and waits for it.
+    const pid_t bus = sessionBusDaemon();
+    for (const bool visible : {false, true}) {
+        const int registered = m_registrations;
+        ASSERT_EQ(kill(bus, SIGSTOP), 0);
+        const auto began = std::chrono::steady_clock::now();
+        settings.setSystemTrayIconVisible(visible);
+        const auto took = std::chrono::steady_clock::now() - began;
+        ASSERT_EQ(kill(bus, SIGCONT), 0);
+
+        EXPECT_LT(took, 1s) << "the window's thread waited for the paused bus to make the icon visible: " << visible;
+        if (visible) {
+            EXPECT_TRUE(support::waitUntil([&] { return m_registrations > registered; })) << "no icon came back";
+        } else {
+            EXPECT_TRUE(support::waitUntil([&] { return !iconConnected(); })) << "the icon did not go";
+        }
+    }
+}
+
+} // namespace

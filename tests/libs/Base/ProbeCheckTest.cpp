@@ -1,0 +1,72 @@
+#include <Base/probe/ProbeCheck.h>
+
+#include <support/Nginx.h>
+#include <support/TunnelAnswers.h>
+
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
+#include <boost/asio/io_context.hpp>
+
+namespace {
+
+namespace asio = boost::asio;
+using boost::system::error_code;
+
+/// What the check makes of an answer: a refusal of the proxy is a refused connection, and a refused login is told
+/// apart from the other refusals.
+struct Verdict
+{
+    error_code result;
+    bool refusedLogin = false;
+
+    bool operator==(const Verdict&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Verdict& verdict)
+{
+    return out << verdict.result << (verdict.refusedLogin ? ", login refused" : "");
+}
+
+Verdict verdictOf(const support::TunnelAnswer& answer)
+{
+    if (answer.result.category() != corvane::tcp::error::tcp_http_category())
+        return {answer.result};
+    const int status = answer.result.value();
+    return {asio::error::connection_refused, status == 401 || status == 407};
+}
+
+TEST(ProbeCheck, TakesEachAnswerOfAnHttpProxyAsTheOneHandshakeDoes)
+{
+    const support::Nginx nginx;
+    const support::Inbox<std::string> requests;
+    for (const support::TunnelAnswer& answer : support::tunnelAnswers()) {
+        SCOPED_TRACE(answer.what);
+        const support::ScriptedPeer proxy(support::answeringTunnel(answer, 80, requests));
+        asio::io_context context;
+        Base::ProbeCheck check(context.get_executor(), {});
+        const corvane::http::HttpProxySettings settings{.type = corvane::http::ProxyType::Http,
+                                                        .address = "127.0.0.1",
+                                                        .port = std::to_string(proxy.port()),
+                                                        .user = support::tunnelLogin.user,
+                                                        .password = support::tunnelLogin.password};
+        // Made out here: g++ 12 cannot make texts of literals within a coroutine.
+        const std::vector<std::string> urls{"http://one.test/"};
+        const std::string userAgent = "probe";
+        error_code connected = asio::error::would_block;
+        error_code transacted = asio::error::would_block;
+        asio::co_spawn(
+            context,
+            [&]() -> asio::awaitable<void> {
+                connected = co_await check.connect(urls, settings);
+                if (!connected)
+                    transacted = co_await check.transact(userAgent);
+            },
+            asio::detached);
+        context.run();
+        EXPECT_EQ((Verdict{connected, check.proxyRefusedLogin()}), verdictOf(answer));
+        EXPECT_EQ(requests.next(), support::tunnelRequest("one.test:80"));
+        EXPECT_EQ(transacted, answer.result ? asio::error::would_block : error_code());
+    }
+}
+
+} // namespace

@@ -1,0 +1,110 @@
+#include <Base/core/SettingsWriter.h>
+#include <Base/system/CrashDump.h>
+#include <Base/system/SystemSleep.h>
+#include <corvane/http/requests/HttpSimpleResponse.h>
+#include <support/FileWrites.h>
+#include <support/MainThreadSyncs.h>
+
+#include <QSettings>
+
+#include <fstream>
+#include <functional>
+
+using namespace testing;
+using Base::SettingsWriter;
+
+namespace {
+
+std::filesystem::path settingsFolder()
+{
+    return std::filesystem::path(QSettings().fileName().toStdString()).parent_path();
+}
+
+std::string settingsName()
+{
+    return std::filesystem::path(QSettings().fileName().toStdString()).filename();
+}
+
+TEST(SettingsWriter, WritesInOrderOffTheWindowsThreadAndIsReadBackAtOnce)
+{
+    {
+        support::MainThreadSyncs syncs;
+        QSettings().setValue("Test/direct", 1);
+        ASSERT_THAT(syncs.take(), Contains(HasSubstr(settingsFolder().string())))
+            << "the probe sees the window's syncs";
+    }
+    support::MainThreadSyncs syncs;
+    for (int value = 0; value < 20; ++value) {
+        SettingsWriter::setValue("Test/counter", value);
+        EXPECT_EQ(SettingsWriter::value("Test/counter"), value);
+    }
+    SettingsWriter::setValue("Test/gone", "soon");
+    SettingsWriter::remove("Test/gone");
+    EXPECT_EQ(SettingsWriter::value("Test/gone", "default"), "default");
+
+    SettingsWriter::waitForWrites();
+    EXPECT_EQ(QSettings().value("Test/counter"), 19);
+    EXPECT_FALSE(QSettings().contains("Test/gone"));
+    EXPECT_THAT(syncs.take(), IsEmpty());
+}
+
+TEST(SettingsWriter, WritesNoValueThatTheFileHoldsAlready)
+{
+    struct Case
+    {
+        std::string stored; // as the file holds it
+        QVariant written;
+        bool rewrites;
+    };
+    const Case cases[] = {
+        {"true", true, false},
+        {"42", 42, false},
+        {"text", "text", false},
+        {"true", false, true},
+        {"42", "42 ", true},
+        {"", "", false},
+        // A list has no text, so lists that differ must not pass for equal.
+        {"a, b", QStringList{"a", "c"}, true},
+        {"a, b", QStringList{"a", "b"}, false},
+    };
+    support::FileWrites writes(settingsFolder());
+    for (size_t number = 0; number < std::size(cases); ++number) {
+        const auto& [stored, written, rewrites] = cases[number];
+        // As an earlier run left it. The padding changes the file's size, so that this run reads it again.
+        std::ofstream(QSettings().fileName().toStdString())
+            << "[Test]\nvalue=" << stored << "\npadding=" << std::string(number, 'x') << "\n";
+        writes.take(settingsName());
+
+        SettingsWriter::setValue("Test/value", written);
+        SettingsWriter::waitForWrites();
+        EXPECT_EQ(writes.take(settingsName()), rewrites ? 1 : 0)
+            << "case " << number << ": " << stored << " then " << written.toString().toStdString();
+        EXPECT_EQ(QSettings().value("Test/value"), written) << "case " << number;
+    }
+}
+
+TEST(SettingsWriter, NoSettingOfTheBaseLibraryIsSavedOnTheWindowsThread)
+{
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"prevent sleep on", [] { Base::SystemSleep::setEnabled(true); }},
+        {"prevent sleep off", [] { Base::SystemSleep::setEnabled(false); }},
+        {"send crash attachments", [] { Base::CrashDump::setSendCrashAttachments(Base::CrashDump::Send); }},
+        {"do not send them", [] { Base::CrashDump::setSendCrashAttachments(Base::CrashDump::DoNotSend); }},
+        {"crash settings fetched",
+         [] {
+             Base::CrashDump::readSettings(
+                 {.body = R"({"crashpad": {"url": "https://crash.test/", "keys": {"release": "r"}}})"});
+         }},
+    };
+    for (const auto& [name, change] : changes) {
+        support::MainThreadSyncs syncs;
+        change();
+        EXPECT_THAT(syncs.take(), IsEmpty()) << name;
+        SettingsWriter::waitForWrites();
+    }
+    EXPECT_EQ(Base::CrashDump::sendCrashAttachments(), Base::CrashDump::DoNotSend);
+    EXPECT_EQ(QSettings().value("Crash/ServerUrl"), "https://crash.test/");
+    EXPECT_FALSE(Base::SystemSleep::enabled());
+}
+
+} // namespace
