@@ -14,6 +14,7 @@
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QScreen>
 
 #include <stdexcept>
 
@@ -196,7 +197,29 @@ void DialogView::applyTitleAndLimits()
         if (const QVariant limit = rootProperty(name); limit.isValid())
             (this->*setLimit)(limit.toInt());
     }
-    resize(size().expandedTo(minimumSize()).boundedTo(maximumSize()));
+    m_wantedMinimumSize = minimumSize();
+    fitToScreen();
+    connect(this, &QWindow::screenChanged, this, &DialogView::fitToScreen);
+}
+
+void DialogView::exposeEvent(QExposeEvent* event)
+{
+    QQuickView::exposeEvent(event);
+    if (!m_fittedWithFrame && !frameMargins().isNull()) {
+        m_fittedWithFrame = true;
+        fitToScreen();
+    }
+}
+
+void DialogView::fitToScreen()
+{
+    // A large scale factor or a small screen must not push the window's edges, and the controls there, off screen:
+    // the content scrolls instead.
+    const QSize available = screen() ? screen()->availableSize().shrunkBy(frameMargins()) : m_wantedMinimumSize;
+    setMinimumSize(m_wantedMinimumSize.boundedTo(available));
+    // A maximised window has the size that the window manager gave it, which fits.
+    if (!(windowStates() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+        resize(size().boundedTo(available).expandedTo(minimumSize()).boundedTo(maximumSize()));
 }
 
 void DialogView::applyFlags()

@@ -35,14 +35,23 @@ public:
     /// Shows the window and returns when it has been hidden.
     void exec();
 
+protected:
+    void exposeEvent(QExposeEvent* event) override;
+
 private:
     void setType(int type, QWindow* parent);
     void setViewModel(const QVariant& viewModel);
     void createContextComponents();
     void applyTitleAndLimits();
     void applyFlags();
+    /// Keeps the minimum size, and the size, within the available part of the window's screen.
+    void fitToScreen();
 
     std::unique_ptr<DialogCallbacks> m_callbacks;
+    /// What the root item asks for, before the screen bounds it.
+    QSize m_wantedMinimumSize;
+    /// Whether the window has been fitted with its frame, which the window manager adds once it is shown.
+    bool m_fittedWithFrame = false;
 };
 
 } // namespace Mvvm::Qml

@@ -253,14 +253,17 @@ TEST_F(LibraryWalk, aSourceAboveTheDepthLimitStopsThereUntilDownloadAll)
     EXPECT_EQ(videoCount(outputFolder() / big.name), limit);
 
     // Return on the stack, the eighth stop, shows its details, whose header offers "Download All" beside "Download
-    // 1000 more". The button is clicked where the centred window shows it, until the posts beyond the limit are asked
-    // for: the details slide in.
+    // 1000 more". The button is clicked where the window shows it, 167 pixels from its right edge and 77 from its
+    // top, until the posts beyond the limit are asked for: the details slide in.
     for (int stop = 0; stop < 8; ++stop)
         key("Tab");
     key("Return");
+    const std::string geometry = support::run({"xdotool", "getwindowgeometry", m_window});
+    const std::size_t size = geometry.find("Geometry: ") + std::string("Geometry: ").size();
+    const int width = std::stoi(geometry.substr(size));
     const std::string beyond = big.posts[limit].videoPath();
     EXPECT_TRUE(support::waitUntil([&] {
-        support::run({"xdotool", "mousemove", "1033", "207", "click", "1"});
+        support::run({"xdotool", "mousemove", "--window", m_window, std::to_string(width - 167), "77", "click", "1"});
         return !m_site.requests(beyond).empty();
     }));
     EXPECT_TRUE(support::waitWhileProgressing(

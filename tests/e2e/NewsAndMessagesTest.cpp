@@ -235,6 +235,15 @@ TEST_F(NewsWalk, theNewsIsAPreviewInTheControlPanelWhoseStoryIsWatchedSlideAfter
     EXPECT_EQ(outlinedPoints(screenshot(), *again), 0);
 }
 
+TEST_F(NewsWalk, aPlainPathGivenForTheNewsIsReadAsTheFileThatItNames)
+{
+    const fs::path feed = home() / "news.json";
+    std::ofstream(feed) << news();
+    start(PELMORA_PROGRAM, {"--news", feed.string()});
+    ASSERT_TRUE(coreLoaded());
+    EXPECT_TRUE(openControlPanel()) << "no news read from " << feed;
+}
+
 TEST_F(NewsWalk, aStoryThatIsOnlyALinkOpensInTheBrowser)
 {
     const fs::path record = recordBrowsing();

@@ -335,6 +335,23 @@ protected:
         click("advancedDownloadButton");
     }
 
+    /// Adds a stack of that title with `count` clips, captioned "Clip 0" and on.
+    void addStack(const QString& title, int count)
+    {
+        eval(QString(R"(
+            (() => {
+                const stack = Qt.createComponent("file:)" E2E_QML_DIR
+                     R"(/standins/Stack.qml").createObject(stackListViewModel, { title: "%1" })
+                const item = Qt.createComponent("file:)" E2E_QML_DIR R"(/standins/Item.qml")
+                for (let index = 0; index < %2; ++index)
+                    stack.mediaList.append({ object: item.createObject(stack, { caption: "Clip " + index }) })
+                stackListViewModel.listFilter.append({ object: stack })
+                return true
+            })())")
+                 .arg(title)
+                 .arg(count));
+    }
+
     void shoot(const QString& name)
     {
         const QString folder = qEnvironmentVariable("PELMORA_SCREENSHOTS");
@@ -409,10 +426,10 @@ constexpr char someStacks[] =
     })()
 )";
 
-TEST_F(ViewsTest, OpensAt960By640WithTheFocusInTheSearchField)
+TEST_F(ViewsTest, OpensAt800By540WithTheFocusInTheSearchField)
 {
     show();
-    EXPECT_EQ(view.size(), QSize(960, 640));
+    EXPECT_EQ(view.size(), QSize(800, 540));
     ASSERT_TRUE(item("placeholder"));
     EXPECT_EQ(focusedName(), "searchQuery");
     shoot("placeholder");
@@ -444,6 +461,39 @@ TEST_F(ViewsTest, OnboardingHasNextAndSkipAndEscapeCloses)
     EXPECT_FALSE(eval("showOnboarding").toBool());
     ASSERT_TRUE(support::waitUntil([&] { return item("placeholder") != nullptr; }));
     EXPECT_EQ(focusedName(), "searchQuery");
+}
+
+TEST_F(ViewsTest, EachOnboardingPageFitsTheWindowAndNoPopUpCoversIt)
+{
+    show("showOnboarding = true");
+    Notification::Center::instance()->pushNotification({.title = "Update ready", .description = "Version 27"});
+    settle();
+    for (const QSize size : {QSize(800, 540), QSize(720, 450)}) {
+        view.resize(size);
+        settle();
+        for (int page = 0; page < 4; ++page) {
+            const QString place = QString("page %1 at %2x%3").arg(page + 1).arg(size.width()).arg(size.height());
+            ASSERT_EQ(item("onboarding")->property("currentStep").toInt(), page) << place.toStdString();
+            const QRectF window(QPointF(0, 30), QSizeF(view.size()) - QSizeF(0, 30));
+            for (const char* name : {"onboardingPicture", "onboardingTitle", "onboardingText", "onboardingNext"}) {
+                const QQuickItem* const part = item(name);
+                ASSERT_TRUE(part) << name;
+                const QRectF rect = part->mapRectToScene(part->boundingRect());
+                EXPECT_TRUE(window.contains(rect)) << name << " is cut off on " << place.toStdString();
+                if (QQuickItem* const popUps = item("notificationPopUps")) {
+                    EXPECT_FALSE(!popUps->childrenRect().isEmpty() &&
+                                 rect.intersects(popUps->mapRectToScene(popUps->childrenRect())))
+                        << "a pop-up covers " << name << " on " << place.toStdString();
+                }
+            }
+            shoot("onboarding-fits-" + QString(place).replace(' ', '-'));
+            if (page < 3)
+                key(Qt::Key_Right);
+        }
+        for (int page = 0; page < 3; ++page)
+            key(Qt::Key_Left);
+    }
+    Notification::Center::instance()->clearNotifications();
 }
 
 TEST_F(ViewsTest, ShowsALoadingTextUntilTheCoreIsLoaded)
@@ -1256,6 +1306,22 @@ TEST_F(ViewsTest, TabComesRoundInsideADialogAndTheMessageBoxInTheOrderOnScreen)
     EXPECT_EQ(eval("stackListViewModel.listFilter.count").toInt(), 4);
 }
 
+TEST_F(ViewsTest, AStacksStatusIsShownWholeAtTheSmallestWidth)
+{
+    show();
+    eval(someStacks);
+    // A large account whose first part has been saved: its three counts leave little room on the line.
+    eval("(s => { s.limited = true; s.feedCount = 1000; s.likedCount = 1000; s.favoritesFilter = true; "
+         "s.favoritesCount = 1000; return true })(stackListViewModel.listFilter.get(0).object)");
+    view.resize(720, 450);
+    settle();
+    QQuickItem* const status = topmost("stackStatus");
+    ASSERT_TRUE(status);
+    EXPECT_THAT(status->property("text").toString().toStdString(), testing::StartsWith("Too many items"));
+    EXPECT_FALSE(status->property("truncated").toBool()) << "cut to " << status->width() << " pixels";
+    shoot("stack-status-narrow");
+}
+
 TEST_F(ViewsTest, ReturnOnTheWarningSignOpensTheWarningWhoseButtonsFitInIt)
 {
     show();
@@ -1402,6 +1468,38 @@ TEST_F(ViewsTest, WhereAWindowOrMenuOpensTheKeyboardShowsItsRingAndShiftF10Opens
     key(Qt::Key_Escape);
 }
 
+TEST_F(ViewsTest, APanelOpensWithTheKeyboardInItAndEscapeGivesItBackToItsButton)
+{
+    show();
+    eval(someStacks);
+    settle();
+    Notification::Center::instance()->pushNotification({.title = "first", .description = "One"});
+    settle();
+    // The control panel opened by keyboard, the notifications by a click on the bell.
+    for (const auto& [button, panel] : {std::pair{"controlPanelButton", "controlPanelView"},
+                                        std::pair{"notificationsButton", "notificationsPanelContent"}}) {
+        SCOPED_TRACE(button);
+        if (QString(button) == "controlPanelButton") {
+            for (int step = 0; step < 10 && !focusIsIn(button); ++step)
+                key(Qt::Key_Tab);
+            ASSERT_TRUE(focusIsIn(button));
+            key(Qt::Key_Return);
+        } else {
+            click(button);
+        }
+        ASSERT_TRUE(item(panel));
+        EXPECT_TRUE(support::waitUntil([&] { return focusIsIn(panel); }))
+            << "the keyboard is with " << focusedName().toStdString();
+        EXPECT_TRUE(view.activeFocusItem() && view.activeFocusItem()->property("ringShown").toBool())
+            << "no ring on " << focusedName().toStdString();
+        shoot(QString("panel-ring-") + button);
+        key(Qt::Key_Escape);
+        EXPECT_FALSE(item(panel));
+        EXPECT_TRUE(focusIsIn(button)) << "the keyboard is with " << focusedName().toStdString();
+    }
+    Notification::Center::instance()->clearNotifications();
+}
+
 TEST_F(ViewsTest, TheRowOfTilesKeepsTheTileWithTheKeyboardInViewAndHomeAndEndGoToItsEnds)
 {
     show();
@@ -1430,6 +1528,41 @@ TEST_F(ViewsTest, TheRowOfTilesKeepsTheTileWithTheKeyboardInViewAndHomeAndEndGoT
     }
 }
 
+TEST_F(ViewsTest, AStackThatGoesGivesTheKeyboardToTheStackThatTakesItsPlaceOrElseToTheOneBefore)
+{
+    show();
+    eval(someStacks);
+    settle();
+    // The stack that has the keyboard, and the one that gets it once that has gone.
+    for (const auto& [removed, next] : {std::pair{"cooking", "night drive"}, std::pair{"private.one", "night drive"}}) {
+        for (int step = 0; step < 40 && titleOf(stackWithTheKeyboard(view)) != removed; ++step)
+            key(Qt::Key_Tab);
+        ASSERT_EQ(titleOf(stackWithTheKeyboard(view)), removed);
+        // Asked and confirmed as the user does it; then the view model takes the stack out of the list.
+        key(Qt::Key_Delete);
+        ASSERT_TRUE(support::waitUntil([&] { return item("messageBoxTitle") != nullptr; }));
+        settle();
+        key(Qt::Key_Tab);
+        ASSERT_EQ(focusedName(), "messageBoxCritical");
+        key(Qt::Key_Return);
+        ASSERT_TRUE(support::waitUntil([&] { return !item("messageBoxTitle"); }));
+        eval(QString(R"(
+            (() => {
+                const list = stackListViewModel.listFilter
+                for (let index = 0; index < list.count; ++index)
+                    if (list.get(index).object.title === "%1")
+                        list.remove(index)
+                return true
+            })())")
+                 .arg(removed));
+        // The stack itself, which draws its ring then.
+        EXPECT_TRUE(support::waitUntil([&] {
+            return titleOf(stackWithTheKeyboard(view)) == next && stackWithTheKeyboard(view) == view.activeFocusItem();
+        })) << "after "
+            << removed << " the keyboard is with " << focusedName().toStdString();
+    }
+}
+
 TEST_F(ViewsTest, AfterTheLastStackIsRemovedTheSearchFieldHasTheFocus)
 {
     show();
@@ -1452,7 +1585,8 @@ TEST_F(ViewsTest, AStackDraggedByItsHeaderMovesInTheUsersOwnOrder)
     eval(someStacks);
     settle();
     const QPoint from = topmost("stackTitle")->mapToScene(QPointF(-20, 0)).toPoint();
-    const QPoint to = from + QPoint(0, 320);
+    // Down to the window's lower edge, beyond the middle of the next stack.
+    const QPoint to(from.x(), view.height() - 10);
     QTest::mousePress(&view, Qt::LeftButton, {}, from);
     for (int step = 1; step <= 16; ++step)
         QTest::mouseMove(&view, from + (to - from) * step / 16);
@@ -1466,33 +1600,101 @@ TEST_F(ViewsTest, AStackDraggedByItsHeaderMovesInTheUsersOwnOrder)
     const QPoint again = topmost("stackTitle")->mapToScene(QPointF(-20, 0)).toPoint();
     QTest::mousePress(&view, Qt::LeftButton, {}, again);
     for (int step = 1; step <= 16; ++step)
-        QTest::mouseMove(&view, again + QPoint(0, 20 * step));
-    QTest::mouseRelease(&view, Qt::LeftButton, {}, again + QPoint(0, 320));
+        QTest::mouseMove(&view, again + (to - from) * step / 16);
+    QTest::mouseRelease(&view, Qt::LeftButton, {}, again + to - from);
     settle();
     EXPECT_EQ(eval("stackListViewModel.listFilter.get(0).object.title").toString(), "cooking");
+}
+
+TEST_F(ViewsTest, TheDetailsGridGoesToItsEndsAndByPagesWithTheKeyboardKeepingTheTileInView)
+{
+    show();
+    addStack("many", 1051);
+    settle();
+    click("stackDetails");
+    QQuickItem* const grid = item("detailsGrid");
+    ASSERT_TRUE(grid);
+    for (int step = 0; step < 20 && focusedName() != "mediaItem"; ++step)
+        key(Qt::Key_Tab);
+    ASSERT_EQ(focusedName(), "mediaItem");
+    const auto caption = [&] {
+        return view.activeFocusItem()->property("viewModel").value<QObject*>()->property("caption").toString();
+    };
+    const int page = grid->property("columns").toInt() * grid->property("rowsInView").toInt();
+    ASSERT_GT(page, 0);
+    // Each key, with its modifiers, and the tile that it goes to.
+    const std::vector<std::tuple<Qt::Key, Qt::KeyboardModifiers, int>> steps{
+        {Qt::Key_End, {}, 1050},
+        {Qt::Key_Home, {}, 0},
+        {Qt::Key_PageDown, {}, page},
+        {Qt::Key_PageDown, {}, 2 * page},
+        {Qt::Key_PageUp, {}, page},
+        {Qt::Key_End, Qt::ControlModifier, 1050},
+        {Qt::Key_PageDown, {}, 1050},
+        {Qt::Key_PageUp, {}, 1050 - page},
+        {Qt::Key_Home, Qt::ControlModifier, 0},
+        {Qt::Key_PageUp, {}, 0},
+    };
+    for (const auto& [pressed, modifiers, index] : steps) {
+        key(pressed, modifiers);
+        const QString wanted = QString("Clip %1").arg(index);
+        ASSERT_EQ(caption(), wanted) << QKeySequence(pressed | modifiers).toString().toStdString();
+        EXPECT_TRUE(liesInside(view.activeFocusItem(), grid)) << wanted.toStdString() << " is out of view";
+    }
+    shoot("details-grid-keys");
+
+    // Another order, as the sort menu chooses it, starts from the top.
+    key(Qt::Key_End);
+    eval("stackListViewModel.listFilter.get(0).object.mediaList.sortOrder = Qt.AscendingOrder; true");
+    settle();
+    EXPECT_TRUE(grid->property("atYBeginning").toBool()) << "the grid stays at " << grid->property("contentY").toInt();
+    EXPECT_EQ(grid->property("currentIndex").toInt(), 0);
 }
 
 TEST_F(ViewsTest, AGridOfTenThousandItemsCreatesOnlyTheTilesInView)
 {
     show();
-    eval(R"(
-        (() => {
-            const stack = Qt.createComponent("file:)" E2E_QML_DIR
-         R"(/standins/Stack.qml").createObject(stackListViewModel, { title: "huge" })
-            const item = Qt.createComponent("file:)" E2E_QML_DIR R"(/standins/Item.qml")
-            for (let index = 0; index < 10000; ++index)
-                stack.mediaList.append({ object: item.createObject(stack, { caption: "Clip " + index }) })
-            stackListViewModel.listFilter.append({ object: stack })
-            return true
-        })())");
+    addStack("huge", 10000);
     settle();
     click("stackDetails");
     ASSERT_TRUE(item("detailsGrid"));
     const int tiles = visibleItems("mediaThumbnail").size();
     EXPECT_GT(tiles, 0);
-    EXPECT_LE(tiles, 5 * 3) << "Five columns of two rows and a half fit in 960 by 640";
+    EXPECT_LE(tiles, 5 * 3) << "No more than three rows of five fit in 800 by 540";
     EXPECT_EQ(item("detailsGrid")->property("count").toInt(), 10000);
     EXPECT_EQ(item("detailsCount")->property("text").toString(), "10,000 items") << "the number, not a rounding";
+}
+
+TEST_F(ViewsTest, NoQuestionDrawsCancelAsTheDestructiveChoice)
+{
+    show();
+    eval(someStacks);
+    settle();
+    // Every question of the window that offers Cancel; the last, a click beside the single video's window.
+    const std::vector<std::pair<QString, std::function<void()>>> questions{
+        {"reset-folder", [&] { evalInView("saveOutputFolder('/tmp/elsewhere')"); }},
+        {"remove-all", [&] { evalInView("removeAllSubscriptions()"); }},
+        {"logout", [&] { evalInView("logout()"); }},
+        {"close-single-video",
+         [&] {
+             finishSingleVideo();
+             ASSERT_TRUE(support::waitUntil([&] { return item("previewShowInFolder") != nullptr; }));
+             settle();
+             QTest::mouseClick(&view, Qt::LeftButton, {}, QPoint(5, view.height() - 5));
+         }},
+    };
+    for (const auto& [name, ask] : questions) {
+        SCOPED_TRACE(name.toStdString());
+        ask();
+        ASSERT_TRUE(support::waitUntil([&] { return item("messageBoxTitle") != nullptr; }));
+        settle();
+        const QList<QQuickItem*> critical = visibleItems("messageBoxCritical");
+        for (const QQuickItem* const button : critical)
+            EXPECT_NE(button->property("text").toString(), "Cancel") << "Cancel in red";
+        shoot("question-" + name);
+        closeMessageBox(Qt::Key_Escape);
+    }
+    EXPECT_EQ(eval("stackListViewModel.listFilter.count").toInt(), 4) << "a question did what was cancelled";
 }
 
 TEST_F(ViewsTest, StateDialogsBlockAndCloseWhenDone)
@@ -1680,7 +1882,8 @@ TEST_F(ViewsTest, EverySettingsPageOpens)
 TEST_F(ViewsTest, EachSettingsPageOpensWithTheRingOnItsFirstControlAndTabKeepsEveryControlInView)
 {
     show();
-    view.resize(960, 540);
+    // The smallest room that the window gives: a screen of 1440 by 900 at 200 %.
+    view.resize(720, 450);
     key(Qt::Key_Comma, Qt::ControlModifier);
     ASSERT_TRUE(item("settings"));
     for (const char* page : {"General", "Authorization", "Proxy", "Notification"}) {
@@ -1708,6 +1911,60 @@ TEST_F(ViewsTest, EachSettingsPageOpensWithTheRingOnItsFirstControlAndTabKeepsEv
         shoot(QString("settings-ring-") + page);
     }
     key(Qt::Key_Escape);
+}
+
+TEST_F(ViewsTest, EachDialogAndPanelFitsTheWindowAtTheSmallestSizesItIsGiven)
+{
+    show();
+    eval(someStacks);
+    settle();
+    // What is shown over the window now and sticks out of it: the dialog's content and each popup's.
+    const auto outside = [&] {
+        QStringList found;
+        const QRectF window(QPointF(), view.size());
+        QList<QQuickItem*> shown;
+        if (auto* const content = evalInView("dialogLoader.active ? dialogLoader.item : null").value<QQuickItem*>())
+            shown << content;
+        for (const QObject* const popup : view.contentItem()->findChildren<QObject*>()) {
+            if (popup->inherits("QQuickPopup") && popup->property("opened").toBool())
+                shown << popup->property("contentItem").value<QQuickItem*>();
+        }
+        for (const QQuickItem* const item : shown) {
+            if (!item)
+                continue;
+            const QRectF place = item->mapRectToScene(item->boundingRect());
+            if (!window.contains(place))
+                found << QString("%1 %2 at %3,%4 of %5x%6")
+                             .arg(item->metaObject()->className(), item->objectName())
+                             .arg(place.x())
+                             .arg(place.y())
+                             .arg(place.width())
+                             .arg(place.height());
+        }
+        return found;
+    };
+    // Each opens a dialog or a panel, and Escape closes it.
+    const std::vector<std::pair<QString, std::function<void()>>> openers{
+        {"settings", [&] { key(Qt::Key_Comma, Qt::ControlModifier); }},
+        {"options", [&] { openDownloadOptions(); }},
+        {"single-video", [&] { key(Qt::Key_D, Qt::ControlModifier); }},
+        {"question", [&] { evalInView("removeAllSubscriptions()"); }},
+        {"control-panel", [&] { click("controlPanelButton"); }},
+        {"notifications", [&] { click("notificationsButton"); }},
+    };
+    // The smallest window, and a screen of 1440 by 900 at 200 %.
+    for (const QSize size : {QSize(800, 540), QSize(720, 450)}) {
+        view.resize(size);
+        settle();
+        for (const auto& [name, open] : openers) {
+            const QString place = QString("%1 at %2x%3").arg(name).arg(size.width()).arg(size.height());
+            open();
+            settle();
+            EXPECT_THAT(outside(), testing::IsEmpty()) << place.toStdString();
+            shoot("fits-" + QString(place).replace(' ', '-'));
+            key(Qt::Key_Escape);
+        }
+    }
 }
 
 TEST_F(ViewsTest, ATabTypedRightAfterTheClickThatOpensASettingsPageGoesWhereItGoesOnceThePageHasSettled)
@@ -2107,6 +2364,15 @@ TEST_F(ViewsTest, TheAccessibleTreeOfTheWindowAndOfEachDialogNamesEveryControlAn
     show();
     eval(someStacks);
     eval("stackListViewModel.listFilter.get(0).object.limited = true; true");
+    // Tiles without a caption: the account's picture and a photo.
+    eval(R"(
+        (() => {
+            const stack = stackListViewModel.listFilter.get(0).object
+            const item = Qt.createComponent("file:)" E2E_QML_DIR R"(/standins/Item.qml")
+            stack.mediaList.insert(0, { object: item.createObject(stack, { mediaType: 3, author: "dance.crew" }) })
+            stack.mediaList.insert(0, { object: item.createObject(stack, { mediaType: 1, author: "dance.crew" }) })
+            return true
+        })())");
     settle();
     // Each place, and what a screen reader must be able to read there.
     const auto check = [&](const QString& place, const QStringList& said = {}) {
@@ -2143,7 +2409,7 @@ TEST_F(ViewsTest, TheAccessibleTreeOfTheWindowAndOfEachDialogNamesEveryControlAn
 
     click("stackDetails");
     ASSERT_TRUE(item("details"));
-    check("details", {"dance.crew"});
+    check("details", {"dance.crew", "Avatar of dance.crew", "Photo"});
     key(Qt::Key_Escape);
 
     click("controlPanelButton");

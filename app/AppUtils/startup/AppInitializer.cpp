@@ -34,10 +34,12 @@
 #include <corvane/http/requests/HttpRequestsPool.h>
 #include <corvane/utils/LoggableText.h>
 
+#include <QFileInfo>
 #include <QIcon>
 #include <QLoggingCategory>
 #include <QQuickItem>
 #include <QThread>
+#include <QUrl>
 
 #include <cstdio>
 
@@ -134,6 +136,15 @@ QString AppInitializer::optionValue(const QCommandLineOption& option, const QStr
     return m_parser.isSet(option) ? m_parser.value(option) : fallback;
 }
 
+QString AppInitializer::urlOptionValue(const QCommandLineOption& option, const QString& fallback) const
+{
+    const QString value = optionValue(option, fallback);
+    // A plain path, which the help allows beside a URL, names a local file.
+    if (!m_parser.isSet(option) || value.isEmpty() || !QUrl(value).scheme().isEmpty())
+        return value;
+    return QUrl::fromLocalFile(QFileInfo(value).absoluteFilePath()).toString();
+}
+
 QString AppInitializer::versionWithEdition() const
 {
     return m_info.editionSuffix.isEmpty() ? m_info.version : m_info.version + '/' + m_info.editionSuffix;
@@ -221,7 +232,7 @@ void AppInitializer::initCommonSingletons()
     ApplicationDirectories::registerCurrent();
     if (!Feedback::NewsCenter::isCreated())
         Feedback::NewsCenter::create(m_requestsPool,
-                                     optionValue(Options::news, Feedback::Links::instance()->newsUrl()));
+                                     urlOptionValue(Options::news, Feedback::Links::instance()->newsUrl()));
     Base::UrlScheme::create(m_info.urlScheme, m_info.applicationName);
     initSpecificSingletons();
 }
@@ -281,7 +292,7 @@ QSharedPointer<SoftwareUpdate::Manager> AppInitializer::createUpdateManager() co
 std::shared_ptr<Feedback::MessageCenter> AppInitializer::createMessageCenter() const
 {
     Feedback::MessageCenter::Settings settings{
-        .messagesUrl = optionValue(Options::messages, Feedback::Links::instance()->messagesUrl()),
+        .messagesUrl = urlOptionValue(Options::messages, Feedback::Links::instance()->messagesUrl()),
         .shortName = m_info.productWord,
         .installation = {.version = m_info.version,
                          .platform = Base::Platform::buildPlatform(),

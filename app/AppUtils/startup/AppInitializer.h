@@ -78,6 +78,8 @@ protected:
 
     /// The last value that the command line gives for the option, or `fallback` if it gives none.
     QString optionValue(const QCommandLineOption& option, const QString& fallback = {}) const;
+    /// As `optionValue`, for an option that names a feed by its URL or by the path of a local file.
+    QString urlOptionValue(const QCommandLineOption& option, const QString& fallback) const;
     /// The version as usage statistics report it.
     QString versionWithEdition() const;
 

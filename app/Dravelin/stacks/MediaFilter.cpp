@@ -100,8 +100,12 @@ bool MediaFilter::lessThan(const QModelIndex& left, const QModelIndex& right) co
     const MediaListModel::Keys& rightKeys = m_items->keys(right.row());
     switch (m_sortMode) {
     case MediaSortModeNamespace::ByPostingDate:
-        return std::pair(leftKeys.postingDate, leftKeys.indexInPublication) <
-               std::pair(rightKeys.postingDate, rightKeys.indexInPublication);
+        if (leftKeys.postingDate != rightKeys.postingDate)
+            return leftKeys.postingDate < rightKeys.postingDate;
+        // The photos of one post keep their own order, first to last, whichever way the dates go.
+        if (sortOrder() == Qt::DescendingOrder)
+            return leftKeys.indexInPublication > rightKeys.indexInPublication;
+        return leftKeys.indexInPublication < rightKeys.indexInPublication;
     case MediaSortModeNamespace::ByRecordingDate:
         return leftKeys.recordingDate < rightKeys.recordingDate;
     default:

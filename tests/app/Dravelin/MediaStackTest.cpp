@@ -353,4 +353,32 @@ TEST_F(MediaStackTest, aLargeAccountStopsAtItsPartLimitUntilTheUserAsksForAll)
     EXPECT_EQ(m_main->stackListViewModel()->totalStacksCount(), 1);
 }
 
+TEST_F(MediaStackTest, thePhotosOfAPostKeepTheirOwnOrderWhicheverWayTheDatesAreSorted)
+{
+    m_site.change([](site::World& world) {
+        site::Posts posts = site::makePosts("cleo", 2);
+        posts[0].photoCount = 2;
+        world.accounts.push_back({.name = "cleo", .posts = posts});
+    });
+    start();
+    MediaStack& stack = added("cleo", Dravelin::StackTypeEnum::User);
+    ASSERT_EQ(stack.state(), MediaStack::DoneState);
+    QSortFilterProxyModel& list = *stack.mediaList();
+    // The places in their posts of the photos, as the list shows them from its top.
+    const auto placesOfPhotos = [&] {
+        QList<qlonglong> places;
+        for (int row = 0; row < list.rowCount(); ++row) {
+            const auto* const item =
+                list.index(row, 0).data(Base::NotifyListModel::ObjectRole).value<Dravelin::ViewModel::MediaItem*>();
+            if (item && item->mediaType() == Dravelin::ViewModel::MediaItem::Photo)
+                places << item->indexOfMediaInPublication();
+        }
+        return places;
+    };
+    for (const Qt::SortOrder order : {Qt::DescendingOrder, Qt::AscendingOrder}) {
+        stack.mediaFilter().setSortOrder(order, true);
+        EXPECT_EQ(placesOfPhotos(), (QList<qlonglong>{1, 2})) << (order == Qt::DescendingOrder ? "newest" : "oldest");
+    }
+}
+
 } // namespace

@@ -57,7 +57,7 @@ VitrelViews.MainLayout {
             return
         question(qsTr("Reset the output folder?"), qsTr("All future downloads will be saved to %1").arg(`"${prepared}".\n`),
                  [{ text: qsTr("Reset"), role: "accept", action: () => settingsViewModel.resetOutputFolder(path) },
-                  { text: qsTr("Cancel"), role: "destructive" }])
+                  { text: qsTr("Cancel"), role: "reject" }])
     }
 
     function chooseOutputFolder() {
@@ -201,6 +201,8 @@ VitrelViews.MainLayout {
     initialScreen: viewModel && viewModel.showOnboarding ? screenSet.onboarding : screenSet.mainScreen
     controlPanel: dialogSet.controlPanel
     advertisementShown: root.hasStacks && !!viewModel && !viewModel.showOnboarding
+    // The onboarding's words fill the window.
+    popUpsShown: !viewModel || !viewModel.showOnboarding
     settingsView: dialogSet.settings
 
     Gui.Tooltip { id: windowTooltip; objectName: "windowTooltip"; z: 300 }

@@ -42,6 +42,15 @@ Item {
         return Qt.formatDateTime(time, "dd MMM yy, h:mm" + (twelveHours ? " ap" : ""))
     }
 
+    // What a screen reader calls the tile: its caption, or else what it shows.
+    function spokenName() {
+        if (isAvatar)
+            return author !== "" ? qsTr("Avatar of %1").arg(author) : qsTr("Avatar")
+        if (viewModel && viewModel.caption !== "")
+            return viewModel.caption
+        return isPhoto ? qsTr("Photo") : qsTr("Video")
+    }
+
     function openMenu(item, x, y) {
         const menu = menuComponent.createObject(root)
         menu.closed.connect(() => menu.destroy())
@@ -54,7 +63,7 @@ Item {
     // Kept while the tile has the keyboard, which is then on its way to the next tile.
     activeFocusOnTab: tabStop || activeFocus
     Accessible.role: Accessible.Button
-    Accessible.name: viewModel && viewModel.caption !== "" ? viewModel.caption : qsTr("Media")
+    Accessible.name: spokenName()
     Accessible.onPressAction: if (viewModel) viewModel.view()
     Keys.onReturnPressed: if (viewModel) viewModel.view()
     Keys.onEnterPressed: if (viewModel) viewModel.view()
@@ -106,11 +115,16 @@ Item {
         spacing: 4
 
         Vitrel.Badge { visible: root.isAvatar; iconSource: "qrc:/image/user.svg"; text: qsTr("Avatar") }
-        Vitrel.Badge { visible: root.isPhoto; iconSource: "qrc:/image/photo.svg" }
-        Vitrel.Badge { visible: !!root.viewModel && root.viewModel.liked === true; iconSource: "qrc:/image/liked.svg" }
+        Vitrel.Badge { visible: root.isPhoto; iconSource: "qrc:/image/photo.svg"; iconName: qsTr("Photo") }
+        Vitrel.Badge {
+            visible: !!root.viewModel && root.viewModel.liked === true
+            iconSource: "qrc:/image/liked.svg"
+            iconName: qsTr("Liked")
+        }
         Vitrel.Badge {
             visible: !!root.viewModel && root.viewModel.liked !== true && root.viewModel.favorites === true
             iconSource: "qrc:/image/favorites.svg"
+            iconName: qsTr("Favorite")
         }
         Vitrel.Badge { objectName: "newBadge"; visible: !!root.viewModel && root.viewModel.unwatched; accent: true; text: qsTr("New") }
     }

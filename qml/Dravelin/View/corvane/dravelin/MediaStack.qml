@@ -23,7 +23,6 @@ SubscriptionDownloader.MediaStack {
         menu.popup(item, x, y)
     }
 
-    height: 285
     countDetails: {
         if (!viewModel)
             return []

@@ -89,6 +89,11 @@ SubscriptionDownloader.MediaStacksList {
                 root.viewModel.addLikedByName(author, "subscribe-to-liked-author-stack-list", true)
             }
             onRemoveWatermarkRequested: (path, source) => root.removeWatermarkRequested([path], source)
+            // Where the stack stood, which its index no longer tells once it has been removed.
+            property int lastIndex: index
+            onIndexChanged: if (index >= 0) lastIndex = index
+            // Once the list has moved the stacks below into its place.
+            ListView.onRemove: if (activeFocus) Qt.callLater(root.handOnKeyboard, lastIndex)
 
             // Dragging the stack by its header moves it in the user's own order; below it, a drag scrolls.
             Item {

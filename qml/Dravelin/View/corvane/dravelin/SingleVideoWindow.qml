@@ -32,7 +32,7 @@ Item {
         main.question(qsTr("Are you sure you want to close this window?"),
                       qsTr("You won’t be able to open it again until the previous download is completed."),
                       [{ text: qsTr("Close"), role: "accept", action: () => main.dialogLoader.closeDialog() },
-                       { text: qsTr("Cancel"), role: "destructive" }])
+                       { text: qsTr("Cancel"), role: "reject" }])
         return false
     }
 

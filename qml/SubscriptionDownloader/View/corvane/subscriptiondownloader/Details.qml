@@ -166,6 +166,43 @@ FocusScope {
         model: root.mediaFilter
         delegate: root.mediaDelegate
 
+        readonly property int columns: Math.max(1, Math.floor((width - leftMargin - rightMargin) / cellWidth))
+        readonly property int rowsInView: Math.max(1, Math.floor(height / cellHeight))
+
+        // The tile that a key the grid itself leaves alone goes to; -1 for any other key.
+        function targetOf(event) {
+            const page = columns * rowsInView
+            switch (event.key) {
+            case Qt.Key_Home: return 0
+            case Qt.Key_End: return count - 1
+            case Qt.Key_PageUp: return Math.max(0, currentIndex - page)
+            case Qt.Key_PageDown: return Math.min(count - 1, currentIndex + page)
+            }
+            return -1
+        }
+
+        // A new order starts from its first tile.
+        Connections {
+            target: root.mediaFilter
+            ignoreUnknownSignals: true
+            function onSortOrderChanged() { grid.goToStart() }
+            function onSortModeChanged() { grid.goToStart() }
+        }
+
+        function goToStart() {
+            currentIndex = 0
+            positionViewAtBeginning()
+        }
+
+        Keys.onPressed: event => {
+            const target = targetOf(event)
+            if (target < 0 || count === 0)
+                return
+            currentIndex = target
+            positionViewAtIndex(target, GridView.Contain)
+            event.accepted = true
+        }
+
         Gui.ScrollBar { anchors.right: parent.right; anchors.rightMargin: 4; flickable: grid }
     }
 

@@ -31,7 +31,8 @@ Item {
     signal contextMenuRequested(Item item, real x, real y)
     signal errorPopupRequested()
 
-    implicitHeight: 285
+    // The row of tiles below a header that grows when its status takes a second line.
+    implicitHeight: 245 + header.height
     activeFocusOnTab: true
     Accessible.role: Accessible.Grouping
     Accessible.name: viewModel ? viewModel.title : ""
@@ -77,7 +78,8 @@ Item {
     Item {
         id: header
         anchors { left: parent.left; right: parent.right; top: parent.top; margins: Style.spacingLarge; topMargin: 12 }
-        height: 40
+        // Taller by the lines that the status takes beyond its first.
+        height: 40 + Math.max(0, status.lineCount - 1) * status.height / Math.max(1, status.lineCount)
 
         Loader {
             id: icon
@@ -126,6 +128,7 @@ Item {
                     }
                 }
                 Local.UpdateStatus {
+                    id: status
                     objectName: "stackStatus"
                     width: Math.max(0, parent.width - x)
                     viewModel: root.viewModel

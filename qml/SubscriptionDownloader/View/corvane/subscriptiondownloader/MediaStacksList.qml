@@ -54,6 +54,18 @@ FocusScope {
             list.positionViewAtIndex(index, ListView.Contain)
     }
 
+    // A stack that goes while it has the keyboard hands it to the stack that takes its place, or else to the one
+    // before, instead of leaving it with nobody.
+    function handOnKeyboard(removedIndex) {
+        const index = Math.min(removedIndex, list.count - 1)
+        if (index < 0)
+            return
+        list.positionViewAtIndex(index, ListView.Contain)
+        const stop = Gui.Focus.endOfChain(entryAt(index), true)
+        if (stop)
+            stop.forceActiveFocus(Qt.TabFocusReason)
+    }
+
     // Tab goes through the stacks in their order on screen. The window's own order is that of the list's children,
     // the order of their making, which a stack moved by pinning or sorting, or made while scrolling back up, breaks.
     function entryAt(index) {

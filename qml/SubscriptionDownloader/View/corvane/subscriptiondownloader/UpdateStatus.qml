@@ -20,6 +20,9 @@ Gui.Label {
         return Qt.formatDateTime(date, Qt.locale().timeFormat(Locale.ShortFormat))
     }
 
+    // A line with little room, beside a large account's counts, goes on below rather than losing its end.
+    wrapMode: Text.Wrap
+    maximumLineCount: 2
     elide: Text.ElideRight
     font.pixelSize: Gui.Theme.textMetrics.normalPixelSize - 1
     color: failed ? Gui.Theme.palette.errorColor : Gui.Theme.palette.secondaryTextColor

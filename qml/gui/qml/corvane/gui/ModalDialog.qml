@@ -3,7 +3,8 @@ import QtQuick.Templates as T
 import corvane.gui 1.1 as Gui
 
 // Shows one piece of content at a time over its dimmed parent. The content may declare `maxHeight`, to be given
-// that height, and the signal `closeRequested(int reason)`.
+// that height or, in a smaller parent, the parent's height less a margin, and the signal
+// `closeRequested(int reason)`.
 Item {
     id: root
 
@@ -41,6 +42,9 @@ Item {
         dialogCanClose = null
         popup.close()
     }
+
+    // Kept free around content that would not fit, so that it still reads as a dialog over the window.
+    readonly property int margin: 8
 
     anchors.fill: parent
     z: 100
@@ -135,7 +139,7 @@ Item {
                 onLoaded: {
                     const content = item
                     if (content.maxHeight !== undefined)
-                        content.height = Qt.binding(() => content.maxHeight)
+                        content.height = Qt.binding(() => Math.min(content.maxHeight, stage.height - 2 * root.margin))
                 }
             }
         }

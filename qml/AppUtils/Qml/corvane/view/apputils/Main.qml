@@ -19,8 +19,8 @@ Gui.ApplicationWindow {
     property string dialogTitle: Qt.application.name
     property bool dialogMinimizeButton: true
     property bool dialogMaximizeButton: true
-    property int dialogMinWidth: 960
-    property int dialogMinHeight: 640
+    property int dialogMinWidth: 800
+    property int dialogMinHeight: 540
     property var dialogCanClose: function() { return true }
     readonly property alias dialogLoader: dialogLoader
     property T.Menu fileMenu: null

@@ -7,6 +7,8 @@ Rectangle {
 
     property url iconSource
     property string text
+    // What the icon stands for, which a screen reader says where the badge has no text.
+    property string iconName
     property bool accent: false
 
     implicitWidth: row.implicitWidth + 8
@@ -14,7 +16,7 @@ Rectangle {
     radius: 4
     color: accent ? Gui.Theme.palette.primaryColor : "#99000000"
     Accessible.role: Accessible.StaticText
-    Accessible.name: text
+    Accessible.name: text !== "" ? text : iconName
 
     Row {
         id: row

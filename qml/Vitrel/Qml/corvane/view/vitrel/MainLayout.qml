@@ -22,6 +22,8 @@ AppUtils.Main {
     property alias bottomContent: bottomArea.data
     // Whether the screen shown has room for the maker's advertisement.
     property bool advertisementShown: false
+    // Whether the notification pop-ups may stand over the screen shown; those that come meanwhile wait.
+    property bool popUpsShown: true
 
     function openControlPanel() {
         controlPanelPopup.open()
@@ -93,7 +95,7 @@ AppUtils.Main {
     Notification.List {
         objectName: "notificationPopUps"
         anchors { right: parent.right; bottom: parent.bottom; margins: 16 }
-        visible: !notificationsPanel.visible
+        visible: root.popUpsShown && !notificationsPanel.visible
         z: 30
     }
 
@@ -108,6 +110,8 @@ AppUtils.Main {
         closeOnScroll: false
         // With the keyboard, or Escape would reach the screen beneath instead of closing the panel.
         focus: true
+        takesKeyboard: true
+        opener: bell
         onOpened: Notification.Center.unseenNotificationsCount = 0
 
         contentItem: Item {
@@ -154,6 +158,7 @@ AppUtils.Main {
         padding: 16
         closeOnScroll: false
         focus: true
+        takesKeyboard: true
 
         contentItem: Loader {
             focus: true

@@ -41,10 +41,15 @@ FocusScope {
         readonly property var step: root.steps[root.currentStep] ?? ({ title: "", description: "", image: "" })
         readonly property var titleParts: step.title.split("%3")
 
+        // The picture gives up height where the window is low, so that the words and the buttons stay in it.
+        readonly property real roomForPicture: root.height - 2 * Style.margin - 4 * spacing - titles.height
+                                               - description.height - dots.height - buttons.height
+
         Rectangle {
             anchors.horizontalCenter: parent.horizontalCenter
-            width: 480
-            height: 270
+            height: Math.max(0, Math.min(270, page.roomForPicture))
+            width: height * 16 / 9
+            visible: height > 0
             radius: Style.radius
             color: Gui.Theme.palette.cardColor
             clip: true
@@ -59,6 +64,7 @@ FocusScope {
             }
         }
         Column {
+            id: titles
             width: parent.width
             spacing: Style.spacingSmall
 
@@ -82,6 +88,8 @@ FocusScope {
             }
         }
         Gui.Label {
+            id: description
+            objectName: "onboardingText"
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
@@ -90,6 +98,7 @@ FocusScope {
             text: page.step.description.replace(/</g, "&lt;").replace(/%1/g, "<b>").replace(/%2/g, "</b>")
         }
         Row {
+            id: dots
             anchors.horizontalCenter: parent.horizontalCenter
             spacing: Style.spacing
 
@@ -107,6 +116,7 @@ FocusScope {
             }
         }
         Row {
+            id: buttons
             anchors.horizontalCenter: parent.horizontalCenter
             spacing: Style.spacing
 

@@ -12,10 +12,13 @@ FocusScope {
     property alias currentIndex: tabs.currentIndex
     readonly property Item currentPage: pageLoader.item
 
+    // Less where the window is lower: the page scrolls.
+    readonly property int maxHeight: 560
+
     signal closeRequested(int reason)
 
     width: 720
-    height: 560
+    height: maxHeight
     focus: true
     Keys.onEscapePressed: closeRequested(2)
 
@@ -100,6 +103,8 @@ FocusScope {
                 // A key typed meanwhile that moved the keyboard on inside the page keeps what it did.
                 else if (first && !(focused && focused !== page && Gui.Focus.contains(page, focused)))
                     first.forceActiveFocus(Qt.TabFocusReason)
+                // The page had no place yet when its control took the keyboard.
+                flickable.reveal(first)
             }
         }
 

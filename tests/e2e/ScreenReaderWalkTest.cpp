@@ -1,0 +1,230 @@
+#include "ProgramTest.h"
+
+#include <support/Process.h>
+#include <support/Wait.h>
+
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QDBusVariant>
+#include <QRegularExpression>
+#include <QStringList>
+
+#include <cstdlib>
+
+namespace e2e {
+namespace {
+
+constexpr char accessibleInterface[] = "org.a11y.atspi.Accessible";
+// Roles and states as the accessibility bus numbers them.
+constexpr uint passwordTextRole = 40;
+constexpr int focusableState = 11;
+constexpr int showingState = 25;
+
+/// One object on the accessibility bus.
+struct Node
+{
+    QString service;
+    QString path;
+};
+
+/// What a screen reader reads from the program, over the accessibility bus as it does.
+class ScreenReader
+{
+public:
+    explicit ScreenReader(const QString& address) : m_bus(QDBusConnection::connectToBus(address, "screen reader")) {}
+    ~ScreenReader() { QDBusConnection::disconnectFromBus("screen reader"); }
+
+    /// The applications that have put their windows on the bus.
+    QList<Node> applications() const
+    {
+        return children({"org.a11y.atspi.Registry", "/org/a11y/atspi/accessible/root"});
+    }
+
+    QList<Node> children(const Node& node) const
+    {
+        QList<Node> found;
+        const QDBusMessage reply = call(node, accessibleInterface, "GetChildren");
+        if (reply.type() != QDBusMessage::ReplyMessage)
+            return found;
+        const auto list = reply.arguments().value(0).value<QDBusArgument>();
+        list.beginArray();
+        while (!list.atEnd()) {
+            Node child;
+            QDBusObjectPath path;
+            list.beginStructure();
+            list >> child.service >> path;
+            list.endStructure();
+            child.path = path.path();
+            found << child;
+        }
+        list.endArray();
+        return found;
+    }
+
+    QString name(const Node& node) const
+    {
+        const QDBusMessage reply =
+            call(node, "org.freedesktop.DBus.Properties", "Get", {QString(accessibleInterface), QString("Name")});
+        return reply.arguments().value(0).value<QDBusVariant>().variant().toString();
+    }
+
+    uint role(const Node& node) const
+    {
+        return call(node, accessibleInterface, "GetRole").arguments().value(0).toUInt();
+    }
+
+    bool hasState(const Node& node, int state) const
+    {
+        const auto words = call(node, accessibleInterface, "GetState").arguments().value(0).value<QDBusArgument>();
+        QList<uint> bits;
+        words >> bits;
+        return bits.size() > state / 32 && (bits[state / 32] >> (state % 32) & 1u) != 0;
+    }
+
+    /// The node's text, for one that holds text; empty otherwise.
+    QString text(const Node& node) const
+    {
+        return call(node, "org.a11y.atspi.Text", "GetText", {0, -1}).arguments().value(0).toString();
+    }
+
+private:
+    QDBusMessage call(const Node& node, const QString& interface, const QString& method,
+                      const QVariantList& arguments = {}) const
+    {
+        QDBusMessage message = QDBusMessage::createMethodCall(node.service, node.path, interface, method);
+        message.setArguments(arguments);
+        return m_bus.call(message);
+    }
+
+    QDBusConnection m_bus;
+};
+
+/// What a screen reader reads of the shown objects below a node, and what it would stumble on there.
+struct Reading
+{
+    QStringList names;
+    /// Whether a field says that it holds a password.
+    bool hasPasswordText = false;
+    /// A line for each: a control that the keyboard reaches with no name, a name with markup, and any text that
+    /// gives away the secret.
+    QStringList faults;
+};
+
+Reading read(const ScreenReader& reader, const Node& root, const QString& secret)
+{
+    static const QRegularExpression markup("<[a-zA-Z/][^>]*>|&[a-z]+;");
+    Reading reading;
+    QList<std::pair<Node, QString>> pending{{root, QString()}};
+    while (!pending.isEmpty()) {
+        const auto [node, path] = pending.takeFirst();
+        if (!reader.hasState(node, showingState))
+            continue;
+        const QString name = reader.name(node);
+        const uint role = reader.role(node);
+        const QString here = QString("%1 > '%2' (role %3)").arg(path, name).arg(role);
+        reading.names << name;
+        if (reader.hasState(node, focusableState) && name.trimmed().isEmpty())
+            reading.faults << "no name: " + here;
+        if (name.contains(markup))
+            reading.faults << "markup in the name: " + here;
+        if (name.contains(secret) || reader.text(node).contains(secret))
+            reading.faults << "the secret is read out: " + here;
+        reading.hasPasswordText = reading.hasPasswordText || role == passwordTextRole;
+        for (const Node& child : reader.children(node))
+            pending << std::pair{child, here.left(200)};
+    }
+    return reading;
+}
+
+/// The program as a screen reader meets it, with the accessibility bus of the desktop running.
+class ScreenReaderWalk : public ProgramTest
+{
+protected:
+    ScreenReaderWalk()
+    {
+        setenv("QT_ACCESSIBILITY", "1", 1);
+        setenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1", 1);
+    }
+
+    /// Starts the accessibility bus, and gives its address; empty if it never answers.
+    QString startBus()
+    {
+        m_bus = std::make_unique<support::Process>(
+            support::Command{"/usr/libexec/at-spi-bus-launcher", "--launch-immediately"});
+        QString address;
+        const bool answered = support::waitUntil([&] {
+            const QDBusMessage reply = QDBusConnection::sessionBus().call(
+                QDBusMessage::createMethodCall("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress"));
+            // Not yet there while the launcher starts.
+            if (reply.type() == QDBusMessage::ReplyMessage)
+                address = reply.arguments().value(0).toString();
+            return !address.isEmpty();
+        });
+        return answered ? address : QString();
+    }
+
+    std::unique_ptr<support::Process> m_bus;
+};
+
+TEST_F(ScreenReaderWalk, everyControlOfTheWindowAndOfEachDialogHasANameWithoutMarkupAndNoSecretIsReadOut)
+{
+    const QString address = startBus();
+    ASSERT_FALSE(address.isEmpty()) << "the accessibility bus did not start";
+    const ScreenReader reader(address);
+    skipOnboarding();
+    start();
+    ASSERT_TRUE(coreLoaded());
+    QList<Node> applications;
+    ASSERT_TRUE(support::waitUntil([&] { return !(applications = reader.applications()).isEmpty(); }))
+        << "the program is not on the accessibility bus";
+    const QString secret = "s3cret-pass";
+    // All that the screen reader reads of the program now.
+    const auto readAll = [&] {
+        Reading reading;
+        for (const Node& application : applications) {
+            const Reading part = read(reader, application, secret);
+            reading.names << part.names;
+            reading.faults << part.faults;
+            reading.hasPasswordText = reading.hasPasswordText || part.hasPasswordText;
+        }
+        return reading;
+    };
+    // Whether the screen reader comes to read `name`, or, with `shown` false, no longer reads it.
+    const auto reads = [&](const QString& name, bool shown = true) {
+        return support::waitUntil([&] { return readAll().names.contains(name) == shown; });
+    };
+    // Each place, reached by keyboard as a user reaches it once the screen reader reads `name` there.
+    const auto check = [&](const std::string& place, const QString& name) {
+        ASSERT_TRUE(reads(name)) << place << ": no " << name.toStdString() << " in "
+                                 << readAll().names.join('|').toStdString();
+        const Reading reading = readAll();
+        EXPECT_THAT(reading.faults, testing::IsEmpty()) << place << ":\n" << reading.faults.join('\n').toStdString();
+        shoot("screen-reader-" + place);
+    };
+
+    check("main", "Backup");
+    key("ctrl+d");
+    check("single-video", "Paste the video URL here");
+    key("Escape");
+    ASSERT_TRUE(reads("Paste the video URL here", false));
+    key("ctrl+comma");
+    check("settings-general", "Output Folder");
+    key("ctrl+Tab");
+    check("settings-authorization", "Log In");
+    key("ctrl+Tab");
+    ASSERT_TRUE(reads("Password"));
+    // The type box has the keyboard; the password field is the last one.
+    for (int field = 0; field < 4; ++field)
+        key("Tab");
+    type(secret.toStdString());
+    EXPECT_TRUE(support::waitUntil([&] { return readAll().hasPasswordText; })) << "no field says it holds a password";
+    check("settings-proxy", "Password");
+    key("ctrl+Tab");
+    check("settings-notification", "Notification");
+    key("Escape");
+}
+
+} // namespace
+} // namespace e2e
