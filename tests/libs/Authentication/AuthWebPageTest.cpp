@@ -7,6 +7,7 @@
 #include <support/feedback/Browser.h>
 
 #include <QApplication>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWebEnginePage>
@@ -95,7 +96,11 @@ TEST_F(AuthWebPageTest, OpensAPopUpOnlyOnAClickAndOnlyForAProviderThatTheSignInP
     ASSERT_TRUE(support::waitUntil([] { return !popups().empty(); }));
     QWebEngineView* provider = popups().front()->findChild<QWebEngineView*>();
     ASSERT_TRUE(support::waitUntil([&] { return provider->url() == QUrl("https://one.test/provider"); }));
-    popups().front()->close();
+    // The page opens the next one under the same name: the closed pop-up must be gone first, or the name would find
+    // it while it is on its way out, as no user's next click does.
+    const QPointer<PopupWindow> closed = popups().front();
+    closed->close();
+    ASSERT_TRUE(support::waitUntil([&] { return closed.isNull(); }));
 
     click({50, 200});
     ASSERT_TRUE(support::waitUntil([&] { return !browser.opened().empty(); }));
