@@ -4,8 +4,6 @@
 
 #include <corvane/tcp/HttpConnectHandshake.h>
 
-#include <boost/asio/write.hpp>
-
 #include <boost/asio/yield.hpp>
 
 namespace corvane::tcp {
@@ -47,14 +45,6 @@ struct http_proxy::connect_op : ProxyConnectOp<connect_op, ConnectExchange>
             core().logger.trace("got response:\n%1%", state->handshake.answer());
             finish(lock, state->handshake.result());
         }
-    }
-
-    void send()
-    {
-        // Taken before `resume` moves the state away.
-        auto& stream = socket();
-        const auto bytes = asio::buffer(state->step.message);
-        asio::async_write(stream, bytes, resume());
     }
 
     /// Reads once, no more than the handshake allows.

@@ -6,6 +6,7 @@
 #include <corvane/tcp/ProxyMessages.h>
 
 #include <boost/asio/coroutine.hpp>
+#include <boost/asio/write.hpp>
 
 namespace corvane::tcp {
 
@@ -73,6 +74,15 @@ struct ProxyConnectOp : boost::asio::coroutine
         if (ec)
             return boost::asio::post(stream.get_executor(), [resumed = resume(), ec]() mutable { resumed(ec); });
         stream.async_connect(proxy, resume());
+    }
+
+    /// Writes the message of the handshake's current step whole; `Exchange` holds that step as `step`.
+    void send()
+    {
+        // Taken before `resume` moves the state away.
+        auto& stream = socket();
+        const auto bytes = boost::asio::buffer(state->step.message);
+        boost::asio::async_write(stream, bytes, resume());
     }
 };
 

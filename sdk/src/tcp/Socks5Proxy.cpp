@@ -6,7 +6,6 @@
 
 #include <boost/asio/post.hpp>
 #include <boost/asio/read.hpp>
-#include <boost/asio/write.hpp>
 
 #include <boost/asio/yield.hpp>
 
@@ -45,14 +44,6 @@ struct socks5_proxy::connect_op : ProxyConnectOp<connect_op, Socks5Exchange>
             } while (!state->step.done());
             finish(lock, state->handshake.result());
         }
-    }
-
-    void send()
-    {
-        // Taken before `resume` moves the state away.
-        auto& stream = socket();
-        const auto bytes = asio::buffer(state->step.message);
-        asio::async_write(stream, bytes, resume());
     }
 
     /// Reads exactly as many bytes as the handshake expects.

@@ -1,8 +1,8 @@
-#include "ReadOnlyFolder.h"
 
 #include <SoftwareUpdate/install/Installer.h>
 
 #include <support/Files.h>
+#include <support/LibraryHolders.h>
 #include <support/Wait.h>
 #include <support/qt/Printers.h>
 
@@ -162,7 +162,7 @@ TEST_F(InstallerTest, InstallsThroughAProgramFolderThatIsALinkAndFailsOnOneThatC
     support::writeFile(target / "pelmora", "old program");
     const auto before = support::checksums(target);
     {
-        const ReadOnlyFolder readOnly(target);
+        const support::Hold readOnly = support::readOnlyMount(target);
         EXPECT_EQ(installQuietly(), std::vector<Installer::Error>{Installer::CopyDirectoryError});
     }
     EXPECT_EQ(support::checksums(target), before);

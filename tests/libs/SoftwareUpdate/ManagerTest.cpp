@@ -1,10 +1,10 @@
 #include "PackageWriter.h"
-#include "ReadOnlyFolder.h"
 #include "SmallDisk.h"
 
 #include <SoftwareUpdate/manager/Manager.h>
 
 #include <support/Files.h>
+#include <support/LibraryHolders.h>
 #include <support/Nginx.h>
 #include <support/Wait.h>
 #include <support/feedback/HttpClient.h>
@@ -152,7 +152,7 @@ TEST_F(ManagerTest, StagesNothingBeforeAPackageWasUnpacked)
 TEST_F(ManagerTest, OffersOnlyTheLinkWhenTheProgramFolderIsReadOnly)
 {
     publish(PackageWriter::Zip, PackageWriter::program(recordingProgram(record)));
-    const ReadOnlyFolder readOnly(programDirectory);
+    const support::Hold readOnly = support::readOnlyMount(programDirectory);
     auto manager = makeManager();
     const QSignalSpy available(manager.get(), &Manager::updateAvailable);
     const QSignalSpy ready(manager.get(), &Manager::readyToInstall);
