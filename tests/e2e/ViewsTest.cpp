@@ -974,15 +974,27 @@ TEST_F(ViewsTest, AClipThatCannotBeOpenedIsSaidSoWithItsFolderThenItsPathAndAGon
     EXPECT_EQ(eval(clip + ".pathCopies").toInt(), 1);
     EXPECT_TRUE(support::waitUntil([&] { return !item("messageBoxTitle"); }));
 
-    // A file that is gone is told as such, and how to have it again.
-    eval(clip + ".fileGone()");
-    ASSERT_TRUE(support::waitUntil([&] { return item("messageBoxTitle") != nullptr; }));
-    settle();
-    EXPECT_EQ(item("messageBoxTitle")->property("text").toString(), "File not found");
-    EXPECT_EQ(item("messageBoxText")->property("text").toString(),
-              "\u2068/tmp/clip.mp4\u2069 is no longer there: it was moved or deleted. Paste the post's link to "
-              "download it again.");
-    shoot("file-gone");
+    // A file that is gone is told as such, and how to have it again, or that it is being fetched again.
+    const struct
+    {
+        const char* fetchingAgain;
+        const char* text;
+    } gone[] = {
+        {"false", "\u2068/tmp/clip.mp4\u2069 is no longer there: it was moved or deleted. Paste the post's link to "
+                  "download it again."},
+        {"true", "\u2068/tmp/clip.mp4\u2069 is no longer there as it was saved: it was moved, deleted or changed. It "
+                 "is being downloaded again."},
+    };
+    for (const auto& [fetchingAgain, text] : gone) {
+        eval(clip + ".fileGone(" + fetchingAgain + ")");
+        ASSERT_TRUE(support::waitUntil([&] { return item("messageBoxTitle") != nullptr; }));
+        settle();
+        EXPECT_EQ(item("messageBoxTitle")->property("text").toString(), "File not found");
+        EXPECT_EQ(item("messageBoxText")->property("text").toString(), text);
+        shoot(QString("file-gone-") + fetchingAgain);
+        click("messageBoxButton");
+        EXPECT_TRUE(support::waitUntil([&] { return !item("messageBoxTitle"); }));
+    }
 }
 
 TEST_F(ViewsTest, TheTilesOfAStackAndOfItsDetailsAreOneTabStopThatTheArrowsMoveThrough)
