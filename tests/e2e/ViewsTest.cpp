@@ -12,6 +12,7 @@
 #include <corvane/http/context/HttpApplicationContext.h>
 #include <corvane/runtime/AsioContext.h>
 
+#include <support/Nginx.h>
 #include <support/Proxies.h>
 #include <support/Wait.h>
 #include <support/feedback/Browser.h>
@@ -906,6 +907,25 @@ TEST_F(ViewsTest, StacksFillTheListAndOpenTheirDetails)
     // Back in the list, the stack shows all of its media again, and the View menu is the list's own once more.
     EXPECT_EQ(eval("stackListViewModel.listFilter.get(0).object.mediaList.contentFilterMode").toInt(), 0);
     EXPECT_TRUE(evalInView("viewMenu !== null && menuBar.menuAt(3) === viewMenu").toBool());
+}
+
+TEST_F(ViewsTest, TheConnectionBadgeAsksForTheDateAndTimeWhereTheServiceCertificateIsRefusedForItsDates)
+{
+    // The plain connectivity check may well answer: the service still cannot be reached safely.
+    const support::Nginx nginx({.certificate = support::CertificateKind::NotYetValid});
+    corvane::http::HttpApplicationContext context(pools.getIoContext().get_executor());
+    Base::NetworkReachability::release();
+    Base::NetworkReachability::create(context, QStringList{"https://127.0.0.1/"});
+    show();
+    ASSERT_TRUE(support::waitUntil([&] {
+        const QQuickItem* const badge = item("connectionLost");
+        return badge && badge->isVisible() && badge->property("title").toString() == "Wrong Date and Time";
+    }));
+    settle();
+    EXPECT_EQ(item("connectionDetail")->property("text").toString(),
+              "The computer's date and time look wrong. Please correct them and retry");
+    EXPECT_FALSE(item("proxySettings"));
+    shoot("clock-wrong");
 }
 
 TEST_F(ViewsTest, TheConnectionBadgeToldAProxyThatRefusesTheLoginFromALostConnection)
