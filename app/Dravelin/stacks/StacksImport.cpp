@@ -111,13 +111,34 @@ QString StacksImport::describe(const corvane::dravelin::OversizedValue& oversize
         .arg(line, length, limit);
 }
 
+QString StacksImport::describe(const corvane::dravelin::ImportProblem& problem)
+{
+    using Kind = corvane::dravelin::ImportProblem::Kind;
+    switch (problem.kind) {
+    case Kind::Empty:
+        return tr("The file is empty.");
+    case Kind::Utf16:
+        return tr("The file is written in UTF-16, but an export of subscriptions is in UTF-8.");
+    case Kind::NotUtf8:
+        return tr("The file is not text in UTF-8, as an export of subscriptions is.");
+    case Kind::NotJson:
+        return tr("The file is no export of subscriptions, or is damaged: line %1 cannot be read.")
+            .arg(QLocale().toString(qulonglong(problem.line)));
+    case Kind::NotAnExport:
+        return tr("The file holds no list of subscriptions: it is no export of subscriptions.");
+    case Kind::Oversized:
+        return describe(problem.oversized);
+    }
+    return {};
+}
+
 StacksImport::Outcome StacksImport::work(const std::string& path, corvane::dravelin::ApplicationContext& context,
                                          QSet<QString> listed, int firstVisualIndex, Progress& progress)
 {
     Outcome outcome;
     ImportedSubscriptions records;
     const corvane::dravelin::ImportExportResult read =
-        context.importStacks(path, records, outcome.oversized, progress.cancel.get_token());
+        context.importStacks(path, records, outcome.problem, progress.cancel.get_token());
     if (read != corvane::dravelin::ImportExportResult::Success) {
         outcome.result = progress.cancel.stop_requested() ? Cancelled : fromCore(read);
         return outcome;
@@ -170,7 +191,7 @@ void StacksImport::onStored(quint64 import, Outcome outcome)
     joinWorker();
     m_progressTimer.stop();
     if (outcome.result != Success && outcome.result != InvalidSubscriptionError) {
-        const QString problem = outcome.oversized ? describe(*outcome.oversized) : QString();
+        const QString problem = outcome.problem ? describe(*outcome.problem) : QString();
         return finish(outcome.result, problem);
     }
     m_outcome = std::move(outcome);

@@ -67,6 +67,8 @@ public:
 
     /// The words for a value that refused a file, with its line.
     static QString describe(const corvane::dravelin::OversizedValue& oversized);
+    /// The words for the cause that refused a whole file.
+    static QString describe(const corvane::dravelin::ImportProblem& problem);
 
 signals:
     void runningChanged();
@@ -91,7 +93,7 @@ private:
     {
         ImportExportStacksResultNamespace::ImportExportStacksResult result = ImportExportStacksResultNamespace::Success;
         std::vector<corvane::dravelin::SubscriptionPtr> added;
-        std::optional<corvane::dravelin::OversizedValue> oversized;
+        std::optional<corvane::dravelin::ImportProblem> problem;
     };
 
     static Outcome work(const std::string& path, corvane::dravelin::ApplicationContext& context, QSet<QString> listed,

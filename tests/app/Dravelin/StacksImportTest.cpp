@@ -100,6 +100,29 @@ TEST_F(StacksImportTest, aFileIsCheckedWholeBeforeAnyOfItIsAdded)
     EXPECT_EQ(m_main->stackListViewModel()->totalStacksCount(), 3);
 }
 
+TEST_F(StacksImportTest, aFileThatIsNoExportIsRefusedWithItsCause)
+{
+    start();
+    const struct
+    {
+        std::string text;
+        QString problem;
+    } cases[] = {
+        {"", "The file is empty."},
+        {std::string("\xFF\xFE{\0}\0", 6),
+         "The file is written in UTF-16, but an export of subscriptions is in UTF-8."},
+        {"{\"subscriptions\": [\"\xE9t\xE9\"]}", "The file is not text in UTF-8, as an export of subscriptions is."},
+        {document({entry("bob")}) + "}",
+         "The file is no export of subscriptions, or is damaged: line 4 cannot be read."},
+        {"[]", "The file holds no list of subscriptions: it is no export of subscriptions."},
+    };
+    for (const auto& [text, problem] : cases) {
+        SCOPED_TRACE(problem.toStdString());
+        EXPECT_EQ(import(text), std::make_tuple(int(Result::SerializingError), 0, problem));
+    }
+    EXPECT_EQ(m_main->stackListViewModel()->totalStacksCount(), 0);
+}
+
 TEST_F(StacksImportTest, anImportCancelledWhileItStoresLeavesEveryFileOfTheLibraryAsItWas)
 {
     start();

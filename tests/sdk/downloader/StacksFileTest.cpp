@@ -33,12 +33,12 @@ protected:
 
     Result read(const std::filesystem::path& file, ImportedSubscriptions& subscriptions)
     {
-        m_oversized.reset();
-        return m_context->importStacks(file, subscriptions, m_oversized);
+        m_problem.reset();
+        return m_context->importStacks(file, subscriptions, m_problem);
     }
 
     const std::filesystem::path m_file = support::makeTemporaryFolder() / "stacks.json";
-    std::optional<OversizedValue> m_oversized;
+    std::optional<ImportProblem> m_problem;
 };
 
 /// An entry of a file, one line to a member as a user's editor may have left it.
@@ -121,12 +121,40 @@ TEST_F(StacksFile, ABadDocumentLeavesTheListAsItWas)
 {
     const ImportedSubscriptions before{{.name = "kept"}};
     const std::string entry = R"({"subscriptionInfo":{},"downloadSettings":{}})";
-    for (const std::string& text : std::vector<std::string>{
-             "null", "[]", "{}", R"({"subscriptions":null})",
-             "{\"subscriptions\":[" + entry + ",{\"subscriptionInfo\":{}}]}",
-             "{\"subscriptions\":[" + entry + "]} // comment", std::string("{\"subscriptions\":[")}) {
+    const auto utf16 = [](std::string_view text, bool byteOrderMark) {
+        std::string wide = byteOrderMark ? "\xFF\xFE" : "";
+        for (const char letter : text)
+            wide += std::string{letter, '\0'};
+        return wide;
+    };
+    using Kind = ImportProblem::Kind;
+    const struct
+    {
+        std::string text;
+        std::optional<ImportProblem> problem;
+    } cases[] = {
+        {"", ImportProblem{.kind = Kind::Empty}},
+        {" \r\n\t", ImportProblem{.kind = Kind::Empty}},
+        {utf16(R"({"subscriptions":[]})", true), ImportProblem{.kind = Kind::Utf16}},
+        {utf16(R"({"subscriptions":[]})", false), ImportProblem{.kind = Kind::Utf16}},
+        // "été" in Latin-1, as an old editor may have saved a name.
+        {"{\"subscriptions\":[\n{\"subscriptionInfo\":{\"name\":\"\xE9t\xE9\"}}]}",
+         ImportProblem{.kind = Kind::NotUtf8}},
+        {"{\"subscriptions\":[" + entry + "]} // comment", ImportProblem{.kind = Kind::NotJson, .line = 1}},
+        {"{\"subscriptions\":[", ImportProblem{.kind = Kind::NotJson, .line = 1}},
+        {"{\"subscriptions\":[\n" + entry + ",\n" + entry + "\n" + entry + "]}",
+         ImportProblem{.kind = Kind::NotJson, .line = 4}},
+        {"null", ImportProblem{.kind = Kind::NotAnExport}},
+        {"[]", ImportProblem{.kind = Kind::NotAnExport}},
+        {"{}", ImportProblem{.kind = Kind::NotAnExport}},
+        {R"({"subscriptions":null})", ImportProblem{.kind = Kind::NotAnExport}},
+        // An entry of the wrong shape fails the file, but names nothing that the user could mend.
+        {"{\"subscriptions\":[" + entry + ",{\"subscriptionInfo\":{}}]}", std::nullopt},
+    };
+    for (const auto& [text, problem] : cases) {
         ImportedSubscriptions subscriptions = before;
         EXPECT_EQ(import(text, subscriptions), Result::DeserializingError) << text;
+        EXPECT_EQ(m_problem, problem) << text;
         EXPECT_EQ(subscriptions, before) << text;
     }
 
@@ -169,7 +197,10 @@ TEST_F(StacksFile, AValueFarBeyondWhatTheServiceGivesRefusesTheWholeFileAndNames
         const ImportedSubscriptions before{{.name = "kept"}};
         ImportedSubscriptions subscriptions = before;
         const Result result = import("{\"subscriptions\": [\n" + entry("first") + ",\n" + second + "]}", subscriptions);
-        EXPECT_EQ(m_oversized, oversized) << second.substr(0, 120);
+        EXPECT_EQ(m_problem, oversized ? std::optional(ImportProblem{.kind = ImportProblem::Kind::Oversized,
+                                                                     .oversized = *oversized})
+                                       : std::nullopt)
+            << second.substr(0, 120);
         if (oversized) {
             EXPECT_EQ(result, Result::DeserializingError);
             EXPECT_EQ(subscriptions, before);

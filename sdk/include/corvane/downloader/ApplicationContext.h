@@ -76,13 +76,13 @@ public:
     /// Takes effect at once, and may be called before `load`.
     virtual void setReceivingLimits(const ReceivingLimits& limits) = 0;
 
-    /// Reads an exported file without subscribing to anything. On failure `subscriptions` stays as it was; a value
-    /// far beyond any that the service gives fails the whole file, and `oversized` tells which and where.
+    /// Reads an exported file without subscribing to anything. On failure `subscriptions` stays as it was, and
+    /// `problem` tells why where it can: a file that is empty or no text or JSON, or a value far beyond any that the
+    /// service gives, which fails the whole file.
     /// It fails as soon as `stop` is requested, even while the file is on a share whose reads never end: the read
     /// goes on alone and is thrown away. Any thread may call it.
     virtual ImportExportResult importStacks(const std::string& path, ImportedSubscriptions& subscriptions,
-                                            std::optional<OversizedValue>& oversized,
-                                            std::stop_token stop = {}) const = 0;
+                                            std::optional<ImportProblem>& problem, std::stop_token stop = {}) const = 0;
     /// Adds subscriptions made of `records` to the library, all in one transaction, and lists them in the same order.
     /// Their runs do not start. Nothing is added when `proceed` stops it (the list is empty then) or when the
     /// database refuses (it throws `std::runtime_error` then), and it throws before writing anything if a record is

@@ -52,6 +52,27 @@ struct OversizedValue
     bool operator==(const OversizedValue&) const = default;
 };
 
+/// Why a file given to import is refused as a whole, where the cause can be told.
+struct ImportProblem
+{
+    enum class Kind
+    {
+        Empty,
+        Utf16,       ///< Text in UTF-16, as some editors save it, where an export is in UTF-8.
+        NotUtf8,     ///< Bytes that are no UTF-8 text.
+        NotJson,     ///< Text that is no JSON, or breaks off, at `line`.
+        NotAnExport, ///< JSON that holds no list of subscriptions.
+        Oversized,   ///< A value far beyond any that the service gives: `oversized` tells which and where.
+    };
+
+    Kind kind = Kind::NotJson;
+    /// Counted from 1, for `NotJson`.
+    std::size_t line = 0;
+    OversizedValue oversized;
+
+    bool operator==(const ImportProblem&) const = default;
+};
+
 enum class AuthorisationResult : std::int32_t
 {
     Succeeded = 0,

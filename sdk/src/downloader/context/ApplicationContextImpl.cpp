@@ -343,10 +343,10 @@ void ApplicationContextImpl::setReceivingLimits(const ReceivingLimits& limits)
 }
 
 ImportExportResult ApplicationContextImpl::importStacks(const std::string& path, ImportedSubscriptions& subscriptions,
-                                                        std::optional<OversizedValue>& oversized,
+                                                        std::optional<ImportProblem>& problem,
                                                         std::stop_token stop) const
 {
-    return readStacksFile(path, subscriptions, oversized, std::move(stop));
+    return readStacksFile(path, subscriptions, problem, std::move(stop));
 }
 
 std::vector<SubscriptionPtr> ApplicationContextImpl::addImported(const ImportedSubscriptions& records,

@@ -50,7 +50,7 @@ public:
     void remove(const SubscriptionPtr& subscription) override;
     void setReceivingLimits(const ReceivingLimits& limits) override;
     ImportExportResult importStacks(const std::string& path, ImportedSubscriptions& subscriptions,
-                                    std::optional<OversizedValue>& oversized, std::stop_token stop) const override;
+                                    std::optional<ImportProblem>& problem, std::stop_token stop) const override;
     std::vector<SubscriptionPtr> addImported(const ImportedSubscriptions& records,
                                              const ImportProgress& proceed) override;
     ImportExportResult exportStacks(const std::string& path) const override;

@@ -39,7 +39,7 @@ try {
 }
 
 ImportExportResult readStacksFile(const std::string& path, ImportedSubscriptions& subscriptions,
-                                  std::optional<OversizedValue>& oversized, std::stop_token stop)
+                                  std::optional<ImportProblem>& problem, std::stop_token stop)
 {
     using Status = filesystem::GivenFile::Status;
     filesystem::GivenFile file = filesystem::readGivenFile(path, largestImport, std::move(stop));
@@ -48,7 +48,7 @@ ImportExportResult readStacksFile(const std::string& path, ImportedSubscriptions
         return ImportExportResult::FileError;
     }
     std::istringstream text(std::move(file.bytes));
-    return deserializeSubscriptions(text, subscriptions, oversized);
+    return deserializeSubscriptions(text, subscriptions, problem);
 }
 
 } // namespace corvane::dravelin

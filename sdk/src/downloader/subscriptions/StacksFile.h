@@ -10,6 +10,6 @@ namespace corvane::dravelin {
 ImportExportResult writeStacksFile(const std::string& path, const std::vector<SubscriptionPtr>& subscriptions);
 /// Returns a `FileError` as soon as `stop` is requested, even while a read of the file never ends.
 ImportExportResult readStacksFile(const std::string& path, ImportedSubscriptions& subscriptions,
-                                  std::optional<OversizedValue>& oversized, std::stop_token stop);
+                                  std::optional<ImportProblem>& problem, std::stop_token stop);
 
 } // namespace corvane::dravelin

@@ -2,6 +2,8 @@
 
 #include "CoreSupport.h"
 
+#include <corvane/utils/Encoding.h>
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
@@ -203,6 +205,61 @@ ImportedSubscription readEntry(const Json& entry)
             .toDate = number<std::int64_t>(member(settings, "toDate"))};
 }
 
+/// How many continuation bytes a UTF-8 lead byte announces; none for a byte that leads nothing.
+std::optional<std::size_t> continuationsAfter(unsigned char lead)
+{
+    if (lead < 0x80)
+        return 0;
+    if (lead >= 0xC2 && lead < 0xE0)
+        return 1;
+    if (lead >= 0xE0 && lead < 0xF0)
+        return 2;
+    if (lead >= 0xF0 && lead < 0xF5)
+        return 3;
+    return std::nullopt;
+}
+
+/// Whether the bytes are UTF-8 text: each lead byte is followed by as many continuation bytes as it announces.
+bool isUtf8(std::string_view text)
+{
+    for (std::size_t at = 0; at < text.size();) {
+        const std::optional<std::size_t> continuations = continuationsAfter(static_cast<unsigned char>(text[at++]));
+        if (!continuations || text.size() - at < *continuations)
+            return false;
+        for (const std::size_t end = at + *continuations; at < end; ++at) {
+            if (!isUtf8Continuation(text[at]))
+                return false;
+        }
+    }
+    return true;
+}
+
+/// The line, counted from 1, of the byte at `offset`, counted from 1 as the parser counts it.
+std::size_t lineAt(const std::string& text, std::size_t offset)
+{
+    const auto end = text.begin() + std::ptrdiff_t(std::min(offset, text.size()));
+    return 1 + std::size_t(std::count(text.begin(), end, '\n'));
+}
+
+/// What keeps the text from being read at all: nothing in it, or UTF-16, whose every other byte of a Latin letter is
+/// zero, with or without its byte order mark.
+std::optional<ImportProblem> textProblem(const std::string& text)
+{
+    using Kind = ImportProblem::Kind;
+    if (std::ranges::all_of(text, [](char byte) { return std::isspace(static_cast<unsigned char>(byte)); }))
+        return ImportProblem{.kind = Kind::Empty};
+    const std::string_view head = std::string_view(text).substr(0, 2);
+    if (head == "\xFF\xFE" || head == "\xFE\xFF" || head.find('\0') != std::string_view::npos)
+        return ImportProblem{.kind = Kind::Utf16};
+    return std::nullopt;
+}
+
+ImportExportResult refuse(std::optional<ImportProblem>& problem, ImportProblem why)
+{
+    problem = std::move(why);
+    return ImportExportResult::DeserializingError;
+}
+
 } // namespace
 
 ImportExportResult serializeSubscriptions(const std::vector<SubscriptionPtr>& subscriptions, std::ostream& output)
@@ -220,22 +277,35 @@ try {
 }
 
 ImportExportResult deserializeSubscriptions(std::istream& input, ImportedSubscriptions& subscriptions,
-                                            std::optional<OversizedValue>& oversized)
+                                            std::optional<ImportProblem>& problem)
 try {
+    using Kind = ImportProblem::Kind;
     const std::string text(std::istreambuf_iterator<char>(input), {});
-    const Json root = parseChecked(text);
-    requireObject(root, "ImportedSubscriptions");
+    if (std::optional<ImportProblem> unreadable = textProblem(text))
+        return refuse(problem, *unreadable);
+
+    Json root;
+    try {
+        root = parseChecked(text);
+    } catch (const Json::parse_error& failure) {
+        serializerLog().info("deserializeSubscriptions: no JSON: %1%", failure.what());
+        if (!isUtf8(text))
+            return refuse(problem, {.kind = Kind::NotUtf8});
+        return refuse(problem, {.kind = Kind::NotJson, .line = lineAt(text, failure.byte)});
+    }
+    // The list may also be an object, whose members are taken in turn.
+    if (!root.is_object() || !member(root, kSubscriptionsKey).is_structured())
+        return refuse(problem, {.kind = Kind::NotAnExport});
 
     ImportedSubscriptions entries;
-    for (const Json& entry : requiredMember(root, kSubscriptionsKey, "kSubscriptionsKey"))
+    for (const Json& entry : root[kSubscriptionsKey])
         entries.push_back(readEntry(entry));
     subscriptions = std::move(entries);
     return ImportExportResult::Success;
 } catch (const Oversized& refused) {
     serializerLog().info("deserializeSubscriptions: line %1% holds a '%2%' of %3%, beyond %4%", refused.value.line,
                          refused.value.key, refused.value.length, refused.value.limit);
-    oversized = refused.value;
-    return ImportExportResult::DeserializingError;
+    return refuse(problem, {.kind = ImportProblem::Kind::Oversized, .oversized = refused.value});
 } catch (...) {
     serializerLog().info("deserializeSubscriptions: error while parsing json; exception = %1%", exceptionText());
     return ImportExportResult::DeserializingError;

@@ -16,9 +16,9 @@ namespace corvane::dravelin {
 ImportExportResult serializeSubscriptions(const std::vector<SubscriptionPtr>& subscriptions, std::ostream& output);
 
 /// A field of the wrong type counts as absent, but one entry of the wrong shape fails the whole document, and so does
-/// a name, an id or attributes beyond the limits of an imported record, which `oversized` then describes.
-/// On failure `subscriptions` stays as it was.
+/// a name, an id or attributes beyond the limits of an imported record. On failure `subscriptions` stays as it was,
+/// and `problem` tells why where it can.
 ImportExportResult deserializeSubscriptions(std::istream& input, ImportedSubscriptions& subscriptions,
-                                            std::optional<OversizedValue>& oversized);
+                                            std::optional<ImportProblem>& problem);
 
 } // namespace corvane::dravelin
