@@ -1799,6 +1799,8 @@ TEST_F(ViewsTest, EachCauseThatKeepsTheLibraryShutHasItsMessageAndOnlyDamageOffe
         const char* state;
         QString title;
         bool reset;
+        /// What the text names, where a cause shares its title with others.
+        QString names = {};
     } causes[] = {
         {"DatabaseCreatingFailed", "The library cannot be opened", false},  // a failure of no known cause
         {"LibraryInUse", "The library cannot be opened", false},            // another running copy
@@ -1807,18 +1809,24 @@ TEST_F(ViewsTest, EachCauseThatKeepsTheLibraryShutHasItsMessageAndOnlyDamageOffe
         {"OutputFolderNotAFolder", "The library cannot be opened", false},  // a file, not a folder
         {"NotALibrary", "The library cannot be opened", false},             // another program's database
         {"OutputFolderTooLong", "The library cannot be opened", false},     // too long for SQLite
+        {"OutputFolderLinkLoop", "The library cannot be opened", false, "a link that leads round to itself"},
+        {"LibraryJournalNotAFile", "The library cannot be opened", false, "/data.sqlite-wal is not a file"},
+        {"LibraryJournalNotWritable", "The library cannot be opened", false, "write the library's journal"},
         {"DowngradeRegistered", "Update to the latest version", false},
         {"OutputFolderMissing", "The output folder is missing", false},
         {"OutputFolderLost", "The output folder has gone", false},
         {"DatabaseDamaged", "The library is damaged", true},
     };
     show();
-    for (const auto& [state, title, reset] : causes) {
+    for (const auto& [state, title, reset, names] : causes) {
         SCOPED_TRACE(state);
         eval(QString("state = Application.MainViewModel.%1").arg(state));
         ASSERT_TRUE(support::waitUntil(
             [&] { return item("messageBoxTitle") && item("messageBoxTitle")->property("text").toString() == title; }));
         settle();
+        EXPECT_TRUE(item("messageBoxText")->property("text").toString().contains(names))
+            << item("messageBoxText")->property("text").toString().toStdString();
+        shoot(QString("library-shut-") + state);
         EXPECT_EQ(item("messageBoxCritical") != nullptr, reset);
         // Every button stands inside the box.
         const QQuickItem* text = item("messageBoxText");

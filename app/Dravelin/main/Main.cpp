@@ -84,6 +84,12 @@ QString loadingLabel(ApplicationContextLoadingResult result)
         return "failed | output folder missing";
     case OutputFolderPathTooLongError:
         return "failed | output folder too long";
+    case OutputFolderLinkLoopError:
+        return "failed | output folder link loop";
+    case LibraryJournalNotAFileError:
+        return "failed | library journal not a file";
+    case LibraryJournalNotWritableError:
+        return "failed | library journal not writable";
     case SingleMediaReceiverCreationError:
     case WatermarkRemoverCreationError:
         break;
@@ -124,6 +130,12 @@ std::optional<Main::State> stateAfterLoading(ApplicationContextLoadingResult res
         return Main::OutputFolderMissing;
     case OutputFolderPathTooLongError:
         return Main::OutputFolderTooLong;
+    case OutputFolderLinkLoopError:
+        return Main::OutputFolderLinkLoop;
+    case LibraryJournalNotAFileError:
+        return Main::LibraryJournalNotAFile;
+    case LibraryJournalNotWritableError:
+        return Main::LibraryJournalNotWritable;
     case DatabaseAlreadyExists:
         break;
     }

@@ -92,6 +92,9 @@ public:
         OutputFolderMissing = 19, ///< where a library had been: maybe a drive that is not plugged in
         OutputFolderLost = 20,    ///< gone, moved or replaced while in use; the runs have been stopped
         OutputFolderTooLong = 21,
+        OutputFolderLinkLoop = 22,
+        LibraryJournalNotAFile = 23,
+        LibraryJournalNotWritable = 24,
     };
     Q_ENUM(State)
 

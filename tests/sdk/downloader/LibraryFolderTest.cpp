@@ -98,6 +98,25 @@ TEST_F(LibraryFolder, whatIsNotAUsableLibraryIsToldByItsCauseAndLeftAsItWas)
              return Hold();
          },
          Loading::OutputFolderNotAFolderError},
+        {"a link that leads round to itself in place of the output folder",
+         [](const fs::path& folder, const fs::path&) {
+             fs::remove_all(folder);
+             fs::create_symlink(folder, folder);
+             return Hold();
+         },
+         Loading::OutputFolderLinkLoopError},
+        {"a folder in place of the library's journal",
+         [](const fs::path& folder, const fs::path&) {
+             fs::create_directory(folder / "data.sqlite-wal");
+             return Hold();
+         },
+         Loading::LibraryJournalNotAFileError},
+        {"a journal that cannot be written",
+         [](const fs::path& folder, const fs::path&) {
+             support::writeFile(folder / "data.sqlite-wal", "");
+             return support::readOnlyMount(folder / "data.sqlite-wal");
+         },
+         Loading::LibraryJournalNotWritableError, true},
         {"a read-only output folder",
          [](const fs::path& folder, const fs::path&) { return support::readOnlyMount(folder); },
          Loading::OutputFolderNotWritableError, true},

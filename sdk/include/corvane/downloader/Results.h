@@ -28,6 +28,9 @@ enum class ApplicationContextLoadingResult : std::int32_t
     NotALibraryError = 14,         ///< The database file belongs to another program.
     OutputFolderMissingError = 15, ///< Gone, and the settings forbid making it anew.
     OutputFolderPathTooLongError = 16,
+    OutputFolderLinkLoopError = 17,      ///< A symbolic link that leads round to itself, and to no folder.
+    LibraryJournalNotAFileError = 18,    ///< A folder or anything else but a file stands where its journal goes.
+    LibraryJournalNotWritableError = 19, ///< The library's journal is there, but cannot be read and written.
 };
 
 enum class ImportExportResult : std::int32_t

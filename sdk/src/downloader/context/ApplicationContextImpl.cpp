@@ -74,6 +74,10 @@ LoadingResult resultOf(LibraryFault::Kind fault)
         return LoadingResult::DatabaseDamagedError;
     case NotALibrary:
         return LoadingResult::NotALibraryError;
+    case JournalNotAFile:
+        return LoadingResult::LibraryJournalNotAFileError;
+    case JournalNotWritable:
+        return LoadingResult::LibraryJournalNotWritableError;
     }
     return LoadingResult::DatabaseCreationError;
 }
@@ -230,6 +234,10 @@ std::optional<LoadingResult> ApplicationContextImpl::prepareOutputFolder()
     }
     std::error_code error;
     const std::filesystem::file_status status = std::filesystem::status(folder, error);
+    if (error == std::errc::too_many_symbolic_link_levels) {
+        m_log.error("the output folder is a loop of symbolic links: %1%", folder);
+        return LoadingResult::OutputFolderLinkLoopError;
+    }
     if (!std::filesystem::exists(status)) {
         if (!m_settings.makeMissingFolder) {
             m_log.error("the output folder is missing: %1%", folder);

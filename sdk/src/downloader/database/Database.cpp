@@ -11,7 +11,10 @@
 #include <boost/exception/diagnostic_information.hpp>
 #include <boost/uuid/random_generator.hpp>
 
+#include <unistd.h>
+
 #include <charconv>
+#include <cstring>
 #include <filesystem>
 
 namespace corvane::dravelin {
@@ -186,7 +189,15 @@ std::shared_ptr<Connection> openExisting(const std::string& path, bool journalFo
 std::shared_ptr<Connection> openLibraryFile(const std::string& path)
 {
     std::error_code error;
-    const bool journalFound = fs::exists(fs::symlink_status(path + journalSuffix, error));
+    const std::string journal = path + journalSuffix;
+    const fs::file_status journalStatus = fs::symlink_status(journal, error);
+    const bool journalFound = fs::exists(journalStatus);
+    // SQLite would fail to open either as it fails for a folder that it cannot write to.
+    if (journalFound && !fs::is_regular_file(journalStatus))
+        throw LibraryFault(Fault::JournalNotAFile, "the database's journal " + journal + " is no file");
+    if (journalFound && ::access(journal.c_str(), R_OK | W_OK) != 0)
+        throw LibraryFault(Fault::JournalNotWritable,
+                           "the database's journal " + journal + " cannot be written: " + std::strerror(errno));
     if (fs::exists(fs::symlink_status(path, error)))
         return openExisting(path, journalFound);
     // SQLite would replay it into the new file.

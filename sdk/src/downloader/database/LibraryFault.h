@@ -19,6 +19,10 @@ public:
         Damaged,
         /// A database of another program, which is not ours to change.
         NotALibrary,
+        /// Where the database's journal goes stands a folder, or anything else but a file.
+        JournalNotAFile,
+        /// The journal is there, but cannot be read and written.
+        JournalNotWritable,
     };
 
     LibraryFault(Kind kind, const std::string& reason) : std::runtime_error(reason), m_kind(kind) {}
