@@ -167,6 +167,18 @@ TEST_F(Subscriptions, AnUpdateLeavesAFileThatTheUserDeletedAlone)
     EXPECT_THAT(missingFiles(site::savedFiles(fresh, "alice")), IsEmpty());
     // The user may have deleted it on purpose.
     EXPECT_THAT(missingFiles(saved), testing::ElementsAre(video->first));
+
+    // So too the whole folder, removed while the program was closed: the subscription stays, and its next run makes
+    // the folder again for what is new, and for that alone.
+    shutDown();
+    std::filesystem::remove_all(m_output / "alice");
+    ASSERT_EQ(start(), ApplicationContextLoadingResult::Success);
+    const site::Posts later = publish(1);
+    m_site.forgetRequests();
+    const RunReport again = update(subscription("alice"));
+    EXPECT_EQ(again.result, feedSucceeded);
+    EXPECT_THAT(missingFiles(site::savedFiles(later, "alice")), IsEmpty());
+    EXPECT_EQ(mediaRequestCount(), 2u) << "the new post's video and cover alone";
 }
 
 /// How a post fails on every run.
