@@ -197,6 +197,18 @@ protected:
         EXPECT_TRUE(support::waitUntil([&] { return framesDrawn > drawn; })) << "the window draws no frame";
     }
 
+    /// Resizes the shown window, waits until the window manager has given it that size, and lets the view lay itself
+    /// out for it.
+    void resizeTo(const QSize& size)
+    {
+        view.resize(size);
+        EXPECT_TRUE(support::waitUntil([&] {
+            return view.size() == size && view.rootObject()->size() == QSizeF(size);
+        })) << "the window stays at "
+            << view.width() << "x" << view.height();
+        settle();
+    }
+
     /// Whether an animation, a transition, an opening or closing popup or a Behavior is still under way.
     /// Animations that loop forever, such as a spinner's, do not count.
     bool animating() const
@@ -435,8 +447,7 @@ TEST_F(ViewsTest, OpensAt800By540WithTheFocusInTheSearchField)
     shoot("placeholder");
 
     // The window stays usable when it is made smaller or larger.
-    view.resize(1280, 800);
-    settle();
+    resizeTo({1280, 800});
     shoot("placeholder-large");
 }
 
@@ -469,8 +480,7 @@ TEST_F(ViewsTest, EachOnboardingPageFitsTheWindowAndNoPopUpCoversIt)
     Notification::Center::instance()->pushNotification({.title = "Update ready", .description = "Version 27"});
     settle();
     for (const QSize size : {QSize(800, 540), QSize(720, 450)}) {
-        view.resize(size);
-        settle();
+        resizeTo(size);
         for (int page = 0; page < 4; ++page) {
             const QString place = QString("page %1 at %2x%3").arg(page + 1).arg(size.width()).arg(size.height());
             ASSERT_EQ(item("onboarding")->property("currentStep").toInt(), page) << place.toStdString();
@@ -1313,8 +1323,7 @@ TEST_F(ViewsTest, AStacksStatusIsShownWholeAtTheSmallestWidth)
     // A large account whose first part has been saved: its three counts leave little room on the line.
     eval("(s => { s.limited = true; s.feedCount = 1000; s.likedCount = 1000; s.favoritesFilter = true; "
          "s.favoritesCount = 1000; return true })(stackListViewModel.listFilter.get(0).object)");
-    view.resize(720, 450);
-    settle();
+    resizeTo({720, 450});
     QQuickItem* const status = topmost("stackStatus");
     ASSERT_TRUE(status);
     EXPECT_THAT(status->property("text").toString().toStdString(), testing::StartsWith("Too many items"));
@@ -1883,7 +1892,7 @@ TEST_F(ViewsTest, EachSettingsPageOpensWithTheRingOnItsFirstControlAndTabKeepsEv
 {
     show();
     // The smallest room that the window gives: a screen of 1440 by 900 at 200 %.
-    view.resize(720, 450);
+    resizeTo({720, 450});
     key(Qt::Key_Comma, Qt::ControlModifier);
     ASSERT_TRUE(item("settings"));
     for (const char* page : {"General", "Authorization", "Proxy", "Notification"}) {
@@ -1954,8 +1963,7 @@ TEST_F(ViewsTest, EachDialogAndPanelFitsTheWindowAtTheSmallestSizesItIsGiven)
     };
     // The smallest window, and a screen of 1440 by 900 at 200 %.
     for (const QSize size : {QSize(800, 540), QSize(720, 450)}) {
-        view.resize(size);
-        settle();
+        resizeTo(size);
         for (const auto& [name, open] : openers) {
             const QString place = QString("%1 at %2x%3").arg(name).arg(size.width()).arg(size.height());
             open();
