@@ -12,6 +12,7 @@
 #include <corvane/http/context/HttpApplicationContext.h>
 #include <corvane/runtime/AsioContext.h>
 
+#include <support/Nginx.h>
 #include <support/Proxies.h>
 #include <support/Wait.h>
 #include <support/feedback/Browser.h>
@@ -918,6 +919,25 @@ TEST_F(ViewsTest, StacksFillTheListAndOpenTheirDetails)
     EXPECT_TRUE(evalInView("viewMenu !== null && menuBar.menuAt(3) === viewMenu").toBool());
 }
 
+TEST_F(ViewsTest, TheConnectionBadgeAsksForTheDateAndTimeWhereTheServiceCertificateIsRefusedForItsDates)
+{
+    // The plain connectivity check may well answer: the service still cannot be reached safely.
+    const support::Nginx nginx({.certificate = support::CertificateKind::NotYetValid});
+    corvane::http::HttpApplicationContext context(pools.getIoContext().get_executor());
+    Base::NetworkReachability::release();
+    Base::NetworkReachability::create(context, QStringList{"https://127.0.0.1/"});
+    show();
+    ASSERT_TRUE(support::waitUntil([&] {
+        const QQuickItem* const badge = item("connectionLost");
+        return badge && badge->isVisible() && badge->property("title").toString() == "Wrong Date and Time";
+    }));
+    settle();
+    EXPECT_EQ(item("connectionDetail")->property("text").toString(),
+              "The computer's date and time look wrong. Please correct them and retry");
+    EXPECT_FALSE(item("proxySettings"));
+    shoot("clock-wrong");
+}
+
 TEST_F(ViewsTest, TheConnectionBadgeToldAProxyThatRefusesTheLoginFromALostConnection)
 {
     const support::Tinyproxy proxy({.user = "user", .password = "secret"});
@@ -984,15 +1004,27 @@ TEST_F(ViewsTest, AClipThatCannotBeOpenedIsSaidSoWithItsFolderThenItsPathAndAGon
     EXPECT_EQ(eval(clip + ".pathCopies").toInt(), 1);
     EXPECT_TRUE(support::waitUntil([&] { return !item("messageBoxTitle"); }));
 
-    // A file that is gone is told as such, and how to have it again.
-    eval(clip + ".fileGone()");
-    ASSERT_TRUE(support::waitUntil([&] { return item("messageBoxTitle") != nullptr; }));
-    settle();
-    EXPECT_EQ(item("messageBoxTitle")->property("text").toString(), "File not found");
-    EXPECT_EQ(item("messageBoxText")->property("text").toString(),
-              "\u2068/tmp/clip.mp4\u2069 is no longer there: it was moved or deleted. Paste the post's link to "
-              "download it again.");
-    shoot("file-gone");
+    // A file that is gone is told as such, and how to have it again, or that it is being fetched again.
+    const struct
+    {
+        const char* fetchingAgain;
+        const char* text;
+    } gone[] = {
+        {"false", "\u2068/tmp/clip.mp4\u2069 is no longer there: it was moved or deleted. Paste the post's link to "
+                  "download it again."},
+        {"true", "\u2068/tmp/clip.mp4\u2069 is no longer there as it was saved: it was moved, deleted or changed. It "
+                 "is being downloaded again."},
+    };
+    for (const auto& [fetchingAgain, text] : gone) {
+        eval(clip + ".fileGone(" + fetchingAgain + ")");
+        ASSERT_TRUE(support::waitUntil([&] { return item("messageBoxTitle") != nullptr; }));
+        settle();
+        EXPECT_EQ(item("messageBoxTitle")->property("text").toString(), "File not found");
+        EXPECT_EQ(item("messageBoxText")->property("text").toString(), text);
+        shoot(QString("file-gone-") + fetchingAgain);
+        click("messageBoxButton");
+        EXPECT_TRUE(support::waitUntil([&] { return !item("messageBoxTitle"); }));
+    }
 }
 
 TEST_F(ViewsTest, TheTilesOfAStackAndOfItsDetailsAreOneTabStopThatTheArrowsMoveThrough)

@@ -1,5 +1,6 @@
 #include <Dravelin/stacks/MediaItem.h>
 
+#include <QFileInfo>
 #include <QUrl>
 
 namespace Dravelin::ViewModel {
@@ -47,6 +48,21 @@ QString MediaItem::thumbnail() const
 QString MediaItem::filePath() const
 {
     return fromUtf8(m_media->filePath());
+}
+
+bool MediaItem::isAsSaved() const
+{
+    bool known = false;
+    const qlonglong saved = fromUtf8(m_media->attribute(m_media->savedSizeAttribute)).toLongLong(&known);
+    return !known || QFileInfo(filePath()).size() == saved;
+}
+
+bool MediaItem::fetchAgain()
+{
+    if (!m_fetchAgain)
+        return false;
+    m_fetchAgain();
+    return true;
 }
 
 qlonglong MediaItem::width() const

@@ -5,6 +5,8 @@
 
 #include <QDateTime>
 
+#include <functional>
+
 namespace Dravelin::ViewModel {
 
 /// Presents one item of the core. A watermark-free copy has no post, and gives empty values for a post's facts.
@@ -53,6 +55,12 @@ public:
     QString url() const override;
     QString author() const override;
     bool image() const override;
+    /// Compares the file's size with the one noted when it was saved.
+    bool isAsSaved() const override;
+    bool fetchAgain() override;
+
+    /// What fetches the item's file again, where its stack can.
+    void setFetchAgain(std::function<void()> fetch) { m_fetchAgain = std::move(fetch); }
 
     MediaType mediaType() const;
     QDateTime postingTimeStamp() const;
@@ -68,6 +76,7 @@ private:
     const corvane::dravelin::MediaItemPtr m_media;
     const Cover m_cover;
     bool m_unwatched;
+    std::function<void()> m_fetchAgain;
 };
 
 } // namespace Dravelin::ViewModel

@@ -5,6 +5,7 @@
 #include <QAbstractListModel>
 #include <QSharedPointer>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -36,6 +37,11 @@ public:
     void clear() { assign({}); }
     /// Inserts an item that has just been received, and marks it as unwatched.
     void insertNew(int row, corvane::dravelin::MediaItemPtr media);
+    /// Lets each item's view model fetch its file again through `fetch`, for a stack that can.
+    void setFetchAgain(std::function<void(const corvane::dravelin::MediaItemPtr&)> fetch)
+    {
+        m_fetchAgain = std::move(fetch);
+    }
 
     // `row` must be one of the model's.
 
@@ -64,6 +70,7 @@ private:
     static void setUnwatched(const Row& row, bool unwatched);
 
     std::vector<Row> m_rows;
+    std::function<void(const corvane::dravelin::MediaItemPtr&)> m_fetchAgain;
 };
 
 } // namespace Dravelin::ViewModel

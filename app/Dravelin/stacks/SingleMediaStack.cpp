@@ -8,6 +8,8 @@
 #include <Notification/Center.h>
 #include <corvane/downloader/ApplicationContext.h>
 
+#include <QPointer>
+
 #include <algorithm>
 
 namespace Dravelin::ViewModel {
@@ -98,6 +100,12 @@ SingleMediaStack::SingleMediaStack(QSharedPointer<Settings> settings) : m_settin
 {
     setItemsModel(m_items);
     connect(this, &SingleMediaStack::errorChanged, this, &SingleMediaStack::tryAgainAvailableChanged);
+    // A video opened whose file has gone is fetched again, as its link pasted again would be.
+    // The views may hold an item for longer than its stack lives.
+    m_items.setFetchAgain([stack = QPointer(this)](const corvane::dravelin::MediaItemPtr& media) {
+        if (stack)
+            stack->download(QString::fromStdString(media->url()));
+    });
 }
 
 SingleMediaStack::~SingleMediaStack()

@@ -17,12 +17,16 @@ class NetworkReachability : public SafeSingletonWithArgs<NetworkReachability>
     Q_PROPERTY(bool reachable READ reachable NOTIFY reachableChanged)
     /// Told apart from a network that is down, so that the user is sent to the proxy settings.
     Q_PROPERTY(bool proxyRefusedLogin READ proxyRefusedLogin NOTIFY reachableUpdated)
+    /// Told apart too: a computer whose clock is far off refuses every certificate, which only the user can mend.
+    Q_PROPERTY(bool clockLooksWrong READ clockLooksWrong NOTIFY reachableUpdated)
 
 public:
     /// True until a check says otherwise.
     bool reachable() const { return m_probe.reachable(); }
     /// Whether the last check failed because the user's proxy refused the user name or password.
     bool proxyRefusedLogin() const { return m_probe.proxyRefusedLogin(); }
+    /// Whether the last check met a certificate refused for its dates.
+    bool clockLooksWrong() const { return m_probe.clockLooksWrong(); }
 
     /// Abandons the running check or wait and starts a check at once.
     Q_INVOKABLE void checkNow() { m_probe.checkNow(); }

@@ -305,6 +305,10 @@ ProbeCheck::Step ProbeCheck::performHandshake()
     if (error) {
         if (!m_cancelled)
             m_log.warning("can't perform handshake ec = %1%, %2%", error, error.message());
+        if (m_tls && corvane::tcp::isRefusedForItsDates(m_tls->native_handle())) {
+            m_log.warning("the certificate of %1% is refused for its dates: the clock may be wrong", m_url.host());
+            m_metCertificateOutOfDate = true;
+        }
         m_tls.reset();
     }
     co_return error;

@@ -37,6 +37,9 @@ public:
     /// Whether the proxy refused the user's name or password, or wants one that is not set: then the network may well
     /// be up, and only the proxy settings are wrong.
     bool proxyRefusedLogin() const { return m_proxyRefusedLogin; }
+    /// Whether `connect` met a server whose certificate was refused for its dates, as a computer whose clock is far
+    /// off sees every one: then the user can mend it by setting the date and time.
+    bool metCertificateOutOfDate() const { return m_metCertificateOutOfDate; }
 
 private:
     Step connectToUrl();
@@ -64,6 +67,7 @@ private:
     std::optional<corvane::http::HttpProxySettings> m_proxy;
     bool m_cancelled = false;
     bool m_proxyRefusedLogin = false;
+    bool m_metCertificateOutOfDate = false;
     const corvane::Logger m_log{probeLogChannel, "Check", this};
 };
 

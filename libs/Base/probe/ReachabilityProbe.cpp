@@ -19,7 +19,7 @@ namespace Base {
 namespace asio = boost::asio;
 
 /// What the probe shares with its runs. A run is a series of checks that lasts while its number is the
-/// current one. All but the two atomics is touched on the strand only.
+/// current one. All but the atomics is touched on the strand only.
 class ReachabilityProbe::Loop : public std::enable_shared_from_this<Loop>
 {
 public:
@@ -37,6 +37,7 @@ public:
 
     bool reachable() const { return m_reachable; }
     bool proxyRefusedLogin() const { return m_proxyRefusedLogin; }
+    bool clockLooksWrong() const { return m_clockLooksWrong; }
 
     void initiate()
     {
@@ -97,6 +98,7 @@ private:
         // temporaries inside a co_await: a braced settings record there kept the program from ever showing its window.
         const corvane::http::HttpProxySettings proxy = m_settings->proxy();
         auto error = co_await check->connect(m_urls, proxy);
+        m_checkMetCertificateOutOfDate = check->metCertificateOutOfDate();
         if (error)
             co_return check->proxyRefusedLogin() ? Outcome::ProxyRefusedLogin : Outcome::Unreachable;
 
@@ -116,6 +118,7 @@ private:
         if (outcome == Outcome::ProxyRefusedLogin)
             m_log.warning("the proxy refuses the user name or password");
         m_proxyRefusedLogin = outcome == Outcome::ProxyRefusedLogin;
+        m_clockLooksWrong = m_checkMetCertificateOutOfDate;
         if (m_reachable.exchange(reachable) != reachable)
             m_onChanged();
         m_onUpdated();
@@ -132,6 +135,8 @@ private:
     std::weak_ptr<ProbeCheck> m_check;
     std::atomic<bool> m_reachable = true;
     std::atomic<bool> m_proxyRefusedLogin = false;
+    std::atomic<bool> m_clockLooksWrong = false;
+    bool m_checkMetCertificateOutOfDate = false;
     std::atomic<unsigned> m_currentRun = 0;
     const corvane::Logger m_log{probeLogChannel, "Loop", this};
 };
@@ -165,6 +170,11 @@ bool ReachabilityProbe::reachable() const
 bool ReachabilityProbe::proxyRefusedLogin() const
 {
     return m_loop->proxyRefusedLogin();
+}
+
+bool ReachabilityProbe::clockLooksWrong() const
+{
+    return m_loop->clockLooksWrong();
 }
 
 void ReachabilityProbe::checkNow()

@@ -37,6 +37,9 @@ public:
     /// Whether the last finished check failed because the proxy refused the user's name or password. It is set
     /// before `reachable` changes, so that a callback reads both of one check.
     bool proxyRefusedLogin() const;
+    /// Whether the last finished check met a server whose certificate was refused for its dates, whatever its
+    /// result: the service cannot be reached safely then, even where a plain address answers. Set as the above.
+    bool clockLooksWrong() const;
     /// Abandons the running check, which reports nothing, and starts a new one.
     void checkNow();
 

@@ -26,8 +26,11 @@ QString MediaItem::imagePath() const
 void MediaItem::view()
 {
     setUnwatched(false);
-    if (!QFileInfo::exists(filePath()))
-        return emit fileGone();
+    const bool gone = !QFileInfo::exists(filePath());
+    if ((gone || !isAsSaved()) && fetchAgain())
+        return emit fileGone(true);
+    if (gone)
+        return emit fileGone(false);
     Base::FileSystem::open(filePath(), [item = QPointer(this)](bool opened) {
         if (!opened && item)
             emit item->openFailed();
@@ -38,7 +41,7 @@ void MediaItem::show()
 {
     setUnwatched(false);
     if (!QFileInfo::exists(filePath()))
-        return emit fileGone();
+        return emit fileGone(false);
     Base::FileSystem::show(filePath(), [item = QPointer(this)](bool shown) {
         if (!shown && item)
             emit item->showFailed();

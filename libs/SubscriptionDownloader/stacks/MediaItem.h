@@ -34,14 +34,18 @@ public:
     virtual QString author() const = 0;
     /// True for a still picture.
     virtual bool image() const = 0;
+    /// Whether the file that is there is still the one that was saved, as far as the item can tell.
+    virtual bool isAsSaved() const { return true; }
+    /// Fetches the file again, where the item's stack can: false where it cannot.
+    virtual bool fetchAgain() { return false; }
 
     /// Such as "1.50 KB". Empty if the file is not there.
     QString fileSize() const;
     /// The file's URL for a still picture, else empty.
     QString imagePath() const;
 
-    /// Opens the file, and marks the item as watched. Where no program opens it, `openFailed` follows; where the file
-    /// is gone, `fileGone`.
+    /// Opens the file, and marks the item as watched. Where no program opens it, `openFailed` follows. Where the file
+    /// is gone, or is no longer the one that was saved, it is fetched again if it can be, and `fileGone` follows.
     Q_INVOKABLE void view();
     /// Shows the file in its folder, and marks the item as watched. Where nothing shows it, `showFailed` follows;
     /// where the file is gone, `fileGone`.
@@ -57,8 +61,9 @@ signals:
     void openFailed();
     /// The desktop has no file manager.
     void showFailed();
-    /// The file is not there any more: it was moved or deleted.
-    void fileGone();
+    /// The file is not there any more, or not as it was saved: it was moved, deleted or changed. `fetchingAgain` is
+    /// true where it is being fetched again.
+    void fileGone(bool fetchingAgain);
 };
 
 } // namespace SubscriptionDownloader::ViewModel

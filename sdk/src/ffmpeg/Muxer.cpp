@@ -2,21 +2,84 @@
 
 #include <corvane/ffmpeg/Error.h>
 
+extern "C" {
+#include <libavutil/mem.h>
+}
+
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstring>
 
 namespace corvane::ffmpeg {
+namespace {
+
+constexpr int bufferSize = 64 * 1024;
+
+int descriptorOf(void* file)
+{
+    return int(reinterpret_cast<std::intptr_t>(file));
+}
+
+} // namespace
 
 Muxer::Muxer(const std::string& path)
 {
     AVFormatContext* format = nullptr;
     check(avformat_alloc_output_context2(&format, nullptr, "mp4", nullptr), "set up the container");
     m_format.reset(format);
-    check(avio_open(&format->pb, ("file:" + path).c_str(), AVIO_FLAG_WRITE), "create the file");
+
+    const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (file < 0)
+        throw Error(AVERROR(errno), "create the file");
+    auto* buffer = static_cast<unsigned char*>(av_malloc(bufferSize));
+    format->pb = buffer ? avio_alloc_context(buffer, bufferSize, 1, reinterpret_cast<void*>(std::intptr_t(file)),
+                                             nullptr, &writeTo, &seekIn)
+                        : nullptr;
+    if (!format->pb) {
+        av_free(buffer);
+        ::close(file);
+        throw std::bad_alloc();
+    }
+}
+
+int Muxer::writeTo(void* file, std::uint8_t* bytes, int size)
+{
+    for (int written = 0; written < size;) {
+        const ssize_t count = ::write(descriptorOf(file), bytes + written, std::size_t(size - written));
+        if (count < 0 && errno != EINTR)
+            return AVERROR(errno);
+        written += int(std::max<ssize_t>(count, 0));
+    }
+    return size;
+}
+
+std::int64_t Muxer::seekIn(void* file, std::int64_t offset, int whence)
+{
+    if (whence == AVSEEK_SIZE) {
+        const off_t here = ::lseek(descriptorOf(file), 0, SEEK_CUR);
+        const off_t end = ::lseek(descriptorOf(file), 0, SEEK_END);
+        return here < 0 || end < 0 || ::lseek(descriptorOf(file), here, SEEK_SET) < 0 ? AVERROR(errno) : end;
+    }
+    const off_t position = ::lseek(descriptorOf(file), off_t(offset), whence & ~AVSEEK_FORCE);
+    return position < 0 ? AVERROR(errno) : position;
+}
+
+int Muxer::closeFile(AVIOContext** io)
+{
+    avio_flush(*io);
+    int error = (*io)->error;
+    if (::close(descriptorOf((*io)->opaque)) != 0 && error == 0)
+        error = AVERROR(errno);
+    av_freep(&(*io)->buffer);
+    avio_context_free(io);
+    return error;
 }
 
 void Muxer::close(AVFormatContext** format)
 {
-    avio_closep(&(*format)->pb);
+    if ((*format)->pb)
+        closeFile(&(*format)->pb);
     avformat_free_context(*format);
 }
 
@@ -64,7 +127,7 @@ void Muxer::write(Packet packet)
 void Muxer::finish()
 {
     check(av_write_trailer(m_format.get()), "write the index");
-    check(avio_closep(&m_format->pb), "close the file");
+    check(closeFile(&m_format->pb), "write the file");
 }
 
 } // namespace corvane::ffmpeg

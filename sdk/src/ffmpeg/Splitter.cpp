@@ -13,13 +13,26 @@ namespace corvane::ffmpeg {
 
 Splitter::Splitter(const std::string& path)
 {
+    // Without the prefix, a colon in the name would choose a protocol.
+    open("file:" + path, nullptr);
+}
+
+Splitter::Splitter(AVIOContext& input)
+{
+    AVFormatContext* format = checkAllocated(avformat_alloc_context());
+    format->pb = &input;
+    format->flags |= AVFMT_FLAG_CUSTOM_IO;
+    open("", format);
+}
+
+/// Opens `url`, or the input that `format` has been given, which the opening frees on a failure.
+void Splitter::open(const std::string& url, AVFormatContext* format)
+{
     // Failures reach the caller as exceptions; FFmpeg's own chatter would only clutter the terminal.
     static std::once_flag silenced;
     std::call_once(silenced, av_log_set_level, AV_LOG_QUIET);
 
-    // Without the prefix, a colon in the name would choose a protocol.
-    AVFormatContext* format = nullptr;
-    check(avformat_open_input(&format, ("file:" + path).c_str(), nullptr, nullptr), "open the file");
+    check(avformat_open_input(&format, url.c_str(), nullptr, nullptr), "open the file");
     m_format.reset(format);
     check(avformat_find_stream_info(format, nullptr), "read the streams");
     checkComplete();

@@ -78,4 +78,10 @@ TlsSession makeTlsSession(TlsVersion version, const std::string& host)
     return session;
 }
 
+bool isRefusedForItsDates(const ssl_st* session)
+{
+    const long result = SSL_get_verify_result(session);
+    return result == X509_V_ERR_CERT_NOT_YET_VALID || result == X509_V_ERR_CERT_HAS_EXPIRED;
+}
+
 } // namespace corvane::tcp

@@ -262,26 +262,4 @@ bool writeAll(std::span<const char> bytes, std::FILE* stream)
     return stream && (bytes.empty() || std::fwrite(bytes.data(), bytes.size(), 1, stream) == 1);
 }
 
-std::string whyNotARegularFile(const std::string& path)
-{
-    std::error_code error;
-    switch (std::filesystem::status(path, error).type()) {
-    case std::filesystem::file_type::regular:
-        return {};
-    case std::filesystem::file_type::not_found:
-        return "nothing";
-    case std::filesystem::file_type::directory:
-        return "a folder";
-    case std::filesystem::file_type::fifo:
-        return "a pipe";
-    case std::filesystem::file_type::socket:
-        return "a socket";
-    case std::filesystem::file_type::block:
-    case std::filesystem::file_type::character:
-        return "a device";
-    default:
-        return "no file that can be read";
-    }
-}
-
 } // namespace corvane::filesystem

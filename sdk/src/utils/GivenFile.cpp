@@ -1,7 +1,7 @@
 #include <corvane/utils/GivenFile.h>
 
-#include <fcntl.h>
-#include <sys/stat.h>
+#include "RegularFile.h"
+
 #include <unistd.h>
 
 #include <condition_variable>
@@ -24,58 +24,20 @@ struct Reading
     std::optional<GivenFile> file;
 };
 
-/// Closes the file with the last reference.
-struct Descriptor
-{
-    explicit Descriptor(int number) : number(number) {}
-    ~Descriptor()
-    {
-        if (number >= 0)
-            close(number);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-
-    const int number;
-};
-
-std::string describeType(mode_t mode)
-{
-    if (S_ISDIR(mode))
-        return "a folder";
-    if (S_ISFIFO(mode))
-        return "a pipe";
-    if (S_ISSOCK(mode))
-        return "a socket";
-    if (S_ISCHR(mode) || S_ISBLK(mode))
-        return "a device";
-    return "no file that can be read";
-}
-
 GivenFile failure(Status status, std::string problem)
 {
     return {status, {}, std::move(problem)};
 }
 
-/// Refuses what is no regular file on the handle opened, so that nothing can be put in its place between a look and
-/// the opening. The opening does not block: a pipe would wait for a writer.
 GivenFile read(const std::string& path, std::uintmax_t largest)
 {
-    const Descriptor descriptor(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    if (descriptor.number < 0 && errno == ENOENT)
-        return failure(Status::NotAFile, "nothing");
-    if (descriptor.number < 0)
-        return failure(Status::Unreadable, std::strerror(errno));
-
-    struct stat status;
-    if (fstat(descriptor.number, &status) != 0)
-        return failure(Status::Unreadable, std::strerror(errno));
-    if (!S_ISREG(status.st_mode))
-        return failure(Status::NotAFile, describeType(status.st_mode));
-    if (std::uintmax_t(status.st_size) > largest)
-        return failure(Status::TooLarge, std::to_string(status.st_size) + " bytes");
-
     GivenFile file{Status::Read, {}, {}};
+    const RegularFile opened = openRegularFile(path, file);
+    if (!opened.descriptor)
+        return file;
+    if (opened.size > largest)
+        return failure(Status::TooLarge, std::to_string(opened.size) + " bytes");
+
     // A file that grows while it is read is held to the limit too.
     constexpr std::size_t chunk = 64 * 1024;
     for (;;) {
@@ -83,7 +45,7 @@ GivenFile read(const std::string& path, std::uintmax_t largest)
         if (had > largest)
             return failure(Status::TooLarge, "more than " + std::to_string(largest) + " bytes");
         file.bytes.resize(had + chunk);
-        const ssize_t count = ::read(descriptor.number, file.bytes.data() + had, chunk);
+        const ssize_t count = ::read(opened.descriptor.number(), file.bytes.data() + had, chunk);
         if (count < 0 && errno == EINTR) {
             file.bytes.resize(had);
             continue;

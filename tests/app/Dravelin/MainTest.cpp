@@ -7,6 +7,7 @@
 #include <support/qt/TimerLateness.h>
 
 #include <QDBusUnixFileDescriptor>
+#include <QSignalSpy>
 
 #include <iostream>
 
@@ -117,6 +118,46 @@ TEST_F(MainTest, aPastedLinkToAPostIsSavedThroughTheCore)
     singleStack().redownloadLastOne();
     ASSERT_TRUE(support::waitUntil([&] { return singleStack().state() == SingleMediaStack::DoneState; }));
     EXPECT_EQ(singleStack().mediaCount(), 1);
+}
+
+TEST_F(MainTest, aSavedVideoOpenedWhoseFileHasGoneOrChangedIsFetchedAgain)
+{
+    start();
+    paste(m_post.link());
+    ASSERT_TRUE(support::waitUntil([&] { return singleStack().state() == SingleMediaStack::DoneState; }));
+    const QPointer<Dravelin::ViewModel::MediaItem> video = singleStack().currentMediaItem();
+    ASSERT_TRUE(video);
+    const std::filesystem::path file = video->filePath().toStdString();
+    const std::string saved = support::readFile(file);
+    ASSERT_FALSE(saved.empty());
+
+    const struct
+    {
+        const char* what;
+        std::function<void()> spoil;
+    } spoils[] = {
+        {"deleted", [&] { std::filesystem::remove(file); }},
+        {"cut short", [&] { std::filesystem::resize_file(file, saved.size() / 2); }},
+    };
+    for (const auto& [what, spoil] : spoils) {
+        SCOPED_TRACE(what);
+        spoil();
+        const QSignalSpy gone(video, &Dravelin::ViewModel::MediaItem::fileGone);
+        video->view();
+        ASSERT_EQ(gone.size(), 1);
+        EXPECT_TRUE(gone.at(0).at(0).toBool()) << "not fetched again";
+        ASSERT_TRUE(support::waitUntil(
+            [&] { return singleStack().state() == SingleMediaStack::DoneState && support::readFile(file) == saved; }));
+    }
+
+    // Show in Folder only says that the file has gone.
+    std::filesystem::remove(file);
+    const QSignalSpy gone(video, &Dravelin::ViewModel::MediaItem::fileGone);
+    video->show();
+    ASSERT_EQ(gone.size(), 1);
+    EXPECT_FALSE(gone.at(0).at(0).toBool());
+    EXPECT_EQ(singleStack().state(), SingleMediaStack::DoneState);
+    EXPECT_FALSE(std::filesystem::exists(file));
 }
 
 TEST_F(MainTest, aMissingPostFailsAndTheRetryFetchesItOnceItIsThere)

@@ -316,12 +316,15 @@ TEST_F(MediaStackTest, aClipThatNoProgramOnTheDesktopOpensOrShowsIsSaidSo)
     clip->show();
     EXPECT_TRUE(support::waitUntil([&] { return notShown.size() == 1; }));
 
-    // A file that is no longer there is told as gone, whatever the desktop has.
+    // A file that is no longer there is told as gone, whatever the desktop has. A subscription's post is not fetched
+    // again for it: the user may have deleted it on purpose.
     ASSERT_TRUE(QFile::remove(clip->filePath()));
     const QSignalSpy gone(clip, &MediaItem::fileGone);
     clip->view();
     clip->show();
-    EXPECT_EQ(gone.size(), 2);
+    ASSERT_EQ(gone.size(), 2);
+    EXPECT_FALSE(gone.at(0).at(0).toBool());
+    EXPECT_FALSE(gone.at(1).at(0).toBool());
     EXPECT_EQ(failed.size(), 1);
     EXPECT_EQ(notShown.size(), 1);
 }

@@ -4,6 +4,7 @@
 #include <support/Files.h>
 #include <support/LibraryHolders.h>
 #include <support/Process.h>
+#include <support/StalledMount.h>
 #include <support/clips/Clips.h>
 
 namespace {
@@ -118,6 +119,24 @@ TEST_F(WatermarkTest, aFailureIsToldByItsCause)
 
     EXPECT_EQ(stack().mediaCount(), 0);
     EXPECT_THAT(titles().filter("successfully removed"), testing::IsEmpty());
+}
+
+TEST_F(WatermarkTest, aVideoWhoseReadNeverEndsHoldsNeitherTheStopNorTheEndOfTheProgram)
+{
+    start();
+    const support::StalledMount share(support::makeTemporaryFolder() / "share", "stalled.mp4", 1024 * 1024);
+    const QString video = QString::fromStdString(share.file().string());
+    stack().deleteWatermark({video}, "test");
+    ASSERT_TRUE(support::waitUntil([&] { return share.heldReads() == 1; }));
+    stack().stop();
+    ASSERT_TRUE(support::waitUntil([&] { return !stack().isRemoveInProgress(); })) << "the stop waits for the read";
+    EXPECT_THAT(titles().filter("Failed"), testing::IsEmpty());
+
+    stack().deleteWatermark({video}, "test");
+    ASSERT_TRUE(support::waitUntil([&] { return share.heldReads() == 2; }));
+    const std::filesystem::path copies = outputFolder() / "Videos without watermark";
+    m_main.reset();
+    EXPECT_THAT(support::listFiles(copies), testing::IsEmpty());
 }
 
 TEST_F(WatermarkTest, nothingStartsWithoutAVideo)

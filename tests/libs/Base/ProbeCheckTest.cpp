@@ -69,4 +69,37 @@ TEST(ProbeCheck, TakesEachAnswerOfAnHttpProxyAsTheOneHandshakeDoes)
     }
 }
 
+TEST(ProbeCheck, TellsACertificateRefusedForItsDatesFromEveryOtherRefusal)
+{
+    using Kind = support::CertificateKind;
+    const struct
+    {
+        Kind certificate;
+        const char* what;
+        bool outOfDate;
+    } cases[] = {
+        {Kind::Good, "good", false},
+        {Kind::Expired, "expired", true},
+        {Kind::NotYetValid, "not valid yet", true},
+        {Kind::SelfSigned, "self-signed", false},
+        {Kind::WrongName, "for another name", false},
+    };
+    for (const auto& [certificate, what, outOfDate] : cases) {
+        SCOPED_TRACE(what);
+        const support::Nginx nginx({.certificate = certificate});
+        asio::io_context context;
+        Base::ProbeCheck check(context.get_executor(), {});
+        // Named out here: g++ 12 mishandles a braced temporary within a coroutine.
+        const std::vector<std::string> urls{"https://127.0.0.1/"};
+        const corvane::http::HttpProxySettings noProxy;
+        error_code connected = asio::error::would_block;
+        asio::co_spawn(
+            context, [&]() -> asio::awaitable<void> { connected = co_await check.connect(urls, noProxy); },
+            asio::detached);
+        context.run();
+        EXPECT_EQ(!connected, certificate == Kind::Good) << connected.message();
+        EXPECT_EQ(check.metCertificateOutOfDate(), outOfDate);
+    }
+}
+
 } // namespace

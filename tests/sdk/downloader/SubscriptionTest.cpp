@@ -151,6 +151,24 @@ TEST_F(Subscriptions, AnUpdateFetchesOnlyWhatIsNewAndAFailedFileOnTheNextRun)
     EXPECT_THAT(m_site.requests("/item_list/"), SizeIs(1));
 }
 
+TEST_F(Subscriptions, AnUpdateLeavesAFileThatTheUserDeletedAlone)
+{
+    const SubscriptionPtr alice = subscribe(account("alice")).subscription;
+    const site::FileSet saved = m_alice.savedFiles();
+    const auto video = std::ranges::find_if(saved, [](const auto& file) { return file.first.ends_with(".mp4"); });
+    ASSERT_NE(video, saved.end());
+    std::filesystem::remove(m_output / video->first);
+    const site::Posts fresh = publish(1);
+
+    m_site.forgetRequests();
+    const RunReport run = update(alice);
+    EXPECT_EQ(run.result, feedSucceeded);
+    EXPECT_THAT(run.media, SizeIs(1));
+    EXPECT_THAT(missingFiles(site::savedFiles(fresh, "alice")), IsEmpty());
+    // The user may have deleted it on purpose.
+    EXPECT_THAT(missingFiles(saved), testing::ElementsAre(video->first));
+}
+
 /// How a post fails on every run.
 enum class Failure
 {

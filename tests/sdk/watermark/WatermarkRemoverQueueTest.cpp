@@ -3,6 +3,7 @@
 
 #include <support/Files.h>
 #include <support/Process.h>
+#include <support/StalledMount.h>
 #include <support/clips/Clips.h>
 
 #include <gmock/gmock.h>
@@ -152,6 +153,14 @@ TEST_F(Remover, EachFailureHasItsCodeAndLeavesNoFile)
     EXPECT_EQ(remove(job(marked), {}).code, Code::InvalidMasks);
     EXPECT_EQ(remove(job(marked, "missing/clean")).code, Code::FileCreatingError);
     EXPECT_THAT(listFiles(output), IsEmpty());
+    // What stands where a copy goes is no file of the removal's, and stays: a pipe there would hold its writer.
+    for (const char* taken : {"taken.mp4", "taken.jpeg"}) {
+        run({"mkfifo", (output / taken).string()});
+        EXPECT_EQ(remove(job(marked, "taken")).code, Code::FileCreatingError) << taken;
+        EXPECT_EQ(std::filesystem::status(output / taken).type(), std::filesystem::file_type::fifo) << taken;
+        EXPECT_THAT(listFiles(output), IsEmpty()) << taken;
+        std::filesystem::remove(output / taken);
+    }
 
     run({"mount", "-t", "tmpfs", "-o", "size=16k", "tmpfs", output});
     EXPECT_EQ(remove(job(marked)).code, Code::NotEnoughSpace);
@@ -193,6 +202,37 @@ TEST_F(Remover, EveryStoppedJobAnswersOnce)
     const auto cancelled = [](const char* name) { return std::pair<std::string, Code>(name, Code::Cancelled); };
     EXPECT_THAT(answers, ElementsAre(cancelled("waiting"), cancelled("running"), cancelled("next"),
                                      cancelled("abandoned"), cancelled("late")));
+    EXPECT_THAT(listFiles(output), IsEmpty());
+}
+
+TEST_F(Remover, ASourceWhoseReadsNeverEndHoldsNeitherItsCancelNorTheStop)
+{
+    // Shared with the thread that stops it. The share goes first, failing the reads that are left, so that a queue
+    // held by them ends the test instead of hanging it.
+    const auto queue = std::make_shared<WatermarkRemoverQueue>(bundledMasks(), 1);
+    const StalledMount share(makeTemporaryFolder() / "share", "stalled.mp4", 1024 * 1024);
+    const auto answered = [&](std::size_t count) {
+        const std::lock_guard lock(mutex);
+        return answers.size() == count;
+    };
+
+    const auto cancelled = add(*queue, share.file(), "cancelled");
+    ASSERT_TRUE(waitUntil([&] { return share.heldReads() == 1; }));
+    cancelled->stop();
+    ASSERT_TRUE(waitUntil([&] { return answered(1); })) << "the cancel waits for the read";
+
+    add(*queue, share.file(), "stopped");
+    ASSERT_TRUE(waitUntil([&] { return share.heldReads() == 2; }));
+    const auto stopped = std::make_shared<std::atomic<bool>>(false);
+    std::thread([queue, stopped] {
+        queue->stop();
+        *stopped = true;
+    }).detach();
+    ASSERT_TRUE(waitUntil([&] { return stopped->load(); })) << "the stop waits for the read";
+
+    const std::lock_guard lock(mutex);
+    EXPECT_THAT(answers, ElementsAre(std::pair<std::string, Code>("cancelled", Code::Cancelled),
+                                     std::pair<std::string, Code>("stopped", Code::Cancelled)));
     EXPECT_THAT(listFiles(output), IsEmpty());
 }
 

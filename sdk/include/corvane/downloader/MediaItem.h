@@ -40,6 +40,10 @@ public:
     virtual std::uint64_t indexOfMediaInPublication() const = 0;
     virtual std::uint64_t countOfMediaInPublication() const = 0;
 
+    /// The attribute under which the size in bytes of the item's file is noted when it is saved; an item saved by an
+    /// older version has none.
+    static constexpr char savedSizeAttribute[] = "savedSize";
+
     /// Empty when the key is absent.
     virtual std::string attribute(const std::string& key) const = 0;
     /// An empty value removes the key. A change is written to the database before this returns.

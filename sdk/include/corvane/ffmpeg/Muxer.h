@@ -11,7 +11,8 @@ namespace corvane::ffmpeg {
 class Muxer
 {
 public:
-    /// Creates the file, whatever its extension.
+    /// Creates the file, whatever its extension. Refuses whatever stands at the path already: a pipe put there would
+    /// hold the opening until a reader came.
     explicit Muxer(const std::string& path);
 
     /// Adds a stream for the packets of `source` as they are.
@@ -35,6 +36,10 @@ private:
     };
 
     AVStream& addStream(const AVStream& source);
+    static int writeTo(void* file, std::uint8_t* bytes, int size);
+    static std::int64_t seekIn(void* file, std::int64_t offset, int whence);
+    /// Flushes, closes and frees the file: an error of any write fails it.
+    static int closeFile(AVIOContext** io);
     static void close(AVFormatContext** format);
 
     std::unique_ptr<AVFormatContext, FreeWith<close>> m_format;

@@ -13,6 +13,8 @@ class Splitter
 public:
     /// Throws if the file is no media file, or is shorter than its own index says.
     explicit Splitter(const std::string& path);
+    /// The same for a file that is read through `input`, which must outlive the splitter.
+    explicit Splitter(AVIOContext& input);
 
     std::span<AVStream* const> streams() const { return {m_format->streams, m_format->nb_streams}; }
     /// Whether the file is a still picture, such as a PNG or a JPEG file, which reads as a video of one frame.
@@ -25,6 +27,7 @@ public:
     Packet read();
 
 private:
+    void open(const std::string& url, AVFormatContext* format);
     void checkComplete() const;
 
     std::unique_ptr<AVFormatContext, FreeWith<avformat_close_input>> m_format;

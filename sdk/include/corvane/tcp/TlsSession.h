@@ -32,4 +32,8 @@ using TlsSession = std::unique_ptr<ssl_st, TlsSessionDeleter>;
 /// Any thread may call it. Throws boost::system::system_error when the host is empty or the TLS library fails.
 TlsSession makeTlsSession(TlsVersion version, const std::string& host);
 
+/// Whether the handshake of `session` refused the peer's certificate for its dates: not valid yet, or no longer. To a
+/// computer whose clock is far off every certificate looks so, which the user can mend, unlike any other refusal.
+bool isRefusedForItsDates(const ssl_st* session);
+
 } // namespace corvane::tcp

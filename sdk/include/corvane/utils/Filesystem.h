@@ -71,11 +71,6 @@ bool exists(const std::string& path, boost::system::error_code& error);
 
 bool isDirectory(const std::string& path);
 
-/// What stands at `path` where a file that the user gave should: empty for a regular file, or a link to one, and
-/// otherwise "nothing", "a folder", "a pipe", "a socket", "a device" or "no file that can be read", so that a file
-/// that never ends, or whose reader waits for a writer, is refused before it is opened.
-std::string whyNotARegularFile(const std::string& path);
-
 /// True when the directory exists afterwards.
 bool createDirectories(const std::string& path);
 bool createParentDirectories(const std::string& path);

@@ -33,8 +33,9 @@ struct WatermarkRemovingResult
     int height = 0;
 };
 
-/// The source is only read. The MP4 file and its JPEG cover are written where these paths say, whatever their
-/// extensions, and exist afterwards only if the removal succeeded.
+/// The source is only read. The MP4 file and its JPEG cover are created where these paths say, whatever their
+/// extensions, and exist afterwards only if the removal succeeded. Whatever stands at either path already fails the
+/// removal with `FileCreatingError`, and is left as it is.
 struct WatermarkRemovingJob
 {
     std::string sourcePath;

@@ -30,7 +30,7 @@ DatabaseStorableMediaItemEntry takeStorageFacts(DatabaseDownloadableMediaItemEnt
 /// The attribute that keeps the size of a saved file of that kind.
 const char* savedSizeKey(tiktokreceiver::DownloadEntityType kind)
 {
-    return kind == tiktokreceiver::DownloadEntityType::Cover ? "coverSavedSize" : "savedSize";
+    return kind == tiktokreceiver::DownloadEntityType::Cover ? "coverSavedSize" : MediaItem::savedSizeAttribute;
 }
 
 } // namespace

@@ -19,7 +19,7 @@ QtObject {
     // As the item says when no program opens its file, or none shows its folder, or the file is gone.
     signal openFailed()
     signal showFailed()
-    signal fileGone()
+    signal fileGone(bool fetchingAgain)
     function view() { ++views }
     function show() { ++shows }
     function showInBrowser() {}

@@ -245,11 +245,14 @@ VitrelViews.MainLayout {
     readonly property var proxy: settingsViewModel ? settingsViewModel.proxySettings.proxy : null
     bottomContent: VitrelViews.ConnectionLostBadge {
         objectName: "connectionLost"
-        // A proxy that cannot be used, or that refuses its login, holds back every request, so it is told even
-        // before anything is saved: else the search would only find nothing.
-        visible: (proxyProblem !== "" || !Base.NetworkReachability.reachable && (root.hasContent || proxyRefused))
+        // A proxy that cannot be used, or that refuses its login, holds back every request, as a clock far off does
+        // for every secure one, even where a plain address answers: each is told even before anything is saved, else
+        // the search would only find nothing.
+        visible: (proxyProblem !== "" || clockWrong
+                  || !Base.NetworkReachability.reachable && (root.hasContent || proxyRefused))
                  && !!root.viewModel && !root.viewModel.showOnboarding
         proxyRefused: Base.NetworkReachability.proxyRefusedLogin
+        clockWrong: Base.NetworkReachability.clockLooksWrong
         proxyProblem: texts.proxyProblem(root.proxy)
         onRetryRequested: Base.NetworkReachability.checkNow()
         onProxySettingsRequested: root.showProxyTab()

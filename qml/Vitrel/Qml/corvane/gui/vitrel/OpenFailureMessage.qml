@@ -3,7 +3,8 @@ import corvane.base 1.0 as Base
 import corvane.gui.vitrel.singletones 1.0
 
 // Tells the user when the media item that is its target could not be opened, and offers its folder instead; when
-// its folder could not be shown either, offers to copy the file's path; and when its file is gone, says so.
+// its folder could not be shown either, offers to copy the file's path; and when its file is gone, says so, and
+// whether it is being downloaded again.
 Connections {
     ignoreUnknownSignals: true
 
@@ -29,12 +30,14 @@ Connections {
         })
     }
 
-    function onFileGone() {
+    function onFileGone(fetchingAgain) {
         const item = target
+        const path = Base.String.isolated(item.filePath)
         MessageBox.show({
             title: qsTr("File not found"),
-            text: qsTr("%1 is no longer there: it was moved or deleted. Paste the post's link to download it again.")
-                  .arg(Base.String.isolated(item.filePath)),
+            text: fetchingAgain
+                  ? qsTr("%1 is no longer there as it was saved: it was moved, deleted or changed. It is being downloaded again.").arg(path)
+                  : qsTr("%1 is no longer there: it was moved or deleted. Paste the post's link to download it again.").arg(path),
             buttons: [{ text: qsTr("Close"), role: "reject" }],
             icon: "warning"
         })

@@ -5,15 +5,17 @@ import corvane.gui.vitrel.singletones 1.0
 
 // Says that the network is out of reach, with a button that checks again. When it is the proxy that refuses the
 // user name or password, or that cannot be used at all (`proxyProblem` says why), it says so instead and offers the
-// proxy settings.
+// proxy settings; when certificates are refused for their dates (`clockWrong`), it asks for the date and time.
 Rectangle {
     id: root
 
     property bool proxyRefused: false
     property string proxyProblem: ""
+    property bool clockWrong: false
     readonly property bool aboutProxy: proxyRefused || proxyProblem !== ""
     readonly property string title: proxyProblem !== "" ? qsTr("Proxy Unavailable")
-                                  : proxyRefused ? qsTr("Proxy Authentication Required") : qsTr("Connection Lost")
+                                  : proxyRefused ? qsTr("Proxy Authentication Required")
+                                  : clockWrong ? qsTr("Wrong Date and Time") : qsTr("Connection Lost")
 
     signal retryRequested()
     signal proxySettingsRequested()
@@ -52,7 +54,8 @@ Rectangle {
                 objectName: "connectionDetail"
                 text: root.proxyProblem !== "" ? root.proxyProblem
                     : root.proxyRefused ? qsTr("The proxy refused the user name or password. Please check the proxy settings and retry")
-                                        : qsTr("Please check your Internet access and retry")
+                    : root.clockWrong ? qsTr("The computer's date and time look wrong. Please correct them and retry")
+                                      : qsTr("Please check your Internet access and retry")
                 textFormat: Text.PlainText
                 color: "#C9C7D1"
                 font.pixelSize: Gui.Theme.textMetrics.normalPixelSize - 1
