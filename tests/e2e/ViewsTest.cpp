@@ -983,6 +983,23 @@ TEST_F(ViewsTest, AClipThatCannotBeOpenedIsSaidSoWithItsFolderThenItsPathAndAGon
               "\u2068/tmp/clip.mp4\u2069 is no longer there: it was moved or deleted. Paste the post's link to "
               "download it again.");
     shoot("file-gone");
+    key(Qt::Key_Escape);
+    EXPECT_TRUE(support::waitUntil([&] { return !item("messageBoxTitle"); }));
+
+    // An opener that has not answered in a while is told, for the file and for its folder, with the path to copy.
+    for (const auto& [signal, title] : {std::pair{".openLate()", "The file has not opened yet"},
+                                        std::pair{".showLate()", "The folder has not opened yet"}}) {
+        eval(clip + signal);
+        ASSERT_TRUE(support::waitUntil([&] { return item("messageBoxTitle") != nullptr; })) << signal;
+        settle();
+        EXPECT_EQ(item("messageBoxTitle")->property("text").toString(), title);
+        EXPECT_THAT(item("messageBoxText")->property("text").toString().toStdString(),
+                    testing::HasSubstr("\u2068/tmp/clip.mp4\u2069"));
+        shoot(QString("open-late") + signal);
+        click("messageBoxAccept");
+        EXPECT_TRUE(support::waitUntil([&] { return !item("messageBoxTitle"); })) << signal;
+    }
+    EXPECT_EQ(eval(clip + ".pathCopies").toInt(), 3);
 }
 
 TEST_F(ViewsTest, TheTilesOfAStackAndOfItsDetailsAreOneTabStopThatTheArrowsMoveThrough)

@@ -28,10 +28,17 @@ void MediaItem::view()
     setUnwatched(false);
     if (!QFileInfo::exists(filePath()))
         return emit fileGone();
-    Base::FileSystem::open(filePath(), [item = QPointer(this)](bool opened) {
-        if (!opened && item)
-            emit item->openFailed();
-    });
+    const QPointer item(this);
+    Base::FileSystem::open(
+        filePath(),
+        [item](bool opened) {
+            if (!opened && item)
+                emit item->openFailed();
+        },
+        [item] {
+            if (item)
+                emit item->openLate();
+        });
 }
 
 void MediaItem::show()
@@ -39,10 +46,17 @@ void MediaItem::show()
     setUnwatched(false);
     if (!QFileInfo::exists(filePath()))
         return emit fileGone();
-    Base::FileSystem::show(filePath(), [item = QPointer(this)](bool shown) {
-        if (!shown && item)
-            emit item->showFailed();
-    });
+    const QPointer item(this);
+    Base::FileSystem::show(
+        filePath(),
+        [item](bool shown) {
+            if (!shown && item)
+                emit item->showFailed();
+        },
+        [item] {
+            if (item)
+                emit item->showLate();
+        });
 }
 
 void MediaItem::showInBrowser() const

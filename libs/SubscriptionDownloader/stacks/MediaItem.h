@@ -41,10 +41,10 @@ public:
     QString imagePath() const;
 
     /// Opens the file, and marks the item as watched. Where no program opens it, `openFailed` follows; where the file
-    /// is gone, `fileGone`.
+    /// is gone, `fileGone`; where the desktop's opener has not answered in a while, `openLate` first.
     Q_INVOKABLE void view();
     /// Shows the file in its folder, and marks the item as watched. Where nothing shows it, `showFailed` follows;
-    /// where the file is gone, `fileGone`.
+    /// where the file is gone, `fileGone`; where the desktop's opener has not answered in a while, `showLate` first.
     Q_INVOKABLE void show();
     Q_INVOKABLE void showInBrowser() const;
     Q_INVOKABLE void copyUrl() const;
@@ -57,6 +57,10 @@ signals:
     void openFailed();
     /// The desktop has no file manager.
     void showFailed();
+    /// The desktop's opener is still at work on the file, or on its folder, after a while: it may be stuck, or wait
+    /// for the program that it started.
+    void openLate();
+    void showLate();
     /// The file is not there any more: it was moved or deleted.
     void fileGone();
 };

@@ -138,6 +138,46 @@ TEST(FileOpener, PressesWhileTheOpenerIsAtWorkStartItOnceAndAllGetItsAnswer)
     EXPECT_EQ(support::readFile(folder / "starts"), "started\n");
 }
 
+TEST(FileOpener, AnOpenerThatDoesNotEndIsToldLateToEveryPressAndStartedOnce)
+{
+    using namespace std::chrono_literals;
+    // An opener that is stuck until it is let go.
+    const fs::path folder = support::makeTemporaryFolder();
+    support::writeFile(folder / "xdg-open", "#!/bin/sh\necho \"$1\" >>" + (folder / "starts").string() +
+                                                "\nwhile [ ! -e " + (folder / "go").string() +
+                                                " ]; do sleep 0.05; done\n");
+    fs::permissions(folder / "xdg-open", fs::perms::owner_all);
+    qputenv("PATH", QByteArray(folder.c_str()) + ':' + qgetenv("PATH"));
+
+    using Ask = std::function<void(std::function<void(bool)> done, std::function<void()> late)>;
+    const std::pair<const char*, Ask> asks[] = {
+        {"/clips/a.mp4",
+         [](auto done, auto late) { Platform::openFile("/clips/a.mp4", std::move(done), std::move(late), 300ms); }},
+        // No file manager answers on the bus: the opener opens the folder.
+        {"/photos",
+         [](auto done, auto late) {
+             Platform::showInFolder("/photos/b.jpg", std::move(done), std::move(late), 300ms);
+         }},
+    };
+    for (const auto& [opened, ask] : asks) {
+        fs::remove(folder / "go");
+        fs::remove(folder / "starts");
+        int late = 0;
+        int answered = 0;
+        for (int press = 0; press < 2; ++press)
+            ask([&](bool) { ++answered; }, [&] { ++late; });
+        ASSERT_TRUE(support::waitUntil([&] { return late == 2; })) << opened;
+        // A press once the opener is late is told so at once.
+        ask([&](bool) { ++answered; }, [&] { ++late; });
+        EXPECT_EQ(late, 3) << opened;
+        EXPECT_EQ(answered, 0) << opened;
+
+        support::writeFile(folder / "go", "");
+        EXPECT_TRUE(support::waitUntil([&] { return answered == 3; })) << opened;
+        EXPECT_EQ(support::readFile(folder / "starts"), std::string(opened) + "\n");
+    }
+}
+
 TEST(AutoStartEntry, StartsAProgramWithAnAwkwardPath)
 {
     const Recorder program(awkwardName);
