@@ -1025,6 +1025,21 @@ TEST_F(ViewsTest, AClipThatCannotBeOpenedIsSaidSoWithItsFolderThenItsPathAndAGon
         click("messageBoxButton");
         EXPECT_TRUE(support::waitUntil([&] { return !item("messageBoxTitle"); }));
     }
+
+    // An opener that has not answered in a while is told, for the file and for its folder, with the path to copy.
+    for (const auto& [signal, title] : {std::pair{".openLate()", "The file has not opened yet"},
+                                        std::pair{".showLate()", "The folder has not opened yet"}}) {
+        eval(clip + signal);
+        ASSERT_TRUE(support::waitUntil([&] { return item("messageBoxTitle") != nullptr; })) << signal;
+        settle();
+        EXPECT_EQ(item("messageBoxTitle")->property("text").toString(), title);
+        EXPECT_THAT(item("messageBoxText")->property("text").toString().toStdString(),
+                    testing::HasSubstr("\u2068/tmp/clip.mp4\u2069"));
+        shoot(QString("open-late") + signal);
+        click("messageBoxAccept");
+        EXPECT_TRUE(support::waitUntil([&] { return !item("messageBoxTitle"); })) << signal;
+    }
+    EXPECT_EQ(eval(clip + ".pathCopies").toInt(), 3);
 }
 
 TEST_F(ViewsTest, TheTilesOfAStackAndOfItsDetailsAreOneTabStopThatTheArrowsMoveThrough)
@@ -2045,35 +2060,56 @@ TEST_F(ViewsTest, SupportOpensTheSupportPage)
     Feedback::Links::setInstance(nullptr);
 }
 
-TEST_F(ViewsTest, TheControlPanelNamesWhyTheAccountIsNotKnown)
+TEST_F(ViewsTest, ThePanelAndTheMenuNameWhyTheAccountIsNotKnownAndOfferTheSameWayOn)
 {
     struct Case
     {
         const char* name;
         const char* state;
         const char* told;
+        const char* offered; // by the control panel
+        const char* entry;   // of the Tools menu
     };
     const Case cases[] = {
         {"keyring-silent", "loginViewModel.sessionOutOfReach = true; loginViewModel.keyringRefused = false",
-         "The keyring did not answer, so the account is not known yet"},
+         "The keyring did not answer, so the account is not known yet", "Retry", "Retry Reading the Keyring"},
         {"keyring-refused", "loginViewModel.sessionOutOfReach = true; loginViewModel.keyringRefused = true",
-         "The keyring refused to give the session, so the account is not known yet"},
+         "The keyring refused to give the session, so the account is not known. Log in to use it.", "Log In",
+         "Log In..."},
         {"keyring-read", "loginViewModel.sessionOutOfReach = false; loginViewModel.keyringRefused = false",
-         "Not logged in"},
+         "Not logged in", "Log In", "Log In..."},
     };
     show();
     eval(someStacks);
     settle();
-    for (const auto& [name, state, told] : cases) {
+    for (const auto& [name, state, told, offered, entry] : cases) {
         eval(state);
         click("controlPanelButton");
         ASSERT_TRUE(item("controlPanelView")) << name;
         settle();
         shoot(QString("control-panel-") + name);
         EXPECT_EQ(item("controlPanelAccountState")->property("text").toString(), told) << name;
+        EXPECT_EQ(item("controlPanelLogin")->property("text").toString(), offered) << name;
         key(Qt::Key_Escape);
         ASSERT_TRUE(support::waitUntil([&] { return !item("controlPanelView"); })) << name;
+
+        key(Qt::Key_T, Qt::AltModifier);
+        ASSERT_TRUE(support::waitUntil([&] { return item("toolsLoginEntry"); })) << name;
+        EXPECT_EQ(item("toolsLoginEntry")->property("text").toString(), entry) << name;
+        key(Qt::Key_Escape);
+        ASSERT_TRUE(support::waitUntil([&] { return !item("toolsLoginEntry"); })) << name;
     }
+    // Retry asks the keyring again, from the panel as from the menu.
+    eval("loginViewModel.sessionOutOfReach = true; loginViewModel.keyringRefused = false");
+    click("controlPanelButton");
+    ASSERT_TRUE(item("controlPanelView"));
+    click("controlPanelLogin");
+    key(Qt::Key_Escape);
+    ASSERT_TRUE(support::waitUntil([&] { return !item("controlPanelView"); }));
+    key(Qt::Key_T, Qt::AltModifier);
+    ASSERT_TRUE(support::waitUntil([&] { return item("toolsLoginEntry"); }));
+    click("toolsLoginEntry");
+    EXPECT_TRUE(support::waitUntil([&] { return eval("loginViewModel.retries").toInt() == 2; }));
 }
 
 TEST_F(ViewsTest, PanelsAndAboutOpen)

@@ -16,9 +16,12 @@ QtObject {
     property int views: 0
     property int shows: 0
     property int pathCopies: 0
-    // As the item says when no program opens its file, or none shows its folder, or the file is gone.
+    // As the item says when no program opens its file, or none shows its folder, or the file is gone, or the desktop's
+    // opener has not answered in a while.
     signal openFailed()
     signal showFailed()
+    signal openLate()
+    signal showLate()
     signal fileGone(bool fetchingAgain)
     function view() { ++views }
     function show() { ++shows }

@@ -106,7 +106,8 @@ QtObject {
         property int state: 1
         property bool sessionOutOfReach: false
         property bool keyringRefused: false
-        function retryRestore() {}
+        property int retries: 0
+        function retryRestore() { ++retries }
         function toggleLogin() { state = state === 1 ? 0 : 1; username = state === 0 ? "pelmora.user" : "" }
     }
 

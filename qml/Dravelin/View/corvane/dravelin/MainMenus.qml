@@ -240,9 +240,16 @@ Item {
             onTriggered: Qt.callLater(menus.main.openControlPanel)
         }
         Vitrel.MenuItem {
-            text: (menus.main.loggedIn ? qsTr("Log Out") : qsTr("Log In")) + menus.ellipsis
-            enabled: !!menus.main.loginViewModel && menus.main.loginViewModel.state !== Application.AuthState.LoadState
-            onTriggered: Qt.callLater(() => menus.main.loggedIn ? menus.main.logout() : menus.main.login("main-menu"))
+            // As the control panel offers it: a keyring that did not answer is asked again.
+            readonly property var login: menus.main.loginViewModel
+            readonly property bool retryOffered: !!login && login.sessionOutOfReach && !login.keyringRefused
+
+            objectName: "toolsLoginEntry"
+            text: retryOffered ? qsTr("Retry Reading the Keyring")
+                               : (menus.main.loggedIn ? qsTr("Log Out") : qsTr("Log In")) + menus.ellipsis
+            enabled: !!login && login.state !== Application.AuthState.LoadState
+            onTriggered: Qt.callLater(() => retryOffered ? login.retryRestore()
+                                          : menus.main.loggedIn ? menus.main.logout() : menus.main.login("main-menu"))
         }
         Vitrel.MenuSeparator {}
         Vitrel.MenuItem {
