@@ -177,6 +177,20 @@
             <numerusform>%n subscriptions added from %1</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>All %n subscription(s) of the file are in the list already.</source>
+        <translation>
+            <numerusform>The one subscription of the file is in the list already.</numerusform>
+            <numerusform>All %n subscriptions of the file are in the list already.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n subscription(s) of the file were in the list already.</source>
+        <translation>
+            <numerusform>%n subscription of the file was in the list already.</numerusform>
+            <numerusform>%n subscriptions of the file were in the list already.</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>Suggestion</name>

@@ -1753,11 +1753,39 @@ TEST_F(ViewsTest, ExportAndImportSayWhatTheyDidWithWhichFile)
     key(Qt::Key_Escape);
     EXPECT_TRUE(support::waitUntil([&] { return !item("messageBoxTitle"); }));
 
-    support::evaluate(*files, "reportStacksFile(false, '/home/u/library.dvl', 1)");
-    ASSERT_TRUE(support::waitUntil([&] { return item("messageBoxTitle") != nullptr; }));
-    EXPECT_EQ(item("messageBoxTitle")->property("text").toString(), "Subscriptions Imported");
-    EXPECT_EQ(item("messageBoxText")->property("text").toString(), "1 subscription added from /home/u/library.dvl");
-    key(Qt::Key_Escape);
+    // An import that adds fewer than its file holds says why, as the import's end tells it: so many added, so many
+    // listed already.
+    const struct
+    {
+        int added;
+        int listedAlready;
+        QString text;
+    } imports[] = {
+        {1, 0, "1 subscription added from /home/u/library.dvl"},
+        {0, 3,
+         "0 subscriptions added from /home/u/library.dvl\n\nAll 3 subscriptions of the file are in the list "
+         "already."},
+        {0, 1,
+         "0 subscriptions added from /home/u/library.dvl\n\nThe one subscription of the file is in the list "
+         "already."},
+        {2, 1,
+         "2 subscriptions added from /home/u/library.dvl\n\n1 subscription of the file was in the list "
+         "already."},
+        {0, 0, "0 subscriptions added from /home/u/library.dvl\n\nThe file holds no subscriptions."},
+    };
+    files->setProperty("importedPath", "/home/u/library.dvl");
+    for (const auto& [added, listedAlready, text] : imports) {
+        SCOPED_TRACE(text.toStdString());
+        eval(QString("stacksImport.finished(Application.ImportExportStacksResult.Success, %1, '', %2)")
+                 .arg(added)
+                 .arg(listedAlready));
+        ASSERT_TRUE(support::waitUntil([&] { return item("messageBoxTitle") != nullptr; }));
+        EXPECT_EQ(item("messageBoxTitle")->property("text").toString(), "Subscriptions Imported");
+        EXPECT_EQ(item("messageBoxText")->property("text").toString(), text);
+        if (listedAlready == 3)
+            shoot("import-listed-already");
+        closeMessageBox(Qt::Key_Escape);
+    }
 }
 
 TEST_F(ViewsTest, EachCauseThatKeepsTheLibraryShutHasItsMessageAndOnlyDamageOffersAReset)
