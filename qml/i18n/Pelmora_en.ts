@@ -203,6 +203,16 @@
     </message>
 </context>
 <context>
+    <name>Texts</name>
+    <message numerus="yes">
+        <source>Saved so far: %Ln item(s). The others wait until you download more of them.</source>
+        <translation>
+            <numerusform>Saved so far: %Ln item. The others wait until you download more of them.</numerusform>
+            <numerusform>Saved so far: %Ln items. The others wait until you download more of them.</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
     <name>Messages</name>
     <message>
         <source>An error oсcurred while backing up the data. You can choose another output folder or quit the application and try again. If the issue persists, contact support.</source>

@@ -1327,7 +1327,8 @@ TEST_F(ViewsTest, ReturnOnTheWarningSignOpensTheWarningWhoseButtonsFitInIt)
     show();
     eval(someStacks);
     // A large stack that stopped after its first part, and offers both of the other parts.
-    eval("stackListViewModel.listFilter.get(0).object.limited = true; true");
+    eval("(s => { s.limited = true; s.feedCount = 1000; s.likedCount = 0; s.favoritesCount = 0; return true })"
+         "(stackListViewModel.listFilter.get(0).object)");
     settle();
     for (int step = 0; step < 30 && focusedName() != "stackError"; ++step)
         key(Qt::Key_Tab);
@@ -1339,6 +1340,10 @@ TEST_F(ViewsTest, ReturnOnTheWarningSignOpensTheWarningWhoseButtonsFitInIt)
     settle();
     EXPECT_FALSE(item("details")) << "Return opened the details";
     EXPECT_EQ(item("messageBoxTitle")->property("text").toString(), "dance.crew");
+    // It says what has been saved, and that the rest waits.
+    EXPECT_EQ(item("messageBoxText")->property("text").toString(),
+              "Too many items are associated with this user.\n\nSaved so far: 1,000 items. The others wait until "
+              "you download more of them.");
     shoot("warning-popup");
     QQuickItem* const box = item("messageBoxContent");
     ASSERT_TRUE(box);
