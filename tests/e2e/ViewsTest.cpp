@@ -1383,7 +1383,8 @@ TEST_F(ViewsTest, ReturnOnTheWarningSignOpensTheWarningWhoseButtonsFitInIt)
     show();
     eval(someStacks);
     // A large stack that stopped after its first part, and offers both of the other parts.
-    eval("stackListViewModel.listFilter.get(0).object.limited = true; true");
+    eval("(s => { s.limited = true; s.feedCount = 1000; s.likedCount = 0; s.favoritesCount = 0; return true })"
+         "(stackListViewModel.listFilter.get(0).object)");
     settle();
     for (int step = 0; step < 30 && focusedName() != "stackError"; ++step)
         key(Qt::Key_Tab);
@@ -1395,6 +1396,10 @@ TEST_F(ViewsTest, ReturnOnTheWarningSignOpensTheWarningWhoseButtonsFitInIt)
     settle();
     EXPECT_FALSE(item("details")) << "Return opened the details";
     EXPECT_EQ(item("messageBoxTitle")->property("text").toString(), "dance.crew");
+    // It says what has been saved, and that the rest waits.
+    EXPECT_EQ(item("messageBoxText")->property("text").toString(),
+              "Too many items are associated with this user.\n\nSaved so far: 1,000 items. The others wait until "
+              "you download more of them.");
     shoot("warning-popup");
     QQuickItem* const box = item("messageBoxContent");
     ASSERT_TRUE(box);
@@ -1809,11 +1814,39 @@ TEST_F(ViewsTest, ExportAndImportSayWhatTheyDidWithWhichFile)
     key(Qt::Key_Escape);
     EXPECT_TRUE(support::waitUntil([&] { return !item("messageBoxTitle"); }));
 
-    support::evaluate(*files, "reportStacksFile(false, '/home/u/library.dvl', 1)");
-    ASSERT_TRUE(support::waitUntil([&] { return item("messageBoxTitle") != nullptr; }));
-    EXPECT_EQ(item("messageBoxTitle")->property("text").toString(), "Subscriptions Imported");
-    EXPECT_EQ(item("messageBoxText")->property("text").toString(), "1 subscription added from /home/u/library.dvl");
-    key(Qt::Key_Escape);
+    // An import that adds fewer than its file holds says why, as the import's end tells it: so many added, so many
+    // listed already.
+    const struct
+    {
+        int added;
+        int listedAlready;
+        QString text;
+    } imports[] = {
+        {1, 0, "1 subscription added from /home/u/library.dvl"},
+        {0, 3,
+         "0 subscriptions added from /home/u/library.dvl\n\nAll 3 subscriptions of the file are in the list "
+         "already."},
+        {0, 1,
+         "0 subscriptions added from /home/u/library.dvl\n\nThe one subscription of the file is in the list "
+         "already."},
+        {2, 1,
+         "2 subscriptions added from /home/u/library.dvl\n\n1 subscription of the file was in the list "
+         "already."},
+        {0, 0, "0 subscriptions added from /home/u/library.dvl\n\nThe file holds no subscriptions."},
+    };
+    files->setProperty("importedPath", "/home/u/library.dvl");
+    for (const auto& [added, listedAlready, text] : imports) {
+        SCOPED_TRACE(text.toStdString());
+        eval(QString("stacksImport.finished(Application.ImportExportStacksResult.Success, %1, '', %2)")
+                 .arg(added)
+                 .arg(listedAlready));
+        ASSERT_TRUE(support::waitUntil([&] { return item("messageBoxTitle") != nullptr; }));
+        EXPECT_EQ(item("messageBoxTitle")->property("text").toString(), "Subscriptions Imported");
+        EXPECT_EQ(item("messageBoxText")->property("text").toString(), text);
+        if (listedAlready == 3)
+            shoot("import-listed-already");
+        closeMessageBox(Qt::Key_Escape);
+    }
 }
 
 TEST_F(ViewsTest, EachCauseThatKeepsTheLibraryShutHasItsMessageAndOnlyDamageOffersAReset)

@@ -52,7 +52,7 @@ QtObject {
         property int done: 0
         property int total: 0
         property bool cancellable: false
-        signal finished(int result, int added, string problem)
+        signal finished(int result, int added, string problem, int listedAlready)
         function cancel() {}
     }
     // As the window's own database failed to open, and why.

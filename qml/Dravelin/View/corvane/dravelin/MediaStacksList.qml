@@ -31,8 +31,10 @@ SubscriptionDownloader.MediaStacksList {
         if (stack.downloadAllAvailable)
             buttons.push({ text: qsTr("Download All"), role: "info", action: () => stack.downloadAll() })
         buttons.push({ text: qsTr("Close"), role: "reject" })
+        const reason = texts.stackErrorDescription(stack)
         errorPopupOpen = true
-        MessageBox.show({ title: stack.title, text: texts.stackErrorDescription(stack), buttons, icon: "warning" })
+        MessageBox.show({ title: stack.title, text: stack.limited ? reason + "\n\n" + texts.stackLimitDetails(stack) : reason,
+                          buttons, icon: "warning" })
     }
 
     objectName: "mediaStacksList"

@@ -15,15 +15,25 @@ Item {
     objectName: "stacksFiles"
     visible: false
 
-    // Tells what an export or an import did: with which file, and how many subscriptions.
-    function reportStacksFile(exported, path, count) {
+    // Tells what an export or an import did: with which file, and how many subscriptions; of an import also why it
+    // added fewer than its file holds.
+    function reportStacksFile(exported, path, count, listedAlready = 0) {
+        const done = (exported ? qsTr("%n subscription(s) saved to %1", "", count)
+                               : qsTr("%n subscription(s) added from %1", "", count)).arg(path)
+        const reason = exported ? "" : importReason(count, listedAlready)
         MessageBox.show({
             title: exported ? qsTr("Subscriptions Exported") : qsTr("Subscriptions Imported"),
-            text: (exported ? qsTr("%n subscription(s) saved to %1", "", count)
-                            : qsTr("%n subscription(s) added from %1", "", count)).arg(path),
+            text: reason !== "" ? done + "\n\n" + reason : done,
             icon: "information",
             buttons: [{ text: qsTr("Close"), role: "reject" }]
         })
+    }
+
+    function importReason(added, listedAlready) {
+        if (listedAlready > 0)
+            return added === 0 ? qsTr("All %n subscription(s) of the file are in the list already.", "", listedAlready)
+                               : qsTr("%n subscription(s) of the file were in the list already.", "", listedAlready)
+        return added === 0 ? qsTr("The file holds no subscriptions.") : ""
     }
 
     function importStacks() {
@@ -33,15 +43,15 @@ Item {
         importedPath = path
         const result = main.viewModel.importStacks(path)
         if (result !== Application.ImportExportStacksResult.Success)
-            importFinished(result, 0, "")
+            importFinished(result, 0, "", 0)
     }
 
     // The one place where an import ends, whether it never began or ran to its end.
-    function importFinished(result, added, problem) {
+    function importFinished(result, added, problem, listedAlready) {
         if (result === Application.ImportExportStacksResult.Cancelled)
             return
         if (result === Application.ImportExportStacksResult.Success)
-            return reportStacksFile(false, importedPath, added)
+            return reportStacksFile(false, importedPath, added, listedAlready)
         const error = stacksFiles.errorTexts.importStacksErrorDescription(result, importedPath)
         MessageBox.show({ title: error.title, text: problem !== "" ? error.description + "\n\n" + problem : error.description,
                           icon: "error", buttons: [{ text: qsTr("Close"), role: "reject" }] })
@@ -62,6 +72,8 @@ Item {
 
     Connections {
         target: stacksFiles.main.stacksImport
-        function onFinished(result, added, problem) { stacksFiles.importFinished(result, added, problem) }
+        function onFinished(result, added, problem, listedAlready) {
+            stacksFiles.importFinished(result, added, problem, listedAlready)
+        }
     }
 }

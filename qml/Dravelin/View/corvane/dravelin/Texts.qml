@@ -45,6 +45,11 @@ QtObject {
         }
     }
 
+    // What the warning of a stack held at its limit adds to its reason: what has been saved, and that the rest waits.
+    function stackLimitDetails(stack) {
+        return qsTr("Saved so far: %Ln item(s). The others wait until you download more of them.", "", stack.videosCount)
+    }
+
     function singleMediaErrorTitle(error) {
         switch (error) {
         case Application.SingleMediaStackViewModel.PhotoPostReceivedError: return qsTr("Oops! It's a photo post.")
