@@ -180,10 +180,20 @@ QtObject {
         function addByNameWithDefaultFilter(name, source, show) { root.record("add " + name + " " + source); return true }
         function addByNameAndType(name, type, source, show) { root.record("addType " + name + " " + source); return true }
         function addLikedByName(name, source, show) { root.record("addLiked " + name + " " + source); return true }
-        function findStackByNameWithFeed(name) { return -1 }
-        function findStackByNameWithLiked(name) { return -1 }
-        function containsStackByNameWithFeed(name) { return false }
-        function containsStackByNameWithLiked(name) { return false }
+        // The row of the account's stack that holds that kind of its posts, or -1.
+        function findStack(name, holds) {
+            for (let row = 0; row < listFilter.count; ++row) {
+                const stack = listFilter.get(row).object
+                if (stack.stackType === 1 && stack.title === name && holds(stack))
+                    return row
+            }
+            return -1
+        }
+        function findStackByNameWithFeed(name) { return findStack(name, stack => stack.feed) }
+        function findStackByNameWithLiked(name) { return findStack(name, stack => stack.likes) }
+        function containsStackByNameWithFeed(name) { return findStackByNameWithFeed(name) >= 0 }
+        function containsStackByNameWithLiked(name) { return findStackByNameWithLiked(name) >= 0 }
+        onViewStackRequested: index => root.record("view " + index)
         function updateStacks(soft) {}
         function updatePinnedStacks(soft) {}
         function stopStacks(soft) {}
