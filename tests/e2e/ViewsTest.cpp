@@ -877,11 +877,15 @@ TEST_F(ViewsTest, SingleVideoPreviewFollowsTheDownloadAndItsCloseCancelsIt)
     EXPECT_TRUE(item("previewShowInFolder"));
     shoot("preview-done");
 
+    // The stack words its error for the window.
     eval("stackListViewModel.singleMediaStackViewModel.error = "
          "Application.SingleMediaStackViewModel.PhotoPostReceivedError; "
+         "stackListViewModel.singleMediaStackViewModel.errorTitle = \"Oops! It's a photo post.\"; "
+         "stackListViewModel.singleMediaStackViewModel.errorDescription = \"Paste a link to a video post.\"; "
          "stackListViewModel.singleMediaStackViewModel.state = Application.SingleMediaStackViewModel.ErrorState");
     settle();
     EXPECT_EQ(item("previewErrorTitle")->property("text").toString(), "Oops! It's a photo post.");
+    EXPECT_EQ(item("previewErrorText")->property("text").toString(), "Paste a link to a video post.");
     shoot("preview-error");
 
     key(Qt::Key_Escape);

@@ -160,6 +160,8 @@ QtObject {
             property int state: 0
             property int error: 0
             property bool tryAgainAvailable: true
+            property string errorTitle
+            property string errorDescription
             property var currentMediaItem: null
             property MediaList mediaList: MediaList {}
             readonly property int mediaCount: mediaList.count

@@ -41,7 +41,7 @@ VitrelViews.MainLayout {
     Views.WinExtras { viewModel: root.viewModel }
     Views.Dialogs { id: dialogSet; actions: actions }
     Views.Screens { id: screenSet; actions: actions; dialogs: dialogSet; texts: texts }
-    Views.SingleVideoWindow { actions: actions; errorTexts: texts }
+    Views.SingleVideoWindow { actions: actions }
     Views.StacksFiles { id: stacksFiles; actions: actions; errorTexts: texts }
 
     Component.onCompleted: Qt.callLater(messages.processState)

@@ -10,7 +10,6 @@ Item {
     id: previewWindow
 
     required property Views.MainActions actions
-    required property Views.Texts errorTexts
     readonly property var dialogLoader: actions.layout.dialogLoader
     readonly property bool shown: dialogLoader.active && dialogLoader.sourceComponent === previewComponent
     property bool pending: false
@@ -72,8 +71,8 @@ Item {
                 default: return SubscriptionDownloader.MediaItemPreview.DoneState
                 }
             }
-            errorTitle: stack ? previewWindow.errorTexts.singleMediaErrorTitle(stack.error) : ""
-            errorDescription: stack ? previewWindow.errorTexts.singleMediaErrorDescription(stack.error) : ""
+            errorTitle: stack ? stack.errorTitle : ""
+            errorDescription: stack ? stack.errorDescription : ""
             retryAvailable: !!stack && stack.tryAgainAvailable
             onRetryRequested: stack.redownloadLastOne()
             Component.onDestruction: if (stack) stack.cancelDownload()
