@@ -1,7 +1,9 @@
+#include <AppUtils/MetaTypeInit.h>
 #include <Base/core/SettingsWriter.h>
 #include <Base/network/NetworkReachability.h>
 #include <Base/qml/MetaTypeInit.h>
 #include <Base/system/CrashDump.h>
+#include <Dravelin/QmlTypes.h>
 #include <Feedback/links/Links.h>
 #include <Feedback/news/NewsCenter.h>
 #include <Gui/Translator.h>
@@ -320,8 +322,8 @@ protected:
                 stack.currentMediaItem = Qt.createComponent("file:)" E2E_QML_DIR
              R"(/standins/Item.qml").createObject(stack,
                     { caption: "Sunset", author: "dance.crew" })
-                stack.state = 1
-                stack.state = 0
+                stack.state = Application.SingleMediaStackViewModel.InfoReceivingState
+                stack.state = Application.SingleMediaStackViewModel.DoneState
                 return true
             })())");
     }
@@ -453,10 +455,11 @@ constexpr char someStacks[] =
             stackListViewModel.listFilter.append({ object: stack })
             return stack
         }
-        make("dance.crew", 1, 12, { unwatchedCount: 2, likes: true, likedCount: 3 })
-        make("cooking", 0, 5, { state: 3 })
-        make("night drive", 2, 0, { state: 5, error: 7 })
-        make("private.one", 1, 0, { state: 5, error: 6 })
+        const Stack = Application.MediaStackViewModel
+        make("dance.crew", Application.StackType.User, 12, { unwatchedCount: 2, likes: true, likedCount: 3 })
+        make("cooking", Application.StackType.Hashtag, 5, { state: Stack.ReceivingState })
+        make("night drive", Application.StackType.Music, 0, { state: Stack.ErrorState, error: Stack.InvalidUserError })
+        make("private.one", Application.StackType.User, 0, { state: Stack.ErrorState, error: Stack.PrivateUserError })
         return true
     })()
 )";
@@ -546,21 +549,28 @@ TEST_F(ViewsTest, AWindowDatabaseThatCannotBeOpenedIsToldByItsCauseWithItsPath)
 {
     const struct
     {
-        int failure;
+        const char* failure;
         const char* text;
     } cases[] = {
-        {1, "\u2068/home/user/Videos/Pelmora/..app.sqlite\u2069 is not a database of Pelmora, and is left as it is. "
-            "Notifications and news will not be kept until it is moved away. You can choose another output folder or "
-            "continue without them."},
-        {2, "\u2068/home/user/Videos/Pelmora/..app.sqlite\u2069 is in use by another program. Notifications and news "
-            "will not be kept until it is free. You can choose another output folder or continue without them."},
-        {3, "Pelmora cannot write \u2068/home/user/Videos/Pelmora/..app.sqlite\u2069. Notifications and news will not "
-            "be kept until it can. You can choose another output folder or continue without them."},
+        {"ForeignFile",
+         "\u2068/home/user/Videos/Pelmora/..app.sqlite\u2069 is not a database of Pelmora, and is left as it is. "
+         "Notifications and news will not be kept until it is moved away. You can choose another output folder or "
+         "continue without them."},
+        {"FileInUse",
+         "\u2068/home/user/Videos/Pelmora/..app.sqlite\u2069 is in use by another program. Notifications and news "
+         "will not be kept until it is free. You can choose another output folder or continue without them."},
+        {"NotWritable",
+         "Pelmora cannot write \u2068/home/user/Videos/Pelmora/..app.sqlite\u2069. Notifications and news will not "
+         "be kept until it can. You can choose another output folder or continue without them."},
     };
-    show("state = 1");
+    // The failure comes with the load that reaches the end.
+    const QString failed = "appDbFailed = true; appDbFailure = Application.MainViewModel.%1; "
+                           "state = Application.MainViewModel.LoadingState; "
+                           "state = Application.MainViewModel.DoneState; appDbLoadingFailed()";
+    show("state = Application.MainViewModel.LoadingState");
     for (const auto& [failure, text] : cases) {
         SCOPED_TRACE(failure);
-        eval(QString("appDbFailed = true; appDbFailure = %1; state = 1; state = 2; appDbLoadingFailed()").arg(failure));
+        eval(failed.arg(failure));
         ASSERT_TRUE(support::waitUntil([&] { return item("messageBoxTitle") != nullptr; }));
         settle();
         EXPECT_EQ(item("messageBoxTitle")->property("text").toString(), "Database creation error");
@@ -571,7 +581,7 @@ TEST_F(ViewsTest, AWindowDatabaseThatCannotBeOpenedIsToldByItsCauseWithItsPath)
     }
 
     // A damaged one is moved aside only when the user asks.
-    eval("appDbFailed = true; appDbFailure = 4; state = 1; state = 2; appDbLoadingFailed()");
+    eval(failed.arg("Damaged"));
     ASSERT_TRUE(support::waitUntil([&] { return item("messageBoxTitle") != nullptr; }));
     settle();
     EXPECT_EQ(item("messageBoxText")->property("text").toString(),
@@ -858,7 +868,7 @@ TEST_F(ViewsTest, SingleVideoPreviewFollowsTheDownloadAndItsCloseCancelsIt)
     eval(R"(
         (() => {
             const stack = stackListViewModel.singleMediaStackViewModel
-            stack.state = 1
+            stack.state = Application.SingleMediaStackViewModel.InfoReceivingState
             return true
         })())");
     ASSERT_TRUE(support::waitUntil([&] { return item("singleMediaPreview") != nullptr; }));
@@ -870,7 +880,7 @@ TEST_F(ViewsTest, SingleVideoPreviewFollowsTheDownloadAndItsCloseCancelsIt)
             stack.currentMediaItem = Qt.createComponent("file:)" E2E_QML_DIR R"(/standins/Item.qml").createObject(stack,
                 { caption: "Sunset over the bay #travel", author: "dance.crew" })
             stack.mediaList.append({ object: stack.currentMediaItem })
-            stack.state = 0
+            stack.state = Application.SingleMediaStackViewModel.DoneState
             return true
         })())");
     settle();
@@ -957,7 +967,7 @@ TEST_F(ViewsTest, TheViewMenusChooseTheListsAndTheDetailsContentAndOrderByRadioE
     key(Qt::Key_Escape);
     evalInView("actions.popScreen()");
     settle();
-    details(1, "state = 4");
+    details(1, "state = Application.MediaStackViewModel.DoneState");
     EXPECT_EQ(open("viewDetailsMenu"), (Entries{"(x) All", "-", "Sort >"}));
     key(Qt::Key_Escape);
 }
@@ -1106,12 +1116,16 @@ TEST_F(ViewsTest, StacksFillTheListAndOpenTheirDetails)
     shoot("details");
 
     click("detailsTabLiked");
-    EXPECT_EQ(eval("stackListViewModel.listFilter.get(0).object.mediaList.contentFilterMode").toInt(), 3);
+    EXPECT_TRUE(eval("stackListViewModel.listFilter.get(0).object.mediaList.contentFilterMode === "
+                     "Application.MediaFilter.Liked")
+                    .toBool());
     EXPECT_TRUE(evalInView("menuBar.menuAt(3) === viewDetailsMenu").toBool());
     key(Qt::Key_Escape);
     EXPECT_TRUE(support::waitUntil([&] { return item("mediaStacksList") != nullptr; }));
     // Back in the list, the stack shows all of its media again, and the View menu is the list's own once more.
-    EXPECT_EQ(eval("stackListViewModel.listFilter.get(0).object.mediaList.contentFilterMode").toInt(), 0);
+    EXPECT_TRUE(eval("stackListViewModel.listFilter.get(0).object.mediaList.contentFilterMode === "
+                     "Application.MediaFilter.All")
+                    .toBool());
     EXPECT_TRUE(evalInView("viewMenu !== null && menuBar.menuAt(3) === viewMenu").toBool());
 }
 
@@ -1271,7 +1285,8 @@ TEST_F(ViewsTest, ARowWhoseListWasSetAgainBeforeItsFirstTileIsStillATabStop)
     // subscription is set up, and only then the tiles.
     eval(R"((() => {
         const stack = Qt.createComponent("file:)" E2E_QML_DIR R"(/standins/Stack.qml").createObject(stackListViewModel,
-            { title: "fresh", stackType: 1, state: 3, stackInitialized: false })
+            { title: "fresh", stackType: Application.StackType.User, state: Application.MediaStackViewModel.ReceivingState,
+              stackInitialized: false })
         stackListViewModel.listFilter.append({ object: stack })
         return true
     })())");
@@ -1802,7 +1817,7 @@ TEST_F(ViewsTest, AStackDraggedByItsHeaderMovesInTheUsersOwnOrder)
     EXPECT_EQ(eval("stackListViewModel.listFilter.get(1).object.title").toString(), "dance.crew");
 
     // Sorted by another key, the list has no order of the user's to change.
-    eval("stackListViewModel.listFilter.sortMode = 2");
+    eval("stackListViewModel.listFilter.sortMode = Application.StackSortMode.ByName");
     settle();
     const QPoint again = topmost("stackTitle")->mapToScene(QPointF(-20, 0)).toPoint();
     QTest::mousePress(&view, Qt::LeftButton, {}, again);
@@ -2371,10 +2386,10 @@ const QString serviceMarkupInStacks =
             stack.mediaList.append({ object: item.createObject(stack, { caption: markup.caption, author: markup.author }) })
             stackListViewModel.listFilter.append({ object: stack })
         }
-        make(markup.name, 1)
-        make(markup.hashtag, 0)
-        make(markup.track, 2)
-        loginViewModel.state = 0
+        make(markup.name, Application.StackType.User)
+        make(markup.hashtag, Application.StackType.Hashtag)
+        make(markup.track, Application.StackType.Music)
+        loginViewModel.state = Application.AuthState.LoggedInState
         loginViewModel.username = markup.username
         return true)");
 
@@ -2471,14 +2486,15 @@ TEST_F(ViewsTest, WhatTheServiceWritesIsShownAsItStandsInEveryViewAndFetchesNoth
     ASSERT_TRUE(support::waitUntil([&] { return item("mediaStacksList") != nullptr; }));
 
     // The preview of a single post.
-    eval("stackListViewModel.singleMediaStackViewModel.state = 1");
+    eval("stackListViewModel.singleMediaStackViewModel.state = "
+         "Application.SingleMediaStackViewModel.InfoReceivingState");
     ASSERT_TRUE(support::waitUntil([&] { return item("singleMediaPreview") != nullptr; }));
     eval(withServiceMarkup(R"(
             const stack = stackListViewModel.singleMediaStackViewModel
             stack.currentMediaItem = Qt.createComponent("file:)" E2E_QML_DIR R"(/standins/Item.qml").createObject(stack,
                 { caption: markup.caption, author: markup.author })
             stack.mediaList.append({ object: stack.currentMediaItem })
-            stack.state = 0
+            stack.state = Application.SingleMediaStackViewModel.DoneState
             return true)"));
     settle();
     shoot("service-markup-preview");
@@ -2576,8 +2592,8 @@ TEST_F(ViewsTest, TheAccessibleTreeOfTheWindowAndOfEachDialogNamesEveryControlAn
         (() => {
             const stack = stackListViewModel.listFilter.get(0).object
             const item = Qt.createComponent("file:)" E2E_QML_DIR R"(/standins/Item.qml")
-            stack.mediaList.insert(0, { object: item.createObject(stack, { mediaType: 3, author: "dance.crew" }) })
-            stack.mediaList.insert(0, { object: item.createObject(stack, { mediaType: 1, author: "dance.crew" }) })
+            stack.mediaList.insert(0, { object: item.createObject(stack, { mediaType: Application.MediaItemViewModel.Photo, author: "dance.crew" }) })
+            stack.mediaList.insert(0, { object: item.createObject(stack, { mediaType: Application.MediaItemViewModel.AvatarType, author: "dance.crew" }) })
             return true
         })())");
     settle();
