@@ -49,7 +49,7 @@
     </message>
 </context>
 <context>
-    <name>Main</name>
+    <name>MainActions</name>
     <message>
         <source>Сhoose videos</source>
         <translation>Choose videos</translation>

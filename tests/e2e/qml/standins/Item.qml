@@ -1,4 +1,5 @@
 import QtQml
+import corvane.application 1.0 as Application
 // A media item as the views read it.
 QtObject {
     property string caption
@@ -7,7 +8,7 @@ QtObject {
     property string author
     property string fileSize: "1.2 MB"
     property string filePath: "/tmp/clip.mp4"
-    property int mediaType: 0
+    property int mediaType: Application.MediaItemViewModel.ClipType
     property date postingTimeStamp: new Date(2026, 3, 12, 14, 5)
     property bool liked: false
     property bool favorites: false

@@ -2,13 +2,14 @@ import QtQuick
 import corvane.gui.vitrel.singletones 1.0
 import corvane.mvvm 1.0 as Mvvm
 import corvane.application 1.0 as Application
+import "." as Views
 
 // Exporting the subscriptions to a file and importing them from one, and what the user is told of it.
 Item {
     id: stacksFiles
 
-    required property var main
-    required property var errorTexts
+    required property Views.MainActions actions
+    required property Views.Texts errorTexts
     readonly property string exportFilter: Qt.application.name + qsTr(" Export Files (*.dvl);;Text Files (*.txt);;All Files (*.*)")
     property string importedPath
 
@@ -41,7 +42,7 @@ Item {
         if (path === "")
             return
         importedPath = path
-        const result = main.viewModel.importStacks(path)
+        const result = actions.viewModel.importStacks(path)
         if (result !== Application.ImportExportStacksResult.Success)
             importFinished(result, 0, "", 0)
     }
@@ -62,16 +63,16 @@ Item {
         const path = Mvvm.Dialog.showSaveDialog(exportFilter, "", qsTr("Export Subscriptions"), proposed)
         if (path === "")
             return
-        const result = main.viewModel.exportStacks(path)
+        const result = actions.viewModel.exportStacks(path)
         if (result === Application.ImportExportStacksResult.Success)
-            reportStacksFile(true, path, main.stackListViewModel.totalStacksCount)
+            reportStacksFile(true, path, actions.stackListViewModel.totalStacksCount)
         else
             MessageBox.show({ title: stacksFiles.errorTexts.exportStacksErrorDescription(result), text: path, icon: "error",
                               buttons: [{ text: qsTr("Close"), role: "reject" }] })
     }
 
     Connections {
-        target: stacksFiles.main.stacksImport
+        target: stacksFiles.actions.stacksImport
         function onFinished(result, added, problem, listedAlready) {
             stacksFiles.importFinished(result, added, problem, listedAlready)
         }
