@@ -108,8 +108,9 @@ ProgramTest::~ProgramTest()
 
 void ProgramTest::close()
 {
-    if (!m_program)
+    if (!m_program || m_closed)
         return;
+    m_closed = true;
     // The screen as the failure left it, before the window goes.
     if (HasFailure())
         shoot("failed");
@@ -149,6 +150,7 @@ void ProgramTest::launch(support::Command command)
     // The usage events are logged then, whether or not this build has anybody to send them to.
     command.insert(command.begin() + 1, {"--log", "Feedback"});
     m_program = std::make_unique<support::Process>(command);
+    m_closed = false;
 }
 
 bool ProgramTest::mainWindowShown()

@@ -614,6 +614,46 @@ TEST_F(ViewsTest, AWindowDatabaseThatCannotBeOpenedIsToldByItsCauseWithItsPath)
     EXPECT_EQ(eval("appDbResets").toInt(), 1);
 }
 
+/// The steps by which the window's database fails as the start ends, each on a turn of its own: the database opens
+/// on a thread of its own, so that its failure may be known, and its signal come, before the end of the start or
+/// after it.
+struct FailureOrder
+{
+    const char* name;
+    std::vector<const char*> steps;
+};
+
+class AWindowDatabaseFailure : public ViewsTest, public testing::WithParamInterface<FailureOrder>
+{};
+
+TEST_P(AWindowDatabaseFailure, isToldOnce)
+{
+    show("state = Application.MainViewModel.LoadingState; appDbFailure = Application.MainViewModel.NotWritable");
+    int told = 0;
+    // Each message is answered as soon as it shows.
+    for (const char* step : GetParam().steps) {
+        eval(step);
+        settle();
+        if (!item("messageBoxTitle"))
+            continue;
+        ++told;
+        click("messageBoxAccept");
+        EXPECT_TRUE(support::waitUntil([&] { return !item("messageBoxTitle"); }));
+    }
+    EXPECT_EQ(told, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Orders, AWindowDatabaseFailure,
+    testing::Values(
+        FailureOrder{"SignalBeforeTheEnd",
+                     {"appDbFailed = true; appDbLoadingFailed()", "state = Application.MainViewModel.DoneState"}},
+        FailureOrder{"KnownAtTheEndSignalAfter",
+                     {"appDbFailed = true", "state = Application.MainViewModel.DoneState", "appDbLoadingFailed()"}},
+        FailureOrder{"AfterTheEnd",
+                     {"state = Application.MainViewModel.DoneState", "appDbFailed = true; appDbLoadingFailed()"}}),
+    [](const testing::TestParamInfo<FailureOrder>& info) { return info.param.name; });
+
 TEST_F(ViewsTest, TypedNameGetsSuggestionsAndReturnStartsTheDownload)
 {
     show();

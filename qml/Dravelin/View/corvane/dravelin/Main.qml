@@ -49,7 +49,7 @@ VitrelViews.MainLayout {
     Connections {
         target: root.viewModel
         function onStateChanged() { messages.processState() }
-        function onAppDbLoadingFailed() { messages.reportAppDbFailure(true) }
+        function onAppDbLoadingFailed() { messages.appDbFailed() }
     }
     Connections {
         target: actions.settingsViewModel
