@@ -976,6 +976,7 @@ TEST_F(ViewsTest, TheViewMenusChooseTheListsAndTheDetailsContentAndOrderByRadioE
     // The user's own order has no direction.
     EXPECT_EQ(open("viewMenu", true), (Entries{"(x) User-Defined", "( ) Name", "( ) Date Added", "( ) Last Updated",
                                                "( ) Item Count", "-", "( ) Ascending (off)", "( ) Descending (off)"}));
+    shoot("view-menu-sort");
     clickEntry("viewMenu.menuAt(5).itemAt(1)");
     EXPECT_TRUE(eval("stackListViewModel.listFilter.sortMode === Application.StackSortMode.ByName").toBool());
     open("viewMenu", true);
@@ -1015,6 +1016,7 @@ TEST_F(ViewsTest, TheViewMenusChooseTheListsAndTheDetailsContentAndOrderByRadioE
     details(0, "favoritesFilter = true");
     EXPECT_EQ(open("viewDetailsMenu"),
               (Entries{"(x) All", "( ) Avatar", "( ) Feed", "( ) Liked", "( ) Favorites", "-", "Sort >"}));
+    shoot("details-view-menu");
     key(Qt::Key_Escape);
     evalInView("actions.popScreen()");
     settle();

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls as Controls
 import corvane.base 1.0 as Base
 import corvane.gui 1.1 as Gui
 import corvane.gui.vitrel 1.0 as Vitrel
