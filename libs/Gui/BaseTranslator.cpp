@@ -1,10 +1,9 @@
 #include <Gui/BaseTranslator.h>
 
+#include <Base/core/SettingsWriter.h>
 #include <Base/system/Region.h>
 
 #include <QDir>
-#include <QSettings>
-
 // This macro does not work inside a namespace.
 static void registerTranslations()
 {
@@ -53,7 +52,7 @@ BaseTranslator::BaseTranslator(const QString& prefix, const QString& locale) : m
     for (const QString& name : findTranslations({"*_en.qm"}))
         m_modules << name.left(name.lastIndexOf('_'));
 
-    BaseTranslator::changeLanguage(locale.isEmpty() ? QSettings().value(localeKey).toString() : locale, true);
+    BaseTranslator::changeLanguage(locale.isEmpty() ? Base::SettingsWriter::value(localeKey).toString() : locale, true);
 }
 
 void BaseTranslator::changeLanguage(QString language, bool force)
@@ -66,7 +65,7 @@ void BaseTranslator::changeLanguage(QString language, bool force)
         return;
     }
 
-    QSettings().setValue(localeKey, language);
+    Base::SettingsWriter::setValue(localeKey, language);
     const QLocale locale = localeOf(language);
     QLocale::setDefault(QLocale(locale.language(), locale.script(), Base::regionNationCode(false)));
     m_log.info("Using locale " + locale.name());

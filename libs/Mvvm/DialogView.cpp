@@ -198,24 +198,37 @@ void DialogView::applyTitleAndLimits()
             (this->*setLimit)(limit.toInt());
     }
     m_wantedMinimumSize = minimumSize();
-    fitToScreen();
-    connect(this, &QWindow::screenChanged, this, &DialogView::fitToScreen);
+    connect(this, &QWindow::screenChanged, this, &DialogView::followScreen);
+    followScreen(screen());
 }
 
 void DialogView::exposeEvent(QExposeEvent* event)
 {
     QQuickView::exposeEvent(event);
-    if (!m_fittedWithFrame && !frameMargins().isNull()) {
-        m_fittedWithFrame = true;
+    // The window manager adds its frame once the window is shown, and may change it later.
+    if (room() != m_fittedRoom)
         fitToScreen();
-    }
+}
+
+void DialogView::followScreen(QScreen* screen)
+{
+    disconnect(m_screenConnection);
+    if (screen)
+        m_screenConnection = connect(screen, &QScreen::availableGeometryChanged, this, &DialogView::fitToScreen);
+    fitToScreen();
+}
+
+QSize DialogView::room() const
+{
+    return screen() ? screen()->availableSize().shrunkBy(frameMargins()) : m_wantedMinimumSize;
 }
 
 void DialogView::fitToScreen()
 {
     // A large scale factor or a small screen must not push the window's edges, and the controls there, off screen:
     // the content scrolls instead.
-    const QSize available = screen() ? screen()->availableSize().shrunkBy(frameMargins()) : m_wantedMinimumSize;
+    const QSize available = room();
+    m_fittedRoom = available;
     setMinimumSize(m_wantedMinimumSize.boundedTo(available));
     // A maximised window has the size that the window manager gave it, which fits.
     if (!(windowStates() & (Qt::WindowMaximized | Qt::WindowFullScreen)))

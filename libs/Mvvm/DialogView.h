@@ -44,14 +44,19 @@ private:
     void createContextComponents();
     void applyTitleAndLimits();
     void applyFlags();
-    /// Keeps the minimum size, and the size, within the available part of the window's screen.
+    /// Fits the window to `screen` now and whenever the part of it that windows may take changes.
+    void followScreen(QScreen* screen);
+    /// The available part of the window's screen, less the frame.
+    QSize room() const;
+    /// Keeps the minimum size, and the size, within `room`.
     void fitToScreen();
 
     std::unique_ptr<DialogCallbacks> m_callbacks;
     /// What the root item asks for, before the screen bounds it.
     QSize m_wantedMinimumSize;
-    /// Whether the window has been fitted with its frame, which the window manager adds once it is shown.
-    bool m_fittedWithFrame = false;
+    /// The room that the window was last fitted to.
+    QSize m_fittedRoom;
+    QMetaObject::Connection m_screenConnection;
 };
 
 } // namespace Mvvm::Qml

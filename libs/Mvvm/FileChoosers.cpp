@@ -2,8 +2,9 @@
 
 #include "FocusKeeper.h"
 
+#include <Base/core/SettingsWriter.h>
+
 #include <QFileDialog>
-#include <QSettings>
 
 namespace Mvvm::Qml {
 namespace {
@@ -76,13 +77,13 @@ QString FileChoosers::chooseDirectory(const QString& directory, const QString& t
 }
 
 FileChoosers::RememberedDirectory::RememberedDirectory(const QString& key, const QString& defaultPath)
-    : m_key(key), m_path(QSettings().value(key, defaultPath).toString())
+    : m_key(key), m_path(Base::SettingsWriter::value(key, defaultPath).toString())
 {}
 
 FileChoosers::RememberedDirectory::~RememberedDirectory()
 {
     if (!m_path.isEmpty())
-        QSettings().setValue(m_key, m_path);
+        Base::SettingsWriter::setValue(m_key, m_path);
 }
 
 void FileChoosers::RememberedDirectory::set(const QString& path)

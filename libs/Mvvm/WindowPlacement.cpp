@@ -2,8 +2,9 @@
 
 #include "HostState.h"
 
+#include <Base/core/SettingsWriter.h>
+
 #include <QScreen>
-#include <QSettings>
 #include <QWindow>
 
 #include <algorithm>
@@ -44,7 +45,7 @@ QRect fittedToDesktop(QRect rect, const QWindow& window)
 /// Returns whether the remembered place is on a screen.
 bool placeMainWindow(QWindow& window)
 {
-    const QRect stored = QSettings().value(rectKey, hostState().lastMainWindowRect).toRect();
+    const QRect stored = Base::SettingsWriter::value(rectKey, hostState().lastMainWindowRect).toRect();
     const QRect rect = movedOntoDesktop(fittedToDesktop(stored, window), window);
     const bool isOnScreen = std::ranges::any_of(window.screen()->virtualSiblings(), [&rect](const QScreen* screen) {
         return screen->availableGeometry().intersects(rect);
@@ -62,8 +63,8 @@ bool placeMainWindow(QWindow& window)
 
 void showAsRemembered(QWindow& window, bool isMainWindow, bool hide)
 {
-    const bool maximized = QSettings().value(maximizedKey).toBool();
-    const bool fullScreen = QSettings().value(fullScreenKey).toBool();
+    const bool maximized = Base::SettingsWriter::value(maximizedKey).toBool();
+    const bool fullScreen = Base::SettingsWriter::value(fullScreenKey).toBool();
     if (isMainWindow && !maximized && !fullScreen && !placeMainWindow(window))
         hide = false;
     if (hide)
@@ -81,11 +82,10 @@ void rememberMainWindow()
     const HostState& state = hostState();
     if (!state.mainWindowWasShown)
         return;
-    QSettings settings;
     if (!state.lastMainWindowRect.isEmpty())
-        settings.setValue(rectKey, state.lastMainWindowRect);
-    settings.setValue(maximizedKey, state.lastMainWindowMaximized);
-    settings.setValue(fullScreenKey, state.lastMainWindowFullScreen);
+        Base::SettingsWriter::setValue(rectKey, state.lastMainWindowRect);
+    Base::SettingsWriter::setValue(maximizedKey, state.lastMainWindowMaximized);
+    Base::SettingsWriter::setValue(fullScreenKey, state.lastMainWindowFullScreen);
 }
 
 } // namespace Mvvm::Qml

@@ -1,3 +1,4 @@
+#include <Platform/AnswerWaiters.h>
 #include <Platform/Bus.h>
 #include <Platform/FileManager.h>
 #include <Platform/FileOpener.h>
@@ -14,6 +15,7 @@ namespace Platform {
 namespace {
 
 using Done = std::function<void(bool shown)>;
+using Late = std::function<void()>;
 
 void askFileManager(const QDBusConnection& bus, const QString& path, const std::function<void()>& openFolder,
                     const Done& done)
@@ -36,23 +38,21 @@ void askFileManager(const QDBusConnection& bus, const QString& path, const std::
 
 } // namespace
 
-void showInFolder(const QString& path, Done done)
+void showInFolder(const QString& path, Done done, Late late, std::chrono::milliseconds patience)
 {
     // Presses while the desktop is still at work on the same file are answered with it, not asked again.
-    static QHash<QString, QList<Done>> waiting;
-    if (const auto pending = waiting.find(path); pending != waiting.end()) {
-        if (done)
-            pending->append(std::move(done));
-        return;
-    }
-    waiting[path] = done ? QList<Done>{std::move(done)} : QList<Done>{};
-    done = [path](bool shown) {
-        for (const Done& each : waiting.take(path))
-            each(shown);
+    static QHash<QString, AnswerWaiters> waiting;
+    if (const auto pending = waiting.find(path); pending != waiting.end())
+        return pending->add(std::move(done), std::move(late));
+    waiting[path].add(std::move(done), std::move(late));
+    done = [path](bool shown) { waiting.take(path).tellDone(shown); };
+    late = [path] {
+        if (const auto pending = waiting.find(path); pending != waiting.end())
+            pending->tellLate();
     };
 
     // The opener says whether it found a program for the folder, which the desktop's own service would not.
-    const std::function<void()> openFolder = [path, done] { openFile(QFileInfo(path).path(), done); };
+    const std::function<void()> openFolder = [=] { openFile(QFileInfo(path).path(), done, late, patience); };
     if (!Bus::exists(QDBusConnection::SessionBus))
         return openFolder();
 

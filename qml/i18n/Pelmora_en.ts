@@ -49,7 +49,7 @@
     </message>
 </context>
 <context>
-    <name>Main</name>
+    <name>MainActions</name>
     <message>
         <source>Сhoose videos</source>
         <translation>Choose videos</translation>
@@ -177,6 +177,20 @@
             <numerusform>%n subscriptions added from %1</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>All %n subscription(s) of the file are in the list already.</source>
+        <translation>
+            <numerusform>The one subscription of the file is in the list already.</numerusform>
+            <numerusform>All %n subscriptions of the file are in the list already.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n subscription(s) of the file were in the list already.</source>
+        <translation>
+            <numerusform>%n subscription of the file was in the list already.</numerusform>
+            <numerusform>%n subscriptions of the file were in the list already.</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>Suggestion</name>
@@ -185,6 +199,16 @@
         <translation>
             <numerusform>&lt;%n&gt; clip</numerusform>
             <numerusform>&lt;%n&gt; clips</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>Texts</name>
+    <message numerus="yes">
+        <source>Saved so far: %Ln item(s). The others wait until you download more of them.</source>
+        <translation>
+            <numerusform>Saved so far: %Ln item. The others wait until you download more of them.</numerusform>
+            <numerusform>Saved so far: %Ln items. The others wait until you download more of them.</numerusform>
         </translation>
     </message>
 </context>

@@ -39,7 +39,6 @@ protected:
         ASSERT_TRUE(coreLoaded());
     }
 
-    /// Opens `menu` and chooses its `entry`-th enabled entry, counted from 1.
     /// Opens `menu` of the menu bar by a click and chooses its `entry`-th item by the keyboard. The window is
     /// brought to the front first, over a sign-in window that may be on its way out.
     void choose(Menu menu, int entry)
@@ -63,9 +62,13 @@ protected:
         });
     }
 
-    /// Closes the preferences with Escape, as the user does, and waits until they have gone from the window.
+    /// Closes the preferences with Escape, as the user does, and waits until they have gone from the window. A sign-in
+    /// window on its way out would take the key, and cover the words, in the main window's place: it goes first.
     [[nodiscard]] bool closePreferences()
     {
+        if (!support::waitUntil([] { return support::shownWindow("^Authorization$").empty(); }))
+            return false;
+        support::activateWindow(m_window);
         key("Escape");
         return waitForWordsGone(m_window, {"Authorization", "Preferences"});
     }

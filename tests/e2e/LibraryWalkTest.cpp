@@ -253,19 +253,19 @@ TEST_F(LibraryWalk, aSourceAboveTheDepthLimitStopsThereUntilDownloadAll)
     EXPECT_EQ(videoCount(outputFolder() / big.name), limit);
 
     // Return on the stack, the eighth stop, shows its details, whose header offers "Download All" beside "Download
-    // 1000 more". The button is clicked where the window shows it, 167 pixels from its right edge and 77 from its
-    // top, until the posts beyond the limit are asked for: the details slide in.
+    // 1000 more", 167 pixels from the window's right edge and 77 from its top. The details slide in: the button is
+    // clicked once the window shows its word "All" there.
     for (int stop = 0; stop < 8; ++stop)
         key("Tab");
     key("Return");
-    const std::string geometry = support::run({"xdotool", "getwindowgeometry", m_window});
-    const std::size_t size = geometry.find("Geometry: ") + std::string("Geometry: ").size();
-    const int width = std::stoi(geometry.substr(size));
+    const QRect window = windowGeometry(m_window);
+    const QPoint button(window.width() - 167, 77);
+    ASSERT_TRUE(support::waitUntil([&] { return wordAt(m_window, "All", window.topLeft() + button); }))
+        << "no Download All came";
+    support::run({"xdotool", "mousemove", "--window", m_window, std::to_string(button.x()), std::to_string(button.y()),
+                  "click", "1"});
     const std::string beyond = big.posts[limit].videoPath();
-    EXPECT_TRUE(support::waitUntil([&] {
-        support::run({"xdotool", "mousemove", "--window", m_window, std::to_string(width - 167), "77", "click", "1"});
-        return !m_site.requests(beyond).empty();
-    }));
+    EXPECT_TRUE(support::waitUntil([&] { return !m_site.requests(beyond).empty(); }));
     EXPECT_TRUE(support::waitWhileProgressing(
         [&] { return site::missingFiles(outputFolder(), big.savedFiles()).empty(); }, siteAsked));
     ASSERT_TRUE(reported(subscriptionFinished, runs + 1));

@@ -237,7 +237,7 @@ TEST_F(NewsWalk, theNewsIsAPreviewInTheControlPanelWhoseStoryIsWatchedSlideAfter
 
 TEST_F(NewsWalk, aPlainPathGivenForTheNewsIsReadAsTheFileThatItNames)
 {
-    const fs::path feed = home() / "news.json";
+    const fs::path feed = home() / "news feed.json";
     std::ofstream(feed) << news();
     start(PELMORA_PROGRAM, {"--news", feed.string()});
     ASSERT_TRUE(coreLoaded());

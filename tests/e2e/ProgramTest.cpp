@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <string_view>
 #include <vector>
@@ -107,8 +108,12 @@ ProgramTest::~ProgramTest()
 
 void ProgramTest::close()
 {
-    if (!m_program)
+    if (!m_program || m_closed)
         return;
+    m_closed = true;
+    // The screen as the failure left it, before the window goes.
+    if (HasFailure())
+        shoot("failed");
     if (m_program->isRunning()) {
         if (!support::closeWindow(m_window, [&] { return !m_program->isRunning(); })) {
             // What stands in front of the window tells why: a question, most often.
@@ -122,6 +127,9 @@ void ProgramTest::close()
         EXPECT_EQ(m_program->wait(), 0) << "the program ended before it was closed:\n" << m_program->errors();
     }
     EXPECT_THAT(viewFaults(m_program->output() + m_program->errors()), testing::IsEmpty());
+    // What the program said about itself tells why a walk failed.
+    if (HasFailure())
+        std::cerr << "The program's errors:\n" << m_program->errors() << std::endl;
 }
 
 void ProgramTest::start()
@@ -142,6 +150,7 @@ void ProgramTest::launch(support::Command command)
     // The usage events are logged then, whether or not this build has anybody to send them to.
     command.insert(command.begin() + 1, {"--log", "Feedback"});
     m_program = std::make_unique<support::Process>(command);
+    m_closed = false;
 }
 
 bool ProgramTest::mainWindowShown()

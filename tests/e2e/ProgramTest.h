@@ -84,6 +84,8 @@ protected:
     static bool hasFile(const std::filesystem::path& folder, const std::string& extension, std::uintmax_t size);
 
     std::unique_ptr<support::Process> m_program;
+    /// Whether `close` has judged the program's end, which the destructor then leaves alone.
+    bool m_closed = false;
     std::string m_window;
 };
 

@@ -1,7 +1,9 @@
+#include <AppUtils/MetaTypeInit.h>
 #include <Base/core/SettingsWriter.h>
 #include <Base/network/NetworkReachability.h>
 #include <Base/qml/MetaTypeInit.h>
 #include <Base/system/CrashDump.h>
+#include <Dravelin/QmlTypes.h>
 #include <Feedback/links/Links.h>
 #include <Feedback/news/NewsCenter.h>
 #include <Gui/Translator.h>
@@ -198,6 +200,18 @@ protected:
         EXPECT_TRUE(support::waitUntil([&] { return framesDrawn > drawn; })) << "the window draws no frame";
     }
 
+    /// Resizes the shown window, waits until the window manager has given it that size, and lets the view lay itself
+    /// out for it.
+    void resizeTo(const QSize& size)
+    {
+        view.resize(size);
+        EXPECT_TRUE(support::waitUntil([&] {
+            return view.size() == size && view.rootObject()->size() == QSizeF(size);
+        })) << "the window stays at "
+            << view.width() << "x" << view.height();
+        settle();
+    }
+
     /// Whether an animation, a transition, an opening or closing popup or a Behavior is still under way.
     /// Animations that loop forever, such as a spinner's, do not count.
     bool animating() const
@@ -321,8 +335,8 @@ protected:
                 stack.currentMediaItem = Qt.createComponent("file:)" E2E_QML_DIR
              R"(/standins/Item.qml").createObject(stack,
                     { caption: "Sunset", author: "dance.crew" })
-                stack.state = 1
-                stack.state = 0
+                stack.state = Application.SingleMediaStackViewModel.InfoReceivingState
+                stack.state = Application.SingleMediaStackViewModel.DoneState
                 return true
             })())");
     }
@@ -361,6 +375,41 @@ protected:
     }
 
     QStringList calls() { return eval("calls").toStringList(); }
+
+    /// Clicks the entry that `entry` names in the view, in a menu that is open: a submenu's entry opens the submenu.
+    void clickEntry(const QString& entry)
+    {
+        auto* const target = evalInView(entry).value<QQuickItem*>();
+        ASSERT_TRUE(target) << entry.toStdString();
+        QTest::mouseClick(&view, Qt::LeftButton, {}, target->mapToScene(target->boundingRect().center()).toPoint());
+        settle();
+    }
+
+    /// The entries of the open menu that `menu` names in the view, as its user sees them, one a line: "-" for a
+    /// separator, "Sort >" for a submenu, "(x) Name" or "( ) Name" for a radio entry, checked or not, with " (off)"
+    /// where it is disabled. Hidden entries are left out.
+    QStringList menuEntries(const QString& menu)
+    {
+        return evalInView(QString(R"js((() => {
+            const menu = %1
+            const entries = []
+            for (let index = 0; index < menu.count; ++index) {
+                const entry = menu.itemAt(index)
+                if (!entry.visible)
+                    continue
+                if (entry.text === undefined)
+                    entries.push("-")
+                else if (entry.subMenu)
+                    entries.push(entry.text + " >")
+                else
+                    entries.push((entry.checkable ? (entry.checked ? "(x) " : "( ) ") : "") + entry.text
+                                 + (entry.enabled ? "" : " (off)"))
+            }
+            return entries
+        })())js")
+                              .arg(menu))
+            .toStringList();
+    }
 
     /// Runs `action` once on the next window of its own whose root item has that name, once it is shown. A
     /// modal window holds the caller in its own event loop until it closes, so it has to be handled from there.
@@ -419,10 +468,11 @@ constexpr char someStacks[] =
             stackListViewModel.listFilter.append({ object: stack })
             return stack
         }
-        make("dance.crew", 1, 12, { unwatchedCount: 2, likes: true, likedCount: 3 })
-        make("cooking", 0, 5, { state: 3 })
-        make("night drive", 2, 0, { state: 5, error: 7 })
-        make("private.one", 1, 0, { state: 5, error: 6 })
+        const Stack = Application.MediaStackViewModel
+        make("dance.crew", Application.StackType.User, 12, { unwatchedCount: 2, likes: true, likedCount: 3 })
+        make("cooking", Application.StackType.Hashtag, 5, { state: Stack.ReceivingState })
+        make("night drive", Application.StackType.Music, 0, { state: Stack.ErrorState, error: Stack.InvalidUserError })
+        make("private.one", Application.StackType.User, 0, { state: Stack.ErrorState, error: Stack.PrivateUserError })
         return true
     })()
 )";
@@ -436,8 +486,7 @@ TEST_F(ViewsTest, OpensAt800By540WithTheFocusInTheSearchField)
     shoot("placeholder");
 
     // The window stays usable when it is made smaller or larger.
-    view.resize(1280, 800);
-    settle();
+    resizeTo({1280, 800});
     shoot("placeholder-large");
 }
 
@@ -470,8 +519,7 @@ TEST_F(ViewsTest, EachOnboardingPageFitsTheWindowAndNoPopUpCoversIt)
     Notification::Center::instance()->pushNotification({.title = "Update ready", .description = "Version 27"});
     settle();
     for (const QSize size : {QSize(800, 540), QSize(720, 450)}) {
-        view.resize(size);
-        settle();
+        resizeTo(size);
         for (int page = 0; page < 4; ++page) {
             const QString place = QString("page %1 at %2x%3").arg(page + 1).arg(size.width()).arg(size.height());
             ASSERT_EQ(item("onboarding")->property("currentStep").toInt(), page) << place.toStdString();
@@ -512,21 +560,28 @@ TEST_F(ViewsTest, AWindowDatabaseThatCannotBeOpenedIsToldByItsCauseWithItsPath)
 {
     const struct
     {
-        int failure;
+        const char* failure;
         const char* text;
     } cases[] = {
-        {1, "\u2068/home/user/Videos/Pelmora/..app.sqlite\u2069 is not a database of Pelmora, and is left as it is. "
-            "Notifications and news will not be kept until it is moved away. You can choose another output folder or "
-            "continue without them."},
-        {2, "\u2068/home/user/Videos/Pelmora/..app.sqlite\u2069 is in use by another program. Notifications and news "
-            "will not be kept until it is free. You can choose another output folder or continue without them."},
-        {3, "Pelmora cannot write \u2068/home/user/Videos/Pelmora/..app.sqlite\u2069. Notifications and news will not "
-            "be kept until it can. You can choose another output folder or continue without them."},
+        {"ForeignFile",
+         "\u2068/home/user/Videos/Pelmora/..app.sqlite\u2069 is not a database of Pelmora, and is left as it is. "
+         "Notifications and news will not be kept until it is moved away. You can choose another output folder or "
+         "continue without them."},
+        {"FileInUse",
+         "\u2068/home/user/Videos/Pelmora/..app.sqlite\u2069 is in use by another program. Notifications and news "
+         "will not be kept until it is free. You can choose another output folder or continue without them."},
+        {"NotWritable",
+         "Pelmora cannot write \u2068/home/user/Videos/Pelmora/..app.sqlite\u2069. Notifications and news will not "
+         "be kept until it can. You can choose another output folder or continue without them."},
     };
-    show("state = 1");
+    // The failure comes with the load that reaches the end.
+    const QString failed = "appDbFailed = true; appDbFailure = Application.MainViewModel.%1; "
+                           "state = Application.MainViewModel.LoadingState; "
+                           "state = Application.MainViewModel.DoneState; appDbLoadingFailed()";
+    show("state = Application.MainViewModel.LoadingState");
     for (const auto& [failure, text] : cases) {
         SCOPED_TRACE(failure);
-        eval(QString("appDbFailed = true; appDbFailure = %1; state = 1; state = 2; appDbLoadingFailed()").arg(failure));
+        eval(failed.arg(failure));
         ASSERT_TRUE(support::waitUntil([&] { return item("messageBoxTitle") != nullptr; }));
         settle();
         EXPECT_EQ(item("messageBoxTitle")->property("text").toString(), "Database creation error");
@@ -537,7 +592,7 @@ TEST_F(ViewsTest, AWindowDatabaseThatCannotBeOpenedIsToldByItsCauseWithItsPath)
     }
 
     // A damaged one is moved aside only when the user asks.
-    eval("appDbFailed = true; appDbFailure = 4; state = 1; state = 2; appDbLoadingFailed()");
+    eval(failed.arg("Damaged"));
     ASSERT_TRUE(support::waitUntil([&] { return item("messageBoxTitle") != nullptr; }));
     settle();
     EXPECT_EQ(item("messageBoxText")->property("text").toString(),
@@ -558,6 +613,46 @@ TEST_F(ViewsTest, AWindowDatabaseThatCannotBeOpenedIsToldByItsCauseWithItsPath)
     settle();
     EXPECT_EQ(eval("appDbResets").toInt(), 1);
 }
+
+/// The steps by which the window's database fails as the start ends, each on a turn of its own: the database opens
+/// on a thread of its own, so that its failure may be known, and its signal come, before the end of the start or
+/// after it.
+struct FailureOrder
+{
+    const char* name;
+    std::vector<const char*> steps;
+};
+
+class AWindowDatabaseFailure : public ViewsTest, public testing::WithParamInterface<FailureOrder>
+{};
+
+TEST_P(AWindowDatabaseFailure, isToldOnce)
+{
+    show("state = Application.MainViewModel.LoadingState; appDbFailure = Application.MainViewModel.NotWritable");
+    int told = 0;
+    // Each message is answered as soon as it shows.
+    for (const char* step : GetParam().steps) {
+        eval(step);
+        settle();
+        if (!item("messageBoxTitle"))
+            continue;
+        ++told;
+        click("messageBoxAccept");
+        EXPECT_TRUE(support::waitUntil([&] { return !item("messageBoxTitle"); }));
+    }
+    EXPECT_EQ(told, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Orders, AWindowDatabaseFailure,
+    testing::Values(
+        FailureOrder{"SignalBeforeTheEnd",
+                     {"appDbFailed = true; appDbLoadingFailed()", "state = Application.MainViewModel.DoneState"}},
+        FailureOrder{"KnownAtTheEndSignalAfter",
+                     {"appDbFailed = true", "state = Application.MainViewModel.DoneState", "appDbLoadingFailed()"}},
+        FailureOrder{"AfterTheEnd",
+                     {"state = Application.MainViewModel.DoneState", "appDbFailed = true; appDbLoadingFailed()"}}),
+    [](const testing::TestParamInfo<FailureOrder>& info) { return info.param.name; });
 
 TEST_F(ViewsTest, TypedNameGetsSuggestionsAndReturnStartsTheDownload)
 {
@@ -824,7 +919,7 @@ TEST_F(ViewsTest, SingleVideoPreviewFollowsTheDownloadAndItsCloseCancelsIt)
     eval(R"(
         (() => {
             const stack = stackListViewModel.singleMediaStackViewModel
-            stack.state = 1
+            stack.state = Application.SingleMediaStackViewModel.InfoReceivingState
             return true
         })())");
     ASSERT_TRUE(support::waitUntil([&] { return item("singleMediaPreview") != nullptr; }));
@@ -836,22 +931,196 @@ TEST_F(ViewsTest, SingleVideoPreviewFollowsTheDownloadAndItsCloseCancelsIt)
             stack.currentMediaItem = Qt.createComponent("file:)" E2E_QML_DIR R"(/standins/Item.qml").createObject(stack,
                 { caption: "Sunset over the bay #travel", author: "dance.crew" })
             stack.mediaList.append({ object: stack.currentMediaItem })
-            stack.state = 0
+            stack.state = Application.SingleMediaStackViewModel.DoneState
             return true
         })())");
     settle();
     EXPECT_TRUE(item("previewShowInFolder"));
     shoot("preview-done");
 
+    // The stack words its error for the window.
     eval("stackListViewModel.singleMediaStackViewModel.error = "
          "Application.SingleMediaStackViewModel.PhotoPostReceivedError; "
+         "stackListViewModel.singleMediaStackViewModel.errorTitle = \"Oops! It's a photo post.\"; "
+         "stackListViewModel.singleMediaStackViewModel.errorDescription = \"Paste a link to a video post.\"; "
          "stackListViewModel.singleMediaStackViewModel.state = Application.SingleMediaStackViewModel.ErrorState");
     settle();
     EXPECT_EQ(item("previewErrorTitle")->property("text").toString(), "Oops! It's a photo post.");
+    EXPECT_EQ(item("previewErrorText")->property("text").toString(), "Paste a link to a video post.");
     shoot("preview-error");
 
     key(Qt::Key_Escape);
     EXPECT_TRUE(support::waitUntil([&] { return calls().contains("cancelDownload"); }));
+}
+
+TEST_F(ViewsTest, TheViewMenusChooseTheListsAndTheDetailsContentAndOrderByRadioEntries)
+{
+    show();
+    eval(someStacks);
+    settle();
+    using Entries = QStringList;
+    // Opens the View menu, or its Sort menu too, and tells what they show.
+    const auto open = [&](const QString& menu, bool sort = false) {
+        evalInView(menu + ".popup()");
+        settle();
+        if (!sort)
+            return menuEntries(menu);
+        clickEntry(menu + ".itemAt(" + menu + ".count - 1)");
+        return menuEntries(menu + ".menuAt(" + menu + ".count - 1)");
+    };
+    EXPECT_EQ(open("viewMenu"), (Entries{"(x) All", "( ) Users", "( ) Hashtags", "( ) Music", "-", "Sort >"}));
+    clickEntry("viewMenu.itemAt(2)");
+    EXPECT_TRUE(eval("stackListViewModel.listFilter.filterMode === Application.StackListFilter.Hashtags").toBool());
+    EXPECT_EQ(open("viewMenu"), (Entries{"( ) All", "( ) Users", "(x) Hashtags", "( ) Music", "-", "Sort >"}));
+    key(Qt::Key_Escape);
+    // The user's own order has no direction.
+    EXPECT_EQ(open("viewMenu", true), (Entries{"(x) User-Defined", "( ) Name", "( ) Date Added", "( ) Last Updated",
+                                               "( ) Item Count", "-", "( ) Ascending (off)", "( ) Descending (off)"}));
+    shoot("view-menu-sort");
+    clickEntry("viewMenu.menuAt(5).itemAt(1)");
+    EXPECT_TRUE(eval("stackListViewModel.listFilter.sortMode === Application.StackSortMode.ByName").toBool());
+    open("viewMenu", true);
+    clickEntry("viewMenu.menuAt(5).itemAt(6)");
+    EXPECT_EQ(eval("stackListViewModel.listFilter.sortOrder").toInt(), Qt::AscendingOrder);
+    EXPECT_EQ(open("viewMenu", true), (Entries{"( ) User-Defined", "(x) Name", "( ) Date Added", "( ) Last Updated",
+                                               "( ) Item Count", "-", "(x) Ascending", "( ) Descending"}));
+    key(Qt::Key_Escape);
+    key(Qt::Key_Escape);
+    // A list changed elsewhere checks its entry here too.
+    eval("stackListViewModel.listFilter.filterMode = Application.StackListFilter.All");
+    EXPECT_EQ(open("viewMenu").value(0), "(x) All");
+    key(Qt::Key_Escape);
+
+    // An account's details offer its kinds of content, the favourites only where it has them; a hashtag's, none.
+    const auto details = [&](int row, const QString& prepare) {
+        eval(QString("stackListViewModel.listFilter.get(%1).object.%2").arg(row).arg(prepare));
+        evalInView(QString("actions.showDetails(actions.stackListViewModel.listFilter.get(%1).object)").arg(row));
+        settle();
+    };
+    details(0, "favoritesFilter = false");
+    EXPECT_EQ(open("viewDetailsMenu"), (Entries{"(x) All", "( ) Avatar", "( ) Feed", "( ) Liked", "-", "Sort >"}));
+    clickEntry("viewDetailsMenu.itemAt(3)");
+    EXPECT_TRUE(eval("stackListViewModel.listFilter.get(0).object.mediaList.contentFilterMode === "
+                     "Application.MediaFilter.Liked")
+                    .toBool());
+    EXPECT_EQ(open("viewDetailsMenu", true),
+              (Entries{"(x) Download Date", "( ) Create Date", "-", "(x) Newest first", "( ) Oldest first"}));
+    clickEntry("viewDetailsMenu.menuAt(6).itemAt(4)");
+    EXPECT_EQ(eval("stackListViewModel.listFilter.get(0).object.mediaList.sortOrder").toInt(), Qt::AscendingOrder);
+    EXPECT_EQ(open("viewDetailsMenu", true).value(4), "(x) Oldest first");
+    key(Qt::Key_Escape);
+    key(Qt::Key_Escape);
+    evalInView("actions.popScreen()");
+    settle();
+
+    details(0, "favoritesFilter = true");
+    EXPECT_EQ(open("viewDetailsMenu"),
+              (Entries{"(x) All", "( ) Avatar", "( ) Feed", "( ) Liked", "( ) Favorites", "-", "Sort >"}));
+    shoot("details-view-menu");
+    key(Qt::Key_Escape);
+    evalInView("actions.popScreen()");
+    settle();
+    details(1, "state = Application.MediaStackViewModel.DoneState");
+    EXPECT_EQ(open("viewDetailsMenu"), (Entries{"(x) All", "-", "Sort >"}));
+    key(Qt::Key_Escape);
+}
+
+TEST_F(ViewsTest, ATileOrAFixedStackAsksTheWindowForTheAuthorsStackAndForTheRemovalOfAll)
+{
+    show();
+    eval(someStacks);
+    // A post of the account "private.one", which has a stack of its feed, in the stack of "dance.crew".
+    eval(R"(
+        (() => {
+            const stack = stackListViewModel.listFilter.get(0).object
+            const item = Qt.createComponent("file:)" E2E_QML_DIR R"(/standins/Item.qml").createObject(stack,
+                { caption: "Guest post", author: "private.one" })
+            stack.mediaList.insert(0, { object: item })
+            stackListViewModel.listFilter.filterMode = Application.StackListFilter.Users
+            return true
+        })())");
+    settle();
+    // Opens the menu of the guest's tile with the keyboard, and in it the submenu with the author.
+    const auto openAuthorMenu = [&] {
+        const QList<QQuickItem*> tiles = visibleItems("mediaItem");
+        const auto guest = std::ranges::find_if(
+            tiles, [](QQuickItem* tile) { return tile->property("author").toString() == "private.one"; });
+        ASSERT_NE(guest, tiles.end());
+        (*guest)->forceActiveFocus(Qt::TabFocusReason);
+        settle();
+        key(Qt::Key_Menu);
+        key(Qt::Key_Up);
+        key(Qt::Key_Right);
+        ASSERT_TRUE(item("authorFeedEntry")) << "the submenu with the author is not open";
+    };
+    openAuthorMenu();
+    EXPECT_TRUE(item("authorFeedEntry")->property("text").toString().startsWith("Show Author\u2019s Feed"));
+    EXPECT_TRUE(item("authorLikedEntry")->property("text").toString().startsWith("Subscribe to Author\u2019s Liked"));
+    click("authorFeedEntry");
+    EXPECT_EQ(calls().value(0), "view 3");
+    EXPECT_TRUE(eval("stackListViewModel.listFilter.filterMode === Application.StackListFilter.All").toBool());
+    // Back to the stack with the guest's tile.
+    eval("stackListViewModel.viewStackRequested(0)");
+    settle();
+    openAuthorMenu();
+    click("authorLikedEntry");
+    EXPECT_EQ(calls().value(2), "addLiked private.one subscribe-to-liked-author-stack-list");
+
+    // From the details, the stack in the list takes the place of the details.
+    evalInView("actions.showDetails(actions.stackListViewModel.listFilter.get(0).object)");
+    settle();
+    ASSERT_TRUE(item("details"));
+    openAuthorMenu();
+    click("authorFeedEntry");
+    EXPECT_TRUE(support::waitUntil([&] { return !item("details") && item("mediaStacksList"); }));
+    EXPECT_EQ(calls().value(3), "view 3");
+
+    // The fixed stacks' menus ask before they remove all that they hold.
+    const auto clickEntry = [&](const QString& text) {
+        QList<QQuickItem*> pending{view.contentItem()};
+        while (!pending.isEmpty()) {
+            QQuickItem* const entry = pending.takeFirst();
+            if (entry->isVisible() && entry->inherits("QQuickMenuItem") && entry->property("text") == text) {
+                QTest::mouseClick(&view, Qt::LeftButton, {},
+                                  entry->mapToScene(entry->boundingRect().center()).toPoint());
+                return settle();
+            }
+            pending << entry->childItems();
+        }
+        ADD_FAILURE() << "no entry " << text.toStdString();
+    };
+    const struct
+    {
+        const char* stack;
+        const char* viewModel;
+        const char* entry;
+        const char* question;
+    } fixedStacks[] = {
+        {"singleMediaStack", "singleMediaStackViewModel", "Remove All Single Videos",
+         "Are you sure you want to remove all single videos?"},
+        {"watermarkFreeStack", "stackWithoutWatermarkViewModel", "Remove All Videos Without Watermark",
+         "Remove all videos without watermark?"},
+    };
+    for (const auto& [stack, viewModel, entry, question] : fixedStacks) {
+        SCOPED_TRACE(stack);
+        eval(QString(R"(
+            (() => {
+                const stack = stackListViewModel.%1
+                stack.mediaList.append({ object: Qt.createComponent("file:)" E2E_QML_DIR
+                     R"(/standins/Item.qml").createObject(stack) })
+                return true
+            })())")
+                 .arg(viewModel));
+        settle();
+        QQuickItem* const fixed = item(stack);
+        ASSERT_TRUE(fixed);
+        fixed->forceActiveFocus(Qt::TabFocusReason);
+        key(Qt::Key_Menu);
+        clickEntry(entry);
+        ASSERT_TRUE(support::waitUntil([&] { return item("messageBoxTitle") != nullptr; }));
+        EXPECT_EQ(item("messageBoxTitle")->property("text").toString(), question);
+        closeMessageBox(Qt::Key_Escape);
+    }
 }
 
 TEST_F(ViewsTest, StacksFillTheListAndOpenTheirDetails)
@@ -900,12 +1169,16 @@ TEST_F(ViewsTest, StacksFillTheListAndOpenTheirDetails)
     shoot("details");
 
     click("detailsTabLiked");
-    EXPECT_EQ(eval("stackListViewModel.listFilter.get(0).object.mediaList.contentFilterMode").toInt(), 3);
+    EXPECT_TRUE(eval("stackListViewModel.listFilter.get(0).object.mediaList.contentFilterMode === "
+                     "Application.MediaFilter.Liked")
+                    .toBool());
     EXPECT_TRUE(evalInView("menuBar.menuAt(3) === viewDetailsMenu").toBool());
     key(Qt::Key_Escape);
     EXPECT_TRUE(support::waitUntil([&] { return item("mediaStacksList") != nullptr; }));
     // Back in the list, the stack shows all of its media again, and the View menu is the list's own once more.
-    EXPECT_EQ(eval("stackListViewModel.listFilter.get(0).object.mediaList.contentFilterMode").toInt(), 0);
+    EXPECT_TRUE(eval("stackListViewModel.listFilter.get(0).object.mediaList.contentFilterMode === "
+                     "Application.MediaFilter.All")
+                    .toBool());
     EXPECT_TRUE(evalInView("viewMenu !== null && menuBar.menuAt(3) === viewMenu").toBool());
 }
 
@@ -1015,6 +1288,21 @@ TEST_F(ViewsTest, AClipThatCannotBeOpenedIsSaidSoWithItsFolderThenItsPathAndAGon
         click("messageBoxButton");
         EXPECT_TRUE(support::waitUntil([&] { return !item("messageBoxTitle"); }));
     }
+
+    // An opener that has not answered in a while is told, for the file and for its folder, with the path to copy.
+    for (const auto& [signal, title] : {std::pair{".openLate()", "The file has not opened yet"},
+                                        std::pair{".showLate()", "The folder has not opened yet"}}) {
+        eval(clip + signal);
+        ASSERT_TRUE(support::waitUntil([&] { return item("messageBoxTitle") != nullptr; })) << signal;
+        settle();
+        EXPECT_EQ(item("messageBoxTitle")->property("text").toString(), title);
+        EXPECT_THAT(item("messageBoxText")->property("text").toString().toStdString(),
+                    testing::HasSubstr("\u2068/tmp/clip.mp4\u2069"));
+        shoot(QString("open-late") + signal);
+        click("messageBoxAccept");
+        EXPECT_TRUE(support::waitUntil([&] { return !item("messageBoxTitle"); })) << signal;
+    }
+    EXPECT_EQ(eval(clip + ".pathCopies").toInt(), 3);
 }
 
 TEST_F(ViewsTest, TheTilesOfAStackAndOfItsDetailsAreOneTabStopThatTheArrowsMoveThrough)
@@ -1096,7 +1384,8 @@ TEST_F(ViewsTest, ARowWhoseListWasSetAgainBeforeItsFirstTileIsStillATabStop)
     // subscription is set up, and only then the tiles.
     eval(R"((() => {
         const stack = Qt.createComponent("file:)" E2E_QML_DIR R"(/standins/Stack.qml").createObject(stackListViewModel,
-            { title: "fresh", stackType: 1, state: 3, stackInitialized: false })
+            { title: "fresh", stackType: Application.StackType.User, state: Application.MediaStackViewModel.ReceivingState,
+              stackInitialized: false })
         stackListViewModel.listFilter.append({ object: stack })
         return true
     })())");
@@ -1323,7 +1612,7 @@ TEST_F(ViewsTest, TabComesRoundInsideADialogAndTheMessageBoxInTheOrderOnScreen)
     EXPECT_TRUE(support::waitUntil([&] { return !item("previewShowInFolder"); }));
 
     // A question: from its default button on the right to its close button, then from left to right.
-    evalInView("removeAllSubscriptions()");
+    evalInView("actions.removeAllSubscriptions()");
     ASSERT_TRUE(support::waitUntil([&] { return item("messageBoxAccept") != nullptr; }));
     settle();
     const QStringList question{"messageBoxClose", "messageBoxButton", "messageBoxAccept"};
@@ -1345,8 +1634,7 @@ TEST_F(ViewsTest, AStacksStatusIsShownWholeAtTheSmallestWidth)
     // A large account whose first part has been saved: its three counts leave little room on the line.
     eval("(s => { s.limited = true; s.feedCount = 1000; s.likedCount = 1000; s.favoritesFilter = true; "
          "s.favoritesCount = 1000; return true })(stackListViewModel.listFilter.get(0).object)");
-    view.resize(720, 450);
-    settle();
+    resizeTo({720, 450});
     QQuickItem* const status = topmost("stackStatus");
     ASSERT_TRUE(status);
     EXPECT_THAT(status->property("text").toString().toStdString(), testing::StartsWith("Too many items"));
@@ -1359,7 +1647,8 @@ TEST_F(ViewsTest, ReturnOnTheWarningSignOpensTheWarningWhoseButtonsFitInIt)
     show();
     eval(someStacks);
     // A large stack that stopped after its first part, and offers both of the other parts.
-    eval("stackListViewModel.listFilter.get(0).object.limited = true; true");
+    eval("(s => { s.limited = true; s.feedCount = 1000; s.likedCount = 0; s.favoritesCount = 0; return true })"
+         "(stackListViewModel.listFilter.get(0).object)");
     settle();
     for (int step = 0; step < 30 && focusedName() != "stackError"; ++step)
         key(Qt::Key_Tab);
@@ -1371,6 +1660,10 @@ TEST_F(ViewsTest, ReturnOnTheWarningSignOpensTheWarningWhoseButtonsFitInIt)
     settle();
     EXPECT_FALSE(item("details")) << "Return opened the details";
     EXPECT_EQ(item("messageBoxTitle")->property("text").toString(), "dance.crew");
+    // It says what has been saved, and that the rest waits.
+    EXPECT_EQ(item("messageBoxText")->property("text").toString(),
+              "Too many items are associated with this user.\n\nSaved so far: 1,000 items. The others wait until "
+              "you download more of them.");
     shoot("warning-popup");
     QQuickItem* const box = item("messageBoxContent");
     ASSERT_TRUE(box);
@@ -1627,7 +1920,7 @@ TEST_F(ViewsTest, AStackDraggedByItsHeaderMovesInTheUsersOwnOrder)
     EXPECT_EQ(eval("stackListViewModel.listFilter.get(1).object.title").toString(), "dance.crew");
 
     // Sorted by another key, the list has no order of the user's to change.
-    eval("stackListViewModel.listFilter.sortMode = 2");
+    eval("stackListViewModel.listFilter.sortMode = Application.StackSortMode.ByName");
     settle();
     const QPoint again = topmost("stackTitle")->mapToScene(QPointF(-20, 0)).toPoint();
     QTest::mousePress(&view, Qt::LeftButton, {}, again);
@@ -1704,9 +1997,9 @@ TEST_F(ViewsTest, NoQuestionDrawsCancelAsTheDestructiveChoice)
     settle();
     // Every question of the window that offers Cancel; the last, a click beside the single video's window.
     const std::vector<std::pair<QString, std::function<void()>>> questions{
-        {"reset-folder", [&] { evalInView("saveOutputFolder('/tmp/elsewhere')"); }},
-        {"remove-all", [&] { evalInView("removeAllSubscriptions()"); }},
-        {"logout", [&] { evalInView("logout()"); }},
+        {"reset-folder", [&] { evalInView("actions.saveOutputFolder('/tmp/elsewhere')"); }},
+        {"remove-all", [&] { evalInView("actions.removeAllSubscriptions()"); }},
+        {"logout", [&] { evalInView("actions.logout()"); }},
         {"close-single-video",
          [&] {
              finishSingleVideo();
@@ -1741,7 +2034,7 @@ TEST_F(ViewsTest, StateDialogsBlockAndCloseWhenDone)
     EXPECT_TRUE(support::waitUntil([&] { return !item("messageBoxTitle"); }));
 
     // A question's buttons stand side by side, the default one on the right, and Return takes it.
-    evalInView("removeAllSubscriptions()");
+    evalInView("actions.removeAllSubscriptions()");
     ASSERT_TRUE(support::waitUntil([&] { return item("messageBoxAccept") && item("messageBoxButton"); }));
     settle();
     shoot("question");
@@ -1766,7 +2059,7 @@ TEST_F(ViewsTest, TextsStoredWithACyrillicLetterAreShownInLatinLetters)
     for (const char* source : {"Сhoose videos", "An error oсcurred while loading settings. Please check your Internet "
                                                 "connection and restart the application. If the issue persists, "
                                                 "contact support."}) {
-        const QString shown = QCoreApplication::translate(source[0] == 'A' ? "Messages" : "Main", source);
+        const QString shown = QCoreApplication::translate(source[0] == 'A' ? "Messages" : "MainActions", source);
         EXPECT_FALSE(nonLatin(shown)) << shown.toStdString();
     }
 }
@@ -1785,11 +2078,39 @@ TEST_F(ViewsTest, ExportAndImportSayWhatTheyDidWithWhichFile)
     key(Qt::Key_Escape);
     EXPECT_TRUE(support::waitUntil([&] { return !item("messageBoxTitle"); }));
 
-    support::evaluate(*files, "reportStacksFile(false, '/home/u/library.dvl', 1)");
-    ASSERT_TRUE(support::waitUntil([&] { return item("messageBoxTitle") != nullptr; }));
-    EXPECT_EQ(item("messageBoxTitle")->property("text").toString(), "Subscriptions Imported");
-    EXPECT_EQ(item("messageBoxText")->property("text").toString(), "1 subscription added from /home/u/library.dvl");
-    key(Qt::Key_Escape);
+    // An import that adds fewer than its file holds says why, as the import's end tells it: so many added, so many
+    // listed already.
+    const struct
+    {
+        int added;
+        int listedAlready;
+        QString text;
+    } imports[] = {
+        {1, 0, "1 subscription added from /home/u/library.dvl"},
+        {0, 3,
+         "0 subscriptions added from /home/u/library.dvl\n\nAll 3 subscriptions of the file are in the list "
+         "already."},
+        {0, 1,
+         "0 subscriptions added from /home/u/library.dvl\n\nThe one subscription of the file is in the list "
+         "already."},
+        {2, 1,
+         "2 subscriptions added from /home/u/library.dvl\n\n1 subscription of the file was in the list "
+         "already."},
+        {0, 0, "0 subscriptions added from /home/u/library.dvl\n\nThe file holds no subscriptions."},
+    };
+    files->setProperty("importedPath", "/home/u/library.dvl");
+    for (const auto& [added, listedAlready, text] : imports) {
+        SCOPED_TRACE(text.toStdString());
+        eval(QString("stacksImport.finished(Application.ImportExportStacksResult.Success, %1, '', %2)")
+                 .arg(added)
+                 .arg(listedAlready));
+        ASSERT_TRUE(support::waitUntil([&] { return item("messageBoxTitle") != nullptr; }));
+        EXPECT_EQ(item("messageBoxTitle")->property("text").toString(), "Subscriptions Imported");
+        EXPECT_EQ(item("messageBoxText")->property("text").toString(), text);
+        if (listedAlready == 3)
+            shoot("import-listed-already");
+        closeMessageBox(Qt::Key_Escape);
+    }
 }
 
 TEST_F(ViewsTest, EachCauseThatKeepsTheLibraryShutHasItsMessageAndOnlyDamageOffersAReset)
@@ -1867,7 +2188,7 @@ TEST_F(ViewsTest, TheWindowStaysWhileDownloadsMoveAndAsksOnceWhileStacksUpdate)
     shoot("quit-while-waiting");
     closeMessageBox(Qt::Key_Escape);
     // Once the user has said Quit, as a state dialog's Quit also says, the window closes without asking again.
-    evalInView("quitConfirmed = true");
+    evalInView("actions.quitConfirmed = true");
     EXPECT_TRUE(evalInView("dialogCanClose()").toBool());
     EXPECT_FALSE(item("messageBoxTitle"));
     eval("stackListViewModel.updatingStacksCount = 0");
@@ -1923,7 +2244,7 @@ TEST_F(ViewsTest, EachSettingsPageOpensWithTheRingOnItsFirstControlAndTabKeepsEv
 {
     show();
     // The smallest room that the window gives: a screen of 1440 by 900 at 200 %.
-    view.resize(720, 450);
+    resizeTo({720, 450});
     key(Qt::Key_Comma, Qt::ControlModifier);
     ASSERT_TRUE(item("settings"));
     for (const char* page : {"General", "Authorization", "Proxy", "Notification"}) {
@@ -1988,14 +2309,13 @@ TEST_F(ViewsTest, EachDialogAndPanelFitsTheWindowAtTheSmallestSizesItIsGiven)
         {"settings", [&] { key(Qt::Key_Comma, Qt::ControlModifier); }},
         {"options", [&] { openDownloadOptions(); }},
         {"single-video", [&] { key(Qt::Key_D, Qt::ControlModifier); }},
-        {"question", [&] { evalInView("removeAllSubscriptions()"); }},
+        {"question", [&] { evalInView("actions.removeAllSubscriptions()"); }},
         {"control-panel", [&] { click("controlPanelButton"); }},
         {"notifications", [&] { click("notificationsButton"); }},
     };
     // The smallest window, and a screen of 1440 by 900 at 200 %.
     for (const QSize size : {QSize(800, 540), QSize(720, 450)}) {
-        view.resize(size);
-        settle();
+        resizeTo(size);
         for (const auto& [name, open] : openers) {
             const QString place = QString("%1 at %2x%3").arg(name).arg(size.width()).arg(size.height());
             open();
@@ -2045,35 +2365,56 @@ TEST_F(ViewsTest, SupportOpensTheSupportPage)
     Feedback::Links::setInstance(nullptr);
 }
 
-TEST_F(ViewsTest, TheControlPanelNamesWhyTheAccountIsNotKnown)
+TEST_F(ViewsTest, ThePanelAndTheMenuNameWhyTheAccountIsNotKnownAndOfferTheSameWayOn)
 {
     struct Case
     {
         const char* name;
         const char* state;
         const char* told;
+        const char* offered; // by the control panel
+        const char* entry;   // of the Tools menu
     };
     const Case cases[] = {
         {"keyring-silent", "loginViewModel.sessionOutOfReach = true; loginViewModel.keyringRefused = false",
-         "The keyring did not answer, so the account is not known yet"},
+         "The keyring did not answer, so the account is not known yet", "Retry", "Retry Reading the Keyring"},
         {"keyring-refused", "loginViewModel.sessionOutOfReach = true; loginViewModel.keyringRefused = true",
-         "The keyring refused to give the session, so the account is not known yet"},
+         "The keyring refused to give the session, so the account is not known. Log in to use it.", "Log In",
+         "Log In..."},
         {"keyring-read", "loginViewModel.sessionOutOfReach = false; loginViewModel.keyringRefused = false",
-         "Not logged in"},
+         "Not logged in", "Log In", "Log In..."},
     };
     show();
     eval(someStacks);
     settle();
-    for (const auto& [name, state, told] : cases) {
+    for (const auto& [name, state, told, offered, entry] : cases) {
         eval(state);
         click("controlPanelButton");
         ASSERT_TRUE(item("controlPanelView")) << name;
         settle();
         shoot(QString("control-panel-") + name);
         EXPECT_EQ(item("controlPanelAccountState")->property("text").toString(), told) << name;
+        EXPECT_EQ(item("controlPanelLogin")->property("text").toString(), offered) << name;
         key(Qt::Key_Escape);
         ASSERT_TRUE(support::waitUntil([&] { return !item("controlPanelView"); })) << name;
+
+        key(Qt::Key_T, Qt::AltModifier);
+        ASSERT_TRUE(support::waitUntil([&] { return item("toolsLoginEntry"); })) << name;
+        EXPECT_EQ(item("toolsLoginEntry")->property("text").toString(), entry) << name;
+        key(Qt::Key_Escape);
+        ASSERT_TRUE(support::waitUntil([&] { return !item("toolsLoginEntry"); })) << name;
     }
+    // Retry asks the keyring again, from the panel as from the menu.
+    eval("loginViewModel.sessionOutOfReach = true; loginViewModel.keyringRefused = false");
+    click("controlPanelButton");
+    ASSERT_TRUE(item("controlPanelView"));
+    click("controlPanelLogin");
+    key(Qt::Key_Escape);
+    ASSERT_TRUE(support::waitUntil([&] { return !item("controlPanelView"); }));
+    key(Qt::Key_T, Qt::AltModifier);
+    ASSERT_TRUE(support::waitUntil([&] { return item("toolsLoginEntry"); }));
+    click("toolsLoginEntry");
+    EXPECT_TRUE(support::waitUntil([&] { return eval("loginViewModel.retries").toInt() == 2; }));
 }
 
 TEST_F(ViewsTest, PanelsAndAboutOpen)
@@ -2204,10 +2545,10 @@ const QString serviceMarkupInStacks =
             stack.mediaList.append({ object: item.createObject(stack, { caption: markup.caption, author: markup.author }) })
             stackListViewModel.listFilter.append({ object: stack })
         }
-        make(markup.name, 1)
-        make(markup.hashtag, 0)
-        make(markup.track, 2)
-        loginViewModel.state = 0
+        make(markup.name, Application.StackType.User)
+        make(markup.hashtag, Application.StackType.Hashtag)
+        make(markup.track, Application.StackType.Music)
+        loginViewModel.state = Application.AuthState.LoggedInState
         loginViewModel.username = markup.username
         return true)");
 
@@ -2304,14 +2645,15 @@ TEST_F(ViewsTest, WhatTheServiceWritesIsShownAsItStandsInEveryViewAndFetchesNoth
     ASSERT_TRUE(support::waitUntil([&] { return item("mediaStacksList") != nullptr; }));
 
     // The preview of a single post.
-    eval("stackListViewModel.singleMediaStackViewModel.state = 1");
+    eval("stackListViewModel.singleMediaStackViewModel.state = "
+         "Application.SingleMediaStackViewModel.InfoReceivingState");
     ASSERT_TRUE(support::waitUntil([&] { return item("singleMediaPreview") != nullptr; }));
     eval(withServiceMarkup(R"(
             const stack = stackListViewModel.singleMediaStackViewModel
             stack.currentMediaItem = Qt.createComponent("file:)" E2E_QML_DIR R"(/standins/Item.qml").createObject(stack,
                 { caption: markup.caption, author: markup.author })
             stack.mediaList.append({ object: stack.currentMediaItem })
-            stack.state = 0
+            stack.state = Application.SingleMediaStackViewModel.DoneState
             return true)"));
     settle();
     shoot("service-markup-preview");
@@ -2409,8 +2751,8 @@ TEST_F(ViewsTest, TheAccessibleTreeOfTheWindowAndOfEachDialogNamesEveryControlAn
         (() => {
             const stack = stackListViewModel.listFilter.get(0).object
             const item = Qt.createComponent("file:)" E2E_QML_DIR R"(/standins/Item.qml")
-            stack.mediaList.insert(0, { object: item.createObject(stack, { mediaType: 3, author: "dance.crew" }) })
-            stack.mediaList.insert(0, { object: item.createObject(stack, { mediaType: 1, author: "dance.crew" }) })
+            stack.mediaList.insert(0, { object: item.createObject(stack, { mediaType: Application.MediaItemViewModel.Photo, author: "dance.crew" }) })
+            stack.mediaList.insert(0, { object: item.createObject(stack, { mediaType: Application.MediaItemViewModel.AvatarType, author: "dance.crew" }) })
             return true
         })())");
     settle();
@@ -2436,7 +2778,7 @@ TEST_F(ViewsTest, TheAccessibleTreeOfTheWindowAndOfEachDialogNamesEveryControlAn
     check("stack-menu", {"Remove"});
     key(Qt::Key_Escape);
     key(Qt::Key_Delete);
-    evalInView("removeAllSubscriptions()");
+    evalInView("actions.removeAllSubscriptions()");
     ASSERT_TRUE(support::waitUntil([&] { return item("messageBoxAccept") != nullptr; }));
     check("question", {messageBoxText()});
     key(Qt::Key_Escape);

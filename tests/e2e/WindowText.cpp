@@ -28,20 +28,35 @@ QImage screenshot()
     return image;
 }
 
-std::vector<std::pair<std::string, Found>> windowWords(const std::string& windowId)
+QRect windowGeometry(const std::string& window)
 {
-    std::istringstream geometry(support::run({"xdotool", "getwindowgeometry", "--shell", windowId}));
+    // xdotool's own report adds the window manager's title bar to the place once more; xwininfo's does not.
+    std::istringstream geometry(support::run({"xwininfo", "-id", window}));
     std::map<std::string, int> values;
     for (std::string line; std::getline(geometry, line);) {
-        if (const std::size_t equals = line.find('='); equals != std::string::npos)
-            values[line.substr(0, equals)] = std::atoi(line.c_str() + equals + 1);
+        if (const std::size_t colon = line.find(':'); colon != std::string::npos)
+            values[line.substr(line.find_first_not_of(' '), colon - line.find_first_not_of(' '))] =
+                std::atoi(line.c_str() + colon + 1);
     }
-    // The window manager's frame shifts what xdotool reports by a few pixels: take a margin.
+    return {values["Absolute upper-left X"], values["Absolute upper-left Y"], values["Width"], values["Height"]};
+}
+
+bool wordAt(const std::string& window, const std::string& word, const QPoint& place)
+{
+    constexpr int lineHeight = 12;
+    constexpr int buttonWidth = 120;
+    return std::ranges::any_of(windowWords(window), [&](const std::pair<std::string, Found>& shown) {
+        return shown.first == word && std::abs(shown.second.y - place.y()) <= lineHeight &&
+               std::abs(shown.second.x - place.x()) <= buttonWidth;
+    });
+}
+
+std::vector<std::pair<std::string, Found>> windowWords(const std::string& windowId)
+{
+    // With a margin around the window, for words on its edges.
     constexpr int frame = 40;
     const QImage screen = screenshot();
-    const QRect window = QRect(values["X"], values["Y"], values["WIDTH"], values["HEIGHT"])
-                             .adjusted(-frame, -frame, frame, frame)
-                             .intersected(screen.rect());
+    const QRect window = windowGeometry(windowId).adjusted(-frame, -frame, frame, frame).intersected(screen.rect());
     // Enlarged, the window's small type reads reliably; the desktop around it confuses the layout analysis.
     constexpr int scale = 2;
     QImage picture = screen.copy(window).scaled(window.size() * scale, Qt::KeepAspectRatio, Qt::SmoothTransformation);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QRect>
 
 #include <optional>
 #include <string>
@@ -22,6 +23,12 @@ QImage screenshot();
 /// The words in the X window, as read by optical character recognition, each with the middle of its box on the
 /// screen.
 std::vector<std::pair<std::string, Found>> windowWords(const std::string& window);
+
+/// Where the X window lies on the screen, without the window manager's frame.
+QRect windowGeometry(const std::string& window);
+
+/// Whether the window shows `word` on the line through `place`, a point on the screen, within a button's width of it.
+[[nodiscard]] bool wordAt(const std::string& window, const std::string& word, const QPoint& place);
 
 /// Waits until the window shows `word`, and gives where.
 std::optional<Found> waitForWord(const std::string& window, const std::string& word);

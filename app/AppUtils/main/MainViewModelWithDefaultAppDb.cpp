@@ -1,8 +1,8 @@
 #include <AppUtils/main/MainViewModelWithDefaultAppDb.h>
 
-#include <AppUtils/main/AppDbError.h>
 #include <AppUtils/main/ApplicationDatabaseSQLite.h>
 #include <AppUtils/main/IcuDataFile.h>
+#include <Base/core/Dispatch.h>
 #include <Base/log/Log.h>
 #include <Feedback/analytics/Analytics.h>
 #include <Feedback/news/NewsCenter.h>
@@ -44,51 +44,64 @@ bool MainViewModelWithDefaultAppDb::checkIcuDataFile()
 void MainViewModelWithDefaultAppDb::loadAppDatabase()
 {
     Base::Log::trace("start", "Attempt to loading app.db has started");
-    m_appDatabaseFailed = !loadAppDb();
-    Base::Log::trace("start", "Attempt to loading app.db Database has finished");
-}
-
-bool MainViewModelWithDefaultAppDb::loadAppDb()
-{
     createAppDb();
-    if (!appDatabase())
-        return false;
-    attachStores();
-    return true;
 }
 
 bool MainViewModelWithDefaultAppDb::resetAppDatabase()
 {
-    if (appDatabase() || m_appDatabaseFailure != Damaged)
+    if (appDatabase() || appDatabaseOpening() || m_appDatabaseFailure != Damaged)
         return false;
     if (!backupAppDatabase()) {
         Base::Log::error("MainViewModelWithDefaultAppDb", "The damaged application database cannot be moved aside");
         Feedback::Analytics::addEvent("AppDatabase", "BackupFailed", "resetAppDatabase");
         return false;
     }
-    m_appDatabaseFailed = !loadAppDb();
-    return !m_appDatabaseFailed;
+    createAppDb();
+    return true;
 }
 
 void MainViewModelWithDefaultAppDb::createAppDb()
 {
     releaseAppDatabase();
-    try {
-        // For an empty path SQLite would make a temporary database, which looks fine and keeps nothing.
-        if (appDatabasePath().isEmpty())
-            throw std::runtime_error("There is no folder for the application database");
-        m_database = std::make_shared<ApplicationDatabaseSQLite>(appDatabasePath().toStdString());
-    } catch (...) {
-        const AppDbError error = AppDbError::fromCurrentException();
-        // A check that fails because another process holds the file says nothing of its content.
-        m_appDatabaseFailure = failureOf(error, appDatabasePath(), AppDbError::isLocked(appDatabasePath()));
-        reportAppDbError(error, "createAppDb");
+    // The notices of the database released stay with it; those that come while the next one opens are its own.
+    Notification::Center::instance()->clearNotifications(/*clearDbEntries=*/false);
+    m_appDatabaseFailed = false;
+    const quint64 opening = ++m_openingNumber;
+    auto opened = Base::Dispatch::executableInContextThread(
+        this, Base::Dispatch::bind(&MainViewModelWithDefaultAppDb::onAppDatabaseOpened, this));
+    Base::ApplicationDatabase::runInTurn([path = appDatabasePath(), opening, opened = std::move(opened)] {
+        try {
+            // For an empty path SQLite would make a temporary database, which looks fine and keeps nothing.
+            if (path.isEmpty())
+                throw std::runtime_error("There is no folder for the application database");
+            opened(opening, std::make_shared<ApplicationDatabaseSQLite>(path.toStdString()), std::nullopt,
+                   OtherFailure);
+        } catch (...) {
+            const AppDbError error = AppDbError::fromCurrentException();
+            // A check that fails because another process holds the file says nothing of its content.
+            opened(opening, nullptr, error, failureOf(error, path, AppDbError::isLocked(path)));
+        }
+    });
+}
+
+void MainViewModelWithDefaultAppDb::onAppDatabaseOpened(quint64 opening, std::shared_ptr<ApplicationDatabase> database,
+                                                        std::optional<AppDbError> error, AppDatabaseFailure failure)
+{
+    if (opening != m_openingNumber)
+        return;
+    m_answeredOpening = opening;
+    Base::Log::trace("start", "Attempt to loading app.db Database has finished");
+    if (error) {
+        m_appDatabaseFailed = true;
+        m_appDatabaseFailure = failure;
+        return reportAppDbError(*error, "createAppDb");
     }
+    m_database = std::move(database);
+    attachStores();
 }
 
 void MainViewModelWithDefaultAppDb::attachStores()
 {
-    Notification::Center::instance()->clearNotifications(/*clearDbEntries=*/false);
     Notification::Center::instance()->setStorage(appDatabase()->notificationStorage());
     if (auto* news = Feedback::NewsCenter::instance())
         news->setStorage(appDatabase()->newsStorage());
@@ -96,6 +109,8 @@ void MainViewModelWithDefaultAppDb::attachStores()
 
 void MainViewModelWithDefaultAppDb::releaseAppDatabase()
 {
+    // An opening under way is given up: its database closes as it answers.
+    m_answeredOpening = ++m_openingNumber;
     if (!m_database)
         return;
     if (auto* center = Notification::Center::instance())

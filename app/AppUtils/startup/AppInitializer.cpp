@@ -142,7 +142,7 @@ QString AppInitializer::urlOptionValue(const QCommandLineOption& option, const Q
     // A plain path, which the help allows beside a URL, names a local file.
     if (!m_parser.isSet(option) || value.isEmpty() || !QUrl(value).scheme().isEmpty())
         return value;
-    return QUrl::fromLocalFile(QFileInfo(value).absoluteFilePath()).toString();
+    return QUrl::fromLocalFile(QFileInfo(value).absoluteFilePath()).toString(QUrl::FullyEncoded);
 }
 
 QString AppInitializer::versionWithEdition() const
@@ -283,7 +283,7 @@ int AppInitializer::runUpdate()
 
 QSharedPointer<SoftwareUpdate::Manager> AppInitializer::createUpdateManager() const
 {
-    const QString appcast = optionValue(Options::appcast, Feedback::Links::instance()->appcastUrl());
+    const QString appcast = urlOptionValue(Options::appcast, Feedback::Links::instance()->appcastUrl());
     return QSharedPointer<SoftwareUpdate::Manager>::create(m_info.applicationId, QCoreApplication::applicationName(),
                                                            QCoreApplication::applicationVersion(), appcast,
                                                            m_httpContext);

@@ -1,13 +1,17 @@
 #include <AppUtils/startup/ApplicationDirectories.h>
 
+#include <Base/core/SettingsWriter.h>
 #include <Base/text/Version.h>
 
 namespace AppUtils::ApplicationDirectories {
 namespace {
 
+/// The settings file of the organization in which each version of its programs notes its folder.
+constexpr char registerName[] = "ApplicationDirectories";
+
 QSettings openRegister()
 {
-    return QSettings(QCoreApplication::organizationName(), "ApplicationDirectories");
+    return QSettings(QCoreApplication::organizationName(), registerName);
 }
 
 QString directoryKey(const QString& applicationName, const QString& version)
@@ -20,10 +24,8 @@ QString directoryKey(const QString& applicationName, const QString& version)
 void registerCurrent()
 {
     const QString key = directoryKey(QCoreApplication::applicationName(), QCoreApplication::applicationVersion());
-    QSettings settings = openRegister();
-    // Writing waits for the disk, which a start that finds itself registered already need not.
-    if (settings.value(key).toString() != QCoreApplication::applicationDirPath())
-        settings.setValue(key, QCoreApplication::applicationDirPath());
+    // The writer leaves a register that holds the folder already as it is.
+    Base::SettingsWriter::setValue(key, QCoreApplication::applicationDirPath(), registerName);
 }
 
 QList<Installation> installed(const QString& applicationName)

@@ -2,6 +2,7 @@
 
 #include <Base/core/ApplicationDatabase.h>
 #include <Base/core/Dispatch.h>
+#include <Base/core/SettingsWriter.h>
 #include <Base/log/Log.h>
 #include <Dravelin/advertising/AdvertisingNotificationsManager.h>
 #include <Dravelin/login/Login.h>
@@ -22,7 +23,6 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QQuickImageProvider>
-#include <QSettings>
 
 namespace Dravelin::ViewModel {
 namespace {
@@ -246,7 +246,7 @@ void Main::setShowOnboarding(bool show)
         return;
     m_showOnboarding = show;
     emit showOnboardingChanged();
-    QSettings().setValue(showOnboardingKey, show);
+    Base::SettingsWriter::setValue(showOnboardingKey, show);
     if (!show)
         loadContext();
 }
@@ -315,13 +315,13 @@ bool Main::addBySingleMediaUrl(const QString& url, const QString& inputSource)
 
 void Main::addMyLiked(const QString& source)
 {
-    QSettings().setValue("Advertising/showDownloadLikedByMe", false);
+    Base::SettingsWriter::setValue("Advertising/showDownloadLikedByMe", false);
     addOwnStack(MediaSourceType::Liked, source);
 }
 
 void Main::addMyFavorites(const QString& source)
 {
-    QSettings().setValue("Advertising/showDownloadMyFavorites", false);
+    Base::SettingsWriter::setValue("Advertising/showDownloadMyFavorites", false);
     addOwnStack(MediaSourceType::Favorites, source);
 }
 
@@ -666,15 +666,15 @@ void Main::connectSettings()
 
 void Main::restoreSettings()
 {
-    QSettings settings;
-    m_showOnboarding = settings.value(showOnboardingKey, m_showOnboarding).toBool();
-    if (settings.value(stackOrderMigrationKey, 0).toInt() >= stackOrderMigrationVersion)
+    using Base::SettingsWriter;
+    m_showOnboarding = SettingsWriter::value(showOnboardingKey, m_showOnboarding).toBool();
+    if (SettingsWriter::value(stackOrderMigrationKey, 0).toInt() >= stackOrderMigrationVersion)
         return;
     const QAbstractItemModel* rows = m_stackListViewModel->listFilter();
     for (int row = 0; row < rows->rowCount(); ++row)
         if (auto* stack = SubscriptionDownloader::ViewModel::MediaStackList::stackAt(rows, row))
             stack->setVisualIndex(row);
-    settings.setValue(stackOrderMigrationKey, stackOrderMigrationVersion);
+    SettingsWriter::setValue(stackOrderMigrationKey, stackOrderMigrationVersion);
 }
 
 void Main::loadContext()

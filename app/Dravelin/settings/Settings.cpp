@@ -1,6 +1,7 @@
 #include <Dravelin/settings/Settings.h>
 
 #include <AppUtils/settings/SettingsFile.h>
+#include <Base/core/SettingsWriter.h>
 #include <Base/log/Log.h>
 #include <Base/system/FileSystem.h>
 #include <Mvvm/Dialog.h>
@@ -35,16 +36,16 @@ constexpr int defaultTypeIndex = 2;
 /// The output folder as the user wrote it. Qt reads a value with a comma as a list and cuts one at a semicolon, as if
 /// a comment began there, but a hand-edited path may hold either: such a value is taken as the text that it is. One
 /// with quotes or escapes is Qt's to read.
-QString storedOutputFolder(QSettings& settings)
+QString storedOutputFolder()
 {
-    const QVariant value = settings.value(outputFolderKey);
+    const QVariant value = Base::SettingsWriter::value(outputFolderKey);
     const std::optional<QString> written = AppUtils::writtenSetting("Settings", "outputFolder");
     const bool misread = written && (value.userType() == QMetaType::QStringList || written->contains(';'));
     if (!misread || written->contains('"') || written->contains('\\'))
         return value.toString();
     Base::Log::info("Settings", QString("The output folder %1 is read as it is written").arg(*written));
     // Stored as one text, so that a later write of the file keeps the path whole.
-    settings.setValue(outputFolderKey, *written);
+    Base::SettingsWriter::setValue(outputFolderKey, *written);
     return *written;
 }
 
@@ -149,7 +150,7 @@ void Settings::setDownloadCompletedNotificationsEnabled(bool enabled)
         return;
     m_downloadCompletedNotificationsEnabled = enabled;
     emit downloadCompletedNotificationsEnabledChanged();
-    QSettings().setValue(completedNotificationsKey, enabled);
+    Base::SettingsWriter::setValue(completedNotificationsKey, enabled);
 }
 
 void Settings::setDownloadErrorNotificationsEnabled(bool enabled)
@@ -158,7 +159,7 @@ void Settings::setDownloadErrorNotificationsEnabled(bool enabled)
         return;
     m_downloadErrorNotificationsEnabled = enabled;
     emit downloadErrorNotificationsEnabledChanged();
-    QSettings().setValue(errorNotificationsKey, enabled);
+    Base::SettingsWriter::setValue(errorNotificationsKey, enabled);
 }
 
 QString Settings::prepareOutputPath(const QString& value) const
@@ -178,7 +179,7 @@ bool Settings::resetOutputFolder(const QString& value)
     releaseApplicationContext();
     m_makeMissingFolder = true;
     setOutputFolder(prepared);
-    QSettings().setValue(outputFolderKey, m_outputFolder);
+    Base::SettingsWriter::setValue(outputFolderKey, m_outputFolder);
     return true;
 }
 
@@ -223,13 +224,13 @@ void Settings::reopenOutputFolder(bool makeMissing)
 void Settings::onAutoUpdatePeriodChanged()
 {
     emit autoUpdatePeriodChanged();
-    QSettings().setValue(autoUpdatePeriodKey, autoUpdatePeriod());
+    Base::SettingsWriter::setValue(autoUpdatePeriodKey, autoUpdatePeriod());
 }
 
 void Settings::onAutoUpdateTypeChanged()
 {
     emit autoUpdateTypeChanged();
-    QSettings().setValue(autoUpdateTypeIndexKey, m_autoUpdateList.index());
+    Base::SettingsWriter::setValue(autoUpdateTypeIndexKey, m_autoUpdateList.index());
 }
 
 void Settings::onRestartRequested()
@@ -240,13 +241,14 @@ void Settings::onRestartRequested()
 Settings::Restorer::Restorer(QSettings& settings, Settings& viewModel)
     : SubscriptionDownloader::ViewModel::Settings::Restorer(settings, viewModel)
 {
+    using Base::SettingsWriter;
     // Every key is read before any is written: selecting an entry below stores its own key at once.
-    const QString folder = storedOutputFolder(settings);
-    const bool completed = settings.value(completedNotificationsKey, true).toBool();
-    const bool errors = settings.value(errorNotificationsKey, true).toBool();
-    const QVariant storedPeriod = settings.value(autoUpdatePeriodKey);
+    const QString folder = storedOutputFolder();
+    const bool completed = SettingsWriter::value(completedNotificationsKey, true).toBool();
+    const bool errors = SettingsWriter::value(errorNotificationsKey, true).toBool();
+    const QVariant storedPeriod = SettingsWriter::value(autoUpdatePeriodKey);
     bool typeIndexIsNumber = false;
-    const int typeIndex = settings.value(autoUpdateTypeIndexKey, defaultTypeIndex).toInt(&typeIndexIsNumber);
+    const int typeIndex = SettingsWriter::value(autoUpdateTypeIndexKey, defaultTypeIndex).toInt(&typeIndexIsNumber);
 
     viewModel.releaseApplicationContext();
     // Only the default folder of a first start is made without asking.
@@ -269,10 +271,10 @@ Settings::Restorer::Restorer(QSettings& settings, Settings& viewModel)
         legacyDisabled ? positionOf(autoUpdateTypeValues, None, 0) : (typeIndexValid ? typeIndex : defaultTypeIndex);
     // Written explicitly: the list may stand at that entry already, and then announces nothing.
     types.setIndex(index);
-    QSettings().setValue(autoUpdateTypeIndexKey, index);
+    Base::SettingsWriter::setValue(autoUpdateTypeIndexKey, index);
     emit viewModel.autoUpdateTypeChanged();
     viewModel.m_autoUpdatePeriodList.setIndex(positionOf(autoUpdatePeriodValues, period, 0));
-    QSettings().setValue(autoUpdatePeriodKey, viewModel.autoUpdatePeriod());
+    Base::SettingsWriter::setValue(autoUpdatePeriodKey, viewModel.autoUpdatePeriod());
 }
 
 std::unique_ptr<AppUtils::Qml::SettingsViewModel::Restorer> Settings::createRestorer(QSettings& settings)

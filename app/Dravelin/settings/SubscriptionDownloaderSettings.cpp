@@ -1,5 +1,7 @@
 #include <Dravelin/settings/SubscriptionDownloaderSettings.h>
 
+#include <Base/core/SettingsWriter.h>
+
 #include <array>
 
 namespace SubscriptionDownloader::ViewModel {
@@ -50,14 +52,14 @@ QString Settings::toString(InteractionIntensity intensity)
 
 QDateTime Settings::riskyIntensityDate() const
 {
-    return QSettings().value(riskyIntensityDateKey).toDateTime();
+    return Base::SettingsWriter::value(riskyIntensityDateKey).toDateTime();
 }
 
 Settings::Restorer::Restorer(QSettings& settings, Settings& viewModel)
     : AppUtils::Qml::SettingsWithTrayViewModel::Restorer(settings, viewModel)
 {
     // A stored index that no entry has gives the default.
-    int index = settings.value(intensityKey, defaultIndex).toInt();
+    int index = Base::SettingsWriter::value(intensityKey, defaultIndex).toInt();
     if (!isValidIndex(index))
         index = defaultIndex;
     viewModel.m_currentIndex = index;
@@ -77,10 +79,9 @@ void Settings::onInteractionIntensityChanged()
     m_currentIndex = index;
     emit subscriptionUpdateRateChanged();
 
-    QSettings settings;
-    settings.setValue(intensityKey, index);
+    Base::SettingsWriter::setValue(intensityKey, index);
     if (intensities[index] != Low)
-        settings.setValue(riskyIntensityDateKey, QDateTime::currentDateTime());
+        Base::SettingsWriter::setValue(riskyIntensityDateKey, QDateTime::currentDateTime());
     emit restartRequested();
 }
 

@@ -1,5 +1,6 @@
 #include <Dravelin/stacks/MediaStackListViewModel.h>
 
+#include <Base/core/SettingsWriter.h>
 #include <Base/log/Log.h>
 #include <Base/system/SystemSleep.h>
 #include <Dravelin/search/SearchFilters.h>
@@ -8,8 +9,6 @@
 #include <Feedback/analytics/Analytics.h>
 #include <corvane/downloader/ApplicationContext.h>
 #include <corvane/downloader/Utils.h>
-
-#include <QSettings>
 
 namespace Dravelin::ViewModel {
 namespace {
@@ -440,15 +439,14 @@ bool MediaStackListViewModel::isDue(const SubscriptionDownloader::ViewModel::Med
 
 void MediaStackListViewModel::migrateMediaSortIndex()
 {
-    QSettings settings;
-    if (!settings.contains(legacyMediaSortKey))
+    const QVariant legacyOrder = Base::SettingsWriter::value(legacyMediaSortKey);
+    if (!legacyOrder.isValid())
         return;
-    const Qt::SortOrder order =
-        settings.value(legacyMediaSortKey, 0).toInt() == 0 ? Qt::DescendingOrder : Qt::AscendingOrder;
+    const Qt::SortOrder order = legacyOrder.toInt() == 0 ? Qt::DescendingOrder : Qt::AscendingOrder;
     for (SubscriptionDownloader::ViewModel::MediaStack* stack : allStacks())
         static_cast<MediaStack*>(stack)->mediaFilter().setSortOrder(order);
     m_singleMediaStack.mediaFilter().setSortOrder(order);
-    settings.remove(legacyMediaSortKey);
+    Base::SettingsWriter::remove(legacyMediaSortKey);
 }
 
 } // namespace Dravelin::ViewModel

@@ -1,6 +1,6 @@
 #include <Dravelin/stacks/MediaStackWithoutWatermarksFilter.h>
 
-#include <QSettings>
+#include <Base/core/SettingsWriter.h>
 
 namespace Dravelin::ViewModel {
 namespace {
@@ -14,7 +14,7 @@ void MediaStackWithoutWatermarksFilter::saveSortMode() {}
 
 void MediaStackWithoutWatermarksFilter::saveSortOrder()
 {
-    QSettings().setValue(sortOrderKey, int(sortOrder()));
+    Base::SettingsWriter::setValue(sortOrderKey, int(sortOrder()));
 }
 
 int MediaStackWithoutWatermarksFilter::loadSortMode(int) const
@@ -24,7 +24,7 @@ int MediaStackWithoutWatermarksFilter::loadSortMode(int) const
 
 int MediaStackWithoutWatermarksFilter::loadSortOrder(int fallback) const
 {
-    return QSettings().value(sortOrderKey, fallback).toInt();
+    return Base::SettingsWriter::value(sortOrderKey, fallback).toInt();
 }
 
 } // namespace Dravelin::ViewModel

@@ -32,44 +32,81 @@ enum class Notice
 };
 
 /// What one result of a download is to the program, in one place: its label in the analytics, the error that the
-/// stack shows, and its notice, with the text and whether that offers to try again.
+/// stack shows, with the title and text of the single-video window for it, and its notice, with the text and whether
+/// that offers to try again.
 struct Outcome
 {
     Result result;
     const char* label;
     Stack::Error error;
+    const char* windowTitle;
+    const char* windowText;
     Notice notice;
     const char* noticeText = nullptr;
     bool noticeRetries = false;
 };
 
 // The context in which the class's tr() looks its texts up, and in which the catalogs hold these.
-constexpr char noticeContext[] = "Dravelin::ViewModel::SingleMediaStack";
+constexpr char textContext[] = "Dravelin::ViewModel::SingleMediaStack";
+
+constexpr const char* wentWrong =
+    QT_TRANSLATE_NOOP("Dravelin::ViewModel::SingleMediaStack", "Oops! Something went wrong.");
 
 constexpr Outcome outcomes[] = {
-    {Result::Succeeded, "succeeded", Stack::NoError, Notice::None},
-    {Result::Cancelled, "cancelled", Stack::NoError, Notice::None},
+    {Result::Succeeded, "succeeded", Stack::NoError, nullptr, nullptr, Notice::None},
+    {Result::Cancelled, "cancelled", Stack::NoError, nullptr, nullptr, Notice::None},
     {Result::DirectoryCreationError, "failed | download directory creation error",
-     Stack::DownloadDirectoryCreationError, Notice::OutputFolder},
-    {Result::NotEnoughFreeDiskSpace, "failed | not enough free disk space error", Stack::NotEnoughFreeDiskSpace,
+     Stack::DownloadDirectoryCreationError, wentWrong,
+     QT_TRANSLATE_NOOP("Dravelin::ViewModel::SingleMediaStack",
+                       "An error occurred during the download. The directory couldn't be created. Select a new "
+                       "folder in the settings and try again."),
      Notice::OutputFolder},
-    {Result::LoginRequired, "failed | login required error", Stack::LoginRequiredError, Notice::Text,
+    {Result::NotEnoughFreeDiskSpace, "failed | not enough free disk space error", Stack::NotEnoughFreeDiskSpace,
+     wentWrong,
+     QT_TRANSLATE_NOOP("Dravelin::ViewModel::SingleMediaStack",
+                       "An error occurred during the download. Not enough disk space to download files. Free up "
+                       "your hard drive space and try again."),
+     Notice::OutputFolder},
+    {Result::LoginRequired, "failed | login required error", Stack::LoginRequiredError,
+     QT_TRANSLATE_NOOP("Dravelin::ViewModel::SingleMediaStack", "Oops! Restricted TikTok video"),
+     QT_TRANSLATE_NOOP("Dravelin::ViewModel::SingleMediaStack",
+                       "This video has been flagged as potentially inappropriate. TikTok requires you to log in to "
+                       "access the video."),
+     Notice::Text,
      QT_TRANSLATE_NOOP("Dravelin::ViewModel::SingleMediaStack",
                        "Failed to download the single video. It was flagged as potentially inappropriate on "
                        "TikTok. Log in to access the video.")},
-    {Result::InfoReceivingError, "failed | info receiving error", Stack::InfoReceivingError, Notice::Text,
+    {Result::InfoReceivingError, "failed | info receiving error", Stack::InfoReceivingError, wentWrong,
+     QT_TRANSLATE_NOOP("Dravelin::ViewModel::SingleMediaStack",
+                       "An error occurred during the download. The video information couldn't be retrieved. "
+                       "Please, try again. If the issue persists, contact support."),
+     Notice::Text,
      QT_TRANSLATE_NOOP("Dravelin::ViewModel::SingleMediaStack",
                        "Failed to download the single video due to an information retrieval error."),
      true},
-    {Result::PhotoPostReceived, "failed | photo post received error", Stack::PhotoPostReceivedError, Notice::Text,
+    // The window's words and the notice's differ, each as the user first read it.
+    {Result::PhotoPostReceived, "failed | photo post received error", Stack::PhotoPostReceivedError,
+     QT_TRANSLATE_NOOP("Dravelin::ViewModel::SingleMediaStack", "Oops! It's a photo post."),
+     QT_TRANSLATE_NOOP("Dravelin::ViewModel::SingleMediaStack",
+                       "The app doesn't download photos yet, but we'll add this feature soon. In the meantime, "
+                       "you can paste a link to a video post."),
+     Notice::Text,
      QT_TRANSLATE_NOOP("Dravelin::ViewModel::SingleMediaStack",
                        "This is a photo post. The app doesn\u2019t know how to download photos yet, but "
                        "we\u2019ll add this feature in the near future!")},
-    {Result::MediaDownloadingError, "failed | media downloading error", Stack::MediaDownloadingError, Notice::Text,
+    {Result::MediaDownloadingError, "failed | media downloading error", Stack::MediaDownloadingError, wentWrong,
+     QT_TRANSLATE_NOOP("Dravelin::ViewModel::SingleMediaStack",
+                       "An error occurred during the download. The media data couldn't be retrieved. Please, try "
+                       "again. If the issue persists, contact support."),
+     Notice::Text,
      QT_TRANSLATE_NOOP("Dravelin::ViewModel::SingleMediaStack",
                        "Failed to download the single video due to a media data download error."),
      true},
-    {Result::UnexpectedError, "failed | unexpected error", Stack::UnknownError, Notice::ReplacingText,
+    {Result::UnexpectedError, "failed | unexpected error", Stack::UnknownError, wentWrong,
+     QT_TRANSLATE_NOOP("Dravelin::ViewModel::SingleMediaStack",
+                       "Unexpected error. Please try downloading again. If the video is private or potentially "
+                       "inappropriate, you need to log in to access it, as required by TikTok."),
+     Notice::ReplacingText,
      QT_TRANSLATE_NOOP("Dravelin::ViewModel::SingleMediaStack", "Failed to download the single video."), true},
 };
 
@@ -80,6 +117,14 @@ const Outcome& outcomeOf(Result result)
     if (known != std::end(outcomes))
         return *known;
     return *std::ranges::find(outcomes, Result::UnexpectedError, &Outcome::result);
+}
+
+/// The outcome whose error the stack shows; an error that no failure gives is told as an unexpected one.
+const Outcome& outcomeShowing(Stack::Error error)
+{
+    const auto shown = std::ranges::find_if(
+        outcomes, [error](const Outcome& outcome) { return outcome.error == error && outcome.windowTitle; });
+    return shown != std::end(outcomes) ? *shown : outcomeOf(Result::UnexpectedError);
 }
 
 QString labelOf(Result result)
@@ -100,6 +145,7 @@ SingleMediaStack::SingleMediaStack(QSharedPointer<Settings> settings) : m_settin
 {
     setItemsModel(m_items);
     connect(this, &SingleMediaStack::errorChanged, this, &SingleMediaStack::tryAgainAvailableChanged);
+    connect(this, &SingleMediaStack::errorChanged, this, &SingleMediaStack::errorTextsChanged);
     // A video opened whose file has gone is fetched again, as its link pasted again would be.
     // The views may hold an item for longer than its stack lives.
     m_items.setFetchAgain([stack = QPointer(this)](const corvane::dravelin::MediaItemPtr& media) {
@@ -148,6 +194,16 @@ void SingleMediaStack::download(const QString& link)
     m_lastLink = link;
     setOutcome(InfoReceivingState, NoError);
     setCurrentMediaItem(nullptr);
+}
+
+QString SingleMediaStack::errorTitle() const
+{
+    return QCoreApplication::translate(textContext, outcomeShowing(error()).windowTitle);
+}
+
+QString SingleMediaStack::errorDescription() const
+{
+    return QCoreApplication::translate(textContext, outcomeShowing(error()).windowText);
 }
 
 void SingleMediaStack::show()
@@ -278,7 +334,7 @@ void SingleMediaStack::showDownloadErrorNotification(Result result)
         return center->pushNotification(std::move(data), id, this);
     }
 
-    data.description = QCoreApplication::translate(noticeContext, outcome.noticeText);
+    data.description = QCoreApplication::translate(textContext, outcome.noticeText);
     if (outcome.noticeRetries) {
         data.firstAction = std::make_unique<Notification::Action>(
             tr("Try Again"),

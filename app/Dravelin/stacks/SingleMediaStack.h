@@ -21,6 +21,8 @@ class SingleMediaStack : public SubscriptionDownloader::ViewModel::MediaStackBas
     Q_PROPERTY(Dravelin::ViewModel::MediaItem* currentMediaItem READ currentMediaItem NOTIFY currentMediaItemChanged)
     Q_PROPERTY(State state READ state NOTIFY stateChanged)
     Q_PROPERTY(bool tryAgainAvailable READ tryAgainAvailable NOTIFY tryAgainAvailableChanged)
+    Q_PROPERTY(QString errorTitle READ errorTitle NOTIFY errorTextsChanged)
+    Q_PROPERTY(QString errorDescription READ errorDescription NOTIFY errorTextsChanged)
 
 public:
     enum State : int
@@ -49,6 +51,9 @@ public:
     /// From a link until its outcome.
     bool isBusy() const { return m_state == InfoReceivingState || m_state == LoadingState; }
     bool tryAgainAvailable() const { return error() != PhotoPostReceivedError; }
+    /// The title and text with which the single-video window tells the error.
+    QString errorTitle() const;
+    QString errorDescription() const;
 
     void show() override;
     Q_INVOKABLE void redownloadLastOne();
@@ -60,6 +65,7 @@ signals:
     void stateChanged(Dravelin::ViewModel::SingleMediaStack::State value);
     void currentMediaItemChanged();
     void tryAgainAvailableChanged();
+    void errorTextsChanged();
 
 protected slots:
     void onLoadMediaInfo(corvane::dravelin::SingleMediaReceivingResult result,

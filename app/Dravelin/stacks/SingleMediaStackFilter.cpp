@@ -1,6 +1,6 @@
 #include <Dravelin/stacks/SingleMediaStackFilter.h>
 
-#include <QSettings>
+#include <Base/core/SettingsWriter.h>
 
 namespace Dravelin::ViewModel {
 namespace {
@@ -12,22 +12,22 @@ constexpr char sortOrderKey[] = "Settings/SingleMediaStackSortOrder";
 
 void SingleMediaStackFilter::saveSortMode()
 {
-    QSettings().setValue(sortModeKey, int(sortMode()));
+    Base::SettingsWriter::setValue(sortModeKey, int(sortMode()));
 }
 
 void SingleMediaStackFilter::saveSortOrder()
 {
-    QSettings().setValue(sortOrderKey, int(sortOrder()));
+    Base::SettingsWriter::setValue(sortOrderKey, int(sortOrder()));
 }
 
 int SingleMediaStackFilter::loadSortMode(int fallback) const
 {
-    return QSettings().value(sortModeKey, fallback).toInt();
+    return Base::SettingsWriter::value(sortModeKey, fallback).toInt();
 }
 
 int SingleMediaStackFilter::loadSortOrder(int fallback) const
 {
-    return QSettings().value(sortOrderKey, fallback).toInt();
+    return Base::SettingsWriter::value(sortOrderKey, fallback).toInt();
 }
 
 } // namespace Dravelin::ViewModel

@@ -159,7 +159,9 @@ StacksImport::Outcome StacksImport::work(const std::string& path, corvane::drave
             continue;
         }
         // A stack that is listed already, or twice in the file, is added once.
-        if (const QString key = MediaStackListViewModel::sourceKey(record); !listed.contains(key)) {
+        if (const QString key = MediaStackListViewModel::sourceKey(record); listed.contains(key)) {
+            ++outcome.listedAlready;
+        } else {
             listed.insert(key);
             placeAt(record, visualIndex--);
             fresh.push_back(std::move(record));
@@ -221,11 +223,16 @@ void StacksImport::finish(int result, const QString& problem)
     m_running = false;
     m_context.reset();
     const int added = int(m_listed);
+    const int listedAlready = m_outcome.listedAlready;
     m_outcome = {};
-    Base::Log::info("Import", QString("Import ended with %1: %2 stacks added %3").arg(result).arg(added).arg(problem));
+    Base::Log::info("Import", QString("Import ended with %1: %2 stacks added, %3 listed already %4")
+                                  .arg(result)
+                                  .arg(added)
+                                  .arg(listedAlready)
+                                  .arg(problem));
     emit runningChanged();
     emit progressChanged();
-    emit finished(result, added, problem);
+    emit finished(result, added, problem, listedAlready);
 }
 
 void StacksImport::joinWorker()

@@ -73,9 +73,10 @@ public:
 signals:
     void runningChanged();
     void progressChanged();
-    /// The import has ended. `result` is an `ImportExportStacksResult`, `added` counts the stacks it has listed, and
-    /// `problem` tells what in the file refused it, or is empty.
-    void finished(int result, int added, const QString& problem);
+    /// The import has ended. `result` is an `ImportExportStacksResult`, `added` counts the stacks it has listed,
+    /// `problem` tells what in the file refused it, or is empty, and `listedAlready` counts the entries of the file
+    /// that were left out as the list held them already, or the file did further up.
+    void finished(int result, int added, const QString& problem, int listedAlready);
 
 private:
     /// Shared with the worker.
@@ -93,6 +94,7 @@ private:
     {
         ImportExportStacksResultNamespace::ImportExportStacksResult result = ImportExportStacksResultNamespace::Success;
         std::vector<corvane::dravelin::SubscriptionPtr> added;
+        int listedAlready = 0;
         std::optional<corvane::dravelin::ImportProblem> problem;
     };
 

@@ -1,5 +1,7 @@
 #include <Base/core/Application.h>
 
+#include <Base/core/WindowsOnScreen.h>
+
 #include <Base/log/Log.h>
 
 #include <QApplicationStateChangeEvent>
@@ -51,7 +53,10 @@ bool accessLocked(QSharedMemory& memory, Access access)
 
 } // namespace
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+Application::Application(int& argc, char** argv) : QApplication(argc, argv)
+{
+    new WindowsOnScreen(*this);
+}
 
 Application::~Application()
 {

@@ -10,7 +10,8 @@
 namespace Base {
 
 /// The application object, with the channel through which a second start of the program hands a message to
-/// the instance that is already running. GUI thread only.
+/// the instance that is already running. It keeps every window of widgets on its screen (`WindowsOnScreen`).
+/// GUI thread only.
 ///
 /// Destroying it shuts the log down and deletes the process-wide singletons.
 class Application : public QApplication

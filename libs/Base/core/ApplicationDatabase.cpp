@@ -30,10 +30,22 @@ QThreadPool& closer()
     return *pool;
 }
 
+/// True on the closer's thread, whose own work comes after the closes before it.
+thread_local bool inTurn = false;
+
+void startInTurn(std::function<void()> work)
+{
+    closer().start([work = std::move(work)] {
+        inTurn = true;
+        work();
+    });
+}
+
 /// A file that is still open here cannot be opened again: the connection holds it locked.
 std::shared_ptr<sqlite::Connection> openOnceClosed(const std::string& path)
 {
-    closer().waitForDone();
+    if (!inTurn)
+        closer().waitForDone();
     return sqlite::Connection::open(path, sqlite::ReadWrite | sqlite::Create);
 }
 
@@ -71,7 +83,7 @@ ApplicationDatabase::ApplicationDatabase(const std::string& path, std::initializ
 
 ApplicationDatabase::~ApplicationDatabase()
 {
-    closer().start([connection = std::move(m_connection)] {
+    startInTurn([connection = std::move(m_connection)] {
         try {
             connection->close();
         } catch (const std::exception& error) {
@@ -79,6 +91,11 @@ ApplicationDatabase::~ApplicationDatabase()
             Log::warning("ApplicationDatabase", error.what());
         }
     });
+}
+
+void ApplicationDatabase::runInTurn(std::function<void()> work)
+{
+    startInTurn(std::move(work));
 }
 
 bool ApplicationDatabase::waitForClosing(std::chrono::milliseconds limit)

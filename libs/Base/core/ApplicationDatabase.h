@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <stdexcept>
@@ -32,7 +33,8 @@ public:
 class ApplicationDatabase
 {
 public:
-    /// Opens the file, or creates it, once the databases closed before are done. A file that holds tables, none of
+    /// Opens the file, or creates it, once the databases closed before are done. Opening waits for the disk: the
+    /// window's thread makes a database in `runInTurn`. A file that holds tables, none of
     /// which is one of `ownTables` (by default the table of `metaValue`), belongs to another program: nothing is
     /// written to it, and `AppDbForeignError` is thrown. Throws `AppDbCreationError` for a damaged file, or the
     /// connection's own errors.
@@ -41,8 +43,11 @@ public:
     /// the file and waits for the disk, which the window's thread must not wait for.
     virtual ~ApplicationDatabase();
 
-    /// Waits up to `limit` for the databases destroyed so far to be closed; false if one is not by then. The end of
-    /// the application waits for them `closingLimit` at most.
+    /// Runs `work` on the thread that closes the databases, after the closes and the work handed over before it, so
+    /// that a database made there opens once those closed before are done, and nobody waits for it.
+    static void runInTurn(std::function<void()> work);
+    /// Waits up to `limit` for the databases destroyed so far to be closed, and the work in turn to be done; false
+    /// if it is not by then. The end of the application waits for them `closingLimit` at most.
     static bool waitForClosing(std::chrono::milliseconds limit);
     static constexpr std::chrono::milliseconds closingLimit = std::chrono::seconds(2);
 

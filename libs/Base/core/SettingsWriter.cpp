@@ -6,6 +6,7 @@
 #include <QSettings>
 #include <QThreadPool>
 
+#include <memory>
 #include <optional>
 
 namespace Base {
@@ -48,6 +49,31 @@ PendingValues& pending()
     return *values;
 }
 
+std::unique_ptr<QSettings> settingsOf(const QString& application)
+{
+    if (application.isEmpty())
+        return std::make_unique<QSettings>();
+    return std::make_unique<QSettings>(QCoreApplication::organizationName(), application);
+}
+
+/// The settings of the calling thread to read from, made once. Making settings reads the file anew and writes what
+/// another thread's settings have not written yet, waiting for the disk; reading made ones does neither. Never
+/// destroyed, as destroying settings writes too.
+QSettings& readerOf(const QString& application)
+{
+    thread_local QHash<QString, QSettings*> readers;
+    QSettings*& reader = readers[application];
+    if (!reader)
+        reader = settingsOf(application).release();
+    return *reader;
+}
+
+/// A key of the pending values: the same key in two files is two values.
+QString pendingKey(const QString& application, const QString& key)
+{
+    return application + '\n' + key;
+}
+
 /// True where the file holds the value already. The file gives a plain value back as text, so that is compared as
 /// text; a value that text cannot hold whole, such as a list, is compared as it stands.
 bool isStored(const QSettings& settings, const QString& key, const QVariant& value)
@@ -68,49 +94,50 @@ bool isStored(const QSettings& settings, const QString& key, const QVariant& val
     }
 }
 
-void write(const QString& key, const std::optional<QVariant>& value)
+void write(const QString& application, const QString& key, const std::optional<QVariant>& value)
 {
+    const QString pendingAt = pendingKey(application, key);
     quint64 number = 0;
     {
         const QMutexLocker lock(&pending().mutex);
         number = ++pending().lastNumber;
-        pending().byKey.insert(key, {value, number});
+        pending().byKey.insert(pendingAt, {value, number});
     }
-    writer().start([key, value, number] {
+    writer().start([application, key, value, pendingAt, number] {
         {
-            QSettings settings;
+            const std::unique_ptr<QSettings> settings = settingsOf(application);
             // Writing an equal value would still rewrite the file.
-            if (value && !isStored(settings, key, *value))
-                settings.setValue(key, *value);
-            else if (!value && settings.contains(key))
-                settings.remove(key);
+            if (value && !isStored(*settings, key, *value))
+                settings->setValue(key, *value);
+            else if (!value && settings->contains(key))
+                settings->remove(key);
         }
         const QMutexLocker lock(&pending().mutex);
-        if (pending().byKey.value(key).number == number)
-            pending().byKey.remove(key);
+        if (pending().byKey.value(pendingAt).number == number)
+            pending().byKey.remove(pendingAt);
     });
 }
 
 } // namespace
 
-void SettingsWriter::setValue(const QString& key, const QVariant& value)
+void SettingsWriter::setValue(const QString& key, const QVariant& value, const QString& application)
 {
-    write(key, value);
+    write(application, key, value);
 }
 
-void SettingsWriter::remove(const QString& key)
+void SettingsWriter::remove(const QString& key, const QString& application)
 {
-    write(key, std::nullopt);
+    write(application, key, std::nullopt);
 }
 
-QVariant SettingsWriter::value(const QString& key, const QVariant& defaultValue)
+QVariant SettingsWriter::value(const QString& key, const QVariant& defaultValue, const QString& application)
 {
     {
         const QMutexLocker lock(&pending().mutex);
-        if (const auto found = pending().byKey.constFind(key); found != pending().byKey.cend())
+        if (const auto found = pending().byKey.constFind(pendingKey(application, key)); found != pending().byKey.cend())
             return found->value.value_or(defaultValue);
     }
-    return QSettings().value(key, defaultValue);
+    return readerOf(application).value(key, defaultValue);
 }
 
 void SettingsWriter::waitForWrites()

@@ -9,15 +9,18 @@ namespace Base {
 /// whole settings file and waits for the disk, which the window's thread must not wait for; a value equal to the
 /// stored one is not written at all. What is queued when the application object goes is written first. Any thread may
 /// call it.
+///
+/// `application` names the settings file of another application of the organization, such as one that all of its
+/// programs share; empty, the default, is the program's own file.
 class SettingsWriter
 {
 public:
     /// Sets the value once the writes handed over before it are done.
-    static void setValue(const QString& key, const QVariant& value);
+    static void setValue(const QString& key, const QVariant& value, const QString& application = {});
     /// Removes the key, in its turn among the writes.
-    static void remove(const QString& key);
+    static void remove(const QString& key, const QString& application = {});
     /// The value as the writes handed over so far leave it, without waiting for them.
-    static QVariant value(const QString& key, const QVariant& defaultValue = {});
+    static QVariant value(const QString& key, const QVariant& defaultValue = {}, const QString& application = {});
     /// Returns once every write handed over so far is done: before a value is read that a write may still change.
     static void waitForWrites();
 };

@@ -278,19 +278,22 @@ void FileSystem::show(const QString& path)
     show(path, [](bool) {});
 }
 
-void FileSystem::show(const QString& path, std::function<void(bool shown)> done)
+void FileSystem::show(const QString& path, std::function<void(bool shown)> done, std::function<void()> late)
 {
     if (!exists(path)) {
         Log::error("FileSystem::show", QString("Failed to show '%1'. File doesn't exist").arg(path));
         return done(false);
     }
     if (QFileInfo(path).isDir())
-        return open(path, std::move(done));
-    ::Platform::showInFolder(QFileInfo(path).canonicalFilePath(), [path, done = std::move(done)](bool shown) {
-        if (!shown)
-            Log::error("FileSystem::show", QString("Failed to show '%1'. No file manager shows it").arg(path));
-        done(shown);
-    });
+        return open(path, std::move(done), std::move(late));
+    ::Platform::showInFolder(
+        QFileInfo(path).canonicalFilePath(),
+        [path, done = std::move(done)](bool shown) {
+            if (!shown)
+                Log::error("FileSystem::show", QString("Failed to show '%1'. No file manager shows it").arg(path));
+            done(shown);
+        },
+        std::move(late));
 }
 
 void FileSystem::open(const QString& path)
@@ -298,17 +301,20 @@ void FileSystem::open(const QString& path)
     open(path, [](bool) {});
 }
 
-void FileSystem::open(const QString& path, std::function<void(bool opened)> done)
+void FileSystem::open(const QString& path, std::function<void(bool opened)> done, std::function<void()> late)
 {
     if (!exists(path)) {
         Log::error("FileSystem::open", QString("Failed to open '%1'. File doesn't exist").arg(path));
         return done(false);
     }
-    ::Platform::openFile(QFileInfo(path).absoluteFilePath(), [path, done = std::move(done)](bool opened) {
-        if (!opened)
-            Log::error("FileSystem::open", QString("Failed to open '%1'. No program opens it").arg(path));
-        done(opened);
-    });
+    ::Platform::openFile(
+        QFileInfo(path).absoluteFilePath(),
+        [path, done = std::move(done)](bool opened) {
+            if (!opened)
+                Log::error("FileSystem::open", QString("Failed to open '%1'. No program opens it").arg(path));
+            done(opened);
+        },
+        std::move(late));
 }
 
 QString FileSystem::normalizePath(const QString& path)

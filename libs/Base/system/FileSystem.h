@@ -67,12 +67,13 @@ public:
 
     /// Opens a folder, or selects a file, in the file manager.
     Q_INVOKABLE static void show(const QString& path);
-    /// The same, and then tells on this thread whether the desktop could.
-    static void show(const QString& path, std::function<void(bool shown)> done);
+    /// The same, and then tells on this thread whether the desktop could; `late` first where the desktop's opener
+    /// has not answered in a while, as a stuck one never does.
+    static void show(const QString& path, std::function<void(bool shown)> done, std::function<void()> late = {});
     /// Opens a file with its usual program.
     Q_INVOKABLE static void open(const QString& path);
-    /// The same, and then tells on this thread whether a program could open it.
-    static void open(const QString& path, std::function<void(bool opened)> done);
+    /// The same, and then tells on this thread whether a program could open it; `late` first as for `show`.
+    static void open(const QString& path, std::function<void(bool opened)> done, std::function<void()> late = {});
 
     /// An absolute, clean form for comparing paths.
     static QString normalizePath(const QString& path);

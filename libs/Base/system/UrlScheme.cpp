@@ -5,6 +5,7 @@
 #include <Platform/UrlSchemeHandler.h>
 
 #include <QRegularExpression>
+#include <QThreadPool>
 #include <QTimer>
 
 namespace Base {
@@ -14,8 +15,11 @@ UrlScheme::UrlScheme(const QString& scheme, const QString& applicationName) : m_
     if (scheme.isEmpty())
         return;
 
-    if (!::Platform::registerUrlScheme(scheme, applicationName, QCoreApplication::applicationFilePath()))
-        Log::warning("UrlScheme", QString("Failed to register '%1'.").arg(scheme));
+    // Writing the desktop's files waits for the disk, which the window's thread must not wait for.
+    QThreadPool::globalInstance()->start([scheme, applicationName, program = QCoreApplication::applicationFilePath()] {
+        if (!::Platform::registerUrlScheme(scheme, applicationName, program))
+            Log::warning("UrlScheme", QString("Failed to register '%1'.").arg(scheme));
+    });
 
     if (const Application* application = Application::instance())
         connect(application, &Application::messageAvailable, this, &UrlScheme::onMessageAvailable);

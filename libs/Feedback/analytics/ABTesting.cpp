@@ -1,8 +1,7 @@
 #include <Feedback/analytics/ABTesting.h>
 
+#include <Base/core/SettingsWriter.h>
 #include <Feedback/analytics/Analytics.h>
-
-#include <QSettings>
 
 #include <random>
 
@@ -14,10 +13,8 @@ constexpr char versionKey[] = "AB Testing/Version";
 constexpr int currentVersion = 2;
 constexpr unsigned lastSegment = 9;
 
-QSettings sharedSettings()
-{
-    return QSettings(QCoreApplication::organizationName(), "Applications");
-}
+/// The settings file that every program of the organization shares.
+constexpr char sharedSettings[] = "Applications";
 
 } // namespace
 
@@ -41,25 +38,25 @@ unsigned ABTesting::segment()
 void ABTesting::migrateSettings()
 {
     // Earlier versions kept a segment for each application, under these misspelt keys.
-    QSettings own;
-    own.remove("AB Tesing/Version");
-    own.remove("AB Tesing/id");
+    using Base::SettingsWriter;
+    SettingsWriter::remove("AB Tesing/Version");
+    SettingsWriter::remove("AB Tesing/id");
 
-    QSettings shared = sharedSettings();
-    if (shared.value(versionKey, -1).toInt() < currentVersion) {
+    if (SettingsWriter::value(versionKey, -1, sharedSettings).toInt() < currentVersion) {
         loadSegment();
-        shared.setValue(versionKey, currentVersion);
+        SettingsWriter::setValue(versionKey, currentVersion, sharedSettings);
     }
 }
 
 unsigned ABTesting::loadSegment()
 {
-    QSettings shared = sharedSettings();
-    if (!shared.contains(segmentKey)) {
-        std::mt19937 generator(std::random_device{}());
-        shared.setValue(segmentKey, std::uniform_int_distribution<unsigned>(0, lastSegment)(generator));
-    }
-    return shared.value(segmentKey).toUInt();
+    using Base::SettingsWriter;
+    if (const QVariant stored = SettingsWriter::value(segmentKey, {}, sharedSettings); stored.isValid())
+        return stored.toUInt();
+    std::mt19937 generator(std::random_device{}());
+    const unsigned drawn = std::uniform_int_distribution<unsigned>(0, lastSegment)(generator);
+    SettingsWriter::setValue(segmentKey, drawn, sharedSettings);
+    return drawn;
 }
 
 } // namespace Feedback

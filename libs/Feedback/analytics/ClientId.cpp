@@ -1,5 +1,7 @@
 #include <Feedback/analytics/ClientId.h>
 
+#include <Base/core/SettingsWriter.h>
+
 #include <QUuid>
 
 namespace Feedback {
@@ -8,10 +10,11 @@ QString clientId()
 {
     static const QString id = [] {
         constexpr char key[] = "Analytics/clientId";
-        QSettings settings;
-        if (settings.value(key).toString().isEmpty())
-            settings.setValue(key, QUuid::createUuid().toString(QUuid::WithoutBraces));
-        return settings.value(key).toString();
+        if (const QString stored = Base::SettingsWriter::value(key).toString(); !stored.isEmpty())
+            return stored;
+        const QString drawn = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        Base::SettingsWriter::setValue(key, drawn);
+        return drawn;
     }();
     return id;
 }

@@ -1,5 +1,6 @@
 #include <Feedback/analytics/RunLogger.h>
 
+#include <Base/core/SettingsWriter.h>
 #include <Base/system/Platform.h>
 #include <Feedback/analytics/Analytics.h>
 #include <Feedback/links/Links.h>
@@ -7,7 +8,6 @@
 
 #include <QDesktopServices>
 #include <QGuiApplication>
-#include <QSettings>
 #include <QTimer>
 #include <QUrl>
 #include <QWindow>
@@ -24,7 +24,7 @@ constexpr std::chrono::seconds installPageDelay{1};
 
 int storedRunCount()
 {
-    return std::max(0, QSettings().value(runCountKey).toInt());
+    return std::max(0, Base::SettingsWriter::value(runCountKey).toInt());
 }
 
 QString bucketOf(int earlierRuns)
@@ -41,12 +41,11 @@ void reportRun(int earlierRuns)
     if (const QString affiliate = Analytics::affiliateId(); !affiliate.isEmpty())
         Analytics::scheduleUserProperties({{"affiliate", affiliate}});
 
-    QSettings settings;
     if (earlierRuns == 0)
-        settings.setValue(startTimeKey, QDateTime::currentDateTimeUtc());
+        Base::SettingsWriter::setValue(startTimeKey, QDateTime::currentDateTimeUtc());
 
     QVariantMap properties;
-    if (const QDate start = settings.value(startTimeKey).toDateTime().toUTC().date(); start.isValid())
+    if (const QDate start = Base::SettingsWriter::value(startTimeKey).toDateTime().toUTC().date(); start.isValid())
         properties = {{"start_day", start.dayOfYear()}, {"start_year", start.year()}};
     Analytics::addEvent(category, "Run", bucketOf(earlierRuns), earlierRuns, properties);
 }
@@ -71,13 +70,12 @@ void RunLogger::logRun(bool openInstallPage, bool sendStatistics)
         connect(qGuiApp, &QGuiApplication::focusWindowChanged, instance(), &RunLogger::onFocusWindowChanged);
     }
 
-    QSettings settings;
     const QString version = QCoreApplication::applicationVersion();
-    if (openInstallPage && isFirstRun() && version > settings.value(lastVersionKey, "0.0.0.0").toString())
+    if (openInstallPage && isFirstRun() && version > Base::SettingsWriter::value(lastVersionKey, "0.0.0.0").toString())
         scheduleInstallPage();
 
-    settings.setValue(runCountKey, earlierRuns + 1);
-    settings.setValue(lastVersionKey, version);
+    Base::SettingsWriter::setValue(runCountKey, earlierRuns + 1);
+    Base::SettingsWriter::setValue(lastVersionKey, version);
 }
 
 int RunLogger::runCount()

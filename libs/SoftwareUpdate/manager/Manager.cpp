@@ -132,7 +132,8 @@ struct Manager::Run
 {
     explicit Run(bool silent) : silent(silent) {}
 
-    const bool silent;
+    /// A check that the user asks for while a silent one is under way makes that one told.
+    bool silent;
     const std::shared_ptr<std::atomic_bool> cancelled = std::make_shared<std::atomic_bool>(false);
     /// The extraction's first failure, told with its result.
     QString extractError;
@@ -235,6 +236,11 @@ bool Manager::needsElevation(const QString& programDirectory)
 
 void Manager::check(bool silent)
 {
+    if (m_state == CheckingState && !silent && m_run->silent) {
+        m_run->silent = false;
+        emit checkStarted();
+        return;
+    }
     if (m_state != NoUpdateState && m_state != UpdateAvailableState)
         return;
     if (!hasFeed()) {

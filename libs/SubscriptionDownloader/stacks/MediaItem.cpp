@@ -31,10 +31,17 @@ void MediaItem::view()
         return emit fileGone(true);
     if (gone)
         return emit fileGone(false);
-    Base::FileSystem::open(filePath(), [item = QPointer(this)](bool opened) {
-        if (!opened && item)
-            emit item->openFailed();
-    });
+    const QPointer item(this);
+    Base::FileSystem::open(
+        filePath(),
+        [item](bool opened) {
+            if (!opened && item)
+                emit item->openFailed();
+        },
+        [item] {
+            if (item)
+                emit item->openLate();
+        });
 }
 
 void MediaItem::show()
@@ -42,10 +49,17 @@ void MediaItem::show()
     setUnwatched(false);
     if (!QFileInfo::exists(filePath()))
         return emit fileGone(false);
-    Base::FileSystem::show(filePath(), [item = QPointer(this)](bool shown) {
-        if (!shown && item)
-            emit item->showFailed();
-    });
+    const QPointer item(this);
+    Base::FileSystem::show(
+        filePath(),
+        [item](bool shown) {
+            if (!shown && item)
+                emit item->showFailed();
+        },
+        [item] {
+            if (item)
+                emit item->showLate();
+        });
 }
 
 void MediaItem::showInBrowser() const

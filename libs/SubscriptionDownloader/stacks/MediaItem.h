@@ -44,11 +44,12 @@ public:
     /// The file's URL for a still picture, else empty.
     QString imagePath() const;
 
-    /// Opens the file, and marks the item as watched. Where no program opens it, `openFailed` follows. Where the file
-    /// is gone, or is no longer the one that was saved, it is fetched again if it can be, and `fileGone` follows.
+    /// Opens the file, and marks the item as watched. Where no program opens it, `openFailed` follows; where the
+    /// desktop's opener has not answered in a while, `openLate` first. Where the file is gone, or is no longer the one
+    /// that was saved, it is fetched again if it can be, and `fileGone` follows.
     Q_INVOKABLE void view();
     /// Shows the file in its folder, and marks the item as watched. Where nothing shows it, `showFailed` follows;
-    /// where the file is gone, `fileGone`.
+    /// where the file is gone, `fileGone`; where the desktop's opener has not answered in a while, `showLate` first.
     Q_INVOKABLE void show();
     Q_INVOKABLE void showInBrowser() const;
     Q_INVOKABLE void copyUrl() const;
@@ -61,6 +62,10 @@ signals:
     void openFailed();
     /// The desktop has no file manager.
     void showFailed();
+    /// The desktop's opener is still at work on the file, or on its folder, after a while: it may be stuck, or wait
+    /// for the program that it started.
+    void openLate();
+    void showLate();
     /// The file is not there any more, or not as it was saved: it was moved, deleted or changed. `fetchingAgain` is
     /// true where it is being fetched again.
     void fileGone(bool fetchingAgain);

@@ -45,6 +45,7 @@ TEST_F(AppDatabaseTest, aDamagedDatabaseIsToldAndMovedAsideForAnEmptyOneOnlyWhen
     EXPECT_EQ(bytes(database()), before);
 
     ASSERT_TRUE(m_main->resetAppDatabase());
+    ASSERT_TRUE(support::waitUntil([&] { return !m_main->appDatabaseOpening(); }));
     EXPECT_FALSE(m_main->appDatabaseFailed());
     ASSERT_EQ(backups().size(), 1u);
     EXPECT_EQ(bytes(folder() / backups().front()), before);

@@ -70,6 +70,8 @@ protected:
     {
         create();
         EXPECT_TRUE(support::waitUntil([&] { return !m_main->loading(); })) << "the core never loaded";
+        EXPECT_TRUE(support::waitUntil([&] { return !m_main->appDatabaseOpening(); }))
+            << "the window's database never opened";
         EXPECT_EQ(m_main->state(), Main::DoneState);
         return *m_main;
     }

@@ -1,4 +1,5 @@
 #include "MainFixture.h"
+#include <Base/core/SettingsWriter.h>
 
 #include <AppUtils/settings/SettingsFile.h>
 #include <support/Files.h>
@@ -64,6 +65,7 @@ TEST_F(SettingsTest, storedAutoUpdateChoicesAreRestored)
             QSettings().remove("Settings/autoUpdateTypeIndex");
         start();
         EXPECT_EQ(settings().autoUpdateType(), expected);
+        Base::SettingsWriter::waitForWrites();
         EXPECT_EQ(QSettings().value("Settings/autoUpdateTypeIndex").toInt(), int(expected));
         EXPECT_EQ(QSettings().value("Settings/autoUpdatePeriod").toInt(), 86400000);
         m_main.reset();
@@ -309,6 +311,7 @@ TEST_F(SettingsTest, anOutputFolderIsTheApplicationsFolderInsideTheChosenOne)
 
     ASSERT_TRUE(settings().resetOutputFolder(QDir::homePath() + "/Media"));
     EXPECT_EQ(settings().outputFolder(), QDir::homePath() + "/Media/Pelmora");
+    Base::SettingsWriter::waitForWrites();
     EXPECT_EQ(QSettings().value("Settings/outputFolder").toString(), settings().outputFolder());
     ASSERT_TRUE(support::waitUntil([&] { return m_main->state() == Main::DoneState; }));
     EXPECT_TRUE(QFileInfo::exists(settings().outputFolder() + "/data.sqlite"));

@@ -22,7 +22,7 @@ std::ostream& operator<<(std::ostream& out, const Notice& notice)
     return out << '"' << notice.text.toStdString() << '"' << (notice.retry ? " with Try Again" : "");
 }
 
-TEST_F(SingleMediaTest, eachResultShowsItsErrorAndItsNoticeAndOffersARetryWhereOneCanHelp)
+TEST_F(SingleMediaTest, eachResultShowsItsErrorWithItsWindowTextsAndItsNoticeAndOffersARetryWhereOneCanHelp)
 {
     start();
     const auto newest = [&]() -> std::optional<Notice> {
@@ -37,32 +37,55 @@ TEST_F(SingleMediaTest, eachResultShowsItsErrorAndItsNoticeAndOffersARetryWhereO
         SingleMediaStack::fillNotEnoughSpaceError(data);
         return data.description;
     }();
+    // The single-video window's title and text for an error.
+    const struct
+    {
+        const char* title;
+        const char* text;
+    } wentWrong{"Oops! Something went wrong.",
+                "Unexpected error. Please try downloading again. If the video is private or potentially inappropriate, "
+                "you need to log in to access it, as required by TikTok."},
+        noDirectory{wentWrong.title, "An error occurred during the download. The directory couldn't be created. "
+                                     "Select a new folder in the settings and try again."},
+        noSpace{wentWrong.title, "An error occurred during the download. Not enough disk space to download files. "
+                                 "Free up your hard drive space and try again."},
+        restricted{"Oops! Restricted TikTok video", "This video has been flagged as potentially inappropriate. TikTok "
+                                                    "requires you to log in to access the video."},
+        noInfo{wentWrong.title, "An error occurred during the download. The video information couldn't be retrieved. "
+                                "Please, try again. If the issue persists, contact support."},
+        photo{"Oops! It's a photo post.", "The app doesn't download photos yet, but we'll add this feature soon. In "
+                                          "the meantime, you can paste a link to a video post."},
+        noMedia{wentWrong.title, "An error occurred during the download. The media data couldn't be retrieved. "
+                                 "Please, try again. If the issue persists, contact support."};
     const struct
     {
         Result result;
         SingleMediaStack::Error error;
+        decltype(wentWrong) window;
         std::optional<Notice> notice;
     } cases[] = {
-        {Result::Succeeded, SingleMediaStack::NoError, std::nullopt},
-        {Result::Cancelled, SingleMediaStack::NoError, std::nullopt},
-        {Result::NotEnoughFreeDiskSpace, SingleMediaStack::NotEnoughFreeDiskSpace, Notice{diskNotice}},
+        {Result::Succeeded, SingleMediaStack::NoError, wentWrong, std::nullopt},
+        {Result::Cancelled, SingleMediaStack::NoError, wentWrong, std::nullopt},
+        {Result::NotEnoughFreeDiskSpace, SingleMediaStack::NotEnoughFreeDiskSpace, noSpace, Notice{diskNotice}},
         // The output folder's notice, which every stack shares, is given once while it is open.
-        {Result::DirectoryCreationError, SingleMediaStack::DownloadDirectoryCreationError, std::nullopt},
-        {Result::LoginRequired, SingleMediaStack::LoginRequiredError,
+        {Result::DirectoryCreationError, SingleMediaStack::DownloadDirectoryCreationError, noDirectory, std::nullopt},
+        {Result::LoginRequired, SingleMediaStack::LoginRequiredError, restricted,
          Notice{"Failed to download the single video. It was flagged as potentially inappropriate on TikTok. Log in "
                 "to access the video."}},
-        {Result::InfoReceivingError, SingleMediaStack::InfoReceivingError,
+        {Result::InfoReceivingError, SingleMediaStack::InfoReceivingError, noInfo,
          Notice{"Failed to download the single video due to an information retrieval error.", true}},
-        {Result::PhotoPostReceived, SingleMediaStack::PhotoPostReceivedError,
+        // The window's words for a photo post are not the notice's.
+        {Result::PhotoPostReceived, SingleMediaStack::PhotoPostReceivedError, photo,
          Notice{"This is a photo post. The app doesn\u2019t know how to download photos yet, but we\u2019ll add this "
                 "feature in the near future!"}},
-        {Result::MediaDownloadingError, SingleMediaStack::MediaDownloadingError,
+        {Result::MediaDownloadingError, SingleMediaStack::MediaDownloadingError, noMedia,
          Notice{"Failed to download the single video due to a media data download error.", true}},
-        {Result::UnexpectedError, SingleMediaStack::UnknownError, Notice{"Failed to download the single video.", true}},
+        {Result::UnexpectedError, SingleMediaStack::UnknownError, wentWrong,
+         Notice{"Failed to download the single video.", true}},
         // A result that this program does not know yet fails as an unexpected one.
-        {Result{42}, SingleMediaStack::UnknownError, Notice{"Failed to download the single video.", true}},
+        {Result{42}, SingleMediaStack::UnknownError, wentWrong, Notice{"Failed to download the single video.", true}},
     };
-    for (const auto& [result, error, notice] : cases) {
+    for (const auto& [result, error, window, notice] : cases) {
         SCOPED_TRACE(static_cast<int>(result));
         const std::optional<Notice> before = newest();
         const int count = Notification::Center::instance()->userNotificationList()->rowCount();
@@ -71,6 +94,8 @@ TEST_F(SingleMediaTest, eachResultShowsItsErrorAndItsNoticeAndOffersARetryWhereO
                                               Q_ARG(corvane::dravelin::MediaItemPtr, nullptr)));
         EXPECT_EQ(singleStack().error(), error);
         EXPECT_EQ(singleStack().tryAgainAvailable(), error != SingleMediaStack::PhotoPostReceivedError);
+        EXPECT_EQ(singleStack().property("errorTitle").toString(), window.title);
+        EXPECT_EQ(singleStack().property("errorDescription").toString(), window.text);
         const bool told = Notification::Center::instance()->userNotificationList()->rowCount() > count;
         EXPECT_EQ(told ? newest() : std::nullopt, notice) << "before: " << testing::PrintToString(before);
     }

@@ -35,17 +35,18 @@ class StacksImportTest : public MainFixture
 protected:
     StacksImport& stacksImport() { return *m_main->stacksImport(); }
 
-    /// Imports as the window does, and waits for the end: the result, the number added and the problem.
-    std::tuple<int, int, QString> import(const std::string& text)
+    /// Imports as the window does, and waits for the end: the result, the number added, the problem and the number
+    /// listed already.
+    std::tuple<int, int, QString, int> import(const std::string& text)
     {
         support::writeFile(m_file.toStdString(), text);
         QSignalSpy finished(&stacksImport(), &StacksImport::finished);
         EXPECT_EQ(m_main->importStacks(m_file), Result::Success);
         EXPECT_TRUE(support::waitUntil([&] { return !finished.isEmpty(); })) << "the import never ended";
         if (finished.isEmpty())
-            return {-1, 0, {}};
+            return {-1, 0, {}, 0};
         const QList<QVariant> ended = finished.takeFirst();
-        return {ended[0].toInt(), ended[1].toInt(), ended[2].toString()};
+        return {ended[0].toInt(), ended[1].toInt(), ended[2].toString(), ended[3].toInt()};
     }
 
     /// Every file of the library with a digest of its bytes. The core must be shut down. The window's own database,
@@ -74,22 +75,27 @@ TEST_F(StacksImportTest, aFileIsCheckedWholeBeforeAnyOfItIsAdded)
         int result;
         int added;
         QString problem;
+        int listedAlready;
     } cases[] = {
         {{entry("bob"), entry("cid"), entry(longName)},
          Result::SerializingError,
          0,
-         "Line 4 of the file holds a name of 1,001 characters; no source has one longer than 1,000."},
-        // What is listed, or twice in the file, is added once; an entry that names no source is left out.
+         "Line 4 of the file holds a name of 1,001 characters; no source has one longer than 1,000.",
+         0},
+        // What is listed, or twice in the file, is added once and counted; an entry that names no source is left out.
         {{entry("ana"), entry("bob"), entry("Bob"), entry("cats", 2), entry("", 1)},
          Result::InvalidSubscriptionError,
          2,
-         ""},
-        {{entry("bob"), entry("cats", 2)}, Result::Success, 0, ""},
+         "",
+         2},
+        // Nothing is added, and the count says why.
+        {{entry("bob"), entry("cats", 2), entry("ana")}, Result::Success, 0, "", 3},
+        {{}, Result::Success, 0, "", 0},
     };
     int listed = 1;
-    for (const auto& [entries, result, added, problem] : cases) {
-        SCOPED_TRACE(entries.front());
-        EXPECT_EQ(import(document(entries)), std::make_tuple(result, added, problem));
+    for (const auto& [entries, result, added, problem, listedAlready] : cases) {
+        SCOPED_TRACE(entries.empty() ? "no entries" : entries.front());
+        EXPECT_EQ(import(document(entries)), std::make_tuple(result, added, problem, listedAlready));
         listed += added;
         EXPECT_EQ(m_main->stackListViewModel()->totalStacksCount(), listed);
         EXPECT_FALSE(stacksImport().running());

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <sstream>
 
 #include <fcntl.h>
 #include <sys/inotify.h>
@@ -122,6 +123,69 @@ TEST(ProgramTest, quittingDoesNotWaitForTheReachabilityChecksLookup)
     std::cout << "from closing to exit: "
               << std::chrono::duration<double>(std::chrono::steady_clock::now() - closing).count() << " s\n";
     EXPECT_EQ(program.wait(), 0);
+}
+
+/// The disk syncs that the window's thread of a program started by `command` makes, as the probe preloaded into it
+/// writes them down: a paragraph for each, the file and then the stack.
+class WindowSyncs
+{
+public:
+    support::Command command() const
+    {
+        return {"env", "LD_PRELOAD=" WINDOW_SYNCS_PROBE, "SUPPORT_WINDOW_SYNCS=" + m_record.string(), PELMORA_PROGRAM};
+    }
+
+    /// The syncs since the last call, but for the lock by which starts take turns: that is taken before there is any
+    /// window, and no start can go on without it.
+    std::string take()
+    {
+        std::string syncs;
+        std::istringstream paragraphs(fs::exists(m_record) ? support::readFile(m_record) : "");
+        fs::remove(m_record);
+        const std::string turnLock = "sync of " + fs::temp_directory_path().string() + "/PELMORA-";
+        for (std::string line, paragraph; std::getline(paragraphs, line);) {
+            paragraph += line + '\n';
+            if (!line.empty())
+                continue;
+            if (!paragraph.starts_with(turnLock))
+                syncs += paragraph;
+            paragraph.clear();
+        }
+        return syncs;
+    }
+
+private:
+    fs::path m_record = support::makeTemporaryFolder() / "syncs";
+};
+
+/// Starts the program with the onboarding done, waits for its library to load and closes its window.
+void runUntilTheLibraryIsLoaded(const support::Command& command)
+{
+    support::Process program(command);
+    const std::string window = findWindow();
+    ASSERT_TRUE(support::waitUntil([&] {
+        return program.output().find(support::libraryLoadedLine) != std::string::npos;
+    })) << program.output();
+    closeWindow(window, program);
+    EXPECT_EQ(program.wait(), 0);
+}
+
+TEST(ProgramTest, theWindowsThreadWaitsForNoDiskSyncFromAFirstStartOrAReturningOneToTheirEnd)
+{
+    WindowSyncs syncs;
+    {
+        support::Process program(syncs.command());
+        closeWindow(findWindow(), program);
+        EXPECT_EQ(program.wait(), 0);
+        EXPECT_EQ(syncs.take(), "") << "the first start, which shows the onboarding";
+    }
+    skipOnboarding();
+    // Not held here: the run that makes the library, whose first writes the core's end puts into the file.
+    runUntilTheLibraryIsLoaded(syncs.command());
+    syncs.take();
+
+    runUntilTheLibraryIsLoaded(syncs.command());
+    EXPECT_EQ(syncs.take(), "") << "a returning start";
 }
 
 /// An inotify descriptor that hears when `file` is closed after a read, by anyone; -1 if none can be had.

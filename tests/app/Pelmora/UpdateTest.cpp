@@ -137,6 +137,20 @@ TEST_P(UpdateTest, aPackageThatDiffersFromTheFeedNeverRuns)
     EXPECT_EQ(fs::file_size(installed / "pelmora"), installedSize);
 }
 
+TEST_P(UpdateTest, aPlainPathGivenForTheFeedIsReadAsTheFileThatItNames)
+{
+    publish(nextVersion());
+    const fs::path feed = home() / "update feed.xml";
+    fs::copy_file(nginx.root() / "app/appcast/pelmora.xml", feed);
+    support::Process program({(installed / "pelmora").string(), "--appcast", feed.string()});
+    const std::string window = findWindow();
+    const std::string offer = findWindow(updateWindow);
+    ASSERT_FALSE(offer.empty()) << program.errors();
+    EXPECT_TRUE(support::closeWindow(offer, [] { return support::shownWindow(updateWindow).empty(); }));
+    closeWindow(window, program);
+    EXPECT_EQ(program.wait(), 0);
+}
+
 /// A build with the maker's domain asks its own feed; one without checks nothing and says so when asked.
 TEST(UpdateCheck, checkingForUpdatesAsksTheBuildsOwnFeedOrSaysThatItHasNone)
 {

@@ -48,6 +48,22 @@ TEST(SettingsWriter, WritesInOrderOffTheWindowsThreadAndIsReadBackAtOnce)
     EXPECT_THAT(syncs.take(), IsEmpty());
 }
 
+TEST(SettingsWriter, KeepsTheFileOfAnotherApplicationApartFromTheProgramsOwn)
+{
+    support::MainThreadSyncs syncs;
+    SettingsWriter::setValue("Test/shared", "own");
+    SettingsWriter::setValue("Test/shared", "theirs", "Shared");
+    EXPECT_EQ(SettingsWriter::value("Test/shared"), "own");
+    EXPECT_EQ(SettingsWriter::value("Test/shared", {}, "Shared"), "theirs");
+    SettingsWriter::remove("Test/shared", "Shared");
+    EXPECT_EQ(SettingsWriter::value("Test/shared", "gone", "Shared"), "gone");
+
+    SettingsWriter::waitForWrites();
+    EXPECT_EQ(QSettings().value("Test/shared"), "own");
+    EXPECT_FALSE(QSettings(QCoreApplication::organizationName(), "Shared").contains("Test/shared"));
+    EXPECT_THAT(syncs.take(), IsEmpty());
+}
+
 TEST(SettingsWriter, WritesNoValueThatTheFileHoldsAlready)
 {
     struct Case

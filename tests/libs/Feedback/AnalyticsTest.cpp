@@ -1,3 +1,4 @@
+#include <Base/core/SettingsWriter.h>
 #include <Feedback/analytics/ABTesting.h>
 #include <Feedback/analytics/Analytics.h>
 
@@ -100,6 +101,7 @@ TEST(ABTesting, DrawsTheSegmentOnceAndReportsIt)
     QSettings().setValue("AB Tesing/id", 77);
 
     ABTesting::create();
+    Base::SettingsWriter::waitForWrites();
     EXPECT_LE(ABTesting::segment(), 9u);
     EXPECT_EQ(shared.value("AB Testing/id", 99).toUInt(), ABTesting::segment());
     EXPECT_EQ(shared.value("AB Testing/Version").toInt(), 2);

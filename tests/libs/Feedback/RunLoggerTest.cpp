@@ -1,5 +1,7 @@
 #include <Feedback/analytics/RunLogger.h>
 
+#include <Base/core/SettingsWriter.h>
+
 #include <support/feedback/AnalyticsCollector.h>
 #include <support/feedback/Browser.h>
 #include <support/feedback/NamedLinks.h>
@@ -32,6 +34,7 @@ TEST(RunLogger, ReportsTheFirstRunAndThenTheScreenOnce)
     QSettings().setValue("Analytics/affiliateId", "friend");
     QSettings().setValue(runCountKey, -3);
     RunLogger::logRun(false, true);
+    Base::SettingsWriter::waitForWrites();
 
     EXPECT_EQ(RunLogger::runCount(), 1);
     const QDate start = QSettings().value("Notification/startDayTime").toDateTime().date();
@@ -57,6 +60,7 @@ TEST(RunLogger, SortsLaterRunsIntoBuckets)
     for (const auto& [stored, label] : cases) {
         QSettings().setValue(runCountKey, stored);
         RunLogger::logRun(false, true);
+        Base::SettingsWriter::waitForWrites();
         EXPECT_EQ(collector.takeEvents().at(0), "Application/Run/" + label);
         EXPECT_EQ(QSettings().value(runCountKey).toInt(), stored + 1);
     }
@@ -77,12 +81,16 @@ TEST(RunLogger, OpensTheInstallPageOnlyOnAFirstRunThatWasAgreedTo)
 
     Agreement agreement;
     RunLogger::logRun(false, false); // After an update.
+    Base::SettingsWriter::waitForWrites();
     QSettings().remove("Notification/lastVersion");
     RunLogger::logRun(true, false); // The second run.
+    Base::SettingsWriter::waitForWrites();
     QSettings().remove(runCountKey);
     RunLogger::logRun(true, false); // The same version as last time.
+    Base::SettingsWriter::waitForWrites();
     QSettings().clear();
     RunLogger::logRun(true, false, &agreement);
+    Base::SettingsWriter::waitForWrites();
     emit agreement.acceptedChanged();
     EXPECT_EQ(pagesOpenedSoFar(), 0u);
 
@@ -92,6 +100,7 @@ TEST(RunLogger, OpensTheInstallPageOnlyOnAFirstRunThatWasAgreedTo)
 
     QSettings().clear();
     RunLogger::logRun(true, false, &agreement);
+    Base::SettingsWriter::waitForWrites();
     ASSERT_EQ(pagesOpenedSoFar(), 2u);
     EXPECT_EQ(browser.opened()[1], "http://one.test/?link=thanksForInstallingUrl&install=first");
 }

@@ -1,3 +1,4 @@
+#include <Base/core/SettingsWriter.h>
 #include <Gui/Translator.h>
 #include <support/qt/Printers.h>
 
@@ -27,6 +28,7 @@ TEST(Translator, OffersTheLanguagesThatHaveFilesAndStartsWithTheSystems)
     EXPECT_THAT(translator.languageList()->list(),
                 testing::ElementsAre("System", "Deutsch", "English", "中文（简体）", "中文（繁体字）"));
     EXPECT_EQ(translator.languageList()->index(), 0);
+    Base::SettingsWriter::waitForWrites();
     EXPECT_EQ(QSettings().value("locale"), QVariant(""));
     EXPECT_EQ(QCoreApplication::translate("Sample", "%n file(s)", nullptr, 1), "1 file");
     EXPECT_EQ(QCoreApplication::translate("Sample", "%n file(s)", nullptr, 2), "2 files");
@@ -43,6 +45,7 @@ TEST(Translator, TheCommandLinesLanguageIsKeptAndAnUnknownOneGivesEnglish)
     EXPECT_EQ(QCoreApplication::translate("Extra", "Colour"), "Color") << "a module without German falls back";
 
     EXPECT_EQ(start("xx").currentLanguage(), "en");
+    Base::SettingsWriter::waitForWrites();
     EXPECT_EQ(QSettings().value("locale"), QVariant("en"));
 }
 

@@ -1,3 +1,4 @@
+#include <Base/core/SettingsWriter.h>
 #include <Base/qml/ImageProvider.h>
 #include <Mvvm/Dialog.h>
 #include <support/CapturedLog.h>
@@ -54,9 +55,11 @@ void onModalWidget(std::function<void(QWidget&)> action)
 class DialogHost : public testing::Test
 {
 protected:
+    /// As a run ends and the next starts: the end writes what the host still holds.
     void restart()
     {
         host.reset();
+        Base::SettingsWriter::waitForWrites();
         host.reset(Dialog::createInstance());
     }
 
@@ -282,6 +285,7 @@ TEST_F(DialogHost, ChoosersRememberTheirFoldersAcrossRuns)
     EXPECT_EQ(host->showSaveDialog(), folder + "/again.json");
     choose("list.txt");
     EXPECT_EQ(host->showOpenDialog(false), QStringList{folder + "/list.txt"});
+    Base::SettingsWriter::waitForWrites();
     EXPECT_EQ(QSettings().value("Dialog/dirDialogDirectory"), folder);
 }
 

@@ -67,6 +67,15 @@ bool shownInFolder(const QString& path)
     return result.value_or(false);
 }
 
+/// A script `name` in `folder` that writes its first argument into the file "starts" beside it, and then runs until
+/// the file "go" is made there.
+void writeWaitingScript(const fs::path& folder, const std::string& name)
+{
+    support::writeFile(folder / name, "#!/bin/sh\necho \"$1\" >>" + (folder / "starts").string() + "\nwhile [ ! -e " +
+                                          (folder / "go").string() + " ]; do sleep 0.05; done\n");
+    fs::permissions(folder / name, fs::perms::owner_all);
+}
+
 TEST(FileOpener, OpensAFileWithTheDesktopsProgramAndSaysWhenNoneCan)
 {
     using namespace std::string_literals;
@@ -115,10 +124,7 @@ TEST(FileOpener, PressesWhileTheOpenerIsAtWorkStartItOnceAndAllGetItsAnswer)
     using namespace std::string_literals;
     // A player that stays open until it is let go, as the opener waits for it here.
     const fs::path folder = support::makeTemporaryFolder();
-    support::writeFile(folder / "player", "#!/bin/sh\necho started >>" + (folder / "starts").string() +
-                                              "\nwhile [ ! -e " + (folder / "go").string() +
-                                              " ]; do sleep 0.05; done\n");
-    fs::permissions(folder / "player", fs::perms::owner_all);
+    writeWaitingScript(folder, "player");
     const fs::path applications = QDir::homePath().toStdString() + "/.local/share/applications";
     support::writeFile(applications / "player.desktop",
                        "[Desktop Entry]\nType=Application\nName=Player\nExec=" + (folder / "player").string() +
@@ -135,7 +141,44 @@ TEST(FileOpener, PressesWhileTheOpenerIsAtWorkStartItOnceAndAllGetItsAnswer)
     EXPECT_EQ(answered, 0);
     support::writeFile(folder / "go", "");
     EXPECT_TRUE(support::waitUntil([&] { return answered == 3; }));
-    EXPECT_EQ(support::readFile(folder / "starts"), "started\n");
+    EXPECT_EQ(support::readFile(folder / "starts"), clip.string() + "\n");
+}
+
+TEST(FileOpener, AnOpenerThatDoesNotEndIsToldLateToEveryPressAndStartedOnce)
+{
+    using namespace std::chrono_literals;
+    // An opener that is stuck until it is let go.
+    const fs::path folder = support::makeTemporaryFolder();
+    writeWaitingScript(folder, "xdg-open");
+    qputenv("PATH", QByteArray(folder.c_str()) + ':' + qgetenv("PATH"));
+
+    using Ask = std::function<void(std::function<void(bool)> done, std::function<void()> late)>;
+    const std::pair<const char*, Ask> asks[] = {
+        {"/clips/a.mp4",
+         [](auto done, auto late) { Platform::openFile("/clips/a.mp4", std::move(done), std::move(late), 300ms); }},
+        // No file manager answers on the bus: the opener opens the folder.
+        {"/photos",
+         [](auto done, auto late) {
+             Platform::showInFolder("/photos/b.jpg", std::move(done), std::move(late), 300ms);
+         }},
+    };
+    for (const auto& [opened, ask] : asks) {
+        fs::remove(folder / "go");
+        fs::remove(folder / "starts");
+        int late = 0;
+        int answered = 0;
+        for (int press = 0; press < 2; ++press)
+            ask([&](bool) { ++answered; }, [&] { ++late; });
+        ASSERT_TRUE(support::waitUntil([&] { return late == 2; })) << opened;
+        // A press once the opener is late is told so at once.
+        ask([&](bool) { ++answered; }, [&] { ++late; });
+        EXPECT_EQ(late, 3) << opened;
+        EXPECT_EQ(answered, 0) << opened;
+
+        support::writeFile(folder / "go", "");
+        EXPECT_TRUE(support::waitUntil([&] { return answered == 3; })) << opened;
+        EXPECT_EQ(support::readFile(folder / "starts"), std::string(opened) + "\n");
+    }
 }
 
 TEST(AutoStartEntry, StartsAProgramWithAnAwkwardPath)

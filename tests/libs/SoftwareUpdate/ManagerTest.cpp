@@ -311,6 +311,13 @@ TEST_F(ManagerTest, ReportsAFeedThatCannotBeHadWhenTheUserAsked)
     ASSERT_TRUE(support::waitUntil([&] { return states.size() == 2; }));
     EXPECT_EQ(manager->state(), Manager::NoUpdateState);
     EXPECT_THAT(failures, testing::IsEmpty());
+
+    // The user who asks while a silent check is under way is answered by it.
+    manager->check(true);
+    manager->check(false);
+    ASSERT_TRUE(support::waitUntil([&] { return !failures.empty(); }));
+    EXPECT_EQ(started.size(), 2);
+    EXPECT_EQ(failures.front().first, Manager::AppcastNetworkError);
 }
 
 class ManagerRedirectTest : public ManagerTest

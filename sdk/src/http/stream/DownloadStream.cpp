@@ -139,7 +139,7 @@ bool DownloadStream::open(boost::beast::http::verb verb)
 
     const std::string scheme = ascii::toLower(m_options.get(option::scheme, ""));
     if (scheme == "file")
-        m_source = std::make_shared<detail::FileStream>(m_executor, m_options.get(option::target, ""));
+        m_source = std::make_shared<detail::FileStream>(m_executor, Url(url()).decodedPath());
     else if (scheme == "http")
         m_source = std::make_shared<detail::HttpStream>(m_executor, m_options, m_logTag);
     else if (scheme == "https")

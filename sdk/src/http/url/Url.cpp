@@ -63,6 +63,12 @@ std::string Url::target() const
     return (m_parts.path.length == 0 ? "/" : path()) + (m_parts.query.length == 0 ? "" : '?' + query());
 }
 
+std::string Url::decodedPath() const
+{
+    const auto url = boost::urls::parse_uri(m_text);
+    return m_parsed && url ? url->path() : std::string();
+}
+
 std::string Url::part(UriParts::Range range) const
 {
     // A value that was moved from still has its ranges, but no text.

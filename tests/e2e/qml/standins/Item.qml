@@ -1,4 +1,5 @@
 import QtQml
+import corvane.application 1.0 as Application
 // A media item as the views read it.
 QtObject {
     property string caption
@@ -7,7 +8,7 @@ QtObject {
     property string author
     property string fileSize: "1.2 MB"
     property string filePath: "/tmp/clip.mp4"
-    property int mediaType: 0
+    property int mediaType: Application.MediaItemViewModel.ClipType
     property date postingTimeStamp: new Date(2026, 3, 12, 14, 5)
     property bool liked: false
     property bool favorites: false
@@ -16,9 +17,12 @@ QtObject {
     property int views: 0
     property int shows: 0
     property int pathCopies: 0
-    // As the item says when no program opens its file, or none shows its folder, or the file is gone.
+    // As the item says when no program opens its file, or none shows its folder, or the file is gone, or the desktop's
+    // opener has not answered in a while.
     signal openFailed()
     signal showFailed()
+    signal openLate()
+    signal showLate()
     signal fileGone(bool fetchingAgain)
     function view() { ++views }
     function show() { ++shows }

@@ -1,10 +1,13 @@
 import QtQuick
+import corvane.application 1.0 as Application
 // The main view model as the views see it, for trying the views without a core.
 QtObject {
     id: root
 
-    property int state: 2
-    readonly property bool loading: state === 0 || state === 1 || state === 3 || state === 6 || state === 8
+    property int state: Application.MainViewModel.DoneState
+    readonly property bool loading: [Application.MainViewModel.InitState, Application.MainViewModel.LoadingState,
+                                     Application.MainViewModel.MoveState, Application.MainViewModel.BackupState,
+                                     Application.MainViewModel.ResetState].includes(state)
     property bool showOnboarding: false
     property bool helpCenterAvailable: true
     property bool twitterAvailable: true
@@ -15,7 +18,7 @@ QtObject {
                                                       && !validateSingleMediaUrl(searchQuery)
     property var about: ({ name: "Pelmora", version: "26.0.0.1090", years: "2026", company: "pelmora", stage: "" })
     property var calls: []
-    property var importResult: 0
+    property var importResult: Application.ImportExportStacksResult.Success
 
     function record(call) { calls = calls.concat([call]) }
     function validate(query) { return /^[@#]?[\w.]+$/.test(query) }
@@ -52,12 +55,12 @@ QtObject {
         property int done: 0
         property int total: 0
         property bool cancellable: false
-        signal finished(int result, int added, string problem)
+        signal finished(int result, int added, string problem, int listedAlready)
         function cancel() {}
     }
     // As the window's own database failed to open, and why.
     property bool appDbFailed: false
-    property int appDbFailure: 0
+    property int appDbFailure: Application.MainViewModel.OtherFailure
     function appDatabaseFailed() { return appDbFailed }
     function appDatabaseFailure() { return appDbFailure }
     function appDatabaseFile() { return outputFolder + "/..app.sqlite" }
@@ -103,11 +106,16 @@ QtObject {
     property QtObject loginViewModel: QtObject {
         property string username
         property string avatarUrl
-        property int state: 1
+        property int state: Application.AuthState.LoggedOutState
         property bool sessionOutOfReach: false
         property bool keyringRefused: false
-        function retryRestore() {}
-        function toggleLogin() { state = state === 1 ? 0 : 1; username = state === 0 ? "pelmora.user" : "" }
+        property int retries: 0
+        function retryRestore() { ++retries }
+        function toggleLogin() {
+            const loggedIn = state === Application.AuthState.LoggedInState
+            state = loggedIn ? Application.AuthState.LoggedOutState : Application.AuthState.LoggedInState
+            username = loggedIn ? "" : "pelmora.user"
+        }
     }
 
     property QtObject settingsViewModel: QtObject {
@@ -147,8 +155,8 @@ QtObject {
     property QtObject stackListViewModel: QtObject {
         id: stacks
         property ListModel listFilter: ListModel {
-            property int filterMode: 0
-            property int sortMode: 0
+            property int filterMode: Application.StackListFilter.All
+            property int sortMode: Application.StackSortMode.UserDefined
             property int sortOrder: Qt.DescendingOrder
             dynamicRoles: true
         }
@@ -157,9 +165,11 @@ QtObject {
         property int waitingStacksCount: 0
         signal viewStackRequested(int index)
         property QtObject singleMediaStackViewModel: QtObject {
-            property int state: 0
-            property int error: 0
+            property int state: Application.SingleMediaStackViewModel.DoneState
+            property int error: Application.SingleMediaStackViewModel.NoError
             property bool tryAgainAvailable: true
+            property string errorTitle
+            property string errorDescription
             property var currentMediaItem: null
             property MediaList mediaList: MediaList {}
             readonly property int mediaCount: mediaList.count
@@ -180,10 +190,20 @@ QtObject {
         function addByNameWithDefaultFilter(name, source, show) { root.record("add " + name + " " + source); return true }
         function addByNameAndType(name, type, source, show) { root.record("addType " + name + " " + source); return true }
         function addLikedByName(name, source, show) { root.record("addLiked " + name + " " + source); return true }
-        function findStackByNameWithFeed(name) { return -1 }
-        function findStackByNameWithLiked(name) { return -1 }
-        function containsStackByNameWithFeed(name) { return false }
-        function containsStackByNameWithLiked(name) { return false }
+        // The row of the account's stack that holds that kind of its posts, or -1.
+        function findStack(name, holds) {
+            for (let row = 0; row < listFilter.count; ++row) {
+                const stack = listFilter.get(row).object
+                if (stack.stackType === 1 && stack.title === name && holds(stack))
+                    return row
+            }
+            return -1
+        }
+        function findStackByNameWithFeed(name) { return findStack(name, stack => stack.feed) }
+        function findStackByNameWithLiked(name) { return findStack(name, stack => stack.likes) }
+        function containsStackByNameWithFeed(name) { return findStackByNameWithFeed(name) >= 0 }
+        function containsStackByNameWithLiked(name) { return findStackByNameWithLiked(name) >= 0 }
+        onViewStackRequested: index => root.record("view " + index)
         function updateStacks(soft) {}
         function updatePinnedStacks(soft) {}
         function stopStacks(soft) {}

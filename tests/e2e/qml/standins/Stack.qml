@@ -1,12 +1,13 @@
 import QtQuick
+import corvane.application 1.0 as Application
 // A subscription stack.
 QtObject {
     id: root
     property string title
     property string profilePic
-    property int stackType: 1
-    property int state: 4
-    property int error: 0
+    property int stackType: Application.StackType.User
+    property int state: Application.MediaStackViewModel.DoneState
+    property int error: Application.MediaStackViewModel.NoError
     property bool limited: false
     property bool downloadAllAvailable: limited
     property bool pinned: false
@@ -21,6 +22,7 @@ QtObject {
     property bool likes: false
     property bool favoritesFilter: false
     readonly property int mediaCount: mediaList.count
+    readonly property int videosCount: feedCount + likedCount + favoritesCount
     property MediaList mediaList: MediaList {}
     property int updates: 0
     property int stops: 0
@@ -28,8 +30,8 @@ QtObject {
     function containFeedFilter() { return feed }
     function containLikedFilter() { return likes }
     function containFavoritesFilter() { return favoritesFilter }
-    function update(soft) { ++updates; state = 3 }
-    function stop(soft) { ++stops; state = 4 }
+    function update(soft) { ++updates; state = Application.MediaStackViewModel.ReceivingState }
+    function stop(soft) { ++stops; state = Application.MediaStackViewModel.DoneState }
     function pin() { pinned = !pinned }
     function remove(quiet) { removed = true }
     function show() {}
@@ -37,8 +39,8 @@ QtObject {
     function copyUrl() {}
     function moveStack(direction) {}
     // The next part, or the rest, is on its way: the stack is no longer held at its limit.
-    function downloadNext() { limited = false; state = 3 }
-    function downloadAll() { limited = false; state = 3 }
+    function downloadNext() { limited = false; state = Application.MediaStackViewModel.ReceivingState }
+    function downloadAll() { limited = false; state = Application.MediaStackViewModel.ReceivingState }
     function resetUnwatchedCount() {}
-    function resetFilter() { mediaList.contentFilterMode = 0 }
+    function resetFilter() { mediaList.contentFilterMode = Application.MediaFilter.All }
 }

@@ -262,6 +262,12 @@ TEST(Body, OfAFileUrlIsTheFile)
     EXPECT_EQ(download.run(), complete);
     EXPECT_TRUE(download.body() == content);
 
+    // Its path is percent-encoded, as a blank must be; a plus is no blank there.
+    support::writeFile(folder / "a file+1", content);
+    Download named("file://" + folder.string() + "/a%20file+1");
+    EXPECT_EQ(named.run(), complete);
+    EXPECT_TRUE(named.body() == content);
+
     EXPECT_EQ(Download("file://" + (folder / "missing").string()).run(), errc::no_such_file_or_directory);
     EXPECT_EQ(Download("file://" + folder.string()).run(), errc::no_such_file_or_directory);
     // It opens, and its first page cannot be read.

@@ -13,6 +13,9 @@ Column {
     property var loginViewModel: null
     readonly property int state: loginViewModel ? loginViewModel.state : Application.AuthState.LoggedOutState
     readonly property bool loggedIn: state === Application.AuthState.LoggedInState
+    // As the control panel offers it: a keyring that did not answer is asked again.
+    readonly property bool retryOffered: !!loginViewModel && loginViewModel.sessionOutOfReach
+                                         && !loginViewModel.keyringRefused
 
     signal loginRequested()
     signal logoutRequested()
@@ -93,7 +96,8 @@ Column {
         focus: true
         primary: !root.loggedIn
         enabled: root.state !== Application.AuthState.LoadState
-        text: root.loggedIn ? qsTr("Log Out") : qsTr("Log In")
-        onClicked: root.loggedIn ? root.logoutRequested() : root.loginRequested()
+        text: root.retryOffered ? qsTr("Retry") : root.loggedIn ? qsTr("Log Out") : qsTr("Log In")
+        onClicked: root.retryOffered ? root.loginViewModel.retryRestore()
+                 : root.loggedIn ? root.logoutRequested() : root.loginRequested()
     }
 }

@@ -23,9 +23,11 @@ VitrelViews.ControlPanel {
     avatar: login ? login.avatarUrl : ""
     loggedIn: !!login && login.state === Application.AuthState.LoggedInState
     busy: !!login && login.state === Application.AuthState.LoadState
+    // A keyring that refused answers so again at once: logging in anew is what helps, not asking again.
     failure: !login || !login.sessionOutOfReach ? ""
-             : login.keyringRefused ? qsTr("The keyring refused to give the session, so the account is not known yet")
+             : login.keyringRefused ? qsTr("The keyring refused to give the session, so the account is not known. Log in to use it.")
              : qsTr("The keyring did not answer, so the account is not known yet")
+    retryOffered: !!login && login.sessionOutOfReach && !login.keyringRefused
     onRetryRequested: login.retryRestore()
     loginAvailable: ready
 

@@ -16,9 +16,14 @@ SubscriptionDownloader.Details {
     // The subscription stack's own parts: off for single videos and watermark-free copies.
     property bool subscriptionStack: true
     property string mediaSource: "media-item"
+    // The list of stacks, which tells whether a tile's author has a stack of its own.
+    property var stackList: null
+    property Views.Texts texts: null
 
     signal subscribeToAuthorRequested(string author)
     signal subscribeToAuthorLikedRequested(string author)
+    signal showAuthorFeedRequested(string author)
+    signal showAuthorLikedRequested(string author)
     signal removeWatermarkRequested(var videos, string source)
 
     readonly property bool isUser: subscriptionStack && !!viewModel && viewModel.stackType === Application.StackType.User
@@ -26,6 +31,7 @@ SubscriptionDownloader.Details {
 
     objectName: "details"
     showUpdateStatus: subscriptionStack
+    errorText: texts && showUpdateStatus ? texts.stackErrorDescription(viewModel) : ""
     subtitle: {
         const count = viewModel ? viewModel.mediaCount : 0
         // The number itself, as "1,051 items": a count of one's own files is read exactly.
@@ -89,6 +95,7 @@ SubscriptionDownloader.Details {
                 width: root.cellWidth - Style.spacing
                 height: root.cellHeight - Style.spacing
                 viewModel: cell.model.object
+                stackList: root.stackList
                 stackName: root.title
                 sortMode: root.mediaFilter ? root.mediaFilter.sortMode : -1
                 inAuthorFeedStack: root.isUser && root.viewModel.containFeedFilter() && author === root.viewModel.title
@@ -96,6 +103,8 @@ SubscriptionDownloader.Details {
                 onRemoveWatermarkRequested: path => root.removeWatermarkRequested([path], root.mediaSource)
                 onSubscribeToAuthorRequested: author => root.subscribeToAuthorRequested(author)
                 onSubscribeToAuthorLikedRequested: author => root.subscribeToAuthorLikedRequested(author)
+                onShowAuthorFeedRequested: author => root.showAuthorFeedRequested(author)
+                onShowAuthorLikedRequested: author => root.showAuthorLikedRequested(author)
             }
         }
     }

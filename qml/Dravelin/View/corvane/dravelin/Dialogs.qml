@@ -6,18 +6,18 @@ import "." as Views
 QtObject {
     id: dialogs
 
-    required property var main
+    required property Views.MainActions actions
 
     readonly property Component singleMediaQuery: Component {
-        Views.SingleMediaQuery { viewModel: dialogs.main.viewModel }
+        Views.SingleMediaQuery { viewModel: dialogs.actions.viewModel }
     }
 
     readonly property Component advanced: Component {
         Views.AdvancedSubscribeSettings {
-            viewModel: dialogs.main.viewModel
+            viewModel: dialogs.actions.viewModel
             onDownloadRequested: {
-                dialogs.main.dialogLoader.closeDialog()
-                dialogs.main.downloadCurrent()
+                dialogs.actions.layout.dialogLoader.closeDialog()
+                dialogs.actions.downloadCurrent()
             }
         }
     }
@@ -25,44 +25,44 @@ QtObject {
     // The options of a subscription whose stored ones could not be read, chosen again.
     readonly property Component settingsAgain: Component {
         Views.AdvancedSubscribeSettings {
-            viewModel: dialogs.main.viewModel
-            title: qsTr("Download Options of %1").arg(dialogs.main.settingsAgainStack ? Base.String.isolated(dialogs.main.settingsAgainStack.title) : "")
+            viewModel: dialogs.actions.viewModel
+            title: qsTr("Download Options of %1").arg(dialogs.actions.settingsAgainStack ? Base.String.isolated(dialogs.actions.settingsAgainStack.title) : "")
             downloadAvailable: !!filters && filters.downloadAvailable
             onDownloadRequested: {
-                dialogs.main.dialogLoader.closeDialog()
-                if (dialogs.main.settingsAgainStack)
-                    dialogs.main.settingsAgainStack.setSettingsAgain(filters)
+                dialogs.actions.layout.dialogLoader.closeDialog()
+                if (dialogs.actions.settingsAgainStack)
+                    dialogs.actions.settingsAgainStack.setSettingsAgain(filters)
             }
         }
     }
 
     readonly property Component settings: Component {
         Views.Settings {
-            viewModel: dialogs.main.settingsViewModel
-            loginViewModel: dialogs.main.loginViewModel
-            outputFolderChangeAvailable: !!dialogs.main.viewModel && !dialogs.main.viewModel.loading
-            onLoginRequested: Qt.callLater(dialogs.main.login, "settings")
-            onLogoutRequested: Qt.callLater(dialogs.main.logout)
-            onSaveOutputFolderRequested: {
-                const path = dialogs.main.chooseOutputFolder()
-                if (path !== "")
-                    dialogs.main.saveOutputFolder(path)
-            }
+            viewModel: dialogs.actions.settingsViewModel
+            loginViewModel: dialogs.actions.loginViewModel
+            outputFolderChangeAvailable: !!dialogs.actions.viewModel && !dialogs.actions.viewModel.loading
+            onLoginRequested: Qt.callLater(dialogs.actions.login, "settings")
+            onLogoutRequested: Qt.callLater(dialogs.actions.logout)
+            onSaveOutputFolderRequested: dialogs.actions.chooseAndSaveOutputFolder()
+            onQuitNowRequested: dialogs.actions.quitConfirmedApplication()
         }
     }
 
     readonly property Component controlPanel: Component {
         Views.ControlPanel {
-            viewModel: dialogs.main.viewModel
-            onCloseRequested: dialogs.main.closeControlPanel()
-            onLoginRequested: dialogs.main.login("control-panel")
-            onLogoutRequested: dialogs.main.logout()
-            onAccountSettingsRequested: dialogs.main.showAccountTab()
-            onPreferencesRequested: dialogs.main.preferencesAction.trigger()
-            onDownloadMyAccountRequested: dialogs.main.downloadMyAccount("control-panel-my-account")
-            onDownloadMyLikedRequested: dialogs.main.downloadMyLiked("control-panel-my-liked")
-            onDownloadMyFavoritesRequested: dialogs.main.downloadMyFavorites("control-panel-my-favorites")
-            onDownloadSingleVideoRequested: { dialogs.main.closeControlPanel(); dialogs.main.showSingleMediaQuery("control-panel") }
+            viewModel: dialogs.actions.viewModel
+            onCloseRequested: dialogs.actions.layout.closeControlPanel()
+            onLoginRequested: dialogs.actions.login("control-panel")
+            onLogoutRequested: dialogs.actions.logout()
+            onAccountSettingsRequested: dialogs.actions.showAccountTab()
+            onPreferencesRequested: dialogs.actions.layout.preferencesAction.trigger()
+            onDownloadMyAccountRequested: dialogs.actions.downloadMyAccount("control-panel-my-account")
+            onDownloadMyLikedRequested: dialogs.actions.downloadMyLiked("control-panel-my-liked")
+            onDownloadMyFavoritesRequested: dialogs.actions.downloadMyFavorites("control-panel-my-favorites")
+            onDownloadSingleVideoRequested: {
+                dialogs.actions.layout.closeControlPanel()
+                dialogs.actions.showSingleMediaQuery("control-panel")
+            }
         }
     }
 }

@@ -14,6 +14,8 @@ Column {
     property bool outputFolderChangeAvailable: true
 
     signal saveOutputFolderRequested()
+    // The language question's Quit Now: the quit that asks nothing more.
+    signal quitNowRequested()
 
     spacing: Style.spacingLarge
     Component.onCompleted: Base.AutoStart.reload()
@@ -105,7 +107,7 @@ Column {
             MessageBox.show({
                 title: qsTr("Language will be changed after the application relaunch."),
                 text: qsTr("Please quit and open the application again."),
-                buttons: [{ text: qsTr("Quit Now"), role: "accept", action: () => view.quitConfirmedApplication() },
+                buttons: [{ text: qsTr("Quit Now"), role: "accept", action: () => root.quitNowRequested() },
                           { text: qsTr("Close"), role: "reject" }],
                 icon: "information"
             })

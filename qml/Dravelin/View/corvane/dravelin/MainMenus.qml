@@ -3,28 +3,29 @@ import QtQuick.Controls as Controls
 import corvane.gui.vitrel 1.0 as Vitrel
 import corvane.mvvm 1.0 as Mvvm
 import corvane.application 1.0 as Application
+import "." as Views
 
 // The menus of the main window and the actions with a shortcut. Entries act on the next turn of the event loop, so
 // that their menu has closed.
 Item {
     id: menus
 
-    required property var main
-    required property var files
+    required property Views.MainActions actions
+    required property Views.StacksFiles files
     readonly property string ellipsis: "..."
 
     Controls.Action {
         id: importAction
         text: qsTr("Import Subscriptions") + menus.ellipsis
         shortcut: "Shift+Ctrl+O"
-        enabled: menus.main.editActionsEnabled && !(menus.main.stacksImport && menus.main.stacksImport.running)
+        enabled: menus.actions.editActionsEnabled && !(menus.actions.stacksImport && menus.actions.stacksImport.running)
         onTriggered: Qt.callLater(menus.files.importStacks)
     }
     Controls.Action {
         id: exportAction
         text: qsTr("Export Subscriptions") + menus.ellipsis
         shortcut: "Shift+Ctrl+S"
-        enabled: menus.main.hasStacks
+        enabled: menus.actions.hasStacks
         onTriggered: Qt.callLater(menus.files.exportStacks)
     }
     Controls.Action {
@@ -37,29 +38,29 @@ Item {
         id: updateAllAction
         text: qsTr("Update All")
         shortcut: "F5"
-        enabled: menus.main.editActionsEnabled && menus.main.hasStacks
-        onTriggered: Qt.callLater(() => menus.main.stackListViewModel.updateStacks(false))
+        enabled: menus.actions.editActionsEnabled && menus.actions.hasStacks
+        onTriggered: Qt.callLater(() => menus.actions.stackListViewModel.updateStacks(false))
     }
     Controls.Action {
         id: pauseAllAction
         text: qsTr("Pause All")
         shortcut: "Ctrl+P"
-        enabled: menus.main.editActionsEnabled && menus.main.hasStacks
-        onTriggered: Qt.callLater(() => menus.main.stackListViewModel.stopStacks(false))
+        enabled: menus.actions.editActionsEnabled && menus.actions.hasStacks
+        onTriggered: Qt.callLater(() => menus.actions.stackListViewModel.stopStacks(false))
     }
     Controls.Action {
         id: singleVideoAction
         text: qsTr("Single Video") + menus.ellipsis
         shortcut: "Ctrl+D"
-        enabled: menus.main.readyForDownload
-        onTriggered: Qt.callLater(menus.main.showSingleMediaQuery, "main-menu")
+        enabled: menus.actions.readyForDownload
+        onTriggered: Qt.callLater(menus.actions.showSingleMediaQuery, "main-menu")
     }
     Controls.Action {
         id: helpCenterAction
         text: qsTr("Help Center")
         shortcut: "F1"
-        enabled: !!menus.main.viewModel && menus.main.viewModel.helpCenterAvailable
-        onTriggered: Qt.callLater(() => menus.main.viewModel.showHelpCenter())
+        enabled: !!menus.actions.viewModel && menus.actions.viewModel.helpCenterAvailable
+        onTriggered: Qt.callLater(() => menus.actions.viewModel.showHelpCenter())
     }
 
     readonly property Vitrel.Menu file: Vitrel.Menu {
@@ -67,11 +68,7 @@ Item {
 
         Vitrel.MenuItem {
             text: qsTr("Open Directory") + menus.ellipsis
-            onTriggered: {
-                const path = menus.main.chooseOutputFolder()
-                if (path !== "")
-                    menus.main.saveOutputFolder(path)
-            }
+            onTriggered: menus.actions.chooseAndSaveOutputFolder()
         }
         Vitrel.MenuSeparator {}
         Vitrel.MenuItem { action: importAction }
@@ -85,32 +82,32 @@ Item {
 
         Vitrel.MenuItem {
             text: qsTr("Update Pinned")
-            enabled: menus.main.editActionsEnabled && menus.main.hasStacks
-            onTriggered: Qt.callLater(() => menus.main.stackListViewModel.updatePinnedStacks(false))
+            enabled: menus.actions.editActionsEnabled && menus.actions.hasStacks
+            onTriggered: Qt.callLater(() => menus.actions.stackListViewModel.updatePinnedStacks(false))
         }
         Vitrel.MenuItem { action: updateAllAction }
         Vitrel.MenuItem { action: pauseAllAction }
         Vitrel.MenuSeparator {}
         Vitrel.MenuItem {
             text: qsTr("Remove Watermark") + menus.ellipsis
-            enabled: menus.main.editActionsEnabled && menus.main.readyForDownload
-            onTriggered: Qt.callLater(menus.main.chooseVideoAndDeleteWatermark, "main-menu")
+            enabled: menus.actions.editActionsEnabled && menus.actions.readyForDownload
+            onTriggered: Qt.callLater(menus.actions.chooseVideoAndDeleteWatermark, "main-menu")
         }
         Vitrel.MenuSeparator {}
         Vitrel.MenuItem {
             text: qsTr("Remove All Single Videos")
-            enabled: menus.main.editActionsEnabled && !!menus.main.singleMediaStackViewModel && menus.main.singleMediaStackViewModel.mediaCount > 0
-            onTriggered: Qt.callLater(menus.main.removeAllSingleVideos)
+            enabled: menus.actions.editActionsEnabled && !!menus.actions.singleMediaStackViewModel && menus.actions.singleMediaStackViewModel.mediaCount > 0
+            onTriggered: Qt.callLater(menus.actions.removeAllSingleVideos)
         }
         Vitrel.MenuItem {
             text: qsTr("Remove All Videos Without Watermark")
-            enabled: menus.main.editActionsEnabled && !!menus.main.stackWithoutWatermarkViewModel && menus.main.stackWithoutWatermarkViewModel.mediaCount > 0
-            onTriggered: Qt.callLater(menus.main.removeAllVideosWithoutWatermark)
+            enabled: menus.actions.editActionsEnabled && !!menus.actions.stackWithoutWatermarkViewModel && menus.actions.stackWithoutWatermarkViewModel.mediaCount > 0
+            onTriggered: Qt.callLater(menus.actions.removeAllVideosWithoutWatermark)
         }
         Vitrel.MenuItem {
             text: qsTr("Remove All Subscriptions")
-            enabled: menus.main.editActionsEnabled && menus.main.hasStacks
-            onTriggered: Qt.callLater(menus.main.removeAllSubscriptions)
+            enabled: menus.actions.editActionsEnabled && menus.actions.hasStacks
+            onTriggered: Qt.callLater(menus.actions.removeAllSubscriptions)
         }
     }
 
@@ -121,18 +118,18 @@ Item {
         Vitrel.MenuSeparator {}
         Vitrel.MenuItem {
             text: qsTr("My Account")
-            enabled: menus.main.readyForDownload
-            onTriggered: Qt.callLater(menus.main.downloadMyAccount, "main-menu-my-account")
+            enabled: menus.actions.readyForDownload
+            onTriggered: Qt.callLater(menus.actions.downloadMyAccount, "main-menu-my-account")
         }
         Vitrel.MenuItem {
             text: qsTr("My Liked Posts")
-            enabled: menus.main.readyForDownload
-            onTriggered: Qt.callLater(menus.main.downloadMyLiked, "main-menu-my-liked")
+            enabled: menus.actions.readyForDownload
+            onTriggered: Qt.callLater(menus.actions.downloadMyLiked, "main-menu-my-liked")
         }
         Vitrel.MenuItem {
             text: qsTr("My Favorite Posts")
-            enabled: menus.main.readyForDownload
-            onTriggered: Qt.callLater(menus.main.downloadMyFavorites, "main-menu-my-favorites")
+            enabled: menus.actions.readyForDownload
+            onTriggered: Qt.callLater(menus.actions.downloadMyFavorites, "main-menu-my-favorites")
         }
     }
 
@@ -146,49 +143,84 @@ Item {
         onTriggered: { chosen(value); checked = Qt.binding(() => current === value) }
     }
 
+    // Radio entries made from `model`, a list of { text, value } with at will the entry's `name`, inserted into
+    // `menu` from the index `first` on, before the entries that the menu declares after them. `shown` tells from an
+    // element of the list whether its entry is shown.
+    component RadioEntries: Instantiator {
+        id: group
+
+        required property Vitrel.Menu menu
+        property int first: 0
+        property int current: -1
+        property var shown: entry => true
+        property bool entriesEnabled: true
+
+        signal chosen(int value)
+
+        delegate: Component {
+            RadioEntry {
+                required property var modelData
+                objectName: modelData.name ?? ""
+                text: modelData.text
+                value: modelData.value
+                visible: group.shown(modelData)
+                enabled: group.entriesEnabled
+                current: group.current
+                onChosen: value => group.chosen(value)
+            }
+        }
+        onObjectAdded: (index, entry) => menu.insertItem(first + index, entry)
+        onObjectRemoved: (index, entry) => menu.removeItem(entry)
+    }
+
     readonly property Vitrel.Menu stacksView: Vitrel.Menu {
         id: mainViewMenu
 
-        readonly property int mode: menus.main.listFilter ? menus.main.listFilter.filterMode : -1
-        readonly property int sortMode: menus.main.listFilter ? menus.main.listFilter.sortMode : -1
-        readonly property bool userDefined: sortMode === Application.StackSortMode.UserDefined
-        readonly property int order: menus.main.listFilter && !userDefined ? menus.main.listFilter.sortOrder : -1
-
-        function setMode(value) { menus.main.listFilter.filterMode = value }
-        function setSort(value) { menus.main.listFilter.sortMode = value }
-        function setOrder(value) { menus.main.listFilter.sortOrder = value }
+        readonly property var listFilter: menus.actions.listFilter
+        readonly property bool userDefined: !!listFilter && listFilter.sortMode === Application.StackSortMode.UserDefined
 
         title: qsTr("&View")
 
-        RadioEntry { text: qsTr("All"); value: Application.StackListFilter.All; current: mainViewMenu.mode; onChosen: mainViewMenu.setMode(value) }
-        RadioEntry { text: qsTr("Users"); value: Application.StackListFilter.Users; current: mainViewMenu.mode; onChosen: mainViewMenu.setMode(value) }
-        RadioEntry { text: qsTr("Hashtags"); value: Application.StackListFilter.Hashtags; current: mainViewMenu.mode; onChosen: mainViewMenu.setMode(value) }
-        RadioEntry { text: qsTr("Music"); value: Application.StackListFilter.Music; current: mainViewMenu.mode; onChosen: mainViewMenu.setMode(value) }
+        RadioEntries {
+            menu: mainViewMenu
+            model: [
+                { text: qsTr("All"), value: Application.StackListFilter.All },
+                { text: qsTr("Users"), value: Application.StackListFilter.Users },
+                { text: qsTr("Hashtags"), value: Application.StackListFilter.Hashtags },
+                { text: qsTr("Music"), value: Application.StackListFilter.Music }
+            ]
+            current: mainViewMenu.listFilter ? mainViewMenu.listFilter.filterMode : -1
+            onChosen: value => mainViewMenu.listFilter.filterMode = value
+        }
         Vitrel.MenuSeparator {}
         Vitrel.Menu {
+            id: stacksSortMenu
             title: qsTr("Sort")
 
-            RadioEntry { text: qsTr("User-Defined"); value: Application.StackSortMode.UserDefined; current: mainViewMenu.sortMode; onChosen: mainViewMenu.setSort(value) }
-            RadioEntry { text: qsTr("Name"); value: Application.StackSortMode.ByName; current: mainViewMenu.sortMode; onChosen: mainViewMenu.setSort(value) }
-            RadioEntry { text: qsTr("Date Added"); value: Application.StackSortMode.ByDateAdded; current: mainViewMenu.sortMode; onChosen: mainViewMenu.setSort(value) }
-            RadioEntry { text: qsTr("Last Updated"); value: Application.StackSortMode.ByLastUpdate; current: mainViewMenu.sortMode; onChosen: mainViewMenu.setSort(value) }
-            RadioEntry { text: qsTr("Item Count"); value: Application.StackSortMode.ByItemCount; current: mainViewMenu.sortMode; onChosen: mainViewMenu.setSort(value) }
-            Vitrel.MenuSeparator {}
-            RadioEntry {
-                objectName: "sortAscending"
-                text: qsTr("Ascending")
-                enabled: !mainViewMenu.userDefined
-                value: Qt.AscendingOrder
-                current: mainViewMenu.order
-                onChosen: mainViewMenu.setOrder(value)
+            RadioEntries {
+                menu: stacksSortMenu
+                model: [
+                    { text: qsTr("User-Defined"), value: Application.StackSortMode.UserDefined },
+                    { text: qsTr("Name"), value: Application.StackSortMode.ByName },
+                    { text: qsTr("Date Added"), value: Application.StackSortMode.ByDateAdded },
+                    { text: qsTr("Last Updated"), value: Application.StackSortMode.ByLastUpdate },
+                    { text: qsTr("Item Count"), value: Application.StackSortMode.ByItemCount }
+                ]
+                current: mainViewMenu.listFilter ? mainViewMenu.listFilter.sortMode : -1
+                onChosen: value => mainViewMenu.listFilter.sortMode = value
             }
-            RadioEntry {
-                objectName: "sortDescending"
-                text: qsTr("Descending")
-                enabled: !mainViewMenu.userDefined
-                value: Qt.DescendingOrder
-                current: mainViewMenu.order
-                onChosen: mainViewMenu.setOrder(value)
+            Vitrel.MenuSeparator {}
+            RadioEntries {
+                menu: stacksSortMenu
+                // After the sort modes and their separator.
+                first: 6
+                model: [
+                    { text: qsTr("Ascending"), value: Qt.AscendingOrder, name: "sortAscending" },
+                    { text: qsTr("Descending"), value: Qt.DescendingOrder, name: "sortDescending" }
+                ]
+                entriesEnabled: !mainViewMenu.userDefined
+                current: mainViewMenu.listFilter && !mainViewMenu.userDefined ? mainViewMenu.listFilter.sortOrder : -1
+                onChosen: value => mainViewMenu.listFilter.sortOrder = value
             }
         }
     }
@@ -196,39 +228,52 @@ Item {
     readonly property Vitrel.Menu detailsView: Vitrel.Menu {
         id: detailsMenu
 
-        readonly property var filter: menus.main.detailsViewModel ? menus.main.detailsViewModel.mediaList : null
-        readonly property bool userStack: !!menus.main.detailsViewModel && menus.main.detailsViewModel.stackType === Application.StackType.User
-        readonly property int mode: filter ? filter.contentFilterMode : -1
-        readonly property int sortMode: filter ? filter.sortMode : -1
-        readonly property int order: filter ? filter.sortOrder : -1
-
-        function setMode(value) { filter.contentFilterMode = value }
-        function setSort(value) { filter.sortMode = value }
-        function setOrder(value) { filter.sortOrder = value }
+        readonly property var stack: menus.actions.detailsViewModel
+        readonly property var filter: stack ? stack.mediaList : null
+        readonly property bool userStack: !!stack && stack.stackType === Application.StackType.User
 
         title: qsTr("&View")
 
-        RadioEntry { text: qsTr("All"); value: Application.MediaFilter.All; current: detailsMenu.mode; onChosen: detailsMenu.setMode(value) }
-        RadioEntry { visible: detailsMenu.userStack; text: qsTr("Avatar"); value: Application.MediaFilter.Avatar; current: detailsMenu.mode; onChosen: detailsMenu.setMode(value) }
-        RadioEntry { visible: detailsMenu.userStack; text: qsTr("Feed"); value: Application.MediaFilter.Videos; current: detailsMenu.mode; onChosen: detailsMenu.setMode(value) }
-        RadioEntry { visible: detailsMenu.userStack; text: qsTr("Liked"); value: Application.MediaFilter.Liked; current: detailsMenu.mode; onChosen: detailsMenu.setMode(value) }
-        RadioEntry {
-            objectName: "detailsFavoritesEntry"
-            visible: detailsMenu.userStack && menus.main.detailsViewModel.containFavoritesFilter()
-            text: qsTr("Favorites")
-            value: Application.MediaFilter.Favorites
-            current: detailsMenu.mode
-            onChosen: detailsMenu.setMode(value)
+        RadioEntries {
+            menu: detailsMenu
+            model: [
+                { text: qsTr("All"), value: Application.MediaFilter.All },
+                { text: qsTr("Avatar"), value: Application.MediaFilter.Avatar, userOnly: true },
+                { text: qsTr("Feed"), value: Application.MediaFilter.Videos, userOnly: true },
+                { text: qsTr("Liked"), value: Application.MediaFilter.Liked, userOnly: true },
+                { text: qsTr("Favorites"), value: Application.MediaFilter.Favorites, userOnly: true, name: "detailsFavoritesEntry" }
+            ]
+            shown: entry => !entry.userOnly || detailsMenu.userStack
+                            && (entry.value !== Application.MediaFilter.Favorites || detailsMenu.stack.containFavoritesFilter())
+            current: detailsMenu.filter ? detailsMenu.filter.contentFilterMode : -1
+            onChosen: value => detailsMenu.filter.contentFilterMode = value
         }
         Vitrel.MenuSeparator {}
         Vitrel.Menu {
+            id: detailsSortMenu
             title: qsTr("Sort")
 
-            RadioEntry { text: qsTr("Download Date"); value: Application.MediaSortMode.ByRecordingDate; current: detailsMenu.sortMode; onChosen: detailsMenu.setSort(value) }
-            RadioEntry { text: qsTr("Create Date"); value: Application.MediaSortMode.ByPostingDate; current: detailsMenu.sortMode; onChosen: detailsMenu.setSort(value) }
+            RadioEntries {
+                menu: detailsSortMenu
+                model: [
+                    { text: qsTr("Download Date"), value: Application.MediaSortMode.ByRecordingDate },
+                    { text: qsTr("Create Date"), value: Application.MediaSortMode.ByPostingDate }
+                ]
+                current: detailsMenu.filter ? detailsMenu.filter.sortMode : -1
+                onChosen: value => detailsMenu.filter.sortMode = value
+            }
             Vitrel.MenuSeparator {}
-            RadioEntry { text: qsTr("Newest first"); value: Qt.DescendingOrder; current: detailsMenu.order; onChosen: detailsMenu.setOrder(value) }
-            RadioEntry { text: qsTr("Oldest first"); value: Qt.AscendingOrder; current: detailsMenu.order; onChosen: detailsMenu.setOrder(value) }
+            RadioEntries {
+                menu: detailsSortMenu
+                // After the sort modes and their separator.
+                first: 3
+                model: [
+                    { text: qsTr("Newest first"), value: Qt.DescendingOrder },
+                    { text: qsTr("Oldest first"), value: Qt.AscendingOrder }
+                ]
+                current: detailsMenu.filter ? detailsMenu.filter.sortOrder : -1
+                onChosen: value => detailsMenu.filter.sortOrder = value
+            }
         }
     }
 
@@ -237,23 +282,30 @@ Item {
 
         Vitrel.MenuItem {
             text: qsTr("Control Panel") + menus.ellipsis
-            onTriggered: Qt.callLater(menus.main.openControlPanel)
+            onTriggered: Qt.callLater(menus.actions.layout.openControlPanel)
         }
         Vitrel.MenuItem {
-            text: (menus.main.loggedIn ? qsTr("Log Out") : qsTr("Log In")) + menus.ellipsis
-            enabled: !!menus.main.loginViewModel && menus.main.loginViewModel.state !== Application.AuthState.LoadState
-            onTriggered: Qt.callLater(() => menus.main.loggedIn ? menus.main.logout() : menus.main.login("main-menu"))
+            // As the control panel offers it: a keyring that did not answer is asked again.
+            readonly property var login: menus.actions.loginViewModel
+            readonly property bool retryOffered: !!login && login.sessionOutOfReach && !login.keyringRefused
+
+            objectName: "toolsLoginEntry"
+            text: retryOffered ? qsTr("Retry Reading the Keyring")
+                               : (menus.actions.loggedIn ? qsTr("Log Out") : qsTr("Log In")) + menus.ellipsis
+            enabled: !!login && login.state !== Application.AuthState.LoadState
+            onTriggered: Qt.callLater(() => retryOffered ? login.retryRestore()
+                                          : menus.actions.loggedIn ? menus.actions.logout() : menus.actions.login("main-menu"))
         }
         Vitrel.MenuSeparator {}
         Vitrel.MenuItem {
-            action: menus.main.preferencesAction
+            action: menus.actions.layout.preferencesAction
             text: qsTr("Preferences") + menus.ellipsis
         }
         Vitrel.MenuSeparator {}
         Vitrel.MenuItem {
             text: qsTr("Check for Updates") + menus.ellipsis
-            enabled: menus.main.softwareUpdateAction.enabled
-            onTriggered: Qt.callLater(() => menus.main.softwareUpdateAction.trigger())
+            enabled: menus.actions.layout.softwareUpdateAction.enabled
+            onTriggered: Qt.callLater(() => menus.actions.layout.softwareUpdateAction.trigger())
         }
     }
 
@@ -264,26 +316,26 @@ Item {
         Vitrel.MenuSeparator {}
         Vitrel.MenuItem {
             text: qsTr("Support")
-            enabled: menus.main.supportAction.enabled
-            onTriggered: Qt.callLater(() => menus.main.supportAction.trigger())
+            enabled: menus.actions.layout.supportAction.enabled
+            onTriggered: Qt.callLater(() => menus.actions.layout.supportAction.trigger())
         }
         Vitrel.MenuSeparator {}
-        Vitrel.MenuItem { text: qsTr("Open Log Folder"); onTriggered: Qt.callLater(() => menus.main.showLogDirAction.trigger()) }
+        Vitrel.MenuItem { text: qsTr("Open Log Folder"); onTriggered: Qt.callLater(() => menus.actions.layout.showLogDirAction.trigger()) }
         Vitrel.MenuSeparator {}
         Vitrel.MenuItem {
             text: qsTr("Twitter")
-            enabled: !!menus.main.viewModel && menus.main.viewModel.twitterAvailable
-            onTriggered: Qt.callLater(() => menus.main.viewModel.showTwitter())
+            enabled: !!menus.actions.viewModel && menus.actions.viewModel.twitterAvailable
+            onTriggered: Qt.callLater(() => menus.actions.viewModel.showTwitter())
         }
         Vitrel.MenuItem {
             text: qsTr("Reddit")
-            enabled: !!menus.main.viewModel && menus.main.viewModel.redditAvailable
-            onTriggered: Qt.callLater(() => menus.main.viewModel.showReddit())
+            enabled: !!menus.actions.viewModel && menus.actions.viewModel.redditAvailable
+            onTriggered: Qt.callLater(() => menus.actions.viewModel.showReddit())
         }
         Vitrel.MenuItem {
             objectName: "aboutEntry"
             text: qsTr("About")
-            onTriggered: Qt.callLater(() => menus.main.aboutAction.trigger())
+            onTriggered: Qt.callLater(() => menus.actions.layout.aboutAction.trigger())
         }
     }
 }

@@ -8,11 +8,14 @@ import "." as Views
 FocusScope {
     id: screen
 
-    required property var main
-    required property var dialogs
-    required property var detailsScreens
-    readonly property bool loading: !!screen.main.viewModel && screen.main.viewModel.loading
-    readonly property string mode: loading ? "loading" : screen.main.hasContent ? "list" : "placeholder"
+    required property Views.MainActions actions
+    required property Views.Dialogs dialogs
+    required property Views.Texts texts
+    readonly property bool loading: !!actions.viewModel && actions.viewModel.loading
+    readonly property string mode: loading ? "loading" : actions.hasContent ? "list" : "placeholder"
+
+    signal singleMediaDetailsRequested()
+    signal watermarkDetailsRequested()
 
     objectName: "mainScreen"
 
@@ -33,7 +36,7 @@ FocusScope {
         color: Gui.Theme.palette.secondaryTextColor
         font.pixelSize: Gui.Theme.textMetrics.normalPixelSize + 2
         text: {
-            switch (screen.main.viewModel ? screen.main.viewModel.state : -1) {
+            switch (screen.actions.viewModel ? screen.actions.viewModel.state : -1) {
             case Application.MainViewModel.InitState:
             case Application.MainViewModel.LoadingState: return qsTr("Loading data") + "..."
             case Application.MainViewModel.MoveState: return qsTr("Moving data") + "..."
@@ -48,16 +51,16 @@ FocusScope {
         id: placeholder
         objectName: "placeholder"
         anchors.fill: parent
-        viewModel: screen.main.viewModel
+        viewModel: screen.actions.viewModel
         visible: opacity > 0
         opacity: screen.mode === "placeholder" ? 1 : 0
         enabled: screen.mode === "placeholder"
         focus: screen.mode === "placeholder"
         Behavior on opacity { NumberAnimation { duration: Style.fadeDuration } }
-        onSubscribeRequested: username => screen.main.stackListViewModel.addByNameWithDefaultFilter(username, "search-query-backup")
-        onAdvancedDownloadsRequested: screen.main.dialogLoader.showDialog(screen.dialogs.advanced)
-        onDownloadSingleVideoRequested: screen.main.showSingleMediaQuery("placeholder")
-        onControlPanelRequested: screen.main.openControlPanel()
+        onSubscribeRequested: username => screen.actions.stackListViewModel.addByNameWithDefaultFilter(username, "search-query-backup")
+        onAdvancedDownloadsRequested: screen.actions.layout.dialogLoader.showDialog(screen.dialogs.advanced)
+        onDownloadSingleVideoRequested: screen.actions.showSingleMediaQuery("placeholder")
+        onControlPanelRequested: screen.actions.layout.openControlPanel()
     }
 
     Item {
@@ -71,24 +74,29 @@ FocusScope {
             id: query
             objectName: "mainSearchQuery"
             anchors { left: parent.left; right: parent.right; top: parent.top; margins: Style.margin; rightMargin: 64; topMargin: Style.spacingLarge }
-            viewModel: screen.main.viewModel
+            viewModel: screen.actions.viewModel
             focus: screen.mode === "list"
-            onAdvancedDownloadsRequested: screen.main.dialogLoader.showDialog(screen.dialogs.advanced)
-            onControlPanelRequested: screen.main.openControlPanel()
+            onAdvancedDownloadsRequested: screen.actions.layout.dialogLoader.showDialog(screen.dialogs.advanced)
+            onControlPanelRequested: screen.actions.layout.openControlPanel()
         }
         Views.MediaStacksList {
             id: stacks
             anchors { left: parent.left; right: parent.right; top: query.bottom; bottom: parent.bottom; topMargin: Style.spacingLarge }
-            viewModel: screen.main.stackListViewModel
-            loginViewModel: screen.main.loginViewModel
-            onDetailsRequested: stack => screen.main.showDetails(stack)
-            onSingleMediaDetailsRequested: screen.main.screens.push(screen.detailsScreens.singleMediaDetails)
-            onWatermarkDetailsRequested: screen.main.screens.push(screen.detailsScreens.watermarkDetails)
-            onAccountTabRequested: screen.main.showAccountTab()
-            onRemoveWatermarkRequested: (videos, source) => screen.main.deleteWatermarkFromVideo(videos, source)
+            viewModel: screen.actions.stackListViewModel
+            loginViewModel: screen.actions.loginViewModel
+            texts: screen.texts
+            onDetailsRequested: stack => screen.actions.showDetails(stack)
+            onSingleMediaDetailsRequested: screen.singleMediaDetailsRequested()
+            onWatermarkDetailsRequested: screen.watermarkDetailsRequested()
+            onAccountTabRequested: screen.actions.showAccountTab()
+            onRemoveWatermarkRequested: (videos, source) => screen.actions.deleteWatermarkFromVideo(videos, source)
+            onShowAuthorFeedRequested: author => screen.actions.viewStackWithFeedByAuthor(author)
+            onShowAuthorLikedRequested: author => screen.actions.viewStackWithLikedByAuthor(author)
+            onRemoveAllSingleVideosRequested: screen.actions.removeAllSingleVideos()
+            onRemoveAllVideosWithoutWatermarkRequested: screen.actions.removeAllVideosWithoutWatermark()
             onSettingsAgainRequested: stack => {
-                screen.main.settingsAgainStack = stack
-                screen.main.dialogLoader.showDialog(screen.dialogs.settingsAgain)
+                screen.actions.settingsAgainStack = stack
+                screen.actions.layout.dialogLoader.showDialog(screen.dialogs.settingsAgain)
             }
         }
     }

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls as Controls
 import corvane.base 1.0 as Base
 import corvane.gui 1.1 as Gui
 import corvane.gui.vitrel 1.0 as Vitrel
@@ -21,10 +20,14 @@ Item {
     // The author's stacks of which this tile stands in, to hide the entries that would lead back to it.
     property bool inAuthorFeedStack: false
     property bool inAuthorLikedStack: false
+    // The list of stacks, which tells whether the author has a stack of its own to show instead of a subscription.
+    property var stackList: null
 
     signal removeWatermarkRequested(string path)
     signal subscribeToAuthorRequested(string author)
     signal subscribeToAuthorLikedRequested(string author)
+    signal showAuthorFeedRequested(string author)
+    signal showAuthorLikedRequested(string author)
 
     readonly property int mediaType: viewModel ? viewModel.mediaType : Application.MediaItemViewModel.ClipType
     readonly property bool isAvatar: mediaType === Application.MediaItemViewModel.AvatarType
@@ -221,8 +224,8 @@ Item {
             id: menu
             objectName: "mediaMenu"
 
-            readonly property bool feedListed: root.author !== "" && view.containsStackByNameWithFeed(root.author)
-            readonly property bool likedListed: root.author !== "" && view.containsStackByNameWithLiked(root.author)
+            readonly property bool feedListed: root.author !== "" && !!root.stackList && root.stackList.containsStackByNameWithFeed(root.author)
+            readonly property bool likedListed: root.author !== "" && !!root.stackList && root.stackList.containsStackByNameWithLiked(root.author)
             readonly property string authorName: "<b>" + Base.String.isolatedMarkup(root.author) + "</b>"
 
             Vitrel.MenuItem {
@@ -265,14 +268,14 @@ Item {
                     objectName: "authorFeedEntry"
                     visible: root.author !== "" && !root.inAuthorFeedStack
                     text: (menu.feedListed ? qsTr("Show Author’s Feed") : qsTr("Subscribe to Author")) + ": " + menu.authorName
-                    onTriggered: menu.feedListed ? view.viewStackWithFeedByAuthor(root.author)
+                    onTriggered: menu.feedListed ? root.showAuthorFeedRequested(root.author)
                                                  : root.subscribeToAuthorRequested(root.author)
                 }
                 Vitrel.MenuItem {
                     objectName: "authorLikedEntry"
                     visible: root.author !== "" && !root.inAuthorLikedStack
                     text: (menu.likedListed ? qsTr("Show Author’s Liked") : qsTr("Subscribe to Author’s Liked")) + ": " + menu.authorName
-                    onTriggered: menu.likedListed ? view.viewStackWithLikedByAuthor(root.author)
+                    onTriggered: menu.likedListed ? root.showAuthorLikedRequested(root.author)
                                                   : root.subscribeToAuthorLikedRequested(root.author)
                 }
             }

@@ -9,10 +9,15 @@ SubscriptionDownloader.MediaStack {
     id: root
 
     property bool reorderEnabled: false
+    // The list of stacks, which tells whether a tile's author has a stack of its own.
+    property var stackList: null
+    property Views.Texts texts: null
 
     signal subscribeToAuthorRequested(string author)
     signal subscribeToAuthorLikedRequested(string author)
     signal removeWatermarkRequested(string path, string source)
+    signal showAuthorFeedRequested(string author)
+    signal showAuthorLikedRequested(string author)
 
     readonly property string stackTitle: viewModel ? viewModel.title : ""
     readonly property bool isUser: !!viewModel && viewModel.stackType === Application.StackType.User
@@ -35,7 +40,7 @@ SubscriptionDownloader.MediaStack {
             lines.push(qsTr("Favorites: %1").arg(viewModel.favoritesCount))
         return lines
     }
-    errorText: texts.stackErrorDescription(viewModel)
+    errorText: texts ? texts.stackErrorDescription(viewModel) : ""
 
     typeIcon: Component {
         Views.StackType {
@@ -51,6 +56,7 @@ SubscriptionDownloader.MediaStack {
 
             required property var model
             viewModel: model.object
+            stackList: root.stackList
             // The row is one stop of Tab, at its current tile; Left and Right move from there.
             tabStop: ListView.isCurrentItem
             onActiveFocusChanged: if (activeFocus) ListView.view.currentIndex = model.index
@@ -61,6 +67,8 @@ SubscriptionDownloader.MediaStack {
             onRemoveWatermarkRequested: path => root.removeWatermarkRequested(path, "media-item")
             onSubscribeToAuthorRequested: author => root.subscribeToAuthorRequested(author)
             onSubscribeToAuthorLikedRequested: author => root.subscribeToAuthorLikedRequested(author)
+            onShowAuthorFeedRequested: author => root.showAuthorFeedRequested(author)
+            onShowAuthorLikedRequested: author => root.showAuthorLikedRequested(author)
 
             // A new tile appears softly. On the tile itself: an add transition of the list that is interrupted
             // by the next item would leave the tile transparent.

@@ -6,6 +6,8 @@ import corvane.subscriptiondownloader 1.0 as SubscriptionDownloader
 SubscriptionDownloader.SingleMediaStack {
     id: root
 
+    signal removeAllRequested()
+
     objectName: "watermarkFreeStack"
     stackName: qsTr("Videos Without Watermark")
     thumbnailWidth: 24
@@ -30,7 +32,7 @@ SubscriptionDownloader.SingleMediaStack {
             Vitrel.MenuItem {
                 text: qsTr("Remove All Videos Without Watermark")
                 enabled: root.count > 0
-                onTriggered: view.removeAllVideosWithoutWatermark()
+                onTriggered: root.removeAllRequested()
             }
         }
     }

@@ -9,6 +9,7 @@ SubscriptionDownloader.MediaStacksList {
     id: root
 
     property var loginViewModel: null
+    required property Views.Texts texts
     readonly property bool loggedIn: !!loginViewModel && loginViewModel.state === Application.AuthState.LoggedInState
     property bool errorPopupOpen: false
 
@@ -18,6 +19,10 @@ SubscriptionDownloader.MediaStacksList {
     signal accountTabRequested()
     signal removeWatermarkRequested(var videos, string source)
     signal settingsAgainRequested(var stack)
+    signal showAuthorFeedRequested(string author)
+    signal showAuthorLikedRequested(string author)
+    signal removeAllSingleVideosRequested()
+    signal removeAllVideosWithoutWatermarkRequested()
 
     function showErrorPopup(stack) {
         let primary = null
@@ -31,8 +36,10 @@ SubscriptionDownloader.MediaStacksList {
         if (stack.downloadAllAvailable)
             buttons.push({ text: qsTr("Download All"), role: "info", action: () => stack.downloadAll() })
         buttons.push({ text: qsTr("Close"), role: "reject" })
+        const reason = root.texts.stackErrorDescription(stack)
         errorPopupOpen = true
-        MessageBox.show({ title: stack.title, text: texts.stackErrorDescription(stack), buttons, icon: "warning" })
+        MessageBox.show({ title: stack.title, text: stack.limited ? reason + "\n\n" + root.texts.stackLimitDetails(stack) : reason,
+                          buttons, icon: "warning" })
     }
 
     objectName: "mediaStacksList"
@@ -59,11 +66,13 @@ SubscriptionDownloader.MediaStacksList {
                 width: (parent.width - Style.spacingLarge) / 2
                 viewModel: root.viewModel ? root.viewModel.stackWithoutWatermarkViewModel : null
                 onDetailsRequested: root.watermarkDetailsRequested()
+                onRemoveAllRequested: root.removeAllVideosWithoutWatermarkRequested()
             }
             Views.SingleMediaStack {
                 width: (parent.width - Style.spacingLarge) / 2
                 viewModel: root.viewModel ? root.viewModel.singleMediaStackViewModel : null
                 onDetailsRequested: root.singleMediaDetailsRequested()
+                onRemoveAllRequested: root.removeAllSingleVideosRequested()
             }
         }
     }
@@ -78,6 +87,8 @@ SubscriptionDownloader.MediaStacksList {
             width: ListView.view.width - ListView.view.leftMargin - ListView.view.rightMargin
             objectName: "mediaStack"
             viewModel: model.object
+            stackList: root.viewModel
+            texts: root.texts
             loggedIn: root.loggedIn
             reorderEnabled: root.reorderEnabled
             onDetailsRequested: root.detailsRequested(viewModel)
@@ -89,6 +100,8 @@ SubscriptionDownloader.MediaStacksList {
                 root.viewModel.addLikedByName(author, "subscribe-to-liked-author-stack-list", true)
             }
             onRemoveWatermarkRequested: (path, source) => root.removeWatermarkRequested([path], source)
+            onShowAuthorFeedRequested: author => root.showAuthorFeedRequested(author)
+            onShowAuthorLikedRequested: author => root.showAuthorLikedRequested(author)
             // Where the stack stood, which its index no longer tells once it has been removed.
             property int lastIndex: index
             onIndexChanged: if (index >= 0) lastIndex = index

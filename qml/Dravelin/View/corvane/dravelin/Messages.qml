@@ -135,7 +135,8 @@ QtObject {
         })
     }
 
-    property bool appDbFailureReported: false
+    // A failure of the window's database whose signal has come and that has not been told yet.
+    property bool appDbFailurePending: false
 
     function appDbFailureText() {
         const file = Base.String.isolated(viewModel.appDatabaseFile())
@@ -154,23 +155,28 @@ QtObject {
         }
     }
 
+    // The database's own signal of a failure. It may come before the end of the start or after it, since the database
+    // opens on a thread of its own.
+    function appDbFailed() {
+        appDbFailurePending = true
+        reportAppDbFailure()
+    }
+
     // The notifications and the news live in a database of their own, in the output folder. Told once for each
     // failure, and only when it stays closed: a retry with the damaged file moved aside may have mended it. Told when
     // the start is done, as the end of the start closes what is open, and a failure of the start has its own message.
-    function reportAppDbFailure(newFailure) {
-        if (newFailure)
-            appDbFailureReported = false
-        if (!viewModel || appDbFailureReported || viewModel.state !== Application.MainViewModel.DoneState
+    function reportAppDbFailure() {
+        if (!viewModel || !appDbFailurePending || viewModel.state !== Application.MainViewModel.DoneState
                 || !viewModel.appDatabaseFailed())
             return
-        appDbFailureReported = true
+        appDbFailurePending = false
         const buttons = [{ text: qsTr("Continue"), role: "accept" },
                          { text: qsTr("Choose New Folder"), role: "reject",
                            action: () => { if (root.changeOutputFolder) root.changeOutputFolder() } }]
         // A new database that fails too is told again.
         if (viewModel.appDatabaseFailure() === Application.MainViewModel.Damaged)
             buttons.splice(1, 0, { text: qsTr("Move Aside"), role: "reject",
-                                   action: () => { if (!viewModel.resetAppDatabase()) reportAppDbFailure(true) } })
+                                   action: () => { if (!viewModel.resetAppDatabase()) appDbFailed() } })
         MessageBox.show({
             title: qsTr("Database creation error"),
             text: appDbFailureText(),

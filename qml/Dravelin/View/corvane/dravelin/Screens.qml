@@ -7,78 +7,97 @@ import "." as Views
 QtObject {
     id: screenSet
 
-    required property var main
-    required property var dialogs
+    required property Views.MainActions actions
+    required property Views.Dialogs dialogs
+    required property Views.Texts texts
 
     readonly property Component onboarding: Component {
         Views.Onboarding {
-            viewModel: screenSet.main.viewModel
-            onClosed: screenSet.main.screens.replace(screenSet.mainScreen)
+            viewModel: screenSet.actions.viewModel
+            onClosed: screenSet.actions.layout.screens.replace(screenSet.mainScreen)
         }
     }
 
     readonly property Component mainScreen: Component {
-        Views.MainScreen { main: screenSet.main; dialogs: screenSet.dialogs; detailsScreens: screenSet }
+        Views.MainScreen {
+            actions: screenSet.actions
+            dialogs: screenSet.dialogs
+            texts: screenSet.texts
+            onSingleMediaDetailsRequested: screenSet.actions.pushScreen(screenSet.singleMediaDetails)
+            onWatermarkDetailsRequested: screenSet.actions.pushScreen(screenSet.watermarkDetails)
+        }
     }
 
     readonly property Component stackDetails: Component {
         Views.Details {
-            viewModel: screenSet.main.detailsViewModel
-            userName: screenSet.main.loginViewModel ? screenSet.main.loginViewModel.username : ""
-            mediaSortModes: screenSet.main.mediaSortModes
-            onBackRequested: screenSet.main.popScreen()
+            viewModel: screenSet.actions.detailsViewModel
+            stackList: screenSet.actions.stackListViewModel
+            texts: screenSet.texts
+            userName: screenSet.actions.loginViewModel ? screenSet.actions.loginViewModel.username : ""
+            mediaSortModes: screenSet.actions.mediaSortModes
+            onBackRequested: screenSet.actions.popScreen()
             // The stack in the list shows the same filtered media: left on a tab, it would look emptied.
             Controls.StackView.onRemoved: if (viewModel) viewModel.resetFilter()
             onSubscribeToAuthorRequested: author => {
-                screenSet.main.stackListViewModel.addByNameWithDefaultFilter(author, "media-item", true)
-                screenSet.main.showDownloadStartedNotification()
+                screenSet.actions.stackListViewModel.addByNameWithDefaultFilter(author, "media-item", true)
+                screenSet.actions.showDownloadStartedNotification()
             }
             onSubscribeToAuthorLikedRequested: author => {
-                screenSet.main.stackListViewModel.addLikedByName(author, "subscribe-to-liked-author-stack-details", true)
-                screenSet.main.showDownloadStartedNotification()
+                screenSet.actions.stackListViewModel.addLikedByName(author, "subscribe-to-liked-author-stack-details", true)
+                screenSet.actions.showDownloadStartedNotification()
             }
-            onRemoveWatermarkRequested: (videos, source) => screenSet.main.deleteWatermarkFromVideo(videos, source)
+            onShowAuthorFeedRequested: author => screenSet.actions.viewStackWithFeedByAuthor(author)
+            onShowAuthorLikedRequested: author => screenSet.actions.viewStackWithLikedByAuthor(author)
+            onRemoveWatermarkRequested: (videos, source) => screenSet.actions.deleteWatermarkFromVideo(videos, source)
         }
     }
 
     readonly property Component singleMediaDetails: Component {
         Views.SingleMediaDetails {
-            viewModel: screenSet.main.singleMediaStackViewModel
-            mediaSortModes: screenSet.main.mediaSortModes
+            viewModel: screenSet.actions.singleMediaStackViewModel
+            stackList: screenSet.actions.stackListViewModel
+            texts: screenSet.texts
+            mediaSortModes: screenSet.actions.mediaSortModes
             primaryButtonText: qsTr("Download a Single Video")
-            onPrimaryButtonClicked: screenSet.main.showSingleMediaQuery("single-media-details")
-            onBackRequested: screenSet.main.popScreen()
+            onPrimaryButtonClicked: screenSet.actions.showSingleMediaQuery("single-media-details")
+            onBackRequested: screenSet.actions.popScreen()
             onSubscribeToAuthorRequested: author => {
-                screenSet.main.stackListViewModel.addByNameWithDefaultFilter(author, "subscribe-to-author-single-media-stack-details", true)
-                screenSet.main.showDownloadStartedNotification()
+                screenSet.actions.stackListViewModel.addByNameWithDefaultFilter(author, "subscribe-to-author-single-media-stack-details", true)
+                screenSet.actions.showDownloadStartedNotification()
             }
             onSubscribeToAuthorLikedRequested: author => {
-                screenSet.main.stackListViewModel.addLikedByName(author, "subscribe-to-liked-author-single-media-stack-details", true)
-                screenSet.main.showDownloadStartedNotification()
+                screenSet.actions.stackListViewModel.addLikedByName(author, "subscribe-to-liked-author-single-media-stack-details", true)
+                screenSet.actions.showDownloadStartedNotification()
             }
-            onRemoveWatermarkRequested: (videos, source) => screenSet.main.deleteWatermarkFromVideo(videos, source)
+            onShowAuthorFeedRequested: author => screenSet.actions.viewStackWithFeedByAuthor(author)
+            onShowAuthorLikedRequested: author => screenSet.actions.viewStackWithLikedByAuthor(author)
+            onRemoveWatermarkRequested: (videos, source) => screenSet.actions.deleteWatermarkFromVideo(videos, source)
         }
     }
 
     readonly property Component watermarkDetails: Component {
         Views.SingleMediaDetails {
-            viewModel: screenSet.main.stackWithoutWatermarkViewModel
+            viewModel: screenSet.actions.stackWithoutWatermarkViewModel
+            stackList: screenSet.actions.stackListViewModel
+            texts: screenSet.texts
             title: qsTr("Videos Without Watermark")
             primaryButtonText: qsTr("Select file")
             primaryButtonIcon: "qrc:/image/folder.svg"
             receivingText: qsTr("Removing")
-            receiving: !!screenSet.main.stackWithoutWatermarkViewModel && screenSet.main.stackWithoutWatermarkViewModel.isRemoveInProgress
-            onPrimaryButtonClicked: screenSet.main.chooseVideoAndDeleteWatermark("watermark-details-primary-button")
-            onBackRequested: screenSet.main.popScreen()
+            receiving: !!screenSet.actions.stackWithoutWatermarkViewModel && screenSet.actions.stackWithoutWatermarkViewModel.isRemoveInProgress
+            onPrimaryButtonClicked: screenSet.actions.chooseVideoAndDeleteWatermark("watermark-details-primary-button")
+            onBackRequested: screenSet.actions.popScreen()
             onSubscribeToAuthorRequested: author => {
-                screenSet.main.popScreen()
-                screenSet.main.stackListViewModel.addByNameAndType(author, Application.StackType.User, "subscribe-to-author-watermarks-media-stack-details", true)
+                screenSet.actions.popScreen()
+                screenSet.actions.stackListViewModel.addByNameAndType(author, Application.StackType.User, "subscribe-to-author-watermarks-media-stack-details", true)
             }
             onSubscribeToAuthorLikedRequested: author => {
-                screenSet.main.popScreen()
-                screenSet.main.stackListViewModel.addLikedByName(author, "subscribe-to-liked-author-watermarks-media-stack-details", true)
+                screenSet.actions.popScreen()
+                screenSet.actions.stackListViewModel.addLikedByName(author, "subscribe-to-liked-author-watermarks-media-stack-details", true)
             }
-            onRemoveWatermarkRequested: (videos, source) => screenSet.main.deleteWatermarkFromVideo(videos, source)
+            onShowAuthorFeedRequested: author => screenSet.actions.viewStackWithFeedByAuthor(author)
+            onShowAuthorLikedRequested: author => screenSet.actions.viewStackWithLikedByAuthor(author)
+            onRemoveWatermarkRequested: (videos, source) => screenSet.actions.deleteWatermarkFromVideo(videos, source)
         }
     }
 }

@@ -14,6 +14,7 @@ VitrelViews.SettingsView {
     signal loginRequested()
     signal logoutRequested()
     signal saveOutputFolderRequested()
+    signal quitNowRequested()
 
     function showGeneralTab() { currentIndex = 0 }
     function showAccountTab() { currentIndex = 1 }
@@ -34,6 +35,7 @@ VitrelViews.SettingsView {
             viewModel: root.viewModel
             outputFolderChangeAvailable: root.outputFolderChangeAvailable
             onSaveOutputFolderRequested: root.saveOutputFolderRequested()
+            onQuitNowRequested: root.quitNowRequested()
         }
     }
     Component {

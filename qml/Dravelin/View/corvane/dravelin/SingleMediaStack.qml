@@ -7,6 +7,8 @@ import corvane.application 1.0 as Application
 SubscriptionDownloader.SingleMediaStack {
     id: root
 
+    signal removeAllRequested()
+
     objectName: "singleMediaStack"
     stackName: qsTr("Single Videos")
     thumbnailWidth: 24
@@ -30,7 +32,7 @@ SubscriptionDownloader.SingleMediaStack {
             Vitrel.MenuItem {
                 text: qsTr("Remove All Single Videos")
                 enabled: root.count > 0
-                onTriggered: view.removeAllSingleVideos()
+                onTriggered: root.removeAllRequested()
             }
         }
     }

@@ -3,14 +3,15 @@ import corvane.gui 1.1 as Gui
 import corvane.gui.vitrel 1.0 as Vitrel
 import corvane.subscriptiondownloader 1.0 as SubscriptionDownloader
 import corvane.application 1.0 as Application
+import "." as Views
 
 // The single-video download window: it opens when a link starts to download, as soon as no other dialog is open.
 Item {
     id: previewWindow
 
-    required property var main
-    required property var errorTexts
-    readonly property bool shown: main.dialogLoader.active && main.dialogLoader.sourceComponent === previewComponent
+    required property Views.MainActions actions
+    readonly property var dialogLoader: actions.layout.dialogLoader
+    readonly property bool shown: dialogLoader.active && dialogLoader.sourceComponent === previewComponent
     property bool pending: false
 
     visible: false
@@ -18,42 +19,42 @@ Item {
     function show() {
         if (shown)
             return
-        if (main.dialogLoader.active) {
+        if (previewWindow.dialogLoader.active) {
             pending = true
             return
         }
         pending = false
-        main.dialogLoader.showDialog(previewComponent, canClose)
+        previewWindow.dialogLoader.showDialog(previewComponent, canClose)
     }
 
     function canClose(reason) {
         if (reason !== Gui.ModalDialog.BackgroundReason)
             return true
-        main.question(qsTr("Are you sure you want to close this window?"),
+        previewWindow.actions.question(qsTr("Are you sure you want to close this window?"),
                       qsTr("You won’t be able to open it again until the previous download is completed."),
-                      [{ text: qsTr("Close"), role: "accept", action: () => main.dialogLoader.closeDialog() },
+                      [{ text: qsTr("Close"), role: "accept", action: () => previewWindow.dialogLoader.closeDialog() },
                        { text: qsTr("Cancel"), role: "reject" }])
         return false
     }
 
     Connections {
-        target: previewWindow.main.singleMediaStackViewModel
+        target: previewWindow.actions.singleMediaStackViewModel
         function onStateChanged() {
-            if (previewWindow.main.singleMediaStackViewModel.state === Application.SingleMediaStackViewModel.InfoReceivingState)
+            if (previewWindow.actions.singleMediaStackViewModel.state === Application.SingleMediaStackViewModel.InfoReceivingState)
                 previewWindow.show()
         }
     }
     Connections {
-        target: previewWindow.main.dialogLoader
+        target: previewWindow.dialogLoader
         // The loader hands its content back only after it has closed.
-        function onActiveChanged() { if (!previewWindow.main.dialogLoader.active && previewWindow.pending) Qt.callLater(previewWindow.show) }
+        function onActiveChanged() { if (!previewWindow.dialogLoader.active && previewWindow.pending) Qt.callLater(previewWindow.show) }
     }
 
     Component {
         id: previewComponent
 
         SubscriptionDownloader.MediaItemPreview {
-            readonly property var stack: previewWindow.main.singleMediaStackViewModel
+            readonly property var stack: previewWindow.actions.singleMediaStackViewModel
             readonly property var currentItem: stack ? stack.currentMediaItem : null
 
             objectName: "singleMediaPreview"
@@ -70,8 +71,8 @@ Item {
                 default: return SubscriptionDownloader.MediaItemPreview.DoneState
                 }
             }
-            errorTitle: stack ? previewWindow.errorTexts.singleMediaErrorTitle(stack.error) : ""
-            errorDescription: stack ? previewWindow.errorTexts.singleMediaErrorDescription(stack.error) : ""
+            errorTitle: stack ? stack.errorTitle : ""
+            errorDescription: stack ? stack.errorDescription : ""
             retryAvailable: !!stack && stack.tryAgainAvailable
             onRetryRequested: stack.redownloadLastOne()
             Component.onDestruction: if (stack) stack.cancelDownload()
@@ -92,8 +93,8 @@ Item {
                 iconSource: "qrc:/image/watermark.svg"
                 text: qsTr("Remove Watermark")
                 onClicked: {
-                    previewWindow.main.deleteWatermarkFromVideo(currentItem.filePath, "single-media-preview")
-                    previewWindow.main.dialogLoader.closeDialog()
+                    previewWindow.actions.deleteWatermarkFromVideo(currentItem.filePath, "single-media-preview")
+                    previewWindow.dialogLoader.closeDialog()
                 }
             }
             Vitrel.Button {
@@ -103,8 +104,8 @@ Item {
                 iconSource: "qrc:/image/user.svg"
                 text: qsTr("Download the Account")
                 onClicked: {
-                    previewWindow.main.stackListViewModel.addByNameWithDefaultFilter(currentItem.author, "subscribe-to-author-single-media-popup", true)
-                    previewWindow.main.dialogLoader.closeDialog()
+                    previewWindow.actions.stackListViewModel.addByNameWithDefaultFilter(currentItem.author, "subscribe-to-author-single-media-popup", true)
+                    previewWindow.dialogLoader.closeDialog()
                 }
             }
         }

@@ -1,8 +1,8 @@
 import QtQuick
 import corvane.application 1.0 as Application
 
-// The error texts of stacks, of single downloads, of importing and exporting subscriptions, and of a proxy that cannot
-// be used.
+// The error texts of stacks, of importing and exporting subscriptions, and of a proxy that cannot be used. A single
+// download's error is told by its stack.
 QtObject {
     id: root
 
@@ -45,31 +45,9 @@ QtObject {
         }
     }
 
-    function singleMediaErrorTitle(error) {
-        switch (error) {
-        case Application.SingleMediaStackViewModel.PhotoPostReceivedError: return qsTr("Oops! It's a photo post.")
-        case Application.SingleMediaStackViewModel.LoginRequiredError: return qsTr("Oops! Restricted TikTok video")
-        default: return qsTr("Oops! Something went wrong.")
-        }
-    }
-
-    function singleMediaErrorDescription(error) {
-        switch (error) {
-        case Application.SingleMediaStackViewModel.InfoReceivingError:
-            return qsTr("An error occurred during the download. The video information couldn't be retrieved. Please, try again. If the issue persists, contact support.")
-        case Application.SingleMediaStackViewModel.PhotoPostReceivedError:
-            return qsTr("The app doesn't download photos yet, but we'll add this feature soon. In the meantime, you can paste a link to a video post.")
-        case Application.SingleMediaStackViewModel.LoginRequiredError:
-            return qsTr("This video has been flagged as potentially inappropriate. TikTok requires you to log in to access the video.")
-        case Application.SingleMediaStackViewModel.MediaDownloadingError:
-            return qsTr("An error occurred during the download. The media data couldn't be retrieved. Please, try again. If the issue persists, contact support.")
-        case Application.SingleMediaStackViewModel.NotEnoughFreeDiskSpace:
-            return qsTr("An error occurred during the download. Not enough disk space to download files. Free up your hard drive space and try again.")
-        case Application.SingleMediaStackViewModel.DownloadDirectoryCreationError:
-            return qsTr("An error occurred during the download. The directory couldn't be created. Select a new folder in the settings and try again.")
-        default:
-            return qsTr("Unexpected error. Please try downloading again. If the video is private or potentially inappropriate, you need to log in to access it, as required by TikTok.")
-        }
+    // What the warning of a stack held at its limit adds to its reason: what has been saved, and that the rest waits.
+    function stackLimitDetails(stack) {
+        return qsTr("Saved so far: %Ln item(s). The others wait until you download more of them.", "", stack.videosCount)
     }
 
     // Why requests are held back by the proxy settings, or nothing where they are not.

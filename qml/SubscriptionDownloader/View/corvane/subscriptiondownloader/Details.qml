@@ -22,7 +22,8 @@ FocusScope {
     // Each is { title, value }.
     property var sortModes: []
     property var sortOrders: []
-    property string errorText: typeof texts !== "undefined" && showUpdateStatus ? texts.stackErrorDescription(viewModel) : ""
+    // What went wrong with the stack, in the application's words.
+    property string errorText
     readonly property var mediaFilter: viewModel ? viewModel.mediaList : null
     // Shown instead of an empty grid: { image, text }, or null for the plain one.
     property var emptyContent: null

@@ -20,7 +20,8 @@ Item {
     property Component mediaDelegate: null
     // Lines under the title, such as "Feed: 12".
     property var countDetails: []
-    property string errorText: typeof texts !== "undefined" ? texts.stackErrorDescription(viewModel) : ""
+    // What went wrong with the stack, in the application's words.
+    property string errorText
     property int tileWidth: 164
     property int tileHeight: 217
     readonly property alias mediaView: mediaView

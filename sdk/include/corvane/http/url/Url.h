@@ -54,6 +54,8 @@ public:
 
     /// What a request line asks for: the path, "/" if there is none, then "?" and the query unless that is empty.
     std::string target() const;
+    /// The path with its percent escapes decoded, as the file that a file URL names: "file:///a%20b" names "/a b".
+    std::string decodedPath() const;
 
 private:
     std::string part(UriParts::Range range) const;

@@ -3,8 +3,9 @@ import corvane.base 1.0 as Base
 import corvane.gui.vitrel.singletones 1.0
 
 // Tells the user when the media item that is its target could not be opened, and offers its folder instead; when
-// its folder could not be shown either, offers to copy the file's path; and when its file is gone, says so, and
-// whether it is being downloaded again.
+// its folder could not be shown either, offers to copy the file's path; when its file is gone, says so, and whether
+// it is being downloaded again; and when the desktop's opener has not answered in a while, says that too, as a stuck
+// one never does.
 Connections {
     ignoreUnknownSignals: true
 
@@ -27,6 +28,28 @@ Connections {
             buttons: [{ text: qsTr("Show in Folder"), role: "accept", action: () => item.show() },
                       { text: qsTr("Close"), role: "reject" }],
             icon: "warning"
+        })
+    }
+
+    function onOpenLate() {
+        const item = target
+        MessageBox.show({
+            title: qsTr("The file has not opened yet"),
+            text: qsTr("The desktop has not answered yet whether a program opens %1. If none shows it, the desktop's opener may be stuck: open the file from its folder instead.").arg(Base.String.isolated(item.filePath)),
+            buttons: [{ text: qsTr("Copy Path"), role: "accept", action: () => item.copyFilePath() },
+                      { text: qsTr("Close"), role: "reject" }],
+            icon: "information"
+        })
+    }
+
+    function onShowLate() {
+        const item = target
+        MessageBox.show({
+            title: qsTr("The folder has not opened yet"),
+            text: qsTr("The desktop has not answered yet whether it shows %1 in its folder. If no folder opens, the desktop's opener may be stuck: the path can be copied instead.").arg(Base.String.isolated(item.filePath)),
+            buttons: [{ text: qsTr("Copy Path"), role: "accept", action: () => item.copyFilePath() },
+                      { text: qsTr("Close"), role: "reject" }],
+            icon: "information"
         })
     }
 

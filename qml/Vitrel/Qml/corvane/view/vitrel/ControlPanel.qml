@@ -19,6 +19,8 @@ FocusScope {
     property bool loginAvailable: true
     // Said instead of the state, with Retry in place of Log In: the account could not be read.
     property string failure: ""
+    // Whether the button asks again after the failure, rather than logging in or out.
+    property bool retryOffered: failure !== ""
     default property alias actions: actionColumn.data
 
     signal loginRequested()
@@ -101,8 +103,8 @@ FocusScope {
             primary: !root.loggedIn
             focus: true
             enabled: root.loginAvailable && !root.busy
-            text: root.failure !== "" ? qsTr("Retry") : root.loggedIn ? qsTr("Log Out") : qsTr("Log In")
-            onClicked: root.failure !== "" ? root.retryRequested()
+            text: root.retryOffered ? qsTr("Retry") : root.loggedIn ? qsTr("Log Out") : qsTr("Log In")
+            onClicked: root.retryOffered ? root.retryRequested()
                      : root.loggedIn ? root.logoutRequested() : root.loginRequested()
         }
         NewsRow {

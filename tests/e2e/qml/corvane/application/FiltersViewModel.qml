@@ -1,2 +1,0 @@
-import QtQml
-QtObject { enum FilterFlag { Feed = 1, Liked = 2 } }

@@ -1,2 +1,0 @@
-import QtQml
-QtObject { enum ContentFilterMode { All, Avatar, Videos, Liked, Favorites } }

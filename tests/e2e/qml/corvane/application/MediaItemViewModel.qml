@@ -1,2 +1,0 @@
-import QtQml
-QtObject { enum MediaType { ClipType, AvatarType, VideoWithoutWatermark, Photo } }

@@ -1,2 +1,0 @@
-import QtQml
-QtObject { enum Issue { NoIssue, InvalidPort, ReadingPassword, PasswordOutOfReach, NoPassword } }

@@ -1,2 +1,0 @@
-import QtQml
-QtObject { enum FilterMode { All, Users, Hashtags, Music } }

@@ -1,2 +1,0 @@
-import QtQml
-QtObject { enum StackSortMode { UserDefined, ByDateAdded, ByName, ByItemCount, ByLastUpdate } }

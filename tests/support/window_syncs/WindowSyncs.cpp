@@ -1,0 +1,89 @@
+// Preloaded into a program under test, writes down each disk sync (`fsync`, `fdatasync`) that its main thread makes:
+// the window's thread, which must wait for no disk. The record goes to the file that SUPPORT_WINDOW_SYNCS names, a
+// paragraph for each sync: the synced file, then the stack that synced it. The program's own children run without it.
+
+#include <dlfcn.h>
+#include <execinfo.h>
+#include <fcntl.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr char recordVariable[] = "SUPPORT_WINDOW_SYNCS";
+
+/// Read once, before `main`: the variables go with the preload, so that the program's children do not record.
+const std::string& recordPath()
+{
+    static const std::string path = [] {
+        const char* value = std::getenv(recordVariable);
+        return std::string(value ? value : "");
+    }();
+    return path;
+}
+
+__attribute__((constructor)) void leaveNoTraceInChildren()
+{
+    recordPath();
+    ::unsetenv(recordVariable);
+    ::unsetenv("LD_PRELOAD");
+}
+
+void writeAll(int descriptor, const std::string& text)
+{
+    for (std::size_t written = 0; written < text.size();) {
+        const ssize_t count = ::write(descriptor, text.data() + written, text.size() - written);
+        if (count <= 0)
+            return;
+        written += std::size_t(count);
+    }
+}
+
+std::string syncedFile(int descriptor)
+{
+    std::array<char, 4096> target{};
+    const std::string link = "/proc/self/fd/" + std::to_string(descriptor);
+    const ssize_t length = ::readlink(link.c_str(), target.data(), target.size() - 1);
+    return length > 0 ? std::string(target.data(), std::size_t(length)) : "descriptor " + std::to_string(descriptor);
+}
+
+void noteSync(int descriptor)
+{
+    if (recordPath().empty() || ::syscall(SYS_gettid) != ::getpid())
+        return;
+    const int record = ::open(recordPath().c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    if (record < 0)
+        return;
+    writeAll(record, "sync of " + syncedFile(descriptor) + "\n");
+    std::array<void*, 64> frames{};
+    ::backtrace_symbols_fd(frames.data(), ::backtrace(frames.data(), int(frames.size())), record);
+    writeAll(record, "\n");
+    ::close(record);
+}
+
+template <typename Function>
+Function* next(const char* name)
+{
+    return reinterpret_cast<Function*>(::dlsym(RTLD_NEXT, name));
+}
+
+} // namespace
+
+extern "C" int fsync(int descriptor)
+{
+    static auto* const real = next<int(int)>("fsync");
+    noteSync(descriptor);
+    return real(descriptor);
+}
+
+extern "C" int fdatasync(int descriptor)
+{
+    static auto* const real = next<int(int)>("fdatasync");
+    noteSync(descriptor);
+    return real(descriptor);
+}
