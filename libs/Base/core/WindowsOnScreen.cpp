@@ -10,8 +10,8 @@
 namespace Base {
 namespace {
 
-/// Set on a window once it has been fitted with its frame.
-constexpr char fittedWithFrameProperty[] = "_pelmora_fittedWithFrame";
+/// The room that a window was last fitted to, kept on the widget.
+constexpr char fittedRoomProperty[] = "_pelmora_fittedRoom";
 
 /// Windows and dialogs; not menus, tooltips and the like, which place themselves.
 bool isFramedWindow(const QWidget& widget)
@@ -28,6 +28,14 @@ QRect movedInto(const QRect& rect, const QRect& room)
     return {QPoint(x, y), rect.size()};
 }
 
+/// The part of the window's screen that windows may take, less the window's frame.
+QRect roomFor(const QWidget& window)
+{
+    const QWindow* const handle = window.windowHandle();
+    const QMargins frame = handle ? handle->frameMargins() : QMargins();
+    return window.screen() ? window.screen()->availableGeometry().marginsRemoved(frame) : QRect();
+}
+
 } // namespace
 
 WindowsOnScreen::WindowsOnScreen(QObject& application) : QObject(&application)
@@ -37,12 +45,11 @@ WindowsOnScreen::WindowsOnScreen(QObject& application) : QObject(&application)
 
 void WindowsOnScreen::fit(QWidget& window)
 {
-    const QScreen* const screen = window.screen();
-    if (!screen || window.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
+    const QRect room = roomFor(window);
+    window.setProperty(fittedRoomProperty, room);
+    if (room.isEmpty() || window.windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
         return;
     const QWindow* const handle = window.windowHandle();
-    const QMargins frame = handle ? handle->frameMargins() : QMargins();
-    const QRect room = screen->availableGeometry().marginsRemoved(frame);
     window.setMinimumSize(window.minimumSize().boundedTo(room.size()));
     const QSize size = window.size().boundedTo(room.size());
     // A window that has not been placed yet is left to the window manager, which places it as it frames it.
@@ -60,13 +67,10 @@ bool WindowsOnScreen::eventFilter(QObject* watched, QEvent* event)
         if (auto* const widget = static_cast<QWidget*>(watched); isFramedWindow(*widget))
             fit(*widget);
     } else if (event->type() == QEvent::Expose && watched->isWindowType()) {
-        // The frame is known only once the window manager has framed the window, after it was first shown.
-        auto* const window = static_cast<QWindow*>(watched);
-        if (!window->property(fittedWithFrameProperty).toBool() && !window->frameMargins().isNull()) {
-            window->setProperty(fittedWithFrameProperty, true);
-            if (QWidget* const widget = QWidget::find(window->winId()); widget && isFramedWindow(*widget))
-                fit(*widget);
-        }
+        // The window manager frames the window once it has been shown, and may change the frame later.
+        QWidget* const widget = QWidget::find(static_cast<QWindow*>(watched)->winId());
+        if (widget && isFramedWindow(*widget) && roomFor(*widget) != widget->property(fittedRoomProperty).toRect())
+            fit(*widget);
     }
     return QObject::eventFilter(watched, event);
 }

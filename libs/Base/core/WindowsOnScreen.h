@@ -8,8 +8,9 @@ class QWindow;
 namespace Base {
 
 /// Keeps every window of widgets that the application shows, and every dialog among them, on its screen: as it is
-/// shown, and again once the window manager has put its frame round it, its minimum and its size are cut to the room
-/// that the screen leaves, frame included, and it is moved wholly into that room. A large scale factor or a small
+/// shown, and again whenever it is exposed in another room than before, as once the window manager has put its frame
+/// round it, its minimum and its size are cut to the room that the screen leaves, frame included, and it is moved
+/// wholly into that room. A large scale factor or a small
 /// screen then pushes no edge of a window, and no button there, off the screen; what does not fit scrolls or is
 /// laid out closer. A maximised or full-screen window keeps the size that the window manager gives it.
 ///
