@@ -64,7 +64,8 @@ void MainViewModelWithDefaultAppDb::createAppDb()
 {
     releaseAppDatabase();
     // The notices of the database released stay with it; those that come while the next one opens are its own.
-    Notification::Center::instance()->clearNotifications(/*clearDbEntries=*/false);
+    if (auto* center = Notification::Center::instance())
+        center->clearNotifications(/*clearDbEntries=*/false);
     m_appDatabaseFailed = false;
     const quint64 opening = ++m_openingNumber;
     auto opened = Base::Dispatch::executableInContextThread(
