@@ -125,7 +125,9 @@ void MainViewModelWithDefaultAppDb::reportAppDbError(const AppDbError& error, co
 {
     Base::Log::error("MainViewModelWithDefaultAppDb", QString("%1:%2").arg(where, error.details));
     Feedback::Analytics::addEvent("Database", QString("Open Failed (%1)").arg(where), error.details);
-    QTimer::singleShot(0, this, [this, error] { emit appDbLoadingFailed(error.code, error.message); });
+    // At once, with the failure that it tells: the views tell it once, when the start is done, and a later signal
+    // would tell it again.
+    emit appDbLoadingFailed(error.code, error.message);
 }
 
 } // namespace AppUtils::Qml
