@@ -64,7 +64,8 @@ void MainViewModelWithDefaultAppDb::createAppDb()
 {
     releaseAppDatabase();
     // The notices of the database released stay with it; those that come while the next one opens are its own.
-    Notification::Center::instance()->clearNotifications(/*clearDbEntries=*/false);
+    if (auto* center = Notification::Center::instance())
+        center->clearNotifications(/*clearDbEntries=*/false);
     m_appDatabaseFailed = false;
     const quint64 opening = ++m_openingNumber;
     auto opened = Base::Dispatch::executableInContextThread(
@@ -124,7 +125,9 @@ void MainViewModelWithDefaultAppDb::reportAppDbError(const AppDbError& error, co
 {
     Base::Log::error("MainViewModelWithDefaultAppDb", QString("%1:%2").arg(where, error.details));
     Feedback::Analytics::addEvent("Database", QString("Open Failed (%1)").arg(where), error.details);
-    QTimer::singleShot(0, this, [this, error] { emit appDbLoadingFailed(error.code, error.message); });
+    // At once, with the failure that it tells: the views tell it once, when the start is done, and a later signal
+    // would tell it again.
+    emit appDbLoadingFailed(error.code, error.message);
 }
 
 } // namespace AppUtils::Qml

@@ -62,7 +62,9 @@ std::unique_ptr<QSettings> settingsOf(const QString& application)
 QSettings& readerOf(const QString& application)
 {
     thread_local QHash<QString, QSettings*> readers;
-    QSettings*& reader = readers[application];
+    // Settings name their file by the application's names as they are when made.
+    const QString names = QCoreApplication::organizationName() + '\n' + QCoreApplication::applicationName();
+    QSettings*& reader = readers[names + '\n' + application];
     if (!reader)
         reader = settingsOf(application).release();
     return *reader;
