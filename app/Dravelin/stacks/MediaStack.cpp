@@ -111,7 +111,7 @@ MediaStack::MediaStack(corvane::dravelin::SubscriptionPtr subscription, int visu
         setOutcome(ErrorState, SettingsUnreadableError);
     adoptSubscription(std::move(subscription));
     m_items.assign(m_subscription->mediaItems());
-    setUnwatchedCount(m_items.countUnwatched());
+    countUnwatchedWhenAsked();
     storeInitialVisualIndex();
 }
 
@@ -364,15 +364,22 @@ void MediaStack::onLoadMedia(const corvane::dravelin::MediaItemPtr& media)
 {
     if (state() != ReceivingState || !media)
         return;
+    // Counted before the new item is in the list, which would count it.
+    const int unwatched = unwatchedCount();
     m_items.insertNew(takeInsertPosition(), media);
     // The badge counts what the summary counts: the posts, not the avatar.
     if (media->mediaType() != corvane::dravelin::MediaType::Avatar) {
-        setUnwatchedCount(unwatchedCount() + 1);
+        setUnwatchedCount(unwatched + 1);
         increaseUpdatedCount();
     } else {
         emit profilePicChanged();
     }
     emit mediaLoaded();
+}
+
+int MediaStack::countUnwatched() const
+{
+    return m_items.countUnwatched();
 }
 
 std::shared_ptr<corvane::subscriptiondownloader::Subscription> MediaStack::subscription() const

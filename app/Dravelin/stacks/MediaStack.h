@@ -104,6 +104,7 @@ public slots:
 protected:
     std::shared_ptr<corvane::subscriptiondownloader::Subscription> subscription() const override;
     void setLimited(bool limited) override;
+    int countUnwatched() const override;
     std::shared_ptr<SubscriptionDownloader::SerializingVisitor> createSerializingVisitor() const override;
 
 private:

@@ -216,6 +216,13 @@ void MediaStack::setState(State state)
     onStateChanged();
 }
 
+int MediaStack::unwatchedCount() const
+{
+    if (!m_unwatchedCount)
+        m_unwatchedCount = std::max(countUnwatched(), 0);
+    return *m_unwatchedCount;
+}
+
 void MediaStack::setUnwatchedCount(int count)
 {
     count = std::max(count, 0);

@@ -75,7 +75,8 @@ public:
     bool stackInitialized() const { return subscription() != nullptr; }
     /// True for a stack that was read from the library, false for one that has been added since.
     bool restored() const { return m_restored; }
-    int unwatchedCount() const { return m_unwatchedCount; }
+    /// Counted when first asked for, if the stack has left it to `countUnwatched`.
+    int unwatchedCount() const;
     /// How many posts' files have come since `resetUpdatedCount`.
     int updatedCount() const { return m_updatedCount; }
 
@@ -157,6 +158,11 @@ protected:
     void setState(State state);
     /// Never goes below 0.
     void setUnwatchedCount(int count);
+    /// Leaves the count to `countUnwatched` when it is first asked for: counting reads every item, and at start only
+    /// the stacks on screen are asked.
+    void countUnwatchedWhenAsked() { m_unwatchedCount.reset(); }
+    /// What the count is then: a stack that calls `countUnwatchedWhenAsked` gives its own.
+    virtual int countUnwatched() const { return 0; }
     void increaseUpdatedCount() { ++m_updatedCount; }
     /// Gives a subscription that has no visual index yet the initial one.
     void storeInitialVisualIndex();
@@ -172,7 +178,8 @@ private:
     const bool m_restored;
     const QString m_storedId;
     int m_initialVisualIndex;
-    int m_unwatchedCount = 0;
+    /// Absent until counted.
+    mutable std::optional<int> m_unwatchedCount = 0;
     int m_updatedCount = 0;
     int m_nextInsertPosition = 0;
     bool m_stoppedByUser = false;

@@ -151,6 +151,32 @@ TEST_F(MediaStackTest, theNewBadgeAndTheSummaryCountTheSamePostsAfterAFailingOne
     EXPECT_EQ(restored->unwatchedCount(), 2);
 }
 
+TEST_F(MediaStackTest, aRestoredStackCountsItsRunsNewPostsOnTopOfTheUnwatchedOnesThatItHeld)
+{
+    m_site.change([](site::World& world) { world.accounts[0].posts = site::makePosts("ana", 2, 7002); });
+    start();
+    MediaStack& stack = added("ana", Dravelin::StackTypeEnum::User);
+    stack.resetUnwatchedCount();
+    m_site.change([](site::World& world) { world.accounts[0].posts = site::makePosts("ana", 3, 7002); });
+    stack.update();
+    ASSERT_TRUE(finished(stack, {MediaStack::DoneState}));
+    ASSERT_EQ(stack.unwatchedCount(), 1);
+
+    // The restored stack is not asked for its badge before its run brings two more posts.
+    m_main.reset();
+    start();
+    m_site.change([](site::World& world) { world.accounts[0].posts = site::makePosts("ana", 5, 7002); });
+    MediaStack& restored = firstStack();
+    restored.update();
+    ASSERT_TRUE(finished(restored, {MediaStack::DoneState}));
+    EXPECT_EQ(restored.feedCount(), 5);
+    EXPECT_EQ(restored.unwatchedCount(), 3);
+
+    m_main.reset();
+    start();
+    EXPECT_EQ(firstStack().unwatchedCount(), 3);
+}
+
 TEST_F(MediaStackTest, aStacksPostsKeepTheirOrderAcrossARestartAndTakeTheOrderThatWasOnceSharedByAll)
 {
     m_site.change([](site::World& world) { world.accounts[0].posts = site::makePosts("ana", 3, 7002); });

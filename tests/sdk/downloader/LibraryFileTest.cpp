@@ -9,6 +9,11 @@
 
 #include <boost/algorithm/string/replace.hpp>
 
+#include <cstdio>
+#include <map>
+#include <random>
+#include <set>
+
 namespace corvane::dravelin {
 namespace {
 
@@ -311,6 +316,62 @@ TEST_F(LibraryFile, APostWhoseItemRowCannotBeReadIsNotFiledAgainBesideIt)
     EXPECT_EQ(mediaRequestCount(), 0u);
     shutDown();
     EXPECT_EQ(sql(items), stored);
+}
+
+TEST_F(LibraryFile, EverySubscriptionOfALibraryLoadsWithExactlyItsOwnUsableItems)
+{
+    const auto hexId = [](int number) {
+        char text[33];
+        std::snprintf(text, sizeof text, "%032x", number);
+        return std::string(text);
+    };
+    ASSERT_EQ(start(), Loading::Success);
+    shutDown();
+    for (const unsigned seed : {1u, 2u, 3u}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        std::mt19937 random(seed);
+        sql("DELETE FROM MediaItems; DELETE FROM SubscriptionsDownloadSettings; DELETE FROM Subscriptions");
+        // Enough subscriptions to be shared out among several threads, of many sizes, the empty one included.
+        constexpr int subscriptions = 40;
+        std::map<std::string, std::set<std::string>> expected;
+        int row = 0;
+        for (int owner = 0; owner < subscriptions; ++owner) {
+            const std::string name = "owner" + std::to_string(owner);
+            const std::string ownerId = hexId(++row);
+            std::string script = "INSERT INTO Subscriptions VALUES (x'" + ownerId + "', 1, '" + name +
+                                 "', '', 1600000000, 1700000000, 1, NULL, NULL, 1, 0, NULL, NULL, '{}');"
+                                 "INSERT INTO SubscriptionsDownloadSettings VALUES (x'" +
+                                 ownerId + "', NULL, NULL, 0, 1, 0, 0);";
+            std::set<std::string>& usable = expected[name];
+            const int items = std::uniform_int_distribution(0, 80)(random);
+            for (int item = 0; item < items; ++item) {
+                // One row in eight names the post of the row before it again, and one in eight has no author, which
+                // leaves it out.
+                const int post = item > 0 && random() % 8 == 0 ? item - 1 : item;
+                const bool hasAuthor = random() % 8 != 0;
+                const std::string mediaId = std::to_string(7000000 + 1000 * owner + post);
+                if (hasAuthor)
+                    usable.insert(mediaId);
+                script += "INSERT INTO MediaItems VALUES (x'" + hexId(++row) + "', x'" + ownerId + "', 2, 1, '" +
+                          mediaId + "', '" + (hasAuthor ? name : "") + "', 'Post', 1700000000, 1710000000, 1280, " +
+                          "720, '/" + name + "/" + mediaId + ".mp4', '/" + name + "/cover/" + mediaId +
+                          ".jpeg', 1, 1, '{}');";
+            }
+            sql(script);
+        }
+
+        ASSERT_EQ(start(), Loading::Success);
+        std::map<std::string, std::set<std::string>> loaded;
+        for (const SubscriptionPtr& subscription : m_context->subscriptions()) {
+            std::set<std::string>& ids = loaded[subscription->name()];
+            for (const MediaItemPtr& item : subscription->mediaItems())
+                EXPECT_TRUE(ids.insert(item->id()).second)
+                    << subscription->name() << " lists " << item->id() << " twice";
+            EXPECT_EQ(subscription->feedMediaCount(), ids.size()) << subscription->name();
+        }
+        EXPECT_EQ(loaded, expected);
+        shutDown();
+    }
 }
 
 } // namespace
