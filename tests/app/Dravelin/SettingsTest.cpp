@@ -31,6 +31,7 @@ TEST_F(SettingsTest, aFirstStartSelectsTheDefaultsAndStoresTheAutoUpdateChoices)
     start();
 
     EXPECT_EQ(settings().outputFolder(), QDir::homePath() + "/Videos/Pelmora");
+    Base::SettingsWriter::waitForWrites();
     EXPECT_FALSE(QSettings().contains("Settings/outputFolder"));
     EXPECT_EQ(settings().autoUpdateType(), Settings::All);
     EXPECT_EQ(QSettings().value("Settings/autoUpdateTypeIndex").toInt(), 2);
@@ -326,6 +327,7 @@ TEST_F(SettingsTest, aHigherIntensityIsStoredDatedAndGivesANewCore)
 
     settings().subscriptionUpdateRateList()->setIndex(2);
     EXPECT_EQ(settings().interactionIntensityName(), "High");
+    Base::SettingsWriter::waitForWrites();
     EXPECT_EQ(QSettings().value("Settings/interactionIntensity").toInt(), 2);
     EXPECT_TRUE(settings().riskyIntensityDate().isValid());
     EXPECT_NE(settings().applicationContext().lock(), before);
