@@ -124,7 +124,7 @@ TEST_F(StacksImportTest, aFileThatIsNoExportIsRefusedWithItsCause)
     };
     for (const auto& [text, problem] : cases) {
         SCOPED_TRACE(problem.toStdString());
-        EXPECT_EQ(import(text), std::make_tuple(int(Result::SerializingError), 0, problem));
+        EXPECT_EQ(import(text), std::make_tuple(int(Result::SerializingError), 0, problem, 0));
     }
     EXPECT_EQ(m_main->stackListViewModel()->totalStacksCount(), 0);
 }
