@@ -8,6 +8,10 @@
 
 #include <gmock/gmock.h>
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 namespace {
 
 using namespace corvane::tiktokwatermarkremover;
@@ -43,6 +47,16 @@ Path convert(const Path& source, const Command& options)
     command.push_back(target);
     run(command);
     return target;
+}
+
+/// Leaves a Unix socket at `path`, as a program that listens there would.
+void bindSocket(const Path& path)
+{
+    sockaddr_un address{.sun_family = AF_UNIX, .sun_path = {}};
+    path.string().copy(address.sun_path, sizeof address.sun_path - 1);
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0) << path;
+    ::close(listener);
 }
 
 struct Remover : testing::Test
@@ -135,10 +149,13 @@ TEST_F(Remover, EachFailureHasItsCodeAndLeavesNoFile)
     writeFile(input / "head.mp4", bytes.substr(0, 1024));
     writeFile(input / "text.mp4", "no video");
 
-    EXPECT_EQ(remove(job(input / "missing.mp4")).code, Code::FileOpeningError);
-    // The reader of a pipe would wait for a writer for ever.
+    // Nothing but a file is read: the reader of a pipe would wait for a writer for ever, and a device may never end.
     run({"mkfifo", (input / "pipe.mp4").string()});
-    EXPECT_EQ(remove(job(input / "pipe.mp4")).code, Code::FileOpeningError);
+    bindSocket(input / "socket.mp4");
+    std::filesystem::create_directory(input / "folder.mp4");
+    for (const Path& unreadable : {input / "missing.mp4", input / "pipe.mp4", input / "socket.mp4",
+                                   input / "folder.mp4", Path("/dev/zero"), Path("/dev/urandom")})
+        EXPECT_EQ(remove(job(unreadable)).code, Code::FileOpeningError) << unreadable;
     EXPECT_EQ(remove(job(input / "text.mp4")).code, Code::NotAVideo);
     // A still picture reads as a video of one frame.
     const Path picture = input / "frame.png";
