@@ -17,11 +17,14 @@ class SettingsTest : public MainFixture
 protected:
     Settings& settings() { return *m_main->settingsViewModel(); }
 
-    /// As the program starts, up to the end of the core's load.
+    /// As the program starts, up to the end of the core's load and of the window's database's opening, which goes on
+    /// on a thread of its own and writes the database's file.
     Main::State load()
     {
         create();
         EXPECT_TRUE(support::waitUntil([&] { return !m_main->loading(); })) << "the core never loaded";
+        EXPECT_TRUE(support::waitUntil([&] { return !m_main->appDatabaseOpening(); }))
+            << "the window's database never opened";
         return m_main->state();
     }
 };
