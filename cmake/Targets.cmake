@@ -43,9 +43,11 @@ endfunction()
 
 function(_pelmora_run_moc target)
     set_target_properties(${target} PROPERTIES AUTOMOC ON)
-    # CMake looks for new Q_OBJECT classes only after a known file has changed, and so misses a new header.
+    # CMake looks for new Q_OBJECT classes only after a known file has changed, and so misses a new header, and
+    # runs moc again for new options only then.
     get_target_property(sources ${target} SOURCES)
-    string(MD5 digest "${sources}")
+    get_target_property(options ${target} AUTOMOC_MOC_OPTIONS)
+    string(MD5 digest "${sources}${options}")
     if(NOT digest STREQUAL "${_PELMORA_SOURCES_OF_${target}}")
         file(REMOVE "${CMAKE_CURRENT_BINARY_DIR}/${target}_autogen/timestamp")
         set(_PELMORA_SOURCES_OF_${target} ${digest} CACHE INTERNAL "")
@@ -83,6 +85,11 @@ function(pelmora_add_library target)
     target_link_libraries(${target} PUBLIC boost ${arg_PUBLIC} PRIVATE ${arg_PRIVATE})
     if(arg_PREFIX)
         _pelmora_export_headers(${target} "${arg_HEADERS}" "${arg_PREFIX}")
+    endif()
+    if(arg_PCH MATCHES "qt")
+        # What moc finds, for the type descriptions of cmake/QmlTypes.cmake.
+        set_target_properties(${target} PROPERTIES AUTOMOC ON)
+        qt6_extract_metatypes(${target})
     endif()
     pelmora_use_pch(${target} ${arg_PCH})
 endfunction()

@@ -38,6 +38,7 @@ void MetaTypeInit::registerTypes()
     qRegisterMetaType<ProxyViewModel*>();
     qRegisterMetaType<SetupProxyViewModel*>();
 
+    // Feedback/QmlForeignTypes.h and Dravelin/QmlForeignTypes.h describe these types for qmllint: keep them alike.
     registerFeedbackInstance<Feedback::Analytics>("Analytics");
 
     qmlRegisterUncreatableMetaObject(AuthStateNamespace::staticMetaObject, applicationModule, 1, 0, "AuthState",

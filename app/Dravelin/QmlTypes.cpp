@@ -49,6 +49,7 @@ void qmlTypesPreRoutine()
 
 void registerQmlTypes()
 {
+    // Dravelin/QmlForeignTypes.h describes these types for qmllint: keep the two alike.
     registerPointer<SearchFilters>("SearchFilters *");
     qRegisterMetaType<MediaFilter::ContentFilterMode>();
     qRegisterMetaType<SearchFilters::FilterFlag>();

@@ -11,6 +11,7 @@ namespace {
 void registerQmlTypes()
 {
     qRegisterMetaType<Feedback::Message>("Feedback::Message");
+    // Dravelin/QmlForeignTypes.h describes these types for qmllint: keep the two alike.
     qmlRegisterUncreatableType<Main>("corvane.application", 1, 0, "MainViewModel",
                                      QStringLiteral("Cant'create MainViewModel!"));
 }

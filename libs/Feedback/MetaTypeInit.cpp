@@ -27,6 +27,7 @@ constexpr char moduleName[] = "corvane.feedback";
 
 void registerQmlTypes()
 {
+    // Feedback/QmlForeignTypes.h describes these types for qmllint: keep the two alike.
     qmlRegisterSingletonType<Communication>(moduleName, 1, 0, "Communication",
                                             [](QQmlEngine*, QJSEngine*) { return new Communication; });
     // The center is the application's, made before the engine; QML must not delete it.

@@ -16,6 +16,7 @@ MetaTypeInit::MetaTypeInit()
 void MetaTypeInit::registerTypes()
 {
     qRegisterMetaType<Dialog*>();
+    // Mvvm/QmlForeignTypes.h describes these types for qmllint: keep the two alike.
     qmlRegisterSingletonType<Dialog>("corvane.mvvm", 1, 0, "Dialog", [](QQmlEngine*, QJSEngine*) {
         QJSEngine::setObjectOwnership(Dialog::instance(), QJSEngine::CppOwnership);
         return Dialog::instance();

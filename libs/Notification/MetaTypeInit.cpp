@@ -30,6 +30,7 @@ void registerMetaTypes()
 
 void registerQmlTypes()
 {
+    // Notification/QmlForeignTypes.h describes these types for qmllint: keep the two alike.
     qmlRegisterUncreatableType<NotificationsFilter>(moduleName, 1, 0, "NotificationsFilter", "Cant'create Filter!");
     qmlRegisterUncreatableType<NewNotificationsFilter>(moduleName, 1, 0, "NewNotificationsFilter",
                                                        "Cant'create Filter!");

@@ -20,6 +20,7 @@ void qmlTypesPreRoutine()
 
 void registerQmlTypes()
 {
+    // Dravelin/QmlForeignTypes.h describes these types for qmllint: keep the two alike.
     using namespace ViewModel;
     qRegisterMetaType<MediaStackBase::Error>();
     qRegisterMetaType<MediaStack::State>();

@@ -1,5 +1,4 @@
 import QtQuick
-import corvane.gui 1.1
 import corvane.gui.vitrel 1.0 as Vitrel
 import corvane.subscriptiondownloader.gui 1.0 as SubscriptionDownloader
 

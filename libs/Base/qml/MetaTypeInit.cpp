@@ -74,6 +74,7 @@ void MetaTypeInit::registerTypes()
     qRegisterMetaType<QQuickImageProvider*>();
     qRegisterMetaType<FileSystem::Location>();
 
+    // Base/qml/QmlForeignTypes.h describes these types for qmllint: keep the two alike.
     registerInstance<AutoStart>("AutoStart");
     registerService<Platform>("Platform");
     registerService<Sandbox>("Sandbox");

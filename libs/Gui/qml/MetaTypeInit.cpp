@@ -36,6 +36,7 @@ void MetaTypeInit::registerTypes()
 {
     installSecretFieldAccessible();
     constexpr char module[] = "corvane.gui";
+    // Gui/qml/QmlForeignTypes.h describes these types for qmllint: keep the two alike.
     qmlRegisterModule(module, 1, 1);
     qmlRegisterType<SlowGrowthHyperbole>(module, 1, 0, "SlowGrowthHyperbole");
     qmlRegisterType<LinearFunc>(module, 1, 0, "LinearFunc");

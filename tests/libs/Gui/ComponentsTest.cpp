@@ -80,6 +80,9 @@ TEST_F(Components, EveryExportedOneCanBeUsedAsItIs)
     for (const QByteArray& line : listing.readAll().trimmed().split('\n')) {
         SCOPED_TRACE(line.toStdString());
         const QByteArrayList words = line.split(' ');
+        // These lines name no type: a comment, the module's description for the tools and what it depends on.
+        if (words[0].startsWith('#') || words[0] == "typeinfo" || words[0] == "depends")
+            continue;
         if (words[0] == "singleton")
             show("property QtObject singleton: Gui." + words[1]);
         else if (words[0] == "ComboBoxItemDelegate")

@@ -1,5 +1,4 @@
 import QtQuick
-import corvane.base 1.0 as Base
 import corvane.gui.vitrel 1.0 as Vitrel
 import corvane.gui.vitrel.singletones 1.0
 import corvane.subscriptiondownloader 1.0 as SubscriptionDownloader

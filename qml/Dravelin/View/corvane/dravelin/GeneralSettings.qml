@@ -4,7 +4,6 @@ import corvane.gui 1.1 as Gui
 import corvane.gui.vitrel 1.0 as Vitrel
 import corvane.view.vitrel 1.0 as VitrelViews
 import corvane.gui.vitrel.singletones 1.0
-import corvane.mvvm 1.0 as Mvvm
 
 // The output folder, automatic updates, the language, the interaction intensity and the background switches.
 Column {

@@ -2,7 +2,6 @@ import QtQuick
 import corvane.gui 1.1 as Gui
 import corvane.gui.vitrel 1.0 as Vitrel
 import corvane.view.vitrel 1.0 as VitrelViews
-import corvane.gui.vitrel.singletones 1.0
 import "." as Views
 
 // What the main screen shows while nothing has been downloaded: the search query and two ways to start.

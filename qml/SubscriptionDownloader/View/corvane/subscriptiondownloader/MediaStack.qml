@@ -1,5 +1,6 @@
 import QtQuick
-import corvane.base 1.0 as Base
+// Base is used within a template literal, where Qt 6.4 does not see it.
+import corvane.base 1.0 as Base // qmllint disable unused-imports
 import corvane.gui 1.1 as Gui
 import corvane.gui.vitrel 1.0 as Vitrel
 import corvane.gui.vitrel.singletones 1.0

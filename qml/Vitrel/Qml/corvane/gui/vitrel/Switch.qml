@@ -1,7 +1,6 @@
 import QtQuick
 import QtQuick.Templates as T
 import corvane.gui 1.1 as Gui
-import corvane.gui.vitrel.singletones 1.0
 
 // A switch with its label on the left and an optional description below it.
 T.Switch {

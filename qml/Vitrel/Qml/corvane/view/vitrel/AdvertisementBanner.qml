@@ -1,6 +1,5 @@
 import QtQuick
 import corvane.gui 1.1 as Gui
-import corvane.gui.vitrel.singletones 1.0
 
 // The maker's advertisement: its banner picture, or its text as a link when it has none. A click opens the
 // advertised page. Advertisements come only while `shown` is true.
