@@ -1,5 +1,6 @@
 #include "MainFixture.h"
 
+#include <Base/core/SettingsWriter.h>
 #include <Base/notify/NotifyListModel.h>
 #include <Dravelin/stacks/MediaItem.h>
 #include <SubscriptionDownloader/stacks/MediaItem.h>
@@ -170,11 +171,13 @@ TEST_F(MediaStackTest, aStacksPostsKeepTheirOrderAcrossARestartAndTakeTheOrderTh
 
     // An earlier version kept one order for the posts of every stack in the settings.
     m_main.reset();
+    Base::SettingsWriter::waitForWrites();
     QSettings().setValue("Settings/mediaSortIndex", 0);
     start();
     const std::vector<qint64> migrated = shownPostingTimes(firstStack());
     EXPECT_EQ(migrated.size(), 3u);
     EXPECT_TRUE(std::ranges::is_sorted(migrated, std::greater{}));
+    Base::SettingsWriter::waitForWrites();
     EXPECT_FALSE(QSettings().contains("Settings/mediaSortIndex"));
 }
 

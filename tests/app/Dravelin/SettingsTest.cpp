@@ -29,6 +29,7 @@ protected:
 TEST_F(SettingsTest, aFirstStartSelectsTheDefaultsAndStoresTheAutoUpdateChoices)
 {
     start();
+    Base::SettingsWriter::waitForWrites();
 
     EXPECT_EQ(settings().outputFolder(), QDir::homePath() + "/Videos/Pelmora");
     EXPECT_FALSE(QSettings().contains("Settings/outputFolder"));
@@ -111,6 +112,7 @@ TEST_F(SettingsTest, aHandWrittenOutputFolderWithACommaOrASemicolonIsTakenAsWrit
         // Another choice makes the whole file be written again.
         settings().setDownloadErrorNotificationsEnabled(false);
         m_main.reset();
+        Base::SettingsWriter::waitForWrites();
         QSettings().sync();
         EXPECT_EQ(QSettings().value("Settings/outputFolder").toString().toStdString(), folder.toStdString());
         EXPECT_FALSE(QDir(QDir::homePath() + "/Videos/Pelmora").exists());
@@ -326,6 +328,7 @@ TEST_F(SettingsTest, aHigherIntensityIsStoredDatedAndGivesANewCore)
 
     settings().subscriptionUpdateRateList()->setIndex(2);
     EXPECT_EQ(settings().interactionIntensityName(), "High");
+    Base::SettingsWriter::waitForWrites();
     EXPECT_EQ(QSettings().value("Settings/interactionIntensity").toInt(), 2);
     EXPECT_TRUE(settings().riskyIntensityDate().isValid());
     EXPECT_NE(settings().applicationContext().lock(), before);
