@@ -197,6 +197,7 @@ TEST_F(MediaStackTest, aStacksPostsKeepTheirOrderAcrossARestartAndTakeTheOrderTh
 
     // An earlier version kept one order for the posts of every stack in the settings.
     m_main.reset();
+    Base::SettingsWriter::waitForWrites();
     QSettings().setValue("Settings/mediaSortIndex", 0);
     start();
     const std::vector<qint64> migrated = shownPostingTimes(firstStack());

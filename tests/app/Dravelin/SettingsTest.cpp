@@ -32,6 +32,7 @@ protected:
 TEST_F(SettingsTest, aFirstStartSelectsTheDefaultsAndStoresTheAutoUpdateChoices)
 {
     start();
+    Base::SettingsWriter::waitForWrites();
 
     EXPECT_EQ(settings().outputFolder(), QDir::homePath() + "/Videos/Pelmora");
     Base::SettingsWriter::waitForWrites();
@@ -115,6 +116,7 @@ TEST_F(SettingsTest, aHandWrittenOutputFolderWithACommaOrASemicolonIsTakenAsWrit
         // Another choice makes the whole file be written again.
         settings().setDownloadErrorNotificationsEnabled(false);
         m_main.reset();
+        Base::SettingsWriter::waitForWrites();
         QSettings().sync();
         EXPECT_EQ(QSettings().value("Settings/outputFolder").toString().toStdString(), folder.toStdString());
         EXPECT_FALSE(QDir(QDir::homePath() + "/Videos/Pelmora").exists());
