@@ -73,8 +73,17 @@ void MediaStackBase::setError(Error value)
 
 void MediaStackBase::setItemsModel(const QAbstractItemModel& items)
 {
+    // A stack gives its model again with each run: connected again, each change would be announced once a run.
+    if (m_itemsModel == &items)
+        return;
+    const auto rowSignals = {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved};
+    if (m_itemsModel) {
+        for (auto signal : rowSignals)
+            disconnect(m_itemsModel, signal, this, &MediaStackBase::mediaCountChanged);
+        disconnect(m_itemsModel, &QAbstractItemModel::modelReset, this, &MediaStackBase::mediaCountChanged);
+    }
     m_itemsModel = &items;
-    for (auto signal : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+    for (auto signal : rowSignals)
         connect(&items, signal, this, &MediaStackBase::mediaCountChanged);
     connect(&items, &QAbstractItemModel::modelReset, this, &MediaStackBase::mediaCountChanged);
 }

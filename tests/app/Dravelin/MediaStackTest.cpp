@@ -178,6 +178,25 @@ TEST_F(MediaStackTest, aRestoredStackCountsItsRunsNewPostsOnTopOfTheUnwatchedOne
     EXPECT_EQ(firstStack().unwatchedCount(), 3);
 }
 
+TEST_F(MediaStackTest, aNewPostIsAnnouncedOnceHoweverManyRunsTheStackHasMadeBefore)
+{
+    m_site.change([](site::World& world) { world.accounts[0].posts = site::makePosts("ana", 1, 7002); });
+    start();
+    MediaStack& stack = added("ana", Dravelin::StackTypeEnum::User);
+    // Runs that bring nothing new, as most rounds of the daily update do.
+    for (int run = 0; run < 3; ++run) {
+        stack.update();
+        ASSERT_TRUE(finished(stack, {MediaStack::DoneState})) << run;
+    }
+    QSignalSpy inserted(&stack.items(), &QAbstractItemModel::rowsInserted);
+    QSignalSpy counted(&stack, &MediaStack::mediaCountChanged);
+    m_site.change([](site::World& world) { world.accounts[0].posts = site::makePosts("ana", 2, 7002); });
+    stack.update();
+    ASSERT_TRUE(finished(stack, {MediaStack::DoneState}));
+    EXPECT_EQ(inserted.count(), 1);
+    EXPECT_EQ(counted.count(), inserted.count()) << "each run that the stack had made announced the count again";
+}
+
 TEST_F(MediaStackTest, aStacksPostsKeepTheirOrderAcrossARestartAndTakeTheOrderThatWasOnceSharedByAll)
 {
     m_site.change([](site::World& world) { world.accounts[0].posts = site::makePosts("ana", 3, 7002); });
