@@ -35,24 +35,11 @@ struct PendingValue
     quint64 number = 0;
 };
 
-/// One write handed over, in its turn.
-struct Write
-{
-    QString application;
-    QString key;
-    std::optional<QVariant> value;
-    quint64 number = 0;
-};
-
-/// What readers see before the writer thread has come to it, and the writes in their order. Never destroyed, as the
-/// writer.
+/// What readers see before the writer thread has come to it. Never destroyed, as the writer.
 struct PendingValues
 {
     QMutex mutex;
     QHash<QString, PendingValue> byKey;
-    QList<Write> writes;
-    /// Whether the writer's thread has been given the writes, and has not yet found them all written.
-    bool writing = false;
     quint64 lastNumber = 0;
 };
 
@@ -109,63 +96,28 @@ bool isStored(const QSettings& settings, const QString& key, const QVariant& val
     }
 }
 
-void apply(QSettings& settings, const Write& write)
-{
-    // Writing an equal value would still rewrite the file.
-    if (write.value && !isStored(settings, write.key, *write.value))
-        settings.setValue(write.key, *write.value);
-    else if (!write.value && settings.contains(write.key))
-        settings.remove(write.key);
-}
-
-/// Writes each run of writes to one file at once, with nothing in between: settings made meanwhile, on any thread,
-/// would write what these settings hold and wait for the disk.
-void writeInOrder(const QList<Write>& batch)
-{
-    std::unique_ptr<QSettings> settings;
-    QString application;
-    for (const Write& write : batch) {
-        if (!settings || write.application != application) {
-            settings.reset();
-            application = write.application;
-            settings = settingsOf(application);
-        }
-        apply(*settings, write);
-    }
-}
-
-/// Writes what has been handed over, a batch at a time: each file is written, and waited for, once for each run of
-/// writes to it.
-void writeHandedOver()
-{
-    for (;;) {
-        QList<Write> batch;
-        {
-            const QMutexLocker lock(&pending().mutex);
-            batch = std::exchange(pending().writes, {});
-            if (batch.isEmpty()) {
-                pending().writing = false;
-                return;
-            }
-        }
-        writeInOrder(batch);
-        const QMutexLocker lock(&pending().mutex);
-        for (const Write& write : batch) {
-            const QString pendingAt = pendingKey(write.application, write.key);
-            if (pending().byKey.value(pendingAt).number == write.number)
-                pending().byKey.remove(pendingAt);
-        }
-    }
-}
-
 void write(const QString& application, const QString& key, const std::optional<QVariant>& value)
 {
-    const QMutexLocker lock(&pending().mutex);
-    const quint64 number = ++pending().lastNumber;
-    pending().byKey.insert(pendingKey(application, key), {value, number});
-    pending().writes.append({application, key, value, number});
-    if (!std::exchange(pending().writing, true))
-        writer().start(&writeHandedOver);
+    const QString pendingAt = pendingKey(application, key);
+    quint64 number = 0;
+    {
+        const QMutexLocker lock(&pending().mutex);
+        number = ++pending().lastNumber;
+        pending().byKey.insert(pendingAt, {value, number});
+    }
+    writer().start([application, key, value, pendingAt, number] {
+        {
+            const std::unique_ptr<QSettings> settings = settingsOf(application);
+            // Writing an equal value would still rewrite the file.
+            if (value && !isStored(*settings, key, *value))
+                settings->setValue(key, *value);
+            else if (!value && settings->contains(key))
+                settings->remove(key);
+        }
+        const QMutexLocker lock(&pending().mutex);
+        if (pending().byKey.value(pendingAt).number == number)
+            pending().byKey.remove(pendingAt);
+    });
 }
 
 } // namespace

@@ -5,10 +5,9 @@
 
 namespace Base {
 
-/// Writes values to the application's settings on a thread of its own, in the order given. Writing rewrites the
-/// whole settings file and waits for the disk, which the window's thread must not wait for, so the values handed over
-/// while a file is written go into it together at the next write; a value equal to the stored one is not written at
-/// all. What is queued when the application object goes is written first. Any thread may
+/// Writes values to the application's settings on a thread of its own, in the order given. Each write rewrites the
+/// whole settings file and waits for the disk, which the window's thread must not wait for; a value equal to the
+/// stored one is not written at all. What is queued when the application object goes is written first. Any thread may
 /// call it.
 ///
 /// `application` names the settings file of another application of the organization, such as one that all of its
