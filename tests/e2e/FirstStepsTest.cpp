@@ -8,6 +8,7 @@
 #include <support/clips/Clips.h>
 #include <support/site/StandInSite.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -85,6 +86,27 @@ TEST_F(ProgramTest, ctrlDAndAPastedLinkSaveTheVideo)
         << "the video is not on disk";
     EXPECT_FALSE(server.requests(post.videoPath()).empty());
     // Through the single-video input, which names itself as the source of the download.
+    EXPECT_THAT(m_program->output(), testing::HasSubstr("ea=Download&el=single%20media%20query"));
+}
+
+TEST_F(ProgramTest, aLinkTypedRightAfterCtrlDWhileTheProgramIsBusyReachesTheInputThatCtrlDOpens)
+{
+    const site::Post post{.id = "7001", .author = "ana", .createTime = 1700000000, .description = "a clip"};
+    site::World world;
+    world.accounts.push_back({.name = post.author, .posts = {post}});
+    site::StandInSite server(world);
+    skipOnboarding();
+    start();
+    ASSERT_TRUE(coreLoaded());
+
+    // A program kept busy, as on a loaded machine, reads every key typed meanwhile at once: the keys after Ctrl+D
+    // still belong to the input that it opens. Held still, the program is as busy as it can be.
+    m_program->signal(SIGSTOP);
+    downloadByLink(post.link());
+    m_program->signal(SIGCONT);
+
+    EXPECT_TRUE(support::waitUntil([&] { return hasFile(outputFolder(), ".mp4", post.videoSize); }))
+        << "the video is not on disk";
     EXPECT_THAT(m_program->output(), testing::HasSubstr("ea=Download&el=single%20media%20query"));
 }
 
