@@ -8,6 +8,7 @@
 #include <support/clips/Clips.h>
 #include <support/site/StandInSite.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -53,25 +54,47 @@ INSTANTIATE_TEST_SUITE_P(Ways, LeavingTheOnboarding,
                                          OnboardingExit{"Escape", {"Return", "Escape"}}),
                          [](const testing::TestParamInfo<OnboardingExit>& info) { return info.param.name; });
 
-TEST_F(ProgramTest, ctrlDAndAPastedLinkSaveTheVideo)
+/// One post asked for through the single-video input, which Ctrl+D opens.
+class SingleVideo : public ProgramTest
 {
-    const site::Post post{.id = "7001", .author = "ana", .createTime = 1700000000, .description = "a clip"};
-    site::World world;
-    world.accounts.push_back({.name = post.author, .posts = {post}});
-    site::StandInSite server(world);
+protected:
+    void SetUp() override
+    {
+        skipOnboarding();
+        start();
+        ASSERT_TRUE(coreLoaded());
+    }
 
-    skipOnboarding();
-    start();
-    ASSERT_TRUE(coreLoaded());
+    /// Whether the post is on disk, saved through the single-video input, which names itself as the download's source.
+    void expectSavedThroughTheInput()
+    {
+        EXPECT_TRUE(support::waitUntil([&] { return hasFile(outputFolder(), ".mp4", m_post.videoSize); }))
+            << "the video is not on disk";
+        EXPECT_FALSE(m_server.requests(m_post.videoPath()).empty());
+        EXPECT_THAT(m_program->output(), testing::HasSubstr("ea=Download&el=single%20media%20query"));
+    }
 
+    static site::World worldOf(const site::Post& post)
+    {
+        site::World world;
+        world.accounts.push_back({.name = post.author, .posts = {post}});
+        return world;
+    }
+
+    const site::Post m_post{.id = "7001", .author = "ana", .createTime = 1700000000, .description = "a clip"};
+    site::StandInSite m_server{worldOf(m_post)};
+};
+
+TEST_F(SingleVideo, ctrlDAndAPastedLinkSaveTheVideo)
+{
     // The link is on the clipboard, as a user copies it from a browser. Reading it back is one of the two pastes
     // that the clipboard's owner serves.
     const fs::path copied = home() / "link.txt";
-    std::ofstream(copied) << post.link();
+    std::ofstream(copied) << m_post.link();
     const support::Process clipboard({"xclip", "-quiet", "-loops", "2", "-selection", "clipboard", copied.string()});
     ASSERT_TRUE(support::waitUntil([&] {
         try {
-            return support::run({"xclip", "-out", "-selection", "clipboard"}) == post.link();
+            return support::run({"xclip", "-out", "-selection", "clipboard"}) == m_post.link();
         } catch (const std::exception&) {
             return false;
         }
@@ -80,12 +103,17 @@ TEST_F(ProgramTest, ctrlDAndAPastedLinkSaveTheVideo)
     key("ctrl+d");
     key("ctrl+v");
     key("Return");
+    expectSavedThroughTheInput();
+}
 
-    EXPECT_TRUE(support::waitUntil([&] { return hasFile(outputFolder(), ".mp4", post.videoSize); }))
-        << "the video is not on disk";
-    EXPECT_FALSE(server.requests(post.videoPath()).empty());
-    // Through the single-video input, which names itself as the source of the download.
-    EXPECT_THAT(m_program->output(), testing::HasSubstr("ea=Download&el=single%20media%20query"));
+TEST_F(SingleVideo, aLinkTypedRightAfterCtrlDWhileTheProgramIsBusyReachesTheInputThatCtrlDOpens)
+{
+    // A program kept busy, as on a loaded machine, reads every key typed meanwhile at once: the keys after Ctrl+D
+    // still belong to the input that it opens. Held still, the program is as busy as it can be.
+    m_program->signal(SIGSTOP);
+    downloadByLink(m_post.link());
+    m_program->signal(SIGCONT);
+    expectSavedThroughTheInput();
 }
 
 TEST_F(ProgramTest, aPostIsSavedThroughAProxyThatAloneCanLookUpTheServiceAndItsFiles)

@@ -358,6 +358,10 @@ TEST_F(NewsAndMessagesWalk, theAdvertisementShowsUnderTheSubscriptionsFromTheThi
         key("Return");
         ASSERT_TRUE(support::waitUntil([&] { return hasFile(outputFolder(), ".mp4", post.videoSize); }))
             << "the subscription saved nothing";
+        // The run goes on past the video, and a window closed before it ends asks whether to quit.
+        ASSERT_TRUE(support::waitUntil([&] {
+            return m_program->output().find("ec=Subscription&ea=ReceivingFinish") != std::string::npos;
+        })) << "the subscription's run did not end";
         close();
     }
     QSettings(QString::fromStdString((home() / ".config/pelmora/Pelmora.conf").string()), QSettings::IniFormat)

@@ -53,7 +53,9 @@ Item {
         text: qsTr("Single Video") + menus.ellipsis
         shortcut: "Ctrl+D"
         enabled: menus.actions.readyForDownload
-        onTriggered: Qt.callLater(menus.actions.showSingleMediaQuery, "main-menu")
+        // At once, not on a later turn: a busy window reads the keys typed after Ctrl+D in the same turn as Ctrl+D,
+        // and they belong to the input that it opens.
+        onTriggered: menus.actions.showSingleMediaQuery("main-menu")
     }
     Controls.Action {
         id: helpCenterAction
