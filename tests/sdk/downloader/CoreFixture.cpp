@@ -4,6 +4,7 @@
 
 #include <support/Files.h>
 #include <support/Process.h>
+#include <support/Wait.h>
 
 namespace corvane::dravelin {
 namespace {
@@ -136,7 +137,7 @@ RunReport CoreFixture::subscribe(const SubscriptionInfo& info, const DownloadSet
 {
     Answer<RunReport> run;
     m_context->subscribe(info, settings, collect(run));
-    return run.get();
+    return awaitRun(run);
 }
 
 std::shared_ptr<Controller> CoreFixture::startSubscribe(const SubscriptionInfo& info, Answer<RunReport> run)
@@ -148,13 +149,23 @@ RunReport CoreFixture::subscribeImported(const ImportedSubscription& imported)
 {
     Answer<RunReport> run;
     m_context->subscribe(imported, collect(run));
-    return run.get();
+    return awaitRun(run);
 }
 
 RunReport CoreFixture::update(const SubscriptionPtr& subscription)
 {
     Answer<RunReport> run;
     startUpdate(subscription, run);
+    return awaitRun(run);
+}
+
+RunReport CoreFixture::awaitRun(const Answer<RunReport>& run) const
+{
+    const auto siteAsked = [this] { return m_site.requestCount(); };
+    if (!support::waitWhileProgressing([&] { return run.hasCome(); }, siteAsked))
+        throw std::runtime_error("The run stood still: the site was asked nothing for " +
+                                 std::to_string(support::patience.count()) + " ms after " +
+                                 std::to_string(siteAsked()) + " requests");
     return run.get();
 }
 

@@ -62,6 +62,9 @@ protected:
     SingleReport fetch(const std::string& link);
     /// Starts a run and returns its controller; the report arrives in `run`.
     std::shared_ptr<Controller> startUpdate(const SubscriptionPtr& subscription, Answer<RunReport> run);
+    /// `subscribe`, `subscribeImported` and `update` wait for the run's end for as long as it keeps asking the site,
+    /// since a run over hundreds of posts takes many times as long on a loaded machine as on an idle one. They throw
+    /// once the site has been asked nothing for as long as `support::patience`.
     RunReport subscribe(const SubscriptionInfo& info, const DownloadSettings& settings = {});
     std::shared_ptr<Controller> startSubscribe(const SubscriptionInfo& info, Answer<RunReport> run);
     /// With the record's own settings, date and attributes.
@@ -95,6 +98,7 @@ protected:
 
 private:
     static std::filesystem::path makeOutputFolder();
+    RunReport awaitRun(const Answer<RunReport>& run) const;
 };
 
 } // namespace corvane::dravelin
