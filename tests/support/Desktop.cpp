@@ -161,11 +161,22 @@ std::string firstWindow(const std::string& pattern, const std::function<bool(Win
 
 std::string activateFront(const std::string& window)
 {
-    std::string front = window;
-    if (const WindowId modal = Display().modalInFront(idOf(window)))
-        front = std::to_string(modal);
     WindowId active = 0;
-    if (!waitUntil([&] { return (active = requestActivation(front)) != 0; }))
+    std::string front = window;
+    // The window in front is looked for each time: a message in front may go, or give way to another, between the
+    // look and the request, and a window that has gone cannot be activated. `window` itself must be there.
+    const bool activated = waitUntil([&] {
+        const WindowId modal = Display().modalInFront(idOf(window));
+        front = modal ? std::to_string(modal) : window;
+        try {
+            return (active = requestActivation(front)) != 0;
+        } catch (const std::runtime_error&) {
+            if (!modal)
+                throw;
+            return false;
+        }
+    });
+    if (!activated)
         throw std::runtime_error("window " + front + " never became active");
     return std::to_string(active);
 }
