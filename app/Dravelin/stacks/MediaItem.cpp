@@ -59,10 +59,7 @@ bool MediaItem::isAsSaved() const
 
 bool MediaItem::fetchAgain()
 {
-    if (!m_fetchAgain)
-        return false;
-    m_fetchAgain();
-    return true;
+    return m_fetchAgain && m_fetchAgain();
 }
 
 qlonglong MediaItem::width() const

@@ -59,8 +59,8 @@ public:
     bool isAsSaved() const override;
     bool fetchAgain() override;
 
-    /// What fetches the item's file again, where its stack can.
-    void setFetchAgain(std::function<void()> fetch) { m_fetchAgain = std::move(fetch); }
+    /// What fetches the item's file again, where its stack can: it tells whether the fetch has started.
+    void setFetchAgain(std::function<bool()> fetch) { m_fetchAgain = std::move(fetch); }
 
     MediaType mediaType() const;
     QDateTime postingTimeStamp() const;
@@ -76,7 +76,7 @@ private:
     const corvane::dravelin::MediaItemPtr m_media;
     const Cover m_cover;
     bool m_unwatched;
-    std::function<void()> m_fetchAgain;
+    std::function<bool()> m_fetchAgain;
 };
 
 } // namespace Dravelin::ViewModel

@@ -74,7 +74,7 @@ QSharedPointer<MediaItem> MediaListModel::item(int row) const
     if (!entry.item) {
         entry.item = QSharedPointer<MediaItem>::create(entry.media);
         if (m_fetchAgain)
-            entry.item->setFetchAgain([fetch = m_fetchAgain, media = entry.media] { fetch(media); });
+            entry.item->setFetchAgain([fetch = m_fetchAgain, media = entry.media] { return fetch(media); });
         connect(entry.item.data(), &MediaItem::unwatchedChanged, this, [this, item = entry.item.data()] {
             if (!item->unwatched())
                 emit itemWatched();

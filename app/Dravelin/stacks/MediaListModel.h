@@ -37,8 +37,9 @@ public:
     void clear() { assign({}); }
     /// Inserts an item that has just been received, and marks it as unwatched.
     void insertNew(int row, corvane::dravelin::MediaItemPtr media);
-    /// Lets each item's view model fetch its file again through `fetch`, for a stack that can.
-    void setFetchAgain(std::function<void(const corvane::dravelin::MediaItemPtr&)> fetch)
+    /// Lets each item's view model fetch its file again through `fetch`, for a stack that can. `fetch` tells whether
+    /// the fetch has started.
+    void setFetchAgain(std::function<bool(const corvane::dravelin::MediaItemPtr&)> fetch)
     {
         m_fetchAgain = std::move(fetch);
     }
@@ -70,7 +71,7 @@ private:
     static void setUnwatched(const Row& row, bool unwatched);
 
     std::vector<Row> m_rows;
-    std::function<void(const corvane::dravelin::MediaItemPtr&)> m_fetchAgain;
+    std::function<bool(const corvane::dravelin::MediaItemPtr&)> m_fetchAgain;
 };
 
 } // namespace Dravelin::ViewModel

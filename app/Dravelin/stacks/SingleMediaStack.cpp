@@ -149,8 +149,7 @@ SingleMediaStack::SingleMediaStack(QSharedPointer<Settings> settings) : m_settin
     // A video opened whose file has gone is fetched again, as its link pasted again would be.
     // The views may hold an item for longer than its stack lives.
     m_items.setFetchAgain([stack = QPointer(this)](const corvane::dravelin::MediaItemPtr& media) {
-        if (stack)
-            stack->download(QString::fromStdString(media->url()));
+        return stack && stack->download(QString::fromStdString(media->url()));
     });
 }
 
@@ -168,10 +167,12 @@ void SingleMediaStack::setApplicationContext(std::weak_ptr<corvane::dravelin::Ap
     m_filter.applySort();
 }
 
-void SingleMediaStack::download(const QString& link)
+bool SingleMediaStack::download(const QString& link)
 {
-    if (isBusy())
-        return showBusyNotification(link);
+    if (isBusy()) {
+        showBusyNotification(link);
+        return false;
+    }
 
     const auto core = m_context.lock();
     try {
@@ -189,11 +190,12 @@ void SingleMediaStack::download(const QString& link)
         setCurrentMediaItem(nullptr);
         applyFailure(Result::UnexpectedError);
         showDownloadErrorNotification(Result::UnexpectedError);
-        return;
+        return false;
     }
     m_lastLink = link;
     setOutcome(InfoReceivingState, NoError);
     setCurrentMediaItem(nullptr);
+    return true;
 }
 
 QString SingleMediaStack::errorTitle() const

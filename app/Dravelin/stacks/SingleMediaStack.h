@@ -40,8 +40,9 @@ public:
 
     /// Lists the single posts of a core that has just loaded.
     void setApplicationContext(std::weak_ptr<corvane::dravelin::ApplicationContext> context);
-    /// While another download runs, the link is refused with a notification. Without a loaded core it fails.
-    void download(const QString& link);
+    /// While another download runs, the link is refused with a notification. Without a loaded core it fails. Tells
+    /// whether the download has started.
+    bool download(const QString& link);
 
     QSortFilterProxyModel* mediaList() override { return m_filter.attach(m_items); }
     MediaFilter& mediaFilter() { return m_filter; }

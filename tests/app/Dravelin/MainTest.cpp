@@ -120,16 +120,35 @@ TEST_F(MainTest, aPastedLinkToAPostIsSavedThroughTheCore)
     EXPECT_EQ(singleStack().mediaCount(), 1);
 }
 
-TEST_F(MainTest, aSavedVideoOpenedWhoseFileHasGoneOrChangedIsFetchedAgain)
+/// The fixture's post, saved through its pasted link: its item in the window and its file's bytes as saved.
+struct SavedVideo
 {
-    start();
-    paste(m_post.link());
-    ASSERT_TRUE(support::waitUntil([&] { return singleStack().state() == SingleMediaStack::DoneState; }));
-    const QPointer<Dravelin::ViewModel::MediaItem> video = singleStack().currentMediaItem();
-    ASSERT_TRUE(video);
-    const std::filesystem::path file = video->filePath().toStdString();
-    const std::string saved = support::readFile(file);
-    ASSERT_FALSE(saved.empty());
+    QPointer<Dravelin::ViewModel::MediaItem> item;
+    std::filesystem::path file;
+    std::string bytes;
+};
+
+class SavedVideoTest : public MainFixture
+{
+protected:
+    void SetUp() override
+    {
+        start();
+        paste(m_post.link());
+        ASSERT_TRUE(support::waitUntil([&] { return singleStack().state() == SingleMediaStack::DoneState; }));
+        m_saved.item = singleStack().currentMediaItem();
+        ASSERT_TRUE(m_saved.item);
+        m_saved.file = m_saved.item->filePath().toStdString();
+        m_saved.bytes = support::readFile(m_saved.file);
+        ASSERT_FALSE(m_saved.bytes.empty());
+    }
+
+    SavedVideo m_saved;
+};
+
+TEST_F(SavedVideoTest, openedWhoseFileHasGoneOrChangedIsFetchedAgain)
+{
+    const auto& [video, file, saved] = m_saved;
 
     const struct
     {
@@ -158,6 +177,32 @@ TEST_F(MainTest, aSavedVideoOpenedWhoseFileHasGoneOrChangedIsFetchedAgain)
     EXPECT_FALSE(gone.at(0).at(0).toBool());
     EXPECT_EQ(singleStack().state(), SingleMediaStack::DoneState);
     EXPECT_FALSE(std::filesystem::exists(file));
+}
+
+TEST_F(SavedVideoTest, goneAndOpenedWhileAnotherLinkIsBeingFetchedIsToldAsNotFetchedAgain)
+{
+    const auto& [video, file, saved] = m_saved;
+    std::filesystem::remove(file);
+
+    // A post that the site does not have keeps the stack busy until its failure comes.
+    const site::Post absent{.id = "7002", .author = "ana", .createTime = 1700000100};
+    paste(absent.link());
+    ASSERT_TRUE(singleStack().isBusy());
+    const QSignalSpy gone(video, &Dravelin::ViewModel::MediaItem::fileGone);
+    video->view();
+    ASSERT_EQ(gone.size(), 1);
+    EXPECT_FALSE(gone.at(0).at(0).toBool()) << "told as fetched again while the other link was being fetched";
+    EXPECT_TRUE(support::waitUntil([&] { return titles().contains("Single post download error"); }))
+        << titles().join(" / ").toStdString();
+    ASSERT_TRUE(support::waitUntil([&] { return singleStack().state() == SingleMediaStack::ErrorState; }));
+    EXPECT_FALSE(std::filesystem::exists(file));
+
+    // Once the stack is free, opening it fetches it again.
+    video->view();
+    ASSERT_EQ(gone.size(), 2);
+    EXPECT_TRUE(gone.at(1).at(0).toBool());
+    ASSERT_TRUE(support::waitUntil(
+        [&] { return singleStack().state() == SingleMediaStack::DoneState && support::readFile(file) == saved; }));
 }
 
 TEST_F(MainTest, aMissingPostFailsAndTheRetryFetchesItOnceItIsThere)
