@@ -72,6 +72,8 @@ TEST_F(LoginTest, theSessionOutlivesARestartInTheSecretStoreUntilTheUserSignsOut
 
     m_main.reset();
     start();
+    // The session is read back from the keyring on a thread of its own.
+    EXPECT_TRUE(support::waitUntil([&] { return login().state() != AuthState::LoadState; }));
     EXPECT_EQ(login().state(), AuthState::LoggedInState);
     EXPECT_EQ(login().username(), "me");
 
