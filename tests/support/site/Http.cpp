@@ -77,6 +77,8 @@ Response fileResponse(const Request& request, std::string content, std::string c
 bool send(PeerConnection& client, const Request& request, const Response& response)
 {
     std::this_thread::sleep_for(response.delay);
+    if (response.heldUntil.valid())
+        response.heldUntil.wait();
 
     std::string message = "HTTP/1.1 " + std::to_string(response.status) + " Status\r\nCache-Control: no-store\r\n";
     message += "Content-Type: " + response.contentType + "\r\n";

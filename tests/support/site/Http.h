@@ -3,6 +3,7 @@
 #include <support/PeerConnection.h>
 
 #include <chrono>
+#include <future>
 #include <optional>
 #include <vector>
 
@@ -39,6 +40,8 @@ struct Response
     /// Whole lines, such as "Location: /".
     std::vector<std::string> headers;
     std::chrono::milliseconds delay{0};
+    /// Nothing is sent until this is ready, if it is valid: a test's own moment, while the site answers the rest.
+    std::shared_future<void> heldUntil;
     /// Sends only this many bytes of the announced body, then does what `breakKind` says.
     std::optional<std::size_t> breakAfter;
     Break breakKind = Break::Cut;

@@ -71,6 +71,13 @@ public:
     /// `settingsUnreadable`.
     virtual std::shared_ptr<Controller> update(const SubscriptionPtr& subscription,
                                                SubscriptionReceiverCallbacks callbacks) = 0;
+    /// Fetches again, into the place where they were saved, the files of one of the subscription's saved posts that
+    /// are gone or have another size than when they were saved: the user asks for them, where an update leaves such
+    /// files alone. `onResult` gets the result with the item, whose files are whole then, or else as they were. The
+    /// subscription's runs pass the item over meanwhile. Throws `std::runtime_error` for an item that is not one of
+    /// the subscription's complete posts, or that is being fetched again already.
+    virtual std::shared_ptr<Controller> fetchAgain(const SubscriptionPtr& subscription, const MediaItemPtr& item,
+                                                   SingleMediaCallback onResult) = 0;
     /// Deletes the subscription's records, but no file. Stop its run first; there is no need to wait for the end.
     virtual void remove(const SubscriptionPtr& subscription) = 0;
     /// Takes effect at once, and may be called before `load`.

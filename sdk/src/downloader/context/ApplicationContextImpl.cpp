@@ -9,6 +9,7 @@
 #include "files/FilesystemHelper.h"
 #include "media/MediaWithoutWatermarkManager.h"
 #include "media/SingleMediaManager.h"
+#include "receivers/ItemRefetch.h"
 #include "receivers/SingleMediaReceiver.h"
 #include "receivers/SubscriptionReceiver.h"
 #include "receivers/SubscriptionReceiversModerator.h"
@@ -329,6 +330,14 @@ std::shared_ptr<Controller> ApplicationContextImpl::update(const SubscriptionPtr
         manager->update(own);
     m_asyncContext->post([receiver] { receiver->receive(); });
     return std::make_shared<Controller>(receiver->controller());
+}
+
+std::shared_ptr<Controller> ApplicationContextImpl::fetchAgain(const SubscriptionPtr& subscription,
+                                                               const MediaItemPtr& item, SingleMediaCallback onResult)
+{
+    required(library().subscriptionsManager, "fetchAgain: subscriptions manager is nullptr");
+    return std::make_shared<Controller>(ItemRefetch::start(
+        weak_from_this(), std::dynamic_pointer_cast<SubscriptionImpl>(subscription), item, std::move(onResult)));
 }
 
 void ApplicationContextImpl::remove(const SubscriptionPtr& subscription)

@@ -47,6 +47,8 @@ public:
                                           SubscriptionReceiverCallbacks callbacks) override;
     std::shared_ptr<Controller> update(const SubscriptionPtr& subscription,
                                        SubscriptionReceiverCallbacks callbacks) override;
+    std::shared_ptr<Controller> fetchAgain(const SubscriptionPtr& subscription, const MediaItemPtr& item,
+                                           SingleMediaCallback onResult) override;
     void remove(const SubscriptionPtr& subscription) override;
     void setReceivingLimits(const ReceivingLimits& limits) override;
     ImportExportResult importStacks(const std::string& path, ImportedSubscriptions& subscriptions,

@@ -9,6 +9,7 @@
 #include <corvane/utils/MakeSharedHelper.h>
 
 #include <charconv>
+#include <filesystem>
 
 namespace corvane::dravelin {
 namespace {
@@ -31,6 +32,23 @@ DatabaseStorableMediaItemEntry takeStorageFacts(DatabaseDownloadableMediaItemEnt
 const char* savedSizeKey(tiktokreceiver::DownloadEntityType kind)
 {
     return kind == tiktokreceiver::DownloadEntityType::Cover ? "coverSavedSize" : MediaItem::savedSizeAttribute;
+}
+
+/// Whether the file at `path` is no longer the one that was saved there.
+bool isChanged(const std::string& path, std::optional<std::uintmax_t> savedSize, const Logger& log)
+{
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) {
+        log.info("forgetChangedFiles: the saved file %1% is gone: it is fetched again", path);
+        return true;
+    }
+    if (const std::uintmax_t size = std::filesystem::file_size(path, error);
+        savedSize && !error && size != *savedSize) {
+        log.info("forgetChangedFiles: the saved file %1% has %2% bytes, not %3%: it is fetched again", path, size,
+                 *savedSize);
+        return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -105,6 +123,19 @@ std::optional<std::uintmax_t> DownloadableMediaItem::savedSize(tiktokreceiver::D
 void DownloadableMediaItem::noteSavedSize(tiktokreceiver::DownloadEntityType kind, std::uintmax_t size)
 {
     updateAttribute(savedSizeKey(kind), std::to_string(size));
+}
+
+DownloadableMediaItem::ChangedFiles DownloadableMediaItem::forgetChangedFiles(const Logger& log)
+{
+    using tiktokreceiver::DownloadEntityType;
+    const ChangedFiles changed{
+        .media = downloaded() && isChanged(filePath(), savedSize(DownloadEntityType::Original), log),
+        .cover = coverDownloaded() && isChanged(coverFilePath(), savedSize(DownloadEntityType::Cover), log)};
+    if (changed.media)
+        setDownloaded(false);
+    if (changed.cover)
+        setCoverDownloaded(false);
+    return changed;
 }
 
 void DownloadableMediaItem::updateId(std::string id)

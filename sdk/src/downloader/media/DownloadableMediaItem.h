@@ -51,6 +51,22 @@ public:
     /// Throws `std::runtime_error` for an empty id.
     void updateId(std::string id);
 
+    /// Which files of the item a change on the disk has cost it.
+    struct ChangedFiles
+    {
+        bool media = false;
+        bool cover = false;
+    };
+    /// Marks as not downloaded each downloaded file of the item that has gone, or has another size than when it was
+    /// saved, so that its next download fetches that file again. Each is told in `log`.
+    ChangedFiles forgetChangedFiles(const Logger& log);
+
+    /// Marks the item as being fetched again into its place: false if it is already. The runs of its subscription
+    /// pass it over until `endFetchingAgain`, so that no two downloads write its files at once.
+    bool beginFetchingAgain() { return !m_fetchingAgain.exchange(true); }
+    void endFetchingAgain() { m_fetchingAgain = false; }
+    bool fetchingAgain() const { return m_fetchingAgain; }
+
 protected:
     DownloadableMediaItem(WeakContext context, DatabaseDownloadableMediaItemEntry&& entry);
 
@@ -65,6 +81,7 @@ private:
     std::uint64_t m_count = 1;
     std::atomic<bool> m_downloaded;
     std::atomic<bool> m_coverDownloaded;
+    std::atomic<bool> m_fetchingAgain = false;
 
     mutable std::mutex m_idMutex;
     std::string m_id;

@@ -339,6 +339,13 @@ bool ContentReceiver::needsDownload(const IndividualMediaItem& item)
                       mediaId, subscription().name());
         return false;
     }
+    if (known && known->fetchingAgain()) {
+        // The user has asked for its files; a second download would write them at the same time.
+        m_log.info("needsDownload: '%1%' of '%2%' is being fetched again; it is passed over", mediaId,
+                   subscription().name());
+        ++m_statistics.previouslyDownloaded;
+        return false;
+    }
     if (!known || !known->isComplete())
         return true;
 

@@ -4,6 +4,7 @@
 #include "files/DownloadManager.h"
 #include "files/FilesystemHelper.h"
 #include "media/SingleMediaManager.h"
+#include "receivers/PostResults.h"
 
 #include <corvane/http/context/AsyncContextBinder.h>
 #include <corvane/runtime/EndWorkNotify.h>
@@ -70,8 +71,7 @@ private:
         if (error) {
             m_log.error("receiveImpl: can't receive '%1%' single media (error = %2%; message = %3%)", m_link,
                         error.value(), error.message());
-            return finish(error == tiktokreceiver::Error::LoginRequired ? Result::LoginRequired
-                                                                        : Result::InfoReceivingError);
+            return finish(publicationFailure(error));
         }
         if (publication.type() == tiktokreceiver::PublicationType::Unsupported)
             return finish(Result::InfoReceivingError);
@@ -101,46 +101,13 @@ private:
         // A post that is listed already keeps its row, and whoever holds its twin must not add a second one.
         if (m_item != described) {
             described->markRemoved();
-            forgetMissingFiles(*m_item);
+            // The user asks for the post again, so a file of it that has changed since is fetched again.
+            m_item->forgetChangedFiles(m_log);
         }
         m_item->writeToDb();
     }
 
-    /// The user asks for the post again, so a file of it that has gone since, or has another size than when it
-    /// was saved, is fetched again.
-    void forgetMissingFiles(DownloadableMediaItem& item) const
-    {
-        using tiktokreceiver::DownloadEntityType;
-        if (item.downloaded() && isGone(item.filePath(), item.savedSize(DownloadEntityType::Original)))
-            item.setDownloaded(false);
-        if (item.coverDownloaded() && isGone(item.coverFilePath(), item.savedSize(DownloadEntityType::Cover)))
-            item.setCoverDownloaded(false);
-    }
-
-    bool isGone(const std::string& path, std::optional<std::uintmax_t> savedSize) const
-    {
-        std::error_code error;
-        if (!std::filesystem::is_regular_file(path, error)) {
-            m_log.info("receiveImpl: the saved file %1% is gone: it is fetched again", path);
-            return true;
-        }
-        if (const std::uintmax_t size = std::filesystem::file_size(path, error);
-            savedSize && !error && size != *savedSize) {
-            m_log.info("receiveImpl: the saved file %1% has %2% bytes, not %3%: it is fetched again", path, size,
-                       *savedSize);
-            return true;
-        }
-        return false;
-    }
-
-    void onMediaDownloaded(ApplicationContextImpl&, DownloadResult result)
-    {
-        if (result == DownloadResult::Success)
-            finish(Result::Succeeded);
-        else
-            finish(result == DownloadResult::NotEnoughSpace ? Result::NotEnoughFreeDiskSpace
-                                                            : Result::MediaDownloadingError);
-    }
+    void onMediaDownloaded(ApplicationContextImpl&, DownloadResult result) { finish(downloadOutcome(result)); }
 
     /// Only the first call counts.
     void finish(Result result)

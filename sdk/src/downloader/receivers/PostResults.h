@@ -1,0 +1,29 @@
+#pragma once
+
+#include <corvane/downloader/Results.h>
+#include <corvane/http/download/DownloadElement.h>
+#include <corvane/tiktok/webview/ReceiverError.h>
+
+#include <system_error>
+
+// How the steps of fetching one post end, for each way of fetching one.
+
+namespace corvane::dravelin {
+
+/// The result of a post whose page could not be received.
+inline SingleMediaReceivingResult publicationFailure(std::error_code error)
+{
+    return error == tiktokreceiver::Error::LoginRequired ? SingleMediaReceivingResult::LoginRequired
+                                                         : SingleMediaReceivingResult::InfoReceivingError;
+}
+
+/// The result of the download of a post's files.
+inline SingleMediaReceivingResult downloadOutcome(downloader::DownloadResult result)
+{
+    using enum SingleMediaReceivingResult;
+    if (result == downloader::DownloadResult::Success)
+        return Succeeded;
+    return result == downloader::DownloadResult::NotEnoughSpace ? NotEnoughFreeDiskSpace : MediaDownloadingError;
+}
+
+} // namespace corvane::dravelin
