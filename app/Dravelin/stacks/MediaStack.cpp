@@ -11,6 +11,8 @@
 #include <corvane/downloader/ApplicationContext.h>
 #include <corvane/downloader/Utils.h>
 
+#include <QFileInfo>
+#include <QPointer>
 #include <QUrl>
 
 namespace Dravelin::ViewModel {
@@ -67,6 +69,27 @@ void reportResult(const char* action, const std::optional<ContentReceivingResult
 bool is(const std::optional<ContentReceivingResult>& result, ContentReceivingResult value)
 {
     return result && *result == value;
+}
+
+/// Why an item's files could not be fetched again: "%1" stands for the file's name, "%2" for its folder.
+QString refetchFailure(corvane::dravelin::SingleMediaReceivingResult result)
+{
+    using enum corvane::dravelin::SingleMediaReceivingResult;
+    switch (result) {
+    case LoginRequired:
+        return MediaStack::tr("%1 couldn\u2019t be downloaded again: TikTok requires you to log in to access it.");
+    case InfoReceivingError:
+        return MediaStack::tr("%1 couldn\u2019t be downloaded again: its post couldn\u2019t be read. It may have been "
+                              "removed from TikTok.");
+    case NotEnoughFreeDiskSpace:
+        return MediaStack::tr("%1 couldn\u2019t be downloaded again: not enough free disk space.");
+    case DirectoryCreationError:
+        return MediaStack::tr("%1 couldn\u2019t be downloaded again: no file can be saved in %2.");
+    case MediaDownloadingError:
+        return MediaStack::tr("%1 couldn\u2019t be downloaded again: its media data couldn\u2019t be retrieved.");
+    default:
+        return MediaStack::tr("%1 couldn\u2019t be downloaded again.");
+    }
 }
 
 /// An account chooses what to download; a hashtag or a track has only its feed.
@@ -279,6 +302,52 @@ bool MediaStack::startRun()
     return true;
 }
 
+bool MediaStack::fetchAgain(const corvane::dravelin::MediaItemPtr& media)
+{
+    if (m_refetching.contains(media))
+        return true;
+    const ContextPtr context = m_context.lock();
+    if (!context || !m_subscription)
+        return false;
+    try {
+        using Base::Dispatch;
+        context->fetchAgain(
+            m_subscription, media,
+            Dispatch::executableInContextThread(this, Dispatch::bind(&MediaStack::onFetchedAgain, this)));
+    } catch (const std::exception& error) {
+        Base::Log::warning("MediaStack", QString("Couldn't fetch an item of %1 again: %2").arg(title(), error.what()));
+        return false;
+    }
+    m_refetching.insert(media);
+    return true;
+}
+
+void MediaStack::onFetchedAgain(corvane::dravelin::SingleMediaReceivingResult result,
+                                const corvane::dravelin::MediaItemPtr& media)
+{
+    using Result = corvane::dravelin::SingleMediaReceivingResult;
+    m_refetching.erase(media);
+    auto* center = Notification::Center::instance();
+    if (!center || result == Result::Cancelled)
+        return;
+    const QFileInfo file(QString::fromStdString(media->filePath()));
+    const QString name = file.fileName().toHtmlEscaped();
+    Notification::NotificationData data;
+    if (result == Result::Succeeded) {
+        if (!m_settings || !m_settings->downloadCompletedNotificationsEnabled())
+            return;
+        data.type = Notification::NotificationType::Done;
+        data.title = tr("Download is complete");
+        data.description = tr("%1 has been downloaded again.").arg(name);
+        return center->pushNotification(std::move(data));
+    }
+    // Told whatever the settings: the user asked for this file, and was told that it is on its way.
+    data.type = Notification::NotificationType::Error;
+    data.title = tr("Download error");
+    data.description = refetchFailure(result).arg(name, file.absolutePath().toHtmlEscaped());
+    center->pushNotification(std::move(data));
+}
+
 void MediaStack::downloadNext()
 {
     if (!m_subscription)
@@ -408,6 +477,11 @@ bool MediaStack::containsSource(MediaSourceType source) const
 void MediaStack::adoptSubscription(corvane::dravelin::SubscriptionPtr subscription)
 {
     m_subscription = std::move(subscription);
+    // An item opened whose file has gone or changed is fetched again into its place. The views may hold an item for
+    // longer than its stack lives.
+    m_items.setFetchAgain([stack = QPointer(this)](const corvane::dravelin::MediaItemPtr& media) {
+        return stack && stack->fetchAgain(media);
+    });
     if (m_filter)
         m_filter->setSubscription(m_subscription);
     connect(&m_items, &MediaListModel::itemWatched, this, &MediaStack::onMediaUnwatchedChanged, Qt::UniqueConnection);

@@ -7,6 +7,8 @@
 #include <corvane/downloader/Callbacks.h>
 #include <corvane/downloader/SubscriptionInfo.h>
 
+#include <set>
+
 namespace corvane::dravelin {
 class ApplicationContext;
 }
@@ -110,6 +112,10 @@ protected:
 private:
     /// False if no run could start.
     bool startRun();
+    /// Fetches again the files of one of the stack's items that have gone or changed; false if that could not start.
+    bool fetchAgain(const corvane::dravelin::MediaItemPtr& media);
+    void onFetchedAgain(corvane::dravelin::SingleMediaReceivingResult result,
+                        const corvane::dravelin::MediaItemPtr& media);
     MediaStack(int visualIndex, bool restored, const corvane::dravelin::SubscriptionInfo& info,
                const ContextPtr& context, QSharedPointer<Settings> settings);
 
@@ -142,6 +148,8 @@ private:
     MediaListModel m_items;
     /// Made by `mediaFilter`.
     std::unique_ptr<MediaStackFilter> m_filter;
+    /// The items whose files are being fetched again.
+    std::set<corvane::dravelin::MediaItemPtr> m_refetching;
 };
 
 } // namespace Dravelin::ViewModel

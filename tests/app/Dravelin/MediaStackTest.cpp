@@ -4,6 +4,7 @@
 #include <Base/notify/NotifyListModel.h>
 #include <Dravelin/stacks/MediaItem.h>
 #include <SubscriptionDownloader/stacks/MediaItem.h>
+#include <support/Files.h>
 #include <support/LibraryHolders.h>
 #include <support/Process.h>
 
@@ -45,6 +46,19 @@ protected:
             static_cast<MediaStack*>(MediaStackListViewModel::stackAt(m_main->stackListViewModel()->listFilter(), 0));
         EXPECT_TRUE(stack);
         return *stack;
+    }
+
+    /// The first item of the stack's list that is no still picture; null if there is none.
+    static SubscriptionDownloader::ViewModel::MediaItem* firstClip(MediaStack& stack)
+    {
+        using SubscriptionDownloader::ViewModel::MediaItem;
+        const QAbstractItemModel& list = *stack.mediaList();
+        for (int row = 0; row < list.rowCount(); ++row) {
+            auto* const item = list.index(row, 0).data(list.roleNames().key("object")).value<MediaItem*>();
+            if (item && !item->image())
+                return item;
+        }
+        return nullptr;
     }
 
     /// The posting times of the posts in a stack's list, as it shows them.
@@ -345,13 +359,7 @@ TEST_F(MediaStackTest, aClipThatNoProgramOnTheDesktopOpensOrShowsIsSaidSo)
     using SubscriptionDownloader::ViewModel::MediaItem;
     start();
     MediaStack& stack = added("ana", Dravelin::StackTypeEnum::User);
-    const QAbstractItemModel& list = *stack.mediaList();
-    MediaItem* clip = nullptr;
-    for (int row = 0; row < list.rowCount() && !clip; ++row) {
-        auto* const item = list.index(row, 0).data(list.roleNames().key("object")).value<MediaItem*>();
-        if (item && !item->image())
-            clip = item;
-    }
+    MediaItem* const clip = firstClip(stack);
     ASSERT_TRUE(clip);
 
     // This desktop has no video player, as a fresh system may not.
@@ -364,17 +372,68 @@ TEST_F(MediaStackTest, aClipThatNoProgramOnTheDesktopOpensOrShowsIsSaidSo)
     clip->show();
     EXPECT_TRUE(support::waitUntil([&] { return notShown.size() == 1; }));
 
-    // A file that is no longer there is told as gone, whatever the desktop has. A subscription's post is not fetched
-    // again for it: the user may have deleted it on purpose.
+    // A file that is no longer there is told as gone when it is to be shown, whatever the desktop has. Showing it
+    // fetches nothing: the user may have deleted it on purpose.
     ASSERT_TRUE(QFile::remove(clip->filePath()));
     const QSignalSpy gone(clip, &MediaItem::fileGone);
-    clip->view();
+    m_site.forgetRequests();
     clip->show();
-    ASSERT_EQ(gone.size(), 2);
+    ASSERT_EQ(gone.size(), 1);
     EXPECT_FALSE(gone.at(0).at(0).toBool());
-    EXPECT_FALSE(gone.at(1).at(0).toBool());
     EXPECT_EQ(failed.size(), 1);
     EXPECT_EQ(notShown.size(), 1);
+    EXPECT_THAT(m_site.requests(), testing::IsEmpty());
+}
+
+TEST_F(MediaStackTest, aSubscriptionsPostOpenedWhoseFileHasGoneIsFetchedAgainIntoItsPlace)
+{
+    using SubscriptionDownloader::ViewModel::MediaItem;
+    start();
+    MediaStack& stack = added("ana", Dravelin::StackTypeEnum::User);
+    MediaItem* const clip = firstClip(stack);
+    ASSERT_TRUE(clip);
+    const std::filesystem::path file = clip->filePath().toStdString();
+    const std::string saved = support::readFile(file);
+    ASSERT_FALSE(saved.empty());
+    const QString name = QString::fromStdString(file.filename().string());
+
+    const struct
+    {
+        const char* change;
+        std::function<void()> make;
+    } cases[] = {
+        {"removed", [&] { std::filesystem::remove(file); }},
+        {"cut short", [&] { std::filesystem::resize_file(file, saved.size() / 2); }},
+    };
+    int fetched = 0;
+    for (const auto& [change, make] : cases) {
+        SCOPED_TRACE(change);
+        make();
+        const QSignalSpy gone(clip, &MediaItem::fileGone);
+        clip->view();
+        ASSERT_EQ(gone.size(), 1);
+        EXPECT_TRUE(gone.at(0).at(0).toBool()) << "not fetched again";
+        // Told as done only once its bytes are whole in their place.
+        ASSERT_TRUE(support::waitUntil([&] {
+            return descriptions().count(name + " has been downloaded again.") == fetched + 1;
+        })) << descriptions().join('\n').toStdString();
+        ++fetched;
+        EXPECT_EQ(support::readFile(file), saved);
+    }
+
+    // A video that the site has lost since stays gone, with no part of it left, and the user is told why.
+    m_site.tamper([](const site::Request& request, site::Response& response) {
+        if (request.path().ends_with(".mp4"))
+            response = {.status = 500, .body = "broken"};
+    });
+    std::filesystem::remove(file);
+    clip->view();
+    EXPECT_TRUE(support::waitUntil([&] {
+        return descriptions().contains(name + " couldn\u2019t be downloaded again: its media data couldn\u2019t be "
+                                              "retrieved.");
+    })) << descriptions().join('\n').toStdString();
+    EXPECT_FALSE(std::filesystem::exists(file));
+    EXPECT_THAT(support::listFiles(file.parent_path()), testing::Each(testing::Not(testing::EndsWith(".part"))));
 }
 
 TEST_F(MediaStackTest, aLargeAccountStopsAtItsPartLimitUntilTheUserAsksForAll)
