@@ -71,7 +71,7 @@ bool is(const std::optional<ContentReceivingResult>& result, ContentReceivingRes
     return result && *result == value;
 }
 
-/// Why an item's files could not be fetched again: "%1" stands for the file's name, "%2" for its folder.
+/// Why an item's files could not be fetched again, where its folder is not to blame: "%1" stands for the file's name.
 QString refetchFailure(corvane::dravelin::SingleMediaReceivingResult result)
 {
     using enum corvane::dravelin::SingleMediaReceivingResult;
@@ -83,8 +83,6 @@ QString refetchFailure(corvane::dravelin::SingleMediaReceivingResult result)
                               "removed from TikTok.");
     case NotEnoughFreeDiskSpace:
         return MediaStack::tr("%1 couldn\u2019t be downloaded again: not enough free disk space.");
-    case DirectoryCreationError:
-        return MediaStack::tr("%1 couldn\u2019t be downloaded again: no file can be saved in %2.");
     case MediaDownloadingError:
         return MediaStack::tr("%1 couldn\u2019t be downloaded again: its media data couldn\u2019t be retrieved.");
     default:
@@ -344,7 +342,10 @@ void MediaStack::onFetchedAgain(corvane::dravelin::SingleMediaReceivingResult re
     // Told whatever the settings: the user asked for this file, and was told that it is on its way.
     data.type = Notification::NotificationType::Error;
     data.title = tr("Download error");
-    data.description = refetchFailure(result).arg(name, file.absolutePath().toHtmlEscaped());
+    if (result == Result::DirectoryCreationError)
+        fillDirectoryCreationError(data, file.absolutePath());
+    else
+        data.description = refetchFailure(result).arg(name);
     center->pushNotification(std::move(data));
 }
 

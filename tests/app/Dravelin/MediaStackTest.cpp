@@ -434,6 +434,15 @@ TEST_F(MediaStackTest, aSubscriptionsPostOpenedWhoseFileHasGoneIsFetchedAgainInt
     })) << descriptions().join('\n').toStdString();
     EXPECT_FALSE(std::filesystem::exists(file));
     EXPECT_THAT(support::listFiles(file.parent_path()), testing::Each(testing::Not(testing::EndsWith(".part"))));
+
+    // A folder that takes no file is named, with the cause.
+    m_site.tamper({});
+    const support::Hold readOnly = support::readOnlyMount(file.parent_path());
+    clip->view();
+    EXPECT_TRUE(support::waitUntil([&] {
+        return descriptions().contains("No file can be saved in " + QString::fromStdString(file.parent_path()) +
+                                       ": read-only file system.");
+    })) << descriptions().join('\n').toStdString();
 }
 
 TEST_F(MediaStackTest, aLargeAccountStopsAtItsPartLimitUntilTheUserAsksForAll)

@@ -121,8 +121,16 @@ void ItemRefetch::onPublicationReceived(ApplicationContextImpl& context, std::er
                                        continueWith(&ItemRefetch::onMediaDownloaded));
 }
 
-void ItemRefetch::onMediaDownloaded(ApplicationContextImpl&, DownloadResult result)
+void ItemRefetch::onMediaDownloaded(ApplicationContextImpl& context, DownloadResult result)
 {
+    const std::string folder = context.subscriptionFolder(m_subscription, m_item->sourceType());
+    if (result == DownloadResult::FileError) {
+        // The folder is to blame, rather than the file, where it takes none.
+        if (const std::string cause = context.savingFolders().whyUnwritable(folder); !cause.empty()) {
+            m_log.error("fetchAgain: no file can be saved in %1%: %2%", folder, cause);
+            return finish(Result::DirectoryCreationError);
+        }
+    }
     finish(downloadOutcome(result));
 }
 
