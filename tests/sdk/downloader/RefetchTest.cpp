@@ -140,6 +140,15 @@ TEST_F(Refetch, ASavedPostOfEverySourceIsFetchedAgainIntoItsPlaceWhenItsFilesHav
     m_site.forgetRequests();
     EXPECT_EQ(refetch(restored, item), Result::Succeeded);
     EXPECT_EQ(mediaRequestCount(), 0u);
+
+    // The user asks for the post, so a subscription's folder removed as a whole is made again, for the post alone.
+    std::filesystem::remove_all(m_output / "alice");
+    EXPECT_EQ(refetch(restored, item), Result::Succeeded);
+    std::vector<std::string> expected;
+    for (const auto& [path, bytes] : m_alice.posts[2].savedFiles("alice"))
+        expected.push_back(path.substr(std::string("alice/").size()));
+    EXPECT_EQ(support::listFiles(m_output / "alice"), expected);
+    EXPECT_THAT(missingFiles(m_alice.posts[2].savedFiles("alice")), IsEmpty());
     shutDown();
     EXPECT_EQ(sql("SELECT count(*) = sum(downloaded AND coverDownloaded) FROM MediaItems"), "1\n");
 }
@@ -232,6 +241,16 @@ TEST_F(Refetch, AFailureLeavesThePostAsTheUserLeftItAndWhatIsNoSavedPostIsRefuse
     EXPECT_THROW(m_context->fetchAgain(alice, alice->avatar(), {}), std::runtime_error);
     const SubscriptionPtr cats = subscribe(hashtag("cats")).subscription;
     EXPECT_THROW(m_context->fetchAgain(cats, item, {}), std::runtime_error);
+
+    // Nothing is made where the output folder was, once it has left.
+    const MediaItemPtr other = itemOf(alice, m_alice.posts[3].savedFiles("alice"));
+    ASSERT_TRUE(other);
+    std::filesystem::remove(other->filePath());
+    const std::filesystem::path moved = m_output.string() + " moved";
+    std::filesystem::rename(m_output, moved);
+    EXPECT_EQ(refetch(alice, other), Result::DirectoryCreationError);
+    EXPECT_FALSE(std::filesystem::exists(m_output));
+    std::filesystem::rename(moved, m_output);
 
     shutDown();
     EXPECT_EQ(sql("SELECT downloaded, coverDownloaded FROM MediaItems WHERE id = '" + post.id + "'"), "1|1\n");
