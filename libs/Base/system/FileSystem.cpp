@@ -36,6 +36,35 @@ QString withoutTrailingSeparators(QString path)
     return path;
 }
 
+/// How a request to show or open a path is named in the log.
+struct Opener
+{
+    const char* where;
+    const char* verb;
+    const char* refusal;
+};
+
+constexpr Opener Showing{"FileSystem::show", "show", "No file manager shows it"};
+constexpr Opener Opening{"FileSystem::open", "open", "No program opens it"};
+
+bool isThereFor(const Opener& opener, const QString& path)
+{
+    if (FileSystem::exists(path))
+        return true;
+    Log::error(opener.where, QString("Failed to %1 '%2'. File doesn't exist").arg(opener.verb, path));
+    return false;
+}
+
+/// The desktop's answer, with a refusal logged before the caller hears of it.
+std::function<void(bool)> loggingRefusal(const Opener& opener, const QString& path, std::function<void(bool)> done)
+{
+    return [opener, path, done = std::move(done)](bool succeeded) {
+        if (!succeeded)
+            Log::error(opener.where, QString("Failed to %1 '%2'. %3").arg(opener.verb, path, opener.refusal));
+        done(succeeded);
+    };
+}
+
 QStringList entryNames(const QDir& folder, bool withFolders)
 {
     const QDir::Filters files = QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot;
@@ -280,20 +309,12 @@ void FileSystem::show(const QString& path)
 
 void FileSystem::show(const QString& path, std::function<void(bool shown)> done, std::function<void()> late)
 {
-    if (!exists(path)) {
-        Log::error("FileSystem::show", QString("Failed to show '%1'. File doesn't exist").arg(path));
+    if (!isThereFor(Showing, path))
         return done(false);
-    }
     if (QFileInfo(path).isDir())
         return open(path, std::move(done), std::move(late));
-    ::Platform::showInFolder(
-        QFileInfo(path).canonicalFilePath(),
-        [path, done = std::move(done)](bool shown) {
-            if (!shown)
-                Log::error("FileSystem::show", QString("Failed to show '%1'. No file manager shows it").arg(path));
-            done(shown);
-        },
-        std::move(late));
+    ::Platform::showInFolder(QFileInfo(path).canonicalFilePath(), loggingRefusal(Showing, path, std::move(done)),
+                             std::move(late));
 }
 
 void FileSystem::open(const QString& path)
@@ -303,18 +324,10 @@ void FileSystem::open(const QString& path)
 
 void FileSystem::open(const QString& path, std::function<void(bool opened)> done, std::function<void()> late)
 {
-    if (!exists(path)) {
-        Log::error("FileSystem::open", QString("Failed to open '%1'. File doesn't exist").arg(path));
+    if (!isThereFor(Opening, path))
         return done(false);
-    }
-    ::Platform::openFile(
-        QFileInfo(path).absoluteFilePath(),
-        [path, done = std::move(done)](bool opened) {
-            if (!opened)
-                Log::error("FileSystem::open", QString("Failed to open '%1'. No program opens it").arg(path));
-            done(opened);
-        },
-        std::move(late));
+    ::Platform::openFile(QFileInfo(path).absoluteFilePath(), loggingRefusal(Opening, path, std::move(done)),
+                         std::move(late));
 }
 
 QString FileSystem::normalizePath(const QString& path)

@@ -11,6 +11,28 @@
 #include <QUrl>
 
 namespace SubscriptionDownloader::ViewModel {
+namespace {
+
+using Signal = void (MediaItem::*)();
+
+/// The desktop answers later, when the item may have gone with its stack.
+std::function<void(bool)> tellingFailure(MediaItem* item, Signal failed)
+{
+    return [item = QPointer(item), failed](bool succeeded) {
+        if (!succeeded && item)
+            emit(item.data()->*failed)();
+    };
+}
+
+std::function<void()> tellingLateness(MediaItem* item, Signal late)
+{
+    return [item = QPointer(item), late] {
+        if (item)
+            emit(item.data()->*late)();
+    };
+}
+
+} // namespace
 
 QString MediaItem::fileSize() const
 {
@@ -31,17 +53,8 @@ void MediaItem::view()
         return emit fileGone(true);
     if (gone)
         return emit fileGone(false);
-    const QPointer item(this);
-    Base::FileSystem::open(
-        filePath(),
-        [item](bool opened) {
-            if (!opened && item)
-                emit item->openFailed();
-        },
-        [item] {
-            if (item)
-                emit item->openLate();
-        });
+    Base::FileSystem::open(filePath(), tellingFailure(this, &MediaItem::openFailed),
+                           tellingLateness(this, &MediaItem::openLate));
 }
 
 void MediaItem::show()
@@ -49,17 +62,8 @@ void MediaItem::show()
     setUnwatched(false);
     if (!QFileInfo::exists(filePath()))
         return emit fileGone(false);
-    const QPointer item(this);
-    Base::FileSystem::show(
-        filePath(),
-        [item](bool shown) {
-            if (!shown && item)
-                emit item->showFailed();
-        },
-        [item] {
-            if (item)
-                emit item->showLate();
-        });
+    Base::FileSystem::show(filePath(), tellingFailure(this, &MediaItem::showFailed),
+                           tellingLateness(this, &MediaItem::showLate));
 }
 
 void MediaItem::showInBrowser() const
