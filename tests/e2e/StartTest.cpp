@@ -11,9 +11,12 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <ctime>
 #include <fstream>
 #include <functional>
-#include <iostream>
+#include <iomanip>
+#include <optional>
+#include <sstream>
 
 namespace {
 
@@ -168,9 +171,26 @@ TEST_F(ProgramTest, aSecondStartHandsItsArgumentsOverBeforeItReadsASecret)
     EXPECT_THAT(callers, testing::Not(testing::Contains(uint(second.id()))));
 }
 
-double secondsSince(std::chrono::steady_clock::time_point start)
+/// When the program logged the first line that holds `text`, by the time that begins the line; none if it logged none.
+std::optional<std::chrono::system_clock::time_point> loggedAt(const std::string& output, const std::string& text)
 {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const std::size_t found = output.find(text);
+    if (found == std::string::npos)
+        return std::nullopt;
+    // As "2026-12-29 22:23:27.352978 +0000 (0x00000030) [trace] [start] ...", in UTC.
+    std::istringstream line(output.substr(output.rfind('\n', found) + 1));
+    std::tm time{};
+    double fraction = 0;
+    line >> std::get_time(&time, "%Y-%m-%d %H:%M:%S") >> fraction;
+    if (line.fail())
+        throw std::runtime_error("no time before " + text);
+    return std::chrono::system_clock::from_time_t(timegm(&time)) +
+           std::chrono::duration_cast<std::chrono::system_clock::duration>(std::chrono::duration<double>(fraction));
+}
+
+double secondsBetween(std::chrono::system_clock::time_point earlier, std::chrono::system_clock::time_point later)
+{
+    return std::chrono::duration<double>(later - earlier).count();
 }
 
 TEST_F(ProgramTest, aProxyPasswordInAKeyringThatDoesNotAnswerHoldsUpNeitherTheWindowNorTheExit)
@@ -182,22 +202,27 @@ TEST_F(ProgramTest, aProxyPasswordInAKeyringThatDoesNotAnswerHoldsUpNeitherTheWi
     std::ofstream(home() / ".config/pelmora/Pelmora.conf", std::ios::app)
         << "[Proxy]\nmigrationVersion=1\nproxyEnabled=true\nproxyHost=127.0.0.1\nproxyPort=3128\nproxyLogin=user\n";
 
+    // Silent from now on, until the program has ended. The program logs the steps of its start with their times.
     keyring.signal(SIGSTOP);
-    const auto launched = std::chrono::steady_clock::now();
-    launch({PELMORA_PROGRAM});
+    launch({PELMORA_PROGRAM, "--log", "Feedback;start"});
     ASSERT_TRUE(mainWindowShown());
-    const double toWindow = secondsSince(launched);
-    // The keyring gives up on a reader after this long; the window came before it, so nothing waited for it.
-    constexpr double keyringTimeout = 15;
-    EXPECT_LT(toWindow, keyringTimeout);
-
-    const auto quitting = std::chrono::steady_clock::now();
+    const auto quitting = std::chrono::system_clock::now();
     key("ctrl+q");
     EXPECT_EQ(m_program->wait(), 0);
-    const double toExit = secondsSince(quitting);
-    EXPECT_LT(secondsSince(launched), keyringTimeout) << "the program waited for the keyring";
     keyring.signal(SIGCONT);
-    std::cout << "to the window: " << toWindow << " s, from Ctrl+Q to exit: " << toExit << " s\n";
+
+    // After a while the program gives up on the keyring and says so, on a loaded machine even before the quit. The
+    // window came before that, and the end did not wait for it: whatever waits for the keyring comes only after.
+    const std::string said = m_program->output() + m_program->errors();
+    const auto shown = loggedAt(said, "MainWindow is shown");
+    const auto gaveUp = loggedAt(said, "The keyring did not answer");
+    ASSERT_TRUE(shown) << said;
+    if (gaveUp) {
+        EXPECT_TRUE(*shown < *gaveUp) << "the window waited for the keyring: it came "
+                                      << secondsBetween(*gaveUp, *shown) << " s after the program gave up on it";
+        EXPECT_TRUE(*gaveUp < quitting) << "the end waited for the keyring: the program gave up on it "
+                                        << secondsBetween(quitting, *gaveUp) << " s after it was asked to quit";
+    }
 }
 
 } // namespace

@@ -300,8 +300,18 @@ protected:
         settle();
     }
 
+    /// Waits until the window has the keyboard: a key that the user types reaches only the window that has it, and
+    /// the window manager may hold it elsewhere for a moment, as it does while it hands the keyboard back from a
+    /// window that has closed. A key sent to the window meanwhile would be lost.
+    void awaitKeyboard()
+    {
+        EXPECT_TRUE(support::waitUntil([&] { return view.isActive() && view.activeFocusItem(); }))
+            << "the window never gets the keyboard";
+    }
+
     void key(int key, Qt::KeyboardModifiers modifiers = {})
     {
+        awaitKeyboard();
         QTest::keyClick(&view, static_cast<Qt::Key>(key), modifiers);
         settle();
     }
@@ -310,6 +320,7 @@ protected:
     /// is busy: each sees what the one before has left, with nothing in between.
     void typeAhead(const std::vector<Qt::Key>& keys)
     {
+        awaitKeyboard();
         for (const Qt::Key typed : keys) {
             for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
                 QKeyEvent event(type, typed, Qt::NoModifier);
@@ -321,6 +332,7 @@ protected:
 
     void type(const QString& text)
     {
+        awaitKeyboard();
         for (const QChar character : text)
             QTest::keyClick(&view, character.toLatin1());
         settle();
@@ -889,6 +901,75 @@ TEST_F(ViewsTest, TheMenuBarIsReachedByItsAccessKeysAndF10AndGivesTheKeyboardBac
     key(Qt::Key_Escape);
     EXPECT_EQ(openMenu(), -1);
     EXPECT_EQ(focusedName(), "searchQuery");
+}
+
+// However fast the user types after a menu opens, by the pointer or by its access key, the key goes to that menu:
+// Escape typed at once closes each of them, gives the keyboard back and leaves no title lit.
+TEST_F(ViewsTest, EscapeTypedTheMomentAMenuOpensClosesIt)
+{
+    show();
+    const int titles = evalInView("menuBar.count").toInt();
+    const auto title = [&](int index) {
+        return evalInView(QString("menuBar.itemAt(%1)").arg(index)).value<QQuickItem*>();
+    };
+    const auto openMenus = [&] {
+        int open = 0;
+        for (int index = 0; index < titles; ++index)
+            open += evalInView(QString("menuBar.menuAt(%1).visible").arg(index)).toBool();
+        return open;
+    };
+    const auto litTitles = [&] {
+        int lit = 0;
+        for (int index = 0; index < titles; ++index)
+            lit += title(index)->property("lit").toBool();
+        return lit;
+    };
+    const QString focused = focusedName();
+    const Qt::Key accessKeys[] = {Qt::Key_F, Qt::Key_E, Qt::Key_D, Qt::Key_V, Qt::Key_T, Qt::Key_H};
+    ASSERT_EQ(titles, static_cast<int>(std::size(accessKeys)));
+    for (int index = 0; index < titles; ++index) {
+        QQuickItem* const opened = title(index);
+        const std::string name = opened->property("text").toString().toStdString();
+        const std::pair<const char*, std::function<void()>> openings[] = {
+            {"a click",
+             [&] {
+                 QTest::mouseClick(&view, Qt::LeftButton, {}, opened->mapToScene({10, 10}).toPoint());
+             }},
+            {"its access key", [&] { QTest::keyClick(&view, accessKeys[index], Qt::AltModifier); }},
+        };
+        for (const auto& [way, open] : openings) {
+            open();
+            ASSERT_EQ(openMenus(), 1) << name << " by " << way;
+            typeAhead({Qt::Key_Escape});
+            QTest::mouseMove(&view, QPoint(5, view.height() - 5));
+            settle();
+            EXPECT_EQ(openMenus(), 0) << name << " by " << way;
+            EXPECT_EQ(litTitles(), 0) << name << " by " << way;
+            EXPECT_EQ(focusedName(), focused) << name << " by " << way;
+        }
+    }
+}
+
+// A key that the user types reaches the window once the window manager has given the keyboard back to it, as it
+// does after a window of its own has closed: a key meant for an open menu is not lost meanwhile.
+TEST_F(ViewsTest, AKeyForAMenuWaitsForTheKeyboardThatAnotherWindowHeldForAMoment)
+{
+    show();
+    QWindow elsewhere;
+    elsewhere.resize(200, 100);
+    elsewhere.show();
+    QQuickItem* const file = evalInView("menuBar.itemAt(0)").value<QQuickItem*>();
+    QTest::mouseClick(&view, Qt::LeftButton, {}, file->mapToScene({10, 10}).toPoint());
+    settle();
+    elsewhere.requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere, static_cast<int>(support::patience.count())));
+    ASSERT_TRUE(evalInView("menuBar.menuAt(0).visible").toBool()) << "the menu closed with the keyboard";
+    shoot("menu-while-another-window-has-the-keyboard");
+
+    // Given back on the next turn, which the window manager then carries out.
+    QTimer::singleShot(0, &view, [&] { view.requestActivate(); });
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(evalInView("menuBar.menuAt(0).visible").toBool()) << "the Escape was lost";
 }
 
 TEST_F(ViewsTest, CtrlDOpensTheSingleVideoInputAndReturnDownloads)
