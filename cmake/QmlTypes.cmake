@@ -7,6 +7,9 @@
 # module that has no QML file of its own; scripts/lint-qml puts the others beside the module's own qmldir.
 
 set(PELMORA_QML_TYPES_DIR "${PROJECT_BINARY_DIR}/qmltypes")
+# A QmlForeignTypes.h states its types with the macros of Base/qml/QmlForeign.h, in which moc finds its classes.
+list(APPEND CMAKE_AUTOMOC_MACRO_NAMES
+    PELMORA_QML_CREATABLE PELMORA_QML_UNCREATABLE PELMORA_QML_SINGLETON PELMORA_QML_ENUMS)
 file(GLOB _pelmora_qt_metatypes "${QT6_INSTALL_PREFIX}/${QT6_INSTALL_LIBS}/metatypes/qt6*_metatypes.json")
 add_custom_target(qml_types)
 

@@ -21,126 +21,25 @@
 #include <SubscriptionDownloader/stacks/MediaStackListFilter.h>
 #include <SubscriptionDownloader/stacks/StackSortMode.h>
 
-#include <QtQml/qqmlregistration.h>
+#include <Base/qml/QmlForeign.h>
 
 namespace Dravelin::ViewModel::Types {
 
-struct FiltersViewModelForeign
-{
-    Q_GADGET
-    QML_FOREIGN(Dravelin::ViewModel::SearchFilters)
-    QML_NAMED_ELEMENT(FiltersViewModel)
-    QML_UNCREATABLE("")
-};
-
-struct MediaItemViewModelForeign
-{
-    Q_GADGET
-    QML_FOREIGN(Dravelin::ViewModel::MediaItem)
-    QML_NAMED_ELEMENT(MediaItemViewModel)
-    QML_UNCREATABLE("")
-};
-
-struct MediaFilterForeign
-{
-    Q_GADGET
-    QML_FOREIGN(Dravelin::ViewModel::MediaFilter)
-    QML_NAMED_ELEMENT(MediaFilter)
-    QML_UNCREATABLE("")
-};
-
-struct MediaStackViewModelForeign
-{
-    Q_GADGET
-    QML_FOREIGN(Dravelin::ViewModel::MediaStack)
-    QML_NAMED_ELEMENT(MediaStackViewModel)
-    QML_UNCREATABLE("")
-};
-
-struct SingleMediaStackViewModelForeign
-{
-    Q_GADGET
-    QML_FOREIGN(Dravelin::ViewModel::SingleMediaStack)
-    QML_NAMED_ELEMENT(SingleMediaStackViewModel)
-    QML_UNCREATABLE("")
-};
-
-struct MediaStackWithoutWatermarksForeign
-{
-    Q_GADGET
-    QML_FOREIGN(Dravelin::ViewModel::MediaStackWithoutWatermarks)
-    QML_NAMED_ELEMENT(MediaStackWithoutWatermarks)
-    QML_UNCREATABLE("")
-};
-
-struct StacksImportForeign
-{
-    Q_GADGET
-    QML_FOREIGN(Dravelin::ViewModel::StacksImport)
-    QML_NAMED_ELEMENT(StacksImport)
-    QML_UNCREATABLE("")
-};
-
-struct MainViewModelForeign
-{
-    Q_GADGET
-    QML_FOREIGN(Dravelin::ViewModel::Main)
-    QML_NAMED_ELEMENT(MainViewModel)
-    QML_UNCREATABLE("")
-};
-
-struct StackListFilterForeign
-{
-    Q_GADGET
-    QML_FOREIGN(Dravelin::ViewModel::StackListFilter)
-    QML_NAMED_ELEMENT(StackListFilter)
-    QML_UNCREATABLE("")
-};
-
-struct MediaStackListFilterForeign
-{
-    Q_GADGET
-    QML_FOREIGN(SubscriptionDownloader::ViewModel::MediaStackListFilter)
-    QML_NAMED_ELEMENT(MediaStackListFilter)
-    QML_UNCREATABLE("")
-};
-
-struct ProxyViewModelForeign
-{
-    Q_GADGET
-    QML_FOREIGN(AppUtils::Qml::ProxyViewModel)
-    QML_NAMED_ELEMENT(ProxyViewModel)
-    QML_UNCREATABLE("")
-};
-
-namespace MediaSortModeForeign {
-Q_NAMESPACE
-QML_FOREIGN_NAMESPACE(Dravelin::MediaSortModeNamespace)
-QML_NAMED_ELEMENT(MediaSortMode)
-} // namespace MediaSortModeForeign
-
-namespace StackTypeForeign {
-Q_NAMESPACE
-QML_FOREIGN_NAMESPACE(Dravelin::StackTypeEnum)
-QML_NAMED_ELEMENT(StackType)
-} // namespace StackTypeForeign
-
-namespace ImportExportStacksResultForeign {
-Q_NAMESPACE
-QML_FOREIGN_NAMESPACE(Dravelin::ImportExportStacksResultNamespace)
-QML_NAMED_ELEMENT(ImportExportStacksResult)
-} // namespace ImportExportStacksResultForeign
-
-namespace StackSortModeForeign {
-Q_NAMESPACE
-QML_FOREIGN_NAMESPACE(SubscriptionDownloader::StackSortModeNamespace)
-QML_NAMED_ELEMENT(StackSortMode)
-} // namespace StackSortModeForeign
-
-namespace AuthStateForeign {
-Q_NAMESPACE
-QML_FOREIGN_NAMESPACE(AppUtils::Qml::AuthStateNamespace)
-QML_NAMED_ELEMENT(AuthState)
-} // namespace AuthStateForeign
+PELMORA_QML_UNCREATABLE(Dravelin::ViewModel::SearchFilters, FiltersViewModel)
+PELMORA_QML_UNCREATABLE(Dravelin::ViewModel::MediaItem, MediaItemViewModel)
+PELMORA_QML_UNCREATABLE(Dravelin::ViewModel::MediaFilter, MediaFilter)
+PELMORA_QML_UNCREATABLE(Dravelin::ViewModel::MediaStack, MediaStackViewModel)
+PELMORA_QML_UNCREATABLE(Dravelin::ViewModel::SingleMediaStack, SingleMediaStackViewModel)
+PELMORA_QML_UNCREATABLE(Dravelin::ViewModel::MediaStackWithoutWatermarks, MediaStackWithoutWatermarks)
+PELMORA_QML_UNCREATABLE(Dravelin::ViewModel::StacksImport, StacksImport)
+PELMORA_QML_UNCREATABLE(Dravelin::ViewModel::Main, MainViewModel)
+PELMORA_QML_UNCREATABLE(Dravelin::ViewModel::StackListFilter, StackListFilter)
+PELMORA_QML_UNCREATABLE(SubscriptionDownloader::ViewModel::MediaStackListFilter, MediaStackListFilter)
+PELMORA_QML_UNCREATABLE(AppUtils::Qml::ProxyViewModel, ProxyViewModel)
+PELMORA_QML_ENUMS(Dravelin::MediaSortModeNamespace, MediaSortMode)
+PELMORA_QML_ENUMS(Dravelin::StackTypeEnum, StackType)
+PELMORA_QML_ENUMS(Dravelin::ImportExportStacksResultNamespace, ImportExportStacksResult)
+PELMORA_QML_ENUMS(SubscriptionDownloader::StackSortModeNamespace, StackSortMode)
+PELMORA_QML_ENUMS(AppUtils::Qml::AuthStateNamespace, AuthState)
 
 } // namespace Dravelin::ViewModel::Types

@@ -8,40 +8,13 @@
 #include <Feedback/news/NewsCenter.h>
 #include <Feedback/news/NewsContentAbstractItem.h>
 
-#include <QtQml/qqmlregistration.h>
+#include <Base/qml/QmlForeign.h>
 
 namespace Feedback::Types {
 
-struct CommunicationForeign
-{
-    Q_GADGET
-    QML_FOREIGN(Feedback::Communication)
-    QML_NAMED_ELEMENT(Communication)
-    QML_SINGLETON
-};
-
-struct NewsCenterForeign
-{
-    Q_GADGET
-    QML_FOREIGN(Feedback::NewsCenter)
-    QML_NAMED_ELEMENT(NewsCenter)
-    QML_SINGLETON
-};
-
-struct NewsContentAbstractItemForeign
-{
-    Q_GADGET
-    QML_FOREIGN(Feedback::NewsContentAbstractItem)
-    QML_NAMED_ELEMENT(NewsContentAbstractItem)
-    QML_UNCREATABLE("")
-};
-
-struct AnalyticsForeign
-{
-    Q_GADGET
-    QML_FOREIGN(Feedback::Analytics)
-    QML_NAMED_ELEMENT(Analytics)
-    QML_SINGLETON
-};
+PELMORA_QML_SINGLETON(Feedback::Communication, Communication)
+PELMORA_QML_SINGLETON(Feedback::NewsCenter, NewsCenter)
+PELMORA_QML_UNCREATABLE(Feedback::NewsContentAbstractItem, NewsContentAbstractItem)
+PELMORA_QML_SINGLETON(Feedback::Analytics, Analytics)
 
 } // namespace Feedback::Types

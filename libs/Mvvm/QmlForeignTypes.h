@@ -4,16 +4,10 @@
 
 #include <Mvvm/Dialog.h>
 
-#include <QtQml/qqmlregistration.h>
+#include <Base/qml/QmlForeign.h>
 
 namespace Mvvm::Qml::Types {
 
-struct DialogForeign
-{
-    Q_GADGET
-    QML_FOREIGN(Mvvm::Qml::Dialog)
-    QML_NAMED_ELEMENT(Dialog)
-    QML_SINGLETON
-};
+PELMORA_QML_SINGLETON(Mvvm::Qml::Dialog, Dialog)
 
 } // namespace Mvvm::Qml::Types

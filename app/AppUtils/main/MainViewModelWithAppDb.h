@@ -6,7 +6,8 @@ namespace AppUtils::Qml {
 
 /// A main view model with an application database, by default "app.db" in the application's data folder. Without such
 /// a folder the default path is empty.
-class MainViewModelWithAppDb : public MainViewModel
+// Its base is named in full: the type description that qmllint reads finds a base by its full name only.
+class MainViewModelWithAppDb : public AppUtils::Qml::MainViewModel
 {
     Q_OBJECT
 

@@ -9,7 +9,8 @@ namespace AppUtils::Qml {
 
 /// The base of a product's main view model: its database is an `ApplicationDatabaseSQLite`. It is opened off the
 /// window's thread, as opening waits for the disk; its stores reach their users once it is open.
-class MainViewModelWithDefaultAppDb : public MainViewModelWithAppDb
+// Its base is named in full: the type description that qmllint reads finds a base by its full name only.
+class MainViewModelWithDefaultAppDb : public AppUtils::Qml::MainViewModelWithAppDb
 {
     Q_OBJECT
 

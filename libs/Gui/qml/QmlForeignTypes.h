@@ -13,53 +13,16 @@
 
 #include <QAction>
 
-#include <QtQml/qqmlregistration.h>
+#include <Base/qml/QmlForeign.h>
 
 namespace Gui::Qml::Types {
 
-struct SlowGrowthHyperboleForeign
-{
-    Q_GADGET
-    QML_FOREIGN(Gui::Qml::SlowGrowthHyperbole)
-    QML_NAMED_ELEMENT(SlowGrowthHyperbole)
-};
-
-struct LinearFuncForeign
-{
-    Q_GADGET
-    QML_FOREIGN(Gui::Qml::LinearFunc)
-    QML_NAMED_ELEMENT(LinearFunc)
-};
-
-struct UnicodeFontConverterForeign
-{
-    Q_GADGET
-    QML_FOREIGN(Gui::UnicodeFontConverter)
-    QML_NAMED_ELEMENT(UnicodeFontConverter)
-};
-
-struct PaintedImageForeign
-{
-    Q_GADGET
-    QML_FOREIGN(Gui::Qml::PaintedImage)
-    QML_NAMED_ELEMENT(PaintedImage)
-};
-
-struct QActionForeign
-{
-    Q_GADGET
-    QML_FOREIGN(QAction)
-    QML_NAMED_ELEMENT(QAction)
-    QML_UNCREATABLE("")
-};
-
-struct GlobalMouseForeign
-{
-    Q_GADGET
-    QML_FOREIGN(Gui::Qml::GlobalMouse)
-    QML_NAMED_ELEMENT(GlobalMouse)
-    QML_SINGLETON
-};
+PELMORA_QML_CREATABLE(Gui::Qml::SlowGrowthHyperbole, SlowGrowthHyperbole)
+PELMORA_QML_CREATABLE(Gui::Qml::LinearFunc, LinearFunc)
+PELMORA_QML_CREATABLE(Gui::UnicodeFontConverter, UnicodeFontConverter)
+PELMORA_QML_CREATABLE(Gui::Qml::PaintedImage, PaintedImage)
+PELMORA_QML_UNCREATABLE(QAction, QAction)
+PELMORA_QML_SINGLETON(Gui::Qml::GlobalMouse, GlobalMouse)
 
 struct MnemonicsForeign
 {
@@ -70,12 +33,6 @@ struct MnemonicsForeign
     QML_ADDED_IN_VERSION(1, 1)
 };
 
-struct TranslatorForeign
-{
-    Q_GADGET
-    QML_FOREIGN(Gui::Translator)
-    QML_NAMED_ELEMENT(Translator)
-    QML_SINGLETON
-};
+PELMORA_QML_SINGLETON(Gui::Translator, Translator)
 
 } // namespace Gui::Qml::Types

@@ -19,7 +19,8 @@ namespace SubscriptionDownloader::ViewModel {
 /// The stack of one subscription: its run state, its dates and its place in the list. What needs more of the core
 /// than the subscription itself is left to the derived stack. A stack is initialized once the core has made its
 /// subscription. GUI thread only.
-class MediaStack : public MediaStackBase
+// Its base is named in full: the type description that qmllint reads finds a base by its full name only.
+class MediaStack : public SubscriptionDownloader::ViewModel::MediaStackBase
 {
     Q_OBJECT
     Q_PROPERTY(QString profilePic READ profilePic NOTIFY profilePicChanged)

@@ -56,7 +56,8 @@ Column {
                 objectName: "accountState"
                 text: root.state === Application.AuthState.LoadState ? qsTr("Logging in...")
                     : root.loggedIn ? qsTr("Logged in") : qsTr("Not logged in")
-                color: root.loggedIn ? Gui.Theme.palette.successColor : Gui.Theme.palette.secondaryTextColor
+                // A colour of Vitrel's palette, which Gui.Theme holds by the base type.
+                color: root.loggedIn ? Gui.Theme.palette.successColor : Gui.Theme.palette.secondaryTextColor // qmllint disable type
             }
         }
     }

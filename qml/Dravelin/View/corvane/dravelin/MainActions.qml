@@ -99,13 +99,15 @@ QtObject {
     function showAccountTab() {
         layout.dialogLoader.showDialog(settingsDialog)
         if (layout.dialogLoader.item)
-            layout.dialogLoader.item.showAccountTab()
+            // The dialog's loader holds the settings window, held as an object.
+            layout.dialogLoader.item.showAccountTab() // qmllint disable type
     }
 
     function showProxyTab() {
         layout.dialogLoader.showDialog(settingsDialog)
         if (layout.dialogLoader.item)
-            layout.dialogLoader.item.showProxyTab()
+            // The dialog's loader holds the settings window, held as an object.
+            layout.dialogLoader.item.showProxyTab() // qmllint disable type
     }
 
     function viewStackWithFeedByAuthor(author) {
@@ -184,7 +186,8 @@ QtObject {
     // The current screen's download: the search query's, or the placeholder's.
     function downloadCurrent() {
         const screen = layout.screens.currentItem
-        if (screen && screen.download)
+        // The screens are of several kinds; those that can download have `download`.
+        if (screen && screen.download) // qmllint disable type
             screen.download()
     }
 

@@ -202,7 +202,8 @@ FocusScope {
             return window ? window.height - root.mapToItem(null, 0, box.height).y - 8 - 4 : 336
         }
 
-        contentItem: Views.SuggestionsList {
+        // Made at once, since its parts are named; no user of the control replaces it.
+        contentItem: Views.SuggestionsList { // qmllint disable deferred-property-id
             id: suggestionList
             implicitWidth: box.width
             maximumHeight: Math.min(336, suggestionsPopup.roomBelow)

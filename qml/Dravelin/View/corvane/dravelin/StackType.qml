@@ -41,7 +41,8 @@ Item {
         anchors.fill: parent
         visible: root.type === StackType.Hashtag || root.type === StackType.Music
         radius: width / 2
-        color: Gui.Theme.palette.cardColor
+        // A colour of Vitrel's palette, which Gui.Theme holds by the base type.
+        color: Gui.Theme.palette.cardColor // qmllint disable type
 
         Gui.ColoredImage {
             anchors { fill: parent; margins: parent.width * 0.2 }

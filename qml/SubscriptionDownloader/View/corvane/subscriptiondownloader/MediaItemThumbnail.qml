@@ -11,7 +11,8 @@ Rectangle {
     readonly property bool loaded: image.status === Image.Ready
 
     radius: Style.radius
-    color: Gui.Theme.palette.cardColor
+    // A colour of Vitrel's palette, which Gui.Theme holds by the base type.
+    color: Gui.Theme.palette.cardColor // qmllint disable type
     clip: true
 
     Gui.ColoredImage {

@@ -13,7 +13,8 @@ FocusScope {
     property string errorText
     property var validate: link => link !== ""
     readonly property alias link: field.text
-    readonly property bool valid: validate(field.text.trim())
+    // A function that the user sets: Qt cannot tell that the property holds one.
+    readonly property bool valid: validate(field.text.trim()) // qmllint disable type
 
     signal downloadRequested(string link)
     signal closeRequested(int reason)

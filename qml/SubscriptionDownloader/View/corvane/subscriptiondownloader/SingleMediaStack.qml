@@ -23,7 +23,8 @@ Rectangle {
     implicitWidth: 280
     implicitHeight: 64
     radius: 12
-    color: area.containsMouse ? Gui.Theme.palette.cardHoveredColor : Gui.Theme.palette.cardColor
+    // A colour of Vitrel's palette, which Gui.Theme holds by the base type.
+    color: area.containsMouse ? Gui.Theme.palette.cardHoveredColor : Gui.Theme.palette.cardColor // qmllint disable type
     border.color: activeFocus ? Gui.Theme.palette.primaryColor : "transparent"
     border.width: 2
     activeFocusOnTab: true

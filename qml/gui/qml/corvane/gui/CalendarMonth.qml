@@ -6,15 +6,16 @@ import corvane.gui 1.1 as Gui
 Item {
     id: root
 
+    // The picker is a DatePicker, which cannot be named here: it names this type in turn.
     required property Item picker
     required property date firstDay
     property bool isCurrent: false
 
     readonly property int dayCount: new Date(firstDay.getFullYear(), firstDay.getMonth() + 1, 0).getDate()
-    readonly property int firstColumn: (firstDay.getDay() - picker.daysOrderLocale.firstDayOfWeek + 7) % 7
+    readonly property int firstColumn: (firstDay.getDay() - picker.daysOrderLocale.firstDayOfWeek + 7) % 7 // qmllint disable type
 
-    width: 7 * picker.cellWidth
-    height: Math.floor((firstColumn + dayCount) / 7) * picker.cellHeight
+    width: 7 * picker.cellWidth // qmllint disable type
+    height: Math.floor((firstColumn + dayCount) / 7) * picker.cellHeight // qmllint disable type
 
     Repeater {
         model: root.dayCount
@@ -25,7 +26,7 @@ Item {
             required property int index
             readonly property date day: new Date(root.firstDay.getFullYear(), root.firstDay.getMonth(), index + 1)
             readonly property bool isSelected: day.toDateString() === root.picker.selectedDate.toDateString()
-            readonly property QtObject colors: Gui.Theme.palette
+            readonly property Gui.Palette colors: Gui.Theme.palette
 
             objectName: Qt.formatDate(day, Qt.ISODate)
             x: (root.firstColumn + index) % 7 * width

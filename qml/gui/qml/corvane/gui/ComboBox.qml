@@ -78,14 +78,15 @@ T.ComboBox {
         textColor: root.delegateTextColor
     }
 
-    popup: Gui.Popup {
+    // Made at once, since its parts are named; no user of the control replaces it.
+    popup: Gui.Popup { // qmllint disable deferred-property-id
         y: root.height + 4
         width: root.width
         padding: 4
         margin: 4
         flickable: root.flickable
 
-        contentItem: ListView {
+        contentItem: ListView { // qmllint disable deferred-property-id
             id: list
             implicitHeight: Math.min(contentHeight, 320)
             clip: true

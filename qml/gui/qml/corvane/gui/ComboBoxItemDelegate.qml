@@ -27,7 +27,8 @@ T.ItemDelegate {
     enabled: !isSeparator
     text: isSeparator || entry === undefined || entry === null ? "" : (entry[textRole] ?? entry.label ?? entry)
 
-    contentItem: Row {
+    // Made at once, since its parts are named; no user of the control replaces it.
+    contentItem: Row { // qmllint disable deferred-property-id
         spacing: root.spacing
 
         Gui.Label {
@@ -41,7 +42,8 @@ T.ItemDelegate {
         Gui.Label {
             id: hint
             anchors.verticalCenter: parent.verticalCenter
-            visible: !root.isSeparator && !!root.hintIndexFunction && !!root.hintIndexFunction(root.index)
+            // A function that the user sets: Qt cannot tell that the property holds one.
+            visible: !root.isSeparator && !!root.hintIndexFunction && !!root.hintIndexFunction(root.index) // qmllint disable type
             text: root.hintText
             color: root.hintTextColor
         }

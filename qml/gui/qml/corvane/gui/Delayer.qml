@@ -10,5 +10,6 @@ Timer {
     }
 
     interval: 50
-    onTriggered: pendingFunction()
+    // A function that the user sets: Qt cannot tell that the property holds one.
+    onTriggered: pendingFunction() // qmllint disable type
 }

@@ -7,7 +7,7 @@ Rectangle {
     property bool focused: false
     property int contentState: Gui.TextFieldStates.DefaultState
 
-    readonly property QtObject colors: Gui.Theme.palette
+    readonly property Gui.Palette colors: Gui.Theme.palette
 
     radius: 6
     color: enabled ? colors.baseColor : colors.mutedBaseColor

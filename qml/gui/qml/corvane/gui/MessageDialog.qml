@@ -47,7 +47,8 @@ Item {
         const message = {
             title, iconColor: Qt.darker(iconColor, 1), buttons, checkboxes, closable, viewModel,
             description: text,
-            iconSource: String(iconSource) || (iconSourceByType(iconType) ?? ""),
+            // A function that the user sets: Qt cannot tell that the property holds one.
+            iconSource: String(iconSource) || (iconSourceByType(iconType) ?? ""), // qmllint disable type
             minWidth: popupMinWidth
         }
         const waits = priority !== MessageDialog.Highest && (opened || popup.queue.length > 0)
@@ -143,7 +144,8 @@ Item {
             color: Gui.Theme.palette.baseColor
         }
 
-        contentItem: Item {
+        // Made at once, since its parts are named; no user of the control replaces it.
+        contentItem: Item { // qmllint disable deferred-property-id
             id: box
 
             // Tab comes round inside the box instead of reaching the window behind it.

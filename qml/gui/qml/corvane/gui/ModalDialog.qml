@@ -72,7 +72,8 @@ Item {
             NumberAnimation { target: loader; property: "opacity"; to: 0; duration: 250; easing.type: Easing.InCubic }
         }
 
-        contentItem: FocusScope {
+        // Made at once, since its parts are named; no user of the control replaces it.
+        contentItem: FocusScope { // qmllint disable deferred-property-id
             id: stage
 
             function unload() {
@@ -101,7 +102,8 @@ Item {
             }
 
             function requestClose(reason) {
-                if (!root.dialogCanClose || root.dialogCanClose(reason))
+                // A function that the user sets: Qt cannot tell that the property holds one.
+                if (!root.dialogCanClose || root.dialogCanClose(reason)) // qmllint disable type
                     root.closeDialog()
             }
 

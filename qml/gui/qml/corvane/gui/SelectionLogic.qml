@@ -109,7 +109,8 @@ QtObject {
     }
 
     function scrollTo(row) {
-        const header = view.headerItem ? view.headerItem.height : 0
+        // The view is a ListView or a GridView, held by their base.
+        const header = view.headerItem ? view.headerItem.height : 0 // qmllint disable type
         const top = view.originY + header + Math.floor(row / itemsPerRow) * rowHeight
         view.contentY = Math.min(top, Math.max(view.contentY, top + itemHeight - view.height))
     }

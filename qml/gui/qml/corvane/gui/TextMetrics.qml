@@ -26,7 +26,8 @@ Quick.QtObject {
     property real textHeight: sample.height
 
     readonly property Quick.TextMetrics sample: Quick.TextMetrics {
-        font: Qt.application.font
+        // The font of Qt.application is not described.
+        font: Qt.application.font // qmllint disable type
         text: "W"
     }
 }

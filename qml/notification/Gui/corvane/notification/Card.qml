@@ -123,7 +123,8 @@ Item {
                 padding: 4
                 hoverEnabled: true
                 focusPolicy: Qt.TabFocus
-                onClicked: root.allNotificationsMode ? root.viewModel.remove() : root.viewModel.close()
+                // A notification, whose type is not described for QML.
+                onClicked: root.allNotificationsMode ? root.viewModel.remove() : root.viewModel.close() // qmllint disable type
                 Accessible.name: root.allNotificationsMode ? qsTr("Remove") : qsTr("Close")
                 Layout.alignment: Qt.AlignTop
                 Layout.topMargin: (icon.height - implicitHeight) / 2
@@ -196,7 +197,8 @@ Item {
         Text {
             objectName: "age"
             visible: root.allNotificationsMode
-            text: root.viewModel ? details.age(root.viewModel.timestamp) : ""
+            // A notification, whose type is not described for QML.
+            text: root.viewModel ? details.age(root.viewModel.timestamp) : "" // qmllint disable type
             color: Theme.palette.secondaryTextColor
             opacity: 0.8
             font.pixelSize: 11

@@ -29,7 +29,8 @@ T.Button {
     focusPolicy: Qt.TabFocus
     opacity: enabled ? 1 : Theme.palette.disabledOpacity
     // Deferred, because the action may open a modal dialog or take this button away.
-    onClicked: Qt.callLater(notificationAction.action.trigger)
+    // An action of a notification, whose type is not described for QML.
+    onClicked: Qt.callLater(notificationAction.action.trigger) // qmllint disable type
 
     contentItem: Text {
         readonly property bool plain: Qt.colorEqual(root.startColor, root.endColor)

@@ -5,7 +5,8 @@ import corvane.notification 1.0
 Item {
     id: root
 
-    property QtObject viewModel: Center
+    // Center is an object through a template base, which its description cannot follow.
+    property QtObject viewModel: Center // qmllint disable type
     property int defaultNotificationWidth: 345
     property int defaultNotificationSpacing: 15
     // An item with a property `viewModel` and, if it cares, `allNotificationsMode` and `updateTimestamp()`.

@@ -5,7 +5,8 @@ import corvane.notification 1.0
 Item {
     id: root
 
-    property QtObject viewModel: Center
+    // Center is an object through a template base, which its description cannot follow.
+    property QtObject viewModel: Center // qmllint disable type
     property int defaultNotificationWidth: 345
     // 15, less the 2 that a card's shadow takes.
     property int defaultNotificationSpacing: 13
@@ -53,7 +54,8 @@ Item {
 
                 // The notification may have closed while no list was there to hear it.
                 Component.onCompleted: {
-                    if (notification.isClosing())
+                    // A notification, whose type is not described for QML.
+                    if (notification.isClosing()) // qmllint disable type
                         fadeOut()
                 }
 

@@ -73,18 +73,19 @@ Gui.ApplicationWindow {
     function showViewMenu(details) {
         const wanted = details ? viewDetailsMenu : viewMenu
         const unwanted = details ? viewMenu : viewDetailsMenu
-        if (!wanted || menuBar.menuAt(3) === wanted)
+        if (!wanted || bar.menuAt(3) === wanted)
             return
         // Taken, not removed: the bar destroys a menu that it removes, and the other one is wanted back later.
-        if (unwanted && menuBar.menuAt(3) === unwanted)
-            menuBar.takeMenu(3)
-        menuBar.insertMenu(3, wanted)
+        if (unwanted && bar.menuAt(3) === unwanted)
+            bar.takeMenu(3)
+        bar.insertMenu(3, wanted)
     }
 
     width: dialogMinWidth
     height: dialogMinHeight
 
     menuBar: Vitrel.MenuBar {
+        id: bar
         objectName: "menuBar"
         Accessible.name: qsTr("Menu bar")
     }
@@ -92,13 +93,13 @@ Gui.ApplicationWindow {
     // As in every desktop application, F10 takes the keyboard to the menu bar.
     Shortcut {
         sequence: "F10"
-        onActivated: menuBar.openMenu(0)
+        onActivated: bar.openMenu(0)
     }
 
     Component.onCompleted: {
         for (const menu of [fileMenu, editMenu, downloadMenu, viewMenu, toolsMenu, helpMenu]) {
             if (menu)
-                menuBar.addMenu(menu)
+                bar.addMenu(menu)
         }
     }
 

@@ -54,7 +54,8 @@ T.Button {
         clicked()
     }
 
-    contentItem: Item {
+    // Made at once, since its parts are named; no user of the control replaces it.
+    contentItem: Item { // qmllint disable deferred-property-id
         implicitWidth: row.implicitWidth
         implicitHeight: row.implicitHeight
 

@@ -14,8 +14,9 @@ Rectangle {
     implicitWidth: Style.controlHeight
     implicitHeight: Style.controlHeight
     radius: Style.radius
+    // A colour of Vitrel's palette, which Gui.Theme holds by the base type.
     color: icon.pressed ? Gui.Theme.palette.listPressedColor
-                        : icon.hovered ? Gui.Theme.palette.listHoveredColor : Gui.Theme.palette.cardColor
+                        : icon.hovered ? Gui.Theme.palette.listHoveredColor : Gui.Theme.palette.cardColor // qmllint disable type
     opacity: enabled ? 1 : Gui.Theme.palette.disabledOpacity
     Accessible.role: Accessible.Button
     Accessible.name: tooltipText

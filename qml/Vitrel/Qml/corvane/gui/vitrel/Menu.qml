@@ -36,7 +36,8 @@ T.Menu {
     // disabled for the moment of closing, the bar lets go.
     function dismissByKeyboard() {
         const title = parent
-        if (title && title.enabled !== undefined && title.menu === root) {
+        // The title is the menu bar's item for this menu, held as an Item.
+        if (title && title.enabled !== undefined && title.menu === root) { // qmllint disable type
             title.enabled = false
             close()
             title.enabled = true

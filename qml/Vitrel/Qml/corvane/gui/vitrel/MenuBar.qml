@@ -11,7 +11,8 @@ T.MenuBar {
     // Opens the menu of the title at `index` as a click on it does, ready for the arrow keys.
     function openMenu(index) {
         const title = itemAt(index)
-        if (title && title.enabled && title.menu && !title.menu.visible)
+        // itemAt gives the title as an Item.
+        if (title && title.enabled && title.menu && !title.menu.visible) // qmllint disable type
             title.triggered()
     }
 
@@ -35,7 +36,8 @@ T.MenuBar {
         Accessible.role: Accessible.MenuItem
         Accessible.name: Gui.Mnemonics.plainText(text)
 
-        contentItem: Gui.Label {
+        // Made at once, since its parts are named; no user of the control replaces it.
+        contentItem: Gui.Label { // qmllint disable deferred-property-id
             id: label
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter

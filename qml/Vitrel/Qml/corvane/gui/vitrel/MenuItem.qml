@@ -41,20 +41,23 @@ T.MenuItem {
             menu.dismiss()
     }
 
-    contentItem: Item {
+    // Made at once, since its parts are named; no user of the control replaces it.
+    contentItem: Item { // qmllint disable deferred-property-id
         Gui.Label {
             id: label
             anchors { left: parent.left; right: shortcutLabel.left; rightMargin: 16; verticalCenter: parent.verticalCenter }
             text: root.text
             textFormat: Text.StyledText
             elide: Text.ElideRight
-            color: root.highlighted && root.enabled ? Gui.Theme.palette.primaryTextColor : Gui.Theme.palette.textColor
+            // A colour of Vitrel's palette, which Gui.Theme holds by the base type.
+            color: root.highlighted && root.enabled ? Gui.Theme.palette.primaryTextColor : Gui.Theme.palette.textColor // qmllint disable type
         }
         Gui.Label {
             id: shortcutLabel
             anchors { right: parent.right; verticalCenter: parent.verticalCenter }
             text: root.shortcutText
-            color: root.highlighted && root.enabled ? Gui.Theme.palette.primaryTextColor
+            // A colour of Vitrel's palette, which Gui.Theme holds by the base type.
+            color: root.highlighted && root.enabled ? Gui.Theme.palette.primaryTextColor // qmllint disable type
                                                     : Gui.Theme.palette.secondaryTextColor
             font.pixelSize: Gui.Theme.textMetrics.normalPixelSize - 1
         }

@@ -55,7 +55,8 @@ Connections {
 
     function onFileGone(fetchingAgain) {
         const item = target
-        const path = Base.String.isolated(item.filePath)
+        // The target is a media item's view model, held as an object.
+        const path = Base.String.isolated(item.filePath) // qmllint disable type
         MessageBox.show({
             title: qsTr("File not found"),
             text: fetchingAgain

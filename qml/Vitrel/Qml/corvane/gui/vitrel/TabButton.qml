@@ -21,7 +21,8 @@ T.TabButton {
     Accessible.checkable: true
     Accessible.checked: checked
 
-    contentItem: Row {
+    // Made at once, since its parts are named; no user of the control replaces it.
+    contentItem: Row { // qmllint disable deferred-property-id
         spacing: 6
 
         Gui.ColoredImage {

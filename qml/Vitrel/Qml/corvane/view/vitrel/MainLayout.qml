@@ -114,7 +114,8 @@ AppUtils.Main {
         opener: bell
         onOpened: Notification.Center.unseenNotificationsCount = 0
 
-        contentItem: Item {
+        // Made at once, since its parts are named; no user of the control replaces it.
+        contentItem: Item { // qmllint disable deferred-property-id
             objectName: "notificationsPanelContent"
 
             Gui.Label {

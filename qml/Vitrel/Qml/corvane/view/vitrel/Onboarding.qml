@@ -51,7 +51,8 @@ FocusScope {
             width: height * 16 / 9
             visible: height > 0
             radius: Style.radius
-            color: Gui.Theme.palette.cardColor
+            // A colour of Vitrel's palette, which Gui.Theme holds by the base type.
+            color: Gui.Theme.palette.cardColor // qmllint disable type
             clip: true
 
             Image {

@@ -13,7 +13,8 @@ FocusScope {
 
     // Starts the download of what is typed in the search query.
     function downloadSearchQuery() {
-        if (searchQuery && searchQuery.downloadAction.enabled)
+        // The search query is held as an Item.
+        if (searchQuery && searchQuery.downloadAction.enabled) // qmllint disable type
             searchQuery.downloadAction.trigger()
     }
 

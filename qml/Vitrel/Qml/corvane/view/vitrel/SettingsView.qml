@@ -10,7 +10,7 @@ FocusScope {
     // Each is { title, icon, component, name }.
     property var pages: []
     property alias currentIndex: tabs.currentIndex
-    readonly property Item currentPage: pageLoader.item
+    readonly property Item currentPage: pageLoader.item as Item
 
     // Less where the window is lower: the page scrolls.
     readonly property int maxHeight: 560

@@ -45,7 +45,8 @@ Popup {
         border.color: Gui.Theme.palette.borderColor
     }
 
-    contentItem: FocusScope {
+    // Made at once, since its parts are named; no user of the control replaces it.
+    contentItem: FocusScope { // qmllint disable deferred-property-id
         // The arrows page through the slides as soon as the story opens.
         focus: true
         Accessible.name: root.fragment ? root.fragment.title : qsTr("News")
