@@ -135,11 +135,16 @@ private:
 
     void onMediaDownloaded(ApplicationContextImpl&, DownloadResult result)
     {
-        if (result == DownloadResult::Success)
-            finish(Result::Succeeded);
-        else
-            finish(result == DownloadResult::NotEnoughSpace ? Result::NotEnoughFreeDiskSpace
-                                                            : Result::MediaDownloadingError);
+        switch (result) {
+        case DownloadResult::Success:
+            return finish(Result::Succeeded);
+        case DownloadResult::NotEnoughSpace:
+            return finish(Result::NotEnoughFreeDiskSpace);
+        case DownloadResult::HostLookupError:
+            return finish(Result::HostLookupError);
+        default:
+            return finish(Result::MediaDownloadingError);
+        }
     }
 
     /// Only the first call counts.
