@@ -1,5 +1,6 @@
 #include <Notification/Center.h>
 
+#include <Base/core/SettingsWriter.h>
 #include <Base/log/Log.h>
 #include <Base/system/FileSystem.h>
 #include <Feedback/analytics/Analytics.h>
@@ -12,7 +13,6 @@
 
 #include <QDir>
 #include <QGuiApplication>
-#include <QSettings>
 #include <QTimer>
 
 namespace Notification {
@@ -58,9 +58,10 @@ NotificationData restore(const StorageEntry& entry)
 
 Center::Center()
 {
-    const QSettings settings;
-    m_systemNotificationsEnabled = settings.value(systemNotificationsKey, systemNotificationsAvailable()).toBool();
-    m_notificationSoundEnabled = settings.value(soundKey, false).toBool();
+    using Base::SettingsWriter;
+    m_systemNotificationsEnabled =
+        SettingsWriter::value(systemNotificationsKey, systemNotificationsAvailable()).toBool();
+    m_notificationSoundEnabled = SettingsWriter::value(soundKey, false).toBool();
 
     m_userNotifications.setSourceModel(&m_listModel);
     m_userNotifications.sort(0, Qt::AscendingOrder);
@@ -89,7 +90,7 @@ void Center::setNotificationSoundEnabled(bool enabled)
     if (std::exchange(m_notificationSoundEnabled, enabled) == enabled)
         return;
     emit notificationSoundEnabledChanged();
-    QSettings().setValue(soundKey, m_notificationSoundEnabled);
+    Base::SettingsWriter::setValue(soundKey, m_notificationSoundEnabled);
 }
 
 bool Center::systemNotificationsAvailable() const
@@ -102,7 +103,7 @@ void Center::onSystemNotificationsAvailabilityChanged()
     emit systemNotificationsAvailableChanged();
     // Until the user chooses, the desktop's service is used wherever it is there.
     const bool available = systemNotificationsAvailable();
-    if (!QSettings().contains(systemNotificationsKey) &&
+    if (!Base::SettingsWriter::value(systemNotificationsKey).isValid() &&
         std::exchange(m_systemNotificationsEnabled, available) != available)
         emit systemNotificationsEnabledChanged();
 }
@@ -113,7 +114,7 @@ void Center::setSystemNotificationsEnabled(bool enabled)
         return;
     m_systemNotificationsEnabled = enabled;
     emit systemNotificationsEnabledChanged();
-    QSettings().setValue(systemNotificationsKey, m_systemNotificationsEnabled);
+    Base::SettingsWriter::setValue(systemNotificationsKey, m_systemNotificationsEnabled);
 }
 
 void Center::pushNotification(NotificationData data, const QString& key, QPointer<QObject> context, bool silent)

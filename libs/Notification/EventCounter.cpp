@@ -2,16 +2,13 @@
 
 #include <Base/core/SettingsWriter.h>
 
-#include <QSettings>
-
 namespace Notification {
 namespace {
 
-/// What an earlier counter with the same key has handed over is stored before the new one reads it.
+/// With what an earlier counter of the same key has handed over, whether it is in the file yet or not.
 int storedCount(const QString& key)
 {
-    Base::SettingsWriter::waitForWrites();
-    return QSettings().value(key).toInt();
+    return Base::SettingsWriter::value(key).toInt();
 }
 
 } // namespace
@@ -48,7 +45,6 @@ EventCounter::~EventCounter()
 {
     if (m_saveTimer.isActive())
         save();
-    Base::SettingsWriter::waitForWrites();
 }
 
 bool EventCounter::increase()

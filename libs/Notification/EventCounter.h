@@ -34,7 +34,8 @@ public:
     /// A counter with the same rules that starts at 0.
     EventCounter(const EventCounter& other);
     EventCounter& operator=(const EventCounter&) = delete;
-    /// Stores a count that has changed since it was last stored, and waits until it is.
+    /// Hands a count that has changed since it was last stored to the settings writer; a counter made later reads it at
+    /// once.
     ~EventCounter() override;
 
     /// Inside the callback, the count that has triggered it.

@@ -1723,6 +1723,21 @@ TEST_F(ViewsTest, AStacksStatusIsShownWholeAtTheSmallestWidth)
     shoot("stack-status-narrow");
 }
 
+TEST_F(ViewsTest, AStackWhoseServersNameCouldNotBeLookedUpSaysSo)
+{
+    show();
+    eval(someStacks);
+    eval("(s => { s.state = Application.MediaStackViewModel.ErrorState; "
+         "s.error = Application.MediaStackViewModel.HostLookupError; return true })"
+         "(stackListViewModel.listFilter.get(0).object)");
+    settle();
+    QQuickItem* const status = topmost("stackStatus");
+    ASSERT_TRUE(status);
+    EXPECT_EQ(status->property("text").toString(),
+              "Can't download clips because the name of their server couldn't be looked up");
+    shoot("stack-host-lookup");
+}
+
 TEST_F(ViewsTest, ReturnOnTheWarningSignOpensTheWarningWhoseButtonsFitInIt)
 {
     show();

@@ -1,5 +1,7 @@
 #include "MainThreadSyncs.h"
 
+#include "HeldSyncs.h"
+
 #include <dlfcn.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -63,12 +65,18 @@ std::vector<std::string> MainThreadSyncs::take()
     return std::exchange(record().paths, {});
 }
 
+bool detail::syncsPassThisWay()
+{
+    return true;
+}
+
 } // namespace support
 
 extern "C" int fsync(int descriptor)
 {
     static auto* const real = support::next<int(int)>("fsync");
     support::noteSync(descriptor);
+    support::detail::waitWhileSyncsAreHeld();
     return real(descriptor);
 }
 
@@ -76,5 +84,6 @@ extern "C" int fdatasync(int descriptor)
 {
     static auto* const real = support::next<int(int)>("fdatasync");
     support::noteSync(descriptor);
+    support::detail::waitWhileSyncsAreHeld();
     return real(descriptor);
 }

@@ -112,6 +112,10 @@ Settings::Settings(std::shared_ptr<corvane::http::HttpConnectionSettings> connec
 Settings::~Settings()
 {
     releaseApplicationContext();
+    // The library closes on a thread of its own; a disk that does not let it close in time must not hold the end.
+    using corvane::dravelin::ApplicationContext;
+    if (!ApplicationContext::waitForClosedLibraries(ApplicationContext::closingLimit))
+        Base::Log::warning("Settings", "The library was not closed in time: its journal is taken up at the next start");
 }
 
 const QCommandLineOption& Settings::settingsOption()
@@ -192,8 +196,14 @@ bool Settings::backupOutputFolder()
         Base::Log::warning("Backup", QString("The library in %1 is not held: it is not moved").arg(m_outputFolder));
         return false;
     }
-    // The core must be fully stopped: the rename succeeds even with its files open.
+    // The core must be fully stopped, its database closed: the rename succeeds even with its files open.
     releaseApplicationContext();
+    using corvane::dravelin::ApplicationContext;
+    if (!ApplicationContext::waitForClosedLibraries(ApplicationContext::closingLimit)) {
+        Base::Log::warning("Backup",
+                           QString("The library in %1 did not close in time: it is not moved").arg(m_outputFolder));
+        return false;
+    }
     int number = 0;
     while (QFileInfo::exists(backupFolderName(m_outputFolder, number)))
         ++number;

@@ -50,6 +50,8 @@ QString resultText(ContentReceivingResult result)
         return "failed | subscription media downloading error";
     case NetworkError:
         return "failed | subscription media host unanswered";
+    case HostLookupError:
+        return "failed | subscription media host not looked up";
     case NotEnoughFreeDiskSpace:
         return "failed | not enough free disk space error";
     case NoAccess:
@@ -552,6 +554,8 @@ void MediaStack::applyResult(const corvane::dravelin::SubscriptionReceivingResul
         return setOutcome(ErrorState, PartiallyDownloadError);
     case Result::NetworkError:
         return setOutcome(ErrorState, NetworkError);
+    case Result::HostLookupError:
+        return setOutcome(ErrorState, HostLookupError);
     case Result::NotEnoughFreeDiskSpace:
         return setOutcome(ErrorState, NotEnoughFreeDiskSpace);
     case Result::NoAccess:
@@ -643,6 +647,13 @@ void MediaStack::showDownloadErrorNotification()
         data.firstAction = tryAgainButton();
         data.secondAction = viewButton();
         return pushAnnounced();
+    case HostLookupError:
+        data.description = tr("Failed to download clips from %1: the name of their server could not be looked up. "
+                              "Check your Internet connection and try again.")
+                               .arg(decorated);
+        data.firstAction = tryAgainButton();
+        data.secondAction = viewButton();
+        return pushRegistered();
     default:
         data.description = tr("Failed to download clips from %1.").arg(decorated);
         data.firstAction = tryAgainButton();

@@ -102,6 +102,14 @@ constexpr Outcome outcomes[] = {
      QT_TRANSLATE_NOOP("Dravelin::ViewModel::SingleMediaStack",
                        "Failed to download the single video due to a media data download error."),
      true},
+    {Result::HostLookupError, "failed | host lookup error", Stack::HostLookupError, wentWrong,
+     QT_TRANSLATE_NOOP("Dravelin::ViewModel::SingleMediaStack",
+                       "An error occurred during the download. The name of the video's server couldn't be looked "
+                       "up. Check your Internet connection and try again."),
+     Notice::Text,
+     QT_TRANSLATE_NOOP("Dravelin::ViewModel::SingleMediaStack",
+                       "Failed to download the single video: the name of its server couldn't be looked up."),
+     true},
     {Result::UnexpectedError, "failed | unexpected error", Stack::UnknownError, wentWrong,
      QT_TRANSLATE_NOOP("Dravelin::ViewModel::SingleMediaStack",
                        "Unexpected error. Please try downloading again. If the video is private or potentially "

@@ -28,25 +28,11 @@ QThreadPool& writer()
     return *pool;
 }
 
-/// A value handed over and not yet written; none for a key to remove. The number tells a later write of the key.
-struct PendingValue
+/// Names the settings file of the application: settings name their file by the application's names as they are when
+/// made.
+QString fileOf(const QString& application)
 {
-    std::optional<QVariant> value;
-    quint64 number = 0;
-};
-
-/// What readers see before the writer thread has come to it. Never destroyed, as the writer.
-struct PendingValues
-{
-    QMutex mutex;
-    QHash<QString, PendingValue> byKey;
-    quint64 lastNumber = 0;
-};
-
-PendingValues& pending()
-{
-    static auto* const values = new PendingValues;
-    return *values;
+    return QCoreApplication::organizationName() + '\n' + QCoreApplication::applicationName() + '\n' + application;
 }
 
 std::unique_ptr<QSettings> settingsOf(const QString& application)
@@ -57,23 +43,99 @@ std::unique_ptr<QSettings> settingsOf(const QString& application)
 }
 
 /// The settings of the calling thread to read from, made once. Making settings reads the file anew and writes what
-/// another thread's settings have not written yet, waiting for the disk; reading made ones does neither. Never
-/// destroyed, as destroying settings writes too.
+/// another thread's settings have not written yet, waiting for the disk; reading made ones does neither, unless the
+/// writer saves the file meanwhile. Never destroyed, as destroying settings writes too.
 QSettings& readerOf(const QString& application)
 {
     thread_local QHash<QString, QSettings*> readers;
-    // Settings name their file by the application's names as they are when made.
-    const QString names = QCoreApplication::organizationName() + '\n' + QCoreApplication::applicationName();
-    QSettings*& reader = readers[names + '\n' + application];
+    QSettings*& reader = readers[fileOf(application)];
     if (!reader)
         reader = settingsOf(application).release();
     return *reader;
 }
 
-/// A key of the pending values: the same key in two files is two values.
-QString pendingKey(const QString& application, const QString& key)
+/// What readers see of a file while the writer has writes of it to do. As it saves a file, the writer holds every
+/// settings object of that file in the process, and with them whoever reads one: so the values are taken, in memory,
+/// as the first of those writes is handed over, when the writer holds none of the file, and changed as the later ones
+/// are. While it has none to do, the file's settings are read, and so are values that other code has set in them.
+/// Never destroyed, as the writer.
+class Snapshots
 {
-    return application + '\n' + key;
+public:
+    QVariant value(const QString& application, const QString& key, const QVariant& defaultValue)
+    {
+        {
+            const QMutexLocker lock(&m_mutex);
+            if (const auto file = m_files.constFind(fileOf(application)); file != m_files.cend())
+                return file->values.value(normalized(key), defaultValue);
+        }
+        return readerOf(application).value(key, defaultValue);
+    }
+
+    /// Before the write is handed over to the writer.
+    void change(const QString& application, const QString& key, const std::optional<QVariant>& value)
+    {
+        const QMutexLocker lock(&m_mutex);
+        const QString name = fileOf(application);
+        auto file = m_files.find(name);
+        if (file == m_files.end())
+            file = m_files.insert(name, {.values = valuesOf(readerOf(application))});
+        ++file->writesToDo;
+        const QString setting = normalized(key);
+        if (value)
+            file->values.insert(setting, *value);
+        else // as the settings remove a group with every key in it
+            file->values.removeIf(
+                [&](const auto& entry) { return entry.key() == setting || entry.key().startsWith(setting + '/'); });
+    }
+
+    /// Once the writer has written the change.
+    void written(const QString& application)
+    {
+        const QMutexLocker lock(&m_mutex);
+        const auto file = m_files.find(fileOf(application));
+        if (file != m_files.end() && --file->writesToDo == 0)
+            m_files.erase(file);
+    }
+
+private:
+    struct File
+    {
+        QHash<QString, QVariant> values;
+        int writesToDo = 0;
+    };
+
+    static QHash<QString, QVariant> valuesOf(const QSettings& settings)
+    {
+        QHash<QString, QVariant> values;
+        for (const QString& key : settings.allKeys())
+            values.insert(key, settings.value(key));
+        return values;
+    }
+
+    /// As the settings write a key: no slash at either end, and none twice.
+    static QString normalized(const QString& key)
+    {
+        QString name;
+        name.reserve(key.size());
+        for (const QChar character : key) {
+            if (character != '/' || (!name.isEmpty() && !name.endsWith('/')))
+                name += character;
+        }
+        if (name.endsWith('/'))
+            name.chop(1);
+        return name;
+    }
+
+    QMutex m_mutex;
+    /// By `fileOf`, the files that the writer has writes of to do.
+    QHash<QString, File> m_files;
+};
+
+Snapshots& snapshots()
+{
+    static auto* const values = new Snapshots;
+    return *values;
 }
 
 /// True where the file holds the value already. The file gives a plain value back as text, so that is compared as
@@ -98,14 +160,8 @@ bool isStored(const QSettings& settings, const QString& key, const QVariant& val
 
 void write(const QString& application, const QString& key, const std::optional<QVariant>& value)
 {
-    const QString pendingAt = pendingKey(application, key);
-    quint64 number = 0;
-    {
-        const QMutexLocker lock(&pending().mutex);
-        number = ++pending().lastNumber;
-        pending().byKey.insert(pendingAt, {value, number});
-    }
-    writer().start([application, key, value, pendingAt, number] {
+    snapshots().change(application, key, value);
+    writer().start([application, key, value] {
         {
             const std::unique_ptr<QSettings> settings = settingsOf(application);
             // Writing an equal value would still rewrite the file.
@@ -114,9 +170,7 @@ void write(const QString& application, const QString& key, const std::optional<Q
             else if (!value && settings->contains(key))
                 settings->remove(key);
         }
-        const QMutexLocker lock(&pending().mutex);
-        if (pending().byKey.value(pendingAt).number == number)
-            pending().byKey.remove(pendingAt);
+        snapshots().written(application);
     });
 }
 
@@ -134,12 +188,7 @@ void SettingsWriter::remove(const QString& key, const QString& application)
 
 QVariant SettingsWriter::value(const QString& key, const QVariant& defaultValue, const QString& application)
 {
-    {
-        const QMutexLocker lock(&pending().mutex);
-        if (const auto found = pending().byKey.constFind(pendingKey(application, key)); found != pending().byKey.cend())
-            return found->value.value_or(defaultValue);
-    }
-    return readerOf(application).value(key, defaultValue);
+    return snapshots().value(application, key, defaultValue);
 }
 
 void SettingsWriter::waitForWrites()

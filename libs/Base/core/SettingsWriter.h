@@ -19,7 +19,9 @@ public:
     static void setValue(const QString& key, const QVariant& value, const QString& application = {});
     /// Removes the key, in its turn among the writes.
     static void remove(const QString& key, const QString& application = {});
-    /// The value as the writes handed over so far leave it, without waiting for them.
+    /// The value as the writes handed over so far leave it, without waiting for them, nor for the writer's save of the
+    /// file. While the writer has writes of the file to do, values set straight into the file's settings meanwhile are
+    /// not seen here.
     static QVariant value(const QString& key, const QVariant& defaultValue = {}, const QString& application = {});
     /// Returns once every write handed over so far is done: before a value is read that a write may still change.
     static void waitForWrites();

@@ -3,8 +3,6 @@
 #include <Base/core/SettingsWriter.h>
 #include <Platform/SleepInhibitor.h>
 
-#include <QSettings>
-
 #include <optional>
 
 namespace Base {
@@ -14,7 +12,7 @@ constexpr char preferenceKey[] = "Settings/preventSleep";
 
 bool& preference()
 {
-    static bool value = QSettings().value(preferenceKey, false).toBool();
+    static bool value = SettingsWriter::value(preferenceKey, false).toBool();
     return value;
 }
 

@@ -1,6 +1,7 @@
 #include <Feedback/analytics/Analytics.h>
 
 #include <Base/core/Dispatch.h>
+#include <Base/core/SettingsWriter.h>
 #include <corvane/Addresses.h>
 #include <corvane/http/requests/HttpRequestsPool.h>
 #include <corvane/http/text/ResponseHelpers.h>
@@ -8,7 +9,6 @@
 #include <QDateTime>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSettings>
 #include <QUrl>
 
 namespace Feedback {
@@ -71,7 +71,7 @@ void Analytics::scheduleUserProperties(const QVariantMap& propertiesJson)
 
 QString Analytics::affiliateId()
 {
-    static const QString id = QSettings().value("Analytics/affiliateId").toString();
+    static const QString id = Base::SettingsWriter::value("Analytics/affiliateId").toString();
     return id;
 }
 

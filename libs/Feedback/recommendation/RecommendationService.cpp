@@ -2,12 +2,11 @@
 
 #include <Feedback/analytics/Analytics.h>
 
+#include <Base/core/SettingsWriter.h>
 #include <Base/system/Platform.h>
 
 #include <corvane/Addresses.h>
 #include <corvane/http/text/ResponseHelpers.h>
-
-#include <QSettings>
 
 #include <cstdlib>
 #include <stdexcept>
@@ -63,14 +62,14 @@ RecommendationService::RecommendationService(std::shared_ptr<corvane::http::Http
         m_performer =
             std::make_unique<RequestPerformer>(appendQuery(serverAddress() + "/vdr", installation), std::move(pool));
     }
-    m_enabled = QSettings().value(enabledKey, true).toBool();
+    m_enabled = Base::SettingsWriter::value(enabledKey, true).toBool();
 }
 
 void RecommendationService::setEnabled(bool enabled)
 {
     if (m_enabled.exchange(enabled) == enabled)
         return;
-    QSettings().setValue(enabledKey, enabled);
+    Base::SettingsWriter::setValue(enabledKey, enabled);
     if (Feedback::Analytics::isCreated())
         Feedback::Analytics::scheduleUserProperties({{"recommendations-enabled", enabled}});
 }

@@ -5,6 +5,7 @@
 #include "archive/ExtractZip.h"
 
 #include <Base/core/Dispatch.h>
+#include <Base/core/SettingsWriter.h>
 #include <Base/log/RequestResult.h>
 #include <Base/system/FileSystem.h>
 #include <Base/system/Platform.h>
@@ -26,7 +27,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFutureWatcher>
-#include <QSettings>
 #include <QStandardPaths>
 #include <QUrl>
 #include <QVersionNumber>
@@ -159,7 +159,7 @@ Manager::Manager(const QString& appId, const QString& appName, const QString& ap
                 followed->setProxy(proxy);
         });
     m_log.info(QString("appId=%1, appName=%2, appVersion=%3, appCast=%4").arg(appId, appName, appVersion, appCast));
-    m_autoUpdateEnabled = QSettings().value(autoUpdateKey, true).toBool();
+    m_autoUpdateEnabled = Base::SettingsWriter::value(autoUpdateKey, true).toBool();
     addEvent("Update", "AutoUpdateEnabled", QString::number(m_autoUpdateEnabled ? 1 : 0));
     connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &Manager::applicationAboutToQuit);
     reset();
@@ -188,7 +188,7 @@ void Manager::setAutoUpdateEnabled(bool value)
     if (m_autoUpdateEnabled == value)
         return;
     m_autoUpdateEnabled = value;
-    QSettings().setValue(autoUpdateKey, value);
+    Base::SettingsWriter::setValue(autoUpdateKey, value);
     emit autoUpdateEnabledChanged();
     scheduleUserProperty("auto-update-enabled", value);
 }
@@ -206,7 +206,7 @@ bool Manager::parseAppcast(const QByteArray& xml, bool silent, bool betaPass, QS
 {
     const QString programDirectory = m_programDirectory;
     AppcastReader reader({m_appVersion, m_buildPlatform, m_runPlatform, Feedback::ABTesting::segment(),
-                          QSettings().value(skipVersionKey).toString(),
+                          Base::SettingsWriter::value(skipVersionKey).toString(),
                           [programDirectory] { return needsElevation(programDirectory); }, Base::canExecuteElevated()});
     const QString before = error;
     std::optional<Patch> patch = reader.read(xml, silent, betaPass, error);
@@ -338,7 +338,7 @@ void Manager::skip()
     if (m_state != UpdateAvailableState || m_patch.version().isEmpty())
         return;
     m_log.info("skipping");
-    QSettings().setValue(skipVersionKey, m_patch.version());
+    Base::SettingsWriter::setValue(skipVersionKey, m_patch.version());
     reset();
 }
 
@@ -347,7 +347,7 @@ void Manager::later()
     if (m_state != UpdateAvailableState)
         return;
     m_log.info("later selected");
-    QSettings().setValue(skipVersionKey, QString());
+    Base::SettingsWriter::setValue(skipVersionKey, QString());
 }
 
 void Manager::download()

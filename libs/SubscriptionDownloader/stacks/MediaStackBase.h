@@ -54,6 +54,8 @@ public:
         LoginRequiredError = 29,
         /// The stored settings of the subscription could not be read; it waits until they are set again.
         SettingsUnreadableError = 30,
+        /// Files failed, and no other way than that the name of their host could not be looked up.
+        HostLookupError = 31,
     };
     Q_ENUM(Error)
 

@@ -5,7 +5,6 @@
 #include <SubscriptionDownloader/stacks/MediaStackList.h>
 
 #include <QCollator>
-#include <QSettings>
 
 #include <optional>
 
@@ -119,13 +118,12 @@ void MediaStackListFilter::setSortOrder(Qt::SortOrder order)
 
 void MediaStackListFilter::restoreSortSettings()
 {
-    Base::SettingsWriter::waitForWrites();
-    const QSettings settings;
+    using Base::SettingsWriter;
     // A stored mode that names none, as a hand-edited file may hold, gives the default.
-    const int mode = settings.value(sortModeSettingsKey(), int(StackSortModeNamespace::ByDateAdded)).toInt();
+    const int mode = SettingsWriter::value(sortModeSettingsKey(), int(StackSortModeNamespace::ByDateAdded)).toInt();
     m_sortMode =
         Base::isDeclared<StackSortModeNamespace::StackSortMode>(mode) ? mode : int(StackSortModeNamespace::ByDateAdded);
-    const int order = settings.value(sortOrderSettingsKey(), int(Qt::DescendingOrder)).toInt();
+    const int order = SettingsWriter::value(sortOrderSettingsKey(), int(Qt::DescendingOrder)).toInt();
     sort(0, order == Qt::AscendingOrder ? Qt::AscendingOrder : Qt::DescendingOrder);
 }
 

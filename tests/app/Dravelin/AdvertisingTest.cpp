@@ -1,3 +1,4 @@
+#include <Base/core/SettingsWriter.h>
 #include <Dravelin/advertising/AdvertisingNotificationsManager.h>
 #include <Dravelin/login/Login.h>
 #include <Notification/Center.h>
@@ -34,8 +35,9 @@ class AdvertisingTest : public testing::Test
 protected:
     AdvertisingTest() { m_login->init({}); }
 
-    /// The number of this run is read once, so a test is one run.
-    static void setRun(int run) { QSettings().setValue("Notification/runCount", run); }
+    /// The number of this run is read once, so a test is one run. As the program's own counters, it goes through the
+    /// writer, whose readers see what it has been handed.
+    static void setRun(int run) { Base::SettingsWriter::setValue("Notification/runCount", run); }
 
     /// Lets the manager start and its wait pass; true if it offered signing in.
     bool offersSigningIn()

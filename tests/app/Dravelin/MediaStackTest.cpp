@@ -7,6 +7,7 @@
 #include <support/Files.h>
 #include <support/LibraryHolders.h>
 #include <support/Process.h>
+#include <support/SilentResolver.h>
 
 #include <QSignalSpy>
 
@@ -143,6 +144,22 @@ TEST_F(MediaStackTest, aVideoHostThatGivesNoAnswerIsShownAsTheNetworkError)
 
     EXPECT_EQ(stack.state(), MediaStack::ErrorState);
     EXPECT_EQ(stack.error(), MediaStack::NetworkError);
+}
+
+TEST_F(MediaStackTest, aVideoHostWhoseNameCannotBeLookedUpIsShownAndToldAsSuch)
+{
+    m_site.change(
+        [](site::World& world) { world.accounts.push_back({.name = "bea", .posts = site::makePosts("bea", 2)}); });
+    // The name server answers for the service's pages, and refuses the host of its files.
+    const support::SilentResolver resolver({.refused = {site::mediaHost}});
+    start();
+    MediaStack& stack = added("bea", Dravelin::StackTypeEnum::User);
+
+    EXPECT_EQ(stack.state(), MediaStack::ErrorState);
+    EXPECT_EQ(stack.error(), MediaStack::HostLookupError);
+    EXPECT_THAT(descriptions(), testing::Contains(QString("Failed to download clips from @bea: the name of their "
+                                                          "server could not be looked up. Check your Internet "
+                                                          "connection and try again.")));
 }
 
 TEST_F(MediaStackTest, theNewBadgeAndTheSummaryCountTheSamePostsAfterAFailingOneAndARestart)

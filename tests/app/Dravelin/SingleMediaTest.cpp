@@ -56,7 +56,9 @@ TEST_F(SingleMediaTest, eachResultShowsItsErrorWithItsWindowTextsAndItsNoticeAnd
         photo{"Oops! It's a photo post.", "The app doesn't download photos yet, but we'll add this feature soon. In "
                                           "the meantime, you can paste a link to a video post."},
         noMedia{wentWrong.title, "An error occurred during the download. The media data couldn't be retrieved. "
-                                 "Please, try again. If the issue persists, contact support."};
+                                 "Please, try again. If the issue persists, contact support."},
+        noLookup{wentWrong.title, "An error occurred during the download. The name of the video's server couldn't "
+                                  "be looked up. Check your Internet connection and try again."};
     const struct
     {
         Result result;
@@ -80,6 +82,8 @@ TEST_F(SingleMediaTest, eachResultShowsItsErrorWithItsWindowTextsAndItsNoticeAnd
                 "feature in the near future!"}},
         {Result::MediaDownloadingError, SingleMediaStack::MediaDownloadingError, noMedia,
          Notice{"Failed to download the single video due to a media data download error.", true}},
+        {Result::HostLookupError, SingleMediaStack::HostLookupError, noLookup,
+         Notice{"Failed to download the single video: the name of its server couldn't be looked up.", true}},
         {Result::UnexpectedError, SingleMediaStack::UnknownError, wentWrong,
          Notice{"Failed to download the single video.", true}},
         // A result that this program does not know yet fails as an unexpected one.

@@ -180,9 +180,8 @@ TEST(ProgramTest, theWindowsThreadWaitsForNoDiskSyncFromAFirstStartOrAReturningO
         EXPECT_EQ(syncs.take(), "") << "the first start, which shows the onboarding";
     }
     skipOnboarding();
-    // Not held here: the run that makes the library, whose first writes the core's end puts into the file.
     runUntilTheLibraryIsLoaded(syncs.command());
-    syncs.take();
+    EXPECT_EQ(syncs.take(), "") << "the start that makes the library, whose first writes its end puts into the file";
 
     runUntilTheLibraryIsLoaded(syncs.command());
     EXPECT_EQ(syncs.take(), "") << "a returning start";

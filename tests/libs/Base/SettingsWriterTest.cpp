@@ -3,12 +3,16 @@
 #include <Base/system/SystemSleep.h>
 #include <corvane/http/requests/HttpSimpleResponse.h>
 #include <support/FileWrites.h>
+#include <support/HeldSyncs.h>
 #include <support/MainThreadSyncs.h>
+#include <support/Wait.h>
 
 #include <QSettings>
 
 #include <fstream>
 #include <functional>
+#include <future>
+#include <thread>
 
 using namespace testing;
 using Base::SettingsWriter;
@@ -46,6 +50,40 @@ TEST(SettingsWriter, WritesInOrderOffTheWindowsThreadAndIsReadBackAtOnce)
     EXPECT_EQ(QSettings().value("Test/counter"), 19);
     EXPECT_FALSE(QSettings().contains("Test/gone"));
     EXPECT_THAT(syncs.take(), IsEmpty());
+}
+
+TEST(SettingsWriter, IsReadAtOnceWhileTheWriterWaitsForTheDiskToSaveTheFile)
+{
+    SettingsWriter::setValue("Test/before", "kept");
+    Base::CrashDump::setSendCrashAttachments(Base::CrashDump::DoNotSend);
+    SettingsWriter::waitForWrites();
+    // Set by other code straight into the file, which the writer's readers see too.
+    QSettings().setValue("Test/direct", "seen");
+    const support::HeldSyncs disk;
+    SettingsWriter::setValue("Test/held", 7);
+    SettingsWriter::remove("Test/direct");
+    ASSERT_TRUE(support::waitUntil([&] { return disk.held() > 0; })) << "the writer saves the file";
+
+    const struct
+    {
+        const char* name;
+        std::function<QVariant()> read;
+        QVariant expected;
+    } reads[] = {
+        {"a value written before", [] { return SettingsWriter::value("Test/before"); }, "kept"},
+        {"the value being written", [] { return SettingsWriter::value("Test/held"); }, 7},
+        {"a value removed after it", [] { return SettingsWriter::value("/Test//direct/", "gone"); }, "gone"},
+        {"the crash reports' choice", [] { return QVariant(int(Base::CrashDump::sendCrashAttachments())); },
+         int(Base::CrashDump::DoNotSend)},
+    };
+    for (const auto& [name, read, expected] : reads) {
+        // On a thread of its own, so that a read that waits for the disk fails here instead of holding the test up.
+        auto answer = std::make_shared<std::promise<QVariant>>();
+        std::future<QVariant> value = answer->get_future();
+        std::thread([answer, read] { answer->set_value(read()); }).detach();
+        ASSERT_EQ(value.wait_for(support::patience), std::future_status::ready) << name << " waits for the disk";
+        EXPECT_EQ(value.get(), expected) << name;
+    }
 }
 
 TEST(SettingsWriter, KeepsTheFileOfAnotherApplicationApartFromTheProgramsOwn)

@@ -1,5 +1,6 @@
 #include "CenterTest.h"
 
+#include <Base/core/SettingsWriter.h>
 #include <Feedback/links/UrlParams.h>
 
 #include <support/CapturedLog.h>
@@ -174,6 +175,7 @@ TEST_F(CenterTest, ADesktopWithoutNotificationsOrSoundIsHarmless)
     center().pushNotification(titled("shown"));
 
     EXPECT_EQ(popUps(), "shown");
+    Base::SettingsWriter::waitForWrites();
     EXPECT_TRUE(QSettings().value("Settings/notificationSoundEnabled").toBool());
     EXPECT_TRUE(support::waitUntil([&] { return log.count("Resources/audio/missing.mp3") > 0; })) << log.text();
 }

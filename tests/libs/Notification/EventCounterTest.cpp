@@ -1,3 +1,4 @@
+#include <Base/core/SettingsWriter.h>
 #include <Notification/EventCounter.h>
 
 #include <support/FileWrites.h>
@@ -23,6 +24,7 @@ TEST(EventCounter, CyclesUpToTheLimitAcrossRestarts)
     EXPECT_THAT(countsAtCallback, ElementsAre(5, 10, 15, 5));
     EXPECT_EQ(EventCounter(*counter).count(), 0);
     counter.reset();
+    Base::SettingsWriter::waitForWrites();
     EXPECT_EQ(QSettings().value("count").toInt(), 7);
     // The stored 7 lies beyond a limit that defaults to the period.
     EXPECT_EQ(EventCounter(5, "count", {}, EventCounter::CountEveryCall, 0).count(), 0);

@@ -1,6 +1,7 @@
 #include "PackageWriter.h"
 #include "SmallDisk.h"
 
+#include <Base/core/SettingsWriter.h>
 #include <SoftwareUpdate/manager/Manager.h>
 
 #include <support/Files.h>
@@ -428,6 +429,8 @@ TEST_F(ManagerTest, SkipsAVersionInLaterSilentChecks)
     manager->later();
     EXPECT_EQ(manager->state(), Manager::UpdateAvailableState);
     manager->skip();
+    // Saved by the settings writer, off the window's thread.
+    Base::SettingsWriter::waitForWrites();
     EXPECT_EQ(QSettings().value("SoftwareUpdate/skipVersion").toString(), "2.0.0.0");
     EXPECT_EQ(manager->state(), Manager::NoUpdateState);
 

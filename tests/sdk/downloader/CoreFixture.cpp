@@ -105,6 +105,8 @@ void CoreFixture::shutDown()
         m_context->shutdown();
     m_context.reset();
     m_view.reset();
+    // The tests look at the files that the library has closed.
+    EXPECT_TRUE(ApplicationContext::waitForClosedLibraries(support::patience));
 }
 
 SingleReport CoreFixture::fetch(const std::string& link)

@@ -3,6 +3,7 @@
 #include <support/CapturedLog.h>
 #include <support/Files.h>
 #include <support/Process.h>
+#include <support/SilentResolver.h>
 #include <support/site/Pages.h>
 
 #include <corvane/http/context/HttpConnectionSettings.h>
@@ -364,6 +365,20 @@ TEST_F(Hurt, AHostThatGivesNoAnswerCostsOneFileAndTheRestOfItsFilesComeWithTheNe
     EXPECT_THAT(missing, IsEmpty());
 
     m_site.tamper({});
+    EXPECT_EQ(update(subscription("alice")).result.feed, Result::Succeeded);
+    EXPECT_THAT(missingFiles(m_alice.savedFiles()), IsEmpty());
+}
+
+TEST_F(Hurt, AMediaHostWhoseNameCannotBeLookedUpIsToldAsSuchAndItsFilesComeWithTheNextUpdate)
+{
+    ASSERT_EQ(start(), ApplicationContextLoadingResult::Success);
+    {
+        // The name server answers for the service's pages, and never for the host of its files.
+        const support::SilentResolver resolver({.silent = {site::mediaHost}});
+        EXPECT_EQ(subscribe(account("alice")).result.feed, Result::HostLookupError);
+        const site::FileSet postFiles = site::savedFiles(m_alice.posts, m_alice.name);
+        EXPECT_EQ(missingFiles(postFiles).size(), postFiles.size());
+    }
     EXPECT_EQ(update(subscription("alice")).result.feed, Result::Succeeded);
     EXPECT_THAT(missingFiles(m_alice.savedFiles()), IsEmpty());
 }

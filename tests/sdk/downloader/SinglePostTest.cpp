@@ -2,6 +2,7 @@
 
 #include <support/CapturedLog.h>
 #include <support/Files.h>
+#include <support/SilentResolver.h>
 
 #include <boost/algorithm/string/replace.hpp>
 
@@ -225,6 +226,32 @@ TEST_F(SinglePost, AHostThatGaveNoAnswerIsAskedOnceByTheNextPaste)
     m_site.tamper({});
     EXPECT_EQ(fetch(m_alice.posts[1].link()).result, Result::Succeeded);
     EXPECT_THAT(missingFiles(m_alice.posts[1].savedFiles("Single videos")), IsEmpty());
+}
+
+TEST_F(SinglePost, AMediaHostWhoseNameCannotBeLookedUpIsToldAsSuchAndTheSameHostAnsweringAgainServesTheNextPaste)
+{
+    using Answers = support::SilentResolver::Answers;
+    const std::pair<const char*, Answers> cases[] = {
+        {"silent", Answers{.silent = {site::mediaHost}}},
+        {"refusing", Answers{.refused = {site::mediaHost}}},
+        {"knowing no such name", Answers{.unknown = {site::mediaHost}}},
+    };
+    for (std::size_t index = 0; index < std::size(cases); ++index) {
+        const auto& [name, answers] = cases[index];
+        SCOPED_TRACE(name);
+        const site::Post& post = m_alice.posts.at(index);
+        {
+            // The name server answers for the service's page, not for the host of its files.
+            const support::SilentResolver resolver(answers);
+            const SingleReport run = fetch(post.link());
+            EXPECT_EQ(run.info, Result::Succeeded);
+            EXPECT_EQ(run.result, Result::HostLookupError);
+            EXPECT_THAT(resolver.questions(), testing::Contains(site::mediaHost));
+            EXPECT_THAT(missingFiles(post.savedFiles("Single videos")), SizeIs(2));
+        }
+        EXPECT_EQ(fetch(post.link()).result, Result::Succeeded);
+        EXPECT_THAT(missingFiles(post.savedFiles("Single videos")), IsEmpty());
+    }
 }
 
 TEST_F(SinglePost, AVideoOnHttpsIsNeverFetchedInTheClear)

@@ -9,6 +9,7 @@
 #include <corvane/tiktok/receiver/Account.h>
 #include <corvane/watermark/WatermarkRemoverMasks.h>
 
+#include <chrono>
 #include <stop_token>
 
 namespace corvane::webengine {
@@ -40,10 +41,15 @@ public:
     ApplicationContext& operator=(const ApplicationContext&) = delete;
     virtual ~ApplicationContext() = default;
 
-    /// Aborts all work, stalled downloads included, and closes the database, so that the output folder may be moved
-    /// or opened by another context. No callback runs afterwards, and unfinished operations may never answer.
-    /// May be called again.
+    /// Aborts all work, stalled downloads included, and hands the database to a thread of its own, which closes it
+    /// and then lets the output folder go: closing writes the journal back into the file and waits for the disk. A
+    /// later load waits for that; whoever moves the folder waits with `waitForClosedLibraries`. No callback runs
+    /// afterwards, and unfinished operations may never answer. May be called again.
     virtual void shutdown() = 0;
+    /// Waits up to `limit` for the libraries of the contexts shut down so far to be closed; false if one is not by
+    /// then. The end of the program waits `closingLimit` at most.
+    static bool waitForClosedLibraries(std::chrono::milliseconds limit);
+    static constexpr std::chrono::milliseconds closingLimit = std::chrono::seconds(2);
 
     /// Fetches the remote settings, takes the folder's `LibraryLock`, opens the database (making the folder, if the
     /// settings allow it, and the file if need be) and reads the library. Answers once; a load that is stopped before

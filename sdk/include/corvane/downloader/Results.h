@@ -96,6 +96,8 @@ enum class SingleMediaReceivingResult : std::int32_t
     PhotoPostReceived = 7,
     MediaDownloadingError = 8,
     UnexpectedError = 9,
+    /// A file failed because the name of its host could not be looked up.
+    HostLookupError = 10,
 };
 
 enum class WatermarkRemovingResult : std::int32_t
@@ -131,7 +133,8 @@ enum class ContentReceivingResult : std::int32_t
     NotEnoughFreeDiskSpace = 11,
     NoAccess = 12,
     UnexpectedError = 13,
-    NetworkError = 14, ///< Some files failed because their host gave no answer; the next run fetches them.
+    NetworkError = 14,    ///< Some files failed because their host gave no answer; the next run fetches them.
+    HostLookupError = 15, ///< As `NetworkError`, and the host names of some could not be looked up.
 };
 
 /// The results of one run of a subscription. A source that took no part in it has none.

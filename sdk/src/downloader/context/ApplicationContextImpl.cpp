@@ -2,6 +2,7 @@
 
 #include "context/ApplicationSettingsLoader.h"
 #include "context/Authorisation.h"
+#include "context/LibraryCloser.h"
 #include "context/SearchResults.h"
 #include "database/Database.h"
 #include "database/LibraryFault.h"
@@ -152,10 +153,31 @@ void ApplicationContextImpl::shutdown()
     m_asyncContext->abort();
     m_core->finishWorkingSession();
 
-    const std::lock_guard lock(m_mutex);
-    m_library = {};
-    m_libraryIdentity.clear();
-    m_folderLock.reset();
+    std::shared_ptr<Database> database;
+    std::shared_ptr<LibraryLock> folderLock;
+    {
+        const std::lock_guard lock(m_mutex);
+        database = std::exchange(m_library.database, nullptr);
+        m_library = {};
+        m_libraryIdentity.clear();
+        folderLock = std::exchange(m_folderLock, nullptr);
+    }
+    // The folder stays held until its database has been written back.
+    LibraryCloser::release([database = std::move(database), folderLock = std::move(folderLock), log = m_log]() mutable {
+        try {
+            if (database)
+                database->checkpointBeforeTheEnd();
+        } catch (const std::exception& error) {
+            log.warning("shutdown: the library's journal is written back as it closes: %1%", error.what());
+        }
+        database.reset();
+        folderLock.reset();
+    });
+}
+
+bool ApplicationContext::waitForClosedLibraries(std::chrono::milliseconds limit)
+{
+    return LibraryCloser::waitForReleases(limit);
 }
 
 std::shared_ptr<Controller> ApplicationContextImpl::load(LoadingCallback callback)
@@ -189,6 +211,8 @@ LoadingResult ApplicationContextImpl::loadLibrary()
     } step{"createDatabase", LoadingResult::DatabaseCreationError};
 
     try {
+        // A context that has ended may still be closing this very library.
+        LibraryCloser::waitForReleases();
         if (const std::optional<LoadingResult> refusal = prepareOutputFolder())
             return *refusal;
         Library loaded;

@@ -259,6 +259,12 @@ Database::Database(const std::string& path) : m_connection(openLibraryFile(path)
     bringUpToDate();
 }
 
+void Database::checkpointBeforeTheEnd()
+{
+    Lock lock(*m_connection);
+    m_connection->execute(lock, "PRAGMA wal_checkpoint(TRUNCATE)");
+}
+
 void Database::setPragmas()
 {
     // With the exclusive mode chosen before WAL, SQLite needs no shared-memory file beside the database.

@@ -74,6 +74,10 @@ public:
     void removeAllSingleMediaItems();
     void removeAllStorableMediaItems();
 
+    /// Writes the journal back into the file and empties it, which waits for the disk, so that the connection's end
+    /// has nothing left to write back: the end may come on any thread, with the last statement that a row still holds.
+    void checkpointBeforeTheEnd();
+
 protected:
     explicit Database(const std::string& path);
 

@@ -175,7 +175,7 @@ struct HeldPartFile
 DownloadResult combineResults(const std::set<DownloadResult>& failures)
 {
     using enum DownloadResult;
-    for (const DownloadResult candidate : {NotEnoughSpace, FileError, NetworkError, DownloadError}) {
+    for (const DownloadResult candidate : {NotEnoughSpace, FileError, HostLookupError, NetworkError, DownloadError}) {
         if (failures.contains(candidate))
             return candidate;
     }
@@ -292,8 +292,8 @@ void DownloadManager::startElement(const std::shared_ptr<DownloadCoro>& coro, Do
         resume(result, host);
     };
     element.acceptsResponse = [type](const http::HttpHeaders& headers) { return type->note(headers); };
-    if (isGivenUp(coro->controller, host))
-        return resume(DownloadResult::NetworkError, host);
+    if (const std::optional<DownloadResult> cause = givenUpFor(coro->controller, host))
+        return resume(*cause, host);
     if (isRememberedSilent(host))
         element.singleAttempt = m_silentHostRule.startTimeout;
     const std::lock_guard lock(m_mutex);
@@ -333,13 +333,21 @@ void DownloadManager::logDownloadError(DownloadResult result, const Downloadable
         m_log.error("logDownloadError: not enough free disk space");
     else if (result == DownloadResult::NetworkError)
         m_log.error("logDownloadError: no answer for %1% media of %2% (url = %3%)", kindText, typeText, item.url());
+    else if (result == DownloadResult::HostLookupError)
+        m_log.error("logDownloadError: the host of %1% media of %2% could not be looked up (url = %3%)", kindText,
+                    typeText, item.url());
 }
 
-bool DownloadManager::isGivenUp(const Controller& run, const std::string& host)
+std::optional<DownloadResult> DownloadManager::givenUpFor(const Controller& run, const std::string& host)
 {
     const std::lock_guard lock(m_mutex);
     const auto hosts = m_silentHosts.find(run.impl());
-    return hosts != m_silentHosts.end() && hosts->second[host] >= silentFilesBeforeGivingUp;
+    if (hosts == m_silentHosts.end())
+        return std::nullopt;
+    const auto silence = hosts->second.find(host);
+    if (silence == hosts->second.end() || silence->second.files < silentFilesBeforeGivingUp)
+        return std::nullopt;
+    return silence->second.cause;
 }
 
 bool DownloadManager::isRememberedSilent(const std::string& host)
@@ -361,14 +369,16 @@ void DownloadManager::noteAnswer(const Controller& run, const std::string& host,
         return;
     const std::lock_guard lock(m_mutex);
     std::erase_if(m_silentHosts, [](const auto& entry) { return entry.first.expired(); });
-    if (result != DownloadResult::NetworkError) {
+    if (result != DownloadResult::NetworkError && result != DownloadResult::HostLookupError) {
         if (const auto hosts = m_silentHosts.find(run.impl()); hosts != m_silentHosts.end())
             hosts->second.erase(host);
         m_silentSince.erase(host);
         return;
     }
     m_silentSince[host] = Clock::now();
-    if (++m_silentHosts[run.impl()][host] == silentFilesBeforeGivingUp)
+    Silence& silence = m_silentHosts[run.impl()][host];
+    silence.cause = result;
+    if (++silence.files == silentFilesBeforeGivingUp)
         m_log.warning("noteAnswer: %1% gives no answer; its other files fail at once in this run", host);
 }
 

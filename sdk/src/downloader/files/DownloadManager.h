@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 namespace corvane {
 class AsyncContext;
@@ -53,7 +54,8 @@ public:
     /// complete by then.
     ///
     /// A host that gave no answer to a file of the run that `controller` stands for is given up for the rest of that
-    /// run: its later files fail at once with `NetworkError`, rather than wait out three time-outs each. Later runs
+    /// run: its later files fail at once with the same result, `NetworkError` or `HostLookupError`, rather than wait
+    /// out three time-outs each. Later runs
     /// remember it as silent for a while, and ask it once, with a short time-out, for each file, until it answers.
     void download(IndividualMediaItem item, DownloadableMediaItemPtr mediaItem,
                   std::shared_ptr<const HeldFolder> library, Controller controller, Callback callback);
@@ -67,6 +69,12 @@ protected:
 
 private:
     struct DownloadCoro;
+    /// A host's files in a row that met no answer in one run, and why the last one did.
+    struct Silence
+    {
+        int files = 0;
+        downloader::DownloadResult cause = downloader::DownloadResult::NetworkError;
+    };
 
     void downloadImpl(const std::shared_ptr<DownloadCoro>& coro);
     void startElement(const std::shared_ptr<DownloadCoro>& coro, tiktokreceiver::DownloadEntityType kind);
@@ -76,7 +84,8 @@ private:
     void logDownloadError(downloader::DownloadResult result, const DownloadableMediaItem& item,
                           tiktokreceiver::DownloadEntityType kind) const;
     void setProxySettings(const http::HttpProxySettings& settings);
-    bool isGivenUp(const Controller& run, const std::string& host);
+    /// Why a host given up in this run gave no answer; nothing if it is not given up.
+    std::optional<downloader::DownloadResult> givenUpFor(const Controller& run, const std::string& host);
     bool isRememberedSilent(const std::string& host);
     void noteAnswer(const Controller& run, const std::string& host, downloader::DownloadResult result);
 
@@ -88,8 +97,8 @@ private:
     std::mutex m_mutex;
     /// Empty after `stop`.
     std::unique_ptr<downloader::DownloadManager> m_queue;
-    /// By run, the hosts that have not answered, with the number of their files in a row that met no answer.
-    std::map<std::weak_ptr<Controller::Impl>, std::map<std::string, int>, std::owner_less<>> m_silentHosts;
+    /// By run, the hosts that have not answered.
+    std::map<std::weak_ptr<Controller::Impl>, std::map<std::string, Silence>, std::owner_less<>> m_silentHosts;
     /// Across runs, the hosts whose last file met no answer, with the time of that.
     std::map<std::string, Clock::time_point> m_silentSince;
 };

@@ -249,7 +249,9 @@ void ContentReceiver::onMediaDownloaded(ApplicationContextImpl& context, Downloa
         m_folderRefuses = true;
     } else if (!isStopped()) {
         ++m_statistics.downloadedWithErrors;
-        m_statistics.unanswered += result == DownloadResult::NetworkError ? 1 : 0;
+        const bool lookupFailed = result == DownloadResult::HostLookupError;
+        m_statistics.unanswered += lookupFailed || result == DownloadResult::NetworkError ? 1 : 0;
+        m_statistics.notLookedUp += lookupFailed ? 1 : 0;
     }
     downloadMediaPack(context);
 }
@@ -268,7 +270,7 @@ void ContentReceiver::onFinish(Result walkResult)
     if (isStopped())
         result = Result::Cancelled;
     else if (walkResult == Result::Succeeded && hasDownloadErrors())
-        result = failedForTheNetworkAlone() ? Result::NetworkError : Result::MediaDownloadingError;
+        result = networkFailure().value_or(Result::MediaDownloadingError);
 
     logStatistics(result);
     m_task.onResult(result);

@@ -7,6 +7,7 @@
 #include <corvane/runtime/Controller.h>
 
 #include <deque>
+#include <optional>
 
 namespace corvane::tiktokreceiver {
 class ContentSource;
@@ -83,6 +84,8 @@ private:
         std::uint64_t untracedFailures = 0;
         /// Of those, the files whose host gave no answer.
         std::uint64_t unanswered = 0;
+        /// Of those, the ones whose host could not be looked up.
+        std::uint64_t notLookedUp = 0;
         /// Posts whose records could not be read, and that wait for a later page to tell where they lie.
         std::uint64_t unplacedFailures = 0;
         /// See `failedPostsFloor`.
@@ -120,9 +123,14 @@ private:
     void notePostingDates(const Publications& page);
     void logStatistics(ContentReceivingResult result) const;
     /// Every failed file met a host that gave no answer: the network, not the feed, is to blame.
-    bool failedForTheNetworkAlone() const
+    /// The result of a walk whose files failed for the network alone: for a host that could not be looked up, if any
+    /// could not; nothing if some failed otherwise.
+    std::optional<ContentReceivingResult> networkFailure() const
     {
-        return hasDownloadErrors() && m_statistics.unanswered == m_statistics.downloadedWithErrors;
+        if (!hasDownloadErrors() || m_statistics.unanswered != m_statistics.downloadedWithErrors)
+            return std::nullopt;
+        return m_statistics.notLookedUp > 0 ? ContentReceivingResult::HostLookupError
+                                            : ContentReceivingResult::NetworkError;
     }
 
     Task m_task;

@@ -21,9 +21,16 @@ inline SingleMediaReceivingResult publicationFailure(std::error_code error)
 inline SingleMediaReceivingResult downloadOutcome(downloader::DownloadResult result)
 {
     using enum SingleMediaReceivingResult;
-    if (result == downloader::DownloadResult::Success)
+    switch (result) {
+    case downloader::DownloadResult::Success:
         return Succeeded;
-    return result == downloader::DownloadResult::NotEnoughSpace ? NotEnoughFreeDiskSpace : MediaDownloadingError;
+    case downloader::DownloadResult::NotEnoughSpace:
+        return NotEnoughFreeDiskSpace;
+    case downloader::DownloadResult::HostLookupError:
+        return HostLookupError;
+    default:
+        return MediaDownloadingError;
+    }
 }
 
 } // namespace corvane::dravelin

@@ -115,7 +115,7 @@ ContentReceivingResult combineReceivingResults(const SubscriptionReceivingResult
 
     for (const ContentReceivingResult candidate :
          {Cancelled, InvalidName, InvalidType, DepthLimitReached, DirectoryCreationError, NoAccess, InfoReceivingError,
-          MediaReceivingError, MediaReceivingErrorOnServiceSide, NotEnoughFreeDiskSpace, NetworkError,
+          MediaReceivingError, MediaReceivingErrorOnServiceSide, NotEnoughFreeDiskSpace, HostLookupError, NetworkError,
           MediaDownloadingError}) {
         if (present.contains(candidate))
             return candidate;
@@ -196,6 +196,8 @@ std::string contentReceivingResultText(ContentReceivingResult result)
         return "unexpected error";
     case ContentReceivingResult::NetworkError:
         return "network error";
+    case ContentReceivingResult::HostLookupError:
+        return "host lookup error";
     }
     return "unsupported error";
 }

@@ -23,6 +23,8 @@ std::ostream& operator<<(std::ostream& stream, DownloadFileEvent event)
         return stream << "Cancel";
     case DownloadFileEvent::ErrorConnection:
         return stream << "ErrorConnection";
+    case DownloadFileEvent::ErrorHostLookup:
+        return stream << "ErrorHostLookup";
     }
     return stream << "unexpected=" << static_cast<unsigned>(event);
 }

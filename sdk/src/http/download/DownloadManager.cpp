@@ -48,6 +48,8 @@ std::optional<DownloadResult> resultOf(download_state_t state)
         return DownloadResult::DownloadError;
     case error_connection:
         return DownloadResult::NetworkError;
+    case error_host_lookup:
+        return DownloadResult::HostLookupError;
     case error_file:
         return DownloadResult::FileError;
     case error_not_enough_space:

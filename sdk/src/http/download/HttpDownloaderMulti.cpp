@@ -4,6 +4,7 @@
 #include "requests/RequestHeaders.h"
 
 #include <corvane/http/downloader/HttpDownloaderImpl.h>
+#include <corvane/http/resolve/HostResolver.h>
 #include <corvane/http/stream/StatusCategory.h>
 #include <corvane/http/text/HttpError.h>
 #include <corvane/utils/Ascii.h>
@@ -455,7 +456,7 @@ std::optional<DownloadFileEvent> HttpDownloaderMulti::outcome(error_code ec) con
         return DownloadFileEvent::Finish;
     const int attempts = m_context.settings()->attemptsInARow;
     if (m_failuresInARow >= attempts && m_unansweredInARow == m_failuresInARow)
-        return DownloadFileEvent::ErrorConnection;
+        return isLookupFailure(ec) ? DownloadFileEvent::ErrorHostLookup : DownloadFileEvent::ErrorConnection;
     if (m_failuresInARow >= attempts || (m_totalSize && position() > *m_totalSize))
         return DownloadFileEvent::ErrorDownload;
     return std::nullopt;

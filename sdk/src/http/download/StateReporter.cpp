@@ -43,6 +43,8 @@ download_state_t StateReporter::stateAfter(DownloadFileEvent event)
         return closeWith(error_download);
     case DownloadFileEvent::ErrorConnection:
         return closeWith(error_connection);
+    case DownloadFileEvent::ErrorHostLookup:
+        return closeWith(error_host_lookup);
     case DownloadFileEvent::ErrorFile:
         return closeWith(error_file);
     case DownloadFileEvent::ErrorNotEnoughSpace:

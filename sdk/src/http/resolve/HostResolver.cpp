@@ -151,4 +151,10 @@ void HostResolver::cancel()
         lookup->complete(asio::error::operation_aborted, {});
 }
 
+bool isLookupFailure(const error_code& error)
+{
+    return error == asio::error::host_not_found || error == asio::error::host_not_found_try_again ||
+           error == asio::error::no_recovery || error == asio::error::no_data;
+}
+
 } // namespace corvane::http

@@ -64,6 +64,7 @@ protected:
             m_context->shutdown();
         m_context.reset();
         m_view.reset();
+        EXPECT_TRUE(corvane::dravelin::ApplicationContext::waitForClosedLibraries(support::patience));
     }
 
     std::shared_ptr<Controller> startRemoval(const Path& video, support::Answer<Removal> answer)

@@ -38,6 +38,8 @@ QtObject {
             return qsTr("Some clips can't be downloaded")
         case Application.MediaStackViewModel.ServiceInternalError:
             return qsTr("Can’t download clips due to an internal TikTok error")
+        case Application.MediaStackViewModel.HostLookupError:
+            return qsTr("Can't download clips because the name of their server couldn't be looked up")
         case Application.MediaStackViewModel.SettingsUnreadableError:
             return qsTr("The settings of this subscription couldn't be read. Set them again to download it")
         default:

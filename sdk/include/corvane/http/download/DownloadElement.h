@@ -21,6 +21,8 @@ enum class DownloadResult
     UnknownError,
     /// No connection could be made to the server, or it said nothing in time.
     NetworkError,
+    /// Like `NetworkError`, as the server's name could not be looked up.
+    HostLookupError,
 };
 
 /// One file to download.

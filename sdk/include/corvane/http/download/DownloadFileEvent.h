@@ -21,6 +21,8 @@ enum class DownloadFileEvent
     /// The HTTP exchange failed for good without an answer: no connection could be made to the server, or it said
     /// nothing in time.
     ErrorConnection,
+    /// Like `ErrorConnection`, as the server's name could not be looked up.
+    ErrorHostLookup,
 };
 
 std::ostream& operator<<(std::ostream& stream, DownloadFileEvent event);

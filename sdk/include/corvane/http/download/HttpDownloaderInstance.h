@@ -25,6 +25,8 @@ enum class download_state_t : std::uint32_t
     reserved,
     /// Like `error_download`, with no answer from the server: the network or the host is down.
     error_connection,
+    /// Like `error_connection`, as the server's name could not be looked up.
+    error_host_lookup,
 };
 
 using StateSink = std::function<void(download_state_t)>;

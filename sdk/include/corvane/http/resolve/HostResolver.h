@@ -40,4 +40,8 @@ private:
     std::shared_ptr<Lookup> m_lookup;
 };
 
+/// Whether `error` says that a host name could not be looked up: the name servers know no such name, refuse it or give
+/// no answer in time. The one judge of that for every lookup's error, whichever layer it reaches.
+bool isLookupFailure(const boost::system::error_code& error);
+
 } // namespace corvane::http

@@ -1,0 +1,28 @@
+#pragma once
+
+namespace support {
+
+/// Holds every disk sync (`fsync`, `fdatasync`) of the process's threads but the main one, as a disk that has stopped
+/// answering, until it goes; the main thread's syncs pass, so that a wait for the disk there holds the test up rather
+/// than the other way round. Works through the same functions put in front of the C library's as `MainThreadSyncs`.
+class HeldSyncs
+{
+public:
+    HeldSyncs();
+    /// Lets the held syncs go on.
+    ~HeldSyncs();
+    HeldSyncs(const HeldSyncs&) = delete;
+    HeldSyncs& operator=(const HeldSyncs&) = delete;
+
+    /// How many syncs are held now.
+    int held() const;
+};
+
+namespace detail {
+/// Called by each sync before it is made: returns once no `HeldSyncs` holds it.
+void waitWhileSyncsAreHeld();
+/// Defined beside the functions put in front of the C library's, so that a program that holds syncs has them.
+bool syncsPassThisWay();
+} // namespace detail
+
+} // namespace support
