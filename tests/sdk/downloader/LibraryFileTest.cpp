@@ -333,7 +333,8 @@ TEST_F(LibraryFile, EverySubscriptionOfALibraryLoadsWithExactlyItsOwnUsableItems
         sql("DELETE FROM MediaItems; DELETE FROM SubscriptionsDownloadSettings; DELETE FROM Subscriptions");
         // Enough subscriptions to be shared out among several threads, of many sizes, the empty one included.
         constexpr int subscriptions = 40;
-        std::map<std::string, std::set<std::string>> expected;
+        // Each usable post with the file of the first of its rows, in the stored order, which is the one kept.
+        std::map<std::string, std::map<std::string, std::string>> expected;
         int row = 0;
         for (int owner = 0; owner < subscriptions; ++owner) {
             const std::string name = "owner" + std::to_string(owner);
@@ -342,32 +343,34 @@ TEST_F(LibraryFile, EverySubscriptionOfALibraryLoadsWithExactlyItsOwnUsableItems
                                  "', '', 1600000000, 1700000000, 1, NULL, NULL, 1, 0, NULL, NULL, '{}');"
                                  "INSERT INTO SubscriptionsDownloadSettings VALUES (x'" +
                                  ownerId + "', NULL, NULL, 0, 1, 0, 0);";
-            std::set<std::string>& usable = expected[name];
+            std::map<std::string, std::string>& usable = expected[name];
             const int items = std::uniform_int_distribution(0, 80)(random);
             for (int item = 0; item < items; ++item) {
-                // One row in eight names the post of the row before it again, and one in eight has no author, which
-                // leaves it out.
+                // One row in eight names the post of the row before it again, with a file of its own, and one in
+                // eight has no author, which leaves it out.
                 const int post = item > 0 && random() % 8 == 0 ? item - 1 : item;
                 const bool hasAuthor = random() % 8 != 0;
                 const std::string mediaId = std::to_string(7000000 + 1000 * owner + post);
+                const std::string file = mediaId + "_" + std::to_string(item) + ".mp4";
                 if (hasAuthor)
-                    usable.insert(mediaId);
+                    usable.try_emplace(mediaId, file);
                 script += "INSERT INTO MediaItems VALUES (x'" + hexId(++row) + "', x'" + ownerId + "', 2, 1, '" +
                           mediaId + "', '" + (hasAuthor ? name : "") + "', 'Post', 1700000000, 1710000000, 1280, " +
-                          "720, '/" + name + "/" + mediaId + ".mp4', '/" + name + "/cover/" + mediaId +
-                          ".jpeg', 1, 1, '{}');";
+                          "720, '/" + name + "/" + file + "', '/" + name + "/cover/" + mediaId + ".jpeg', 1, 1, '{}');";
             }
             sql(script);
         }
 
         ASSERT_EQ(start(), Loading::Success);
-        std::map<std::string, std::set<std::string>> loaded;
+        std::map<std::string, std::map<std::string, std::string>> loaded;
         for (const SubscriptionPtr& subscription : m_context->subscriptions()) {
-            std::set<std::string>& ids = loaded[subscription->name()];
-            for (const MediaItemPtr& item : subscription->mediaItems())
-                EXPECT_TRUE(ids.insert(item->id()).second)
+            std::map<std::string, std::string>& files = loaded[subscription->name()];
+            for (const MediaItemPtr& item : subscription->mediaItems()) {
+                const std::string file = std::filesystem::path(item->filePath()).filename();
+                EXPECT_TRUE(files.emplace(item->id(), file).second)
                     << subscription->name() << " lists " << item->id() << " twice";
-            EXPECT_EQ(subscription->feedMediaCount(), ids.size()) << subscription->name();
+            }
+            EXPECT_EQ(subscription->feedMediaCount(), files.size()) << subscription->name();
         }
         EXPECT_EQ(loaded, expected);
         shutDown();

@@ -304,11 +304,20 @@ void ApplicationContextImpl::loadDatabase(Library& library)
     const Database& database = *library.database;
     const WeakContext self = weak_from_this();
 
-    MediaItemEntries items = database.loadMediaItems();
-    library.singleMediaManager = std::make_shared<SingleMediaManager>(self, std::move(items[std::nullopt]));
-    library.subscriptionsManager =
-        std::make_shared<SubscriptionsManager>(self, database.loadSubscriptions(), database.loadDownloadSettings(),
-                                               std::move(items), database.loadUnusableRows());
+    // One pass over the item rows serves both lists: the subscriptions' manager makes its rows as they come, and
+    // the single posts' rows are kept for their own list.
+    std::vector<DatabaseDownloadableMediaItemEntry> singleItems;
+    library.subscriptionsManager = std::make_shared<SubscriptionsManager>(
+        self, database.loadSubscriptions(), database.loadDownloadSettings(), database.countUnusableDownloadSettings(),
+        [&](const MediaItemConsumer& subscriptionItem) {
+            return database.loadMediaItems([&](const DatabaseDownloadableMediaItemEntry& entry) {
+                if (entry.subscriptionDatabaseId)
+                    subscriptionItem(entry);
+                else
+                    singleItems.push_back(entry);
+            });
+        });
+    library.singleMediaManager = std::make_shared<SingleMediaManager>(self, std::move(singleItems));
     library.withoutWatermarkManager =
         std::make_shared<MediaWithoutWatermarkManager>(self, database.loadStorableMediaItems());
 }

@@ -87,30 +87,52 @@ DatabaseId newDatabaseId()
     return boost::uuids::random_generator()();
 }
 
-/// Hands every row that can be read to `consume`, in stored order, and leaves out the others.
-template <typename Entry, typename Consumer>
-void forEachRow(Connection& connection, const Table& table, Consumer consume)
+/// Hands every row that can be read to `consume`, in stored order, and leaves out the others, each of which is shown
+/// to `leftOut` while it is the reader's row. One entry holds each row in turn, so that the texts of a row take the
+/// memory of the row before, and each of its fields is read anew.
+template <typename Entry, typename Consumer, typename LeftOut = void (*)(const sqlite::DataReader&, Lock&)>
+void forEachRow(
+    Connection& connection, const Table& table, Consumer consume,
+    LeftOut leftOut = [](const sqlite::DataReader&, Lock&) {})
 {
     Lock lock(connection);
     std::size_t position = 1;
+    Entry entry;
     for (const auto rows = connection.statement(lock, table.select)->reader(lock); !rows->isEnd();
          rows->next(lock), ++position) {
-        std::optional<Entry> entry;
         try {
-            entry = rows->read<Entry>(lock);
+            rows->get(lock, entry);
         } catch (...) {
             logUnusableRow(table.name, "number " + std::to_string(position), exceptionText());
+            leftOut(*rows, lock);
             continue;
         }
-        consume(std::move(*entry));
+        consume(entry);
     }
+}
+
+/// The positions of the columns of `mediaItems` that a row left out may still tell.
+constexpr int itemKeyColumn = 0;
+constexpr int itemSubscriptionColumn = 1;
+constexpr int itemMediaIdColumn = 4;
+
+/// The column as a key, or nothing if it is NULL or no key, as the reader takes it.
+std::optional<DatabaseId> keyOf(const sqlite::DataReader& row, Lock& lock, int column)
+{
+    std::optional<DatabaseId> key;
+    try {
+        row.get(lock, column, key);
+    } catch (const std::runtime_error&) {
+        key.reset();
+    }
+    return key;
 }
 
 template <typename Entry>
 std::vector<Entry> allRows(Connection& connection, const Table& table)
 {
     std::vector<Entry> entries;
-    forEachRow<Entry>(connection, table, [&](Entry&& entry) { entries.push_back(std::move(entry)); });
+    forEachRow<Entry>(connection, table, [&](Entry& entry) { entries.push_back(std::move(entry)); });
     return entries;
 }
 
@@ -290,13 +312,28 @@ void Database::bringUpToDate()
     transaction->commit(lock);
 }
 
-MediaItemEntries Database::loadMediaItems() const
+HeldItems Database::loadMediaItems(const MediaItemConsumer& consume) const
 {
-    MediaItemEntries entries;
-    forEachRow<DatabaseDownloadableMediaItemEntry>(*m_connection, mediaItems, [&](auto&& entry) {
-        entries[entry.subscriptionDatabaseId].push_back(std::move(entry));
-    });
-    return entries;
+    HeldItems held;
+    const auto holdIfKeyless = [&](const sqlite::DataReader& row, Lock& lock) {
+        if (keyOf(row, lock, itemKeyColumn))
+            return;
+        if (const std::optional<DatabaseId> subscription = keyOf(row, lock, itemSubscriptionColumn)) {
+            std::string mediaId;
+            row.get(lock, itemMediaIdColumn, mediaId);
+            held.emplace_back(*subscription, std::move(mediaId));
+        }
+    };
+    forEachRow<DatabaseDownloadableMediaItemEntry>(
+        *m_connection, mediaItems,
+        [&](const DatabaseDownloadableMediaItemEntry& entry) {
+            // A row without a key is read, and tells its post too.
+            if (!entry.databaseId && entry.subscriptionDatabaseId)
+                held.emplace_back(*entry.subscriptionDatabaseId, entry.id);
+            consume(entry);
+        },
+        holdIfKeyless);
+    return held;
 }
 
 DownloadSettingsEntries Database::loadDownloadSettings() const
@@ -307,20 +344,12 @@ DownloadSettingsEntries Database::loadDownloadSettings() const
     return entries;
 }
 
-UnusableRows Database::loadUnusableRows() const
+std::size_t Database::countUnusableDownloadSettings() const
 {
     Lock lock(*m_connection);
-    UnusableRows rows;
-    const std::string settingsSql =
+    const std::string sql =
         "SELECT count(*) FROM " + downloadSettings.name + " WHERE " + unusableKey("subscriptionDatabaseId");
-    rows.downloadSettings = m_connection->statement(lock, settingsSql)->reader(lock)->read<std::int64_t>(lock);
-
-    const std::string itemsSql = "SELECT subscriptionDatabaseId, id FROM " + mediaItems.name + " WHERE " +
-                                 unusableKey("databaseId") + " AND NOT " + unusableKey("subscriptionDatabaseId");
-    const auto reader = m_connection->statement(lock, itemsSql)->reader(lock);
-    for (auto& [subscription, id] : reader->readAll<std::tuple<DatabaseId, std::string>>(lock))
-        rows.mediaItems.emplace_back(subscription, std::move(id));
-    return rows;
+    return m_connection->statement(lock, sql)->reader(lock)->read<std::size_t>(lock);
 }
 
 std::vector<DatabaseSubscriptionEntry> Database::loadSubscriptions() const

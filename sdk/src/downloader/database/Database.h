@@ -36,10 +36,12 @@ public:
 
     // Rows come in no particular order.
 
-    MediaItemEntries loadMediaItems() const;
+    /// Hands every item row that can be read to `consume`, as it is read, in one pass over the table, and returns
+    /// what the rows that it leaves out, or that have no key, still tell.
+    HeldItems loadMediaItems(const MediaItemConsumer& consume) const;
     DownloadSettingsEntries loadDownloadSettings() const;
-    /// What the settings and item rows that the loads leave out still tell.
-    UnusableRows loadUnusableRows() const;
+    /// The settings rows whose key cannot be read, and which so cannot tell whose they are.
+    std::size_t countUnusableDownloadSettings() const;
     std::vector<DatabaseSubscriptionEntry> loadSubscriptions() const;
     std::vector<DatabaseStorableMediaItemEntry> loadStorableMediaItems() const;
 

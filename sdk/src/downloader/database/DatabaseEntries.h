@@ -4,6 +4,7 @@
 
 #include <boost/uuid/uuid.hpp>
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -79,17 +80,11 @@ struct DatabaseStorableMediaItemEntry
     std::string attributes;
 };
 
-/// By their subscription.
-using MediaItemEntries = std::map<std::optional<DatabaseId>, std::vector<DatabaseDownloadableMediaItemEntry>>;
+/// Takes item rows one at a time, as they are read. The row is valid during the call only.
+using MediaItemConsumer = std::function<void(const DatabaseDownloadableMediaItemEntry&)>;
 using DownloadSettingsEntries = std::map<DatabaseId, DatabaseSubscriptionsDownloadSettingsEntry>;
 
-/// What the rows that cannot be read still tell.
-struct UnusableRows
-{
-    /// Settings rows: their key is what fails, so they cannot tell whose they are.
-    std::size_t downloadSettings = 0;
-    /// The subscription and the media id of each item row that still tells both.
-    std::vector<std::pair<DatabaseId, std::string>> mediaItems;
-};
+/// The subscription and the media id of each item row whose own key cannot be read but that still tells both.
+using HeldItems = std::vector<std::pair<DatabaseId, std::string>>;
 
 } // namespace corvane::dravelin

@@ -5,6 +5,7 @@
 
 #include <corvane/downloader/Subscription.h>
 
+#include <functional>
 #include <mutex>
 
 namespace corvane::dravelin {
@@ -16,12 +17,18 @@ class SubscriptionImpl;
 class SubscriptionsManager
 {
 public:
+    /// Reads the stored item rows into the consumer that it is given, in one pass, and returns the posts that the
+    /// rows that cannot be used still tell.
+    using ItemRowsReader = std::function<HeldItems(const MediaItemConsumer&)>;
+
     /// A row that cannot be used is logged and left out, with its items. A subscription without a settings row
-    /// downloads its feed, as one from a library that had no such rows; but while some settings row cannot be read,
-    /// it may be that one's, and the subscription is marked as having unreadable settings. Items whose rows cannot be
-    /// used are held, so that their posts are not filed again.
+    /// downloads its feed, as one from a library that had no such rows; but while some settings row cannot be read
+    /// (`unusableSettings`), it may be that one's, and the subscription is marked as having unreadable settings. Items
+    /// whose rows cannot be used are held, so that their posts are not filed again. The items are made while
+    /// `readItems` reads them, on helper threads.
     SubscriptionsManager(const WeakContext& context, std::vector<DatabaseSubscriptionEntry> entries,
-                         DownloadSettingsEntries settings, MediaItemEntries mediaItems, const UnusableRows& unusable);
+                         DownloadSettingsEntries settings, std::size_t unusableSettings,
+                         const ItemRowsReader& readItems);
 
     std::vector<SubscriptionPtr> subscriptions() const;
     /// Appends the subscription unless it is listed.
@@ -32,8 +39,6 @@ public:
     bool remove(const SubscriptionPtr& subscription);
 
 private:
-    static void addItem(const WeakContext& context, SubscriptionImpl& subscription,
-                        DatabaseDownloadableMediaItemEntry entry);
     void log(const char* action, const Subscription& subscription) const;
 
     mutable std::mutex m_mutex;
