@@ -95,11 +95,11 @@ void click(const Found& where)
     support::run({"xdotool", "mousemove", std::to_string(where.x), std::to_string(where.y), "click", "1"});
 }
 
-/// A slide shown for an hour, so that only the user moves on.
-std::string slide(int number, const std::string& text, const std::string& items = {})
+/// A slide shown for `durationMs`, by default an hour, so that only the user moves on.
+std::string slide(int number, const std::string& text, const std::string& items = {}, int durationMs = 3'600'000)
 {
     return R"({"background": ")" + makerUrl("/news/slide" + std::to_string(number) + ".png") + R"(", "text": ")" +
-           text + R"(", "duration": "3600000", "items": [)" + items + "]}";
+           text + R"(", "duration": ")" + std::to_string(durationMs) + R"(", "items": [)" + items + "]}";
 }
 
 /// One fragment of three slides, the second with a button, and one that is only a link.
@@ -233,6 +233,21 @@ TEST_F(NewsWalk, theNewsIsAPreviewInTheControlPanelWhoseStoryIsWatchedSlideAfter
     const std::optional<Found> again = openControlPanel();
     ASSERT_TRUE(again);
     EXPECT_EQ(outlinedPoints(screenshot(), *again), 0);
+}
+
+TEST_F(NewsWalk, aSlideMovesOnByItselfOnceItsDurationHasPassed)
+{
+    nginx.put(newsPath, R"({"news": [{"id": "6f1c2a0e-1b2c-4d5e-8f90-123456789abc", "title": "Spring", )"
+                        R"("preview_image_48x48": ")" +
+                            makerUrl("/news/preview.png") + R"(", "timestamp": 1767000000000, "slides": [)" +
+                            slide(0, "Welcome", {}, 500) + ", " + slide(1, "Subscriptions") + "]}]}");
+    start(PELMORA_PROGRAM, feedOptions());
+    ASSERT_TRUE(coreLoaded());
+    const std::optional<Found> preview = openControlPanel();
+    ASSERT_TRUE(preview) << "no news preview";
+
+    click(*preview);
+    EXPECT_TRUE(waitForColour(slideColours[1], 20000)) << "the first slide stays past its half second";
 }
 
 TEST_F(NewsWalk, aPlainPathGivenForTheNewsIsReadAsTheFileThatItNames)

@@ -1,3 +1,5 @@
+// Its menu is made only here, by createObject: Qt 6.4's Loader would refuse a bound component.
+pragma ComponentBehavior: Bound
 import QtQuick
 import corvane.base 1.0 as Base
 import corvane.gui 1.1 as Gui

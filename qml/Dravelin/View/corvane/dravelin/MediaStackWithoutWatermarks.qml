@@ -1,3 +1,5 @@
+// Its menu is made only here, by createObject: Qt 6.4's Loader would refuse a bound component.
+pragma ComponentBehavior: Bound
 import QtQuick
 import corvane.gui.vitrel 1.0 as Vitrel
 import corvane.subscriptiondownloader 1.0 as SubscriptionDownloader

@@ -1,3 +1,5 @@
+// Its screens are made only by the window's StackView: Qt 6.4's Loader would refuse a bound component.
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls as Controls
 import corvane.application 1.0 as Application

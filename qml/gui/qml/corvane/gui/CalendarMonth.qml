@@ -1,3 +1,5 @@
+// Its days are made only by its Repeater: Qt 6.4's Loader would refuse a bound component.
+pragma ComponentBehavior: Bound
 import QtQuick
 import corvane.gui 1.1 as Gui
 
@@ -7,15 +9,15 @@ Item {
     id: root
 
     // The picker is a DatePicker, which cannot be named here: it names this type in turn.
-    required property Item picker
+    required property var picker
     required property date firstDay
     property bool isCurrent: false
 
     readonly property int dayCount: new Date(firstDay.getFullYear(), firstDay.getMonth() + 1, 0).getDate()
-    readonly property int firstColumn: (firstDay.getDay() - picker.daysOrderLocale.firstDayOfWeek + 7) % 7 // qmllint disable type
+    readonly property int firstColumn: (firstDay.getDay() - picker.daysOrderLocale.firstDayOfWeek + 7) % 7
 
-    width: 7 * picker.cellWidth // qmllint disable type
-    height: Math.floor((firstColumn + dayCount) / 7) * picker.cellHeight // qmllint disable type
+    width: 7 * picker.cellWidth
+    height: Math.floor((firstColumn + dayCount) / 7) * picker.cellHeight
 
     Repeater {
         model: root.dayCount

@@ -1,3 +1,5 @@
+// Its thumbnails and buttons are made only by Repeaters: Qt 6.4's Loader would refuse a bound component.
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Layouts
 import QtQuick.Templates as T

@@ -1,3 +1,5 @@
+// Its parts are made only by Repeaters: Qt 6.4's Loader would refuse a bound component.
+pragma ComponentBehavior: Bound
 import QtQuick
 import corvane.gui 1.0
 

@@ -1,3 +1,5 @@
+// Its parts are made only by Repeaters: Qt 6.4's Loader would refuse a bound component.
+pragma ComponentBehavior: Bound
 import QtQuick
 import corvane.gui 1.1 as Gui
 import corvane.gui.vitrel 1.0 as Vitrel

@@ -1,3 +1,5 @@
+// Its parts are made only by Repeaters: Qt 6.4's Loader would refuse a bound component.
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
 import corvane.gui 1.1 as Gui
@@ -65,7 +67,7 @@ Popup {
 
             running: root.opened && !!root.slide && root.slide.durationMs > 0
             interval: root.slide ? root.slide.durationMs : 0
-            onTriggered: advance()
+            onTriggered: advance.advance()
         }
         Image {
             anchors.fill: parent
