@@ -87,6 +87,9 @@ QString refetchFailure(corvane::dravelin::SingleMediaReceivingResult result)
         return MediaStack::tr("%1 couldn\u2019t be downloaded again: not enough free disk space.");
     case MediaDownloadingError:
         return MediaStack::tr("%1 couldn\u2019t be downloaded again: its media data couldn\u2019t be retrieved.");
+    case HostLookupError:
+        return MediaStack::tr("%1 couldn\u2019t be downloaded again: the name of its server could not be looked up. "
+                              "Check your Internet connection and try again.");
     default:
         return MediaStack::tr("%1 couldn\u2019t be downloaded again.");
     }

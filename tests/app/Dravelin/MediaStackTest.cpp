@@ -452,8 +452,18 @@ TEST_F(MediaStackTest, aSubscriptionsPostOpenedWhoseFileHasGoneIsFetchedAgainInt
     EXPECT_FALSE(std::filesystem::exists(file));
     EXPECT_THAT(support::listFiles(file.parent_path()), testing::Each(testing::Not(testing::EndsWith(".part"))));
 
-    // A folder that takes no file is named, with the cause.
+    // A server whose name cannot be looked up is named as such.
     m_site.tamper({});
+    {
+        const support::SilentResolver resolver({.refused = {site::mediaHost}});
+        clip->view();
+        EXPECT_TRUE(support::waitUntil([&] {
+            return descriptions().contains(name + " couldn\u2019t be downloaded again: the name of its server could "
+                                                  "not be looked up. Check your Internet connection and try again.");
+        })) << descriptions().join('\n').toStdString();
+    }
+
+    // A folder that takes no file is named, with the cause.
     const support::Hold readOnly = support::readOnlyMount(file.parent_path());
     clip->view();
     EXPECT_TRUE(support::waitUntil([&] {
