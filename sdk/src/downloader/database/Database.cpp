@@ -315,7 +315,7 @@ void Database::bringUpToDate()
 HeldItems Database::loadMediaItems(const MediaItemConsumer& consume) const
 {
     HeldItems held;
-    const auto holdIfKeyless = [&](const sqlite::DataReader& row, Lock& lock) {
+    const auto holdIfKeyUnusable = [&](const sqlite::DataReader& row, Lock& lock) {
         if (keyOf(row, lock, itemKeyColumn))
             return;
         if (const std::optional<DatabaseId> subscription = keyOf(row, lock, itemSubscriptionColumn)) {
@@ -324,15 +324,9 @@ HeldItems Database::loadMediaItems(const MediaItemConsumer& consume) const
             held.emplace_back(*subscription, std::move(mediaId));
         }
     };
-    forEachRow<DatabaseDownloadableMediaItemEntry>(
-        *m_connection, mediaItems,
-        [&](const DatabaseDownloadableMediaItemEntry& entry) {
-            // A row without a key is read, and tells its post too.
-            if (!entry.databaseId && entry.subscriptionDatabaseId)
-                held.emplace_back(*entry.subscriptionDatabaseId, entry.id);
-            consume(entry);
-        },
-        holdIfKeyless);
+    // The key is the table's primary key, which SQLite keeps from being NULL: every row with a key that cannot be
+    // read is one that the reader leaves out.
+    forEachRow<DatabaseDownloadableMediaItemEntry>(*m_connection, mediaItems, consume, holdIfKeyUnusable);
     return held;
 }
 

@@ -37,7 +37,7 @@ public:
     // Rows come in no particular order.
 
     /// Hands every item row that can be read to `consume`, as it is read, in one pass over the table, and returns
-    /// what the rows that it leaves out, or that have no key, still tell.
+    /// what the rows that it leaves out still tell.
     HeldItems loadMediaItems(const MediaItemConsumer& consume) const;
     DownloadSettingsEntries loadDownloadSettings() const;
     /// The settings rows whose key cannot be read, and which so cannot tell whose they are.

@@ -1,3 +1,5 @@
+// Its radio entries are made only by Instantiators: Qt 6.4's Loader would refuse a bound component.
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls as Controls
 import corvane.gui.vitrel 1.0 as Vitrel
@@ -165,7 +167,8 @@ Item {
                 objectName: modelData.name ?? ""
                 text: modelData.text
                 value: modelData.value
-                visible: group.shown(modelData)
+                // A function that the user sets: Qt cannot tell that the property holds one.
+                visible: group.shown(modelData) // qmllint disable type
                 enabled: group.entriesEnabled
                 current: group.current
                 onChosen: value => group.chosen(value)

@@ -1,3 +1,6 @@
+// Its rows are made only as the list's delegates: Qt 6.4's Loader, and a list's header and footer, would
+// refuse a bound component.
+pragma ComponentBehavior: Bound
 import QtQuick
 // Base is used within a template literal, where Qt 6.4 does not see it.
 import corvane.base 1.0 as Base // qmllint disable unused-imports

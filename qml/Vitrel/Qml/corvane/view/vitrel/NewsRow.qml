@@ -1,3 +1,6 @@
+// Its previews are made only as the list's delegates: Qt 6.4's Loader, and a list's header and footer, would
+// refuse a bound component.
+pragma ComponentBehavior: Bound
 import QtQuick
 import corvane.gui 1.1 as Gui
 import corvane.gui.vitrel.singletones 1.0
