@@ -1,5 +1,7 @@
 #include <SubscriptionDownloader/advertising/AdvertisingNotificationsManagerBase.h>
 
+#include <Base/core/SettingsWriter.h>
+
 #include <QSettings>
 
 #include <gmock/gmock.h>
@@ -10,6 +12,13 @@ using testing::ElementsAre;
 using testing::IsEmpty;
 
 constexpr char countKey[] = "Advertising/StackUpdateCount";
+
+/// The settings file as the rotations that have gone leave it: their counters store on the settings' own thread.
+QVariant stored(const QString& key)
+{
+    Base::SettingsWriter::waitForWrites();
+    return QSettings().value(key);
+}
 
 /// A product whose notices only note that they were shown.
 class Rotation : public SubscriptionDownloader::ViewModel::AdvertisingNotificationsManagerBase
@@ -50,7 +59,7 @@ TEST(AdvertisingRotation, everyFifthStackUpdateShowsTheNextNoticeInTurn)
     EXPECT_THAT(rotation->shownAfter(15), ElementsAre("b", "c", "a"));
     // The count wraps after a whole turn, so it never grows past the rotation.
     rotation.reset();
-    EXPECT_EQ(QSettings().value(countKey).toInt(), 5);
+    EXPECT_EQ(stored(countKey).toInt(), 5);
 }
 
 TEST(AdvertisingRotation, aRestartGoesOnWhereTheStoredCountLeftIt)
@@ -80,13 +89,14 @@ TEST(AdvertisingRotation, removingTheNextNoticeGivesTheTurnToTheOneAfterIt)
         {"c", {"b", "a", "b"}},
     };
     for (const auto& each : cases) {
+        Base::SettingsWriter::waitForWrites();
         QSettings().clear();
         Rotation rotation({"a", "b", "c"});
         ASSERT_THAT(rotation.shownAfter(5), ElementsAre("a"));
         rotation.removeAdvert(each.removed);
         EXPECT_EQ(rotation.shownAfter(15), each.next) << each.removed;
         // For good: a later run leaves it out.
-        EXPECT_FALSE(QSettings().value(each.removed).toBool());
+        EXPECT_FALSE(stored(each.removed).toBool());
         EXPECT_THAT(Rotation({"a", "b", "c"}).shownAfter(15), testing::Not(testing::Contains(each.removed)));
     }
 }
