@@ -1,8 +1,7 @@
 #include "Desktop.h"
 
 #include "Process.h"
-
-#include <xcb/xcb.h>
+#include "XAtom.h"
 
 #include <algorithm>
 #include <chrono>
@@ -94,14 +93,7 @@ private:
         return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
     }
 
-    xcb_atom_t atom(const std::string& name)
-    {
-        xcb_connection_t* connection = m_connection.get();
-        const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
-            xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, name.size(), name.c_str()), nullptr),
-            &std::free);
-        return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
-    }
+    xcb_atom_t atom(const std::string& name) { return support::atom(m_connection.get(), name); }
 
     /// The values of a property of 32-bit items, such as a list of atoms or windows; none if the window lacks it or
     /// has gone meanwhile.

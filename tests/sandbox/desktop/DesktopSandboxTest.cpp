@@ -1,5 +1,7 @@
+#include <support/Desktop.h>
 #include <support/Process.h>
 #include <support/Wait.h>
+#include <support/XAtom.h>
 
 #include <gmock/gmock.h>
 
@@ -8,7 +10,9 @@
 #include <atomic>
 #include <cstdlib>
 #include <memory>
+#include <random>
 #include <stdexcept>
+#include <string>
 #include <thread>
 
 namespace {
@@ -96,6 +100,81 @@ TEST(DesktopSandbox, TheWindowManagerKeepsItsShortcutsThroughTheFirstKeyAndEvery
         probe.join();
         EXPECT_EQ(gaps, 0) << "an Alt+F4 would have missed the window manager around: "
                            << testing::PrintToString(change);
+    }
+}
+
+/// A window and a modal message of the same program in front of it, made as a toolkit makes them, for as long as the
+/// object lives. The message can be taken away from any thread.
+class WindowAndMessage
+{
+public:
+    WindowAndMessage() : m_connection(xcb_connect(nullptr, nullptr), &xcb_disconnect)
+    {
+        if (xcb_connection_has_error(m_connection.get()))
+            throw std::runtime_error("no X server");
+        const xcb_window_t leader = newWindow();
+        m_window = newWindow();
+        m_message = newWindow();
+        for (const xcb_window_t window : {m_window, m_message})
+            setProperty(window, "WM_CLIENT_LEADER", XCB_ATOM_WINDOW, leader);
+        setProperty(m_message, "WM_TRANSIENT_FOR", XCB_ATOM_WINDOW, m_window);
+        setProperty(m_message, "_NET_WM_STATE", XCB_ATOM_ATOM,
+                    support::atom(m_connection.get(), "_NET_WM_STATE_MODAL"));
+        xcb_map_window(m_connection.get(), m_window);
+        xcb_map_window(m_connection.get(), m_message);
+        xcb_flush(m_connection.get());
+    }
+
+    std::string window() const { return std::to_string(m_window); }
+    std::string message() const { return std::to_string(m_message); }
+
+    void takeMessageAway()
+    {
+        xcb_destroy_window(m_connection.get(), m_message);
+        xcb_flush(m_connection.get());
+    }
+
+private:
+    xcb_window_t newWindow()
+    {
+        xcb_connection_t* connection = m_connection.get();
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+        const xcb_window_t window = xcb_generate_id(connection);
+        xcb_create_window(connection, XCB_COPY_FROM_PARENT, window, screen->root, 0, 0, 200, 100, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
+        return window;
+    }
+
+    void setProperty(xcb_window_t window, const std::string& name, xcb_atom_t type, std::uint32_t value)
+    {
+        xcb_change_property(m_connection.get(), XCB_PROP_MODE_REPLACE, window, support::atom(m_connection.get(), name),
+                            type, 32, 1, &value);
+    }
+
+    std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> m_connection;
+    xcb_window_t m_window = 0;
+    xcb_window_t m_message = 0;
+};
+
+// A message in front of a window may go at any moment while the test world asks for the window, between its look at
+// what stands in front and the window manager's answer: the window then gets the keyboard, and no request names a
+// window that has gone. Swept over seeded moments, each named where it fails.
+TEST(DesktopSandbox, AMessageThatGoesWhileItsWindowIsAskedForLeavesTheKeyboardToTheWindow)
+{
+    for (unsigned seed = 1; seed <= 12; ++seed) {
+        WindowAndMessage shown;
+        ASSERT_EQ(support::messageInFront(shown.window()), shown.message()) << "seed " << seed;
+        std::mt19937 random(seed);
+        const std::chrono::microseconds moment(std::uniform_int_distribution(0, 20'000)(random));
+        std::thread going([&] {
+            std::this_thread::sleep_for(moment);
+            shown.takeMessageAway();
+        });
+        std::string front;
+        EXPECT_NO_THROW(front = support::activateFront(shown.window())) << "seed " << seed;
+        going.join();
+        EXPECT_TRUE(front == shown.window() || front == shown.message()) << front << ", seed " << seed;
+        EXPECT_NO_THROW(support::activateWindow(shown.window())) << "seed " << seed;
     }
 }
 
