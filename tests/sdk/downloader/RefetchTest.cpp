@@ -209,6 +209,44 @@ TEST_F(Refetch, APostFetchedAgainWhileARunOfItsSubscriptionDownloadsIsSavedOnceA
     EXPECT_EQ(asked(post.videoPath()), 1u);
 }
 
+TEST_F(Refetch, APostFetchedAgainMakesNoFolderThatHasLeftUnderARunOfItsSubscription)
+{
+    const SubscriptionPtr alice = subscribe(account("alice")).subscription;
+    const site::Post& post = m_alice.posts.front();
+    const MediaItemPtr item = itemOf(alice, post.savedFiles("alice"));
+    ASSERT_TRUE(item);
+    const site::Posts fresh = site::makePosts("alice", 3, 108);
+    m_site.change([&](site::World& world) {
+        auto& feed = world.accounts[0].posts;
+        feed.insert(feed.begin(), fresh.begin(), fresh.end());
+    });
+
+    // The run is held at its first new video as the user removes the subscription's folder and then opens a post of
+    // it, whose file went with the folder.
+    holdBack(fresh.front().videoPath());
+    Answer<RunReport> run;
+    startUpdate(alice, run);
+    ASSERT_TRUE(support::waitUntil([&] { return asked(fresh.front().videoPath()) == 1; }));
+    std::filesystem::remove_all(m_output / "alice");
+    const support::CapturedLog log;
+    const Answer<RefetchReport> fetched = startRefetch(alice, item);
+    // A download of it would wait behind the run's.
+    ASSERT_TRUE(support::waitUntil([&] { return fetched.hasCome() || log.count("it is fetched again") > 0; }));
+    EXPECT_FALSE(std::filesystem::exists(m_output / "alice")) << "made again under the run";
+
+    // The run then finds its folder gone, and saves nowhere.
+    release();
+    EXPECT_EQ(fetched.get().result, Result::DirectoryCreationError);
+    EXPECT_EQ(run.get().result.feed, ContentReceivingResult::DirectoryCreationError);
+    EXPECT_FALSE(std::filesystem::exists(m_output / "alice"));
+    EXPECT_EQ(asked(fresh[1].videoPath()), 0u);
+
+    // Once the run has ended, the user's request makes the folder again, for the post alone.
+    EXPECT_EQ(refetch(alice, item), Result::Succeeded);
+    EXPECT_THAT(missingFiles(post.savedFiles("alice")), IsEmpty());
+    EXPECT_EQ(support::listFiles(m_output / "alice").size(), post.savedFiles("alice").size());
+}
+
 TEST_F(Refetch, AFailureLeavesThePostAsTheUserLeftItAndWhatIsNoSavedPostIsRefused)
 {
     const SubscriptionPtr alice = subscribe(account("alice")).subscription;

@@ -48,6 +48,8 @@ bool SavingFolders::prepare(const std::string& path)
     const fs::path reached = folder ? folder->reach(path) : fs::path();
     if (reached.empty() || !m_libraryInPlace())
         return false;
+    if (occupied(path) && !intact(path))
+        return false;
 
     if (!FilesystemHelper::createSavingDirectory(reached))
         return false;
@@ -58,6 +60,28 @@ bool SavingFolders::prepare(const std::string& path)
         PartFile::removeLeftovers(FilesystemHelper::coverFolder(reached));
     }
     return true;
+}
+
+SavingFolders::Occupancy SavingFolders::occupy(const std::string& path)
+{
+    {
+        const std::lock_guard lock(m_occupied->mutex);
+        ++m_occupied->folders[path];
+    }
+    return std::shared_ptr<const void>(nullptr, [weak = std::weak_ptr(m_occupied), path](const void*) {
+        const auto occupied = weak.lock();
+        if (!occupied)
+            return;
+        const std::lock_guard lock(occupied->mutex);
+        if (--occupied->folders[path] == 0)
+            occupied->folders.erase(path);
+    });
+}
+
+bool SavingFolders::occupied(const std::string& path) const
+{
+    const std::lock_guard lock(m_occupied->mutex);
+    return m_occupied->folders.contains(path);
 }
 
 bool SavingFolders::intact(const std::string& path) const
