@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <system_error>
 
@@ -48,7 +49,8 @@ bool SavingFolders::prepare(const std::string& path)
     const fs::path reached = folder ? folder->reach(path) : fs::path();
     if (reached.empty() || !m_libraryInPlace())
         return false;
-    if (occupied(path) && !intact(path))
+    // Making the folder makes those above it too.
+    if (std::ranges::any_of(occupiedAround(path), [this](const std::string& used) { return !intact(used); }))
         return false;
 
     if (!FilesystemHelper::createSavingDirectory(reached))
@@ -78,10 +80,17 @@ SavingFolders::Occupancy SavingFolders::occupy(const std::string& path)
     });
 }
 
-bool SavingFolders::occupied(const std::string& path) const
+std::vector<std::string> SavingFolders::occupiedAround(const std::string& path) const
 {
+    const fs::path folder(path);
+    std::vector<std::string> around;
     const std::lock_guard lock(m_occupied->mutex);
-    return m_occupied->folders.contains(path);
+    for (const auto& [used, count] : m_occupied->folders) {
+        const fs::path usedFolder(used);
+        if (std::ranges::mismatch(usedFolder, folder).in1 == usedFolder.end())
+            around.push_back(used);
+    }
+    return around;
 }
 
 bool SavingFolders::intact(const std::string& path) const

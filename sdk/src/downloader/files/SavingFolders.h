@@ -8,6 +8,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace corvane::dravelin {
 
@@ -23,10 +24,10 @@ public:
     std::shared_ptr<const HeldFolder> held() const;
 
     /// Makes the absolute folder and its cover folder below the output folder; false if that fails, or if the output
-    /// folder has gone or been replaced, whose making anew would split the library, or if the folder has gone while a
-    /// run saves into it (see `occupy`). The first call for a folder also clears it of part files: none can be ours
-    /// yet, and the library's lock keeps other copies of the program out. Nothing else makes a folder: one that goes
-    /// while it is saved into stays gone.
+    /// folder has gone or been replaced, whose making anew would split the library, or if it or a folder above it has
+    /// gone while a run saves into that (see `occupy`). The first call for a folder also clears it of part files: none
+    /// can be ours yet, and the library's lock keeps other copies of the program out. Nothing else makes a folder: one
+    /// that goes while it is saved into stays gone.
     bool prepare(const std::string& path);
 
     /// Marks a folder that `prepare` made ready as one that a run saves into, for as long as the mark is held. Its
@@ -55,7 +56,8 @@ private:
     };
     const std::shared_ptr<Occupied> m_occupied = std::make_shared<Occupied>();
 
-    bool occupied(const std::string& path) const;
+    /// The folders marked by `occupy` that are `path` or lie above it.
+    std::vector<std::string> occupiedAround(const std::string& path) const;
 };
 
 } // namespace corvane::dravelin
