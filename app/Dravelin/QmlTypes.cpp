@@ -55,6 +55,7 @@ void registerQmlTypes()
     qRegisterMetaType<SearchFilters::FilterFlag>();
     registerUncreatable<SearchFilters>("FiltersViewModel");
     qRegisterMetaType<MediaItem::MediaType>();
+    qRegisterMetaType<MediaItem::Recovery>();
     registerUncreatable<MediaItem>("MediaItemViewModel");
     registerPointer<MediaFilter>("MediaFilter *");
     registerUncreatable<MediaFilter>("MediaFilter");

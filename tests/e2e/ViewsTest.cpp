@@ -4,6 +4,7 @@
 #include <Base/qml/MetaTypeInit.h>
 #include <Base/system/CrashDump.h>
 #include <Dravelin/QmlTypes.h>
+#include <Dravelin/stacks/MediaItem.h>
 #include <Feedback/links/Links.h>
 #include <Feedback/news/NewsCenter.h>
 #include <Gui/Translator.h>
@@ -26,12 +27,14 @@
 
 #include <atomic>
 #include <functional>
+#include <map>
 
 #include <QAccessible>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QMap>
+#include <QMetaEnum>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlProperty>
@@ -1348,26 +1351,35 @@ TEST_F(ViewsTest, AClipThatCannotBeOpenedIsSaidSoWithItsFolderThenItsPathAndAGon
     EXPECT_EQ(eval(clip + ".pathCopies").toInt(), 1);
     EXPECT_TRUE(support::waitUntil([&] { return !item("messageBoxTitle"); }));
 
-    // A file that is gone is told as such, and how to have it again, or that it is being fetched again.
-    const struct
-    {
-        const char* fetchingAgain;
-        const char* text;
-    } gone[] = {
-        {"false", "\u2068/tmp/clip.mp4\u2069 is no longer there: it was moved or deleted. Paste the post's link to "
-                  "download it again."},
-        {"true", "\u2068/tmp/clip.mp4\u2069 is no longer there as it was saved: it was moved, deleted or changed. It "
-                 "is being downloaded again."},
+    // A file that is gone is told as such, and how each kind of item has it again, or that it is being fetched again.
+    using Recovery = Dravelin::ViewModel::MediaItem::Recovery;
+    const QString gone = "\u2068/tmp/clip.mp4\u2069 is no longer there: it was moved or deleted.";
+    const std::map<Recovery, QString> advice = {
+        {Recovery::PasteLinkRecovery, gone + " Paste the post's link to download it again."},
+        {Recovery::OpenRecovery, gone + " Open it to download it again into its place."},
+        {Recovery::RemoveWatermarkRecovery, gone + " Remove the watermark from its video again to make a new copy."},
+        {Recovery::NoRecovery, gone},
     };
-    for (const auto& [fetchingAgain, text] : gone) {
-        eval(clip + ".fileGone(" + fetchingAgain + ")");
-        ASSERT_TRUE(support::waitUntil([&] { return item("messageBoxTitle") != nullptr; }));
-        settle();
-        EXPECT_EQ(item("messageBoxTitle")->property("text").toString(), "File not found");
-        EXPECT_EQ(item("messageBoxText")->property("text").toString(), text);
-        shoot(QString("file-gone-") + fetchingAgain);
-        click("messageBoxButton");
-        EXPECT_TRUE(support::waitUntil([&] { return !item("messageBoxTitle"); }));
+    const QMetaEnum recoveries = QMetaEnum::fromType<Recovery>();
+    for (int index = 0; index < recoveries.keyCount(); ++index) {
+        const auto recovery = static_cast<Recovery>(recoveries.value(index));
+        ASSERT_TRUE(advice.contains(recovery)) << recoveries.key(index) << " has no advice to check";
+        for (const bool fetchingAgain : {false, true}) {
+            const std::string name = std::string(recoveries.key(index)) + (fetchingAgain ? ", fetching again" : "");
+            SCOPED_TRACE(name);
+            eval(clip + QString(".recovery = %1").arg(int(recovery)));
+            eval(clip + ".fileGone(" + (fetchingAgain ? "true" : "false") + ")");
+            ASSERT_TRUE(support::waitUntil([&] { return item("messageBoxTitle") != nullptr; }));
+            settle();
+            EXPECT_EQ(item("messageBoxTitle")->property("text").toString(), "File not found");
+            EXPECT_EQ(item("messageBoxText")->property("text").toString(),
+                      fetchingAgain ? "\u2068/tmp/clip.mp4\u2069 is no longer there as it was saved: it was moved, "
+                                      "deleted or changed. It is being downloaded again."
+                                    : advice.at(recovery));
+            shoot(QString::fromStdString("file-gone-" + name).replace(", ", "-").replace(' ', '-'));
+            click("messageBoxButton");
+            EXPECT_TRUE(support::waitUntil([&] { return !item("messageBoxTitle"); }));
+        }
     }
 
     // An opener that has not answered in a while is told, for the file and for its folder, with the path to copy.

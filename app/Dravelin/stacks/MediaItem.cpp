@@ -62,6 +62,12 @@ bool MediaItem::fetchAgain()
     return m_fetchAgain && m_fetchAgain();
 }
 
+void MediaItem::setFetchingAgain(bool fetching)
+{
+    m_cover = fetching ? Cover::Pending : Cover::Saved;
+    emit fileChanged();
+}
+
 qlonglong MediaItem::width() const
 {
     return m_media->width().value_or(0);
@@ -133,6 +139,20 @@ qlonglong MediaItem::indexOfMediaInPublication() const
 qlonglong MediaItem::countOfMediaInPublication() const
 {
     return hasPost() ? qlonglong(m_media->countOfMediaInPublication()) : 0;
+}
+
+MediaItem::Recovery MediaItem::recovery() const
+{
+    switch (m_media->sourceType()) {
+    case MediaSourceType::SingleMedia:
+        return PasteLinkRecovery;
+    case MediaSourceType::WithoutWatermark:
+        return RemoveWatermarkRecovery;
+    case MediaSourceType::None:
+        return NoRecovery;
+    default:
+        return m_media->mediaType() == corvane::dravelin::MediaType::Avatar ? NoRecovery : OpenRecovery;
+    }
 }
 
 bool MediaItem::hasPost() const

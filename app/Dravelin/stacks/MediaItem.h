@@ -20,6 +20,7 @@ class MediaItem : public SubscriptionDownloader::ViewModel::MediaItem
     Q_PROPERTY(bool favorites READ favorites CONSTANT)
     Q_PROPERTY(qlonglong indexOfMediaInPublication READ indexOfMediaInPublication CONSTANT)
     Q_PROPERTY(qlonglong countOfMediaInPublication READ countOfMediaInPublication CONSTANT)
+    Q_PROPERTY(Recovery recovery READ recovery CONSTANT)
 
 public:
     enum MediaType : int
@@ -30,6 +31,21 @@ public:
         Photo = 3,
     };
     Q_ENUM(MediaType)
+
+    /// How a file of the item that is gone is had again, as the message that tells of it advises.
+    enum Recovery : int
+    {
+        /// A single video: its link pasted again downloads it again.
+        PasteLinkRecovery = 0,
+        /// A subscription's post: opened, it is fetched again into its place.
+        OpenRecovery = 1,
+        /// A watermark-free copy, which is made from a file on the disk rather than downloaded: removing the
+        /// watermark from its video again makes a new one.
+        RemoveWatermarkRecovery = 2,
+        /// An avatar, which has no post of its own to be fetched again.
+        NoRecovery = 3,
+    };
+    Q_ENUM(Recovery)
 
     /// Whether the item's cover is on disk. The view does not read again a picture that it failed to open, so a post
     /// whose files are still being fetched shows no cover.
@@ -61,6 +77,9 @@ public:
 
     /// What fetches the item's file again, where its stack can: it tells whether the fetch has started.
     void setFetchAgain(std::function<bool()> fetch) { m_fetchAgain = std::move(fetch); }
+    /// Marks the item's files as being fetched again into their place, or as back there, and tells the views with
+    /// `fileChanged`. No cover is named meanwhile: the view reads a picture again only once its name has changed.
+    void setFetchingAgain(bool fetching);
 
     MediaType mediaType() const;
     QDateTime postingTimeStamp() const;
@@ -69,12 +88,13 @@ public:
     /// Counts from 1.
     qlonglong indexOfMediaInPublication() const;
     qlonglong countOfMediaInPublication() const;
+    Recovery recovery() const;
 
 private:
     bool hasPost() const;
 
     const corvane::dravelin::MediaItemPtr m_media;
-    const Cover m_cover;
+    Cover m_cover;
     bool m_unwatched;
     std::function<bool()> m_fetchAgain;
 };

@@ -60,6 +60,13 @@ void MediaListModel::insertNew(int row, corvane::dravelin::MediaItemPtr media)
     endInsertRows();
 }
 
+void MediaListModel::setFetchingAgain(const corvane::dravelin::MediaItemPtr& media, bool fetching)
+{
+    const auto row = std::ranges::find(m_rows, media, &Row::media);
+    if (row != m_rows.end() && row->item)
+        row->item->setFetchingAgain(fetching);
+}
+
 const MediaListModel::Keys& MediaListModel::keys(int row) const
 {
     const Row& entry = m_rows[row];

@@ -44,6 +44,9 @@ public:
         m_fetchAgain = std::move(fetch);
     }
 
+    /// Tells the view model of the item's row, where it has one, that its files are being fetched again, or are back.
+    void setFetchingAgain(const corvane::dravelin::MediaItemPtr& media, bool fetching);
+
     // `row` must be one of the model's.
 
     const corvane::dravelin::MediaItemPtr& media(int row) const { return m_rows[row].media; }

@@ -322,6 +322,7 @@ bool MediaStack::fetchAgain(const corvane::dravelin::MediaItemPtr& media)
         return false;
     }
     m_refetching.insert(media);
+    m_items.setFetchingAgain(media, true);
     return true;
 }
 
@@ -330,6 +331,8 @@ void MediaStack::onFetchedAgain(corvane::dravelin::SingleMediaReceivingResult re
 {
     using Result = corvane::dravelin::SingleMediaReceivingResult;
     m_refetching.erase(media);
+    // Whatever the result: a file that failed is told as it is now.
+    m_items.setFetchingAgain(media, false);
     auto* center = Notification::Center::instance();
     if (!center || result == Result::Cancelled)
         return;

@@ -9,19 +9,19 @@ class MediaItem : public QObject
 {
     Q_OBJECT
     Q_PROPERTY(QString caption READ caption CONSTANT)
-    Q_PROPERTY(QString thumbnail READ thumbnail CONSTANT)
+    Q_PROPERTY(QString thumbnail READ thumbnail NOTIFY fileChanged)
     Q_PROPERTY(bool unwatched READ unwatched WRITE setUnwatched NOTIFY unwatchedChanged)
     Q_PROPERTY(QString author READ author CONSTANT)
-    Q_PROPERTY(QString fileSize READ fileSize CONSTANT)
+    Q_PROPERTY(QString fileSize READ fileSize NOTIFY fileChanged)
     Q_PROPERTY(QString filePath READ filePath CONSTANT)
     Q_PROPERTY(qlonglong width READ width CONSTANT)
     Q_PROPERTY(qlonglong height READ height CONSTANT)
     Q_PROPERTY(bool image READ image CONSTANT)
-    Q_PROPERTY(QString imagePath READ imagePath CONSTANT)
+    Q_PROPERTY(QString imagePath READ imagePath NOTIFY fileChanged)
 
 public:
     virtual QString caption() const = 0;
-    /// The URL of a picture.
+    /// The URL of a picture; empty while there is none to show.
     virtual QString thumbnail() const = 0;
     virtual QString filePath() const = 0;
     virtual qlonglong width() const = 0;
@@ -69,6 +69,8 @@ signals:
     /// The file is not there any more, or not as it was saved: it was moved, deleted or changed. `fetchingAgain` is
     /// true where it is being fetched again.
     void fileGone(bool fetchingAgain);
+    /// The item's files are being fetched again, or have been: what the views show of them is to be read again.
+    void fileChanged();
 };
 
 } // namespace SubscriptionDownloader::ViewModel

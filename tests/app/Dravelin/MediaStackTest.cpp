@@ -62,6 +62,13 @@ protected:
         return nullptr;
     }
 
+    /// Starts with the stack of "ana" saved, and gives the first of its clips; null if it has none.
+    SubscriptionDownloader::ViewModel::MediaItem* firstSavedClip()
+    {
+        start();
+        return firstClip(added("ana", Dravelin::StackTypeEnum::User));
+    }
+
     /// The posting times of the posts in a stack's list, as it shows them.
     static std::vector<qint64> shownPostingTimes(MediaStack& stack)
     {
@@ -405,9 +412,7 @@ TEST_F(MediaStackTest, aClipThatNoProgramOnTheDesktopOpensOrShowsIsSaidSo)
 TEST_F(MediaStackTest, aSubscriptionsPostOpenedWhoseFileHasGoneIsFetchedAgainIntoItsPlace)
 {
     using SubscriptionDownloader::ViewModel::MediaItem;
-    start();
-    MediaStack& stack = added("ana", Dravelin::StackTypeEnum::User);
-    MediaItem* const clip = firstClip(stack);
+    MediaItem* const clip = firstSavedClip();
     ASSERT_TRUE(clip);
     const std::filesystem::path file = clip->filePath().toStdString();
     const std::string saved = support::readFile(file);
@@ -470,6 +475,71 @@ TEST_F(MediaStackTest, aSubscriptionsPostOpenedWhoseFileHasGoneIsFetchedAgainInt
         return descriptions().contains("No file can be saved in " + QString::fromStdString(file.parent_path()) +
                                        ": read-only file system.");
     })) << descriptions().join('\n').toStdString();
+}
+
+TEST_F(MediaStackTest, aPostFetchedAgainTellsTheViewsOfItsFileOnceItIsWholeInItsPlace)
+{
+    using SubscriptionDownloader::ViewModel::MediaItem;
+    MediaItem* const clip = firstSavedClip();
+    ASSERT_TRUE(clip);
+    const std::filesystem::path file = clip->filePath().toStdString();
+    const std::string saved = support::readFile(file);
+    const QString size = clip->fileSize();
+    const QString cover = clip->thumbnail();
+    const std::filesystem::path coverFile = QUrl(cover).toLocalFile().toStdString();
+    ASSERT_TRUE(std::filesystem::exists(coverFile)) << cover.toStdString();
+
+    // Each of what the views show of the file is read again when the item says so.
+    for (const char* name : {"fileSize", "thumbnail", "imagePath"}) {
+        const QMetaObject& type = *clip->metaObject();
+        EXPECT_TRUE(type.property(type.indexOfProperty(name)).hasNotifySignal()) << name << " is read only once";
+    }
+    struct Shown
+    {
+        QString size;
+        QString thumbnail;
+        bool whole = false;
+    };
+    std::vector<Shown> shown;
+    QObject::connect(clip, &MediaItem::fileChanged, clip, [&] {
+        shown.push_back({clip->fileSize(), clip->thumbnail(),
+                         support::readFile(file) == saved && std::filesystem::exists(coverFile)});
+    });
+
+    std::filesystem::resize_file(file, saved.size() / 2);
+    std::filesystem::remove(coverFile);
+    clip->view();
+    const QString name = QString::fromStdString(file.filename().string());
+    ASSERT_TRUE(support::waitUntil([&] { return descriptions().contains(name + " has been downloaded again."); }))
+        << descriptions().join('\n').toStdString();
+    ASSERT_GE(shown.size(), 2u);
+    // The view reads again a picture that it failed to open only once its name has changed.
+    EXPECT_EQ(shown.front().thumbnail, "");
+    EXPECT_EQ(shown.back().size, size);
+    EXPECT_EQ(shown.back().thumbnail, cover);
+    EXPECT_TRUE(shown.back().whole) << "told before its files were whole";
+}
+
+TEST_F(MediaStackTest, eachKindOfItemTellsHowItsGoneFileIsHadAgain)
+{
+    using Dravelin::ViewModel::MediaItem;
+    start();
+    paste(m_post.link());
+    ASSERT_TRUE(support::waitUntil([&] { return singleStack().state() == SingleMediaStack::DoneState; }));
+    ASSERT_TRUE(singleStack().currentMediaItem());
+    EXPECT_EQ(singleStack().currentMediaItem()->recovery(), MediaItem::PasteLinkRecovery);
+
+    // A subscription's posts are fetched again when opened; its avatar has no post to be fetched from.
+    MediaStack& stack = added("ana", Dravelin::StackTypeEnum::User);
+    int avatars = 0;
+    for (int row = 0; row < stack.items().rowCount(); ++row) {
+        const QSharedPointer<MediaItem> item = stack.items().item(row);
+        const bool avatar = item->mediaType() == MediaItem::AvatarType;
+        avatars += avatar;
+        EXPECT_EQ(item->recovery(), avatar ? MediaItem::NoRecovery : MediaItem::OpenRecovery)
+            << item->filePath().toStdString();
+    }
+    EXPECT_EQ(avatars, 1);
 }
 
 TEST_F(MediaStackTest, aLargeAccountStopsAtItsPartLimitUntilTheUserAsksForAll)

@@ -38,6 +38,8 @@ TEST_F(WatermarkTest, eachVideoGetsACopyWithoutTheMarkThatBecomesTheCurrentOne)
     ASSERT_NE(stack().currentMediaItem(), nullptr);
     EXPECT_TRUE(QFileInfo::exists(stack().currentMediaItem()->filePath()));
     EXPECT_NE(stack().currentMediaItem()->filePath(), first);
+    // Made from a file on the disk, a copy that is gone is made again from its video, not downloaded.
+    EXPECT_EQ(stack().currentMediaItem()->recovery(), Dravelin::ViewModel::MediaItem::RemoveWatermarkRecovery);
     EXPECT_THAT(titles(), testing::IsSupersetOf({"Removal Started", "2 watermarks successfully removed"}))
         << titles().join(" / ").toStdString();
 

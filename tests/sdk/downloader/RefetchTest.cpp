@@ -63,6 +63,36 @@ protected:
 
     void release() { m_released.set_value(); }
 
+    /// Puts `fresh` at the top of the feed of the site's account at `index`, and starts a run of `subscription`. The
+    /// run is held at the first new video when this returns.
+    Answer<RunReport> runHeldAtNewPosts(const SubscriptionPtr& subscription, std::size_t index,
+                                        const site::Posts& fresh)
+    {
+        m_site.change([&](site::World& world) {
+            auto& feed = world.accounts.at(index).posts;
+            feed.insert(feed.begin(), fresh.begin(), fresh.end());
+        });
+        holdBack(fresh.front().videoPath());
+        Answer<RunReport> run;
+        startUpdate(subscription, run);
+        EXPECT_TRUE(support::waitUntil([&] { return asked(fresh.front().videoPath()) == 1; }));
+        return run;
+    }
+
+    /// Asks for the item's files again while a run is held, checks that its subscription's folder has not been
+    /// made again meanwhile, then lets the run go on, and returns the answer.
+    Result refetchUnderRun(const SubscriptionPtr& subscription, const MediaItemPtr& item)
+    {
+        const std::filesystem::path folder = m_output / subscription->name();
+        const support::CapturedLog log;
+        const Answer<RefetchReport> fetched = startRefetch(subscription, item);
+        // Its download, if it came to one, would wait behind the run's.
+        EXPECT_TRUE(support::waitUntil([&] { return fetched.hasCome() || log.count("it is fetched again") > 0; }));
+        EXPECT_FALSE(std::filesystem::exists(folder)) << folder << " made again under the run";
+        release();
+        return fetched.get().result;
+    }
+
     /// How often the site has been asked for the file at that path.
     std::size_t asked(const std::string& path) const
     {
@@ -207,6 +237,45 @@ TEST_F(Refetch, APostFetchedAgainWhileARunOfItsSubscriptionDownloadsIsSavedOnceA
     EXPECT_THAT(missingFiles(post.savedFiles("alice")), IsEmpty());
     EXPECT_THAT(missingFiles(site::savedFiles(fresh, "alice")), IsEmpty());
     EXPECT_EQ(asked(post.videoPath()), 1u);
+}
+
+TEST_F(Refetch, APostFetchedAgainMakesNoFolderThatHasLeftUnderARunOfItsSubscription)
+{
+    const SubscriptionPtr alice = subscribe(account("alice")).subscription;
+    const site::Post& post = m_alice.posts.front();
+    const MediaItemPtr item = itemOf(alice, post.savedFiles("alice"));
+    ASSERT_TRUE(item);
+    const site::Posts fresh = site::makePosts("alice", 3, 108);
+
+    // The run is held at its first new video as the user removes the subscription's folder and then opens a post of
+    // it, whose file went with the folder.
+    const Answer<RunReport> run = runHeldAtNewPosts(alice, 0, fresh);
+    std::filesystem::remove_all(m_output / "alice");
+    EXPECT_EQ(refetchUnderRun(alice, item), Result::DirectoryCreationError);
+    EXPECT_EQ(run.get().result.feed, ContentReceivingResult::DirectoryCreationError);
+    EXPECT_FALSE(std::filesystem::exists(m_output / "alice"));
+    EXPECT_EQ(asked(fresh[1].videoPath()), 0u);
+
+    // Once the run has ended, the user's request makes the folder again, for the post alone.
+    EXPECT_EQ(refetch(alice, item), Result::Succeeded);
+    EXPECT_THAT(missingFiles(post.savedFiles("alice")), IsEmpty());
+    EXPECT_EQ(support::listFiles(m_output / "alice").size(), post.savedFiles("alice").size());
+}
+
+TEST_F(Refetch, ALikedPostFetchedAgainMakesNoAccountFolderThatHasLeftUnderAWalkOfItsFeed)
+{
+    logIn();
+    const SubscriptionPtr me =
+        subscribe(account("me"), {.sources = {MediaSourceType::Feed, MediaSourceType::Liked}}).subscription;
+    const MediaItemPtr liked = itemOf(me, m_me.liked[1].savedFiles("me/Liked"));
+    ASSERT_TRUE(liked);
+
+    // The liked posts' folder lies in the account's, which making it would make again.
+    const Answer<RunReport> run = runHeldAtNewPosts(me, 1, site::makePosts("me", 2, 208));
+    std::filesystem::remove_all(m_output / "me");
+    EXPECT_EQ(refetchUnderRun(me, liked), Result::DirectoryCreationError);
+    EXPECT_EQ(run.get().result.feed, ContentReceivingResult::DirectoryCreationError);
+    EXPECT_FALSE(std::filesystem::exists(m_output / "me"));
 }
 
 TEST_F(Refetch, AFailureLeavesThePostAsTheUserLeftItAndWhatIsNoSavedPostIsRefused)

@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <system_error>
 
@@ -48,6 +49,9 @@ bool SavingFolders::prepare(const std::string& path)
     const fs::path reached = folder ? folder->reach(path) : fs::path();
     if (reached.empty() || !m_libraryInPlace())
         return false;
+    // Making the folder makes those above it too.
+    if (std::ranges::any_of(occupiedAround(path), [this](const std::string& used) { return !intact(used); }))
+        return false;
 
     if (!FilesystemHelper::createSavingDirectory(reached))
         return false;
@@ -58,6 +62,35 @@ bool SavingFolders::prepare(const std::string& path)
         PartFile::removeLeftovers(FilesystemHelper::coverFolder(reached));
     }
     return true;
+}
+
+SavingFolders::Occupancy SavingFolders::occupy(const std::string& path)
+{
+    {
+        const std::lock_guard lock(m_occupied->mutex);
+        ++m_occupied->folders[path];
+    }
+    return std::shared_ptr<const void>(nullptr, [weak = std::weak_ptr(m_occupied), path](const void*) {
+        const auto occupied = weak.lock();
+        if (!occupied)
+            return;
+        const std::lock_guard lock(occupied->mutex);
+        if (--occupied->folders[path] == 0)
+            occupied->folders.erase(path);
+    });
+}
+
+std::vector<std::string> SavingFolders::occupiedAround(const std::string& path) const
+{
+    const fs::path folder(path);
+    std::vector<std::string> around;
+    const std::lock_guard lock(m_occupied->mutex);
+    for (const auto& [used, count] : m_occupied->folders) {
+        const fs::path usedFolder(used);
+        if (std::ranges::mismatch(usedFolder, folder).in1 == usedFolder.end())
+            around.push_back(used);
+    }
+    return around;
 }
 
 bool SavingFolders::intact(const std::string& path) const

@@ -133,6 +133,7 @@ void ContentReceiver::onInfoReceived(ApplicationContextImpl& context, std::error
         return onFinish(Result::DirectoryCreationError);
     }
     m_folder = folder;
+    m_folderOccupancy = context.savingFolders().occupy(folder);
 
     m_log.info("receiveImpl: start '%1%' %2% media receiving", name, utils::mediaSourceTypeText(m_sourceType));
     receiveNextPage();
@@ -265,6 +266,7 @@ void ContentReceiver::onFinish(Result walkResult)
     subscription().writeToDb();
     // Frees the web view.
     m_source.reset();
+    m_folderOccupancy.reset();
 
     Result result = walkResult;
     if (isStopped())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "files/SavingFolders.h"
 #include "media/IndividualMediaItem.h"
 #include "subscriptions/SubscriptionImpl.h"
 
@@ -147,6 +148,8 @@ private:
     bool m_notEnoughFreeSpace = false;
     /// The source's folder once it is ready; the walk ends when it goes, or the output folder does.
     std::string m_folder;
+    /// Held while the walk saves into `m_folder`, which no other download makes again meanwhile.
+    SavingFolders::Occupancy m_folderOccupancy;
     /// A file failed because the folder takes none, as a read-only one: the next would fail alike.
     bool m_folderRefuses = false;
 };

@@ -109,9 +109,12 @@ void ItemRefetch::onPublicationReceived(ApplicationContextImpl& context, std::er
         m_log.error("fetchAgain: the post of '%1%' no longer holds it", id);
         return finish(Result::InfoReceivingError);
     }
-    // Its folder, or the cover folder beside it, may have gone with the file.
-    if (!context.savingFolders().prepare(context.subscriptionFolder(m_subscription, m_item->sourceType()))) {
-        m_log.error("fetchAgain: can't create the saving directory of '%1%'", id);
+    // Its folder, or the cover folder beside it, may have gone with the file; it is not made again under a run of the
+    // subscription that saves into it.
+    const std::string folder = context.subscriptionFolder(m_subscription, m_item->sourceType());
+    if (!context.savingFolders().prepare(folder)) {
+        m_log.error("fetchAgain: can't ready the folder %1% of '%2%': it can't be made, or it has gone while in use",
+                    folder, id);
         return finish(Result::DirectoryCreationError);
     }
 

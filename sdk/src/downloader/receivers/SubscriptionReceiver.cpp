@@ -122,6 +122,10 @@ std::shared_ptr<ContentReceiver> SubscriptionReceiver::createContentReceiver(Med
     const auto onContentReceived = [weak = weak_from_this(), source](ContentReceivingResult result) {
         if (const auto self = weak.lock()) {
             utils::setUnsetResults(result, {source}, self->m_result);
+            // The account's other lists are saved below the folder that has left or refuses files: the next walk
+            // would make it again, or meet the same refusal.
+            if (result == ContentReceivingResult::DirectoryCreationError)
+                return self->finish(result);
             self->receiveNextSource();
         }
     };

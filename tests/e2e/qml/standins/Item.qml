@@ -9,6 +9,7 @@ QtObject {
     property string fileSize: "1.2 MB"
     property string filePath: "/tmp/clip.mp4"
     property int mediaType: Application.MediaItemViewModel.ClipType
+    property int recovery: Application.MediaItemViewModel.PasteLinkRecovery
     property date postingTimeStamp: new Date(2026, 3, 12, 14, 5)
     property bool liked: false
     property bool favorites: false

@@ -83,7 +83,22 @@ Item {
         }
     }
 
-    Vitrel.OpenFailureMessage { target: root.viewModel }
+    Vitrel.OpenFailureMessage {
+        id: failureMessage
+        target: root.viewModel
+        goneAdvice: {
+            switch (root.viewModel ? root.viewModel.recovery : Application.MediaItemViewModel.PasteLinkRecovery) {
+            case Application.MediaItemViewModel.OpenRecovery:
+                return qsTr("Open it to download it again into its place.")
+            case Application.MediaItemViewModel.RemoveWatermarkRecovery:
+                return qsTr("Remove the watermark from its video again to make a new copy.")
+            case Application.MediaItemViewModel.NoRecovery:
+                return ""
+            default:
+                return failureMessage.linkAdvice
+            }
+        }
+    }
 
     SubscriptionDownloader.MediaItemThumbnail {
         id: thumbnail

@@ -4,9 +4,14 @@ import corvane.gui.vitrel.singletones 1.0
 
 // Tells the user when the media item that is its target could not be opened, and offers its folder instead; when
 // its folder could not be shown either, offers to copy the file's path; when its file is gone, says so, and whether
-// it is being downloaded again; and when the desktop's opener has not answered in a while, says that too, as a stuck
-// one never does.
+// it is being downloaded again or how it is had again; and when the desktop's opener has not answered in a while,
+// says that too, as a stuck one never does.
 Connections {
+    // What the message on a gone file that is not being downloaded again advises: for a single video, its link pasted
+    // again. Empty where nothing has the file again.
+    readonly property string linkAdvice: qsTr("Paste the post's link to download it again.")
+    property string goneAdvice: linkAdvice
+
     ignoreUnknownSignals: true
 
     function onShowFailed() {
@@ -61,7 +66,7 @@ Connections {
             title: qsTr("File not found"),
             text: fetchingAgain
                   ? qsTr("%1 is no longer there as it was saved: it was moved, deleted or changed. It is being downloaded again.").arg(path)
-                  : qsTr("%1 is no longer there: it was moved or deleted. Paste the post's link to download it again.").arg(path),
+                  : [qsTr("%1 is no longer there: it was moved or deleted.").arg(path), goneAdvice].filter(text => text !== "").join(" "),
             buttons: [{ text: qsTr("Close"), role: "reject" }],
             icon: "warning"
         })
