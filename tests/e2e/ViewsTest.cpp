@@ -631,11 +631,13 @@ TEST_F(ViewsTest, AWindowDatabaseThatCannotBeOpenedIsToldByItsCauseWithItsPath)
 
 /// The steps by which the window's database fails as the start ends, each on a turn of its own: the database opens
 /// on a thread of its own, so that its failure may be known, and its signal come, before the end of the start or
-/// after it.
+/// after it, and even before the window's view is made, when nobody hears the signal.
 struct FailureOrder
 {
     const char* name;
     std::vector<const char*> steps;
+    /// What happens before the view is made.
+    const char* before = "";
 };
 
 class AWindowDatabaseFailure : public ViewsTest, public testing::WithParamInterface<FailureOrder>
@@ -643,17 +645,24 @@ class AWindowDatabaseFailure : public ViewsTest, public testing::WithParamInterf
 
 TEST_P(AWindowDatabaseFailure, isToldOnce)
 {
-    show("state = Application.MainViewModel.LoadingState; appDbFailure = Application.MainViewModel.NotWritable");
+    show(
+        QString("state = Application.MainViewModel.LoadingState; appDbFailure = Application.MainViewModel.NotWritable; "
+                "%1")
+            .arg(GetParam().before));
     int told = 0;
     // Each message is answered as soon as it shows.
-    for (const char* step : GetParam().steps) {
-        eval(step);
+    const auto answer = [&] {
         settle();
         if (!item("messageBoxTitle"))
-            continue;
+            return;
         ++told;
         click("messageBoxAccept");
         EXPECT_TRUE(support::waitUntil([&] { return !item("messageBoxTitle"); }));
+    };
+    answer();
+    for (const char* step : GetParam().steps) {
+        eval(step);
+        answer();
     }
     EXPECT_EQ(told, 1);
 }
@@ -666,8 +675,27 @@ INSTANTIATE_TEST_SUITE_P(
         FailureOrder{"KnownAtTheEndSignalAfter",
                      {"appDbFailed = true", "state = Application.MainViewModel.DoneState", "appDbLoadingFailed()"}},
         FailureOrder{"AfterTheEnd",
-                     {"state = Application.MainViewModel.DoneState", "appDbFailed = true; appDbLoadingFailed()"}}),
+                     {"state = Application.MainViewModel.DoneState", "appDbFailed = true; appDbLoadingFailed()"}},
+        FailureOrder{"SignalBeforeTheView",
+                     {"state = Application.MainViewModel.DoneState"},
+                     "appDbFailed = true; appDbLoadingFailed()"},
+        FailureOrder{"SignalAndEndBeforeTheView",
+                     {},
+                     "appDbFailed = true; appDbLoadingFailed(); state = Application.MainViewModel.DoneState"}),
     [](const testing::TestParamInfo<FailureOrder>& info) { return info.param.name; });
+
+// The end of the start may be handled twice, by the view's first turn and by the change of state: the second time
+// closes only a failure state's message, not the one that tells the failure of the window's database.
+TEST_F(ViewsTest, AWindowDatabaseFailureToldStaysWhenTheEndOfTheStartIsHandledAgain)
+{
+    show("state = Application.MainViewModel.LoadingState; appDbFailure = Application.MainViewModel.NotWritable");
+    eval("appDbFailed = true; appDbLoadingFailed()");
+    eval("state = Application.MainViewModel.DoneState");
+    ASSERT_TRUE(support::waitUntil([&] { return item("messageBoxTitle") != nullptr; }));
+    eval("stateChanged()");
+    settle();
+    EXPECT_TRUE(item("messageBoxTitle")) << "the message was closed before anybody read it";
+}
 
 TEST_F(ViewsTest, TypedNameGetsSuggestionsAndReturnStartsTheDownload)
 {

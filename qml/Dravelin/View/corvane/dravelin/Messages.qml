@@ -19,8 +19,13 @@ QtObject {
         Mvvm.Dialog.quitApplication()
     }
 
+    // Whether the message box holds a failure state's message, which the end of the start closes. Another message,
+    // such as that of the window's database, may already stand there when the end is handled again.
+    property bool blockingShown: false
+
     // Ctrl+Q quits, as the Quit button does.
     function blocking(title, text, buttons) {
+        blockingShown = true
         MessageBox.show({ title, text, buttons, icon: "error", closable: false, priority: "highest", quit })
     }
 
@@ -112,7 +117,9 @@ QtObject {
                             qsTr("An error oсcurred while loading settings. Please check your Internet connection and restart the application. If the issue persists, contact support."),
                             [quitButton])
         case Application.MainViewModel.DoneState:
-            MessageBox.close()
+            if (blockingShown)
+                MessageBox.close()
+            blockingShown = false
             if (viewModel.backupFolder !== "")
                 Qt.callLater(reportBackup)
             Qt.callLater(reportAppDbFailure)
@@ -137,6 +144,14 @@ QtObject {
 
     // A failure of the window's database whose signal has come and that has not been told yet.
     property bool appDbFailurePending: false
+    property bool appDbFailureHeard: false
+
+    // The database may have failed before this view was made, when its signal came to nobody: it is told as if it
+    // had been heard.
+    Component.onCompleted: {
+        if (!appDbFailureHeard && viewModel && viewModel.appDatabaseFailed())
+            appDbFailurePending = true
+    }
 
     function appDbFailureText() {
         const file = Base.String.isolated(viewModel.appDatabaseFile())
@@ -158,6 +173,7 @@ QtObject {
     // The database's own signal of a failure. It may come before the end of the start or after it, since the database
     // opens on a thread of its own.
     function appDbFailed() {
+        appDbFailureHeard = true
         appDbFailurePending = true
         reportAppDbFailure()
     }
