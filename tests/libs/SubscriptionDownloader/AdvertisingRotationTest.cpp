@@ -1,3 +1,4 @@
+#include <Base/core/SettingsWriter.h>
 #include <SubscriptionDownloader/advertising/AdvertisingNotificationsManagerBase.h>
 
 #include <QSettings>
@@ -50,6 +51,7 @@ TEST(AdvertisingRotation, everyFifthStackUpdateShowsTheNextNoticeInTurn)
     EXPECT_THAT(rotation->shownAfter(15), ElementsAre("b", "c", "a"));
     // The count wraps after a whole turn, so it never grows past the rotation.
     rotation.reset();
+    Base::SettingsWriter::waitForWrites();
     EXPECT_EQ(QSettings().value(countKey).toInt(), 5);
 }
 
@@ -80,13 +82,16 @@ TEST(AdvertisingRotation, removingTheNextNoticeGivesTheTurnToTheOneAfterIt)
         {"c", {"b", "a", "b"}},
     };
     for (const auto& each : cases) {
+        // Straight into the file, once the writer has written what the case before handed it.
+        Base::SettingsWriter::waitForWrites();
         QSettings().clear();
         Rotation rotation({"a", "b", "c"});
         ASSERT_THAT(rotation.shownAfter(5), ElementsAre("a"));
         rotation.removeAdvert(each.removed);
         EXPECT_EQ(rotation.shownAfter(15), each.next) << each.removed;
         // For good: a later run leaves it out.
-        EXPECT_FALSE(QSettings().value(each.removed).toBool());
+        Base::SettingsWriter::waitForWrites();
+        EXPECT_FALSE(QSettings().value(each.removed, true).toBool());
         EXPECT_THAT(Rotation({"a", "b", "c"}).shownAfter(15), testing::Not(testing::Contains(each.removed)));
     }
 }
