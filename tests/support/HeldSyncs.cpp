@@ -1,11 +1,16 @@
 #include "HeldSyncs.h"
 
+#include "Wait.h"
+
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <condition_variable>
+#include <future>
 #include <mutex>
 #include <stdexcept>
+#include <thread>
 
 namespace support {
 namespace {
@@ -37,6 +42,11 @@ HeldSyncs::HeldSyncs()
 
 HeldSyncs::~HeldSyncs()
 {
+    release();
+}
+
+void HeldSyncs::release()
+{
     const std::lock_guard lock(gate().mutex);
     gate().holding = false;
     gate().opened.notify_all();
@@ -46,6 +56,22 @@ int HeldSyncs::held() const
 {
     const std::lock_guard lock(gate().mutex);
     return gate().held;
+}
+
+bool HeldSyncs::returnsWhileHeld(const std::function<void()>& work)
+{
+    std::promise<void> returned;
+    std::atomic<bool> late = false;
+    std::thread watch([&, done = returned.get_future()] {
+        if (done.wait_for(patience) != std::future_status::ready) {
+            late = true;
+            release();
+        }
+    });
+    work();
+    returned.set_value();
+    watch.join();
+    return !late;
 }
 
 void detail::waitWhileSyncsAreHeld()

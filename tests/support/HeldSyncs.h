@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 namespace support {
 
 /// Holds every disk sync (`fsync`, `fdatasync`) of the process's threads but the main one, as a disk that has stopped
@@ -11,11 +13,19 @@ public:
     HeldSyncs();
     /// Lets the held syncs go on.
     ~HeldSyncs();
+    /// Lets the held syncs go on, and those that come later: from any thread, such as a watch that frees a test
+    /// whose main thread waits for the disk.
+    void release();
     HeldSyncs(const HeldSyncs&) = delete;
     HeldSyncs& operator=(const HeldSyncs&) = delete;
 
     /// How many syncs are held now.
     int held() const;
+
+    /// Runs `work` on the calling thread while the syncs are held; false if it has not returned within the patience
+    /// of the tests, when the syncs are let go, so that a test whose work waits for the disk ends instead of waiting
+    /// on.
+    bool returnsWhileHeld(const std::function<void()>& work);
 };
 
 namespace detail {

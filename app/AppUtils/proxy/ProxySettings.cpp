@@ -123,7 +123,7 @@ corvane::http::HttpProxySettings ProxySettings::loadProxy()
 QString ProxySettings::loadPassword()
 {
     ProxyPassword& password = ProxyPassword::instance();
-    if (const QVariant plain = QSettings().value(passwordKey); plain.isValid()) {
+    if (const QVariant plain = Base::SettingsWriter::value(passwordKey); plain.isValid()) {
         password.write(plain.toString()); // Left by an older release.
         return plain.toString();
     }

@@ -9,11 +9,11 @@ constexpr char betaAccessKey[] = "Settings/betaAccessEnabled";
 
 } // namespace
 
-SettingsViewModel::Restorer::Restorer(QSettings& settings, SettingsViewModel& viewModel)
+SettingsViewModel::Restorer::Restorer(SettingsViewModel& viewModel)
 {
     // Straight to the manager: restoring is no change of the user's.
     if (viewModel.m_updateManager)
-        viewModel.m_updateManager->setBetaAccessEnabled(settings.value(betaAccessKey, false).toBool());
+        viewModel.m_updateManager->setBetaAccessEnabled(Base::SettingsWriter::value(betaAccessKey, false).toBool());
 }
 
 SettingsViewModel::SettingsViewModel(QSharedPointer<SoftwareUpdate::Manager> updateManager)
@@ -36,13 +36,12 @@ void SettingsViewModel::setBetaAccessEnabled(bool enabled)
 
 void SettingsViewModel::restore()
 {
-    QSettings settings;
-    createRestorer(settings);
+    createRestorer();
 }
 
-std::unique_ptr<SettingsViewModel::Restorer> SettingsViewModel::createRestorer(QSettings& settings)
+std::unique_ptr<SettingsViewModel::Restorer> SettingsViewModel::createRestorer()
 {
-    return std::make_unique<Restorer>(settings, *this);
+    return std::make_unique<Restorer>(*this);
 }
 
 } // namespace AppUtils::Qml

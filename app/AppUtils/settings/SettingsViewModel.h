@@ -3,7 +3,6 @@
 #include <SoftwareUpdate/manager/Manager.h>
 
 #include <QObject>
-#include <QSettings>
 #include <QSharedPointer>
 
 #include <memory>
@@ -13,7 +12,8 @@ namespace AppUtils::Qml {
 /// The root of a product's settings view models. GUI thread only.
 ///
 /// Each class of the hierarchy has a nested `Restorer`, derived from that of its base, whose constructor reads the
-/// class's own keys; and it overrides `createRestorer` to make one.
+/// class's own keys through `Base::SettingsWriter`, which the window's thread never waits for; and it overrides
+/// `createRestorer` to make one.
 class SettingsViewModel : public QObject
 {
     Q_OBJECT
@@ -39,11 +39,11 @@ protected:
     class Restorer
     {
     public:
-        Restorer(QSettings& settings, SettingsViewModel& viewModel);
+        explicit Restorer(SettingsViewModel& viewModel);
         virtual ~Restorer() = default;
     };
 
-    virtual std::unique_ptr<Restorer> createRestorer(QSettings& settings);
+    virtual std::unique_ptr<Restorer> createRestorer();
 
     const QSharedPointer<SoftwareUpdate::Manager>& updateManager() const { return m_updateManager; }
 

@@ -24,12 +24,12 @@ constexpr std::chrono::seconds trayPatience{8};
 
 } // namespace
 
-SettingsWithTrayViewModel::Restorer::Restorer(QSettings& settings, SettingsWithTrayViewModel& viewModel)
-    : SettingsViewModel::Restorer(settings, viewModel)
+SettingsWithTrayViewModel::Restorer::Restorer(SettingsWithTrayViewModel& viewModel)
+    : SettingsViewModel::Restorer(viewModel)
 {
     viewModel.updateTrayIcon();
     viewModel.m_systemTrayIconVisible =
-        settings.value(iconVisibleKey, viewModel.defaultSystemTrayIconVisible()).toBool();
+        Base::SettingsWriter::value(iconVisibleKey, viewModel.defaultSystemTrayIconVisible()).toBool();
     QTimer::singleShot(0, &viewModel, &SettingsWithTrayViewModel::applyTrayIcon);
 }
 
@@ -116,9 +116,9 @@ bool SettingsWithTrayViewModel::startsInTray()
     return m_hiddenForTray;
 }
 
-std::unique_ptr<SettingsViewModel::Restorer> SettingsWithTrayViewModel::createRestorer(QSettings& settings)
+std::unique_ptr<SettingsViewModel::Restorer> SettingsWithTrayViewModel::createRestorer()
 {
-    return std::make_unique<Restorer>(settings, *this);
+    return std::make_unique<Restorer>(*this);
 }
 
 void SettingsWithTrayViewModel::updateTrayIcon()

@@ -40,10 +40,10 @@ protected:
     class Restorer : public SettingsViewModel::Restorer
     {
     public:
-        Restorer(QSettings& settings, SettingsWithTrayViewModel& viewModel);
+        explicit Restorer(SettingsWithTrayViewModel& viewModel);
     };
 
-    std::unique_ptr<SettingsViewModel::Restorer> createRestorer(QSettings& settings) override;
+    std::unique_ptr<SettingsViewModel::Restorer> createRestorer() override;
     virtual bool defaultSystemTrayIconVisible() const { return false; }
 
 protected slots:

@@ -7,6 +7,7 @@
 #include <AppUtils/startup/ApplicationDirectories.h>
 #include <AppUtils/startup/CommandLineOptions.h>
 #include <Base/core/Application.h>
+#include <Base/core/SettingsWriter.h>
 #include <Base/log/Log.h>
 #include <Base/system/CrashDump.h>
 #include <Base/system/Platform.h>
@@ -82,7 +83,7 @@ int AppInitializer::run(int& argc, char** argv)
     for (const QString& argument : arguments)
         loggedArguments << QString::fromStdString(corvane::loggableText(argument.toStdString()));
     Base::Log::info(QString("args: %1").arg(loggedArguments.join(' ')));
-    Base::Log::info(QString("app settings path: %1").arg(QSettings().fileName()));
+    Base::Log::info(QString("app settings path: %1").arg(Base::SettingsWriter::fileName()));
     initLanguage();
     if (m_updateParameters->isUpdated()) {
         Base::Log::info("updated successfully");

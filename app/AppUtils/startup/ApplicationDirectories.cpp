@@ -9,11 +9,6 @@ namespace {
 /// The settings file of the organization in which each version of its programs notes its folder.
 constexpr char registerName[] = "ApplicationDirectories";
 
-QSettings openRegister()
-{
-    return QSettings(QCoreApplication::organizationName(), registerName);
-}
-
 QString directoryKey(const QString& applicationName, const QString& version)
 {
     return QString("%1/%2/%3").arg(applicationName, version, "Directory");
@@ -30,17 +25,13 @@ void registerCurrent()
 
 QList<Installation> installed(const QString& applicationName)
 {
-    QSettings settings = openRegister();
-    if (!settings.childGroups().contains(applicationName))
-        return {};
-
-    settings.beginGroup(applicationName);
-    const QStringList versions = settings.childGroups();
-    settings.endGroup();
-
+    using Base::SettingsWriter;
     QList<Installation> installations;
-    for (const QString& version : versions)
-        installations.append({version, settings.value(directoryKey(applicationName, version)).toString()});
+    for (const QString& version : SettingsWriter::childGroups(applicationName, registerName)) {
+        const QString directory =
+            SettingsWriter::value(directoryKey(applicationName, version), {}, registerName).toString();
+        installations.append({version, directory});
+    }
     return installations;
 }
 

@@ -248,8 +248,7 @@ void Settings::onRestartRequested()
     reopenOutputFolder(/*makeMissing=*/false);
 }
 
-Settings::Restorer::Restorer(QSettings& settings, Settings& viewModel)
-    : SubscriptionDownloader::ViewModel::Settings::Restorer(settings, viewModel)
+Settings::Restorer::Restorer(Settings& viewModel) : SubscriptionDownloader::ViewModel::Settings::Restorer(viewModel)
 {
     using Base::SettingsWriter;
     // Every key is read before any is written: selecting an entry below stores its own key at once.
@@ -287,9 +286,9 @@ Settings::Restorer::Restorer(QSettings& settings, Settings& viewModel)
     Base::SettingsWriter::setValue(autoUpdatePeriodKey, viewModel.autoUpdatePeriod());
 }
 
-std::unique_ptr<AppUtils::Qml::SettingsViewModel::Restorer> Settings::createRestorer(QSettings& settings)
+std::unique_ptr<AppUtils::Qml::SettingsViewModel::Restorer> Settings::createRestorer()
 {
-    return std::make_unique<Restorer>(settings, *this);
+    return std::make_unique<Restorer>(*this);
 }
 
 void Settings::setOutputFolder(const QString& folder)

@@ -109,10 +109,10 @@ protected:
     class Restorer : public SubscriptionDownloader::ViewModel::Settings::Restorer
     {
     public:
-        Restorer(QSettings& settings, Settings& viewModel);
+        explicit Restorer(Settings& viewModel);
     };
 
-    std::unique_ptr<AppUtils::Qml::SettingsViewModel::Restorer> createRestorer(QSettings& settings) override;
+    std::unique_ptr<AppUtils::Qml::SettingsViewModel::Restorer> createRestorer() override;
 
 private:
     void setOutputFolder(const QString& folder);

@@ -55,8 +55,7 @@ QDateTime Settings::riskyIntensityDate() const
     return Base::SettingsWriter::value(riskyIntensityDateKey).toDateTime();
 }
 
-Settings::Restorer::Restorer(QSettings& settings, Settings& viewModel)
-    : AppUtils::Qml::SettingsWithTrayViewModel::Restorer(settings, viewModel)
+Settings::Restorer::Restorer(Settings& viewModel) : AppUtils::Qml::SettingsWithTrayViewModel::Restorer(viewModel)
 {
     // A stored index that no entry has gives the default.
     int index = Base::SettingsWriter::value(intensityKey, defaultIndex).toInt();
@@ -66,9 +65,9 @@ Settings::Restorer::Restorer(QSettings& settings, Settings& viewModel)
     viewModel.m_updateRateList->setIndex(index);
 }
 
-std::unique_ptr<AppUtils::Qml::SettingsViewModel::Restorer> Settings::createRestorer(QSettings& settings)
+std::unique_ptr<AppUtils::Qml::SettingsViewModel::Restorer> Settings::createRestorer()
 {
-    return std::make_unique<Restorer>(settings, *this);
+    return std::make_unique<Restorer>(*this);
 }
 
 void Settings::onInteractionIntensityChanged()

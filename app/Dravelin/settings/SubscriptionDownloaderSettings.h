@@ -48,10 +48,10 @@ protected:
     class Restorer : public AppUtils::Qml::SettingsWithTrayViewModel::Restorer
     {
     public:
-        Restorer(QSettings& settings, Settings& viewModel);
+        explicit Restorer(Settings& viewModel);
     };
 
-    std::unique_ptr<AppUtils::Qml::SettingsViewModel::Restorer> createRestorer(QSettings& settings) override;
+    std::unique_ptr<AppUtils::Qml::SettingsViewModel::Restorer> createRestorer() override;
 
 protected slots:
     /// Stores the index the user chose and asks for the restart.

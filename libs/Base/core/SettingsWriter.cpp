@@ -54,6 +54,12 @@ QSettings& readerOf(const QString& application)
     return *reader;
 }
 
+enum class Children
+{
+    Keys,
+    Groups
+};
+
 /// What readers see of a file while the writer has writes of it to do. As it saves a file, the writer holds every
 /// settings object of that file in the process, and with them whoever reads one: so the values are taken, in memory,
 /// as the first of those writes is handed over, when the writer holds none of the file, and changed as the later ones
@@ -72,6 +78,30 @@ public:
         return readerOf(application).value(key, defaultValue);
     }
 
+    QStringList children(const QString& application, const QString& group, Children kind)
+    {
+        {
+            const QMutexLocker lock(&m_mutex);
+            if (const auto file = m_files.constFind(fileOf(application)); file != m_files.cend())
+                return childrenAmong(file->values.keys(), normalized(group), kind);
+        }
+        QSettings& reader = readerOf(application);
+        reader.beginGroup(group);
+        const QStringList names = kind == Children::Keys ? reader.childKeys() : reader.childGroups();
+        reader.endGroup();
+        return names;
+    }
+
+    QString fileName(const QString& application)
+    {
+        {
+            const QMutexLocker lock(&m_mutex);
+            if (const auto file = m_files.constFind(fileOf(application)); file != m_files.cend())
+                return file->fileName;
+        }
+        return readerOf(application).fileName();
+    }
+
     /// Before the write is handed over to the writer.
     void change(const QString& application, const QString& key, const std::optional<QVariant>& value)
     {
@@ -79,7 +109,8 @@ public:
         const QString name = fileOf(application);
         auto file = m_files.find(name);
         if (file == m_files.end())
-            file = m_files.insert(name, {.values = valuesOf(readerOf(application))});
+            file = m_files.insert(
+                name, {.fileName = readerOf(application).fileName(), .values = valuesOf(readerOf(application))});
         ++file->writesToDo;
         const QString setting = normalized(key);
         if (value)
@@ -101,6 +132,7 @@ public:
 private:
     struct File
     {
+        QString fileName;
         QHash<QString, QVariant> values;
         int writesToDo = 0;
     };
@@ -111,6 +143,26 @@ private:
         for (const QString& key : settings.allKeys())
             values.insert(key, settings.value(key));
         return values;
+    }
+
+    /// The names of the keys or groups right inside the group, in the order in which the settings give them.
+    static QStringList childrenAmong(const QStringList& keys, const QString& group, Children kind)
+    {
+        const QString prefix = group.isEmpty() ? QString() : group + '/';
+        QStringList names;
+        for (const QString& key : keys) {
+            if (!key.startsWith(prefix))
+                continue;
+            const QString inside = key.mid(prefix.size());
+            const qsizetype slash = inside.indexOf('/');
+            if (kind == Children::Keys && slash < 0)
+                names.append(inside);
+            else if (kind == Children::Groups && slash >= 0)
+                names.append(inside.left(slash));
+        }
+        names.sort();
+        names.removeDuplicates();
+        return names;
     }
 
     /// As the settings write a key: no slash at either end, and none twice.
@@ -189,6 +241,21 @@ void SettingsWriter::remove(const QString& key, const QString& application)
 QVariant SettingsWriter::value(const QString& key, const QVariant& defaultValue, const QString& application)
 {
     return snapshots().value(application, key, defaultValue);
+}
+
+QStringList SettingsWriter::childKeys(const QString& group, const QString& application)
+{
+    return snapshots().children(application, group, Children::Keys);
+}
+
+QStringList SettingsWriter::childGroups(const QString& group, const QString& application)
+{
+    return snapshots().children(application, group, Children::Groups);
+}
+
+QString SettingsWriter::fileName(const QString& application)
+{
+    return snapshots().fileName(application);
 }
 
 void SettingsWriter::waitForWrites()

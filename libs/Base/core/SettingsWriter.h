@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 namespace Base {
@@ -23,6 +24,12 @@ public:
     /// file. While the writer has writes of the file to do, values set straight into the file's settings meanwhile are
     /// not seen here.
     static QVariant value(const QString& key, const QVariant& defaultValue = {}, const QString& application = {});
+    /// The keys right inside the group, as `value` sees them; an empty group is the file's top.
+    static QStringList childKeys(const QString& group, const QString& application = {});
+    /// The groups right inside the group, as `value` sees them.
+    static QStringList childGroups(const QString& group, const QString& application = {});
+    /// The path of the settings file, for the log.
+    static QString fileName(const QString& application = {});
     /// Returns once every write handed over so far is done: before a value is read that a write may still change.
     static void waitForWrites();
 };

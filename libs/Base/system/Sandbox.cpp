@@ -1,6 +1,6 @@
 #include <Base/system/Sandbox.h>
 
-#include <QSettings>
+#include <Base/core/SettingsWriter.h>
 
 namespace Base {
 
@@ -20,11 +20,11 @@ const QMap<QString, QByteArray>& Sandbox::resources()
 
 QMap<QString, QByteArray> Sandbox::loadResources()
 {
+    constexpr char group[] = "Sandbox/resources/";
     QMap<QString, QByteArray> table;
-    QSettings settings;
-    settings.beginGroup("Sandbox/resources");
-    for (const QString& key : settings.childKeys())
-        table.insert(QString::fromUtf8(QByteArray::fromBase64(key.toLatin1())), settings.value(key).toByteArray());
+    for (const QString& key : SettingsWriter::childKeys(group))
+        table.insert(QString::fromUtf8(QByteArray::fromBase64(key.toLatin1())),
+                     SettingsWriter::value(group + key).toByteArray());
     return table;
 }
 

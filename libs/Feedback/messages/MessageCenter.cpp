@@ -1,6 +1,7 @@
 #include "MessageCenter.h"
 
 #include <Base/core/Dispatch.h>
+#include <Base/core/SettingsWriter.h>
 #include <Base/log/RequestResult.h>
 #include <Feedback/analytics/Analytics.h>
 #include <Feedback/feeds/FeedGuard.h>
@@ -9,7 +10,6 @@
 #include <corvane/http/text/ResponseHelpers.h>
 
 #include <QFutureWatcher>
-#include <QSettings>
 #include <QtConcurrentRun>
 
 namespace Feedback {
@@ -83,11 +83,11 @@ void MessageCenter::onExtracted(const Extraction& extraction)
 
 bool MessageCenter::deliver(const QList<Message>& messages)
 {
-    QSettings settings;
+    using Base::SettingsWriter;
     for (qsizetype i = 0; i < messages.size(); ++i) {
         const Message& message = messages[i];
         const QString key = QString("MessageCenter/%1").arg(message.id);
-        const bool shown = settings.value(key, false).toBool();
+        const bool shown = SettingsWriter::value(key, false).toBool();
         if (shown && !message.permanent) {
             m_log.info(QString("Filtered message \"%1\" (shown=%2 && !message.permanent=%3)")
                            .arg(message.title)
@@ -95,7 +95,7 @@ bool MessageCenter::deliver(const QList<Message>& messages)
                            .arg(message.permanent ? 0 : 1));
             continue;
         }
-        settings.setValue(key, true);
+        SettingsWriter::setValue(key, true);
         emit messageReceived(message);
         if (!shown && i + 1 < messages.size())
             return false;

@@ -1,9 +1,8 @@
 #include <SubscriptionDownloader/advertising/AdvertisingNotificationsManagerBase.h>
 
+#include <Base/core/SettingsWriter.h>
 #include <Notification/Center.h>
 #include <Notification/EventCounter.h>
-
-#include <QSettings>
 
 #include <algorithm>
 #include <optional>
@@ -96,12 +95,12 @@ void AdvertisingNotificationsManagerBase::push(Notification::NotificationData da
 
 bool AdvertisingNotificationsManagerBase::isShown(const QString& key)
 {
-    return QSettings().value(key, true).toBool();
+    return Base::SettingsWriter::value(key, true).toBool();
 }
 
 void AdvertisingNotificationsManagerBase::dismiss(const QString& key)
 {
-    QSettings().setValue(key, false);
+    Base::SettingsWriter::setValue(key, false);
 }
 
 } // namespace SubscriptionDownloader::ViewModel

@@ -68,7 +68,8 @@ TEST_F(AdvertisingTest, aThirdRunOffersSigningInUntilTheUserDismissesIt)
 
     ASSERT_TRUE(offersSigningIn());
     newestNotice(logInAdvert)->secondAction()->action()->trigger();
-    EXPECT_FALSE(QSettings().value("Advertising/ShowLogin").toBool());
+    Base::SettingsWriter::waitForWrites();
+    EXPECT_FALSE(QSettings().value("Advertising/ShowLogin", true).toBool());
     EXPECT_FALSE(offersSigningIn());
 }
 
@@ -92,7 +93,8 @@ TEST_F(AdvertisingTest, everyFifthStackUpdateSuggestsTheAutoUpdateUntilTheUserDi
     EXPECT_EQ(notice->title(), "Turn on the Auto Update");
 
     notice->firstAction()->action()->trigger();
-    EXPECT_FALSE(QSettings().value("Advertising/ShowAutoUpdate").toBool());
+    Base::SettingsWriter::waitForWrites();
+    EXPECT_FALSE(QSettings().value("Advertising/ShowAutoUpdate", true).toBool());
     EXPECT_EQ(afterUpdates(10), notice) << "no second notice";
     // Nor in a later run.
     AdvertisingNotificationsManager later(m_login, delay);

@@ -62,6 +62,7 @@ TEST(SettingsWriter, IsReadAtOnceWhileTheWriterWaitsForTheDiskToSaveTheFile)
     const support::HeldSyncs disk;
     SettingsWriter::setValue("Test/held", 7);
     SettingsWriter::remove("Test/direct");
+    SettingsWriter::setValue("Test/group/inner", 1);
     ASSERT_TRUE(support::waitUntil([&] { return disk.held() > 0; })) << "the writer saves the file";
 
     const struct
@@ -73,6 +74,9 @@ TEST(SettingsWriter, IsReadAtOnceWhileTheWriterWaitsForTheDiskToSaveTheFile)
         {"a value written before", [] { return SettingsWriter::value("Test/before"); }, "kept"},
         {"the value being written", [] { return SettingsWriter::value("Test/held"); }, 7},
         {"a value removed after it", [] { return SettingsWriter::value("/Test//direct/", "gone"); }, "gone"},
+        {"the keys of a group", [] { return QVariant(SettingsWriter::childKeys("/Test/")); },
+         QStringList{"before", "held"}},
+        {"the groups in a group", [] { return QVariant(SettingsWriter::childGroups("Test")); }, QStringList{"group"}},
         {"the crash reports' choice", [] { return QVariant(int(Base::CrashDump::sendCrashAttachments())); },
          int(Base::CrashDump::DoNotSend)},
     };

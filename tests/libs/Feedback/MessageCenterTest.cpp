@@ -1,11 +1,14 @@
+#include <Base/core/SettingsWriter.h>
 #include <Feedback/messages/MessageCenter.h>
 
 #include <support/CapturedLog.h>
+#include <support/HeldSyncs.h>
 #include <support/Nginx.h>
 #include <support/Wait.h>
 #include <support/feedback/HttpClient.h>
 #include <support/qt/Printers.h>
 
+#include <QFileInfo>
 #include <QSignalSpy>
 
 using Feedback::Message;
@@ -131,6 +134,7 @@ TEST_F(MessageCenterTest, DeliversOneNewMessageForEachFetchAndNoneAgain)
     // After a restart, only the permanent one comes again.
     center = makeCenter();
     EXPECT_EQ(fetch(*center), (std::vector<QString>{"p"}));
+    Base::SettingsWriter::waitForWrites();
     EXPECT_TRUE(QSettings().value("MessageCenter/a").toBool());
 }
 
@@ -176,6 +180,24 @@ TEST_F(MessageCenterTest, WaitsLongAfterAFailedFetch)
     EXPECT_EQ(center->nextReload(), std::chrono::hours(6));
     center->start();
     EXPECT_EQ(center->nextReload(), std::chrono::seconds(30));
+}
+
+TEST_F(MessageCenterTest, DeliversWhileTheDiskHoldsTheSaveOfTheSettings)
+{
+    nginx.put("/messages.xml", ("<feed>" + message("a") + "</feed>").toStdString());
+    auto center = makeCenter();
+    // The settings hold this beside their file while they save it.
+    const QString lock = Base::SettingsWriter::fileName() + ".lock";
+    support::HeldSyncs disk;
+    Base::SettingsWriter::setValue("Test/pending", true);
+    ASSERT_TRUE(support::waitUntil([&] { return disk.held() > 0 && QFileInfo::exists(lock); }));
+
+    std::vector<QString> delivered;
+    EXPECT_TRUE(disk.returnsWhileHeld([&] { delivered = fetch(*center); })) << "the delivery waits for the disk";
+    EXPECT_EQ(delivered, std::vector<QString>{"a"});
+    disk.release();
+    Base::SettingsWriter::waitForWrites();
+    EXPECT_TRUE(QSettings().value("MessageCenter/a").toBool()) << "remembered as shown";
 }
 
 } // namespace

@@ -1,6 +1,5 @@
-#include <SubscriptionDownloader/advertising/AdvertisingNotificationsManagerBase.h>
-
 #include <Base/core/SettingsWriter.h>
+#include <SubscriptionDownloader/advertising/AdvertisingNotificationsManagerBase.h>
 
 #include <QSettings>
 
@@ -12,13 +11,6 @@ using testing::ElementsAre;
 using testing::IsEmpty;
 
 constexpr char countKey[] = "Advertising/StackUpdateCount";
-
-/// The settings file as the rotations that have gone leave it: their counters store on the settings' own thread.
-QVariant stored(const QString& key)
-{
-    Base::SettingsWriter::waitForWrites();
-    return QSettings().value(key);
-}
 
 /// A product whose notices only note that they were shown.
 class Rotation : public SubscriptionDownloader::ViewModel::AdvertisingNotificationsManagerBase
@@ -59,7 +51,8 @@ TEST(AdvertisingRotation, everyFifthStackUpdateShowsTheNextNoticeInTurn)
     EXPECT_THAT(rotation->shownAfter(15), ElementsAre("b", "c", "a"));
     // The count wraps after a whole turn, so it never grows past the rotation.
     rotation.reset();
-    EXPECT_EQ(stored(countKey).toInt(), 5);
+    Base::SettingsWriter::waitForWrites();
+    EXPECT_EQ(QSettings().value(countKey).toInt(), 5);
 }
 
 TEST(AdvertisingRotation, aRestartGoesOnWhereTheStoredCountLeftIt)
@@ -89,6 +82,7 @@ TEST(AdvertisingRotation, removingTheNextNoticeGivesTheTurnToTheOneAfterIt)
         {"c", {"b", "a", "b"}},
     };
     for (const auto& each : cases) {
+        // Straight into the file, once the writer has written what the case before handed it.
         Base::SettingsWriter::waitForWrites();
         QSettings().clear();
         Rotation rotation({"a", "b", "c"});
@@ -96,7 +90,8 @@ TEST(AdvertisingRotation, removingTheNextNoticeGivesTheTurnToTheOneAfterIt)
         rotation.removeAdvert(each.removed);
         EXPECT_EQ(rotation.shownAfter(15), each.next) << each.removed;
         // For good: a later run leaves it out.
-        EXPECT_FALSE(stored(each.removed).toBool());
+        Base::SettingsWriter::waitForWrites();
+        EXPECT_FALSE(QSettings().value(each.removed, true).toBool());
         EXPECT_THAT(Rotation({"a", "b", "c"}).shownAfter(15), testing::Not(testing::Contains(each.removed)));
     }
 }
