@@ -13,7 +13,8 @@ namespace corvane::webengine {
 
 namespace {
 
-/// Hands on the first answer it is given or, if it is dropped without one, the default answer.
+/// Hands on the first answer it is given or, if none comes in time or it is dropped without one, the
+/// default answer.
 template <typename Answer>
 class Reply
 {
@@ -26,10 +27,22 @@ public:
     Reply(const Reply&) = delete;
     Reply& operator=(const Reply&) = delete;
 
+    /// For the GUI thread, which must also be the one that drops the reply.
+    void expireAfter(std::chrono::milliseconds timeout)
+    {
+        m_timer = std::make_unique<QTimer>();
+        m_timer->setSingleShot(true);
+        m_timer->callOnTimeout([this] { send({}); });
+        m_timer->start(timeout);
+    }
+
     void send(Answer answer)
     {
         if (!m_callback)
             return;
+        // A view asked many questions a second would otherwise hold a waiting timer for each until its time-out.
+        if (m_timer)
+            m_timer->stop();
         m_executor([callback = std::exchange(m_callback, nullptr), answer = std::move(answer)]() mutable {
             callback(std::move(answer));
         });
@@ -38,6 +51,7 @@ public:
 private:
     WebEngineViewWrapper::Executor m_executor;
     std::function<void(Answer)> m_callback;
+    std::unique_ptr<QTimer> m_timer;
 };
 
 std::any toTexts(const QVariantList& list)
@@ -113,10 +127,7 @@ void WebEngineViewWrapper::ask(Question question, std::function<void(Answer)> ca
 {
     post([question = std::move(question), reply = std::make_shared<Reply<Answer>>(m_executor, std::move(callback)),
           timeout = m_answerTimeout](Browser& browser) {
-        QTimer::singleShot(timeout, QCoreApplication::instance(), [weakReply = std::weak_ptr(reply)] {
-            if (const auto lateReply = weakReply.lock())
-                lateReply->send({});
-        });
+        reply->expireAfter(timeout);
         question(browser, reply);
     });
 }

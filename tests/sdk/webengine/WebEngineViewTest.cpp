@@ -5,6 +5,7 @@
 #include <support/Proxies.h>
 #include <support/site/StandInSite.h>
 
+#include <QAbstractEventDispatcher>
 #include <QNetworkProxy>
 
 namespace corvane::webengine {
@@ -116,6 +117,32 @@ TEST_F(WebEngineViewTest, AnswersEvenIfThePageHangsOrIsClosed)
     EXPECT_FALSE(answer.get());
     patient.closePage();
     EXPECT_EQ(load.get(), LoadResult::Failed);
+}
+
+TEST_F(WebEngineViewTest, AnAnsweredQuestionLeavesNothingWaitingForItsTimeOut)
+{
+    // A view is asked many questions a second; anything kept until an answer's time-out adds up.
+    WebEngineViewWrapper patient(m_view, runAtOnce, 1h);
+    ASSERT_EQ(open(patient, root + "/page"), LoadResult::Loaded);
+    const QObject& dispatcher = *QAbstractEventDispatcher::instance();
+    const auto waitingBefore = dispatcher.children().size();
+
+    auto held = std::make_shared<int>();
+    const std::weak_ptr<int> watched = held;
+    for (const auto& script : {"1", "undefined", "throw 1"}) {
+        Answer<bool> answered;
+        patient.runJavaScript(script, [held, answered](const JavaScriptAnswer&) { answered(true); });
+        answered.get();
+    }
+    Answer<bool> html;
+    patient.toHtml([held, html](const std::optional<std::string>&) { html(true); });
+    html.get();
+    Answer<bool> load;
+    patient.openPage(root + "/page", [held = std::move(held), load](LoadResult) { load(true); });
+    load.get();
+
+    EXPECT_TRUE(watched.expired()) << "a callback is kept after its answer";
+    EXPECT_EQ(dispatcher.children().size(), waitingBefore) << "a time-out timer is left running";
 }
 
 TEST_F(WebEngineViewTest, SetsDeletesAndClearsCookies)
