@@ -62,11 +62,24 @@ protected:
         return nullptr;
     }
 
-    /// Starts with the stack of "ana" saved, and gives the first of its clips; null if it has none.
-    SubscriptionDownloader::ViewModel::MediaItem* firstSavedClip()
+    /// A clip as it was saved: the item, its file and the bytes in it.
+    struct SavedClip
+    {
+        SubscriptionDownloader::ViewModel::MediaItem* item = nullptr;
+        std::filesystem::path file;
+        std::string saved;
+    };
+
+    /// Starts with the stack of "ana" saved, and gives the first of its clips; with no item if it has none.
+    SavedClip firstSavedClip()
     {
         start();
-        return firstClip(added("ana", Dravelin::StackTypeEnum::User));
+        SavedClip clip{firstClip(added("ana", Dravelin::StackTypeEnum::User))};
+        if (clip.item) {
+            clip.file = clip.item->filePath().toStdString();
+            clip.saved = support::readFile(clip.file);
+        }
+        return clip;
     }
 
     /// The posting times of the posts in a stack's list, as it shows them.
@@ -412,10 +425,8 @@ TEST_F(MediaStackTest, aClipThatNoProgramOnTheDesktopOpensOrShowsIsSaidSo)
 TEST_F(MediaStackTest, aSubscriptionsPostOpenedWhoseFileHasGoneIsFetchedAgainIntoItsPlace)
 {
     using SubscriptionDownloader::ViewModel::MediaItem;
-    MediaItem* const clip = firstSavedClip();
+    const auto [clip, file, saved] = firstSavedClip();
     ASSERT_TRUE(clip);
-    const std::filesystem::path file = clip->filePath().toStdString();
-    const std::string saved = support::readFile(file);
     ASSERT_FALSE(saved.empty());
     const QString name = QString::fromStdString(file.filename().string());
 
@@ -480,10 +491,8 @@ TEST_F(MediaStackTest, aSubscriptionsPostOpenedWhoseFileHasGoneIsFetchedAgainInt
 TEST_F(MediaStackTest, aPostFetchedAgainTellsTheViewsOfItsFileOnceItIsWholeInItsPlace)
 {
     using SubscriptionDownloader::ViewModel::MediaItem;
-    MediaItem* const clip = firstSavedClip();
+    const auto [clip, file, saved] = firstSavedClip();
     ASSERT_TRUE(clip);
-    const std::filesystem::path file = clip->filePath().toStdString();
-    const std::string saved = support::readFile(file);
     const QString size = clip->fileSize();
     const QString cover = clip->thumbnail();
     const std::filesystem::path coverFile = QUrl(cover).toLocalFile().toStdString();

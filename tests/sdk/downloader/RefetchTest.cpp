@@ -215,17 +215,10 @@ TEST_F(Refetch, APostFetchedAgainWhileARunOfItsSubscriptionDownloadsIsSavedOnceA
     ASSERT_TRUE(item);
     std::filesystem::remove(item->filePath());
     const site::Posts fresh = site::makePosts("alice", 1, 108);
-    m_site.change([&](site::World& world) {
-        auto& feed = world.accounts[0].posts;
-        feed.insert(feed.begin(), fresh.begin(), fresh.end());
-    });
 
     // The run's new video is on its way as the post is asked for again, whose video then waits its turn.
-    holdBack(fresh.front().videoPath());
     m_site.forgetRequests();
-    Answer<RunReport> run;
-    startUpdate(alice, run);
-    ASSERT_TRUE(support::waitUntil([&] { return asked(fresh.front().videoPath()) == 1; }));
+    const Answer<RunReport> run = runHeldAtNewPosts(alice, 0, fresh);
     const support::CapturedLog log;
     const Answer<RefetchReport> fetched = startRefetch(alice, item);
     // Said as its download is handed over, behind the run's.
