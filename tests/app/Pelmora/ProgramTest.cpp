@@ -54,8 +54,9 @@ TEST(ProgramTest, theWindowComesBackWhereTheUserLeftIt)
         const std::string window = findWindow();
         // The new size is awaited here rather than by xdotool --sync, whose wait has no end.
         support::run({"xdotool", "windowsize", window, "1000", "700"});
-        ASSERT_TRUE(
-            support::waitUntil([&] { return geometry(window).find("Geometry: 1000x700") != std::string::npos; }));
+        std::string seen;
+        ASSERT_TRUE(support::waitUntil([&] { return (seen = geometry(window)).find("Geometry: 1000x700") == 0; }))
+            << seen << support::run({"xprop", "-id", window, "WM_NORMAL_HINTS", "_NET_WM_STATE"}) << program.errors();
         left = geometry(window);
         closeWindow(window, program);
         ASSERT_EQ(program.wait(), 0);
