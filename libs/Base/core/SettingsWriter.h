@@ -4,12 +4,19 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <chrono>
+
 namespace Base {
 
 /// Writes values to the application's settings on a thread of its own, in the order given. Each write rewrites the
 /// whole settings file and waits for the disk, which the window's thread must not wait for; a value equal to the
-/// stored one is not written at all. What is queued when the application object goes is written first. Any thread may
-/// call it.
+/// stored one is not written at all. Any thread may call it.
+///
+/// What is queued when the application object goes is written first, for `endLimit` at most: a disk that has stopped
+/// answering must not keep the program from ending. The writes not done by then are kept in a record beside their
+/// file (`UnsavedSettings`), which is written without waiting for the disk, and the next start takes them up before it
+/// reads or writes that file: it reads them at once and stores them in their turn. So nothing changed is lost, and
+/// nothing needs telling, unless the record itself is lost, as in a power cut at that very end: that is logged.
 ///
 /// `application` names the settings file of another application of the organization, such as one that all of its
 /// programs share; empty, the default, is the program's own file.
@@ -32,6 +39,8 @@ public:
     static QString fileName(const QString& application = {});
     /// Returns once every write handed over so far is done: before a value is read that a write may still change.
     static void waitForWrites();
+
+    static constexpr std::chrono::milliseconds endLimit = std::chrono::seconds(2);
 };
 
 } // namespace Base
