@@ -12,13 +12,12 @@
 #include <QSettings>
 #include <QThreadPool>
 
+#include <atomic>
 #include <memory>
 #include <optional>
 
 namespace Base {
 namespace {
-
-void endWrites();
 
 /// One thread, so that the values are written in the order in which they were handed over. Never destroyed: a
 /// write may be handed over while static objects are destroyed.
@@ -31,7 +30,7 @@ QThreadPool& writer()
         threads->setExpiryTimeout(1'000);
         // The settings need the application: what is still queued is written before it goes, or kept for the next
         // start.
-        qAddPostRoutine(&endWrites);
+        qAddPostRoutine([] { SettingsWriter::finishAtEnd(); });
         return threads;
     }();
     return *pool;
@@ -265,18 +264,6 @@ void write(const QString& application, const QString& key, const std::optional<Q
     });
 }
 
-/// Waits for the writes at the end of the application, `SettingsWriter::endLimit` at most: a disk that has stopped
-/// answering must not keep the program from ending. What it has not stored by then is kept in a record beside each
-/// file, for the next start. No log: the application's has closed by now.
-void endWrites()
-{
-    if (writer().waitForDone(int(SettingsWriter::endLimit.count())))
-        return;
-    writer().clear();
-    for (const auto& [fileName, changes] : snapshots().toDo())
-        UnsavedSettings::write(UnsavedSettings::recordOf(fileName), changes);
-}
-
 QString namesOf(const QList<SettingsChange>& changes)
 {
     QStringList keys;
@@ -286,16 +273,29 @@ QString namesOf(const QList<SettingsChange>& changes)
     return keys.join(", ");
 }
 
+/// The files whose records have been looked for, by `fileOf`, with their applications. Never destroyed, as the
+/// writer.
+struct LookedFor
+{
+    QMutex mutex;
+    QHash<QString, QString> applications;
+};
+
+LookedFor& lookedFor()
+{
+    static auto* const files = new LookedFor;
+    return *files;
+}
+
 /// Once in a process, before the file of `application` is read or written: hands over the writes that the end of an
 /// earlier run kept in its record, so that they are read at once and stored in their turn.
-void takeUpUnsaved(const QString& application)
+void takeUpUnsavedOf(const QString& application)
 {
-    static auto* const mutex = new QMutex;
-    static auto* const lookedFor = new QSet<QString>;
-    const QMutexLocker lock(mutex);
-    if (lookedFor->contains(fileOf(application)))
+    LookedFor& files = lookedFor();
+    const QMutexLocker lock(&files.mutex);
+    if (files.applications.contains(fileOf(application)))
         return;
-    lookedFor->insert(fileOf(application));
+    files.applications.insert(fileOf(application), application);
     const QString record = UnsavedSettings::recordOf(readerOf(application).fileName());
     if (!QFileInfo::exists(record))
         return;
@@ -316,37 +316,61 @@ void takeUpUnsaved(const QString& application)
 
 void SettingsWriter::setValue(const QString& key, const QVariant& value, const QString& application)
 {
-    takeUpUnsaved(application);
+    takeUpUnsavedOf(application);
     write(application, key, value);
 }
 
 void SettingsWriter::remove(const QString& key, const QString& application)
 {
-    takeUpUnsaved(application);
+    takeUpUnsavedOf(application);
     write(application, key, std::nullopt);
 }
 
 QVariant SettingsWriter::value(const QString& key, const QVariant& defaultValue, const QString& application)
 {
-    takeUpUnsaved(application);
+    takeUpUnsavedOf(application);
     return snapshots().value(application, key, defaultValue);
 }
 
 QStringList SettingsWriter::childKeys(const QString& group, const QString& application)
 {
-    takeUpUnsaved(application);
+    takeUpUnsavedOf(application);
     return snapshots().children(application, group, Children::Keys);
 }
 
 QStringList SettingsWriter::childGroups(const QString& group, const QString& application)
 {
-    takeUpUnsaved(application);
+    takeUpUnsavedOf(application);
     return snapshots().children(application, group, Children::Groups);
 }
 
 QString SettingsWriter::fileName(const QString& application)
 {
     return snapshots().fileName(application);
+}
+
+void SettingsWriter::takeUpUnsaved()
+{
+    LookedFor& files = lookedFor();
+    const QStringList applications = [&] {
+        const QMutexLocker lock(&files.mutex);
+        return std::exchange(files.applications, {}).values();
+    }();
+    for (const QString& application : applications)
+        takeUpUnsavedOf(application);
+}
+
+bool SettingsWriter::finishAtEnd()
+{
+    // Set once a wait has run out: the disk does not answer, and a later end does not wait for it again.
+    static std::atomic<bool> diskHeld = false;
+    if (!diskHeld && writer().waitForDone(int(endLimit.count())))
+        return true;
+    diskHeld = true;
+    writer().clear();
+    for (const auto& [fileName, changes] : snapshots().toDo())
+        UnsavedSettings::write(UnsavedSettings::recordOf(fileName), changes);
+    return false;
 }
 
 void SettingsWriter::waitForWrites()

@@ -120,6 +120,21 @@ TEST(Application, EndsSoonWhileTheDiskHoldsASettingsSaveAndTheNextStartKeepsWhat
     EXPECT_THAT(settingsStep("--print-settings"), StartsWith(changedSettings)) << "and at the start after it";
 }
 
+TEST(Application, AStartThatReadTheSettingsWhileTheOwnerWasEndingReadsWhatTheOwnerCouldNotStore)
+{
+    settingsStep("--store-settings");
+    Process owner({program()});
+    ASSERT_TRUE(says(owner, "owner"));
+    EXPECT_EQ(Process({program(), "quit while the disk holds the settings"}).wait(), 0);
+    ASSERT_TRUE(says(owner, "ending"));
+
+    Process next({program(), "--print-settings-once-running"});
+    EXPECT_EQ(owner.wait(), 0);
+    EXPECT_EQ(next.wait(), 0) << next.errors();
+    EXPECT_THAT(next.output(), StartsWith(changedSettings));
+    EXPECT_EQ(QSettings().value("Test/a"), 2);
+}
+
 TEST(Application, EverySeededRunOfChangesEndedWhileTheDiskHoldsThemIsStoredWholeByTheNextStart)
 {
     for (unsigned seed = 1; seed <= 12; ++seed) {

@@ -9,6 +9,8 @@
 #include <support/HeldSyncs.h>
 #include <support/Wait.h>
 
+#include <QDir>
+#include <QFile>
 #include <QThread>
 
 #include <iostream>
@@ -91,6 +93,12 @@ bool runSettingsStep(const QStringList& arguments)
     return true;
 }
 
+/// Left by a start that has read the settings, for an owner on its way out that waits for it.
+QString settingsReadMark()
+{
+    return QDir::temp().filePath("settings read");
+}
+
 int run(int argc, char** argv)
 {
     const QStringList arguments = Base::Application::commandLineArguments(argc);
@@ -99,11 +107,22 @@ int run(int argc, char** argv)
     application.setApplicationName("Pelmora");
     if (runSettingsStep(arguments))
         return EXIT_SUCCESS;
+    // As the program reads its language before it looks for a running copy.
+    const bool printSettings = arguments.contains("--print-settings-once-running");
+    if (printSettings) {
+        SettingsWriter::value("Test/a");
+        QFile(settingsReadMark()).open(QIODevice::WriteOnly);
+    }
     application.initSingleInstance("PELMORA", true);
     if (application.isRunning() && application.sendMessage(arguments.mid(1).join(' ')))
         return EXIT_SUCCESS;
     if (application.isRunning() && !application.claimOnceOwnerEnds())
         return EXIT_FAILURE;
+    if (printSettings) {
+        saySettings();
+        SettingsWriter::waitForWrites();
+        return EXIT_SUCCESS;
+    }
 
     Base::Log::initialize({});
     if (arguments.contains("--fatal"))
@@ -123,6 +142,16 @@ int run(int argc, char** argv)
             QObject::connect(&application, &QCoreApplication::aboutToQuit, [] {
                 say("ending");
                 QThread::sleep(1);
+            });
+            QCoreApplication::quit();
+        }
+        if (message == "quit while the disk holds the settings") {
+            endWhileTheDiskHoldsTheSettings();
+            // Until a start has read the settings: its read comes before this end has kept what it did not store.
+            QObject::connect(&application, &QCoreApplication::aboutToQuit, [] {
+                say("ending");
+                if (!support::waitUntil([] { return QFile::exists(settingsReadMark()); }))
+                    say("no start read the settings");
             });
             QCoreApplication::quit();
         }
