@@ -33,6 +33,7 @@
 namespace corvane::dravelin {
 namespace {
 
+using namespace std::chrono_literals;
 using LoadingResult = ApplicationContextLoadingResult;
 
 constexpr char databaseFileName[] = "data.sqlite";
@@ -140,6 +141,8 @@ void ApplicationContextImpl::shutdown()
 {
     if (const std::lock_guard lock(m_mutex); std::exchange(m_shutDown, true))
         return;
+    // A load that waits for an ended context's library to close must not hold up this end, which joins its thread.
+    LibraryCloser::wake();
 
     const Library loaded = library();
     if (loaded.database) {
@@ -212,7 +215,15 @@ LoadingResult ApplicationContextImpl::loadLibrary()
 
     try {
         // A context that has ended may still be closing this very library.
-        LibraryCloser::waitForReleases();
+        if (!LibraryCloser::waitForReleases(0ms)) {
+            m_log.info("loadLibrary: waits for the library of an ended context to close");
+            const auto shutDown = [this] {
+                const std::shared_lock lock(m_mutex);
+                return m_shutDown;
+            };
+            if (!LibraryCloser::waitForReleases(shutDown))
+                return step.failure;
+        }
         if (const std::optional<LoadingResult> refusal = prepareOutputFolder())
             return *refusal;
         Library loaded;
