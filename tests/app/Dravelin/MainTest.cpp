@@ -351,6 +351,15 @@ TEST_F(MainTest, aMarkedNameIsSearchedForWithoutItsMark)
 /// A step of the user's that closes the core and makes it anew, or ends the program.
 using CoreStep = std::function<void()>;
 
+/// What the first step has to reach before the second comes.
+enum class Reached
+{
+    /// The new core's load waits for the library of the old one, which waits for the disk.
+    TheLoadWaitsForTheOldLibrary,
+    /// A download waits for the disk to store its file.
+    TheDiskHoldsASync,
+};
+
 TEST_F(MainTest, aCoreMadeAgainWhileTheDiskHoldsTheClosingLibraryHoldsUpNeitherTheWindowNorTheEnd)
 {
     const CoreStep restore = [this] { m_main->settingsViewModel()->restore(); };
@@ -358,21 +367,26 @@ TEST_F(MainTest, aCoreMadeAgainWhileTheDiskHoldsTheClosingLibraryHoldsUpNeitherT
         ASSERT_TRUE(m_main->settingsViewModel()->resetOutputFolder(support::makeTemporaryFolder().c_str()));
     };
     const CoreStep end = [this] { m_main.reset(); };
+    const CoreStep download = [this] { paste(m_post.link()); };
+    using enum Reached;
     const struct
     {
         const char* name;
         CoreStep first;
+        Reached reached;
         CoreStep second;
         /// The end waits for the closing library as long as `ApplicationContext::closingLimit`, by design.
         bool ends = false;
     } sequences[] = {
-        {"the settings restored twice", restore, restore},
-        {"another output folder, then the settings restored", move, restore},
-        {"another output folder, then the end", move, end, /*ends=*/true},
+        {"the settings restored twice", restore, TheLoadWaitsForTheOldLibrary, restore},
+        {"another output folder, then the settings restored", move, TheLoadWaitsForTheOldLibrary, restore},
+        {"another output folder, then the end", move, TheLoadWaitsForTheOldLibrary, end, /*ends=*/true},
+        {"a download, then the settings restored", download, TheDiskHoldsASync, restore},
+        {"a download, then the end", download, TheDiskHoldsASync, end, /*ends=*/true},
     };
     const support::CapturedLog log;
     constexpr char loadWaits[] = "waits for the library of an ended context";
-    for (const auto& [name, first, second, ends] : sequences) {
+    for (const auto& [name, first, reached, second, ends] : sequences) {
         // A new library, whose first writes its close puts into the file.
         QSettings().setValue("Settings/outputFolder", support::makeTemporaryFolder().c_str());
         start();
@@ -380,8 +394,9 @@ TEST_F(MainTest, aCoreMadeAgainWhileTheDiskHoldsTheClosingLibraryHoldsUpNeitherT
         support::HeldSyncs disk;
         const support::TimerLateness lateness;
         first();
-        // The new core's load waits for the library of the old one, which waits for the disk.
-        ASSERT_TRUE(support::waitUntil([&] { return log.count(loadWaits) > waitsBefore; })) << name;
+        ASSERT_TRUE(support::waitUntil([&] {
+            return reached == TheDiskHoldsASync ? disk.held() > 0 : log.count(loadWaits) > waitsBefore;
+        })) << name;
         EXPECT_TRUE(disk.returnsWhileHeld([&] { second(); })) << name << " waits for the disk";
         std::cout << name << ", longest stall of the GUI thread: " << lateness.longestSeconds() << " s\n";
         if (!ends) {
