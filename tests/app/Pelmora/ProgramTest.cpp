@@ -1,5 +1,6 @@
 #include "ProgramWindow.h"
 
+#include <support/Buses.h>
 #include <support/Files.h>
 #include <support/HostsFile.h>
 #include <support/ProgramLines.h>
@@ -102,6 +103,21 @@ TEST(ProgramTest, withAResolverThatNeverAnswersNobodyIsAskedForTheMakersHostsAnd
         << "the program went on after its window had closed";
     EXPECT_EQ(program.wait(), 0);
     EXPECT_THAT(resolver.questions(), testing::Each(testing::Not(testing::EndsWith(corvane::addresses::makerDomain))));
+}
+
+TEST(ProgramTest, withASessionBusThatNeverAnswersTheWindowComesAndClosingEndsTheProgramAtOnce)
+{
+    // Qt's bridge to the screen readers asks the session bus as the window's first item is made.
+    const support::SilentBus bus;
+    skipOnboarding();
+    support::Process program({"env", "DBUS_SESSION_BUS_ADDRESS=" + bus.address(), PELMORA_PROGRAM});
+    const std::string window = findWindow();
+    ASSERT_FALSE(window.empty()) << program.output() << program.errors();
+
+    ASSERT_TRUE(support::closeWindow(window, mainWindowGone));
+    EXPECT_TRUE(support::waitUntil([&] { return !program.isRunning(); }, std::chrono::seconds(2)))
+        << "the program went on after its window had closed";
+    EXPECT_EQ(program.wait(), 0);
 }
 
 TEST(ProgramTest, quittingDoesNotWaitForTheReachabilityChecksLookup)
