@@ -443,18 +443,16 @@ void Main::backupAndReset()
     m_stackListViewModel->clear();
     if (auto* center = Notification::Center::instance())
         center->setStorage(nullptr);
+    // Its file lies in the folder that is moved.
     releaseAppDatabase();
-    // Its file lies in the folder that is moved, and it closes on a thread of its own: the close, which writes its
-    // log back into the file, must be over before the folder goes.
-    if (!Base::ApplicationDatabase::waitForClosing(Base::ApplicationDatabase::closingLimit) ||
-        !m_settingsViewModel->backupOutputFolder()) {
-        setState(BackupFailed);
-        return;
-    }
-    m_backupFolder = m_settingsViewModel->lastBackupFolder();
-    emit backupFolderChanged();
-    m_settingsViewModel->disconnect(this);
-    initialize();
+    m_settingsViewModel->backupOutputFolder(Base::Dispatch::executableInContextThread(this, [this](bool moved) {
+        if (!moved)
+            return setState(BackupFailed);
+        m_backupFolder = m_settingsViewModel->lastBackupFolder();
+        emit backupFolderChanged();
+        m_settingsViewModel->disconnect(this);
+        initialize();
+    }));
 }
 
 void Main::showSite() const

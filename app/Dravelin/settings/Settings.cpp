@@ -1,6 +1,8 @@
 #include <Dravelin/settings/Settings.h>
 
 #include <AppUtils/settings/SettingsFile.h>
+#include <Base/core/ApplicationDatabase.h>
+#include <Base/core/Dispatch.h>
 #include <Base/core/SettingsWriter.h>
 #include <Base/log/Log.h>
 #include <Base/system/FileSystem.h>
@@ -12,6 +14,7 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFile>
+#include <QThreadPool>
 
 #include <optional>
 
@@ -187,36 +190,49 @@ bool Settings::resetOutputFolder(const QString& value)
     return true;
 }
 
-bool Settings::backupOutputFolder()
+void Settings::backupOutputFolder(std::function<void(bool moved)> done)
 {
-    // Held through the release of the core, so that no other copy of the program takes the folder meanwhile.
-    const std::shared_ptr<corvane::dravelin::LibraryLock> lock =
+    // Held through the release of the core and the move, so that no other copy of the program takes the folder
+    // meanwhile.
+    std::shared_ptr<corvane::dravelin::LibraryLock> lock =
         corvane::dravelin::LibraryLock::held(m_outputFolder.toStdString());
     if (!lock) {
         Base::Log::warning("Backup", QString("The library in %1 is not held: it is not moved").arg(m_outputFolder));
-        return false;
+        return done(false);
     }
-    // The core must be fully stopped, its database closed: the rename succeeds even with its files open.
     releaseApplicationContext();
+    const auto finish = Base::Dispatch::executableInContextThread(this, [this, done](const QString& target) {
+        if (!target.isEmpty())
+            m_lastBackupFolder = target;
+        done(!target.isEmpty());
+    });
+    // The closes wait for the disk.
+    QThreadPool::globalInstance()->start(
+        [folder = m_outputFolder, lock = std::move(lock), finish] { finish(moveAside(folder)); });
+}
+
+QString Settings::moveAside(const QString& folder)
+{
+    // The databases in the folder close on threads of their own, and must be closed before it goes: the rename
+    // succeeds even with their files open.
     using corvane::dravelin::ApplicationContext;
-    if (!ApplicationContext::waitForClosedLibraries(ApplicationContext::closingLimit)) {
-        Base::Log::warning("Backup",
-                           QString("The library in %1 did not close in time: it is not moved").arg(m_outputFolder));
-        return false;
+    if (!Base::ApplicationDatabase::waitForClosing(Base::ApplicationDatabase::closingLimit) ||
+        !ApplicationContext::waitForClosedLibraries(ApplicationContext::closingLimit)) {
+        Base::Log::warning("Backup", QString("The databases in %1 did not close in time: it is not moved").arg(folder));
+        return {};
     }
     int number = 0;
-    while (QFileInfo::exists(backupFolderName(m_outputFolder, number)))
+    while (QFileInfo::exists(backupFolderName(folder, number)))
         ++number;
-    const QString target = backupFolderName(m_outputFolder, number);
-    const bool renamed = QDir().rename(m_outputFolder, target);
+    const QString target = backupFolderName(folder, number);
+    const bool renamed = QDir().rename(folder, target);
     Base::Log::warning("Backup",
                        QString("Backing up current dir to %1 %2").arg(target, renamed ? "completed" : "FAILED"));
     if (!renamed)
-        return false;
-    m_lastBackupFolder = target;
+        return {};
     // The user has asked for an empty library in its place.
-    QDir().mkpath(m_outputFolder);
-    return true;
+    QDir().mkpath(folder);
+    return target;
 }
 
 void Settings::reopenOutputFolder(bool makeMissing)

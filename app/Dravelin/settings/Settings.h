@@ -75,10 +75,12 @@ public:
     /// Moves the downloads to the folder that `value` leads to. False if that is the current one.
     Q_INVOKABLE bool resetOutputFolder(const QString& value);
 
-    /// Shuts the core down, moves the output folder aside under the first free backup name and makes an empty folder
-    /// in its place. False, with the folder where it was, if it cannot be moved, or if this program does not hold the
-    /// library's lock: another copy of the program may be using it.
-    bool backupOutputFolder();
+    /// Shuts the core down, then, off the window's thread, once the window's database and the library have closed,
+    /// moves the output folder aside under the first free backup name and makes an empty folder in its place. Calls
+    /// `done` on this object's thread, unless it is gone by then: with false, and the folder where it was, if the
+    /// databases did not close in time, if the folder cannot be moved, or if this program does not hold the library's
+    /// lock: another copy of the program may be using it.
+    void backupOutputFolder(std::function<void(bool moved)> done);
     /// Where the last backup moved the output folder.
     QString lastBackupFolder() const { return m_lastBackupFolder; }
     /// Builds the core for the same folder anew, which the main view model loads. With `makeMissing`, a missing
@@ -115,6 +117,9 @@ protected:
     std::unique_ptr<AppUtils::Qml::SettingsViewModel::Restorer> createRestorer() override;
 
 private:
+    /// Moves the folder aside, as `backupOutputFolder` tells, and gives where to; empty if it is not moved. Waits for
+    /// the disk.
+    static QString moveAside(const QString& folder);
     void setOutputFolder(const QString& folder);
     void createApplicationContext();
     void releaseApplicationContext();

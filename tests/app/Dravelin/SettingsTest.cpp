@@ -3,9 +3,13 @@
 
 #include <AppUtils/settings/SettingsFile.h>
 #include <support/Files.h>
+#include <support/HeldSyncs.h>
 #include <support/LibraryHolders.h>
 #include <support/OwnerPermissions.h>
 #include <support/Process.h>
+#include <support/qt/TimerLateness.h>
+
+#include <iostream>
 
 namespace {
 
@@ -235,6 +239,33 @@ TEST_F(SettingsTest, onlyADamagedLibraryThatThisProgramHoldsIsBackedUpAndTheUser
     EXPECT_EQ(settings().autoUpdateType(), Settings::Pinned);
     m_main->forgetBackupFolder();
     EXPECT_EQ(m_main->backupFolder(), "");
+}
+
+TEST_F(SettingsTest, aBackupWhileTheDiskHoldsTheClosingDatabasesHoldsUpNothingAndFailsWithTheFolderInPlace)
+{
+    start();
+    const std::filesystem::path library = settings().outputFolder().toStdString();
+    m_main.reset();
+    support::writeFile(library / "data.sqlite", "no database");
+    ASSERT_EQ(load(), Main::DatabaseDamaged);
+    // A notification kept in the window's database, whose close then writes it back into the file.
+    Notification::Center::instance()->pushNotification({.title = "kept"});
+    ASSERT_TRUE(support::waitUntil([&] {
+        std::error_code error;
+        return std::filesystem::file_size(library / "..app.sqlite-wal", error) > 0;
+    }));
+    {
+        support::HeldSyncs disk;
+        const support::TimerLateness lateness;
+        EXPECT_TRUE(disk.returnsWhileHeld([&] {
+            m_main->backupAndReset();
+            ASSERT_TRUE(support::waitUntil([&] { return m_main->state() != Main::BackupState; }));
+        })) << "the backup waits for the disk";
+        std::cout << "longest stall of the GUI thread: " << lateness.longestSeconds() << " s\n";
+        EXPECT_LT(lateness.longest(), std::chrono::seconds(1));
+        EXPECT_EQ(m_main->state(), Main::BackupFailed);
+        EXPECT_EQ(support::readFile(library / "data.sqlite"), "no database");
+    }
 }
 
 TEST_F(SettingsTest, anOutputFolderThatLeavesStopsEverythingAndAMissingOneIsMadeOnlyWhenAsked)
