@@ -213,6 +213,7 @@ bool answers(const SocketAddress& address, Clock::time_point deadline)
 struct State
 {
     std::mutex mutex;
+    std::condition_variable changed;
     std::optional<QDBusConnection> connection;
     bool asking = false;
     /// Each hands the connection on to the thread that waits for it.
@@ -330,8 +331,11 @@ void keepAsking(QDBusConnection::BusType bus)
                 return Application::endConnecting();
             const QDBusConnection connection = connectWithQt(bus);
             if (connection.isConnected()) {
-                const std::lock_guard lock(state.mutex);
-                state.connection = connection;
+                {
+                    const std::lock_guard lock(state.mutex);
+                    state.connection = connection;
+                }
+                state.changed.notify_all();
             }
             Application::endConnecting();
             deliverIfQuiet();
@@ -398,6 +402,15 @@ void whenConnected(QDBusConnection::BusType bus, std::function<void(const QDBusC
     lock.unlock();
     // The connection may have come, and been handed out, meanwhile.
     deliverIfQuiet();
+}
+
+std::optional<QDBusConnection> waitForConnection(QDBusConnection::BusType bus, std::chrono::milliseconds timeout)
+{
+    startAskingBoth();
+    State& state = stateOf(bus);
+    std::unique_lock lock(state.mutex);
+    state.changed.wait_for(lock, timeout, [&] { return state.connection.has_value(); });
+    return state.connection;
 }
 
 void whenConnected(QDBusConnection::BusType bus, QObject* context, std::function<void(const QDBusConnection&)> ready)

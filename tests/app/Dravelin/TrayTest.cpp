@@ -1,6 +1,7 @@
 #include "MainFixture.h"
 
 #include <support/qt/BusService.h>
+#include <support/qt/TimerLateness.h>
 #include <support/qt/TrayWatcherAnswer.h>
 
 #include <QDBusConnectionInterface>
@@ -10,6 +11,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <mutex>
 
 namespace {
@@ -45,6 +47,8 @@ protected:
     std::mutex m_mutex;
     QString m_iconConnection;
     std::atomic<int> m_registrations = 0;
+    /// Unless cleared, the watcher answers the registration of an icon as it answers the questions before it.
+    std::atomic<bool> m_answersRegistration = true;
     /// A tray's watcher that answers every question of Qt's, and counts the icons registered with it.
     support::BusService m_watcher{"org.kde.StatusNotifierWatcher",
                                   support::trayWatcherAnswer([this](const QDBusMessage& call) {
@@ -53,7 +57,7 @@ protected:
                                           m_iconConnection = call.service();
                                           ++m_registrations;
                                       }
-                                      return call.createReply();
+                                      return m_answersRegistration ? call.createReply() : QDBusMessage();
                                   }),
                                   QDBusConnection::SessionBus, "/StatusNotifierWatcher"};
 };
@@ -83,6 +87,33 @@ TEST_F(TrayTest, aBusPausedMidRunHoldsUpNoChangeOfTheTrayIconAndTheIconComesOnce
             EXPECT_TRUE(support::waitUntil([&] { return !iconConnected(); })) << "the icon did not go";
         }
     }
+}
+
+TEST_F(TrayTest, aWatcherThatNeverAnswersAnIconsRegistrationHoldsUpNeitherTheWindowNorTheEnd)
+{
+    m_answersRegistration = false;
+    const support::TimerLateness lateness;
+    start();
+    auto& settings = *m_main->settingsViewModel();
+    ASSERT_TRUE(support::waitUntil([&] { return settings.systemTrayAvailable(); }));
+    // Each icon that Qt shows registers anew.
+    for (const bool visible : {true, false, true}) {
+        const int registered = m_registrations;
+        settings.setSystemTrayIconVisible(visible);
+        if (visible) {
+            EXPECT_TRUE(support::waitUntil([&] { return m_registrations > registered; })) << "no icon was registered";
+        } else {
+            EXPECT_TRUE(support::waitUntil([&] { return !iconConnected(); })) << "the icon did not go";
+        }
+    }
+
+    const auto began = std::chrono::steady_clock::now();
+    m_main.reset();
+    const auto took = std::chrono::steady_clock::now() - began;
+    std::cout << "longest stall " << lateness.longestSeconds() << " s, end "
+              << std::chrono::duration<double>(took).count() << " s\n";
+    EXPECT_LT(lateness.longest(), 1s) << "the window's thread stalled for " << lateness.longestSeconds() << " s";
+    EXPECT_LT(took, 2s) << "the end took " << std::chrono::duration<double>(took).count() << " s";
 }
 
 } // namespace

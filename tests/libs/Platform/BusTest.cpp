@@ -137,6 +137,15 @@ const std::vector<Case>& cases()
              world.keep<support::BusService>("org.kde.StatusNotifierWatcher", never, world.sessionPeers,
                                              "/StatusNotifierWatcher");
          }},
+        {"a tray watcher that answers only what it offers",
+         [](World& world) {
+             world.keep<support::BusService>(
+                 "org.kde.StatusNotifierWatcher",
+                 [](const QDBusMessage& call) {
+                     return call.member() == "Introspect" ? support::trayWatcherAnswer(never)(call) : QDBusMessage();
+                 },
+                 world.sessionPeers, "/StatusNotifierWatcher");
+         }},
         {"a tray watcher that answers all but an icon's registration",
          [](World& world) {
              world.keep<support::BusService>("org.kde.StatusNotifierWatcher", support::trayWatcherAnswer(never),
@@ -224,8 +233,11 @@ TEST(Bus, NoCallWaitsForASilentSlowOrPausedPeer)
     for (const Case& peer : cases()) {
         const support::ChildEnd end =
             support::runChildCase({std::string(caseVariable) + "=" + peer.name}, "BusChild.*");
-        ASSERT_EQ(end.exitCode, 0) << peer.name << ":\n" << end.output << end.errors;
-        ASSERT_TRUE(end.quit) << peer.name << ":\n" << end.output;
+        EXPECT_EQ(end.exitCode, 0) << peer.name << ":\n" << end.output << end.errors;
+        if (!end.quit) {
+            ADD_FAILURE() << peer.name << ": it never quit:\n" << end.output << end.errors;
+            continue;
+        }
         EXPECT_LT(*end.quit, longestQuit) << peer.name << ": quitting took " << end.quit->count() << " ms";
     }
 }
