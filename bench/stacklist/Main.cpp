@@ -1,6 +1,10 @@
 // How long the window's thread is held up by a large list of stacks: at start, by Update All, by a change of the
 // sort, by pinning and by removing a stack, each beside the same with a tenth of the stacks; and the start with many
 // items beside an empty library. The stall is the longest time in which a timer of that thread could not fire.
+// And a drag of the list's scroll bar through all the stacks, with their covers on disk, beside the same with a
+// tenth of them.
+
+#include "ScrollDrag.h"
 
 #include <Dravelin/main/Main.h>
 #include <Dravelin/stacks/MediaStackListViewModel.h>
@@ -16,10 +20,14 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QSettings>
 #include <QTimer>
 
 #include <boost/asio/thread_pool.hpp>
+
+#include <sstream>
+#include <tuple>
 
 namespace {
 
@@ -28,6 +36,12 @@ using namespace std::chrono_literals;
 using Dravelin::ViewModel::Main;
 using Dravelin::ViewModel::MediaStackListViewModel;
 using SortMode = SubscriptionDownloader::StackSortModeNamespace::StackSortMode;
+
+/// The size of a post's cover as the service gives it.
+constexpr QSize coverSize(720, 1280);
+/// A drag of the scroll bar from the top to the bottom, by a hand that moves the mouse 60 times a second.
+constexpr int dragMoves = 200;
+constexpr auto dragMoveInterval = 16ms;
 
 /// After the action, the events that it has queued are handled within this.
 constexpr auto settling = 300ms;
@@ -105,6 +119,23 @@ public:
     }
 
     MediaStackListViewModel& list() { return *m_main->stackListViewModel(); }
+
+    /// Puts a cover on disk for every item, as a saved post has. The covers are one picture under all their names.
+    void saveCovers()
+    {
+        QImage picture(coverSize, QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
+        const fs::path first = m_folder / "cover.jpeg";
+        if (!picture.save(QString::fromStdString(first.string()), "JPEG"))
+            throw std::runtime_error("A cover cannot be written");
+        std::istringstream paths(
+            support::run({"sqlite3", (m_folder / "data.sqlite").string(), "SELECT coverRelativePath FROM MediaItems"}));
+        for (std::string path; std::getline(paths, path);) {
+            const fs::path cover = m_folder / fs::path(path).relative_path();
+            fs::create_directories(cover.parent_path());
+            fs::create_hard_link(first, cover);
+        }
+    }
 
 private:
     const fs::path m_folder;
@@ -206,13 +237,15 @@ int main(int argc, char** argv)
     // Two saved posts in each stack.
     Stalls large;
     Stalls small;
-    {
-        Window window(largeCount, 2 * largeCount);
-        large = measureStalls(window, rounds);
-    }
-    {
-        Window window(smallCount, 2 * smallCount);
-        small = measureStalls(window, rounds);
+    DragFigures largeDrag;
+    DragFigures smallDrag;
+    for (auto [count, stalls, drag] : {std::tuple{largeCount, &large, &largeDrag}, {smallCount, &small, &smallDrag}}) {
+        Window window(count, 2 * count);
+        *stalls = measureStalls(window, rounds);
+        window.stop();
+        window.saveCovers();
+        window.start();
+        *drag = dragScrollBar(window.list(), dragMoves, dragMoveInterval);
     }
     const std::string stacks = measure::counted(largeCount) + " stacks";
     const std::string yardstick = "with " + measure::counted(smallCount);
@@ -227,6 +260,14 @@ int main(int argc, char** argv)
         measure::printAmount(std::string(what) + stacks, large.*figure, "ms", 100);
         measure::printRatio(std::string(what) + stacks, large.*figure, small.*figure, "ms", yardstick, 12);
     }
+
+    const std::string drag = "Dragging the scroll bar through " + stacks + ", ";
+    measure::printAmount(drag + "the longest stall", largeDrag.longestStallMs, "ms", 100);
+    measure::printRatio(drag + "the longest stall", largeDrag.longestStallMs, smallDrag.longestStallMs, "ms", yardstick,
+                        12);
+    measure::printAmount(drag + std::to_string(dragMoves) + " moves, stalls over " + std::to_string(int(slowAnswerMs)) +
+                             " ms",
+                         largeDrag.slowAnswers, "stalls");
 
     // A start with many items in a few stacks, beside one with an empty library.
     const int items = measure::sized(100'000, 1'000);
