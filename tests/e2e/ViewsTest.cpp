@@ -28,6 +28,7 @@
 #include <atomic>
 #include <functional>
 #include <map>
+#include <optional>
 
 #include <QAccessible>
 #include <QDeadlineTimer>
@@ -1233,6 +1234,37 @@ TEST_F(ViewsTest, ATileOrAFixedStackAsksTheWindowForTheAuthorsStackAndForTheRemo
         EXPECT_EQ(item("messageBoxTitle")->property("text").toString(), question);
         closeMessageBox(Qt::Key_Escape);
     }
+}
+
+TEST_F(ViewsTest, TheFirstScreenOfStacksIsDrawnBeforeTheStacksBelowItAreMade)
+{
+    show();
+    // Hidden while it has no stacks.
+    auto* const list = view.rootObject()->findChild<QQuickItem*>("stackList");
+    ASSERT_TRUE(list);
+    const auto stacksBelowTheScreen = [list] {
+        const qreal bottom = list->property("contentY").toReal() + list->height();
+        const auto* content = list->property("contentItem").value<QQuickItem*>();
+        return std::ranges::count_if(content->childItems(), [&](const QQuickItem* child) {
+            return child->objectName() == "mediaStack" && child->y() >= bottom;
+        });
+    };
+    // Looked at as each frame is drawn, before anything that the frame itself sets off.
+    std::optional<qsizetype> belowAtTheFirstFrame;
+    const QMetaObject::Connection watch = QObject::connect(
+        &view, &QQuickWindow::frameSwapped, &view,
+        [&] {
+            if (!belowAtTheFirstFrame && list->property("count").toInt() > 0)
+                belowAtTheFirstFrame = stacksBelowTheScreen();
+        },
+        Qt::DirectConnection);
+    // All in one turn, as a library's stacks are listed.
+    eval(someStacks);
+    settle();
+    QObject::disconnect(watch);
+    ASSERT_TRUE(belowAtTheFirstFrame) << "no frame was drawn with the stacks";
+    EXPECT_EQ(*belowAtTheFirstFrame, 0) << "stacks below the first screen were made before it was drawn";
+    EXPECT_GT(stacksBelowTheScreen(), 0) << "the stack below the screen was not made after the first screen";
 }
 
 TEST_F(ViewsTest, StacksFillTheListAndOpenTheirDetails)

@@ -134,6 +134,17 @@ FocusScope {
     ListView {
         id: list
         objectName: "stackList"
+
+        // Until the first screen of stacks has been drawn, only the stacks on it are made; those below it, which
+        // scrolling meets first, follow in the frames after it. How far ahead they are made is Qt's own default.
+        readonly property int scrollAhead: 320
+        property bool firstScreenDrawn: false
+        cacheBuffer: firstScreenDrawn ? scrollAhead : 0
+
+        Connections {
+            target: list.firstScreenDrawn || list.count === 0 ? null : list.Window.window
+            function onFrameSwapped() { list.firstScreenDrawn = true }
+        }
         anchors { left: parent.left; right: parent.right; top: tabBar.bottom; bottom: parent.bottom; topMargin: Style.spacingLarge }
         leftMargin: Style.margin
         rightMargin: Style.margin
