@@ -225,7 +225,7 @@ void measureStart(const Sizes& sizes, Program& large, Program& empty)
         }
     }
     measure::printRatio("Start to a usable window, " + measure::counted(sizes.largeLibrary) + " items", best,
-                        "an empty library", 2);
+                        "an empty library", 1.2);
 }
 
 void measureIdle(const Sizes& sizes, Program& program)

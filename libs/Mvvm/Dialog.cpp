@@ -10,6 +10,7 @@
 #include <Base/log/Log.h>
 #include <Base/system/FileSystem.h>
 #include <Base/system/WinTaskbarController.h>
+#include <Gui/accessibility/AccessibilityBridge.h>
 #include <Gui/system/Placement.h>
 
 #include <QMessageBox>
@@ -90,6 +91,8 @@ QList<QPushButton*> addButtons(QMessageBox& box, const QVariantList& description
 
 Dialog* Dialog::createInstance(const QString& defaultDirectory, const QString& settingsKeySuffix)
 {
+    // Before any window, whose first item would make the bridge to the screen readers where it may wait for the bus.
+    Gui::AccessibilityBridge::make();
     currentHost = new Dialog(defaultDirectory, settingsKeySuffix);
     return currentHost;
 }

@@ -231,8 +231,13 @@ void DialogView::fitToScreen()
     m_fittedRoom = available;
     setMinimumSize(m_wantedMinimumSize.boundedTo(available));
     // A maximised window has the size that the window manager gave it, which fits.
-    if (!(windowStates() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
-        resize(size().boundedTo(available).expandedTo(minimumSize()).boundedTo(maximumSize()));
+    if (windowStates() & (Qt::WindowMaximized | Qt::WindowFullScreen))
+        return;
+    // Asked only for a change: the size known here may be behind one that the user has just given the window, which
+    // asking again for the size known here would undo.
+    if (const QSize fitted = size().boundedTo(available).expandedTo(minimumSize()).boundedTo(maximumSize());
+        fitted != size())
+        resize(fitted);
 }
 
 void DialogView::applyFlags()

@@ -213,9 +213,9 @@ bool answers(const SocketAddress& address, Clock::time_point deadline)
 struct State
 {
     std::mutex mutex;
-    std::condition_variable changed;
     std::optional<QDBusConnection> connection;
     bool asking = false;
+    /// Each hands the connection on to the thread that waits for it.
     std::vector<Ready> waiting;
 };
 
@@ -314,8 +314,8 @@ void deliverIfQuiet()
         State& state = stateOf(bus);
         const std::lock_guard lock(state.mutex);
         if (state.connection)
-            for (Ready& ready : std::exchange(state.waiting, {}))
-                Application::post([ready = std::move(ready), connection = *state.connection] { ready(connection); });
+            for (const Ready& handOn : std::exchange(state.waiting, {}))
+                handOn(*state.connection);
     }
 }
 
@@ -330,11 +330,8 @@ void keepAsking(QDBusConnection::BusType bus)
                 return Application::endConnecting();
             const QDBusConnection connection = connectWithQt(bus);
             if (connection.isConnected()) {
-                {
-                    const std::lock_guard lock(state.mutex);
-                    state.connection = connection;
-                }
-                state.changed.notify_all();
+                const std::lock_guard lock(state.mutex);
+                state.connection = connection;
             }
             Application::endConnecting();
             deliverIfQuiet();
@@ -395,19 +392,28 @@ void whenConnected(QDBusConnection::BusType bus, std::function<void(const QDBusC
         lock.unlock();
         return ready(*connection);
     }
-    state.waiting.push_back(std::move(ready));
+    state.waiting.push_back([ready = std::move(ready)](const QDBusConnection& connection) {
+        Application::post([ready, connection] { ready(connection); });
+    });
     lock.unlock();
     // The connection may have come, and been handed out, meanwhile.
     deliverIfQuiet();
 }
 
-std::optional<QDBusConnection> waitForConnection(QDBusConnection::BusType bus, std::chrono::milliseconds timeout)
+void whenConnected(QDBusConnection::BusType bus, QObject* context, std::function<void(const QDBusConnection&)> ready)
 {
+    if (QCoreApplication* application = QCoreApplication::instance())
+        QMetaObject::invokeMethod(application, &Application::watch, Qt::QueuedConnection);
     startAskingBoth();
     State& state = stateOf(bus);
-    std::unique_lock lock(state.mutex);
-    state.changed.wait_for(lock, timeout, [&] { return state.connection.has_value(); });
-    return state.connection;
+    {
+        const std::lock_guard lock(state.mutex);
+        state.waiting.push_back([context, ready = std::move(ready)](const QDBusConnection& connection) {
+            QMetaObject::invokeMethod(
+                context, [ready, connection] { ready(connection); }, Qt::QueuedConnection);
+        });
+    }
+    deliverIfQuiet();
 }
 
 } // namespace Platform::Bus

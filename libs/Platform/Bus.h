@@ -35,8 +35,8 @@ std::optional<QDBusConnection> connection(QDBusConnection::BusType bus);
 /// answers. Starts connecting if nobody has yet. Call from the main thread.
 void whenConnected(QDBusConnection::BusType bus, std::function<void(const QDBusConnection&)> ready);
 
-/// Waits up to `timeout` for the bus to answer and gives the connection, or nullopt. For threads other than the main
-/// one, which must never wait for a bus.
-std::optional<QDBusConnection> waitForConnection(QDBusConnection::BusType bus, std::chrono::milliseconds timeout);
+/// As `whenConnected`, from any thread: runs `ready` on the thread of `context`, queued even where the bus has answered
+/// already. `context` must outlive the wait, which may be for good.
+void whenConnected(QDBusConnection::BusType bus, QObject* context, std::function<void(const QDBusConnection&)> ready);
 
 } // namespace Platform::Bus

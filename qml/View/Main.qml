@@ -6,7 +6,9 @@ import corvane.dravelin 1.0 as Dravelin
 Dravelin.Main {
     id: view
 
-    viewModel: dataContext
+    // The window sets it on the engine's root context, which qmllint cannot see; it turns null before the view model
+    // goes.
+    viewModel: dataContext // qmllint disable unqualified
 
     Ardeno.MainCommon {}
 }

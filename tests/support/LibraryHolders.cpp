@@ -20,7 +20,7 @@ std::string quoted(const fs::path& path)
 Hold heldBy(const Command& command, const fs::path& ready)
 {
     auto process = std::make_shared<Process>(command);
-    if (!waitUntil([&] { return fs::exists(ready); }))
+    if (!waitUntil([&] { return fs::exists(ready) || !process->isRunning(); }) || !fs::exists(ready))
         throw std::runtime_error("the holder never began: " + process->errors());
     return Hold(process.get(), [process](void*) {
         process->signal(SIGKILL);
@@ -43,6 +43,17 @@ Hold writeTransactionOfAnotherProgram(const fs::path& database)
 {
     const fs::path ready = makeTemporaryFolder() / "ready";
     return heldBy({"sqlite3", database, "BEGIN IMMEDIATE", ".shell touch " + quoted(ready) + "; sleep 600"}, ready);
+}
+
+Hold exclusiveLockOfAnotherProgram(const fs::path& database)
+{
+    const fs::path ready = makeTemporaryFolder() / "ready";
+    // The tool stops at the first command that fails, so `ready` means the lock is held. A reader that is taking its
+    // own lock at that moment makes the exclusive one wait for it rather than fail: a failed try would be left
+    // holding a lock that readers pass.
+    return heldBy({"sqlite3", database, ".timeout 60000", "PRAGMA locking_mode=EXCLUSIVE", "BEGIN EXCLUSIVE",
+                   ".shell touch " + quoted(ready) + "; sleep 600"},
+                  ready);
 }
 
 Hold readOnlyMount(const fs::path& path)

@@ -13,6 +13,8 @@ using Hold = std::shared_ptr<void>;
 Hold folderLockOfAnotherProcess(const std::filesystem::path& folder);
 /// The sqlite3 tool, inside a write transaction on the database.
 Hold writeTransactionOfAnotherProgram(const std::filesystem::path& database);
+/// The sqlite3 tool, holding the database locked against readers and writers alike.
+Hold exclusiveLockOfAnotherProgram(const std::filesystem::path& database);
 /// A read-only bind mount of the file or folder over itself, which root cannot write either.
 Hold readOnlyMount(const std::filesystem::path& path);
 

@@ -23,6 +23,7 @@
 #include <Feedback/news/NewsCenter.h>
 #include <Gui/Translator.h>
 #include <Gui/system/SystemNotificationCenter.h>
+#include <Platform/Bus.h>
 #include <SoftwareUpdate/install/Installer.h>
 #include <SoftwareUpdate/install/InstallerController.h>
 #include <SoftwareUpdate/install/Parameters.h>
@@ -176,6 +177,8 @@ void AppInitializer::parseCommandLine(const QStringList& arguments)
 void AppInitializer::createApplication(int& argc, char** argv)
 {
     m_application = std::make_unique<Base::Application>(argc, argv);
+    // Asked at once, so that a bus that answers has done so by the first window, which needs it for the screen readers.
+    Platform::Bus::connection(QDBusConnection::SessionBus);
     QCoreApplication::setOrganizationName(m_info.organizationName);
     QCoreApplication::setApplicationName(m_info.applicationName);
     QCoreApplication::setApplicationVersion(m_info.version);

@@ -26,7 +26,9 @@ MediaListModel::Keys readKeys(const corvane::dravelin::MediaItem& media)
 
 int MediaListModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : int(m_rows.size());
+    if (parent.isValid())
+        return 0;
+    return int(m_assigned ? m_assigned->size() : m_rows.size());
 }
 
 QVariant MediaListModel::data(const QModelIndex& index, int role) const
@@ -41,14 +43,28 @@ QHash<int, QByteArray> MediaListModel::roleNames() const
     return {{Base::NotifyListModel::ObjectRole, "object"}};
 }
 
-void MediaListModel::assign(std::vector<corvane::dravelin::MediaItemPtr> items)
+void MediaListModel::assign(corvane::dravelin::SharedMediaItems items)
 {
     beginResetModel();
     m_rows.clear();
-    m_rows.reserve(items.size());
-    for (auto& media : items)
-        m_rows.push_back(Row{std::move(media)});
+    m_assigned = std::move(items);
     endResetModel();
+}
+
+void MediaListModel::assign(std::vector<corvane::dravelin::MediaItemPtr> items)
+{
+    assign(std::make_shared<const std::vector<corvane::dravelin::MediaItemPtr>>(std::move(items)));
+}
+
+std::vector<MediaListModel::Row>& MediaListModel::rows() const
+{
+    if (m_assigned) {
+        m_rows.reserve(m_assigned->size());
+        for (const corvane::dravelin::MediaItemPtr& media : *m_assigned)
+            m_rows.push_back(Row{media});
+        m_assigned.reset();
+    }
+    return m_rows;
 }
 
 void MediaListModel::insertNew(int row, corvane::dravelin::MediaItemPtr media)
@@ -56,12 +72,16 @@ void MediaListModel::insertNew(int row, corvane::dravelin::MediaItemPtr media)
     row = std::clamp(row, 0, rowCount());
     MediaItem::storeUnwatched(*media, true);
     beginInsertRows({}, row, row);
-    m_rows.insert(m_rows.begin() + row, Row{std::move(media)});
+    std::vector<Row>& all = rows();
+    all.insert(all.begin() + row, Row{std::move(media)});
     endInsertRows();
 }
 
 void MediaListModel::setFetchingAgain(const corvane::dravelin::MediaItemPtr& media, bool fetching)
 {
+    // Rows that have not been made have no view model to tell.
+    if (m_assigned)
+        return;
     const auto row = std::ranges::find(m_rows, media, &Row::media);
     if (row != m_rows.end() && row->item)
         row->item->setFetchingAgain(fetching);
@@ -69,7 +89,7 @@ void MediaListModel::setFetchingAgain(const corvane::dravelin::MediaItemPtr& med
 
 const MediaListModel::Keys& MediaListModel::keys(int row) const
 {
-    const Row& entry = m_rows[row];
+    const Row& entry = rows()[row];
     if (!entry.keys)
         entry.keys = readKeys(*entry.media);
     return *entry.keys;
@@ -77,7 +97,7 @@ const MediaListModel::Keys& MediaListModel::keys(int row) const
 
 QSharedPointer<MediaItem> MediaListModel::item(int row) const
 {
-    const Row& entry = m_rows[row];
+    const Row& entry = rows()[row];
     if (!entry.item) {
         entry.item = QSharedPointer<MediaItem>::create(entry.media);
         if (m_fetchAgain)
@@ -92,16 +112,21 @@ QSharedPointer<MediaItem> MediaListModel::item(int row) const
 
 int MediaListModel::countUnwatched() const
 {
-    return int(std::count_if(m_rows.begin(), m_rows.end(), [](const Row& row) {
-        if (row.media->mediaType() == corvane::dravelin::MediaType::Avatar)
-            return false;
-        return row.item ? row.item->unwatched() : MediaItem::isUnwatched(*row.media);
+    const auto counted = [](const corvane::dravelin::MediaItemPtr& media) {
+        return media->mediaType() != corvane::dravelin::MediaType::Avatar;
+    };
+    if (m_assigned)
+        return int(std::ranges::count_if(*m_assigned, [&](const corvane::dravelin::MediaItemPtr& media) {
+            return counted(media) && MediaItem::isUnwatched(*media);
+        }));
+    return int(std::ranges::count_if(m_rows, [&](const Row& row) {
+        return counted(row.media) && (row.item ? row.item->unwatched() : MediaItem::isUnwatched(*row.media));
     }));
 }
 
 void MediaListModel::markLeadingWatched()
 {
-    for (const Row& row : m_rows) {
+    for (const Row& row : rows()) {
         const bool unwatched = row.item ? row.item->unwatched() : MediaItem::isUnwatched(*row.media);
         if (!unwatched)
             break;

@@ -12,8 +12,9 @@
 namespace Dravelin::ViewModel {
 
 /// The items of one stack, unsorted, each as the role "object". A library holds far more items than are ever on
-/// screen, so an item's view model is made only when it is asked for, and sorting and filtering need none.
-/// GUI thread only.
+/// screen, so an item's view model is made only when it is asked for, and sorting and filtering need none. Nor are
+/// the rows made before more than their number or the count of unwatched items is asked for: until then the model
+/// keeps the list that it was given, which it shares with the core. GUI thread only.
 class MediaListModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -33,8 +34,9 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
 
+    void assign(corvane::dravelin::SharedMediaItems items);
     void assign(std::vector<corvane::dravelin::MediaItemPtr> items);
-    void clear() { assign({}); }
+    void clear() { assign(std::vector<corvane::dravelin::MediaItemPtr>()); }
     /// Inserts an item that has just been received, and marks it as unwatched.
     void insertNew(int row, corvane::dravelin::MediaItemPtr media);
     /// Lets each item's view model fetch its file again through `fetch`, for a stack that can. `fetch` tells whether
@@ -49,7 +51,7 @@ public:
 
     // `row` must be one of the model's.
 
-    const corvane::dravelin::MediaItemPtr& media(int row) const { return m_rows[row].media; }
+    const corvane::dravelin::MediaItemPtr& media(int row) const { return rows()[row].media; }
     const Keys& keys(int row) const;
     /// The same object for as long as the row exists.
     QSharedPointer<MediaItem> item(int row) const;
@@ -72,8 +74,12 @@ private:
     };
 
     static void setUnwatched(const Row& row, bool unwatched);
+    /// Makes the rows from the list given, the first time.
+    std::vector<Row>& rows() const;
 
-    std::vector<Row> m_rows;
+    /// What `assign` was given, until the rows are made.
+    mutable corvane::dravelin::SharedMediaItems m_assigned;
+    mutable std::vector<Row> m_rows;
     std::function<bool(const corvane::dravelin::MediaItemPtr&)> m_fetchAgain;
 };
 

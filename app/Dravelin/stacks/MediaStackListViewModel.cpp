@@ -19,10 +19,9 @@ using corvane::dravelin::SubscriptionInfo;
 using corvane::dravelin::SubscriptionType;
 
 constexpr char legacyMediaSortKey[] = "Settings/mediaSortIndex";
-/// A part of a library's stacks, listed in one turn of the event loop: a few milliseconds' work, whether the stacks
-/// are many or hold many items. A part has one stack at least.
+/// A part of a library's stacks, listed in one turn of the event loop: a few milliseconds' work. A stack shares its
+/// items with the core and makes nothing for them, so however many it holds costs nothing here.
 constexpr std::size_t stacksListedPerTurn = 500;
-constexpr std::uint64_t itemsListedPerTurn = 20'000;
 
 DownloadSettings likedSettings()
 {
@@ -271,11 +270,8 @@ void MediaStackListViewModel::listNextStoredStacks(quint64 listing)
     const auto context = m_settings->applicationContext().lock();
     if (context) {
         Base::NotifyList::Items part;
-        std::uint64_t items = 0;
-        while (m_nextUnlisted < m_unlisted.size() && std::size_t(part.size()) < stacksListedPerTurn &&
-               (part.isEmpty() || items < itemsListedPerTurn)) {
+        while (m_nextUnlisted < m_unlisted.size() && std::size_t(part.size()) < stacksListedPerTurn) {
             const corvane::dravelin::SubscriptionPtr& subscription = m_unlisted[m_nextUnlisted];
-            items += subscription->downloadedMediaCount();
             // The place in the library's order stands in for a visual index that the subscription does not have.
             part.append(QSharedPointer<MediaStack>::create(subscription, int(m_nextUnlisted), context, m_settings));
             ++m_nextUnlisted;

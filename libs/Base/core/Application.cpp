@@ -1,5 +1,6 @@
 #include <Base/core/Application.h>
 
+#include <Base/core/SettingsWriter.h>
 #include <Base/core/WindowsOnScreen.h>
 
 #include <Base/log/Log.h>
@@ -60,6 +61,9 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
 
 Application::~Application()
 {
+    // Before the channel goes, so that a start that has waited for this end finds the settings kept for it.
+    if (!SettingsWriter::finishAtEnd())
+        Log::warning("Settings", "The disk did not store the last settings in time: the next start stores them");
     m_isSetUp = false;
     qInstallMessageHandler(nullptr);
     Log::shutdown();
@@ -181,6 +185,9 @@ bool Application::claimOnceOwnerEnds(std::chrono::milliseconds timeout)
             m_channel.detach();
             if (!m_channel.attach()) {
                 m_isRunning = !createChannel();
+                // The settings read meanwhile may be older than what the owner's end kept for the next start.
+                if (!m_isRunning)
+                    SettingsWriter::takeUpUnsaved();
                 return !m_isRunning;
             }
         }

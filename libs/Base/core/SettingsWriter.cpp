@@ -1,11 +1,18 @@
 #include <Base/core/SettingsWriter.h>
 
+#include <Base/core/UnsavedSettings.h>
+#include <Base/log/Log.h>
+
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QMutex>
+#include <QSet>
 #include <QSettings>
 #include <QThreadPool>
 
+#include <atomic>
 #include <memory>
 #include <optional>
 
@@ -21,8 +28,9 @@ QThreadPool& writer()
         threads->setMaxThreadCount(1);
         // An idle thread leaves soon: most runs write a few values.
         threads->setExpiryTimeout(1'000);
-        // The settings need the application: what is still queued is written before it goes.
-        qAddPostRoutine(&SettingsWriter::waitForWrites);
+        // The settings need the application: what is still queued is written before it goes, or kept for the next
+        // start.
+        qAddPostRoutine([] { SettingsWriter::finishAtEnd(); });
         return threads;
     }();
     return *pool;
@@ -111,8 +119,8 @@ public:
         if (file == m_files.end())
             file = m_files.insert(
                 name, {.fileName = readerOf(application).fileName(), .values = valuesOf(readerOf(application))});
-        ++file->writesToDo;
         const QString setting = normalized(key);
+        file->toDo.append({setting, value});
         if (value)
             file->values.insert(setting, *value);
         else // as the settings remove a group with every key in it
@@ -125,8 +133,35 @@ public:
     {
         const QMutexLocker lock(&m_mutex);
         const auto file = m_files.find(fileOf(application));
-        if (file != m_files.end() && --file->writesToDo == 0)
-            m_files.erase(file);
+        if (file == m_files.end())
+            return;
+        file->toDo.removeFirst();
+        if (!file->toDo.isEmpty())
+            return;
+        if (!file->takenUpRecord.isEmpty())
+            QFile::remove(file->takenUpRecord);
+        m_files.erase(file);
+    }
+
+    /// Once the writes of the record have been handed over: it goes once they are stored, so that a start never takes
+    /// up a change again over a later one.
+    void removeOnceStored(const QString& application, const QString& record)
+    {
+        const QMutexLocker lock(&m_mutex);
+        if (const auto file = m_files.find(fileOf(application)); file != m_files.end())
+            file->takenUpRecord = record;
+        else
+            QFile::remove(record);
+    }
+
+    /// The writes not yet done, with the settings file of each; the one in progress too.
+    QList<std::pair<QString, QList<SettingsChange>>> toDo()
+    {
+        const QMutexLocker lock(&m_mutex);
+        QList<std::pair<QString, QList<SettingsChange>>> files;
+        for (const File& file : std::as_const(m_files))
+            files.append({file.fileName, file.toDo});
+        return files;
     }
 
 private:
@@ -134,7 +169,10 @@ private:
     {
         QString fileName;
         QHash<QString, QVariant> values;
-        int writesToDo = 0;
+        /// In the order handed over, the first being written or next.
+        QList<SettingsChange> toDo;
+        /// The record of an earlier run's end whose writes are among them.
+        QString takenUpRecord;
     };
 
     static QHash<QString, QVariant> valuesOf(const QSettings& settings)
@@ -226,36 +264,113 @@ void write(const QString& application, const QString& key, const std::optional<Q
     });
 }
 
+QString namesOf(const QList<SettingsChange>& changes)
+{
+    QStringList keys;
+    for (const SettingsChange& change : changes)
+        keys.append(change.key);
+    keys.removeDuplicates();
+    return keys.join(", ");
+}
+
+/// The files whose records have been looked for, by `fileOf`, with their applications. Never destroyed, as the
+/// writer.
+struct LookedFor
+{
+    QMutex mutex;
+    QHash<QString, QString> applications;
+};
+
+LookedFor& lookedFor()
+{
+    static auto* const files = new LookedFor;
+    return *files;
+}
+
+/// Once in a process, before the file of `application` is read or written: hands over the writes that the end of an
+/// earlier run kept in its record, so that they are read at once and stored in their turn.
+void takeUpUnsavedOf(const QString& application)
+{
+    LookedFor& files = lookedFor();
+    const QMutexLocker lock(&files.mutex);
+    if (files.applications.contains(fileOf(application)))
+        return;
+    files.applications.insert(fileOf(application), application);
+    const QString record = UnsavedSettings::recordOf(readerOf(application).fileName());
+    if (!QFileInfo::exists(record))
+        return;
+    if (const std::optional<QList<SettingsChange>> changes = UnsavedSettings::read(record)) {
+        Log::warning("Settings", QString("Storing the settings that the last run could not store before its end: %1")
+                                     .arg(namesOf(*changes)));
+        for (const auto& [key, value] : *changes)
+            write(application, key, value);
+    } else {
+        Log::error("Settings", QString("The record of the settings that the last run could not store before its end "
+                                       "cannot be read, and they are lost: %1")
+                                   .arg(record));
+    }
+    snapshots().removeOnceStored(application, record);
+}
+
 } // namespace
 
 void SettingsWriter::setValue(const QString& key, const QVariant& value, const QString& application)
 {
+    takeUpUnsavedOf(application);
     write(application, key, value);
 }
 
 void SettingsWriter::remove(const QString& key, const QString& application)
 {
+    takeUpUnsavedOf(application);
     write(application, key, std::nullopt);
 }
 
 QVariant SettingsWriter::value(const QString& key, const QVariant& defaultValue, const QString& application)
 {
+    takeUpUnsavedOf(application);
     return snapshots().value(application, key, defaultValue);
 }
 
 QStringList SettingsWriter::childKeys(const QString& group, const QString& application)
 {
+    takeUpUnsavedOf(application);
     return snapshots().children(application, group, Children::Keys);
 }
 
 QStringList SettingsWriter::childGroups(const QString& group, const QString& application)
 {
+    takeUpUnsavedOf(application);
     return snapshots().children(application, group, Children::Groups);
 }
 
 QString SettingsWriter::fileName(const QString& application)
 {
     return snapshots().fileName(application);
+}
+
+void SettingsWriter::takeUpUnsaved()
+{
+    LookedFor& files = lookedFor();
+    const QStringList applications = [&] {
+        const QMutexLocker lock(&files.mutex);
+        return std::exchange(files.applications, {}).values();
+    }();
+    for (const QString& application : applications)
+        takeUpUnsavedOf(application);
+}
+
+bool SettingsWriter::finishAtEnd()
+{
+    // Set once a wait has run out: the disk does not answer, and a later end does not wait for it again.
+    static std::atomic<bool> diskHeld = false;
+    if (!diskHeld && writer().waitForDone(int(endLimit.count())))
+        return true;
+    diskHeld = true;
+    writer().clear();
+    for (const auto& [fileName, changes] : snapshots().toDo())
+        UnsavedSettings::write(UnsavedSettings::recordOf(fileName), changes);
+    return false;
 }
 
 void SettingsWriter::waitForWrites()

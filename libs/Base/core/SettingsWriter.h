@@ -4,12 +4,20 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <chrono>
+
 namespace Base {
 
 /// Writes values to the application's settings on a thread of its own, in the order given. Each write rewrites the
 /// whole settings file and waits for the disk, which the window's thread must not wait for; a value equal to the
-/// stored one is not written at all. What is queued when the application object goes is written first. Any thread may
-/// call it.
+/// stored one is not written at all. Any thread may call it.
+///
+/// What is queued when the application object goes is written first, for `endLimit` at most (`finishAtEnd`): a disk
+/// that has stopped answering must not keep the program from ending. The writes not done by then are kept in a record
+/// beside their file (`UnsavedSettings`), which is written without waiting for the disk, and the next start takes them
+/// up before it reads or writes that file: it reads them at once and stores them in their turn. So nothing changed is
+/// lost, and nothing needs telling, unless the record itself is lost, as in a power cut at that very end: that is
+/// logged.
 ///
 /// `application` names the settings file of another application of the organization, such as one that all of its
 /// programs share; empty, the default, is the program's own file.
@@ -30,8 +38,17 @@ public:
     static QStringList childGroups(const QString& group, const QString& application = {});
     /// The path of the settings file, for the log.
     static QString fileName(const QString& application = {});
+    /// Looks again for the writes that the end of an earlier run kept, as the first use of each file does: for a
+    /// start that read the settings while the copy before it was still ending, once that has ended.
+    static void takeUpUnsaved();
+    /// Waits `endLimit` at most for the writes handed over so far, and keeps those not done by then for the next
+    /// start; false if it kept any. The application object calls it as it goes, before a later start may run, and the
+    /// end of the application again, for the writes handed over since: a wait that ran out is not waited again.
+    static bool finishAtEnd();
     /// Returns once every write handed over so far is done: before a value is read that a write may still change.
     static void waitForWrites();
+
+    static constexpr std::chrono::milliseconds endLimit = std::chrono::seconds(2);
 };
 
 } // namespace Base

@@ -58,20 +58,7 @@ TEST_F(AppDatabaseTest, aDamagedDatabaseIsToldAndMovedAsideForAnEmptyOneOnlyWhen
 TEST_F(AppDatabaseTest, aLockedDatabaseIsLeftAsItIs)
 {
     support::run({"sqlite3", database().string(), "CREATE TABLE kept(value); INSERT INTO kept VALUES (42);"});
-    // Holds an exclusive lock for as long as it runs.
-    support::Process locker(
-        {"sh", "-c",
-         "(echo 'PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; SELECT 1;'; sleep 600) | sqlite3 " +
-             database().string()});
-    ASSERT_TRUE(support::waitUntil([&] {
-        try {
-            support::run({"sqlite3", database().string(), "SELECT value FROM kept;"});
-            return false;
-        } catch (const std::exception&) {
-            return true; // locked now
-        }
-    }));
-
+    const support::Hold lock = support::exclusiveLockOfAnotherProgram(database());
     const std::string before = bytes(database());
 
     start();

@@ -1,7 +1,9 @@
 #include "MainFixture.h"
 
 #include <Base/system/SystemSleep.h>
+#include <support/CapturedLog.h>
 #include <support/Files.h>
+#include <support/HeldSyncs.h>
 #include <support/Process.h>
 #include <support/qt/BusService.h>
 #include <support/qt/TimerLateness.h>
@@ -344,6 +346,65 @@ TEST_F(MainTest, aMarkedNameIsSearchedForWithoutItsMark)
     main.updateSearchQuery("#", /*changedByUser=*/true);
     EXPECT_FALSE(suggestions.searching());
     EXPECT_TRUE(m_site.requests("/api/discover/").empty());
+}
+
+/// A step of the user's that closes the core and makes it anew, or ends the program.
+using CoreStep = std::function<void()>;
+
+/// What the first step has to reach before the second comes.
+enum class Reached
+{
+    /// The new core's load waits for the library of the old one, which waits for the disk.
+    TheLoadWaitsForTheOldLibrary,
+    /// A download waits for the disk to store its file.
+    TheDiskHoldsASync,
+};
+
+TEST_F(MainTest, aCoreMadeAgainWhileTheDiskHoldsTheClosingLibraryHoldsUpNeitherTheWindowNorTheEnd)
+{
+    const CoreStep restore = [this] { m_main->settingsViewModel()->restore(); };
+    const CoreStep move = [this] {
+        ASSERT_TRUE(m_main->settingsViewModel()->resetOutputFolder(support::makeTemporaryFolder().c_str()));
+    };
+    const CoreStep end = [this] { m_main.reset(); };
+    const CoreStep download = [this] { paste(m_post.link()); };
+    using enum Reached;
+    const struct
+    {
+        const char* name;
+        CoreStep first;
+        Reached reached;
+        CoreStep second;
+        /// The end waits for the closing library as long as `ApplicationContext::closingLimit`, by design.
+        bool ends = false;
+    } sequences[] = {
+        {"the settings restored twice", restore, TheLoadWaitsForTheOldLibrary, restore},
+        {"another output folder, then the settings restored", move, TheLoadWaitsForTheOldLibrary, restore},
+        {"another output folder, then the end", move, TheLoadWaitsForTheOldLibrary, end, /*ends=*/true},
+        {"a download, then the settings restored", download, TheDiskHoldsASync, restore},
+        {"a download, then the end", download, TheDiskHoldsASync, end, /*ends=*/true},
+    };
+    const support::CapturedLog log;
+    constexpr char loadWaits[] = "waits for the library of an ended context";
+    for (const auto& [name, first, reached, second, ends] : sequences) {
+        // A new library, whose first writes its close puts into the file.
+        QSettings().setValue("Settings/outputFolder", support::makeTemporaryFolder().c_str());
+        start();
+        const std::size_t waitsBefore = log.count(loadWaits);
+        support::HeldSyncs disk;
+        const support::TimerLateness lateness;
+        first();
+        ASSERT_TRUE(support::waitUntil([&] {
+            return reached == TheDiskHoldsASync ? disk.held() > 0 : log.count(loadWaits) > waitsBefore;
+        })) << name;
+        EXPECT_TRUE(disk.returnsWhileHeld([&] { second(); })) << name << " waits for the disk";
+        std::cout << name << ", longest stall of the GUI thread: " << lateness.longestSeconds() << " s\n";
+        if (!ends) {
+            EXPECT_LT(lateness.longest(), std::chrono::seconds(1)) << name;
+        }
+        disk.release();
+        m_main.reset();
+    }
 }
 
 } // namespace

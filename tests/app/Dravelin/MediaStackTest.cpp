@@ -13,6 +13,8 @@
 
 #include <boost/algorithm/string/replace.hpp>
 
+#include <set>
+
 namespace {
 
 using namespace test;
@@ -227,6 +229,43 @@ TEST_F(MediaStackTest, aRestoredStackCountsItsRunsNewPostsOnTopOfTheUnwatchedOne
     m_main.reset();
     start();
     EXPECT_EQ(firstStack().unwatchedCount(), 3);
+}
+
+TEST_F(MediaStackTest, aRestoredStackListsEachPostOnceInOrderWhenARunBringsMoreWhetherItsListWasShownOrNot)
+{
+    int count = 3;
+    const auto publish = [&] {
+        const site::Posts posts = site::makePosts("ana", count, 7002);
+        m_site.change([&](site::World& world) { world.accounts[0].posts = posts; });
+        std::vector<qint64> times;
+        for (const site::Post& post : posts)
+            times.push_back(post.createTime);
+        return times;
+    };
+    publish();
+    start();
+    added("ana", Dravelin::StackTypeEnum::User);
+
+    for (const bool shownBefore : {false, true}) {
+        SCOPED_TRACE(shownBefore ? "its list shown before the run" : "its list not shown before the run");
+        m_main.reset();
+        start();
+        MediaStack& restored = firstStack();
+        if (shownBefore) {
+            ASSERT_EQ(shownPostingTimes(restored).size(), std::size_t(count));
+        }
+        count += 2;
+        const std::vector<qint64> newestFirst = publish();
+        restored.update();
+        ASSERT_TRUE(finished(restored, {MediaStack::DoneState}));
+        EXPECT_EQ(shownPostingTimes(restored), newestFirst);
+        EXPECT_EQ(restored.feedCount(), count);
+        // The posts and the avatar, each once.
+        std::set<std::string> ids;
+        for (int row = 0; row < restored.items().rowCount(); ++row)
+            EXPECT_TRUE(ids.insert(restored.items().media(row)->id()).second) << "listed twice: " << row;
+        EXPECT_EQ(ids.size(), std::size_t(count + 1));
+    }
 }
 
 TEST_F(MediaStackTest, aNewPostIsAnnouncedOnceHoweverManyRunsTheStackHasMadeBefore)

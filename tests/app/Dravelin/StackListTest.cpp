@@ -108,11 +108,11 @@ TEST_F(StackListTest, aLargeLibraryIsListedWholeAndInOrderWhileTheWindowGoesOn)
     }
 }
 
-TEST_F(StackListTest, stacksOfMoreItemsThanAreListedInOneTurnComeWithAllTheirItems)
+TEST_F(StackListTest, aStackOfManyItemsAndOneOfFewComeWithAllTheirItems)
 {
     start();
     m_main.reset();
-    // author0 holds more items than one turn lists, author1 a few.
+    // author0 holds many items, author1 a few.
     const std::vector<int> counts{25'000, 7};
     std::string script = accountsFillingScript(int(counts.size())) +
                          "CREATE TEMP TABLE owners AS SELECT databaseId, name FROM Subscriptions;";

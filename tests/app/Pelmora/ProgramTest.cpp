@@ -1,5 +1,6 @@
 #include "ProgramWindow.h"
 
+#include <support/Buses.h>
 #include <support/Files.h>
 #include <support/HostsFile.h>
 #include <support/ProgramLines.h>
@@ -54,8 +55,9 @@ TEST(ProgramTest, theWindowComesBackWhereTheUserLeftIt)
         const std::string window = findWindow();
         // The new size is awaited here rather than by xdotool --sync, whose wait has no end.
         support::run({"xdotool", "windowsize", window, "1000", "700"});
-        ASSERT_TRUE(
-            support::waitUntil([&] { return geometry(window).find("Geometry: 1000x700") != std::string::npos; }));
+        std::string seen;
+        ASSERT_TRUE(support::waitUntil([&] { return (seen = geometry(window)).find("Geometry: 1000x700") == 0; }))
+            << seen << support::run({"xprop", "-id", window, "WM_NORMAL_HINTS", "_NET_WM_STATE"}) << program.errors();
         left = geometry(window);
         closeWindow(window, program);
         ASSERT_EQ(program.wait(), 0);
@@ -101,6 +103,21 @@ TEST(ProgramTest, withAResolverThatNeverAnswersNobodyIsAskedForTheMakersHostsAnd
         << "the program went on after its window had closed";
     EXPECT_EQ(program.wait(), 0);
     EXPECT_THAT(resolver.questions(), testing::Each(testing::Not(testing::EndsWith(corvane::addresses::makerDomain))));
+}
+
+TEST(ProgramTest, withASessionBusThatNeverAnswersTheWindowComesAndClosingEndsTheProgramAtOnce)
+{
+    // Qt's bridge to the screen readers asks the session bus as the window's first item is made.
+    const support::SilentBus bus;
+    skipOnboarding();
+    support::Process program({"env", "DBUS_SESSION_BUS_ADDRESS=" + bus.address(), PELMORA_PROGRAM});
+    const std::string window = findWindow();
+    ASSERT_FALSE(window.empty()) << program.output() << program.errors();
+
+    ASSERT_TRUE(support::closeWindow(window, mainWindowGone));
+    EXPECT_TRUE(support::waitUntil([&] { return !program.isRunning(); }, std::chrono::seconds(2)))
+        << "the program went on after its window had closed";
+    EXPECT_EQ(program.wait(), 0);
 }
 
 TEST(ProgramTest, quittingDoesNotWaitForTheReachabilityChecksLookup)

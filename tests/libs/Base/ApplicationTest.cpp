@@ -8,7 +8,12 @@
 #include <support/Process.h>
 #include <support/qt/Printers.h>
 
+#include <instance/SeededSettingsChanges.h>
+
+#include <QSettings>
+
 #include <csignal>
+#include <iostream>
 
 using namespace testing;
 using support::Process;
@@ -74,6 +79,110 @@ TEST(Application, AStartThatMeetsAnOwnerOnItsWayOutWaitsForItAndRuns)
 
     support::run({program(), "quit"});
     EXPECT_EQ(next.wait(), 0);
+}
+
+/// Runs the program as one step of a test of the settings, to its end; the lines that it said.
+std::string settingsStep(const std::string& step)
+{
+    Process process({program(), step});
+    EXPECT_EQ(process.wait(), 0) << step << process.errors();
+    return process.output();
+}
+
+/// Where the settings that an end could not store wait for the next start.
+std::filesystem::path unsavedRecord()
+{
+    return QSettings().fileName().toStdString() + ".unsaved";
+}
+
+constexpr char storedSettings[] = "a=stored\nb=stored\nc=stored\n";
+constexpr char changedSettings[] = "a=2\nb=none\nc=x,y\n";
+
+TEST(Application, EndsSoonWhileTheDiskHoldsASettingsSaveAndTheNextStartKeepsWhatWasNotStored)
+{
+    settingsStep("--store-settings");
+    EXPECT_THAT(settingsStep("--print-settings"), StartsWith(storedSettings));
+    EXPECT_FALSE(std::filesystem::exists(unsavedRecord())) << "an end that stored everything leaves nothing to take up";
+
+    Process held({program(), "--end-while-the-disk-holds-the-settings"});
+    ASSERT_TRUE(says(held, "held")) << held.errors();
+    const auto ending = std::chrono::steady_clock::now();
+    ASSERT_EQ(held.wait(), 0) << "the end waited for the disk";
+    std::cout << "from the end of the application to the exit: "
+              << std::chrono::duration<double>(std::chrono::steady_clock::now() - ending).count() << " s\n";
+
+    EXPECT_THAT(settingsStep("--print-settings"), StartsWith(changedSettings)) << "read at the next start";
+    const QSettings stored;
+    EXPECT_EQ(stored.value("Test/a"), 2);
+    EXPECT_FALSE(stored.contains("Test/b"));
+    EXPECT_EQ(stored.value("Test/c"), QStringList({"x", "y"}));
+    EXPECT_FALSE(std::filesystem::exists(unsavedRecord())) << "taken up once stored";
+    EXPECT_THAT(settingsStep("--print-settings"), StartsWith(changedSettings)) << "and at the start after it";
+}
+
+TEST(Application, AStartThatReadTheSettingsWhileTheOwnerWasEndingReadsWhatTheOwnerCouldNotStore)
+{
+    settingsStep("--store-settings");
+    Process owner({program()});
+    ASSERT_TRUE(says(owner, "owner"));
+    EXPECT_EQ(Process({program(), "quit while the disk holds the settings"}).wait(), 0);
+    ASSERT_TRUE(says(owner, "ending"));
+
+    Process next({program(), "--print-settings-once-running"});
+    EXPECT_EQ(owner.wait(), 0);
+    EXPECT_EQ(next.wait(), 0) << next.errors();
+    EXPECT_THAT(next.output(), StartsWith(changedSettings));
+    EXPECT_EQ(QSettings().value("Test/a"), 2);
+}
+
+TEST(Application, EverySeededRunOfChangesEndedWhileTheDiskHoldsThemIsStoredWholeByTheNextStart)
+{
+    for (unsigned seed = 1; seed <= 12; ++seed) {
+        std::filesystem::remove(QSettings().fileName().toStdString());
+        std::filesystem::remove(unsavedRecord());
+        Process held({program(), "--end-while-the-disk-holds-seeded-changes", std::to_string(seed)});
+        ASSERT_EQ(held.wait(), 0) << "seed " << seed << ": the end waited for the disk";
+        settingsStep("--print-settings");
+
+        QMap<QString, QString> stored;
+        const QSettings file(QSettings().fileName(), QSettings::IniFormat);
+        for (const QString& key : file.allKeys())
+            stored.insert(key, instance::SeededSettingsChanges::shown(file.value(key)));
+        EXPECT_EQ(instance::SeededSettingsChanges::listed(stored), instance::SeededSettingsChanges(seed).result())
+            << "seed " << seed;
+        EXPECT_FALSE(std::filesystem::exists(unsavedRecord())) << "seed " << seed;
+    }
+}
+
+TEST(Application, ARecordOfUnsavedSettingsThatIsDamagedChangesNoSettingAndGoes)
+{
+    settingsStep("--store-settings");
+    {
+        Process held({program(), "--end-while-the-disk-holds-the-settings"});
+        ASSERT_TRUE(says(held, "held")) << held.errors();
+        ASSERT_EQ(held.wait(), 0);
+    }
+    const std::string whole = support::readFile(unsavedRecord());
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+    } damages[] = {
+        {"empty", ""},
+        {"cut short", whole.substr(0, whole.size() - 1)},
+        {"a byte changed",
+         [&] {
+             std::string changed = whole;
+             changed[changed.size() / 2] ^= 0x20;
+             return changed;
+         }()},
+        {"another file's bytes", "[Test]\na=3\n"},
+    };
+    for (const auto& [name, bytes] : damages) {
+        support::writeFile(unsavedRecord(), bytes);
+        EXPECT_THAT(settingsStep("--print-settings"), StartsWith(storedSettings)) << name;
+        EXPECT_FALSE(std::filesystem::exists(unsavedRecord())) << name;
+    }
 }
 
 TEST(Application, OfSimultaneousStartsOneOwnsTheChannelEvenAfterAKill)

@@ -40,10 +40,10 @@ protected:
         EXPECT_THAT(warnings.all(), testing::Each(testing::HasSubstr("Cannot load file:///missing.png")));
     }
 
-    void show(const QByteArray& content, const QByteArray& version = "1.1")
+    void show(const QByteArray& content, const QByteArray& version = "1.1", const QByteArray& pragma = "")
     {
         root = support::createQml(*view.engine(),
-                                  "import QtQuick; import corvane.gui " + version +
+                                  pragma + "\nimport QtQuick; import corvane.gui " + version +
                                       " as Gui\nItem { id: root; width: 600; height: 500; property var log: []\n" +
                                       content + "}");
         qobject_cast<QQuickItem*>(root.get())->setParentItem(view.contentItem());
@@ -169,12 +169,35 @@ TEST_F(Components, AModalLayerAsksBeforeItCloses)
     EXPECT_TRUE(becomes("!modal.active && !modal.item"));
 }
 
+// Qt 6.4's Loader refuses a component that is bound to the file that declares it; the modal layer and the holder
+// that stands in for a Loader make it all the same, and size it as a Loader does.
+TEST_F(Components, AComponentBoundToItsFileIsShownAsALoaderShowsAnother)
+{
+    show(R"(property int side: 80
+            Gui.ModalDialog { id: modal }
+            Component { id: form; Item { implicitWidth: root.side; implicitHeight: root.side; signal closeRequested(int reason) } }
+            Gui.BoundLoader { id: given; width: 30; height: 40; givesWidth: true; givesHeight: true; sourceComponent: form }
+            Gui.BoundLoader { id: taken; sourceComponent: form; onLoaded: log.push(item.width) })",
+         "1.1", "pragma ComponentBehavior: Bound");
+    run("modal.showDialog(form)");
+    ASSERT_TRUE(becomes("modal.active && modal.item.parent.opacity === 1"));
+    EXPECT_EQ(run("[modal.item.width, given.item.width, given.item.height, given.implicitWidth, taken.width].join()"),
+              "80,30,40,80,80");
+
+    run("root.side = 90; taken.active = false");
+    EXPECT_EQ(run("[taken.item, taken.width, modal.item.parent.width].join()"), ",0,90");
+    run("taken.active = true");
+    EXPECT_EQ(log(), "80 90");
+    press(Qt::Key_Escape);
+    EXPECT_TRUE(becomes("!modal.active && !modal.item"));
+}
+
 TEST_F(Components, MessagesWaitTheirTurnUnlessTheyAreUrgent)
 {
     show(R"(Component { id: button; Gui.TextButton {} }
             Gui.MessageDialog { id: box
                 closeButtonSource: ""; iconSourceByType: type => ""; buttonComponentByType: type => button
-                contentComponent: Loader { property string title; property Component buttonRow; sourceComponent: buttonRow }
+                contentComponent: Gui.BoundLoader { property string title; property Component buttonRow; sourceComponent: buttonRow }
                 function post(properties) { Object.assign(box, properties); openDialog() } })");
     run(R"(box.post({ title: "first" })
            box.post({ title: "second", closable: false, buttons: [{ text: "OK", action: () => log.push("chosen") }] })

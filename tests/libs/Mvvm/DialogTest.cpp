@@ -2,6 +2,7 @@
 #include <Base/qml/ImageProvider.h>
 #include <Mvvm/Dialog.h>
 #include <support/CapturedLog.h>
+#include <support/Process.h>
 #include <support/Wait.h>
 #include <support/qt/Printers.h>
 #include <support/qt/Qml.h>
@@ -11,9 +12,13 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QQuickItem>
+#include <QScreen>
 #include <QTest>
 #include <gmock/gmock.h>
 
+#include <array>
+#include <cstdio>
+#include <thread>
 #include <tuple>
 
 namespace {
@@ -233,6 +238,64 @@ TEST_F(DialogHost, TheMainWindowComesBackWhereItWasButOnTheScreen)
     const QRect huge = open("")->geometry();
     EXPECT_TRUE(desktop.contains(huge)) << huge.x() << "," << huge.y() << " " << huge.width() << "x" << huge.height();
     EXPECT_GT(huge.width(), desktop.width() / 2);
+}
+
+/// Runs the command to its end and gives its output, and leaves the window's events queued meanwhile, as they are in
+/// a program that is busy: support::run handles them while it waits.
+std::string runWhileBusy(const std::string& command)
+{
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+    std::string output;
+    std::array<char, 256> buffer;
+    while (pipe && fgets(buffer.data(), buffer.size(), pipe.get()))
+        output += buffer.data();
+    return output;
+}
+
+/// The window's size as the X server has it, whatever the window has heard of it so far.
+QSize serverSize(const QWindow& window)
+{
+    const std::string text = runWhileBusy("xdotool getwindowgeometry " + std::to_string(window.winId()));
+    const std::size_t at = text.find("Geometry: ") + std::string("Geometry: ").size();
+    const std::size_t by = text.find('x', at);
+    return {std::stoi(text.substr(at, by - at)), std::stoi(text.substr(by + 1))};
+}
+
+/// Polls the X server until it gives the window `size`, with the window's events left queued.
+bool serverReaches(const QWindow& window, QSize size)
+{
+    const auto end = std::chrono::steady_clock::now() + support::patience;
+    while (serverSize(window) != size) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+TEST_F(DialogHost, FittingTheWindowToTheScreenNeverUndoesASizeThatTheWindowManagerGaveIt)
+{
+    const QPointer<QQuickView> main = open("");
+    ASSERT_TRUE(main);
+    main->resize(640, 480);
+    ASSERT_TRUE(waitUntil([&] { return main->size() == QSize(640, 480) && serverSize(*main) == QSize(640, 480); }));
+
+    // The user drags the window larger while the program is busy, and the work area changes (a panel comes or goes)
+    // before the program has heard of the new size.
+    const QSize dragged(1000, 700);
+    runWhileBusy("xdotool windowsize " + std::to_string(main->winId()) + " 1000 700");
+    ASSERT_TRUE(serverReaches(*main, dragged));
+    QScreen* screen = main->screen();
+    emit screen->availableGeometryChanged(screen->availableGeometry());
+    ASSERT_TRUE(waitUntil([&] { return main->size() == dragged; }));
+
+    // A move asked for afterwards reaches the window manager after anything that the program asked for meanwhile.
+    const QPoint before = main->position();
+    support::run({"xdotool", "windowmove", std::to_string(main->winId()), std::to_string(before.x() + 40),
+                  std::to_string(before.y() + 30)});
+    ASSERT_TRUE(waitUntil([&] { return main->position() != before; }));
+    EXPECT_EQ(serverSize(*main), dragged);
+    EXPECT_EQ(main->size(), dragged);
 }
 
 TEST_F(DialogHost, OnlyARunWithAMainWindowChangesItsRememberedState)

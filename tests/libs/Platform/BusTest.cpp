@@ -1,19 +1,18 @@
-#include "BusPeers.h"
 #include <Platform/Bus.h>
 #include <Platform/FileManager.h>
 #include <Platform/SleepInhibitor.h>
 #include <Platform/ToastService.h>
 #include <Platform/TrayWatcher.h>
+#include <support/Buses.h>
+#include <support/ChildCase.h>
 #include <support/Files.h>
-#include <support/Process.h>
+#include <support/qt/BusService.h>
 #include <support/qt/TimerLateness.h>
 #include <support/qt/TrayWatcherAnswer.h>
 
 #include <QDBusUnixFileDescriptor>
 #include <QDBusVariant>
 #include <QSystemTrayIcon>
-
-#include <iostream>
 
 #include <unistd.h>
 
@@ -23,14 +22,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr char caseVariable[] = "PELMORA_BUS_CASE";
-constexpr char quittingLine[] = "quitting at ";
 constexpr auto longestStall = 1s;
 constexpr auto longestQuit = 2s;
-
-std::chrono::milliseconds monotonicNow()
-{
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch());
-}
 
 /// The sandbox's own session bus, behind which a slow one is put.
 fs::path sandboxBusSocket()
@@ -82,15 +75,15 @@ void useBus(const char* variable, const std::string& address)
 void startServices(World& world)
 {
     if (world.answeringNotifications)
-        world.keep<support::BusPeer>(
-            "org.freedesktop.Notifications", "/org/freedesktop/Notifications",
-            [](const QDBusMessage& call) { return call.createReply(1u); }, world.sessionPeers);
-    world.keep<support::BusPeer>(
-        "org.freedesktop.login1", "/org/freedesktop/login1",
+        world.keep<support::BusService>(
+            "org.freedesktop.Notifications", [](const QDBusMessage& call) { return call.createReply(1u); },
+            world.sessionPeers, "/org/freedesktop/Notifications");
+    world.keep<support::BusService>(
+        "org.freedesktop.login1",
         [lock = world.lock](const QDBusMessage& call) {
             return call.createReply(QVariant::fromValue(QDBusUnixFileDescriptor(lock)));
         },
-        world.systemPeers);
+        world.systemPeers, "/org/freedesktop/login1");
 }
 
 /// A connected bus, with the services on it, that pauses once they have been reached.
@@ -130,24 +123,24 @@ const std::vector<Case>& cases()
          }},
         {"a silent notification service",
          [](World& world) {
-             world.keep<support::BusPeer>("org.freedesktop.Notifications", "/org/freedesktop/Notifications", never,
-                                          world.sessionPeers);
+             world.keep<support::BusService>("org.freedesktop.Notifications", never, world.sessionPeers,
+                                             "/org/freedesktop/Notifications");
              world.answeringNotifications = false;
          }},
         {"a silent file manager",
          [](World& world) {
-             world.keep<support::BusPeer>("org.freedesktop.FileManager1", "/org/freedesktop/FileManager1", never,
-                                          world.sessionPeers);
+             world.keep<support::BusService>("org.freedesktop.FileManager1", never, world.sessionPeers,
+                                             "/org/freedesktop/FileManager1");
          }},
         {"a silent tray watcher",
          [](World& world) {
-             world.keep<support::BusPeer>("org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher", never,
-                                          world.sessionPeers);
+             world.keep<support::BusService>("org.kde.StatusNotifierWatcher", never, world.sessionPeers,
+                                             "/StatusNotifierWatcher");
          }},
         {"a tray watcher that answers all but an icon's registration",
          [](World& world) {
-             world.keep<support::BusPeer>("org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher",
-                                          support::trayWatcherAnswer(never), world.sessionPeers);
+             world.keep<support::BusService>("org.kde.StatusNotifierWatcher", support::trayWatcherAnswer(never),
+                                             world.sessionPeers, "/StatusNotifierWatcher");
              world.trayIconExpected = true;
          }},
     };
@@ -223,29 +216,17 @@ TEST(BusChild, AsksEveryServiceOfTheCase)
     sleepLock.reset();
     EXPECT_LT(lateness.longest(), longestStall)
         << name << ": the main thread stalled for " << lateness.longestSeconds() << " s";
-    std::cout << quittingLine << monotonicNow().count() << std::endl;
+    support::markQuitting();
 }
 
 TEST(Bus, NoCallWaitsForASilentSlowOrPausedPeer)
 {
-    const std::string program = fs::read_symlink("/proc/self/exe");
     for (const Case& peer : cases()) {
-        support::Process child(
-            {"env", std::string(caseVariable) + "=" + peer.name, program, "--gtest_filter=BusChild.*"});
-        int exitCode = 0;
-        try {
-            exitCode = child.wait();
-        } catch (const std::exception& error) {
-            ADD_FAILURE() << peer.name << ": " << error.what();
-            continue;
-        }
-        const std::chrono::milliseconds ended = monotonicNow();
-        const std::string output = child.output();
-        const size_t quitting = output.rfind(quittingLine);
-        ASSERT_EQ(exitCode, 0) << peer.name << ":\n" << output << child.errors();
-        ASSERT_NE(quitting, std::string::npos) << peer.name << ":\n" << output;
-        const std::chrono::milliseconds quitAt{std::stoll(output.substr(quitting + sizeof quittingLine - 1))};
-        EXPECT_LT(ended - quitAt, longestQuit) << peer.name << ": quitting took " << (ended - quitAt).count() << " ms";
+        const support::ChildEnd end =
+            support::runChildCase({std::string(caseVariable) + "=" + peer.name}, "BusChild.*");
+        ASSERT_EQ(end.exitCode, 0) << peer.name << ":\n" << end.output << end.errors;
+        ASSERT_TRUE(end.quit) << peer.name << ":\n" << end.output;
+        EXPECT_LT(*end.quit, longestQuit) << peer.name << ": quitting took " << end.quit->count() << " ms";
     }
 }
 

@@ -25,6 +25,8 @@ struct Collected
     RunReport run;
 };
 
+} // namespace
+
 SubscriptionReceiverCallbacks collect(Answer<RunReport> answer)
 {
     const auto reports = std::make_shared<Collected>();
@@ -45,6 +47,8 @@ SubscriptionReceiverCallbacks collect(Answer<RunReport> answer)
                 }};
 }
 
+namespace {
+
 std::unique_ptr<webengine::CookiesStorer> storerOf(const std::string& cookies)
 {
     auto storer = std::make_unique<webengine::CookiesStorer>();
@@ -55,11 +59,16 @@ std::unique_ptr<webengine::CookiesStorer> storerOf(const std::string& cookies)
 
 } // namespace
 
-support::Command killedChild(const std::filesystem::path& folder, const std::string& account)
+support::Command childRun(const std::string& name, const std::filesystem::path& folder, const std::string& account)
 {
     const std::string program = std::filesystem::read_symlink("/proc/self/exe");
-    return {"env", std::string(killedLibraryVariable) + "=" + folder.string(),
-            std::string(killedAccountVariable) + "=" + account, program, "--gtest_filter=KilledChild.RunsAnAccount"};
+    return {"env", std::string(childLibraryVariable) + "=" + folder.string(),
+            std::string(childAccountVariable) + "=" + account, program, "--gtest_filter=Child." + name};
+}
+
+support::Command killedChild(const std::filesystem::path& folder, const std::string& account)
+{
+    return childRun("RunsAnAccountUntilKilled", folder, account);
 }
 
 std::filesystem::path CoreFixture::makeOutputFolder()

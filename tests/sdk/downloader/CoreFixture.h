@@ -40,12 +40,18 @@ std::shared_ptr<ApplicationContext> openLibrary(const std::filesystem::path& fol
                                                 const std::string& settingsLocation = {},
                                                 bool makeMissingFolder = true);
 
-inline constexpr char killedLibraryVariable[] = "PELMORA_KILLED_LIBRARY";
-inline constexpr char killedAccountVariable[] = "PELMORA_KILLED_ACCOUNT";
+inline constexpr char childLibraryVariable[] = "PELMORA_CHILD_LIBRARY";
+inline constexpr char childAccountVariable[] = "PELMORA_CHILD_ACCOUNT";
 
+/// The command that runs this test program as a child, the case `name` of the suite `Child`, on the library in
+/// `folder` and the account `account`.
+support::Command childRun(const std::string& name, const std::filesystem::path& folder, const std::string& account);
 /// The command that runs this test program as a child that subscribes to `account` in the library in `folder`, or
 /// runs that subscription again, until it is killed.
 support::Command killedChild(const std::filesystem::path& folder, const std::string& account);
+
+/// Callbacks that collect the reports of one run, and give them to `answer` once it has finished.
+SubscriptionReceiverCallbacks collect(Answer<RunReport> answer);
 
 /// The downloader core over the real web engine, the real HTTP client and the stand-in site, saving into a folder that
 /// lives as long as the test.

@@ -1,6 +1,7 @@
 #include "CoreFixture.h"
 
 #include <support/Files.h>
+#include <support/HeldSyncs.h>
 #include <support/Process.h>
 
 #include <csignal>
@@ -10,23 +11,57 @@ namespace {
 
 using testing::IsEmpty;
 
+/// A child's library, which its parent names, loaded, and the account that the parent names.
+struct ChildsLibrary
+{
+    std::string account;
+    webengine::WebEngineView view;
+    std::shared_ptr<ApplicationContext> context;
+
+    ChildsLibrary()
+    {
+        const char* folder = std::getenv(childLibraryVariable);
+        const char* name = std::getenv(childAccountVariable);
+        if (!folder || !name)
+            throw std::runtime_error("the parent named no library or no account");
+        account = name;
+        ApplicationContextLoadingResult loaded{};
+        context = openLibrary(folder, view, loaded);
+        if (loaded != ApplicationContextLoadingResult::Success)
+            throw std::runtime_error("the library did not load");
+    }
+};
+
 /// What the parents kill: a program that subscribes to the account that the parent names, in the library that it names,
 /// or runs that subscription again if an earlier child made it. It runs only as that child: the suite is left out of
 /// the program's list of tests.
-TEST(KilledChild, RunsAnAccount)
+TEST(Child, RunsAnAccountUntilKilled)
 {
-    const char* folder = std::getenv(killedLibraryVariable);
-    const char* name = std::getenv(killedAccountVariable);
-    ASSERT_TRUE(folder && name);
-    webengine::WebEngineView view;
-    ApplicationContextLoadingResult loaded{};
-    const auto context = openLibrary(folder, view, loaded);
-    ASSERT_EQ(loaded, ApplicationContextLoadingResult::Success);
+    const ChildsLibrary library;
+    const auto& context = library.context;
     const auto subscriptions = context->subscriptions();
-    const auto run = subscriptions.empty()
-                         ? context->subscribe(SubscriptionInfo{.name = name, .type = SubscriptionType::User}, {}, {})
-                         : context->update(subscriptions.front(), {});
+    const auto run =
+        subscriptions.empty()
+            ? context->subscribe(SubscriptionInfo{.name = library.account, .type = SubscriptionType::User}, {}, {})
+            : context->update(subscriptions.front(), {});
     EXPECT_FALSE(support::waitUntil([] { return false; }, support::patience * 2)) << "not killed";
+}
+
+/// What a parent starts to end in the middle of closing its library: a program that subscribes to the account that the
+/// parent names, in the library that it names, and then ends as the program does, while the disk holds the write-back
+/// of the library's journal for longer than the end waits for it.
+TEST(Child, SubscribesAndEndsWhileTheDiskHoldsTheLibrarysClose)
+{
+    const ChildsLibrary library;
+    const auto& context = library.context;
+    Answer<RunReport> run;
+    context->subscribe(SubscriptionInfo{.name = library.account, .type = SubscriptionType::User}, {}, collect(run));
+    ASSERT_EQ(run.get().result.feed, ContentReceivingResult::Succeeded);
+
+    const auto* const disk = new support::HeldSyncs; // never let go: the process ends first
+    context->shutdown();
+    EXPECT_FALSE(ApplicationContext::waitForClosedLibraries(ApplicationContext::closingLimit));
+    EXPECT_GT(disk->held(), 0) << "the close waits for the disk";
 }
 
 class KilledRun : public CoreFixture
@@ -70,6 +105,23 @@ TEST_F(KilledRun, AKilledRunLeavesAWorkingLibraryAndTheNextRunFetchesEveryMissin
             EXPECT_FALSE(file.ends_with(".part")) << moment << ": " << file;
         shutDown();
     }
+}
+
+using EndedRun = CoreFixture;
+
+TEST_F(EndedRun, AProgramThatEndsWhileTheDiskHoldsItsLibrarysCloseLosesNothingThatItSaved)
+{
+    support::Process child(childRun("SubscribesAndEndsWhileTheDiskHoldsTheLibrarysClose", m_output, "alice"));
+    ASSERT_EQ(child.wait(), 0) << child.output() << child.errors();
+    ASSERT_GT(std::filesystem::file_size(m_output / "data.sqlite-wal"), 0u) << "the journal was written back";
+    const std::size_t fetched = mediaRequestCount();
+
+    ASSERT_EQ(start(), ApplicationContextLoadingResult::Success);
+    EXPECT_THAT(missingFiles(m_alice.savedFiles()), IsEmpty());
+    EXPECT_EQ(update(subscription("alice")).result.feed, ContentReceivingResult::Succeeded);
+    EXPECT_EQ(mediaRequestCount(), fetched) << "the library forgot posts that it had saved";
+    shutDown();
+    EXPECT_EQ(sql("PRAGMA integrity_check"), "ok\n");
 }
 
 } // namespace

@@ -365,7 +365,8 @@ TEST_F(LibraryFile, EverySubscriptionOfALibraryLoadsWithExactlyItsOwnUsableItems
         std::map<std::string, std::map<std::string, std::string>> loaded;
         for (const SubscriptionPtr& subscription : m_context->subscriptions()) {
             std::map<std::string, std::string>& files = loaded[subscription->name()];
-            for (const MediaItemPtr& item : subscription->mediaItems()) {
+            const SharedMediaItems items = subscription->mediaItems();
+            for (const MediaItemPtr& item : *items) {
                 const std::string file = std::filesystem::path(item->filePath()).filename();
                 EXPECT_TRUE(files.emplace(item->id(), file).second)
                     << subscription->name() << " lists " << item->id() << " twice";

@@ -43,7 +43,8 @@ protected:
         const auto media = std::ranges::find_if(
             files, [](const auto& file) { return file.first.find("/cover/") == std::string::npos; });
         const std::string path = media == files.end() ? std::string() : (m_output / media->first).string();
-        for (const MediaItemPtr& item : subscription->mediaItems()) {
+        const SharedMediaItems items = subscription->mediaItems();
+        for (const MediaItemPtr& item : *items) {
             if (item->filePath() == path)
                 return item;
         }
@@ -292,7 +293,7 @@ TEST_F(Refetch, AFailureLeavesThePostAsTheUserLeftItAndWhatIsNoSavedPostIsRefuse
 
     EXPECT_FALSE(std::filesystem::exists(item->filePath()));
     EXPECT_THAT(support::listFiles(m_output / "alice"), testing::Each(testing::Not(testing::EndsWith(".part"))));
-    EXPECT_THAT(alice->mediaItems(), testing::Contains(item));
+    EXPECT_THAT(*alice->mediaItems(), testing::Contains(item));
     EXPECT_EQ(alice->mediaCount(), 7);
     // Still known as saved, so an update leaves it alone, as before.
     m_site.forgetRequests();

@@ -5,6 +5,8 @@
 
 #include <boost/algorithm/string/replace.hpp>
 
+#include <set>
+
 namespace corvane::dravelin {
 namespace {
 
@@ -149,6 +151,36 @@ TEST_F(Subscriptions, AnUpdateFetchesOnlyWhatIsNewAndAFailedFileOnTheNextRun)
     EXPECT_EQ(update(mended.subscription).result, feedSucceeded);
     EXPECT_EQ(mediaRequestCount(), 0u);
     EXPECT_THAT(m_site.requests("/item_list/"), SizeIs(1));
+}
+
+TEST_F(Subscriptions, AListOfItemsHandedOutStaysAsItWasAndTheNextHoldsEachItemSavedSinceOnce)
+{
+    const auto ids = [](const std::vector<MediaItemPtr>& items) {
+        std::multiset<std::string> listed;
+        for (const MediaItemPtr& item : items)
+            listed.insert(item->id());
+        return listed;
+    };
+    const SubscriptionPtr alice = subscribe(account("alice")).subscription;
+    const SharedMediaItems before = alice->mediaItems();
+    const std::vector<MediaItemPtr> listed = *before;
+    EXPECT_EQ(alice->mediaItems(), before) << "each caller got a copy of its own";
+
+    publish(3);
+    const RunReport run = update(alice);
+    ASSERT_EQ(run.result, feedSucceeded);
+    ASSERT_THAT(run.media, SizeIs(3));
+    EXPECT_EQ(*before, listed) << "a list that had been handed out changed";
+    std::multiset<std::string> expected = ids(listed);
+    for (const MediaItemPtr& item : run.media)
+        expected.insert(item->id());
+    const SharedMediaItems after = alice->mediaItems();
+    EXPECT_EQ(ids(*after), expected);
+    EXPECT_EQ(after->size(), alice->downloadedMediaCount());
+
+    // The list that the load makes as it files the stored items.
+    ASSERT_EQ(start(), ApplicationContextLoadingResult::Success);
+    EXPECT_EQ(ids(*subscription("alice")->mediaItems()), expected);
 }
 
 TEST_F(Subscriptions, AFinishedRunKeepsNothingThatItsCallerGaveIt)
@@ -495,7 +527,8 @@ TEST_F(Subscriptions, DateBoundsAreInclusive)
     const RunReport run = subscribe(account("alice"), bounded);
     EXPECT_EQ(run.result, feedSucceeded);
     std::vector<std::string> ids;
-    for (const MediaItemPtr& item : run.subscription->mediaItems()) {
+    const SharedMediaItems items = run.subscription->mediaItems();
+    for (const MediaItemPtr& item : *items) {
         if (item->mediaType() == MediaType::Video)
             ids.push_back(item->id());
     }
@@ -512,7 +545,8 @@ TEST_F(Subscriptions, ASubscriptionRemovedDuringItsRunStaysRemoved)
 
     const SubscriptionPtr alice = subscription("alice");
     alice->setAttribute("pinned", "true");
-    for (const MediaItemPtr& item : alice->mediaItems())
+    const SharedMediaItems items = alice->mediaItems();
+    for (const MediaItemPtr& item : *items)
         item->setAttribute("unwatched", "false");
     m_context->remove(alice);
     release();

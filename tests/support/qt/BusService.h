@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 
 namespace support {
 
@@ -20,7 +21,17 @@ public:
     /// Answers the calls to `path` and below it.
     BusService(const QString& name, Answer answer, QDBusConnection::BusType bus = QDBusConnection::SessionBus,
                const QString& path = "/org")
-        : m_answer(std::move(answer)), m_bus(QDBusConnection::connectToBus(bus, name)), m_path(path)
+        : BusService(name, std::move(answer), QDBusConnection::connectToBus(bus, name), path)
+    {}
+
+    /// On the bus at `address`, in the form of the bus address variables, which the bus library reads only once.
+    BusService(const QString& name, Answer answer, const std::string& address, const QString& path)
+        : BusService(name, std::move(answer), QDBusConnection::connectToBus(QString::fromStdString(address), name),
+                     path)
+    {}
+
+    BusService(const QString& name, Answer answer, QDBusConnection bus, const QString& path)
+        : m_answer(std::move(answer)), m_bus(std::move(bus)), m_path(path)
     {
         EXPECT_TRUE(m_bus.registerVirtualObject(m_path, this, QDBusConnection::SubPath));
         moveToThread(&m_thread);

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace corvane::dravelin {
 
@@ -54,5 +55,7 @@ protected:
 };
 
 using MediaItemPtr = std::shared_ptr<MediaItem>;
+/// A list of items that stays as it was handed out: its holders share it, and nobody changes it.
+using SharedMediaItems = std::shared_ptr<const std::vector<MediaItemPtr>>;
 
 } // namespace corvane::dravelin

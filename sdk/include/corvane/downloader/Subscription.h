@@ -58,8 +58,9 @@ public:
     virtual SubscriptionType type() const = 0;
     /// Empty until an avatar has been downloaded.
     virtual MediaItemPtr avatar() const = 0;
-    /// The complete items, avatars included, in no particular order.
-    virtual std::vector<MediaItemPtr> mediaItems() const = 0;
+    /// The complete items, avatars included, in no particular order. Every caller shares the same list until the
+    /// items change, so that listing a large subscription copies nothing.
+    virtual SharedMediaItems mediaItems() const = 0;
 
     /// The sum of the three counts below, which is what the depth limit measures.
     virtual std::int64_t mediaCount() const = 0;

@@ -21,6 +21,7 @@
 #include <corvane/downloader/LibraryLock.h>
 #include <corvane/downloader/Utils.h>
 #include <corvane/http/context/AsyncContextBinder.h>
+#include <corvane/http/download/DownloadManager.h>
 #include <corvane/sqlite/Connection.h>
 #include <corvane/tiktok/receiver/Core.h>
 #include <corvane/utils/Filesystem.h>
@@ -33,6 +34,7 @@
 namespace corvane::dravelin {
 namespace {
 
+using namespace std::chrono_literals;
 using LoadingResult = ApplicationContextLoadingResult;
 
 constexpr char databaseFileName[] = "data.sqlite";
@@ -140,6 +142,8 @@ void ApplicationContextImpl::shutdown()
 {
     if (const std::lock_guard lock(m_mutex); std::exchange(m_shutDown, true))
         return;
+    // A load that waits for an ended context's library to close must not hold up this end, which joins its thread.
+    LibraryCloser::wake();
 
     const Library loaded = library();
     if (loaded.database) {
@@ -147,7 +151,7 @@ void ApplicationContextImpl::shutdown()
         loaded.watermarkRemover->stop();
     }
     m_settingsLoader->cancel();
-    m_downloadManager->stop();
+    std::shared_ptr<downloader::DownloadManager> downloads = m_downloadManager->stop();
     m_savingFolders.hold(nullptr);
     // Requests for pages cannot be cancelled, and a stalled one must not hold up the exit.
     m_asyncContext->abort();
@@ -162,8 +166,13 @@ void ApplicationContextImpl::shutdown()
         m_libraryIdentity.clear();
         folderLock = std::exchange(m_folderLock, nullptr);
     }
-    // The folder stays held until its database has been written back.
-    LibraryCloser::release([database = std::move(database), folderLock = std::move(folderLock), log = m_log]() mutable {
+    // The folder stays held until its database has been written back. The downloads end first: one may be writing its
+    // file into the folder, and a core made next on the folder writes there only after this release. Their network
+    // operations run on the context's threads, which must outlive them.
+    LibraryCloser::release([downloads = std::move(downloads), asyncContext = m_asyncContext,
+                            database = std::move(database), folderLock = std::move(folderLock), log = m_log]() mutable {
+        downloads.reset();
+        asyncContext.reset();
         try {
             if (database)
                 database->checkpointBeforeTheEnd();
@@ -212,7 +221,15 @@ LoadingResult ApplicationContextImpl::loadLibrary()
 
     try {
         // A context that has ended may still be closing this very library.
-        LibraryCloser::waitForReleases();
+        if (!LibraryCloser::waitForReleases(0ms)) {
+            m_log.info("loadLibrary: waits for the library of an ended context to close");
+            const auto shutDown = [this] {
+                const std::shared_lock lock(m_mutex);
+                return m_shutDown;
+            };
+            if (!LibraryCloser::waitForReleases(shutDown))
+                return step.failure;
+        }
         if (const std::optional<LoadingResult> refusal = prepareOutputFolder())
             return *refusal;
         Library loaded;

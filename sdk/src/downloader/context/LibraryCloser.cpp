@@ -64,11 +64,19 @@ bool LibraryCloser::waitForReleases(std::chrono::milliseconds limit)
     return all.changed.wait_for(lock, limit, [&] { return all.undone == 0; });
 }
 
-void LibraryCloser::waitForReleases()
+bool LibraryCloser::waitForReleases(const std::function<bool()>& givenUp)
 {
     Releases& all = releases();
     std::unique_lock lock(all.mutex);
-    all.changed.wait(lock, [&] { return all.undone == 0; });
+    all.changed.wait(lock, [&] { return all.undone == 0 || givenUp(); });
+    return all.undone == 0;
+}
+
+void LibraryCloser::wake()
+{
+    Releases& all = releases();
+    const std::lock_guard lock(all.mutex);
+    all.changed.notify_all();
 }
 
 } // namespace corvane::dravelin

@@ -15,8 +15,11 @@ public:
     static void release(std::function<void()> release);
     /// Waits up to `limit` for the releases handed over so far; false if one is still going on by then.
     static bool waitForReleases(std::chrono::milliseconds limit);
-    /// Waits for them for as long as they take.
-    static void waitForReleases();
+    /// Waits for them for as long as they take, or until `givenUp` holds, which is asked again as each release ends and
+    /// at each `wake`; false if it was given up.
+    static bool waitForReleases(const std::function<bool()>& givenUp);
+    /// Has the waiters ask whether they give up.
+    static void wake();
 };
 
 } // namespace corvane::dravelin

@@ -233,10 +233,10 @@ void DownloadManager::download(IndividualMediaItem item, DownloadableMediaItemPt
     })();
 }
 
-void DownloadManager::stop()
+std::unique_ptr<downloader::DownloadManager> DownloadManager::stop()
 {
     const std::lock_guard lock(m_mutex);
-    m_queue.reset();
+    return std::exchange(m_queue, nullptr);
 }
 
 void DownloadManager::downloadImpl(const std::shared_ptr<DownloadCoro>& coro)

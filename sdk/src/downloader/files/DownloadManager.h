@@ -60,8 +60,10 @@ public:
     void download(IndividualMediaItem item, DownloadableMediaItemPtr mediaItem,
                   std::shared_ptr<const HeldFolder> library, Controller controller, Callback callback);
 
-    /// Aborts every download, without an answer, and accepts no more.
-    void stop();
+    /// Aborts every download, without an answer, and accepts no more. The downloads end as the queue that it gives is
+    /// destroyed, which waits for the one that writes its file, and with it for the disk: the caller destroys it
+    /// where nobody waits for that.
+    [[nodiscard]] std::unique_ptr<downloader::DownloadManager> stop();
 
 protected:
     DownloadManager(std::weak_ptr<AsyncContext> asyncContext, const http::HttpApplicationContext& httpContext,

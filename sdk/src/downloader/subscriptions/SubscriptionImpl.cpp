@@ -237,14 +237,18 @@ MediaItemPtr SubscriptionImpl::avatar() const
     return item && item->isComplete() ? item : nullptr;
 }
 
-std::vector<MediaItemPtr> SubscriptionImpl::mediaItems() const
+SharedMediaItems SubscriptionImpl::mediaItems() const
 {
     const std::lock_guard lock(m_mutex);
-    std::vector<MediaItemPtr> items;
-    items.reserve(m_downloadedItems.size());
-    for (const auto& [id, item] : m_downloadedItems)
-        items.push_back(item);
-    return items;
+    if (!m_listedItems) {
+        auto items = std::make_shared<std::vector<MediaItemPtr>>();
+        items->reserve(m_downloadedItems.size());
+        for (const auto& [id, item] : m_downloadedItems)
+            items->push_back(item);
+        m_listedItems = std::move(items);
+    }
+    m_listedItemsHandedOut = true;
+    return m_listedItems;
 }
 
 std::uint64_t SubscriptionImpl::downloadedMediaCount() const
@@ -319,15 +323,23 @@ void SubscriptionImpl::insertItem(const DownloadableMediaItemPtr& item)
     }
 
     m_pendingItems.erase(mediaId);
-    if (m_downloadedItems.try_emplace(std::move(mediaId), item).second)
+    if (m_downloadedItems.try_emplace(std::move(mediaId), item).second) {
         addToCount(item->sourceType(), 1);
+        // A list that has been handed out stays as it was.
+        if (m_listedItems && !m_listedItemsHandedOut)
+            m_listedItems->push_back(item);
+        else
+            m_listedItems.reset();
+    }
 }
 
 void SubscriptionImpl::eraseItem(const std::string& mediaId)
 {
     m_pendingItems.erase(mediaId);
-    if (const auto removed = m_downloadedItems.extract(mediaId))
+    if (const auto removed = m_downloadedItems.extract(mediaId)) {
         addToCount(removed.mapped()->sourceType(), -1);
+        m_listedItems.reset();
+    }
 }
 
 void SubscriptionImpl::addToCount(MediaSourceType source, int amount)

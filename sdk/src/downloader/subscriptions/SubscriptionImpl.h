@@ -96,7 +96,7 @@ public:
     // The media items.
 
     MediaItemPtr avatar() const override;
-    std::vector<MediaItemPtr> mediaItems() const override;
+    SharedMediaItems mediaItems() const override;
     std::uint64_t downloadedMediaCount() const override;
     std::int64_t mediaCount() const override;
     std::int64_t feedMediaCount() const override { return read(m_feedMediaCount); }
@@ -153,6 +153,10 @@ private:
     DatabaseSubscriptionEntry m_row;
     DownloadSettings m_settings;
     ItemsById m_downloadedItems;
+    /// `m_downloadedItems` as `mediaItems` hands them out. Until it is first handed out, as while a library loads,
+    /// it grows with them; after that it changes no more, and is made anew when next asked for after a change.
+    mutable std::shared_ptr<std::vector<MediaItemPtr>> m_listedItems = std::make_shared<std::vector<MediaItemPtr>>();
+    mutable bool m_listedItemsHandedOut = false;
     ItemsById m_pendingItems;
     DownloadableMediaItemPtr m_avatar;
     std::unordered_set<std::string> m_heldItemIds;

@@ -2,9 +2,15 @@
 
 #include <Base/core/Application.h>
 #include <Base/core/SafeSingleton.h>
+#include <Base/core/SettingsWriter.h>
 #include <Base/log/Log.h>
 #include <Base/system/UrlScheme.h>
+#include <SeededSettingsChanges.h>
+#include <support/HeldSyncs.h>
+#include <support/Wait.h>
 
+#include <QDir>
+#include <QFile>
 #include <QThread>
 
 #include <iostream>
@@ -23,17 +29,100 @@ public:
     ~Numbered() override { say(QString("released %1").arg(Number)); }
 };
 
+using Base::SettingsWriter;
+
+/// The settings as the last of the writes below leaves them, one line each.
+void saySettings()
+{
+    say("a=" + SettingsWriter::value("Test/a", "none").toString());
+    say("b=" + SettingsWriter::value("Test/b", "none").toString());
+    say("c=" + SettingsWriter::value("Test/c", "none").toStringList().join(','));
+}
+
+/// Changes the settings that an earlier run stored, and ends while the disk holds the save of the first change.
+void endWhileTheDiskHoldsTheSettings()
+{
+    // Never let go: a disk that stopped answering for good.
+    const auto* const disk = new support::HeldSyncs;
+    SettingsWriter::setValue("Test/a", 1);
+    SettingsWriter::setValue("Test/a", 2);
+    SettingsWriter::remove("Test/b");
+    SettingsWriter::setValue("Test/c", QStringList{"x", "y"});
+    if (support::waitUntil([&] { return disk->held() > 0; }))
+        say("held");
+}
+
+void change(const Base::SettingsChange& change)
+{
+    if (change.value)
+        SettingsWriter::setValue(change.key, *change.value);
+    else
+        SettingsWriter::remove(change.key);
+}
+
+/// Makes the changes drawn from `seed`, with the disk stopping to answer after those that it stores.
+void endWhileTheDiskHoldsSeededChanges(unsigned seed)
+{
+    const instance::SeededSettingsChanges drawn(seed);
+    const auto stored = drawn.changes.first(drawn.storedBeforeTheDiskStops);
+    std::ranges::for_each(stored, change);
+    SettingsWriter::waitForWrites();
+    new support::HeldSyncs; // never let go
+    std::ranges::for_each(drawn.changes.sliced(stored.size()), change);
+}
+
+/// Runs as a step of a test of the settings, instead of as a copy of the program, if the arguments name one.
+bool runSettingsStep(const QStringList& arguments)
+{
+    if (arguments.contains("--store-settings")) {
+        SettingsWriter::setValue("Test/a", "stored");
+        SettingsWriter::setValue("Test/b", "stored");
+        SettingsWriter::setValue("Test/c", "stored");
+    } else if (arguments.contains("--end-while-the-disk-holds-the-settings")) {
+        endWhileTheDiskHoldsTheSettings();
+    } else if (const qsizetype seed = arguments.indexOf("--end-while-the-disk-holds-seeded-changes");
+               seed > 0 && seed + 1 < arguments.size()) {
+        endWhileTheDiskHoldsSeededChanges(arguments[seed + 1].toUInt());
+    } else if (arguments.contains("--print-settings")) {
+        saySettings();
+        SettingsWriter::waitForWrites();
+    } else {
+        return false;
+    }
+    say("ending");
+    return true;
+}
+
+/// Left by a start that has read the settings, for an owner on its way out that waits for it.
+QString settingsReadMark()
+{
+    return QDir::temp().filePath("settings read");
+}
+
 int run(int argc, char** argv)
 {
     const QStringList arguments = Base::Application::commandLineArguments(argc);
     Base::Application application(argc, argv);
     application.setOrganizationName("pelmora");
     application.setApplicationName("Pelmora");
+    if (runSettingsStep(arguments))
+        return EXIT_SUCCESS;
+    // As the program reads its language before it looks for a running copy.
+    const bool printSettings = arguments.contains("--print-settings-once-running");
+    if (printSettings) {
+        SettingsWriter::value("Test/a");
+        QFile(settingsReadMark()).open(QIODevice::WriteOnly);
+    }
     application.initSingleInstance("PELMORA", true);
     if (application.isRunning() && application.sendMessage(arguments.mid(1).join(' ')))
         return EXIT_SUCCESS;
     if (application.isRunning() && !application.claimOnceOwnerEnds())
         return EXIT_FAILURE;
+    if (printSettings) {
+        saySettings();
+        SettingsWriter::waitForWrites();
+        return EXIT_SUCCESS;
+    }
 
     Base::Log::initialize({});
     if (arguments.contains("--fatal"))
@@ -53,6 +142,16 @@ int run(int argc, char** argv)
             QObject::connect(&application, &QCoreApplication::aboutToQuit, [] {
                 say("ending");
                 QThread::sleep(1);
+            });
+            QCoreApplication::quit();
+        }
+        if (message == "quit while the disk holds the settings") {
+            endWhileTheDiskHoldsTheSettings();
+            // Until a start has read the settings: its read comes before this end has kept what it did not store.
+            QObject::connect(&application, &QCoreApplication::aboutToQuit, [] {
+                say("ending");
+                if (!support::waitUntil([] { return QFile::exists(settingsReadMark()); }))
+                    say("no start read the settings");
             });
             QCoreApplication::quit();
         }

@@ -1,3 +1,5 @@
+// Its fields are made only by their Repeater: Qt 6.4's Loader would refuse a bound component.
+pragma ComponentBehavior: Bound
 import QtQuick
 import corvane.gui 1.1 as Gui
 import corvane.gui.vitrel.singletones 1.0
@@ -67,26 +69,28 @@ Column {
                     { name: "dateTo", title: qsTr("To Date") }]
 
             Column {
+                id: date
+
                 required property var modelData
                 width: (parent.width - Style.spacing) / 2
                 spacing: Style.spacingSmall
 
                 Gui.Label {
-                    text: modelData.title
+                    text: date.modelData.title
                     font.pixelSize: Gui.Theme.textMetrics.normalPixelSize - 1
                 }
                 Gui.TextField {
                     id: field
-                    readonly property bool isFrom: modelData.name === "dateFrom"
-                    readonly property var bound: root.filters ? root.filters[modelData.name] : null
-                    objectName: modelData.name
+                    readonly property bool isFrom: date.modelData.name === "dateFrom"
+                    readonly property var bound: root.filters ? root.filters[date.modelData.name] : null
+                    objectName: date.modelData.name
                     width: parent.width
                     height: Style.controlHeight
                     enabled: !!root.filters
                     placeholderText: "YYYY-MM-DD"
                     inputMethodHints: Qt.ImhDate
                     text: root.shown(bound)
-                    Accessible.name: modelData.title
+                    Accessible.name: date.modelData.title
                     // A binding is lost once the user types, so the view model's changes (a reset) are shown here.
                     onBoundChanged: text = root.shown(bound)
                     onEditingFinished: root.apply(field, isFrom)

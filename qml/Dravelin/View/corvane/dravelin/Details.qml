@@ -1,3 +1,5 @@
+// Its parts are made only by the stack's views and by createObject, from the components themselves.
+pragma ComponentBehavior: Bound
 import QtQuick
 import corvane.gui.vitrel 1.0 as Vitrel
 import corvane.gui.vitrel.singletones 1.0
@@ -97,8 +99,9 @@ SubscriptionDownloader.Details {
                 stackList: root.stackList
                 stackName: root.title
                 sortMode: root.mediaFilter ? root.mediaFilter.sortMode : -1
-                inAuthorFeedStack: root.isUser && root.viewModel.containFeedFilter() && author === root.viewModel.title
-                inAuthorLikedStack: root.isUser && root.viewModel.containLikedFilter() && author === root.viewModel.title
+                // As on a stack: the view model itself first.
+                inAuthorFeedStack: !!root.viewModel && root.isUser && root.viewModel.containFeedFilter() && author === root.viewModel.title
+                inAuthorLikedStack: !!root.viewModel && root.isUser && root.viewModel.containLikedFilter() && author === root.viewModel.title
                 onRemoveWatermarkRequested: path => root.removeWatermarkRequested([path], root.mediaSource)
                 onSubscribeToAuthorRequested: author => root.subscribeToAuthorRequested(author)
                 onSubscribeToAuthorLikedRequested: author => root.subscribeToAuthorLikedRequested(author)

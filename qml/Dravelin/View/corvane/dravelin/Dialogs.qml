@@ -1,3 +1,5 @@
+// Its dialogs are made only by the window's modal layer, from the components themselves.
+pragma ComponentBehavior: Bound
 import QtQuick
 import corvane.base 1.0 as Base
 import "." as Views

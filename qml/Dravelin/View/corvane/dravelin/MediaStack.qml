@@ -1,3 +1,5 @@
+// Its parts are made only by the stack's views and by createObject, from the components themselves.
+pragma ComponentBehavior: Bound
 import QtQuick
 import corvane.gui.vitrel 1.0 as Vitrel
 import corvane.subscriptiondownloader 1.0 as SubscriptionDownloader
@@ -62,8 +64,9 @@ SubscriptionDownloader.MediaStack {
             onActiveFocusChanged: if (activeFocus) ListView.view.currentIndex = model.index
             stackName: root.stackTitle
             sortMode: root.viewModel && root.viewModel.mediaList ? root.viewModel.mediaList.sortMode : -1
-            inAuthorFeedStack: root.isUser && root.viewModel.containFeedFilter() && author === root.stackTitle
-            inAuthorLikedStack: root.isUser && root.viewModel.containLikedFilter() && author === root.stackTitle
+            // The stack's view model itself first: a stack that lets go of it may not have worked out `isUser` again yet.
+            inAuthorFeedStack: !!root.viewModel && root.isUser && root.viewModel.containFeedFilter() && author === root.stackTitle
+            inAuthorLikedStack: !!root.viewModel && root.isUser && root.viewModel.containLikedFilter() && author === root.stackTitle
             onRemoveWatermarkRequested: path => root.removeWatermarkRequested(path, "media-item")
             onSubscribeToAuthorRequested: author => root.subscribeToAuthorRequested(author)
             onSubscribeToAuthorLikedRequested: author => root.subscribeToAuthorLikedRequested(author)

@@ -1,3 +1,5 @@
+// Its parts are made only by the stack's views and by createObject, from the components themselves.
+pragma ComponentBehavior: Bound
 import QtQuick
 import corvane.gui.vitrel.singletones 1.0
 import corvane.subscriptiondownloader 1.0 as SubscriptionDownloader

@@ -1,3 +1,5 @@
+// Its icon is made only by the search box, from the component itself.
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls as Controls
 import corvane.gui 1.1 as Gui

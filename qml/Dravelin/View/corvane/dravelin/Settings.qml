@@ -1,3 +1,5 @@
+// Its pages are made only by the settings view, from the components themselves.
+pragma ComponentBehavior: Bound
 import QtQuick
 import corvane.view.vitrel 1.0 as VitrelViews
 import corvane.subscriptiondownloader 1.0 as SubscriptionDownloader

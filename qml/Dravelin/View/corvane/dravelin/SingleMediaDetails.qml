@@ -1,3 +1,5 @@
+// Its parts are made only by the stack's views and by createObject, from the components themselves.
+pragma ComponentBehavior: Bound
 import QtQuick
 import corvane.gui.vitrel 1.0 as Vitrel
 import "." as Views

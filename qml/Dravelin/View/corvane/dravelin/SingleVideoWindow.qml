@@ -1,3 +1,5 @@
+// Its preview is made only by the window's modal layer, from the component itself.
+pragma ComponentBehavior: Bound
 import QtQuick
 import corvane.gui 1.1 as Gui
 import corvane.gui.vitrel 1.0 as Vitrel
@@ -54,6 +56,8 @@ Item {
         id: previewComponent
 
         SubscriptionDownloader.MediaItemPreview {
+            id: preview
+
             readonly property var stack: previewWindow.actions.singleMediaStackViewModel
             readonly property var currentItem: stack ? stack.currentMediaItem : null
 
@@ -85,7 +89,7 @@ Item {
                 ringWithTheKeyboard: true
                 iconSource: "qrc:/image/folder.svg"
                 text: qsTr("Show in Folder")
-                onClicked: currentItem.show()
+                onClicked: preview.currentItem.show()
             }
             Vitrel.Button {
                 objectName: "previewRemoveWatermark"
@@ -93,18 +97,18 @@ Item {
                 iconSource: "qrc:/image/watermark.svg"
                 text: qsTr("Remove Watermark")
                 onClicked: {
-                    previewWindow.actions.deleteWatermarkFromVideo(currentItem.filePath, "single-media-preview")
+                    previewWindow.actions.deleteWatermarkFromVideo(preview.currentItem.filePath, "single-media-preview")
                     previewWindow.dialogLoader.closeDialog()
                 }
             }
             Vitrel.Button {
                 objectName: "previewDownloadAccount"
                 width: parent.width
-                visible: !!currentItem && currentItem.author !== ""
+                visible: !!preview.currentItem && preview.currentItem.author !== ""
                 iconSource: "qrc:/image/user.svg"
                 text: qsTr("Download the Account")
                 onClicked: {
-                    previewWindow.actions.stackListViewModel.addByNameWithDefaultFilter(currentItem.author, "subscribe-to-author-single-media-popup", true)
+                    previewWindow.actions.stackListViewModel.addByNameWithDefaultFilter(preview.currentItem.author, "subscribe-to-author-single-media-popup", true)
                     previewWindow.dialogLoader.closeDialog()
                 }
             }

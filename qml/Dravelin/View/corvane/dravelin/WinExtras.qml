@@ -6,7 +6,8 @@ Item {
 
     property var viewModel: null
     readonly property bool updating: !!viewModel && viewModel.stackListViewModel.updatingStacksCount > 0
-    readonly property var taskbar: typeof WinTaskbar !== "undefined" ? WinTaskbar : null
+    // The main window sets "WinTaskbar" on the engine's root context, which qmllint cannot see.
+    readonly property var taskbar: typeof WinTaskbar !== "undefined" ? WinTaskbar : null // qmllint disable unqualified
 
     // The taskbar has no range here: a visible progress without a value is the indeterminate one.
     function apply() {

@@ -57,11 +57,14 @@ FocusScope {
             tooltipText: qsTr("Back")
             onClicked: root.backRequested()
         }
-        Loader {
+        // Not Loaders, which refuse a component bound to the file that declares it.
+        Gui.BoundLoader {
             id: icon
             anchors { left: back.right; leftMargin: Style.spacing; verticalCenter: parent.verticalCenter }
             width: active ? 40 : 0
             height: 40
+            givesWidth: true
+            givesHeight: true
             active: !!root.typeIcon
             sourceComponent: root.typeIcon
         }
@@ -98,7 +101,7 @@ FocusScope {
                 }
             }
         }
-        Loader {
+        Gui.BoundLoader {
             id: actions
             anchors { right: parent.right; verticalCenter: parent.verticalCenter }
             sourceComponent: root.headerActions

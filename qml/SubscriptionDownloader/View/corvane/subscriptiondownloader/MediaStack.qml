@@ -83,11 +83,14 @@ Item {
         // Taller by the lines that the status takes beyond its first.
         height: 40 + Math.max(0, status.lineCount - 1) * status.height / Math.max(1, status.lineCount)
 
-        Loader {
+        // Not a Loader, which refuses a component bound to the file that declares it.
+        Gui.BoundLoader {
             id: icon
             anchors { left: parent.left; verticalCenter: parent.verticalCenter }
             width: 40
             height: 40
+            givesWidth: true
+            givesHeight: true
             sourceComponent: root.typeIcon
         }
 

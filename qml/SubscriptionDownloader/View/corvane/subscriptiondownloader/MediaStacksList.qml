@@ -148,14 +148,17 @@ FocusScope {
         model: root.filter
         delegate: root.stackDelegate
 
+        // A list makes no header of a component that is bound to its file, so this one reaches the file's ids.
         header: Item {
-            width: list.width - list.leftMargin - list.rightMargin
+            width: list.width - list.leftMargin - list.rightMargin // qmllint disable unqualified
             height: fixed.height + Style.spacingLarge
 
-            Loader {
+            // Not a Loader, which refuses a component bound to the file that declares it.
+            Gui.BoundLoader {
                 id: fixed
                 width: parent.width
-                sourceComponent: root.fixedStacks
+                givesWidth: true
+                sourceComponent: root.fixedStacks // qmllint disable unqualified
             }
         }
 

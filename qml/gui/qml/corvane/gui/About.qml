@@ -6,7 +6,8 @@ import corvane.gui 1.1 as Gui
 FocusScope {
     id: root
 
-    readonly property var about: typeof dataContext !== "undefined" && dataContext ? dataContext : null
+    // The window sets its "dataContext" on the engine's root context, which qmllint cannot see.
+    readonly property var about: typeof dataContext !== "undefined" && dataContext ? dataContext : null // qmllint disable unqualified
     readonly property string name: about && about.name ? about.name : Qt.application.name
 
     property string dialogTitle: qsTr("About %1").arg(name)

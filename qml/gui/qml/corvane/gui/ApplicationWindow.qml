@@ -15,7 +15,8 @@ Gui.Window {
     // This desktop has no menu bar outside the window.
     property bool enablePlatformMenuBar: false
 
-    readonly property int windowVisibility: windowContext.visibility
+    // The window sets itself as "windowContext" on the engine's root context, which qmllint cannot see.
+    readonly property int windowVisibility: windowContext.visibility // qmllint disable unqualified
     readonly property bool windowShown: windowVisibility !== Quick.Window.Hidden
                                         && windowVisibility !== Quick.Window.Minimized
 
@@ -37,13 +38,15 @@ Gui.Window {
         Controls.Action {
             text: root.windowVisibility === Quick.Window.FullScreen ? qsTr("Exit Full Screen")
                                                                     : qsTr("Enter Full Screen")
-            shortcut: StandardKey.FullScreen
+            // The lint finds QtQuick's StandardKey in a function only, not in a binding.
+            shortcut: StandardKey.FullScreen // qmllint disable unqualified
             onTriggered: root.toggleVisibility(Quick.Window.FullScreen)
         }
         Controls.MenuSeparator {}
         Controls.Action {
             text: qsTr("Close")
-            shortcut: StandardKey.Close
+            // As above.
+            shortcut: StandardKey.Close // qmllint disable unqualified
             enabled: root.windowShown
             onTriggered: Qt.callLater(root.dialogCloseRequested)
         }
@@ -52,7 +55,8 @@ Gui.Window {
     signal dialogCloseRequested()
 
     function toggleVisibility(visibility) {
-        windowContext.visibility = windowVisibility === visibility ? Quick.Window.Windowed : visibility
+        // The window itself, as above.
+        windowContext.visibility = windowVisibility === visibility ? Quick.Window.Windowed : visibility // qmllint disable unqualified
     }
 
     component BarArea: Item {

@@ -1,3 +1,5 @@
+// Its entries are made only as the list's delegates: Qt 6.4's Loader would refuse a bound component.
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Templates as T
 import corvane.gui 1.1 as Gui

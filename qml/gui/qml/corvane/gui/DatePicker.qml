@@ -1,3 +1,6 @@
+// Its days and months are made only by a Repeater and as the list's delegates: Qt 6.4's Loader would refuse a
+// bound component, and a list would make no footer of one.
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Templates as T
 import corvane.base 1.0 as Base
@@ -18,12 +21,14 @@ Rectangle {
     readonly property date currentMonth: months.firstDayOf(months.current)
 
     readonly property T.Action previousAction: T.Action {
-        shortcut: StandardKey.MoveToPreviousPage
+        // The lint finds QtQuick's StandardKey in a function only, not in a binding.
+        shortcut: StandardKey.MoveToPreviousPage // qmllint disable unqualified
         enabled: root.visible && months.current > 0
         onTriggered: months.scrollBy(-1)
     }
     readonly property T.Action nextAction: T.Action {
-        shortcut: StandardKey.MoveToNextPage
+        // As above.
+        shortcut: StandardKey.MoveToNextPage // qmllint disable unqualified
         enabled: root.visible && months.current < months.count - 1
         onTriggered: months.scrollBy(1)
     }
@@ -141,7 +146,7 @@ Rectangle {
                 isCurrent: index === months.current
             }
             // Lets the last month reach the top.
-            footer: Item { height: 2 * root.cellHeight }
+            bottomMargin: 2 * root.cellHeight
 
             onContentYChanged: {
                 const middle = moving ? indexAt(0, contentY + height / 2) : -1

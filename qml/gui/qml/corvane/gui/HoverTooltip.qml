@@ -11,7 +11,8 @@ QtObject {
     readonly property bool shown: wanted && text !== "" && item.visible
 
     function update(show) {
-        if (typeof windowTooltip === "undefined" || !windowTooltip)
+        // The id of the window's one tooltip, found through the scope of the file that uses the control.
+        if (typeof windowTooltip === "undefined" || !windowTooltip) // qmllint disable unqualified
             return
         if (show)
             windowTooltip.showTooltip(text, item, alignment, verticalAlignment)

@@ -1,3 +1,6 @@
+// Its parts are made only by Repeaters and by holders of bound components: Qt 6.4's Loader would refuse a bound
+// component.
+pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Templates as T
 import corvane.gui 1.1 as Gui
@@ -36,7 +39,8 @@ Item {
 
     required property url closeButtonSource
     // Lays a message out. It is given those of these properties that it declares: title, description, iconSource,
-    // iconColor, minWidth, checkboxes, viewModel, and buttonRow, a Component for it to load.
+    // iconColor, minWidth, checkboxes, viewModel, and buttonRow, a Component for it to hold in a BoundLoader: the
+    // component is bound to this file, which a Loader refuses.
     required property Component contentComponent
     // A function from an icon type to a URL.
     required property var iconSourceByType
@@ -91,12 +95,14 @@ Item {
             Repeater {
                 model: popup.message.buttons.length
 
-                Loader {
+                // Not a Loader, which refuses a component bound to the file that declares it.
+                Gui.BoundLoader {
                     required property int index
                     readonly property var description: popup.message.buttons[popup.message.buttons.length - 1 - index] ?? {}
 
                     sourceComponent: root.buttonComponentByType(description.type ?? MessageDialog.AcceptButton)
                     width: Math.max(root.buttonMinWidth, implicitWidth)
+                    givesWidth: true
                     onLoaded: {
                         item.text = Qt.binding(() => description.text ?? "")
                         item.clicked.connect(() => popup.choose(description))
@@ -154,9 +160,11 @@ Item {
                 onTabbed: forward => Gui.Focus.moveWithin(box, forward)
             }
 
-            Loader {
+            Gui.BoundLoader {
                 id: contentLoader
                 anchors.fill: parent
+                givesWidth: true
+                givesHeight: true
                 focus: true
                 sourceComponent: root.contentComponent
             }

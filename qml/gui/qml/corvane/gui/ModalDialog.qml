@@ -77,7 +77,6 @@ Item {
             id: stage
 
             function unload() {
-                loader.source = ""
                 loader.sourceComponent = null
             }
 
@@ -132,7 +131,8 @@ Item {
             // A click on an inert part of the content is no click on the fade.
             MouseArea { anchors.fill: loader }
 
-            Loader {
+            // Not a Loader, which refuses a component bound to the file that declares it.
+            Gui.BoundLoader {
                 id: loader
                 anchors { centerIn: parent; verticalCenterOffset: -20 * (1 - opacity) }
                 opacity: 0

@@ -1,3 +1,5 @@
+// Its rows are made only as the list's delegates: Qt 6.4's Loader would refuse a bound component.
+pragma ComponentBehavior: Bound
 import QtQuick
 import corvane.notification 1.0
 
@@ -10,7 +12,9 @@ Item {
     property int defaultNotificationWidth: 345
     property int defaultNotificationSpacing: 15
     // An item with a property `viewModel` and, if it cares, `allNotificationsMode` and `updateTimestamp()`.
-    property Component delegate: Card {}
+    // Made from its file, as one declared here would be bound to this file, which a row's Loader refuses; owned by
+    // the list.
+    property Component delegate: Qt.createComponent("Card.qml", root)
     readonly property alias count: list.count
     property alias interactive: list.interactive
     property alias contentHeight: list.contentHeight

@@ -1,3 +1,5 @@
+// Its rows are made only by their Repeater: Qt 6.4's Loader would refuse a bound component.
+pragma ComponentBehavior: Bound
 import QtQuick
 import corvane.notification 1.0
 
@@ -12,7 +14,9 @@ Item {
     property int defaultNotificationSpacing: 13
     property int maxCount: 2
     // An item with a property `viewModel` for the notification.
-    property Component delegate: Card {}
+    // Made from its file, as one declared here would be bound to this file, which a row's Loader refuses; owned by
+    // the list.
+    property Component delegate: Qt.createComponent("Card.qml", root)
     readonly property alias count: repeater.count
 
     implicitWidth: defaultNotificationWidth

@@ -12,8 +12,10 @@ Gui.ApplicationWindow {
     id: mainView
 
     readonly property Item mainViewItem: mainView
-    property var viewModel: typeof dataContext !== "undefined" ? dataContext : null
-    property var window: typeof windowContext !== "undefined" ? windowContext : null
+    // The window sets these on the engine's root context, which qmllint cannot see; "dataContext" turns null before
+    // the view model goes.
+    property var viewModel: typeof dataContext !== "undefined" ? dataContext : null // qmllint disable unqualified
+    property var window: typeof windowContext !== "undefined" ? windowContext : null // qmllint disable unqualified
     property Item windowTooltip: null
     property Component settingsView: null
     property string dialogTitle: Qt.application.name

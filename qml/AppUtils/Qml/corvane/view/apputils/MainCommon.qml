@@ -2,12 +2,16 @@ import QtQuick
 
 // Lends its `dialogTitle` to the main view it stands in.
 Item {
+    id: common
+
     property string dialogTitle: Qt.application.name
+    // Any item that it stands in: only one with a `dialogTitle` takes it.
+    readonly property var host: parent
 
     Binding {
-        target: parent
+        target: common.host
         property: "dialogTitle"
-        value: dialogTitle
-        when: !!parent && parent.dialogTitle !== undefined
+        value: common.dialogTitle
+        when: !!common.host && common.host.dialogTitle !== undefined
     }
 }

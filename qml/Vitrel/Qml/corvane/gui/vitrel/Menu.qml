@@ -58,7 +58,8 @@ T.Menu {
     }
 
     // The tooltip of the button that opened the menu would stand over its first entries.
-    onAboutToShow: if (typeof windowTooltip !== "undefined" && windowTooltip) windowTooltip.hideTooltip()
+    // Its id is found through the scope of the file that uses the menu.
+    onAboutToShow: if (typeof windowTooltip !== "undefined" && windowTooltip) windowTooltip.hideTooltip() // qmllint disable unqualified
 
     contentItem: ListView {
         implicitHeight: contentHeight

@@ -1,3 +1,5 @@
+// Its content and buttons are made only by the box's holders, from the components themselves.
+pragma ComponentBehavior: Bound
 import QtQuick
 import corvane.gui 1.1 as Gui
 import corvane.gui.vitrel 1.0 as Vitrel
@@ -157,7 +159,7 @@ Gui.MessageDialog {
                     wrapMode: Text.Wrap
                     color: Gui.Theme.palette.secondaryTextColor
                 }
-                Loader {
+                Gui.BoundLoader {
                     id: buttons
                     anchors.right: parent.right
                     sourceComponent: content.buttonRow

@@ -1,3 +1,5 @@
+// Its icon is made only by its holder, from the component itself.
+pragma ComponentBehavior: Bound
 import QtQuick
 import corvane.gui 1.1 as Gui
 import corvane.gui.vitrel.singletones 1.0
@@ -16,10 +18,13 @@ Gui.TextField {
     Accessible.role: Accessible.EditableText
     Accessible.name: placeholderText
 
-    Loader {
+    // Not a Loader, which refuses a component bound to the file that declares it.
+    Gui.BoundLoader {
         anchors { left: parent.left; leftMargin: 12; verticalCenter: parent.verticalCenter }
         width: 20
         height: 20
+        givesWidth: true
+        givesHeight: true
         sourceComponent: root.leftItem ? root.leftItem : searchIcon
     }
 

@@ -161,8 +161,11 @@ AppUtils.Main {
         focus: true
         takesKeyboard: true
 
-        contentItem: Loader {
+        // Not a Loader, which refuses a component bound to the file that declares it.
+        contentItem: Gui.BoundLoader {
             focus: true
+            givesWidth: true
+            givesHeight: true
             sourceComponent: root.controlPanel
         }
     }

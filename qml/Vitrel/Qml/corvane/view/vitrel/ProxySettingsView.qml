@@ -35,16 +35,17 @@ Column {
         width: parent.width
         spacing: Style.spacing
 
-        Field { id: host; objectName: "proxyHost"; width: parent.width * 0.7 - Style.spacing / 2; label: qsTr("Host"); key: "host" }
-        Field { objectName: "proxyPort"; width: parent.width * 0.3 - Style.spacing / 2; label: qsTr("Port"); key: "port" }
+        Field { id: host; objectName: "proxyHost"; width: parent.width * 0.7 - Style.spacing / 2; label: qsTr("Host"); key: "host"; proxy: root.proxy }
+        Field { objectName: "proxyPort"; width: parent.width * 0.3 - Style.spacing / 2; label: qsTr("Port"); key: "port"; proxy: root.proxy }
     }
     Row {
         width: parent.width
         spacing: Style.spacing
 
-        Field { objectName: "proxyLogin"; width: parent.width / 2 - Style.spacing / 2; label: qsTr("Login"); key: "login" }
+        Field { objectName: "proxyLogin"; width: parent.width / 2 - Style.spacing / 2; label: qsTr("Login"); key: "login"; proxy: root.proxy }
         Field {
             objectName: "proxyPassword"
+            proxy: root.proxy
             width: parent.width / 2 - Style.spacing / 2
             label: qsTr("Password")
             key: "password"
@@ -72,6 +73,8 @@ Column {
     component Field: Column {
         id: field
 
+        required property var proxy
+        readonly property var setup: proxy ? proxy.setupProxyViewModel : null
         property string label
         property string key
         property alias echoMode: input.echoMode
@@ -88,12 +91,12 @@ Column {
             objectName: field.objectName + "Field"
             width: field.width
             height: Style.controlHeight
-            text: root.setup ? root.setup[field.key] : ""
+            text: field.setup ? field.setup[field.key] : ""
             // Qt Quick hides the accessible name of a field that holds a secret; this one is read instead.
             readonly property string accessibleName: field.label
             Accessible.name: field.label
-            onTextEdited: root.setup[field.key] = text
-            Keys.onReturnPressed: root.proxy.setup()
+            onTextEdited: field.setup[field.key] = text
+            Keys.onReturnPressed: field.proxy.setup()
         }
     }
 }

@@ -78,9 +78,11 @@ FocusScope {
         clip: true
         boundsBehavior: Flickable.StopAtBounds
 
-        Loader {
+        // Not a Loader, which refuses a component bound to the file that declares it.
+        Gui.BoundLoader {
             id: pageLoader
             width: flickable.width - 20
+            givesWidth: true
             focus: true
             sourceComponent: root.pages[tabs.currentIndex] ? root.pages[tabs.currentIndex].component : null
             // A page opens with the keyboard on its first control, ring and all, as Tab would bring it there: at

@@ -1,7 +1,5 @@
-#include "BusPeers.h"
-#include <support/Files.h>
-
-#include <gtest/gtest.h>
+#include "Buses.h"
+#include "Files.h"
 
 #include <condition_variable>
 #include <deque>
@@ -215,32 +213,6 @@ SlowBus::~SlowBus()
     const std::lock_guard lock(m_relay->mutex);
     for (const auto& connection : m_relay->connections)
         connection->end();
-}
-
-BusPeer::BusPeer(const QString& name, const QString& path, Answer answer, const std::string& address)
-    : m_answer(std::move(answer)),
-      m_path(path),
-      m_bus(QDBusConnection::connectToBus(QString::fromStdString(address), name))
-{
-    EXPECT_TRUE(m_bus.registerVirtualObject(m_path, this, QDBusConnection::SubPath));
-    moveToThread(&m_thread);
-    m_thread.start();
-    EXPECT_TRUE(m_bus.registerService(name));
-}
-
-BusPeer::~BusPeer()
-{
-    m_bus.unregisterService(m_bus.name());
-    m_bus.unregisterObject(m_path);
-    m_thread.quit();
-    m_thread.wait();
-}
-
-bool BusPeer::handleMessage(const QDBusMessage& call, const QDBusConnection& bus)
-{
-    if (const QDBusMessage reply = m_answer(call); reply.type() != QDBusMessage::InvalidMessage)
-        bus.send(reply);
-    return true;
 }
 
 } // namespace support

@@ -1,15 +1,9 @@
 #pragma once
 
-#include <support/Process.h>
-
-#include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDBusVirtualObject>
-#include <QThread>
+#include "Process.h"
 
 #include <chrono>
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -65,27 +59,6 @@ private:
     struct Relay;
     std::unique_ptr<Relay> m_relay;
     std::filesystem::path m_path;
-};
-
-/// Plays a service, at its object path and those below, from a connection and a thread of its own.
-class BusPeer : public QDBusVirtualObject
-{
-public:
-    /// Gives the reply to a call, or an empty message to leave it unanswered.
-    using Answer = std::function<QDBusMessage(const QDBusMessage& call)>;
-
-    /// On the bus at `address`, in the form of the bus address variables.
-    BusPeer(const QString& name, const QString& path, Answer answer, const std::string& address);
-    ~BusPeer() override;
-
-    QString introspect(const QString&) const override { return {}; }
-    bool handleMessage(const QDBusMessage& call, const QDBusConnection& bus) override;
-
-private:
-    Answer m_answer;
-    QString m_path;
-    QDBusConnection m_bus;
-    QThread m_thread;
 };
 
 } // namespace support

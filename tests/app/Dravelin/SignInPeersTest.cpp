@@ -1,0 +1,203 @@
+#include "MainFixture.h"
+
+#include <Base/core/SettingsWriter.h>
+#include <Dravelin/login/Login.h>
+#include <Platform/Bus.h>
+#include <support/Buses.h>
+#include <support/ChildCase.h>
+#include <support/Files.h>
+#include <support/qt/BusService.h>
+#include <support/qt/TimerLateness.h>
+
+#include <QApplication>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QWidget>
+
+#include <chrono>
+#include <iostream>
+
+namespace {
+
+using namespace std::chrono_literals;
+using namespace test;
+using AppUtils::Qml::AuthState;
+namespace fs = std::filesystem;
+
+constexpr char caseVariable[] = "PELMORA_SIGN_IN_CASE";
+constexpr char stallLine[] = "longest stall: ";
+constexpr auto longestStall = 1s;
+constexpr auto longestQuit = 2s;
+
+QDBusMessage never(const QDBusMessage&)
+{
+    return {};
+}
+
+void useBus(const char* variable, const std::string& address)
+{
+    qputenv(variable, QByteArray::fromStdString(address));
+}
+
+/// The peers of one case, made before anything of the program asks a bus, and left running to the end of the process,
+/// as peers that went silent would be: nothing of the test waits for them.
+struct World
+{
+    /// Run once the program has started and reached its peers.
+    std::vector<std::function<void()>> silence;
+    /// The session cannot reach the keyring, so that the end gives its write up.
+    bool keyringOutOfReach = false;
+    /// Where the peers offer their services: the sandbox's bus, unless the case puts another in its place.
+    std::string sessionPeers = qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS").toStdString();
+
+    template <typename Peer, typename... Arguments>
+    Peer& keep(Arguments&&... arguments)
+    {
+        return *new Peer(std::forward<Arguments>(arguments)...);
+    }
+
+    void silentPeer(const QString& name, const QString& path)
+    {
+        keep<support::BusService>(name, never, sessionPeers, path);
+    }
+};
+
+/// A bus of its own in the place of `variable`'s, paused once the program has connected to it.
+void pausedOnceConnected(World& world, const char* variable, QDBusConnection::BusType type)
+{
+    auto& bus = world.keep<support::OwnBus>();
+    useBus(variable, bus.address());
+    if (type == QDBusConnection::SessionBus) {
+        world.sessionPeers = bus.address();
+        world.keyringOutOfReach = true;
+    }
+    world.silence.push_back([&bus, type] {
+        EXPECT_TRUE(support::waitUntil([type] { return Platform::Bus::connection(type).has_value(); }));
+        bus.pause();
+    });
+}
+
+struct Case
+{
+    const char* name;
+    std::function<void(World&)> setUp;
+};
+
+const std::vector<Case>& cases()
+{
+    static const std::vector<Case> list{
+        {"a session bus that accepts and never answers",
+         [](World& world) {
+             useBus("DBUS_SESSION_BUS_ADDRESS", world.keep<support::SilentBus>().address());
+             world.keyringOutOfReach = true;
+         }},
+        {"a session bus paused once connected",
+         [](World& world) { pausedOnceConnected(world, "DBUS_SESSION_BUS_ADDRESS", QDBusConnection::SessionBus); }},
+        {"a system bus paused once connected",
+         [](World& world) { pausedOnceConnected(world, "DBUS_SYSTEM_BUS_ADDRESS", QDBusConnection::SystemBus); }},
+        {"a silent keyring",
+         [](World& world) {
+             world.silentPeer("org.freedesktop.secrets", "/org/freedesktop/secrets");
+             world.keyringOutOfReach = true;
+         }},
+        {"a silent tray watcher",
+         [](World& world) { world.silentPeer("org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher"); }},
+        {"a silent notification daemon",
+         [](World& world) { world.silentPeer("org.freedesktop.Notifications", "/org/freedesktop/Notifications"); }},
+    };
+    return list;
+}
+
+/// The case named by the variable, set up before the fixture makes anything that may ask a bus.
+struct CaseWorld
+{
+    CaseWorld()
+    {
+        const std::string name = qEnvironmentVariable(caseVariable).toStdString();
+        const auto found = std::ranges::find(cases(), name, &Case::name);
+        if (found == cases().end())
+            throw std::runtime_error("no such case: " + name);
+        found->setUp(world);
+    }
+
+    World world;
+};
+
+class SignInChild : public CaseWorld, public MainFixture
+{
+protected:
+    SignInChild()
+    {
+        m_site.change([](site::World& world) { world.accounts.push_back({.name = "me"}); });
+    }
+
+    Dravelin::ViewModel::Login& login() { return *m_main->loginViewModel(); }
+};
+
+/// Run by `SignInPeers.TheSignInWindowWaitsForNoSilentOrPausedPeerAndNeitherDoesTheEnd` in a process of its own for
+/// each case, which it names.
+TEST_F(SignInChild, SignsInClosesTheWindowAndQuits)
+{
+    const std::string name = qEnvironmentVariable(caseVariable).toStdString();
+    const support::TimerLateness lateness;
+    start();
+    for (const auto& silence : world.silence)
+        silence();
+
+    // The site's form submits itself, and the window accepts itself once the user is signed in. Should it hang, it
+    // is closed.
+    QTimer::singleShot(support::patience, qApp, [] {
+        if (QWidget* window = QApplication::activeModalWidget())
+            window->close();
+    });
+    login().toggleLogin();
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << name << ": the sign-in window is still open";
+    ASSERT_TRUE(support::waitUntil([&] { return login().state() == AuthState::LoggedInState; })) << name;
+    EXPECT_TRUE(support::waitUntil([&] { return login().username() == "me"; })) << name;
+    EXPECT_EQ(titles().value(0), "Authorization completed") << name;
+
+    EXPECT_LT(lateness.longest(), longestStall)
+        << name << ": the window's thread stalled for " << lateness.longestSeconds() << " s";
+    std::cout << stallLine << lateness.longestSeconds() << " s" << std::endl;
+    support::markQuitting();
+    m_main.reset();
+
+    // Where the keyring has missed the session, it is in a file; the next start learns of one that reached neither.
+    Base::SettingsWriter::waitForWrites();
+    const bool markedLost = Base::SettingsWriter::value("Settings/SessionWritePending", false).toBool();
+    const fs::path file = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation).toStdString() +
+                          "/secrets/Settings%2FSessionIdCookies";
+    const bool inFile = fs::exists(file) && support::readFile(file).find(site::World().session) != std::string::npos;
+    EXPECT_TRUE(inFile || markedLost) << name << ": the session was neither stored nor marked as lost";
+    if (!world.keyringOutOfReach) {
+        EXPECT_TRUE(inFile && !markedLost) << name;
+    }
+}
+
+/// A home of its own for each child, so that none starts signed in by the one before; it keeps the web engine's trust
+/// in the sandbox's authority.
+fs::path freshHome()
+{
+    const fs::path home = support::makeTemporaryFolder();
+    fs::copy(qEnvironmentVariable("HOME").toStdString() + "/.pki", home / ".pki", fs::copy_options::recursive);
+    return home;
+}
+
+TEST(SignInPeers, TheSignInWindowWaitsForNoSilentOrPausedPeerAndNeitherDoesTheEnd)
+{
+    for (const Case& peer : cases()) {
+        const support::ChildEnd end = support::runChildCase(
+            {std::string(caseVariable) + "=" + peer.name, "HOME=" + freshHome().string()}, "SignInChild.*");
+        EXPECT_EQ(end.exitCode, 0) << peer.name << ":\n" << end.output << end.errors;
+        if (!end.quit) {
+            ADD_FAILURE() << peer.name << ": it never quit:\n" << end.output << end.errors;
+            continue;
+        }
+        EXPECT_LT(*end.quit, longestQuit) << peer.name << ": quitting took " << end.quit->count() << " ms";
+        if (const size_t stall = end.output.find(stallLine); stall != std::string::npos)
+            std::cout << peer.name << ": " << end.output.substr(stall, end.output.find('\n', stall) - stall)
+                      << ", quit " << end.quit->count() << " ms\n";
+    }
+}
+
+} // namespace
