@@ -183,6 +183,30 @@ TEST_F(Subscriptions, AListOfItemsHandedOutStaysAsItWasAndTheNextHoldsEachItemSa
     EXPECT_EQ(ids(*subscription("alice")->mediaItems()), expected);
 }
 
+TEST_F(Subscriptions, AFinishedRunKeepsNothingThatItsCallerGaveIt)
+{
+    // A daily update runs every subscription again: whatever the core kept of each run would add up.
+    const SubscriptionPtr alice = subscribe(account("alice")).subscription;
+    for (const int fresh : {1, 0}) {
+        publish(fresh);
+        auto held = std::make_shared<int>();
+        const std::weak_ptr<int> watched = held;
+        Answer<bool> finished;
+        m_context->update(alice, {.onLoadStartTime = [held](auto) {},
+                                  .onLoadStatus =
+                                      [held, finished](const SubscriptionPtr&, SubscriptionLoadState state,
+                                                       SubscriptionReceivingResult) {
+                                          if (state == SubscriptionLoadState::Finished)
+                                              finished(true);
+                                      },
+                                  .onMedia = [held](const MediaItemPtr&) {}});
+        held.reset();
+        ASSERT_TRUE(finished.get());
+        EXPECT_TRUE(support::waitUntil([&] { return watched.expired(); }))
+            << "the core keeps the callbacks of a run that has finished, with " << fresh << " new posts";
+    }
+}
+
 TEST_F(Subscriptions, AnUpdateLeavesAFileThatTheUserDeletedAlone)
 {
     const SubscriptionPtr alice = subscribe(account("alice")).subscription;

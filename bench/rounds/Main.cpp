@@ -1,0 +1,155 @@
+// The memory that the core keeps from one round of updates of its subscriptions to the next, against the stand-in
+// site: a daily update must not leave the program a little larger each time. A subscription that has nothing new is
+// the common case, and each of its updates opens its feed's page in the web view once.
+
+#include <corvane/downloader/ApplicationContext.h>
+#include <corvane/webengine/CookiesStorer.h>
+#include <corvane/webengine/WebEngineView.h>
+
+#include <measure/Figures.h>
+#include <support/Answer.h>
+#include <support/Files.h>
+#include <support/site/StandInSite.h>
+
+#include <QApplication>
+
+#include <fstream>
+
+#include <malloc.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace site = support::site;
+using namespace corvane::dravelin;
+using namespace std::chrono_literals;
+using corvane::subscriptiondownloader::SubscriptionLoadState;
+
+/// The rounds whose growth counts come after these, in which the engine and the caches settle.
+constexpr int settlingRounds = 2;
+
+struct Sizes
+{
+    int subscriptions = measure::sized(20, 3);
+    int measuredRounds = measure::sized(8, 1);
+};
+
+std::string accountName(int index)
+{
+    return "account" + std::to_string(index);
+}
+
+site::World world(const Sizes& sizes)
+{
+    site::World world;
+    for (int index = 0; index < sizes.subscriptions; ++index)
+        world.accounts.push_back(
+            {.name = accountName(index), .posts = site::makePosts(accountName(index), 2, 1000 + 10 * index)});
+    return world;
+}
+
+/// The resident memory of this process in kilobytes, once the allocator has given back to the system what it holds
+/// free: what is counted is what the program keeps, not what the allocator keeps for later.
+double keptKilobytes()
+{
+    malloc_trim(0);
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with("VmRSS:"))
+            return std::stod(line.substr(line.find_first_of("0123456789")));
+    throw std::runtime_error("No resident memory in /proc/self/status");
+}
+
+class Core
+{
+public:
+    explicit Core(const fs::path& folder)
+    {
+        ApplicationContextSettings settings(folder, "", ApplicationContextSettings::noWaits);
+        settings.settingsRetryDelay = 0ms;
+        settings.settingsAttemptTimeout = 1s;
+        settings.webViewTimings = {.retryDelay = 0ms,
+                                   .captchaDelay = 0ms,
+                                   .loadTimeout = support::patience,
+                                   .pollInterval = 20ms,
+                                   .pollTimeout = support::patience};
+        m_context = ApplicationContext::create(std::move(settings), m_view, {});
+        support::Answer<ApplicationContextLoadingResult> loaded;
+        m_context->load(loaded);
+        m_context->initAccount("", "", std::make_unique<corvane::webengine::CookiesStorer>(), {});
+        if (loaded.get() != ApplicationContextLoadingResult::Success)
+            throw std::runtime_error("The library does not load");
+    }
+
+    ~Core()
+    {
+        m_context->shutdown();
+        m_context.reset();
+        ApplicationContext::waitForClosedLibraries(support::patience);
+    }
+
+    void subscribe(int count)
+    {
+        runAll(count, [&](int index, SubscriptionReceiverCallbacks callbacks) {
+            m_context->subscribe({.name = accountName(index), .type = SubscriptionType::User}, {},
+                                 std::move(callbacks));
+        });
+    }
+
+    /// As Update All: every subscription in turn, to the end of the last.
+    void update(int count)
+    {
+        const std::vector<SubscriptionPtr> subscriptions = m_context->subscriptions();
+        runAll(count, [&](int index, SubscriptionReceiverCallbacks callbacks) {
+            m_context->update(subscriptions.at(static_cast<std::size_t>(index)), std::move(callbacks));
+        });
+    }
+
+private:
+    void runAll(int count, const std::function<void(int, SubscriptionReceiverCallbacks)>& start)
+    {
+        std::vector<support::Answer<bool>> finished(static_cast<std::size_t>(count));
+        for (int index = 0; index < count; ++index)
+            start(index, {.onLoadStatus = [done = finished[static_cast<std::size_t>(index)]](
+                                              const SubscriptionPtr&, SubscriptionLoadState state,
+                                              SubscriptionReceivingResult) {
+                      if (state == SubscriptionLoadState::Finished)
+                          done(true);
+                  }});
+        for (const support::Answer<bool>& run : finished)
+            run.get();
+    }
+
+    corvane::webengine::WebEngineView m_view;
+    std::shared_ptr<ApplicationContext> m_context;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication application(argc, argv);
+    measure::readArguments(argc, argv);
+    support::setIdleWork([] { QCoreApplication::processEvents(); });
+
+    const Sizes sizes;
+    site::StandInSite server(world(sizes));
+    Core core(support::makeTemporaryFolder() / "Library");
+    core.subscribe(sizes.subscriptions);
+    for (int round = 0; round < settlingRounds; ++round)
+        core.update(sizes.subscriptions);
+    // The site keeps every request that it is asked, which would count as the program's.
+    server.forgetRequests();
+    const double settled = keptKilobytes();
+    for (int round = 0; round < sizes.measuredRounds; ++round) {
+        core.update(sizes.subscriptions);
+        server.forgetRequests();
+    }
+    const double growth = keptKilobytes() - settled;
+
+    const std::string what =
+        "Memory kept by a round of updates of " + measure::counted(sizes.subscriptions) + " subscriptions";
+    measure::printAmount(what, growth / sizes.measuredRounds, "KB");
+    measure::printAmount(what + ", for each of them", growth / sizes.measuredRounds / sizes.subscriptions, "KB", 1);
+}
