@@ -6,6 +6,7 @@
 #include <AppUtils/startup/CommandLineOptions.h>
 #include <AppUtils/startup/ScreenLog.h>
 #include <Base/core/Application.h>
+#include <Base/core/EndDeadline.h>
 #include <Base/log/Log.h>
 #include <Feedback/analytics/Analytics.h>
 #include <Gui/qml/MetaTypeInit.h>
@@ -92,6 +93,8 @@ int AppInitializer::execMainWindow(MainServices services)
 
     Base::Log::trace("start", "Application execution has started");
     const int exitCode = QApplication::exec();
+    // Whatever the end waits for from here on, peers and disks together, it waits for as long as this deadline.
+    Base::EndDeadline::begin();
     m_dialogHost->releaseMainWindowDataContext();
     return exitCode;
 }

@@ -3,6 +3,7 @@
 #include <Authentication/AuthView.h>
 #include <Authentication/TikTokService.h>
 #include <Base/core/Dispatch.h>
+#include <Base/core/EndDeadline.h>
 #include <Base/core/SettingsWriter.h>
 #include <Base/log/Log.h>
 #include <Dravelin/login/SessionStore.h>
@@ -72,8 +73,8 @@ Login::~Login()
     // The service watches the profile's cookies, so it goes first.
     m_authService.reset();
     // A sign-out just before the end must not sign the next start in, yet a keyring that does not answer must not
-    // hold the end: the next start learns of a write given up from its mark.
-    if (!SessionStore::waitForWrites(SessionStore::quitLimit))
+    // hold the end, whose other waits share its deadline: the next start learns of a write given up from its mark.
+    if (!SessionStore::waitForWrites(Base::EndDeadline::remaining(SessionStore::quitLimit)))
         Base::Log::warning("Login", "The keyring did not take the session before the end");
 }
 

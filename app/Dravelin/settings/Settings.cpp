@@ -3,6 +3,7 @@
 #include <AppUtils/settings/SettingsFile.h>
 #include <Base/core/ApplicationDatabase.h>
 #include <Base/core/Dispatch.h>
+#include <Base/core/EndDeadline.h>
 #include <Base/core/SettingsWriter.h>
 #include <Base/log/Log.h>
 #include <Base/system/FileSystem.h>
@@ -115,9 +116,10 @@ Settings::Settings(std::shared_ptr<corvane::http::HttpConnectionSettings> connec
 Settings::~Settings()
 {
     releaseApplicationContext();
-    // The library closes on a thread of its own; a disk that does not let it close in time must not hold the end.
+    // The library closes on a thread of its own; a disk that does not let it close in time must not hold the end,
+    // whose other waits share its deadline.
     using corvane::dravelin::ApplicationContext;
-    if (!ApplicationContext::waitForClosedLibraries(ApplicationContext::closingLimit))
+    if (!ApplicationContext::waitForClosedLibraries(Base::EndDeadline::remaining(ApplicationContext::closingLimit)))
         Base::Log::warning("Settings", "The library was not closed in time: its journal is taken up at the next start");
 }
 

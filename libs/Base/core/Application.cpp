@@ -1,5 +1,6 @@
 #include <Base/core/Application.h>
 
+#include <Base/core/EndDeadline.h>
 #include <Base/core/SettingsWriter.h>
 #include <Base/core/WindowsOnScreen.h>
 
@@ -61,6 +62,8 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv)
 
 Application::~Application()
 {
+    // The end has begun by now at the latest, wherever the program's event loop ended.
+    EndDeadline::begin();
     // Before the channel goes, so that a start that has waited for this end finds the settings kept for it.
     if (!SettingsWriter::finishAtEnd())
         Log::warning("Settings", "The disk did not store the last settings in time: the next start stores them");

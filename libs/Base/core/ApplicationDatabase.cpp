@@ -1,5 +1,6 @@
 #include <Base/core/ApplicationDatabase.h>
 
+#include <Base/core/EndDeadline.h>
 #include <Base/log/Log.h>
 #include <corvane/sqlite/Connection.h>
 #include <corvane/sqlite/Metadata.h>
@@ -24,7 +25,8 @@ QThreadPool& closer()
         auto* threads = new QThreadPool;
         threads->setMaxThreadCount(1);
         if (QCoreApplication::instance())
-            qAddPostRoutine([] { ApplicationDatabase::waitForClosing(ApplicationDatabase::closingLimit); });
+            qAddPostRoutine(
+                [] { ApplicationDatabase::waitForClosing(EndDeadline::remaining(ApplicationDatabase::closingLimit)); });
         return threads;
     }();
     return *pool;

@@ -47,7 +47,8 @@ public:
     /// that a database made there opens once those closed before are done, and nobody waits for it.
     static void runInTurn(std::function<void()> work);
     /// Waits up to `limit` for the databases destroyed so far to be closed, and the work in turn to be done; false
-    /// if it is not by then. The end of the application waits for them `closingLimit` at most.
+    /// if it is not by then. The end of the application waits for them for what remains of its deadline, and
+    /// `closingLimit` at most (`EndDeadline`): a file not closed keeps its log, which the next opening takes up.
     static bool waitForClosing(std::chrono::milliseconds limit);
     static constexpr std::chrono::milliseconds closingLimit = std::chrono::seconds(2);
 

@@ -1,5 +1,6 @@
 #include <Base/core/SettingsWriter.h>
 
+#include <Base/core/EndDeadline.h>
 #include <Base/core/UnsavedSettings.h>
 #include <Base/log/Log.h>
 
@@ -364,7 +365,7 @@ bool SettingsWriter::finishAtEnd()
 {
     // Set once a wait has run out: the disk does not answer, and a later end does not wait for it again.
     static std::atomic<bool> diskHeld = false;
-    if (!diskHeld && writer().waitForDone(int(endLimit.count())))
+    if (!diskHeld && writer().waitForDone(int(EndDeadline::remaining(endLimit).count())))
         return true;
     diskHeld = true;
     writer().clear();

@@ -12,8 +12,9 @@ namespace Base {
 /// whole settings file and waits for the disk, which the window's thread must not wait for; a value equal to the
 /// stored one is not written at all. Any thread may call it.
 ///
-/// What is queued when the application object goes is written first, for `endLimit` at most (`finishAtEnd`): a disk
-/// that has stopped answering must not keep the program from ending. The writes not done by then are kept in a record
+/// What is queued when the application object goes is written first, for what remains of the end's deadline and
+/// `endLimit` at most (`finishAtEnd`, `EndDeadline`): a disk that has stopped answering must not keep the program
+/// from ending. The writes not done by then are kept in a record
 /// beside their file (`UnsavedSettings`), which is written without waiting for the disk, and the next start takes them
 /// up before it reads or writes that file: it reads them at once and stores them in their turn. So nothing changed is
 /// lost, and nothing needs telling, unless the record itself is lost, as in a power cut at that very end: that is
@@ -41,9 +42,10 @@ public:
     /// Looks again for the writes that the end of an earlier run kept, as the first use of each file does: for a
     /// start that read the settings while the copy before it was still ending, once that has ended.
     static void takeUpUnsaved();
-    /// Waits `endLimit` at most for the writes handed over so far, and keeps those not done by then for the next
-    /// start; false if it kept any. The application object calls it as it goes, before a later start may run, and the
-    /// end of the application again, for the writes handed over since: a wait that ran out is not waited again.
+    /// Waits for the writes handed over so far for what remains of the end's deadline, `endLimit` at most, and keeps
+    /// those not done by then for the next start; false if it kept any. The application object calls it as it goes,
+    /// before a later start may run, and the end of the application again, for the writes handed over since: a wait
+    /// that ran out is not waited again.
     static bool finishAtEnd();
     /// Returns once every write handed over so far is done: before a value is read that a write may still change.
     static void waitForWrites();

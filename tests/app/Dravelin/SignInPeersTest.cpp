@@ -1,5 +1,6 @@
 #include "MainFixture.h"
 
+#include <Base/core/EndDeadline.h>
 #include <Base/core/SettingsWriter.h>
 #include <Dravelin/login/Login.h>
 #include <Platform/Bus.h>
@@ -7,6 +8,7 @@
 #include <support/Buses.h>
 #include <support/ChildCase.h>
 #include <support/Files.h>
+#include <support/HeldSyncs.h>
 #include <support/qt/BusService.h>
 #include <support/qt/TimerLateness.h>
 
@@ -26,6 +28,8 @@ using AppUtils::Qml::AuthState;
 namespace fs = std::filesystem;
 
 constexpr char caseVariable[] = "PELMORA_SIGN_IN_CASE";
+/// Set for the start that comes after a case's end, in its home: its peers went with the process that they held.
+constexpr char nextStartVariable[] = "PELMORA_SIGN_IN_NEXT_START";
 constexpr char stallLine[] = "longest stall: ";
 constexpr auto longestStall = 1s;
 constexpr auto longestQuit = 2s;
@@ -48,6 +52,9 @@ struct World
     std::vector<std::function<void()>> silence;
     /// The session cannot reach the keyring, so that the end gives its write up.
     bool keyringOutOfReach = false;
+    /// From before the sign-in to the end of the process, the disk holds every sync but the window's thread's, for
+    /// good: the saves of the settings, and the closes of the window's database and of the library, wait for it.
+    bool diskHeld = false;
     /// Where the peers offer their services: the sandbox's bus, unless the case puts another in its place.
     std::string sessionPeers = qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS").toStdString();
 
@@ -92,6 +99,8 @@ struct Case
 {
     const char* name;
     std::function<void(World&)> setUp;
+    /// Sets the world's `diskHeld`; the parent then starts the program again in the child's home.
+    bool diskHeld = false;
 };
 
 const std::vector<Case>& cases()
@@ -115,6 +124,12 @@ const std::vector<Case>& cases()
          [](World& world) { world.silentPeer("org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher"); }},
         {"a silent notification daemon",
          [](World& world) { world.silentPeer("org.freedesktop.Notifications", "/org/freedesktop/Notifications"); }},
+        {"a silent keyring while the disk holds every sync",
+         [](World& world) {
+             world.silentPeer("org.freedesktop.secrets", "/org/freedesktop/secrets");
+             world.keyringOutOfReach = true;
+         },
+         /*diskHeld=*/true},
     };
     return list;
 }
@@ -128,7 +143,9 @@ struct CaseWorld
         const auto found = std::ranges::find(cases(), name, &Case::name);
         if (found == cases().end())
             throw std::runtime_error("no such case: " + name);
-        found->setUp(world);
+        if (!qEnvironmentVariableIsSet(nextStartVariable))
+            found->setUp(world);
+        world.diskHeld = found->diskHeld;
     }
 
     World world;
@@ -143,6 +160,15 @@ protected:
     }
 
     Dravelin::ViewModel::Login& login() { return *m_main->loginViewModel(); }
+
+    /// Saves the post and then holds the disk, and changes a setting, whose save waits for it.
+    void savePostAndHoldTheDisk()
+    {
+        paste(m_post.link());
+        ASSERT_TRUE(support::waitUntil([&] { return singleStack().state() == SingleMediaStack::DoneState; }));
+        new support::HeldSyncs; // never let go, as a disk that has stopped answering
+        m_main->settingsViewModel()->setDownloadCompletedNotificationsEnabled(false);
+    }
 };
 
 /// Run by `SignInPeers.TheSignInWindowWaitsForNoSilentOrPausedPeerAndNeitherDoesTheEnd` in a process of its own for
@@ -152,6 +178,9 @@ TEST_F(SignInChild, SignsInClosesTheWindowAndQuits)
     const std::string name = qEnvironmentVariable(caseVariable).toStdString();
     const support::TimerLateness lateness;
     start();
+    if (world.diskHeld) {
+        ASSERT_NO_FATAL_FAILURE(savePostAndHoldTheDisk());
+    }
     for (const auto& silence : world.silence)
         silence();
 
@@ -171,7 +200,11 @@ TEST_F(SignInChild, SignsInClosesTheWindowAndQuits)
         << name << ": the window's thread stalled for " << lateness.longestSeconds() << " s";
     std::cout << stallLine << lateness.longestSeconds() << " s" << std::endl;
     support::markQuitting();
+    // As the program, once its event loop has ended.
+    Base::EndDeadline::begin();
     m_main.reset();
+    if (world.diskHeld)
+        return; // What the end gave up to the disk, the next start tells.
 
     // Where the keyring has missed the session, it is in a file; the next start learns of one that reached neither.
     Base::SettingsWriter::waitForWrites();
@@ -183,6 +216,18 @@ TEST_F(SignInChild, SignsInClosesTheWindowAndQuits)
     if (!world.keyringOutOfReach) {
         EXPECT_TRUE(inFile && !markedLost) << name;
     }
+}
+
+/// Run after `SignsInClosesTheWindowAndQuits` in its home for a case whose end gave work up to a disk that did not
+/// answer: the next start has lost nothing that the user did, and says that the session was not stored.
+TEST_F(SignInChild, StartsAgainWithNothingLost)
+{
+    start();
+    EXPECT_EQ(singleStack().mediaCount(), 1) << "the saved post";
+    EXPECT_FALSE(m_main->settingsViewModel()->downloadCompletedNotificationsEnabled()) << "the changed setting";
+    ASSERT_TRUE(support::waitUntil([&] { return login().state() == AuthState::LoggedOutState; }));
+    EXPECT_EQ(descriptions().value(0), "The last run ended before the keyring had stored your login, so you are logged "
+                                       "out. Do you want to log in again?");
 }
 
 /// A home of its own for each child, so that none starts signed in by the one before; it keeps the web engine's trust
@@ -197,8 +242,10 @@ fs::path freshHome()
 TEST(SignInPeers, TheSignInWindowWaitsForNoSilentOrPausedPeerAndNeitherDoesTheEnd)
 {
     for (const Case& peer : cases()) {
-        const support::ChildEnd end = support::runChildCase(
-            {std::string(caseVariable) + "=" + peer.name, "HOME=" + freshHome().string()}, "SignInChild.*");
+        const std::string caseSetting = std::string(caseVariable) + "=" + peer.name;
+        const std::string homeSetting = "HOME=" + freshHome().string();
+        const support::ChildEnd end =
+            support::runChildCase({caseSetting, homeSetting}, "SignInChild.SignsInClosesTheWindowAndQuits");
         EXPECT_EQ(end.exitCode, 0) << peer.name << ":\n" << end.output << end.errors;
         if (!end.quit) {
             ADD_FAILURE() << peer.name << ": it never quit:\n" << end.output << end.errors;
@@ -208,6 +255,12 @@ TEST(SignInPeers, TheSignInWindowWaitsForNoSilentOrPausedPeerAndNeitherDoesTheEn
         if (const size_t stall = end.output.find(stallLine); stall != std::string::npos)
             std::cout << peer.name << ": " << end.output.substr(stall, end.output.find('\n', stall) - stall)
                       << ", quit " << end.quit->count() << " ms\n";
+        if (peer.diskHeld) {
+            const support::ChildEnd next =
+                support::runChildCase({caseSetting, homeSetting, std::string(nextStartVariable) + "=1"},
+                                      "SignInChild.StartsAgainWithNothingLost");
+            EXPECT_EQ(next.exitCode, 0) << peer.name << ", the next start:\n" << next.output << next.errors;
+        }
     }
 }
 

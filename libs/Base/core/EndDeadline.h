@@ -1,0 +1,29 @@
+#pragma once
+
+#include <chrono>
+
+namespace Base {
+
+/// The one deadline of the end of the program. The end waits for several pieces of work that peers and disks may
+/// hold: the settings stored, the databases closed, the keyring given the session, the library written back. Each
+/// runs on a thread of its own, so they overlap, and one deadline, started as the end begins, bounds them together:
+/// each wait takes what remains of it, and never more than its own limit. Waits that come before the end, such as a
+/// library closed to move its folder, take their own limit. What a wait gives up, its owner keeps for the next start.
+/// Any thread may call it.
+class EndDeadline
+{
+public:
+    /// How long the waits of the end take together at most, so that the program has ended about 2 s after the user
+    /// quit, however many peers and disks hold their work.
+    static constexpr std::chrono::milliseconds length = std::chrono::milliseconds(1'500);
+
+    /// The end begins now; later calls leave the deadline where it is.
+    static void begin();
+    /// Whether the end has begun.
+    static bool hasBegun();
+    /// How long a wait whose own limit is `limit` may take now: the limit before the end, and after it what remains
+    /// of the deadline, if that is less; nothing once the deadline has passed.
+    static std::chrono::milliseconds remaining(std::chrono::milliseconds limit);
+};
+
+} // namespace Base
