@@ -124,6 +124,12 @@ const std::vector<Case>& cases()
          [](World& world) { world.silentPeer("org.kde.StatusNotifierWatcher", "/StatusNotifierWatcher"); }},
         {"a silent notification daemon",
          [](World& world) { world.silentPeer("org.freedesktop.Notifications", "/org/freedesktop/Notifications"); }},
+        {"a session bus that never answers while the disk holds every sync",
+         [](World& world) {
+             useBus("DBUS_SESSION_BUS_ADDRESS", world.keep<support::SilentBus>().address());
+             world.keyringOutOfReach = true;
+         },
+         /*diskHeld=*/true},
         {"a silent keyring while the disk holds every sync",
          [](World& world) {
              world.silentPeer("org.freedesktop.secrets", "/org/freedesktop/secrets");
