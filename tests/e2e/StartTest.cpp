@@ -15,6 +15,7 @@
 #include <fstream>
 #include <functional>
 #include <iomanip>
+#include <iostream>
 #include <optional>
 #include <sstream>
 
@@ -169,6 +170,30 @@ TEST_F(ProgramTest, aSecondStartHandsItsArgumentsOverBeforeItReadsASecret)
     EXPECT_EQ(second.wait(), 0);
     const std::lock_guard lock(mutex);
     EXPECT_THAT(callers, testing::Not(testing::Contains(uint(second.id()))));
+}
+
+TEST_F(ProgramTest, aStartWhileTheCopyBeforeItIsEndingWaitsForThatEndAndOpensItsOwnWindow)
+{
+    // An older release kept the session in the settings, and the program moves it into the keyring as it starts. The
+    // keyring takes every call and answers none, so the end waits for it as long as the end may wait at all.
+    e2e::skipOnboarding("SessionIdCookies=sessionid=0123456789\n");
+    const support::BusService keyring("org.freedesktop.secrets", [](const QDBusMessage&) { return QDBusMessage(); });
+    launch({PELMORA_PROGRAM, "--log", "start"});
+    ASSERT_TRUE(mainWindowShown());
+    const auto quitting = std::chrono::steady_clock::now();
+    key("ctrl+q");
+    ASSERT_TRUE(support::waitUntil([&] {
+        return m_program->output().find("Application execution has ended") != std::string::npos;
+    })) << m_program->output();
+
+    const std::unique_ptr<support::Process> ending = std::move(m_program);
+    launch({PELMORA_PROGRAM});
+    EXPECT_EQ(ending->wait(), 0);
+    const std::chrono::duration<double> quit = std::chrono::steady_clock::now() - quitting;
+    std::cout << "from Ctrl+Q to the end: " << quit.count() << " s\n";
+    EXPECT_LT(quit, std::chrono::seconds(2));
+    EXPECT_TRUE(m_program->isRunning()) << "the start ended with the copy before it:\n" << m_program->errors();
+    EXPECT_TRUE(mainWindowShown()) << "the start opened no window of its own";
 }
 
 /// When the program logged the first line that holds `text`, by the time that begins the line; none if it logged none.

@@ -14,11 +14,10 @@ namespace Base {
 ///
 /// What is queued when the application object goes is written first, for what remains of the end's deadline and
 /// `endLimit` at most (`finishAtEnd`, `EndDeadline`): a disk that has stopped answering must not keep the program
-/// from ending. The writes not done by then are kept in a record
-/// beside their file (`UnsavedSettings`), which is written without waiting for the disk, and the next start takes them
-/// up before it reads or writes that file: it reads them at once and stores them in their turn. So nothing changed is
-/// lost, and nothing needs telling, unless the record itself is lost, as in a power cut at that very end: that is
-/// logged.
+/// from ending. The writes not done by then are kept in a record beside their file (`UnsavedSettings`), which is
+/// written without waiting for the disk, and the next start takes them up before it reads or writes that file: it
+/// reads them at once and stores them in their turn. So nothing changed is lost, and nothing needs telling, unless
+/// the record itself is lost, as in a power cut at that very end: that is logged.
 ///
 /// `application` names the settings file of another application of the organization, such as one that all of its
 /// programs share; empty, the default, is the program's own file.
