@@ -204,6 +204,42 @@ TEST(ProgramTest, theWindowsThreadWaitsForNoDiskSyncFromAFirstStartOrAReturningO
     EXPECT_EQ(syncs.take(), "") << "a returning start";
 }
 
+TEST(ProgramTest, withADiskThatHoldsEverySyncClosingEndsTheProgramSoonAndTheNextStartKeepsTheWindowsPlace)
+{
+    skipOnboarding();
+    const fs::path held = support::makeTemporaryFolder() / "held";
+    std::string left;
+    {
+        support::Process program(
+            {"env", "LD_PRELOAD=" WINDOW_SYNCS_PROBE, "SUPPORT_HOLD_SYNCS=" + held.string(), PELMORA_PROGRAM});
+        const std::string window = findWindow();
+        ASSERT_FALSE(window.empty()) << program.output() << program.errors();
+        ASSERT_TRUE(support::waitUntil([&] {
+            return program.output().find(support::libraryLoadedLine) != std::string::npos;
+        })) << program.output();
+        // From now to the end, no sync but the window's thread's returns: the settings' saves and the closes of both
+        // databases wait for the disk.
+        support::writeFile(held, "");
+        // The window's new place is saved, for the next start.
+        support::run({"xdotool", "windowsize", window, "1000", "700"});
+        ASSERT_TRUE(support::waitUntil([&] { return (left = geometry(window)).find("Geometry: 1000x700") == 0; }))
+            << left;
+
+        const auto closing = std::chrono::steady_clock::now();
+        ASSERT_TRUE(support::closeWindow(window, mainWindowGone));
+        EXPECT_TRUE(support::waitUntil([&] { return !program.isRunning(); }, std::chrono::seconds(2)))
+            << "the program waited for the disk after its window had closed";
+        std::cout << "from closing to exit: "
+                  << std::chrono::duration<double>(std::chrono::steady_clock::now() - closing).count() << " s\n";
+        EXPECT_EQ(program.wait(), 0) << program.errors();
+    }
+    support::Process program({PELMORA_PROGRAM});
+    const std::string window = findWindow();
+    EXPECT_EQ(geometry(window), left);
+    closeWindow(window, program);
+    EXPECT_EQ(program.wait(), 0);
+}
+
 /// An inotify descriptor that hears when `file` is closed after a read, by anyone; -1 if none can be had.
 int watchReads(const fs::path& file)
 {

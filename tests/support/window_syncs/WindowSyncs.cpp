@@ -1,6 +1,8 @@
 // Preloaded into a program under test, writes down each disk sync (`fsync`, `fdatasync`) that its main thread makes:
 // the window's thread, which must wait for no disk. The record goes to the file that SUPPORT_WINDOW_SYNCS names, a
-// paragraph for each sync: the synced file, then the stack that synced it. The program's own children run without it.
+// paragraph for each sync: the synced file, then the stack that synced it. While the file that SUPPORT_HOLD_SYNCS names
+// exists, the syncs of its other threads wait, as on a disk that has stopped answering. The program's own children run
+// without it.
 
 #include <dlfcn.h>
 #include <execinfo.h>
@@ -16,21 +18,35 @@
 namespace {
 
 constexpr char recordVariable[] = "SUPPORT_WINDOW_SYNCS";
+constexpr char holdVariable[] = "SUPPORT_HOLD_SYNCS";
+
+/// Never destroyed: a held sync looks at it until the process has gone.
+const std::string& valueOf(const char* variable)
+{
+    const char* value = std::getenv(variable);
+    return *new std::string(value ? value : "");
+}
 
 /// Read once, before `main`: the variables go with the preload, so that the program's children do not record.
 const std::string& recordPath()
 {
-    static const std::string path = [] {
-        const char* value = std::getenv(recordVariable);
-        return std::string(value ? value : "");
-    }();
+    static const std::string& path = valueOf(recordVariable);
+    return path;
+}
+
+/// Read once, before `main`, as the record's path.
+const std::string& holdPath()
+{
+    static const std::string& path = valueOf(holdVariable);
     return path;
 }
 
 __attribute__((constructor)) void leaveNoTraceInChildren()
 {
     recordPath();
+    holdPath();
     ::unsetenv(recordVariable);
+    ::unsetenv(holdVariable);
     ::unsetenv("LD_PRELOAD");
 }
 
@@ -52,9 +68,14 @@ std::string syncedFile(int descriptor)
     return length > 0 ? std::string(target.data(), std::size_t(length)) : "descriptor " + std::to_string(descriptor);
 }
 
+bool onMainThread()
+{
+    return ::syscall(SYS_gettid) == ::getpid();
+}
+
 void noteSync(int descriptor)
 {
-    if (recordPath().empty() || ::syscall(SYS_gettid) != ::getpid())
+    if (recordPath().empty() || !onMainThread())
         return;
     const int record = ::open(recordPath().c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
     if (record < 0)
@@ -64,6 +85,14 @@ void noteSync(int descriptor)
     ::backtrace_symbols_fd(frames.data(), ::backtrace(frames.data(), int(frames.size())), record);
     writeAll(record, "\n");
     ::close(record);
+}
+
+/// Returns once the syncs are not held, which a disk that stopped answering never does.
+void holdSync()
+{
+    constexpr useconds_t lookInterval = 10'000;
+    while (!holdPath().empty() && !onMainThread() && ::access(holdPath().c_str(), F_OK) == 0)
+        ::usleep(lookInterval);
 }
 
 template <typename Function>
@@ -78,6 +107,7 @@ extern "C" int fsync(int descriptor)
 {
     static auto* const real = next<int(int)>("fsync");
     noteSync(descriptor);
+    holdSync();
     return real(descriptor);
 }
 
@@ -85,5 +115,6 @@ extern "C" int fdatasync(int descriptor)
 {
     static auto* const real = next<int(int)>("fdatasync");
     noteSync(descriptor);
+    holdSync();
     return real(descriptor);
 }
