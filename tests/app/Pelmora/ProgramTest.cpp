@@ -120,6 +120,19 @@ TEST(ProgramTest, withASessionBusThatNeverAnswersTheWindowComesAndClosingEndsThe
     EXPECT_EQ(program.wait(), 0);
 }
 
+/// Closes the window and expects the program to end well within 2 s of it, although `holder` holds what the end waits
+/// for.
+void closeAndExpectASoonEnd(const std::string& window, support::Process& program, const std::string& holder)
+{
+    const auto closing = std::chrono::steady_clock::now();
+    ASSERT_TRUE(support::closeWindow(window, mainWindowGone));
+    EXPECT_TRUE(support::waitUntil([&] { return !program.isRunning(); }, std::chrono::seconds(2)))
+        << "the program waited for " << holder << " after its window had closed";
+    std::cout << "from closing to exit: "
+              << std::chrono::duration<double>(std::chrono::steady_clock::now() - closing).count() << " s\n";
+    EXPECT_EQ(program.wait(), 0) << program.errors();
+}
+
 TEST(ProgramTest, quittingDoesNotWaitForTheReachabilityChecksLookup)
 {
     // The service's name is known to nobody but a name server that never answers.
@@ -133,13 +146,7 @@ TEST(ProgramTest, quittingDoesNotWaitForTheReachabilityChecksLookup)
         return std::ranges::count(resolver.questions(), std::string(corvane::addresses::serviceWebHost)) > 0;
     })) << testing::PrintToString(resolver.questions());
 
-    const auto closing = std::chrono::steady_clock::now();
-    ASSERT_TRUE(support::closeWindow(window, mainWindowGone));
-    EXPECT_TRUE(support::waitUntil([&] { return !program.isRunning(); }, std::chrono::seconds(2)))
-        << "the program waited for the lookup after its window had closed";
-    std::cout << "from closing to exit: "
-              << std::chrono::duration<double>(std::chrono::steady_clock::now() - closing).count() << " s\n";
-    EXPECT_EQ(program.wait(), 0);
+    closeAndExpectASoonEnd(window, program, "the lookup");
 }
 
 /// The disk syncs that the window's thread of a program started by `command` makes, as the probe preloaded into it
@@ -224,14 +231,7 @@ TEST(ProgramTest, withADiskThatHoldsEverySyncClosingEndsTheProgramSoonAndTheNext
         support::run({"xdotool", "windowsize", window, "1000", "700"});
         ASSERT_TRUE(support::waitUntil([&] { return (left = geometry(window)).find("Geometry: 1000x700") == 0; }))
             << left;
-
-        const auto closing = std::chrono::steady_clock::now();
-        ASSERT_TRUE(support::closeWindow(window, mainWindowGone));
-        EXPECT_TRUE(support::waitUntil([&] { return !program.isRunning(); }, std::chrono::seconds(2)))
-            << "the program waited for the disk after its window had closed";
-        std::cout << "from closing to exit: "
-                  << std::chrono::duration<double>(std::chrono::steady_clock::now() - closing).count() << " s\n";
-        EXPECT_EQ(program.wait(), 0) << program.errors();
+        closeAndExpectASoonEnd(window, program, "the disk");
     }
     support::Process program({PELMORA_PROGRAM});
     const std::string window = findWindow();
