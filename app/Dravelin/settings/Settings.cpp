@@ -342,7 +342,9 @@ void Settings::releaseApplicationContext()
 {
     if (!m_applicationContext)
         return;
-    m_applicationContext->shutdown();
+    // At the end, the core's tasks share the end's deadline.
+    using corvane::dravelin::ApplicationContext;
+    m_applicationContext->shutdown(Base::EndDeadline::remaining(ApplicationContext::runningTasksLimit));
     m_applicationContext.reset();
 }
 

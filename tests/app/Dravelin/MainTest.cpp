@@ -348,6 +348,22 @@ TEST_F(MainTest, aMarkedNameIsSearchedForWithoutItsMark)
     EXPECT_TRUE(m_site.requests("/api/discover/").empty());
 }
 
+TEST_F(MainTest, anEndWhileTheDiskHoldsTheMakingOfTheLibraryEndsInTime)
+{
+    // A new library, whose making waits for the disk as the core's task that loads it.
+    const std::filesystem::path folder = support::makeTemporaryFolder();
+    QSettings().setValue("Settings/outputFolder", folder.c_str());
+    // Never let go, as a disk that has stopped answering: the task that makes the library never ends.
+    auto& disk = *new support::HeldSyncs;
+    create();
+    ASSERT_TRUE(support::waitUntil([&] { return std::filesystem::exists(folder / "data.sqlite") && disk.held() > 0; }));
+
+    const auto began = std::chrono::steady_clock::now();
+    EXPECT_TRUE(disk.returnsWhileHeld([&] { m_main.reset(); })) << "the end waits for the disk";
+    std::cout << "ended after " << std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count()
+              << " s\n";
+}
+
 /// A step of the user's that closes the core and makes it anew, or ends the program.
 using CoreStep = std::function<void()>;
 

@@ -45,7 +45,14 @@ public:
     /// and then lets the output folder go: closing writes the journal back into the file and waits for the disk. A
     /// later load waits for that; whoever moves the folder waits with `waitForClosedLibraries`. No callback runs
     /// afterwards, and unfinished operations may never answer. May be called again.
-    virtual void shutdown() = 0;
+    ///
+    /// The tasks of the core that are running are waited for `patience` at most: one that waits for the disk, such
+    /// as the making of the library, may never end. Its end is then awaited on a thread of its own, and its own
+    /// callback may still come, should the disk answer.
+    virtual void shutdown(std::chrono::milliseconds patience) = 0;
+    /// The same, with the patience of `runningTasksLimit`.
+    void shutdown() { shutdown(runningTasksLimit); }
+    static constexpr std::chrono::milliseconds runningTasksLimit = std::chrono::seconds(2);
     /// Waits up to `limit` for the libraries of the contexts shut down so far to be closed; false if one is not by
     /// then. The end of the program waits `closingLimit` at most.
     static bool waitForClosedLibraries(std::chrono::milliseconds limit);

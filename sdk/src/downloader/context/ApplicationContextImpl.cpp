@@ -30,6 +30,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <future>
+#include <thread>
 
 namespace corvane::dravelin {
 namespace {
@@ -91,6 +93,19 @@ std::string withoutClosingSlashes(const std::string& path)
     return path.substr(0, path.find_last_not_of('/') + 1);
 }
 
+/// Aborts the work of `context` on a thread of its own, and waits up to `patience` for the tasks that are running to
+/// end; false if one has not ended by then.
+bool abortWithin(std::shared_ptr<AsyncContext> context, std::chrono::milliseconds patience)
+{
+    auto aborted = std::make_shared<std::promise<void>>();
+    std::future<void> done = aborted->get_future();
+    std::thread([context = std::move(context), aborted] {
+        context->abort();
+        aborted->set_value();
+    }).detach();
+    return done.wait_for(patience) == std::future_status::ready;
+}
+
 template <typename T>
 std::shared_ptr<T> required(std::shared_ptr<T> part, const char* complaint)
 {
@@ -138,7 +153,7 @@ ApplicationContextImpl::ApplicationContextImpl(ApplicationContextSettings settin
 
 ApplicationContextImpl::~ApplicationContextImpl() = default;
 
-void ApplicationContextImpl::shutdown()
+void ApplicationContextImpl::shutdown(std::chrono::milliseconds patience)
 {
     if (const std::lock_guard lock(m_mutex); std::exchange(m_shutDown, true))
         return;
@@ -153,8 +168,10 @@ void ApplicationContextImpl::shutdown()
     m_settingsLoader->cancel();
     std::shared_ptr<downloader::DownloadManager> downloads = m_downloadManager->stop();
     m_savingFolders.hold(nullptr);
-    // Requests for pages cannot be cancelled, and a stalled one must not hold up the exit.
-    m_asyncContext->abort();
+    // Requests for pages cannot be cancelled, and a stalled one must not hold up the exit; nor may a task that waits
+    // for the disk.
+    if (!abortWithin(m_asyncContext, patience))
+        m_log.warning("shutdown: a task of the core still waits, most likely for the disk: it ends on its own");
     m_core->finishWorkingSession();
 
     std::shared_ptr<Database> database;

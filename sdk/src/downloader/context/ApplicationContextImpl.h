@@ -36,7 +36,8 @@ public:
                            WatermarkRemoverMasks masks);
     ~ApplicationContextImpl() override;
 
-    void shutdown() override;
+    using ApplicationContext::shutdown;
+    void shutdown(std::chrono::milliseconds patience) override;
     std::shared_ptr<Controller> load(LoadingCallback callback) override;
     bool libraryInPlace() const override;
 
