@@ -2,6 +2,7 @@
 
 #include <AppUtils/settings/SettingsFile.h>
 #include <Base/core/ApplicationDatabase.h>
+#include <Base/core/BlockingWork.h>
 #include <Base/core/Dispatch.h>
 #include <Base/core/EndDeadline.h>
 #include <Base/core/SettingsWriter.h>
@@ -15,7 +16,6 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFile>
-#include <QThreadPool>
 
 #include <optional>
 
@@ -208,9 +208,10 @@ void Settings::backupOutputFolder(std::function<void(bool moved)> done)
             m_lastBackupFolder = target;
         done(!target.isEmpty());
     });
-    // The closes wait for the disk.
-    QThreadPool::globalInstance()->start(
-        [folder = m_outputFolder, lock = std::move(lock), finish] { finish(moveAside(folder)); });
+    // The closes wait for the disk. An end that gives the move up loses nothing: the folder is renamed whole or not at
+    // all, the lock goes with the process, and the waits and the log that a late wake-up meets outlive the exit's
+    // cleanup.
+    Base::BlockingWork::start([folder = m_outputFolder, lock = std::move(lock), finish] { finish(moveAside(folder)); });
 }
 
 QString Settings::moveAside(const QString& folder)

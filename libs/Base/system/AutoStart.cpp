@@ -1,9 +1,8 @@
 #include <Base/system/AutoStart.h>
 
+#include <Base/core/BlockingWork.h>
 #include <Base/core/Dispatch.h>
 #include <Platform/AutoStartEntry.h>
-
-#include <QThreadPool>
 
 namespace Base {
 namespace {
@@ -55,7 +54,9 @@ void AutoStart::reload()
 
     m_ready = false;
     emit readyChanged();
-    QThreadPool::globalInstance()->start([report, entry = applicationEntry()] { report(entry.exists()); });
+    // The look at the entry may wait for the disk. An end that gives it up loses nothing, and the report of a late one
+    // is dropped with the object it was for.
+    BlockingWork::start([report, entry = applicationEntry()] { report(entry.exists()); });
 }
 
 void AutoStart::apply(bool enabled)

@@ -1,11 +1,11 @@
 #include <Base/system/UrlScheme.h>
 
 #include <Base/core/Application.h>
+#include <Base/core/BlockingWork.h>
 #include <Base/log/Log.h>
 #include <Platform/UrlSchemeHandler.h>
 
 #include <QRegularExpression>
-#include <QThreadPool>
 #include <QTimer>
 
 namespace Base {
@@ -15,8 +15,11 @@ UrlScheme::UrlScheme(const QString& scheme, const QString& applicationName) : m_
     if (scheme.isEmpty())
         return;
 
-    // Writing the desktop's files waits for the disk, which the window's thread must not wait for.
-    QThreadPool::globalInstance()->start([scheme, applicationName, program = QCoreApplication::applicationFilePath()] {
+    // Writing the desktop's files waits for the disk, which neither the window's thread nor the end may wait for. An
+    // end that gives the write up loses nothing: each file is replaced whole or not at all, and every start writes
+    // them again where they differ. What the write touches after a late wake-up, the files and the log, outlives the
+    // exit's cleanup.
+    BlockingWork::start([scheme, applicationName, program = QCoreApplication::applicationFilePath()] {
         if (!::Platform::registerUrlScheme(scheme, applicationName, program))
             Log::warning("UrlScheme", QString("Failed to register '%1'.").arg(scheme));
     });

@@ -11,6 +11,7 @@
 #include <instance/SeededSettingsChanges.h>
 
 #include <QSettings>
+#include <QStandardPaths>
 
 #include <csignal>
 #include <iostream>
@@ -98,6 +99,17 @@ std::filesystem::path unsavedRecord()
 constexpr char storedSettings[] = "a=stored\nb=stored\nc=stored\n";
 constexpr char changedSettings[] = "a=2\nb=none\nc=x,y\n";
 
+/// Expects `process`, whose end has begun while the disk holds a write, to exit with zero well within 2 s.
+void expectASoonEnd(Process& process)
+{
+    const auto ending = std::chrono::steady_clock::now();
+    ASSERT_TRUE(support::waitUntil([&] { return !process.isRunning(); }, std::chrono::seconds(2)))
+        << "the end waited for the disk";
+    std::cout << "from the end of the application to the exit: "
+              << std::chrono::duration<double>(std::chrono::steady_clock::now() - ending).count() << " s\n";
+    EXPECT_EQ(process.wait(), 0) << process.errors();
+}
+
 TEST(Application, EndsSoonWhileTheDiskHoldsASettingsSaveAndTheNextStartKeepsWhatWasNotStored)
 {
     settingsStep("--store-settings");
@@ -106,10 +118,7 @@ TEST(Application, EndsSoonWhileTheDiskHoldsASettingsSaveAndTheNextStartKeepsWhat
 
     Process held({program(), "--end-while-the-disk-holds-the-settings"});
     ASSERT_TRUE(says(held, "held")) << held.errors();
-    const auto ending = std::chrono::steady_clock::now();
-    ASSERT_EQ(held.wait(), 0) << "the end waited for the disk";
-    std::cout << "from the end of the application to the exit: "
-              << std::chrono::duration<double>(std::chrono::steady_clock::now() - ending).count() << " s\n";
+    expectASoonEnd(held);
 
     EXPECT_THAT(settingsStep("--print-settings"), StartsWith(changedSettings)) << "read at the next start";
     const QSettings stored;
@@ -118,6 +127,30 @@ TEST(Application, EndsSoonWhileTheDiskHoldsASettingsSaveAndTheNextStartKeepsWhat
     EXPECT_EQ(stored.value("Test/c"), QStringList({"x", "y"}));
     EXPECT_FALSE(std::filesystem::exists(unsavedRecord())) << "taken up once stored";
     EXPECT_THAT(settingsStep("--print-settings"), StartsWith(changedSettings)) << "and at the start after it";
+}
+
+/// Where the desktop looks for the program that opens the links of its scheme.
+std::filesystem::path urlSchemeEntry()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::ApplicationsLocation).toStdString() +
+           "/pelmorark-handler.desktop";
+}
+
+TEST(Application, EndsSoonWhileTheDiskHoldsTheWriteOfTheLinksEntryAndTheNextStartWritesIt)
+{
+    // An entry that is there already is not written again, and the disk would have nothing to hold.
+    std::filesystem::remove(urlSchemeEntry());
+    Process held({program(), "--end-while-the-disk-holds-the-url-scheme"});
+    ASSERT_TRUE(says(held, "held")) << held.errors();
+    expectASoonEnd(held);
+    EXPECT_FALSE(std::filesystem::exists(urlSchemeEntry())) << "a write given up leaves no half of the entry";
+
+    Process next({program(), "pelmorark:/next"});
+    EXPECT_TRUE(says(next, "link <next>")) << next.errors();
+    EXPECT_TRUE(support::waitUntil([] { return std::filesystem::exists(urlSchemeEntry()); }));
+    EXPECT_THAT(support::readFile(urlSchemeEntry()), HasSubstr("x-scheme-handler/pelmorark"));
+    support::run({program(), "quit"});
+    EXPECT_EQ(next.wait(), 0);
 }
 
 TEST(Application, AStartThatReadTheSettingsWhileTheOwnerWasEndingReadsWhatTheOwnerCouldNotStore)

@@ -71,8 +71,17 @@ void endWhileTheDiskHoldsSeededChanges(unsigned seed)
     std::ranges::for_each(drawn.changes.sliced(stored.size()), change);
 }
 
-/// Runs as a step of a test of the settings, instead of as a copy of the program, if the arguments name one.
-bool runSettingsStep(const QStringList& arguments)
+/// Registers the links' scheme, whose files the disk holds, and ends while it does.
+void endWhileTheDiskHoldsTheUrlScheme()
+{
+    const auto* const disk = new support::HeldSyncs; // never let go
+    Base::UrlScheme::create("pelmorark", "Pelmora");
+    if (support::waitUntil([&] { return disk->held() > 0; }))
+        say("held");
+}
+
+/// Runs as a step of a test of the end, instead of as a copy of the program, if the arguments name one.
+bool runStep(const QStringList& arguments)
 {
     if (arguments.contains("--store-settings")) {
         SettingsWriter::setValue("Test/a", "stored");
@@ -80,6 +89,8 @@ bool runSettingsStep(const QStringList& arguments)
         SettingsWriter::setValue("Test/c", "stored");
     } else if (arguments.contains("--end-while-the-disk-holds-the-settings")) {
         endWhileTheDiskHoldsTheSettings();
+    } else if (arguments.contains("--end-while-the-disk-holds-the-url-scheme")) {
+        endWhileTheDiskHoldsTheUrlScheme();
     } else if (const qsizetype seed = arguments.indexOf("--end-while-the-disk-holds-seeded-changes");
                seed > 0 && seed + 1 < arguments.size()) {
         endWhileTheDiskHoldsSeededChanges(arguments[seed + 1].toUInt());
@@ -105,7 +116,7 @@ int run(int argc, char** argv)
     Base::Application application(argc, argv);
     application.setOrganizationName("pelmora");
     application.setApplicationName("Pelmora");
-    if (runSettingsStep(arguments))
+    if (runStep(arguments))
         return EXIT_SUCCESS;
     // As the program reads its language before it looks for a running copy.
     const bool printSettings = arguments.contains("--print-settings-once-running");

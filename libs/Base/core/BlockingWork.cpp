@@ -1,0 +1,36 @@
+#include <Base/core/BlockingWork.h>
+
+#include <Base/core/EndDeadline.h>
+
+#include <QCoreApplication>
+#include <QThreadPool>
+
+namespace Base {
+namespace {
+
+/// Never destroyed: a thread that waits for the disk cannot be joined, and destroying the pool would wait for it.
+QThreadPool& threads()
+{
+    static QThreadPool* const pool = [] {
+        auto* made = new QThreadPool;
+        // The post routines run as the application object goes, before it waits for Qt's global pool.
+        if (QCoreApplication::instance())
+            qAddPostRoutine([] {
+                // Work that would start after the wait could meet the exit's cleanup; what runs already touches none
+                // of it.
+                if (!threads().waitForDone(int(EndDeadline::remaining(EndDeadline::length).count())))
+                    threads().clear();
+            });
+        return made;
+    }();
+    return *pool;
+}
+
+} // namespace
+
+void BlockingWork::start(std::function<void()> work)
+{
+    threads().start(std::move(work));
+}
+
+} // namespace Base
