@@ -1326,6 +1326,116 @@ TEST_F(ViewsTest, StacksFillTheListAndOpenTheirDetails)
     EXPECT_TRUE(evalInView("viewMenu !== null && menuBar.menuAt(3) === viewMenu").toBool());
 }
 
+/// The shown items below `root`, itself left out, in the order of a walk through each item's children.
+QList<QQuickItem*> shownBelow(QQuickItem* root)
+{
+    QList<QQuickItem*> found;
+    QList<QQuickItem*> pending = root->childItems();
+    while (!pending.isEmpty()) {
+        QQuickItem* const item = pending.takeFirst();
+        if (!item->isVisible())
+            continue;
+        found << item;
+        pending << item->childItems();
+    }
+    return found;
+}
+
+/// `items` in the order in which they stand in the window: by rows from the top, each row from the left.
+QList<QQuickItem*> inPlaceOrder(QList<QQuickItem*> items)
+{
+    std::ranges::sort(items, {}, [](const QQuickItem* item) {
+        const QPointF place = item->mapToScene({});
+        return std::pair(place.y(), place.x());
+    });
+    return items;
+}
+
+TEST_F(ViewsTest, ATileShowsTheBadgesOfWhatItIsAndOnHoverItsTimeCaptionAndButtons)
+{
+    show();
+    resizeTo({1280, 800});
+    eval(R"(
+        (() => {
+            const stack = Qt.createComponent("file:)" E2E_QML_DIR
+         R"(/standins/Stack.qml").createObject(stackListViewModel, { title: "badges" })
+            stack.mediaList.sortMode = Application.MediaSortMode.ByPostingDate
+            const item = Qt.createComponent("file:)" E2E_QML_DIR R"(/standins/Item.qml")
+            const Item = Application.MediaItemViewModel
+            for (const extra of [{ mediaType: Item.AvatarType },
+                                 { mediaType: Item.Photo, indexOfMediaInPublication: 2, countOfMediaInPublication: 3 },
+                                 { liked: true, favorites: true }, { favorites: true, unwatched: true }, {}]) {
+                const caption = "Clip " + stack.mediaList.count
+                stack.mediaList.append({ object: item.createObject(stack, Object.assign({ caption }, extra)) })
+            }
+            stackListViewModel.listFilter.append({ object: stack })
+            return true
+        })())");
+    settle();
+    // The tiles from left to right.
+    const auto tiles = [&] { return inPlaceOrder(visibleItems("mediaItem")); };
+    // Each tile's badges, top row first, as a screen reader names them.
+    const auto badges = [&] {
+        QStringList all;
+        for (QQuickItem* const tile : tiles()) {
+            QList<QQuickItem*> found;
+            for (QQuickItem* const item : shownBelow(tile))
+                if (QString(item->metaObject()->className()).startsWith("Badge_QMLTYPE"))
+                    found << item;
+            QStringList names;
+            for (const QQuickItem* const badge : inPlaceOrder(found)) {
+                const QString text = badge->property("text").toString();
+                names << (text.isEmpty() ? badge->property("iconName").toString() : text);
+            }
+            all << names.join(", ");
+        }
+        return all;
+    };
+    ASSERT_EQ(tiles().size(), 5);
+    EXPECT_EQ(badges(), (QStringList{"Avatar", "Photo, 2 of 3", "Liked", "Favorite, New", ""}));
+    shoot("tile-badges");
+    // They follow the item.
+    eval(R"(
+        (() => {
+            const media = stackListViewModel.listFilter.get(0).object.mediaList
+            media.get(3).object.unwatched = false
+            media.get(4).object.liked = true
+            media.get(4).object.unwatched = true
+            media.sortMode = Application.MediaSortMode.ByRecordingDate
+            return true
+        })())");
+    settle();
+    EXPECT_EQ(badges(), (QStringList{"Avatar", "Photo", "Liked", "Favorite", "Liked, New"}));
+
+    // The pointer over a tile shows its time, its caption and its buttons, which work; away from it, they go.
+    const auto shownTexts = [&](QQuickItem* tile) {
+        QStringList texts;
+        for (QQuickItem* const item : shownBelow(tile))
+            if (item->inherits("QQuickText") && !item->property("text").toString().isEmpty())
+                texts << item->property("text").toString();
+        return texts;
+    };
+    QQuickItem* const last = tiles().value(4);
+    EXPECT_THAT(shownTexts(last), testing::Not(testing::Contains("Clip 4")));
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        QTest::mouseMove(&view, last->mapToScene(last->boundingRect().center()).toPoint());
+        settle();
+        const QStringList texts = shownTexts(last);
+        EXPECT_THAT(texts, testing::Contains("Clip 4"));
+        shoot("tile-hovered");
+        EXPECT_TRUE(std::ranges::any_of(texts, [](const QString& text) { return text.startsWith("12 Apr 26, "); }))
+            << texts.join(" | ").toStdString();
+        click("mediaShowInFolder");
+        EXPECT_EQ(eval("stackListViewModel.listFilter.get(0).object.mediaList.get(4).object.shows").toInt(), round + 1);
+        EXPECT_TRUE(item("mediaMore"));
+        QTest::mouseMove(&view, QPoint(5, view.height() - 5));
+        settle();
+        EXPECT_FALSE(item("mediaShowInFolder"));
+        EXPECT_THAT(shownTexts(last), testing::Not(testing::Contains("Clip 4")));
+    }
+}
+
 TEST_F(ViewsTest, TheConnectionBadgeAsksForTheDateAndTimeWhereTheServiceCertificateIsRefusedForItsDates)
 {
     // The plain connectivity check may well answer: the service still cannot be reached safely.
