@@ -1436,6 +1436,85 @@ TEST_F(ViewsTest, ATileShowsTheBadgesOfWhatItIsAndOnHoverItsTimeCaptionAndButton
     }
 }
 
+TEST_F(ViewsTest, AStackScrolledIntoViewShowsItsOwnTitleAndTilesAndTheMenuOfAStackScrolledAwayCloses)
+{
+    show();
+    resizeTo({1280, 800});
+    eval(R"(
+        (() => {
+            const item = Qt.createComponent("file:)" E2E_QML_DIR R"(/standins/Item.qml")
+            for (let index = 0; index < 30; ++index) {
+                const title = "stack " + index
+                const stack = Qt.createComponent("file:)" E2E_QML_DIR
+         R"(/standins/Stack.qml").createObject(stackListViewModel, { title })
+                for (let clip = 0; clip < 3; ++clip)
+                    stack.mediaList.append({ object: item.createObject(stack, { caption: title + " clip " + clip }) })
+                stackListViewModel.listFilter.append({ object: stack })
+            }
+            return true
+        })())");
+    settle();
+    const auto stacks = [&] { return inPlaceOrder(visibleItems("mediaStack")); };
+    // Every stack on the screen shows its own title and tiles, and no other stack's.
+    const auto expectOwnContent = [&](const char* where) {
+        SCOPED_TRACE(where);
+        ASSERT_FALSE(stacks().isEmpty());
+        for (QQuickItem* const stack : stacks()) {
+            const QString title = stack->property("viewModel").value<QObject*>()->property("title").toString();
+            QStringList titles;
+            QStringList captions;
+            for (QQuickItem* const item : shownBelow(stack)) {
+                if (item->objectName() == "stackTitle")
+                    titles << item->property("text").toString();
+                else if (item->objectName() == "mediaItem")
+                    captions << item->property("viewModel").value<QObject*>()->property("caption").toString();
+            }
+            EXPECT_EQ(titles, QStringList{title});
+            ASSERT_FALSE(captions.isEmpty()) << title.toStdString();
+            for (const QString& caption : captions)
+                EXPECT_TRUE(caption.startsWith(title + " clip"))
+                    << caption.toStdString() << " in " << title.toStdString();
+        }
+    };
+    expectOwnContent("at the top");
+
+    // As the wheel scrolls, which leaves the list's current stack, the first, where it is.
+    auto* const list = view.rootObject()->findChild<QQuickItem*>("stackList");
+    ASSERT_TRUE(list);
+    const auto scrollTo = [&](qreal share) {
+        list->setProperty("contentY", list->property("contentHeight").toReal() * share);
+        settle();
+    };
+    // A button of the second stack, which stands where it did at the top.
+    const auto secondStacksButton = [&] {
+        const QList<QQuickItem*> parts = shownBelow(stacks().value(1));
+        const auto more = std::ranges::find(parts, QString("stackMore"), &QObject::objectName);
+        return more == parts.end() ? nullptr : *more;
+    };
+    ASSERT_GE(stacks().size(), 2);
+    QQuickItem* more = secondStacksButton();
+    ASSERT_TRUE(more);
+    QTest::mouseClick(&view, Qt::LeftButton, {}, more->mapToScene(more->boundingRect().center()).toPoint());
+    settle();
+    ASSERT_TRUE(item("stackRemove"));
+    scrollTo(0.5);
+    EXPECT_FALSE(item("stackRemove")) << "the menu of a stack scrolled away stays open";
+    expectOwnContent("further down");
+
+    // The keyboard on a stack's button stays with the list when the stack scrolls away, as when it is deleted.
+    scrollTo(0);
+    more = secondStacksButton();
+    ASSERT_TRUE(more);
+    more->forceActiveFocus(Qt::TabFocusReason);
+    settle();
+    ASSERT_EQ(focusedName(), "stackMore");
+    scrollTo(0.5);
+    EXPECT_EQ(focusedName(), "stackList");
+    eval("stackListViewModel.viewStackRequested(0)");
+    settle();
+    expectOwnContent("back at the top");
+}
+
 TEST_F(ViewsTest, TheConnectionBadgeAsksForTheDateAndTimeWhereTheServiceCertificateIsRefusedForItsDates)
 {
     // The plain connectivity check may well answer: the service still cannot be reached safely.
