@@ -1515,6 +1515,45 @@ TEST_F(ViewsTest, AStackScrolledIntoViewShowsItsOwnTitleAndTilesAndTheMenuOfASta
     expectOwnContent("back at the top");
 }
 
+TEST_F(ViewsTest, AStackWithoutMediaSaysWhetherItIsLookingForSome)
+{
+    show();
+    resizeTo({1280, 800});
+    addStack("empty", 0);
+    settle();
+    const auto shownTexts = [&] {
+        QStringList texts;
+        if (QQuickItem* const stack = item("mediaStack"))
+            for (QQuickItem* const item : shownBelow(stack))
+                if (item->inherits("QQuickText") && !item->property("text").toString().isEmpty())
+                    texts << item->property("text").toString();
+        return texts;
+    };
+    EXPECT_THAT(shownTexts(), testing::Contains("Nothing has been downloaded yet"));
+    shoot("stack-empty");
+    eval("stackListViewModel.listFilter.get(0).object.state = Application.MediaStackViewModel.ReceivingState");
+    settle();
+    EXPECT_THAT(shownTexts(), testing::Contains("Looking for media..."));
+    EXPECT_THAT(shownTexts(), testing::Not(testing::Contains("Nothing has been downloaded yet")));
+    shoot("stack-empty-receiving");
+
+    // The first post that comes in takes the place of the words.
+    eval(R"(
+        (() => {
+            const stack = stackListViewModel.listFilter.get(0).object
+            stack.mediaList.append({ object: Qt.createComponent("file:)" E2E_QML_DIR
+         R"(/standins/Item.qml").createObject(stack, { caption: "First" }) })
+            return true
+        })())");
+    settle();
+    EXPECT_TRUE(item("mediaItem"));
+    EXPECT_THAT(shownTexts(), testing::Not(testing::Contains("Looking for media...")));
+    // And a stack that is emptied says so again.
+    eval("stackListViewModel.listFilter.get(0).object.mediaList.clear(); true");
+    settle();
+    EXPECT_THAT(shownTexts(), testing::Contains("Looking for media..."));
+}
+
 TEST_F(ViewsTest, TheConnectionBadgeAsksForTheDateAndTimeWhereTheServiceCertificateIsRefusedForItsDates)
 {
     // The plain connectivity check may well answer: the service still cannot be reached safely.
