@@ -1485,14 +1485,14 @@ TEST_F(ViewsTest, AStackScrolledIntoViewShowsItsOwnTitleAndTilesAndTheMenuOfASta
         list->setProperty("contentY", list->property("contentHeight").toReal() * share);
         settle();
     };
-    // A button of the second stack, which stands where it did at the top.
-    const auto secondStacksButton = [&] {
-        const QList<QQuickItem*> parts = shownBelow(stacks().value(1));
-        const auto more = std::ranges::find(parts, QString("stackMore"), &QObject::objectName);
-        return more == parts.end() ? nullptr : *more;
+    // The part of that name of the second stack, which stands where it did at the top, or the stack itself.
+    const auto secondStacks = [&](const QString& name) -> QQuickItem* {
+        QList<QQuickItem*> parts = shownBelow(stacks().value(1));
+        parts.prepend(stacks().value(1));
+        const auto part = std::ranges::find(parts, name, &QObject::objectName);
+        return part == parts.end() ? nullptr : *part;
     };
-    ASSERT_GE(stacks().size(), 2);
-    QQuickItem* more = secondStacksButton();
+    QQuickItem* const more = secondStacks("stackMore");
     ASSERT_TRUE(more);
     QTest::mouseClick(&view, Qt::LeftButton, {}, more->mapToScene(more->boundingRect().center()).toPoint());
     settle();
@@ -1501,15 +1501,19 @@ TEST_F(ViewsTest, AStackScrolledIntoViewShowsItsOwnTitleAndTilesAndTheMenuOfASta
     EXPECT_FALSE(item("stackRemove")) << "the menu of a stack scrolled away stays open";
     expectOwnContent("further down");
 
-    // The keyboard on a stack's button stays with the list when the stack scrolls away, as when it is deleted.
-    scrollTo(0);
-    more = secondStacksButton();
-    ASSERT_TRUE(more);
-    more->forceActiveFocus(Qt::TabFocusReason);
-    settle();
-    ASSERT_EQ(focusedName(), "stackMore");
-    scrollTo(0.5);
-    EXPECT_EQ(focusedName(), "stackList");
+    // The keyboard on a stack, one of its buttons or one of its tiles stays with the list when the stack scrolls
+    // away, as when it is deleted.
+    for (const QString holder : {"mediaStack", "stackMore", "mediaItem"}) {
+        SCOPED_TRACE(holder.toStdString());
+        scrollTo(0);
+        QQuickItem* const part = secondStacks(holder);
+        ASSERT_TRUE(part);
+        part->forceActiveFocus(Qt::TabFocusReason);
+        settle();
+        ASSERT_EQ(focusedName(), holder);
+        scrollTo(0.5);
+        EXPECT_EQ(focusedName(), "stackList");
+    }
     eval("stackListViewModel.viewStackRequested(0)");
     settle();
     expectOwnContent("back at the top");

@@ -1,4 +1,4 @@
-// Its menu is made only here, by createObject, and its parts for the pointer by a Gui.BoundLoader: Qt 6.4's Loader
+// Its menu is made only here, by createObject, and what it shows on hover by a Gui.BoundLoader: Qt 6.4's Loader
 // would refuse a bound component.
 pragma ComponentBehavior: Bound
 import QtQuick

@@ -41,8 +41,15 @@ SubscriptionDownloader.MediaStack {
         if (menu)
             menu.close()
         const focused = root.Window.activeFocusItem
-        if (Gui.Focus.contains(root, focused))
-            focused.focus = false
+        if (!Gui.Focus.contains(root, focused))
+            return
+        // What holds the keyboard for the list: the stack, one of its buttons, or the row whose tile has it.
+        let holder = focused
+        for (let item = focused.parent; Gui.Focus.contains(root, item); item = item.parent) {
+            if (item.focus)
+                holder = item
+        }
+        holder.focus = false
     }
 
     countDetails: {
