@@ -1326,6 +1326,238 @@ TEST_F(ViewsTest, StacksFillTheListAndOpenTheirDetails)
     EXPECT_TRUE(evalInView("viewMenu !== null && menuBar.menuAt(3) === viewMenu").toBool());
 }
 
+/// The shown items below `root`, itself left out, in the order of a walk through each item's children.
+QList<QQuickItem*> shownBelow(QQuickItem* root)
+{
+    QList<QQuickItem*> found;
+    QList<QQuickItem*> pending = root->childItems();
+    while (!pending.isEmpty()) {
+        QQuickItem* const item = pending.takeFirst();
+        if (!item->isVisible())
+            continue;
+        found << item;
+        pending << item->childItems();
+    }
+    return found;
+}
+
+/// `items` in the order in which they stand in the window: by rows from the top, each row from the left.
+QList<QQuickItem*> inPlaceOrder(QList<QQuickItem*> items)
+{
+    std::ranges::sort(items, {}, [](const QQuickItem* item) {
+        const QPointF place = item->mapToScene({});
+        return std::pair(place.y(), place.x());
+    });
+    return items;
+}
+
+TEST_F(ViewsTest, ATileShowsTheBadgesOfWhatItIsAndOnHoverItsTimeCaptionAndButtons)
+{
+    show();
+    resizeTo({1280, 800});
+    eval(R"(
+        (() => {
+            const stack = Qt.createComponent("file:)" E2E_QML_DIR
+         R"(/standins/Stack.qml").createObject(stackListViewModel, { title: "badges" })
+            stack.mediaList.sortMode = Application.MediaSortMode.ByPostingDate
+            const item = Qt.createComponent("file:)" E2E_QML_DIR R"(/standins/Item.qml")
+            const Item = Application.MediaItemViewModel
+            for (const extra of [{ mediaType: Item.AvatarType },
+                                 { mediaType: Item.Photo, indexOfMediaInPublication: 2, countOfMediaInPublication: 3 },
+                                 { liked: true, favorites: true }, { favorites: true, unwatched: true }, {}]) {
+                const caption = "Clip " + stack.mediaList.count
+                stack.mediaList.append({ object: item.createObject(stack, Object.assign({ caption }, extra)) })
+            }
+            stackListViewModel.listFilter.append({ object: stack })
+            return true
+        })())");
+    settle();
+    // The tiles from left to right.
+    const auto tiles = [&] { return inPlaceOrder(visibleItems("mediaItem")); };
+    // Each tile's badges, top row first, as a screen reader names them.
+    const auto badges = [&] {
+        QStringList all;
+        for (QQuickItem* const tile : tiles()) {
+            QList<QQuickItem*> found;
+            for (QQuickItem* const item : shownBelow(tile))
+                if (QString(item->metaObject()->className()).startsWith("Badge_QMLTYPE"))
+                    found << item;
+            QStringList names;
+            for (const QQuickItem* const badge : inPlaceOrder(found)) {
+                const QString text = badge->property("text").toString();
+                names << (text.isEmpty() ? badge->property("iconName").toString() : text);
+            }
+            all << names.join(", ");
+        }
+        return all;
+    };
+    ASSERT_EQ(tiles().size(), 5);
+    EXPECT_EQ(badges(), (QStringList{"Avatar", "Photo, 2 of 3", "Liked", "Favorite, New", ""}));
+    shoot("tile-badges");
+    // They follow the item.
+    eval(R"(
+        (() => {
+            const media = stackListViewModel.listFilter.get(0).object.mediaList
+            media.get(3).object.unwatched = false
+            media.get(4).object.liked = true
+            media.get(4).object.unwatched = true
+            media.sortMode = Application.MediaSortMode.ByRecordingDate
+            return true
+        })())");
+    settle();
+    EXPECT_EQ(badges(), (QStringList{"Avatar", "Photo", "Liked", "Favorite", "Liked, New"}));
+
+    // The pointer over a tile shows its time, its caption and its buttons, which work; away from it, they go.
+    const auto shownTexts = [&](QQuickItem* tile) {
+        QStringList texts;
+        for (QQuickItem* const item : shownBelow(tile))
+            if (item->inherits("QQuickText") && !item->property("text").toString().isEmpty())
+                texts << item->property("text").toString();
+        return texts;
+    };
+    QQuickItem* const last = tiles().value(4);
+    EXPECT_THAT(shownTexts(last), testing::Not(testing::Contains("Clip 4")));
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        QTest::mouseMove(&view, last->mapToScene(last->boundingRect().center()).toPoint());
+        settle();
+        const QStringList texts = shownTexts(last);
+        EXPECT_THAT(texts, testing::Contains("Clip 4"));
+        shoot("tile-hovered");
+        EXPECT_TRUE(std::ranges::any_of(texts, [](const QString& text) { return text.startsWith("12 Apr 26, "); }))
+            << texts.join(" | ").toStdString();
+        click("mediaShowInFolder");
+        EXPECT_EQ(eval("stackListViewModel.listFilter.get(0).object.mediaList.get(4).object.shows").toInt(), round + 1);
+        EXPECT_TRUE(item("mediaMore"));
+        QTest::mouseMove(&view, QPoint(5, view.height() - 5));
+        settle();
+        EXPECT_FALSE(item("mediaShowInFolder"));
+        EXPECT_THAT(shownTexts(last), testing::Not(testing::Contains("Clip 4")));
+    }
+}
+
+TEST_F(ViewsTest, AStackScrolledIntoViewShowsItsOwnTitleAndTilesAndTheMenuOfAStackScrolledAwayCloses)
+{
+    show();
+    resizeTo({1280, 800});
+    eval(R"(
+        (() => {
+            const item = Qt.createComponent("file:)" E2E_QML_DIR R"(/standins/Item.qml")
+            for (let index = 0; index < 30; ++index) {
+                const title = "stack " + index
+                const stack = Qt.createComponent("file:)" E2E_QML_DIR
+         R"(/standins/Stack.qml").createObject(stackListViewModel, { title })
+                for (let clip = 0; clip < 3; ++clip)
+                    stack.mediaList.append({ object: item.createObject(stack, { caption: title + " clip " + clip }) })
+                stackListViewModel.listFilter.append({ object: stack })
+            }
+            return true
+        })())");
+    settle();
+    const auto stacks = [&] { return inPlaceOrder(visibleItems("mediaStack")); };
+    // Every stack on the screen shows its own title and tiles, and no other stack's.
+    const auto expectOwnContent = [&](const char* where) {
+        SCOPED_TRACE(where);
+        ASSERT_FALSE(stacks().isEmpty());
+        for (QQuickItem* const stack : stacks()) {
+            const QString title = stack->property("viewModel").value<QObject*>()->property("title").toString();
+            QStringList titles;
+            QStringList captions;
+            for (QQuickItem* const item : shownBelow(stack)) {
+                if (item->objectName() == "stackTitle")
+                    titles << item->property("text").toString();
+                else if (item->objectName() == "mediaItem")
+                    captions << item->property("viewModel").value<QObject*>()->property("caption").toString();
+            }
+            EXPECT_EQ(titles, QStringList{title});
+            ASSERT_FALSE(captions.isEmpty()) << title.toStdString();
+            for (const QString& caption : captions)
+                EXPECT_TRUE(caption.startsWith(title + " clip"))
+                    << caption.toStdString() << " in " << title.toStdString();
+        }
+    };
+    expectOwnContent("at the top");
+
+    // As the wheel scrolls, which leaves the list's current stack, the first, where it is.
+    auto* const list = view.rootObject()->findChild<QQuickItem*>("stackList");
+    ASSERT_TRUE(list);
+    const auto scrollTo = [&](qreal share) {
+        list->setProperty("contentY", list->property("contentHeight").toReal() * share);
+        settle();
+    };
+    // The part of that name of the second stack, which stands where it did at the top, or the stack itself.
+    const auto secondStacks = [&](const QString& name) -> QQuickItem* {
+        QList<QQuickItem*> parts = shownBelow(stacks().value(1));
+        parts.prepend(stacks().value(1));
+        const auto part = std::ranges::find(parts, name, &QObject::objectName);
+        return part == parts.end() ? nullptr : *part;
+    };
+    QQuickItem* const more = secondStacks("stackMore");
+    ASSERT_TRUE(more);
+    QTest::mouseClick(&view, Qt::LeftButton, {}, more->mapToScene(more->boundingRect().center()).toPoint());
+    settle();
+    ASSERT_TRUE(item("stackRemove"));
+    scrollTo(0.5);
+    EXPECT_FALSE(item("stackRemove")) << "the menu of a stack scrolled away stays open";
+    expectOwnContent("further down");
+
+    // The keyboard on a stack, one of its buttons or one of its tiles stays with the list when the stack scrolls
+    // away, as when it is deleted.
+    for (const QString holder : {"mediaStack", "stackMore", "mediaItem"}) {
+        SCOPED_TRACE(holder.toStdString());
+        scrollTo(0);
+        QQuickItem* const part = secondStacks(holder);
+        ASSERT_TRUE(part);
+        part->forceActiveFocus(Qt::TabFocusReason);
+        settle();
+        ASSERT_EQ(focusedName(), holder);
+        scrollTo(0.5);
+        EXPECT_EQ(focusedName(), "stackList");
+    }
+    eval("stackListViewModel.viewStackRequested(0)");
+    settle();
+    expectOwnContent("back at the top");
+}
+
+TEST_F(ViewsTest, AStackWithoutMediaSaysWhetherItIsLookingForSome)
+{
+    show();
+    resizeTo({1280, 800});
+    addStack("empty", 0);
+    settle();
+    const auto shownTexts = [&] {
+        QStringList texts;
+        if (QQuickItem* const stack = item("mediaStack"))
+            for (QQuickItem* const item : shownBelow(stack))
+                if (item->inherits("QQuickText") && !item->property("text").toString().isEmpty())
+                    texts << item->property("text").toString();
+        return texts;
+    };
+    EXPECT_THAT(shownTexts(), testing::Contains("Nothing has been downloaded yet"));
+    shoot("stack-empty");
+    eval("stackListViewModel.listFilter.get(0).object.state = Application.MediaStackViewModel.ReceivingState");
+    settle();
+    EXPECT_THAT(shownTexts(), testing::Contains("Looking for media..."));
+    EXPECT_THAT(shownTexts(), testing::Not(testing::Contains("Nothing has been downloaded yet")));
+    shoot("stack-empty-receiving");
+
+    // The first post that comes in takes the place of the words.
+    eval(R"(
+        (() => {
+            const stack = stackListViewModel.listFilter.get(0).object
+            stack.mediaList.append({ object: Qt.createComponent("file:)" E2E_QML_DIR
+         R"(/standins/Item.qml").createObject(stack, { caption: "First" }) })
+            return true
+        })())");
+    settle();
+    EXPECT_TRUE(item("mediaItem"));
+    EXPECT_THAT(shownTexts(), testing::Not(testing::Contains("Looking for media...")));
+    // And a stack that is emptied says so again.
+    eval("stackListViewModel.listFilter.get(0).object.mediaList.clear(); true");
+    settle();
+    EXPECT_THAT(shownTexts(), testing::Contains("Looking for media..."));
+}
+
 TEST_F(ViewsTest, TheConnectionBadgeAsksForTheDateAndTimeWhereTheServiceCertificateIsRefusedForItsDates)
 {
     // The plain connectivity check may well answer: the service still cannot be reached safely.

@@ -1,4 +1,5 @@
-// Its menu is made only here, by createObject: Qt 6.4's Loader would refuse a bound component.
+// Its menu is made only here, by createObject, and what it shows on hover by a Gui.BoundLoader: Qt 6.4's Loader
+// would refuse a bound component.
 pragma ComponentBehavior: Bound
 import QtQuick
 import corvane.base 1.0 as Base
@@ -35,8 +36,26 @@ Item {
     readonly property bool isAvatar: mediaType === Application.MediaItemViewModel.AvatarType
     readonly property bool isPhoto: mediaType === Application.MediaItemViewModel.Photo
     readonly property bool isClip: mediaType === Application.MediaItemViewModel.ClipType
-    readonly property bool hovered: area.containsMouse || showButton.hovered || moreButton.hovered
+    readonly property bool hovered: area.containsMouse || buttonsHovered
+    // Whether the pointer is over one of the buttons shown on hover, which take it from the tile's own area.
+    property bool buttonsHovered: false
     readonly property string author: viewModel ? viewModel.author : ""
+    // The badges of the top row that the tile shows, in their order. Only these are made: a tile shows one or two at
+    // most, and a stack makes its tiles again for every stack that the list scrolls to.
+    readonly property var badges: {
+        const shown = []
+        if (isAvatar)
+            shown.push({ iconSource: "qrc:/image/user.svg", text: qsTr("Avatar") })
+        if (isPhoto)
+            shown.push({ iconSource: "qrc:/image/photo.svg", iconName: qsTr("Photo") })
+        if (viewModel && viewModel.liked === true)
+            shown.push({ iconSource: "qrc:/image/liked.svg", iconName: qsTr("Liked") })
+        else if (viewModel && viewModel.favorites === true)
+            shown.push({ iconSource: "qrc:/image/favorites.svg", iconName: qsTr("Favorite") })
+        if (viewModel && viewModel.unwatched)
+            shown.push({ name: "newBadge", text: qsTr("New"), accent: true })
+        return shown
+    }
 
     function postingTimeText() {
         const time = viewModel ? viewModel.postingTimeStamp : undefined
@@ -134,92 +153,114 @@ Item {
         anchors { left: parent.left; top: parent.top; margins: 6 }
         spacing: 4
 
-        Vitrel.Badge { visible: root.isAvatar; iconSource: "qrc:/image/user.svg"; text: qsTr("Avatar") }
-        Vitrel.Badge { visible: root.isPhoto; iconSource: "qrc:/image/photo.svg"; iconName: qsTr("Photo") }
-        Vitrel.Badge {
-            visible: !!root.viewModel && root.viewModel.liked === true
-            iconSource: "qrc:/image/liked.svg"
-            iconName: qsTr("Liked")
-        }
-        Vitrel.Badge {
-            visible: !!root.viewModel && root.viewModel.liked !== true && root.viewModel.favorites === true
-            iconSource: "qrc:/image/favorites.svg"
-            iconName: qsTr("Favorite")
-        }
-        Vitrel.Badge { objectName: "newBadge"; visible: !!root.viewModel && root.viewModel.unwatched; accent: true; text: qsTr("New") }
-    }
+        Repeater {
+            model: root.badges
 
-    Vitrel.Badge {
-        anchors { horizontalCenter: parent.horizontalCenter; bottom: parent.bottom; bottomMargin: 6 }
-        visible: root.isPhoto && root.sortMode === Application.MediaSortMode.ByPostingDate && !root.hovered
-                 && !!root.viewModel && root.viewModel.countOfMediaInPublication > 1
-        text: root.viewModel ? qsTr("%1 of %2").arg(root.viewModel.indexOfMediaInPublication)
-                                               .arg(root.viewModel.countOfMediaInPublication) : ""
-    }
-
-    Column {
-        anchors { left: parent.left; right: parent.right; bottom: buttons.top; margins: 8 }
-        spacing: 4
-        visible: root.hovered
-
-        Text {
-            width: parent.width
-            visible: text !== ""
-            text: root.hovered ? root.postingTimeText() : ""
-            textFormat: Text.PlainText
-            color: "#FFFFFF"
-            font.pixelSize: Gui.Theme.textMetrics.normalPixelSize - 2
-            font.weight: Font.DemiBold
-        }
-        Text {
-            width: parent.width
-            text: root.viewModel ? root.viewModel.caption : ""
-            textFormat: Text.PlainText
-            color: "#FFFFFF"
-            wrapMode: Text.Wrap
-            maximumLineCount: 5
-            elide: Text.ElideRight
-            font.pixelSize: Gui.Theme.textMetrics.normalPixelSize - 2
+            Vitrel.Badge {
+                required property var modelData
+                objectName: modelData.name ?? ""
+                iconSource: modelData.iconSource ?? ""
+                iconName: modelData.iconName ?? ""
+                text: modelData.text ?? ""
+                accent: modelData.accent ?? false
+            }
         }
     }
 
+    // The position of a photo in its post, made only for a photo of several.
     Row {
-        id: buttons
-        anchors { right: parent.right; bottom: parent.bottom; margins: 6 }
-        visible: root.hovered
-        spacing: 2
+        anchors { horizontalCenter: parent.horizontalCenter; bottom: parent.bottom; bottomMargin: 6 }
+        visible: !root.hovered
 
-        Gui.IconButton {
-            id: showButton
-            objectName: "mediaShowInFolder"
-            padding: 5
-            iconWidth: 18
-            iconHeight: 18
-            iconSourceWidth: 18
-            iconSourceHeight: 18
-            source: "qrc:/image/folder.svg"
-            normalColor: "#FFFFFF"
-            hoveredColor: Gui.Theme.palette.primaryColor
-            pressedColor: Gui.Theme.palette.primaryColor
-            takesFocus: false
-            tooltipText: qsTr("Show in Folder")
-            onClicked: root.viewModel.show()
+        Repeater {
+            model: root.isPhoto && root.sortMode === Application.MediaSortMode.ByPostingDate && !!root.viewModel
+                   && root.viewModel.countOfMediaInPublication > 1 ? 1 : 0
+
+            Vitrel.Badge {
+                text: root.viewModel ? qsTr("%1 of %2").arg(root.viewModel.indexOfMediaInPublication)
+                                                       .arg(root.viewModel.countOfMediaInPublication) : ""
+            }
         }
-        Gui.IconButton {
-            id: moreButton
-            objectName: "mediaMore"
-            padding: 5
-            iconWidth: 18
-            iconHeight: 18
-            iconSourceWidth: 18
-            iconSourceHeight: 18
-            source: "qrc:/image/more.svg"
-            normalColor: "#FFFFFF"
-            hoveredColor: Gui.Theme.palette.primaryColor
-            pressedColor: Gui.Theme.palette.primaryColor
-            takesFocus: false
-            tooltipText: qsTr("More")
-            onClicked: root.openMenu(moreButton, 0, moreButton.height)
+    }
+
+    // The time, the caption and the buttons, made when the pointer first comes over the tile: most tiles are never
+    // hovered, and their making was most of the cost of a tile.
+    Gui.BoundLoader {
+        anchors.fill: parent
+        givesWidth: true
+        givesHeight: true
+        active: false
+        visible: root.hovered
+        onVisibleChanged: if (visible) active = true
+        sourceComponent: Component {
+            Item {
+                readonly property bool buttonsHovered: showButton.hovered || moreButton.hovered
+                onButtonsHoveredChanged: root.buttonsHovered = buttonsHovered
+
+                Column {
+                    anchors { left: parent.left; right: parent.right; bottom: buttons.top; margins: 8 }
+                    spacing: 4
+
+                    Text {
+                        width: parent.width
+                        visible: text !== ""
+                        text: root.hovered ? root.postingTimeText() : ""
+                        textFormat: Text.PlainText
+                        color: "#FFFFFF"
+                        font.pixelSize: Gui.Theme.textMetrics.normalPixelSize - 2
+                        font.weight: Font.DemiBold
+                    }
+                    Text {
+                        width: parent.width
+                        text: root.viewModel ? root.viewModel.caption : ""
+                        textFormat: Text.PlainText
+                        color: "#FFFFFF"
+                        wrapMode: Text.Wrap
+                        maximumLineCount: 5
+                        elide: Text.ElideRight
+                        font.pixelSize: Gui.Theme.textMetrics.normalPixelSize - 2
+                    }
+                }
+
+                Row {
+                    id: buttons
+                    anchors { right: parent.right; bottom: parent.bottom; margins: 6 }
+                    spacing: 2
+
+                    Gui.IconButton {
+                        id: showButton
+                        objectName: "mediaShowInFolder"
+                        padding: 5
+                        iconWidth: 18
+                        iconHeight: 18
+                        iconSourceWidth: 18
+                        iconSourceHeight: 18
+                        source: "qrc:/image/folder.svg"
+                        normalColor: "#FFFFFF"
+                        hoveredColor: Gui.Theme.palette.primaryColor
+                        pressedColor: Gui.Theme.palette.primaryColor
+                        takesFocus: false
+                        tooltipText: qsTr("Show in Folder")
+                        onClicked: root.viewModel.show()
+                    }
+                    Gui.IconButton {
+                        id: moreButton
+                        objectName: "mediaMore"
+                        padding: 5
+                        iconWidth: 18
+                        iconHeight: 18
+                        iconSourceWidth: 18
+                        iconSourceHeight: 18
+                        source: "qrc:/image/more.svg"
+                        normalColor: "#FFFFFF"
+                        hoveredColor: Gui.Theme.palette.primaryColor
+                        pressedColor: Gui.Theme.palette.primaryColor
+                        takesFocus: false
+                        tooltipText: qsTr("More")
+                        onClicked: root.openMenu(moreButton, 0, moreButton.height)
+                    }
+                }
+            }
         }
     }
 

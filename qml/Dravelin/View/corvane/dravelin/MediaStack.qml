@@ -1,6 +1,7 @@
 // Its parts are made only by the stack's views and by createObject, from the components themselves.
 pragma ComponentBehavior: Bound
 import QtQuick
+import corvane.gui 1.1 as Gui
 import corvane.gui.vitrel 1.0 as Vitrel
 import corvane.subscriptiondownloader 1.0 as SubscriptionDownloader
 import corvane.application 1.0 as Application
@@ -24,10 +25,31 @@ SubscriptionDownloader.MediaStack {
     readonly property string stackTitle: viewModel ? viewModel.title : ""
     readonly property bool isUser: !!viewModel && viewModel.stackType === Application.StackType.User
 
+    // The open menu, if any.
+    property var menu: null
+
     function openMenu(item, x, y) {
         const menu = menuComponent.createObject(root)
         menu.closed.connect(() => menu.destroy())
+        root.menu = menu
         menu.popup(item, x, y)
+    }
+
+    // The list puts a stack that scrolls out of view aside, to show another one in it later: its menu, which would act
+    // on that one, closes, and the keyboard that it had stays with the list, as when a stack is deleted.
+    ListView.onPooled: {
+        if (menu)
+            menu.close()
+        const focused = root.Window.activeFocusItem
+        if (!Gui.Focus.contains(root, focused))
+            return
+        // What holds the keyboard for the list: the stack, one of its buttons, or the row whose tile has it.
+        let holder = focused
+        for (let item = focused.parent; Gui.Focus.contains(root, item); item = item.parent) {
+            if (item.focus)
+                holder = item
+        }
+        holder.focus = false
     }
 
     countDetails: {

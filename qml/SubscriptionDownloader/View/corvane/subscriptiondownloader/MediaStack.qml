@@ -1,3 +1,5 @@
+// Its empty row's words are made only by a Gui.BoundLoader, from the component itself.
+pragma ComponentBehavior: Bound
 import QtQuick
 // Base is used within a template literal, where Qt 6.4 does not see it.
 import corvane.base 1.0 as Base // qmllint disable unused-imports
@@ -236,16 +238,22 @@ Item {
             }
         }
 
-        Vitrel.ContentPlaceholder {
-            anchors.centerIn: parent
-            visible: mediaView.count === 0
-            // A stack in its cooldown shows when it runs next in its header: it is not looking for anything now.
-            busy: !!root.viewModel && [Application.MediaStackViewModel.InitState,
-                                       Application.MediaStackViewModel.WaitingState,
-                                       Application.MediaStackViewModel.ReceivingState].includes(root.viewModel.state)
-            imageSource: "qrc:/image/no-media-placeholder.svg"
-            imageSize: 64
-            text: busy ? qsTr("Looking for media...") : qsTr("Nothing has been downloaded yet")
+        // Made only while the row is empty, which few stacks are: it was a good part of what a stack cost to make.
+        Gui.BoundLoader {
+            anchors.fill: parent
+            active: mediaView.count === 0
+            sourceComponent: Component {
+                Vitrel.ContentPlaceholder {
+                    anchors.centerIn: parent
+                    // A stack in its cooldown shows when it runs next in its header: it is not looking for anything now.
+                    busy: !!root.viewModel && [Application.MediaStackViewModel.InitState,
+                                               Application.MediaStackViewModel.WaitingState,
+                                               Application.MediaStackViewModel.ReceivingState].includes(root.viewModel.state)
+                    imageSource: "qrc:/image/no-media-placeholder.svg"
+                    imageSize: 64
+                    text: busy ? qsTr("Looking for media...") : qsTr("Nothing has been downloaded yet")
+                }
+            }
         }
     }
 }

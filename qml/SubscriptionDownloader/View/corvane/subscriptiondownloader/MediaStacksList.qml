@@ -158,6 +158,10 @@ FocusScope {
         highlightFollowsCurrentItem: false
         model: root.filter
         delegate: root.stackDelegate
+        // A stack that scrolls out of view shows the next one that scrolls in, instead of a new stack being made for
+        // it: a drag of the scroll bar meets a screen of other stacks at every move. The stack lets go of what it
+        // showed when it is put aside (ListView.onPooled).
+        reuseItems: true
 
         // A list makes no header of a component that is bound to its file, so this one reaches the file's ids.
         header: Item {
