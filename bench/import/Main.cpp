@@ -8,6 +8,7 @@
 #include <corvane/http/requests/HttpRequestsPool.h>
 
 #include <measure/Figures.h>
+#include <measure/QtApplication.h>
 #include <support/Files.h>
 #include <support/Wait.h>
 
@@ -68,15 +69,12 @@ private:
 
 int main(int argc, char** argv)
 {
-    measure::readArguments(argc, argv);
+    const auto application = measure::makeQtApplication(argc, argv);
     const int stackCount = measure::sized(fullStackCount, quickStackCount);
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication application(argc, argv);
     QCoreApplication::setOrganizationName("pelmora");
     QCoreApplication::setApplicationName("Pelmora");
     QSettings().setValue("Settings/ShowOnboardingScreen", false);
     const std::unique_ptr<Mvvm::Qml::Dialog> dialogHost(Mvvm::Qml::Dialog::createInstance());
-    support::setIdleWork([] { QCoreApplication::processEvents(); });
 
     boost::asio::thread_pool pool(1);
     corvane::http::HttpApplicationContext http(pool.get_executor());

@@ -5,6 +5,7 @@
 
 #include <measure/Figures.h>
 #include <measure/Library.h>
+#include <measure/QtApplication.h>
 #include <support/Answer.h>
 #include <support/Files.h>
 #include <support/Process.h>
@@ -70,10 +71,7 @@ private:
 
 int main(int argc, char** argv)
 {
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication application(argc, argv);
-    measure::readArguments(argc, argv);
-    support::setIdleWork([] { QCoreApplication::processEvents(); });
+    const auto application = measure::makeQtApplication(argc, argv);
 
     const int largeCount = measure::sized(100'000, 1'000);
     const int smallCount = largeCount / 10;

@@ -7,6 +7,7 @@
 #include <corvane/webengine/WebEngineView.h>
 
 #include <measure/Figures.h>
+#include <measure/QtApplication.h>
 #include <support/Answer.h>
 #include <support/Files.h>
 #include <support/site/StandInSite.h>
@@ -128,10 +129,7 @@ private:
 
 int main(int argc, char** argv)
 {
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication application(argc, argv);
-    measure::readArguments(argc, argv);
-    support::setIdleWork([] { QCoreApplication::processEvents(); });
+    const auto application = measure::makeQtApplication(argc, argv);
 
     const Sizes sizes;
     site::StandInSite server(world(sizes));

@@ -14,6 +14,7 @@
 
 #include <measure/Figures.h>
 #include <measure/Library.h>
+#include <measure/QtApplication.h>
 #include <support/Files.h>
 #include <support/Process.h>
 #include <support/Wait.h>
@@ -222,12 +223,9 @@ Stalls measureStalls(Window& window, int rounds)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication application(argc, argv);
+    const auto application = measure::makeQtApplication(argc, argv);
     QApplication::setOrganizationName("pelmora");
     QApplication::setApplicationName("Pelmora");
-    measure::readArguments(argc, argv);
-    support::setIdleWork([] { QCoreApplication::processEvents(); });
     QSettings().setValue("Settings/ShowOnboardingScreen", false);
     const std::unique_ptr<Mvvm::Qml::Dialog> dialogHost(Mvvm::Qml::Dialog::createInstance());
 
