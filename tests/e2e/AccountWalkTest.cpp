@@ -223,8 +223,12 @@ TEST_F(AccountWalk, aProxyWithAPasswordSetOnTheSettingsPageCarriesEveryRequestTo
     ASSERT_TRUE(support::waitUntil([&] { return finished("Liked"); }));
     EXPECT_FALSE(m_site.requests("/login").empty());
     // A check for an update, asked for now, goes through the proxy that was set since the start too. (The first one
-    // of its own, some seconds after the start, may come before the proxy on a loaded machine.) The site has no
-    // feed, which the program says in a message; Escape closes it.
+    // of its own, some seconds after the start, may come before the proxy on a loaded machine.) "Check for Updates"
+    // is greyed while that one runs, so the user asks once it has been answered, which its failure in the log tells:
+    // the site has no feed, which the program says in a message to the user's check; Escape closes it.
+    const std::string feedFailed = "Request to '" + updateFeed[1] + "' failed";
+    ASSERT_TRUE(support::waitUntil([&] { return m_program->errors().find(feedFailed) != std::string::npos; }))
+        << "the start's own check for an update never ended";
     const std::size_t checks = m_site.requests("/appcast/").size();
     choose(Menu::Tools, 4);
     EXPECT_TRUE(support::waitUntil([&] { return m_site.requests("/appcast/").size() > checks; }));
