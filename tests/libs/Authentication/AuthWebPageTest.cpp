@@ -15,15 +15,17 @@
 #include <QWebEngineScript>
 #include <QWebEngineView>
 
+#include <optional>
+
 namespace {
 
 using Authentication::PopupWindow;
 
 /// A sign-in page that tries a pop-up as it loads, links to one identity provider, and has a button that opens
-/// that provider and one that opens another host.
+/// that provider, keeping its window as `opened`, and one that opens another host.
 constexpr char signInPage[] = R"html(<html><body style="margin: 0">
 <button style="position: fixed; left: 0; top: 0; width: 200px; height: 100px"
-    onclick="window.open('https://one.test/provider', 'p', 'width=300,height=300')">Provider</button>
+    onclick="opened = window.open('https://one.test/provider', 'p', 'width=300,height=300')">Provider</button>
 <button style="position: fixed; left: 0; top: 150px; width: 200px; height: 100px"
     onclick="window.open('https://two.test/look-alike', 'p', 'width=300,height=300')">Other</button>
 <a style="position: fixed; top: 300px" href="https://one.test/provider/start">Sign in with One</a>
@@ -64,9 +66,16 @@ protected:
         const QSignalSpy loaded(page, &QWebEnginePage::loadFinished);
         view.logIn();
         ASSERT_TRUE(support::waitUntil([&] { return !loaded.isEmpty(); }));
-        bool answered = false;
-        page->runJavaScript("0", QWebEngineScript::ApplicationWorld, [&](const QVariant&) { answered = true; });
-        ASSERT_TRUE(support::waitUntil([&] { return answered; }));
+        ask("0", QWebEngineScript::ApplicationWorld);
+    }
+
+    /// The sign-in page's answer to `script`, once it has handled all that it was given before.
+    QVariant ask(const char* script, quint32 world = QWebEngineScript::MainWorld) const
+    {
+        std::optional<QVariant> answer;
+        web()->page()->runJavaScript(script, world, [&](const QVariant& value) { answer = value; });
+        EXPECT_TRUE(support::waitUntil([&] { return answer.has_value(); })) << "no answer to " << script;
+        return answer.value_or(QVariant());
     }
 
     QWebEngineView* web() const { return view.findChild<QWebEngineView*>(); }
@@ -97,10 +106,12 @@ TEST_F(AuthWebPageTest, OpensAPopUpOnlyOnAClickAndOnlyForAProviderThatTheSignInP
     QWebEngineView* provider = popups().front()->findChild<QWebEngineView*>();
     ASSERT_TRUE(support::waitUntil([&] { return provider->url() == QUrl("https://one.test/provider"); }));
     // The page opens the next one under the same name: the closed pop-up must be gone first, or the name would find
-    // it while it is on its way out, as no user's next click does.
+    // it while it is on its way out, as no user's next click does. Gone from the window and from the page's renderer
+    // too, which learns of the close apart from the click: a click that it takes first goes to the closing pop-up.
     const QPointer<PopupWindow> closed = popups().front();
     closed->close();
     ASSERT_TRUE(support::waitUntil([&] { return closed.isNull(); }));
+    ASSERT_TRUE(support::waitUntil([&] { return ask("opened.closed").toBool(); }));
 
     click({50, 200});
     ASSERT_TRUE(support::waitUntil([&] { return !browser.opened().empty(); }));
