@@ -5,6 +5,7 @@
 #include <Dravelin/search/SuggestionsList.h>
 #include <Dravelin/settings/Settings.h>
 #include <Dravelin/stacks/MediaStackListViewModel.h>
+#include <Feedback/analytics/RunLogger.h>
 #include <Mvvm/Dialog.h>
 #include <Notification/Center.h>
 #include <Notification/Notification.h>
@@ -38,6 +39,10 @@ protected:
     MainFixture()
     {
         QSettings().setValue("Settings/ShowOnboardingScreen", false);
+        // As the program does before its window, the run is counted. An uncounted run reads as the run before the
+        // first, which, like every third run, offers signing in a few seconds after the start: on a loaded machine
+        // that notice came among a test's own.
+        Feedback::RunLogger::logRun(/*openInstallPage=*/false, /*sendStatistics=*/false);
         m_dialogHost.reset(Mvvm::Qml::Dialog::createInstance());
         m_http.setUserAgent("Mozilla/5.0 (test)");
         // A short notice leaves the lists after a few seconds, so its title is caught as it comes.
