@@ -1,6 +1,6 @@
 // How long the window's thread is held up by a large list of stacks: at start, by Update All, by a change of the
 // sort, by pinning and by removing a stack, each beside the same with a tenth of the stacks; and the start with many
-// items beside an empty library. The stall is the longest time in which a timer of that thread could not fire.
+// items in a few stacks. The stall is the longest time in which a timer of that thread could not fire.
 // And a drag of the list's scroll bar through all the stacks, with their covers on disk, beside the same with a
 // tenth of them.
 
@@ -278,17 +278,17 @@ int main(int argc, char** argv)
         full.stop();
         empty.stop();
     };
+    // Without a window, an empty library's start costs next to nothing, so this ratio has no goal: the start to a
+    // usable window against an empty library's, whose goal is 1.2, is measured with the program itself, by the
+    // program's benchmark. What holds here is the goal of every stall.
     const measure::Comparison starts = measure::compare(start(full), start(empty), rounds, stopBoth);
-    measure::printRatio("Start with " + measure::counted(items) + " items", starts, "with none", 1.2);
+    measure::printAmount("Load with " + measure::counted(items) + " items", starts.seconds * 1e3, "ms");
+    measure::printAmount("Load with none", starts.yardstickSeconds * 1e3, "ms");
     // The best of the rounds, as for the other stalls.
-    double emptyStall = 1e9;
     double fullStall = 1e9;
     for (int round = 0; round < rounds; ++round) {
-        emptyStall = std::min(emptyStall, longestStallMs(start(empty)));
-        stopBoth();
         fullStall = std::min(fullStall, longestStallMs(start(full)));
         stopBoth();
     }
-    measure::printRatio("Longest stall at start, " + measure::counted(items) + " items", fullStall, emptyStall, "ms",
-                        "with none", 1.2);
+    measure::printAmount("Longest stall at start, " + measure::counted(items) + " items", fullStall, "ms", 100);
 }
