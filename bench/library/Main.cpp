@@ -9,6 +9,7 @@
 #include <support/Answer.h>
 #include <support/Files.h>
 #include <support/Process.h>
+#include <support/Wait.h>
 
 #include <QApplication>
 
@@ -46,6 +47,9 @@ public:
             m_context->shutdown();
         m_context.reset();
         m_view.reset();
+        // The library is closed on a thread of the core, and the tool that writes it next finds it locked until then.
+        if (!ApplicationContext::waitForClosedLibraries(support::patience))
+            throw std::runtime_error("The library is never closed");
     }
 
     /// What the core reads at start.
