@@ -1,4 +1,6 @@
 
+#include "SmallDisk.h"
+
 #include <SoftwareUpdate/install/Installer.h>
 
 #include <support/Files.h>
@@ -166,6 +168,28 @@ TEST_F(InstallerTest, InstallsThroughAProgramFolderThatIsALinkAndFailsOnOneThatC
         EXPECT_EQ(installQuietly(), std::vector<Installer::Error>{Installer::CopyDirectoryError});
     }
     EXPECT_EQ(support::checksums(target), before);
+}
+
+TEST_F(InstallerTest, LeavesTheOldVersionWholeWhereTheNewOneCannotBeCopiedWhole)
+{
+    // The disk holds either file of the new version, but not both: whichever is copied first, the second fails.
+    const fs::path disk = folder / "disk";
+    const SmallDisk small(disk, "64k");
+    const fs::path installed = disk / "Pel mora";
+    support::writeFile(installed / "pelmora", "old program");
+    support::writeFile(installed / "lib/libpelmora.so.1", "old library");
+    support::writeFile(source / "pelmora", std::string(40 * 1024, 'p'));
+    support::writeFile(source / "lib/libpelmora.so.2", std::string(40 * 1024, 'l'));
+    const auto before = support::checksums(installed);
+
+    auto installer = makeInstaller({install(installed.string()), "--sunolaunch=true"});
+    const QSignalSpy quit(installer.get(), &Installer::quitRequested);
+    installer->install();
+    ASSERT_TRUE(support::waitUntil([&] { return !quit.isEmpty(); }));
+    EXPECT_EQ(errors, std::vector<Installer::Error>{Installer::CopyDirectoryError});
+    EXPECT_EQ(support::checksums(installed), before) << "no half of the new version in the program folder";
+    EXPECT_EQ(support::listFiles(disk), (std::vector<std::string>{"Pel mora/lib/libpelmora.so.1", "Pel mora/pelmora"}))
+        << "nothing of the copy left beside it";
 }
 
 TEST_F(InstallerTest, NeverWritesThroughALinkThatAnEarlierVersionLeft)
