@@ -90,15 +90,19 @@ class CopyFolder
 public:
     explicit CopyFolder(const std::string& prefix) : m_path(prefix + "XXXXXX")
     {
-        m_made = ::mkdtemp(m_path.data()) != nullptr &&
-                 ::chmod(m_path.c_str(), static_cast<mode_t>(corvane::archive::FileModes::folder())) == 0;
+        if (::mkdtemp(m_path.data()) == nullptr) {
+            m_path.clear();
+            return;
+        }
+        m_made = ::chmod(m_path.c_str(), static_cast<mode_t>(corvane::archive::FileModes::folder())) == 0;
     }
     CopyFolder(const CopyFolder&) = delete;
     CopyFolder& operator=(const CopyFolder&) = delete;
     ~CopyFolder()
     {
         std::error_code ignored;
-        fs::remove_all(m_path, ignored);
+        if (!m_path.empty())
+            fs::remove_all(m_path, ignored);
     }
 
     bool made() const { return m_made; }
