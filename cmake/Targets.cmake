@@ -114,17 +114,50 @@ endfunction()
 # Compiles the files in and below qml/<folder> into the target, each as :/<its path below qml>. The
 # linker drops them from a static library unless it calls Q_INIT_RESOURCE, from outside any namespace,
 # with the folder as an identifier: Q_INIT_RESOURCE(base_qml) for base/qml.
+# The views and scripts among them are compiled ahead and go with the resources. Otherwise the engine
+# compiles them at each start and writes a cache of them, whose sync the window waits for, through the
+# engine's loader thread: a disk that held it held the first window for good.
 function(pelmora_add_qml_resources target folder)
     set(root "${PROJECT_SOURCE_DIR}/qml")
     file(GLOB_RECURSE files CONFIGURE_DEPENDS RELATIVE "${root}" "${root}/${folder}/*")
-    list(TRANSFORM files REPLACE "^.+$" "<file alias=\"\\0\">${root}/\\0</file>")
-    list(JOIN files "\n" entries)
+    list(TRANSFORM files REPLACE "^.+$" "<file alias=\"\\0\">${root}/\\0</file>" OUTPUT_VARIABLE entries)
+    list(JOIN entries "\n" entries)
 
     string(MAKE_C_IDENTIFIER "${folder}" name)
     set(listing "${CMAKE_CURRENT_BINARY_DIR}/${name}.qrc")
     file(CONFIGURE OUTPUT "${listing}" CONTENT "<RCC><qresource>\n@entries@\n</qresource></RCC>\n" @ONLY)
-    qt_add_resources(sources "${listing}" OPTIONS --no-compress)
-    target_sources(${target} PRIVATE ${sources})
+    qt_add_resources(resources "${listing}" OPTIONS --no-compress)
+
+    set(cache "${CMAKE_CURRENT_BINARY_DIR}/qmlcache")
+    set(units "")
+    set(paths "")
+    foreach(file IN LISTS files)
+        if(NOT file MATCHES "\\.(qml|js|mjs)$")
+            continue()
+        endif()
+        string(MAKE_C_IDENTIFIER "${file}" unit)
+        set(unit "${cache}/${unit}.cpp")
+        add_custom_command(OUTPUT "${unit}" DEPENDS "${root}/${file}" Qt6::qmlcachegen VERBATIM
+            COMMAND Qt6::qmlcachegen --bare --only-bytecode --resource-path "/${file}" -o "${unit}" "${root}/${file}")
+        list(APPEND units "${unit}")
+        string(APPEND paths "/${file}\n")
+    endforeach()
+    if(NOT units)
+        target_sources(${target} PRIVATE ${resources})
+        return()
+    endif()
+    # The tool tells a loader from a unit by the end of its name.
+    set(loader "${cache}/${name}_qmlcache_loader.cpp")
+    file(CONFIGURE OUTPUT "${cache}/${name}.rsp" CONTENT "@paths@" @ONLY)
+    add_custom_command(OUTPUT "${loader}" DEPENDS "${cache}/${name}.rsp" Qt6::qmlcachegen VERBATIM
+        COMMAND Qt6::qmlcachegen --resource-name "qmlcache_${name}" -o "${loader}" "@${cache}/${name}.rsp")
+
+    # In one translation unit, so that whatever links the resources links the loader of their compiled views.
+    set(both "${CMAKE_CURRENT_BINARY_DIR}/${name}_resources.cpp")
+    file(CONFIGURE OUTPUT "${both}" CONTENT "#include \"${resources}\"\n#include \"${loader}\"\n")
+    set_source_files_properties(${resources} ${loader} PROPERTIES HEADER_FILE_ONLY ON)
+    set_source_files_properties(${both} ${units} PROPERTIES SKIP_AUTOGEN ON)
+    target_sources(${target} PRIVATE "${both}" ${resources} "${loader}" ${units})
 endfunction()
 
 # pelmora_add_translations(<target> <folder>)

@@ -7,7 +7,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstring>
+#include <fstream>
 #include <stdexcept>
 #include <system_error>
 #include <vector>
@@ -22,6 +24,20 @@ constexpr std::size_t requestBufferSize = 1024 * 1024 + 4096;
 [[noreturn]] void fail(const std::string& what)
 {
     throw std::system_error(errno, std::generic_category(), "StalledMount: " + what);
+}
+
+/// Whether the thread `id` has a kill pending, for itself or for its whole process.
+bool isBeingKilled(std::uint32_t id)
+{
+    constexpr unsigned long killBit = 1UL << (SIGKILL - 1);
+    std::ifstream status("/proc/" + std::to_string(id) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with("SigPnd:") || line.starts_with("ShdPnd:")) {
+            if (std::stoul(line.substr(line.find(':') + 1), nullptr, 16) & killBit)
+                return true;
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -110,11 +126,21 @@ void StalledMount::serve()
         }
         // The share has stopped answering: the read waits for as long as the mount lives.
         case FUSE_READ:
+            m_readers[header.unique] = header.pid;
             ++m_heldReads;
             break;
-        // The reader gave up; the read stays unanswered.
-        case FUSE_INTERRUPT:
+        // A reader that gave up on its own waits on. One that is killed, as the threads of a process that exits are,
+        // is let go, so that a program that has ended while a read waited can be seen to have ended.
+        case FUSE_INTERRUPT: {
+            fuse_interrupt_in interrupt{};
+            std::memcpy(&interrupt, name, sizeof interrupt);
+            if (const auto reader = m_readers.find(interrupt.unique);
+                reader != m_readers.end() && isBeingKilled(reader->second)) {
+                answer(interrupt.unique, -EINTR);
+                m_readers.erase(reader);
+            }
             break;
+        }
         case FUSE_FLUSH:
         case FUSE_RELEASE:
             answer(header.unique, 0);

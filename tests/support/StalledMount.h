@@ -3,15 +3,16 @@
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <thread>
 
 namespace support {
 
 /// A file system of one regular file that this process serves, as a network share that has stopped answering:
-/// its file can be found, its status read and the file opened, but no read of it ever gets an answer. It is mounted
-/// in the sandbox's own mount namespace, for as long as the object lives; when it goes, every read still waiting
-/// fails and the mount is taken away.
+/// its file can be found, its status read and the file opened, but no read of it ever gets an answer, unless the reader
+/// is killed. It is mounted in the sandbox's own mount namespace, for as long as the object lives; when it goes, every
+/// read still waiting fails and the mount is taken away.
 class StalledMount
 {
 public:
@@ -36,6 +37,8 @@ private:
     /// Written to end `serve`.
     int m_wakeUp[2] = {-1, -1};
     std::atomic<int> m_heldReads = 0;
+    /// The thread that waits for each held read, by the read's number; the server's own.
+    std::map<std::uint64_t, std::uint32_t> m_readers;
     std::thread m_server;
 };
 

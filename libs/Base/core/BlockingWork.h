@@ -1,6 +1,11 @@
 #pragma once
 
+#include <QFuture>
+#include <QPromise>
+
 #include <functional>
+#include <memory>
+#include <type_traits>
 
 namespace Base {
 
@@ -13,6 +18,23 @@ class BlockingWork
 {
 public:
     static void start(std::function<void()> work);
+
+    /// Runs `work` as `start` does, and gives its result. Work that the end drops leaves its future cancelled without
+    /// a result, at a time when no event loop runs any more to tell a watcher of it.
+    template <typename Work>
+    static QFuture<std::invoke_result_t<Work&>> run(Work work)
+    {
+        using Result = std::invoke_result_t<Work&>;
+        // Shared, as the work is copied into a function that a pool may copy.
+        const auto promise = std::make_shared<QPromise<Result>>();
+        promise->start();
+        QFuture<Result> future = promise->future();
+        start([promise, work = std::move(work)]() mutable {
+            promise->addResult(work());
+            promise->finish();
+        });
+        return future;
+    }
 };
 
 } // namespace Base

@@ -1,5 +1,6 @@
 #include <Gui/qml/ImageLoader.h>
 
+#include <Base/core/BlockingWork.h>
 #include <Gui/system/Pixmaps.h>
 
 #include <QBuffer>
@@ -10,7 +11,6 @@
 #include <QQmlEngine>
 #include <QQmlFile>
 #include <QQuickImageProvider>
-#include <QtConcurrentRun>
 
 namespace Gui::Qml {
 namespace {
@@ -88,7 +88,10 @@ QFuture<QImage> loadImage(QQmlEngine& engine, const ImageRequest& request)
         return QtFuture::makeReadyFuture(askProvider(engine, request));
     if (!QQmlFile::isLocalFile(request.url))
         return fetch(engine, request);
-    return request.asynchronous ? QtConcurrent::run(readFile, request) : QtFuture::makeReadyFuture(readFile(request));
+    // A file may lie on a disk that has stopped answering. The end gives up a read that has not come back: nothing is
+    // written, and the next start reads the picture again.
+    return request.asynchronous ? Base::BlockingWork::run([request] { return readFile(request); })
+                                : QtFuture::makeReadyFuture(readFile(request));
 }
 
 } // namespace Gui::Qml

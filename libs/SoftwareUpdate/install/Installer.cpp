@@ -2,6 +2,7 @@
 
 #include "ProgramFolder.h"
 
+#include <Base/core/BlockingWork.h>
 #include <Base/system/ShellExecute.h>
 #include <Feedback/analytics/Analytics.h>
 
@@ -9,7 +10,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFutureWatcher>
-#include <QtConcurrent>
 
 #include <thread>
 
@@ -85,7 +85,11 @@ void Installer::install()
         onCopied(result.first, result.second, target, noLaunch);
     });
     const QString programName = QFileInfo(m_programPath).fileName();
-    watcher->setFuture(QtConcurrent::run(
+    // The copy waits for the disk. An end that gives it up, or a process killed meanwhile, loses nothing: the program
+    // folder trades places with a whole copy in one step or not at all, so it holds the old version or the new one
+    // whole; a copy given up never reaches `onCopied`, so that nothing takes it for done or starts it, the next start
+    // of the old version offers the update again, and the next install removes what the copy left beside the folder.
+    watcher->setFuture(Base::BlockingWork::run(
         [alive = m_alive, log = m_log, source, target, programName, delay = m_copyDelay]() -> CopyResult {
             // The old program is still ending.
             std::this_thread::sleep_for(delay);

@@ -56,48 +56,6 @@ private:
     int m_value;
 };
 
-/// A new name beside `path`, created exclusively, so that it never opens what an old version left.
-class PartName
-{
-public:
-    explicit PartName(const fs::path& path) : m_pattern((path.parent_path() / ".install-XXXXXX.part").string()) {}
-    PartName(const PartName&) = delete;
-    PartName& operator=(const PartName&) = delete;
-    ~PartName()
-    {
-        if (!m_kept)
-            ::unlink(m_pattern.c_str());
-    }
-
-    int createFile() { return ::mkstemps(m_pattern.data(), suffixLength); }
-    /// A link cannot be created exclusively under a random name in one call, so the name is taken first.
-    bool createLink(const std::string& target)
-    {
-        const int descriptor = createFile();
-        if (descriptor < 0)
-            return false;
-        ::close(descriptor);
-        ::unlink(m_pattern.c_str());
-        return ::symlink(target.c_str(), m_pattern.c_str()) == 0;
-    }
-    /// Renames it over `path`: a link there is replaced, not followed; a folder there is removed first.
-    bool moveTo(const fs::path& path)
-    {
-        std::error_code code;
-        if (fs::is_directory(fs::symlink_status(path, code)))
-            fs::remove_all(path, code);
-        if (::rename(m_pattern.c_str(), path.c_str()) != 0)
-            return false;
-        m_kept = true;
-        return true;
-    }
-
-private:
-    static constexpr int suffixLength = 5;
-    std::string m_pattern;
-    bool m_kept = false;
-};
-
 bool copyBytes(int from, int to)
 {
     std::array<char, copyBufferSize> buffer{};
@@ -125,6 +83,55 @@ fs::path canonicalOrSame(const fs::path& path)
     return code ? path : canonical;
 }
 
+/// A folder of a new name, created exclusively, that goes with the object: once the copy in it has traded places with
+/// the program folder, what goes is the old version.
+class CopyFolder
+{
+public:
+    explicit CopyFolder(const std::string& prefix) : m_path(prefix + "XXXXXX")
+    {
+        if (::mkdtemp(m_path.data()) == nullptr) {
+            m_path.clear();
+            return;
+        }
+        m_made = ::chmod(m_path.c_str(), static_cast<mode_t>(corvane::archive::FileModes::folder())) == 0;
+    }
+    CopyFolder(const CopyFolder&) = delete;
+    CopyFolder& operator=(const CopyFolder&) = delete;
+    ~CopyFolder()
+    {
+        std::error_code ignored;
+        if (!m_path.empty())
+            fs::remove_all(m_path, ignored);
+    }
+
+    bool made() const { return m_made; }
+    const std::string& path() const { return m_path; }
+
+private:
+    std::string m_path;
+    bool m_made = false;
+};
+
+/// Puts the names in a folder on disk, as syncing a file puts its bytes there.
+bool syncFolder(const fs::path& folder)
+{
+    const Descriptor descriptor(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return descriptor.get() >= 0 && ::fsync(descriptor.get()) == 0;
+}
+
+/// Syncs `root` and every folder in it, whose names the copy has made.
+bool syncFolders(const fs::path& root)
+{
+    std::error_code code;
+    for (auto entry = fs::recursive_directory_iterator(root, code); !code && entry != fs::end(entry);
+         entry.increment(code)) {
+        if (entry->is_directory(code) && !entry->is_symlink(code) && !syncFolder(entry->path()))
+            return false;
+    }
+    return !code && syncFolder(root);
+}
+
 } // namespace
 
 ProgramFolder::ProgramFolder(const fs::path& path) : m_root(canonicalOrSame(path)) {}
@@ -133,17 +140,61 @@ bool ProgramFolder::replaceWith(const fs::path& source, std::string& error) cons
 {
     if (!check(source, error))
         return false;
+    removeLeftCopies();
+    // Beside the folder, so that the two are on the same file system and can trade places.
+    const CopyFolder copy(copyPrefix());
+    if (!copy.made()) {
+        error = format("can't create a folder beside '%1%': %2%", m_root.string(), systemError());
+        return false;
+    }
+    if (!copyTo(source, copy.path(), error))
+        return false;
+    // In one step: no moment, and no end of the process, finds part of a version in the program folder.
+    if (::renameat2(AT_FDCWD, copy.path().c_str(), AT_FDCWD, m_root.c_str(), RENAME_EXCHANGE) != 0) {
+        error = format("can't put the new version in the place of '%1%': %2%", m_root.string(), systemError());
+        return false;
+    }
+    // The trade itself; should it not reach the disk, a crash finds the old version whole.
+    syncFolder(m_root.parent_path());
+    return true;
+}
+
+bool ProgramFolder::copyTo(const fs::path& source, const fs::path& copy, std::string& error) const
+{
     std::error_code code;
     for (auto entry = fs::recursive_directory_iterator(source, code); !code && entry != fs::end(entry);
          entry.increment(code)) {
-        if (!copyEntry(entry->path(), m_root / entry->path().lexically_relative(source), error))
+        if (!copyEntry(entry->path(), copy / entry->path().lexically_relative(source), error))
             return false;
     }
     if (code) {
         error = format("can't read '%1%': %2%", source.string(), code.message());
         return false;
     }
-    return removeStrays(source, m_root, error);
+    // On disk before it takes the program's place, so that a crash then finds the one version or the other whole.
+    if (!syncFolders(copy)) {
+        error = format("can't sync '%1%': %2%", copy.string(), systemError());
+        return false;
+    }
+    return true;
+}
+
+void ProgramFolder::removeLeftCopies() const
+{
+    std::error_code code;
+    const std::string prefix = fs::path(copyPrefix()).filename();
+    for (auto entry = fs::directory_iterator(m_root.parent_path(), code); !code && entry != fs::end(entry);
+         entry.increment(code)) {
+        std::error_code ignored;
+        if (entry->path().filename().string().starts_with(prefix) && entry->is_directory(ignored) &&
+            !entry->is_symlink(ignored))
+            fs::remove_all(entry->path(), ignored);
+    }
+}
+
+std::string ProgramFolder::copyPrefix() const
+{
+    return (m_root.parent_path() / ("." + m_root.filename().string() + ".install-")).string();
 }
 
 bool ProgramFolder::check(const fs::path& source, std::string& error) const
@@ -177,58 +228,30 @@ bool ProgramFolder::check(const fs::path& source, std::string& error) const
 
 bool ProgramFolder::copyEntry(const fs::path& from, const fs::path& to, std::string& error) const
 {
+    // The copy's folder is new and the process's own, so no name in it is there before the copy makes it.
     std::error_code code;
     const fs::file_status status = fs::symlink_status(from, code);
     if (fs::is_directory(status)) {
-        // A link or a file in the place of a folder is the old version's: it goes, and is never followed.
-        if (fs::is_directory(fs::symlink_status(to, code)))
-            return true;
-        fs::remove(to, code);
         if (::mkdir(to.c_str(), static_cast<mode_t>(corvane::archive::FileModes::folder())) != 0) {
             error = format("can't create folder '%1%': %2%", to.string(), systemError());
             return false;
         }
         return true;
     }
-
-    PartName part(to);
     if (fs::is_symlink(status)) {
-        if (!part.createLink(fs::read_symlink(from, code).string()) || !part.moveTo(to)) {
+        if (::symlink(fs::read_symlink(from, code).c_str(), to.c_str()) != 0) {
             error = format("can't create link '%1%': %2%", to.string(), systemError());
             return false;
         }
         return true;
     }
     const Descriptor input(::open(from.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-    Descriptor output(part.createFile());
     const auto mode = corvane::archive::FileModes::file(status.permissions());
+    Descriptor output(
+        ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, static_cast<mode_t>(mode)));
     if (input.get() < 0 || output.get() < 0 || !copyBytes(input.get(), output.get()) ||
-        ::fchmod(output.get(), static_cast<mode_t>(mode)) != 0 || !output.close() || !part.moveTo(to)) {
+        ::fchmod(output.get(), static_cast<mode_t>(mode)) != 0 || ::fsync(output.get()) != 0 || !output.close()) {
         error = format("can't copy '%1%' to '%2%': %3%", from.string(), to.string(), systemError());
-        return false;
-    }
-    return true;
-}
-
-bool ProgramFolder::removeStrays(const fs::path& source, const fs::path& folder, std::string& error) const
-{
-    std::error_code code;
-    for (auto entry = fs::directory_iterator(folder, code); !code && entry != fs::end(entry); entry.increment(code)) {
-        const fs::path counterpart = source / entry->path().filename();
-        const fs::file_status status = fs::symlink_status(counterpart, code);
-        if (!fs::exists(status)) {
-            fs::remove_all(entry->path(), code);
-        } else if (fs::is_directory(status) && fs::is_directory(entry->symlink_status(code))) {
-            if (!removeStrays(counterpart, entry->path(), error))
-                return false;
-        }
-        if (code) {
-            error = format("can't remove '%1%': %2%", entry->path().string(), code.message());
-            return false;
-        }
-    }
-    if (code) {
-        error = format("can't read '%1%': %2%", folder.string(), code.message());
         return false;
     }
     return true;

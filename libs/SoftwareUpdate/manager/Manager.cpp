@@ -4,6 +4,7 @@
 #include "archive/Extract7z.h"
 #include "archive/ExtractZip.h"
 
+#include <Base/core/BlockingWork.h>
 #include <Base/core/Dispatch.h>
 #include <Base/core/SettingsWriter.h>
 #include <Base/log/RequestResult.h>
@@ -30,7 +31,6 @@
 #include <QStandardPaths>
 #include <QUrl>
 #include <QVersionNumber>
-#include <QtConcurrent>
 
 #include <algorithm>
 #include <filesystem>
@@ -487,7 +487,10 @@ void Manager::decompress(bool silent)
         m_extracting = false;
         onExtracted(run, output, watcher->result());
     });
-    watcher->setFuture(QtConcurrent::run(
+    // The unpacking waits for the disk. An end that gives it up loses nothing: it writes only into a new folder of the
+    // work folder, which is never staged before `onExtracted` has seen the whole package unpacked, and which the
+    // next start removes with the rest of the work folder; the next check offers the update again.
+    watcher->setFuture(Base::BlockingWork::run(
         [run, report, package, output = output.toStdString(), sevenZip, silent, program = m_programDirectory] {
             ExtractionDelegate delegate(run->cancelled, silent, report);
             const corvane::archive::UnpackBudget::Limits limits = unpackLimits(program);

@@ -240,6 +240,21 @@ TEST(ProgramTest, withADiskThatHoldsEverySyncClosingEndsTheProgramSoonAndTheNext
     EXPECT_EQ(program.wait(), 0);
 }
 
+TEST(ProgramTest, withADiskThatHoldsEverySyncFromBeforeTheStartTheWindowComesAndClosingEndsTheProgramSoon)
+{
+    skipOnboarding();
+    const fs::path held = support::makeTemporaryFolder() / "held";
+    support::writeFile(held, "");
+    const auto starting = std::chrono::steady_clock::now();
+    support::Process program(
+        {"env", "LD_PRELOAD=" WINDOW_SYNCS_PROBE, "SUPPORT_HOLD_SYNCS=" + held.string(), PELMORA_PROGRAM});
+    const std::string window = findWindow();
+    ASSERT_FALSE(window.empty()) << "the window waited for the disk\n" << program.output() << program.errors();
+    std::cout << "from the start to the window: "
+              << std::chrono::duration<double>(std::chrono::steady_clock::now() - starting).count() << " s\n";
+    closeAndExpectASoonEnd(window, program, "the disk");
+}
+
 /// An inotify descriptor that hears when `file` is closed after a read, by anyone; -1 if none can be had.
 int watchReads(const fs::path& file)
 {

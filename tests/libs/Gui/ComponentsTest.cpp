@@ -2,7 +2,9 @@
 #include <Base/qml/ImageProvider.h>
 #include <Gui/model/ComboBoxItemData.h>
 #include <Gui/qml/MetaTypeInit.h>
+#include <support/ChildCase.h>
 #include <support/Files.h>
+#include <support/StalledMount.h>
 #include <support/Wait.h>
 #include <support/qt/Printers.h>
 #include <support/qt/Qml.h>
@@ -133,6 +135,33 @@ TEST_F(Components, ImagesAreTintedRoundedAndReplacedWhenTheyFail)
     EXPECT_EQ(shot.pixelColor(20, 53), QColor(Qt::blue));
     EXPECT_EQ(shot.pixelColor(1, 51), QColor(Qt::white));
     EXPECT_EQ(shot.pixelColor(20, 120), run("Gui.Theme.palette.textColor").value<QColor>());
+}
+
+/// Names the picture that `ImageChild` shows, which lies on a disk that never answers a read.
+constexpr char heldPictureVariable[] = "HELD_PICTURE";
+
+using ImageChild = Components;
+
+/// Run by `TheEndGivesUpAPictureThatTheDiskHolds` only: shows the held picture, as a cover of the library, and quits
+/// while its read waits.
+TEST_F(ImageChild, ShowsAHeldPictureAndQuits)
+{
+    view.rootContext()->setContextProperty("held", QUrl::fromLocalFile(qEnvironmentVariable(heldPictureVariable)));
+    show("Gui.PaintedImage { id: picture; source: held; asynchronous: true }");
+    ASSERT_TRUE(becomes("picture.status === Image.Loading"));
+    support::markQuitting();
+}
+
+TEST(Images, TheEndGivesUpAPictureThatTheDiskHolds)
+{
+    const support::StalledMount share(support::makeTemporaryFolder() / "share", "cover.png", 4096);
+    const support::ChildEnd end =
+        support::runChildCase({std::string(heldPictureVariable) + "=" + share.file().string()}, "ImageChild.*");
+    EXPECT_EQ(end.exitCode, 0) << end.output << end.errors;
+    EXPECT_GT(share.heldReads(), 0) << "the picture was never read";
+    ASSERT_TRUE(end.quit) << end.output << end.errors;
+    EXPECT_LT(*end.quit, std::chrono::seconds(2)) << "the end waited for the disk";
+    std::cout << "from the quit to the exit: " << end.quit->count() << " ms\n";
 }
 
 TEST_F(Components, TheSpinnerTimerRunsOnlyWhileASpinnerShows)

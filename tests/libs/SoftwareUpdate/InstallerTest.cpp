@@ -1,8 +1,11 @@
 
+#include "SmallDisk.h"
+
 #include <SoftwareUpdate/install/Installer.h>
 
 #include <support/Files.h>
 #include <support/LibraryHolders.h>
+#include <support/Process.h>
 #include <support/Wait.h>
 #include <support/qt/Printers.h>
 
@@ -166,6 +169,64 @@ TEST_F(InstallerTest, InstallsThroughAProgramFolderThatIsALinkAndFailsOnOneThatC
         EXPECT_EQ(installQuietly(), std::vector<Installer::Error>{Installer::CopyDirectoryError});
     }
     EXPECT_EQ(support::checksums(target), before);
+}
+
+TEST_F(InstallerTest, LeavesTheOldVersionWholeWhereTheNewOneCannotBeCopiedWhole)
+{
+    // The disk holds either file of the new version, but not both: whichever is copied first, the second fails.
+    const fs::path disk = folder / "disk";
+    const SmallDisk small(disk, "64k");
+    const fs::path installed = disk / "Pel mora";
+    support::writeFile(installed / "pelmora", "old program");
+    support::writeFile(installed / "lib/libpelmora.so.1", "old library");
+    support::writeFile(source / "pelmora", std::string(40 * 1024, 'p'));
+    support::writeFile(source / "lib/libpelmora.so.2", std::string(40 * 1024, 'l'));
+    const auto before = support::checksums(installed);
+
+    auto installer = makeInstaller({install(installed.string()), "--sunolaunch=true"});
+    const QSignalSpy quit(installer.get(), &Installer::quitRequested);
+    installer->install();
+    ASSERT_TRUE(support::waitUntil([&] { return !quit.isEmpty(); }));
+    EXPECT_EQ(errors, std::vector<Installer::Error>{Installer::CopyDirectoryError});
+    EXPECT_EQ(support::checksums(installed), before) << "no half of the new version in the program folder";
+    EXPECT_EQ(support::listFiles(disk), (std::vector<std::string>{"Pel mora/lib/libpelmora.so.1", "Pel mora/pelmora"}))
+        << "nothing of the copy left beside it";
+}
+
+TEST_F(InstallerTest, EndsSoonWhileTheDiskHoldsTheCopyAndTheNextInstallIsWhole)
+{
+    // Both versions are a program that installs itself, and that records which version it is once installed.
+    const std::string program = support::readFile(STAND_IN_PROGRAM);
+    for (const auto& [version, number] : {std::pair{target, "1"}, std::pair{source, "2"}}) {
+        fs::remove_all(version);
+        support::writeFile(version / "pelmora", program);
+        fs::permissions(version / "pelmora", static_cast<fs::perms>(0755));
+        support::writeFile(version / "version.txt", number);
+    }
+    const auto before = support::checksums(target);
+    const std::string installer = (source / "pelmora").string();
+    {
+        support::Process held(
+            {"env", "STAND_IN_END_WHILE_THE_DISK_HOLDS=1", installer, "--suinstall=" + target.string()});
+        ASSERT_TRUE(support::waitUntil([&] { return held.output().find("held") != std::string::npos; }))
+            << held.output() << held.errors();
+        const auto ending = std::chrono::steady_clock::now();
+        EXPECT_TRUE(support::waitUntil([&] { return !held.isRunning(); }, std::chrono::seconds(2)))
+            << "the end waited for the disk";
+        std::cout << "from the end of the install to the exit: "
+                  << std::chrono::duration<double>(std::chrono::steady_clock::now() - ending).count() << " s\n";
+        EXPECT_EQ(held.wait(), 0) << held.errors();
+    }
+    EXPECT_EQ(support::checksums(target), before) << "the old version whole, and not started";
+
+    support::Process next({installer, "--suinstall=" + target.string()});
+    EXPECT_EQ(next.wait(), 0) << next.errors();
+    ASSERT_TRUE(support::waitUntil([&] { return !support::readFile(target / "ran.txt").empty(); }));
+    EXPECT_EQ(support::readFile(target / "ran.txt"), "2 --suupdated=true");
+    std::vector<std::string> beside;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+        beside.push_back(entry.path().filename());
+    EXPECT_THAT(beside, testing::UnorderedElementsAre("Pel mora", "upd")) << "what the given-up copy left is gone";
 }
 
 TEST_F(InstallerTest, NeverWritesThroughALinkThatAnEarlierVersionLeft)

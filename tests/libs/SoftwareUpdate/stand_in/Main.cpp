@@ -2,12 +2,16 @@
 #include <SoftwareUpdate/manager/Manager.h>
 
 #include <corvane/http/context/HttpApplicationContext.h>
+#include <support/HeldSyncs.h>
 
 #include <boost/asio/io_context.hpp>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QTimer>
+
+#include <iostream>
 
 namespace {
 
@@ -17,10 +21,26 @@ QString readVersion(const QDir& folder)
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()).trimmed() : QString();
 }
 
+/// Holds every sync from now on, as a disk that stops answering, and ends the run once the install waits for one.
+void endWhileTheDiskHoldsASync()
+{
+    const auto* const disk = new support::HeldSyncs; // never let go
+    auto* const look = new QTimer(QCoreApplication::instance());
+    QObject::connect(look, &QTimer::timeout, [disk] {
+        if (disk->held() == 0)
+            return;
+        std::cout << "held" << std::endl;
+        QCoreApplication::quit();
+    });
+    look->start(10);
+}
+
 int install(const QSharedPointer<SoftwareUpdate::Parameters>& parameters)
 {
     auto installer = QSharedPointer<SoftwareUpdate::Installer>::create(parameters, QString());
     QObject::connect(installer.get(), &SoftwareUpdate::Installer::quitRequested, &QCoreApplication::quit);
+    if (qEnvironmentVariableIsSet("STAND_IN_END_WHILE_THE_DISK_HOLDS"))
+        endWhileTheDiskHoldsASync();
     installer->install();
     const int result = QCoreApplication::exec();
     // Its end starts the installed copy.
