@@ -27,6 +27,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFutureWatcher>
 #include <QStandardPaths>
 #include <QUrl>
@@ -226,12 +227,21 @@ QString Manager::workDirectory()
 
 bool Manager::needsElevation(const QString& programDirectory)
 {
-    QFile probe(QDir(programDirectory).filePath("check.write"));
+    // The installer copies the new version beside the program folder, which then trades places with the copy, so the
+    // folder that holds it takes a new name too. A link to the program folder is followed, as the installer does.
+    const QFileInfo folder(programDirectory);
+    const QString installed = folder.exists() ? folder.canonicalFilePath() : folder.absoluteFilePath();
+    return !takesFiles(installed) || !takesFiles(QFileInfo(installed).absolutePath());
+}
+
+bool Manager::takesFiles(const QString& directory)
+{
+    QFile probe(QDir(directory).filePath("check.write"));
     if (!probe.open(QIODevice::WriteOnly))
-        return true;
+        return false;
     probe.close();
     probe.remove();
-    return false;
+    return true;
 }
 
 void Manager::check(bool silent)

@@ -111,7 +111,7 @@ public:
 
     /// The per-user work folder "upd"; empty where there is no data folder.
     static QString workDirectory();
-    /// Whether the program folder cannot be written.
+    /// Whether the program folder, or the folder that holds it, cannot be written.
     static bool needsElevation(const QString& programDirectory);
 
 signals:
@@ -151,6 +151,8 @@ protected:
     void decompress(bool silent);
 
 private:
+    /// Whether a file can be made in `directory`.
+    static bool takesFiles(const QString& directory);
     struct Run;
 
     void onAppcastReply(const std::shared_ptr<Run>& run, const corvane::http::HttpSimpleResponse& response);

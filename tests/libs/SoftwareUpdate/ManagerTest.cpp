@@ -15,6 +15,8 @@
 #include <QSignalSpy>
 #include <QStandardPaths>
 
+#include <optional>
+
 namespace fs = std::filesystem;
 using SoftwareUpdate::Manager;
 
@@ -79,6 +81,10 @@ protected:
         manager.download();
         return support::waitUntil([&] { return !extracted.isEmpty() || !failures.empty(); }) && !extracted.isEmpty();
     }
+
+    /// A check, even a silent one, offers the update only as a link, and a download asked for all the same stops
+    /// before anything is unpacked.
+    void offersOnlyTheLink();
 
     const fs::path folder = support::makeTemporaryFolder();
     const fs::path programDirectory = folder / "Pel mora" / "app";
@@ -150,10 +156,24 @@ TEST_F(ManagerTest, StagesNothingBeforeAPackageWasUnpacked)
     EXPECT_TRUE(quit.isEmpty());
 }
 
-TEST_F(ManagerTest, OffersOnlyTheLinkWhenTheProgramFolderIsReadOnly)
+TEST_F(ManagerTest, OffersOnlyTheLinkWhenTheProgramFolderOrTheFolderThatHoldsItIsReadOnly)
 {
     publish(PackageWriter::Zip, PackageWriter::program(recordingProgram(record)));
-    const support::Hold readOnly = support::readOnlyMount(programDirectory);
+    // An update is copied beside the program folder and then trades places with it, so both folders take new names.
+    for (const bool holder : {false, true}) {
+        SCOPED_TRACE(holder ? "the folder that holds it" : "the program folder");
+        failures.clear();
+        const support::Hold readOnly =
+            support::readOnlyMount(holder ? programDirectory.parent_path() : programDirectory);
+        // The program folder itself a file system of its own that takes files, under the read-only one.
+        const std::optional<SmallDisk> writable =
+            holder ? std::optional<SmallDisk>(std::in_place, programDirectory, "1m") : std::nullopt;
+        offersOnlyTheLink();
+    }
+}
+
+void ManagerTest::offersOnlyTheLink()
+{
     auto manager = makeManager();
     const QSignalSpy available(manager.get(), &Manager::updateAvailable);
     const QSignalSpy ready(manager.get(), &Manager::readyToInstall);
