@@ -2,9 +2,12 @@
 
 #include "Files.h"
 
+#include <gtest/gtest.h>
+
 #include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <iostream>
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -103,6 +106,17 @@ std::uint16_t freePort()
     // The sandbox's network is ours alone, and the kernel hands out only ports above 32767 by itself.
     static std::atomic<std::uint16_t> next = 20000;
     return next++;
+}
+
+void expectASoonEnd(Process& process, const std::string& what)
+{
+    const auto ending = std::chrono::steady_clock::now();
+    ASSERT_TRUE(waitUntil([&] { return !process.isRunning(); }, std::chrono::seconds(2)))
+        << "the end waited for the disk";
+    std::cout << "from the end of the " << what
+              << " to the exit: " << std::chrono::duration<double>(std::chrono::steady_clock::now() - ending).count()
+              << " s\n";
+    EXPECT_EQ(process.wait(), 0) << process.errors();
 }
 
 } // namespace support

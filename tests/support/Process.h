@@ -50,4 +50,8 @@ std::string run(const Command& command);
 /// A loopback port on which nobody listens.
 std::uint16_t freePort();
 
+/// Expects `process`, whose end has begun while the disk holds what it writes, to exit with zero within the 2 s that
+/// an end may take, and prints how long it took from the end of `what`.
+void expectASoonEnd(Process& process, const std::string& what);
+
 } // namespace support

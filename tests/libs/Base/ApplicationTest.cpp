@@ -14,7 +14,6 @@
 #include <QStandardPaths>
 
 #include <csignal>
-#include <iostream>
 
 using namespace testing;
 using support::Process;
@@ -99,17 +98,6 @@ std::filesystem::path unsavedRecord()
 constexpr char storedSettings[] = "a=stored\nb=stored\nc=stored\n";
 constexpr char changedSettings[] = "a=2\nb=none\nc=x,y\n";
 
-/// Expects `process`, whose end has begun while the disk holds a write, to exit with zero well within 2 s.
-void expectASoonEnd(Process& process)
-{
-    const auto ending = std::chrono::steady_clock::now();
-    ASSERT_TRUE(support::waitUntil([&] { return !process.isRunning(); }, std::chrono::seconds(2)))
-        << "the end waited for the disk";
-    std::cout << "from the end of the application to the exit: "
-              << std::chrono::duration<double>(std::chrono::steady_clock::now() - ending).count() << " s\n";
-    EXPECT_EQ(process.wait(), 0) << process.errors();
-}
-
 TEST(Application, EndsSoonWhileTheDiskHoldsASettingsSaveAndTheNextStartKeepsWhatWasNotStored)
 {
     settingsStep("--store-settings");
@@ -118,7 +106,7 @@ TEST(Application, EndsSoonWhileTheDiskHoldsASettingsSaveAndTheNextStartKeepsWhat
 
     Process held({program(), "--end-while-the-disk-holds-the-settings"});
     ASSERT_TRUE(says(held, "held")) << held.errors();
-    expectASoonEnd(held);
+    support::expectASoonEnd(held, "application");
 
     EXPECT_THAT(settingsStep("--print-settings"), StartsWith(changedSettings)) << "read at the next start";
     const QSettings stored;
@@ -142,7 +130,7 @@ TEST(Application, EndsSoonWhileTheDiskHoldsTheWriteOfTheLinksEntryAndTheNextStar
     std::filesystem::remove(urlSchemeEntry());
     Process held({program(), "--end-while-the-disk-holds-the-url-scheme"});
     ASSERT_TRUE(says(held, "held")) << held.errors();
-    expectASoonEnd(held);
+    support::expectASoonEnd(held, "application");
     EXPECT_FALSE(std::filesystem::exists(urlSchemeEntry())) << "a write given up leaves no half of the entry";
 
     Process next({program(), "pelmorark:/next"});

@@ -210,12 +210,7 @@ TEST_F(InstallerTest, EndsSoonWhileTheDiskHoldsTheCopyAndTheNextInstallIsWhole)
             {"env", "STAND_IN_END_WHILE_THE_DISK_HOLDS=1", installer, "--suinstall=" + target.string()});
         ASSERT_TRUE(support::waitUntil([&] { return held.output().find("held") != std::string::npos; }))
             << held.output() << held.errors();
-        const auto ending = std::chrono::steady_clock::now();
-        EXPECT_TRUE(support::waitUntil([&] { return !held.isRunning(); }, std::chrono::seconds(2)))
-            << "the end waited for the disk";
-        std::cout << "from the end of the install to the exit: "
-                  << std::chrono::duration<double>(std::chrono::steady_clock::now() - ending).count() << " s\n";
-        EXPECT_EQ(held.wait(), 0) << held.errors();
+        support::expectASoonEnd(held, "install");
     }
     EXPECT_EQ(support::checksums(target), before) << "the old version whole, and not started";
 
