@@ -7,6 +7,7 @@
 #include <corvane/webengine/WebEngineView.h>
 
 #include <measure/Figures.h>
+#include <measure/Processes.h>
 #include <measure/QtApplication.h>
 #include <support/Answer.h>
 #include <support/Files.h>
@@ -14,9 +15,10 @@
 
 #include <QApplication>
 
-#include <fstream>
+#include <cstdio>
 
 #include <malloc.h>
+#include <unistd.h>
 
 namespace {
 
@@ -49,17 +51,25 @@ site::World world(const Sizes& sizes)
     return world;
 }
 
-/// The resident memory of this process in kilobytes, once the allocator has given back to the system what it holds
-/// free: what is counted is what the program keeps, not what the allocator keeps for later.
-double keptKilobytes()
+/// The memory of the program's process and of its helpers, the web engine's processes, in kilobytes.
+struct Kept
 {
-    malloc_trim(0);
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.starts_with("VmRSS:"))
-            return std::stod(line.substr(line.find_first_of("0123456789")));
-    throw std::runtime_error("No resident memory in /proc/self/status");
-}
+    /// The resident memory of this process, once the allocator has given back to the system what it holds free:
+    /// what is counted is what the program keeps, not what the allocator keeps for later.
+    double own = 0;
+    double helpers = 0;
+
+    static Kept now()
+    {
+        malloc_trim(0);
+        constexpr double kilobytesInMegabyte = 1e3;
+        const pid_t self = getpid();
+        return {.own = measure::processFigures(self).value().residentMegabytes * kilobytesInMegabyte,
+                .helpers = measure::descendantsProportionalMegabytes(self) * kilobytesInMegabyte};
+    }
+
+    Kept operator-(const Kept& other) const { return {own - other.own, helpers - other.helpers}; }
+};
 
 class Core
 {
@@ -139,15 +149,22 @@ int main(int argc, char** argv)
         core.update(sizes.subscriptions);
     // The site keeps every request that it is asked, which would count as the program's.
     server.forgetRequests();
-    const double settled = keptKilobytes();
-    for (int round = 0; round < sizes.measuredRounds; ++round) {
+    const Kept settled = Kept::now();
+    for (int round = 1; round <= sizes.measuredRounds; ++round) {
         core.update(sizes.subscriptions);
         server.forgetRequests();
+        // Where each round leaves the two, to see whether and where they level off.
+        const Kept grown = Kept::now() - settled;
+        std::fprintf(stderr, "After round %d: the program %+.0f KB, its helpers %+.0f KB\n", round, grown.own,
+                     grown.helpers);
     }
-    const double growth = keptKilobytes() - settled;
+    const Kept growth = Kept::now() - settled;
 
     const std::string what =
         "Memory kept by a round of updates of " + measure::counted(sizes.subscriptions) + " subscriptions";
-    measure::printAmount(what, growth / sizes.measuredRounds, "KB");
-    measure::printAmount(what + ", for each of them", growth / sizes.measuredRounds / sizes.subscriptions, "KB", 1);
+    const double rounds = sizes.measuredRounds;
+    measure::printAmount(what, growth.own / rounds, "KB");
+    measure::printAmount(what + ", for each of them", growth.own / rounds / sizes.subscriptions, "KB", 1);
+    measure::printAmount(what + ", in its helpers", growth.helpers / rounds, "KB");
+    measure::printAmount(what + ", with helpers", (growth.own + growth.helpers) / rounds, "KB");
 }
