@@ -6,6 +6,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <unistd.h>
@@ -45,14 +46,16 @@ std::vector<std::pair<pid_t, ProcessFigures>> tree(pid_t root)
 }
 
 /// Nought once the process has ended.
-double proportionalMegabytes(pid_t id)
+double anonymousMegabytes(pid_t id)
 {
-    constexpr std::string_view field = "Pss:";
+    constexpr std::string_view fields[] = {"Pss_Anon:", "Pss_Shmem:"};
+    double kibibytes = 0;
     std::ifstream rollup("/proc/" + std::to_string(id) + "/smaps_rollup");
     for (std::string line; std::getline(rollup, line);)
-        if (line.starts_with(field))
-            return std::stod(line.substr(field.size())) * 1024 / 1e6;
-    return 0;
+        for (const std::string_view field : fields)
+            if (line.starts_with(field))
+                kibibytes += std::stod(line.substr(field.size()));
+    return kibibytes * 1024 / 1e6;
 }
 
 } // namespace
@@ -91,12 +94,12 @@ ProcessFigures treeFigures(pid_t root)
     return sum;
 }
 
-double descendantsProportionalMegabytes(pid_t root)
+double descendantsAnonymousMegabytes(pid_t root)
 {
     double sum = 0;
     for (const auto& [id, figures] : tree(root))
         if (id != root)
-            sum += proportionalMegabytes(id);
+            sum += anonymousMegabytes(id);
     return sum;
 }
 

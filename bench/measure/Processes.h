@@ -23,9 +23,9 @@ std::optional<ProcessFigures> processFigures(pid_t id);
 /// The sums over the process and all its descendants.
 ProcessFigures treeFigures(pid_t root);
 
-/// The proportional set size of the process's descendants, summed, in megabytes: each of their resident pages
-/// counts in the share of the processes that have it, so that the libraries that the helpers share are not counted
-/// once for each of them, and a helper that is started anew with the same memory does not look like growth.
-double descendantsProportionalMegabytes(pid_t root);
+/// The memory that the process's descendants have made for themselves, summed, in megabytes: their anonymous and
+/// shared memory, each page counted in the share of the processes that have it. The pages of the libraries that they
+/// map are left out, since their shares depend on every other program of the machine that maps them too.
+double descendantsAnonymousMegabytes(pid_t root);
 
 } // namespace measure

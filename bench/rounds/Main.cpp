@@ -51,25 +51,21 @@ site::World world(const Sizes& sizes)
     return world;
 }
 
-/// The memory of the program's process and of its helpers, the web engine's processes, in kilobytes.
-struct Kept
+constexpr double kilobytesInMegabyte = 1e3;
+
+/// The resident memory of this process in kilobytes, once the allocator has given back to the system what it holds
+/// free: what is counted is what the program keeps, not what the allocator keeps for later.
+double ownKilobytes()
 {
-    /// The resident memory of this process, once the allocator has given back to the system what it holds free:
-    /// what is counted is what the program keeps, not what the allocator keeps for later.
-    double own = 0;
-    double helpers = 0;
+    malloc_trim(0);
+    return measure::processFigures(getpid()).value().residentMegabytes * kilobytesInMegabyte;
+}
 
-    static Kept now()
-    {
-        malloc_trim(0);
-        constexpr double kilobytesInMegabyte = 1e3;
-        const pid_t self = getpid();
-        return {.own = measure::processFigures(self).value().residentMegabytes * kilobytesInMegabyte,
-                .helpers = measure::descendantsProportionalMegabytes(self) * kilobytesInMegabyte};
-    }
-
-    Kept operator-(const Kept& other) const { return {own - other.own, helpers - other.helpers}; }
-};
+/// The memory of the program's helpers, the web engine's processes, in kilobytes.
+double helperKilobytes()
+{
+    return measure::descendantsAnonymousMegabytes(getpid()) * kilobytesInMegabyte;
+}
 
 class Core
 {
@@ -107,28 +103,32 @@ public:
         });
     }
 
-    /// As Update All: every subscription in turn, to the end of the last.
-    void update(int count)
+    /// As Update All: every subscription in turn, to the end of the last. Gives the mean of the helpers' memory as
+    /// each update ended: a renderer's memory changes by megabytes during the life of its page, and each of these
+    /// is taken at the same point of it.
+    double update(int count)
     {
         const std::vector<SubscriptionPtr> subscriptions = m_context->subscriptions();
-        runAll(count, [&](int index, SubscriptionReceiverCallbacks callbacks) {
+        return runAll(count, [&](int index, SubscriptionReceiverCallbacks callbacks) {
             m_context->update(subscriptions.at(static_cast<std::size_t>(index)), std::move(callbacks));
         });
     }
 
 private:
-    void runAll(int count, const std::function<void(int, SubscriptionReceiverCallbacks)>& start)
+    double runAll(int count, const std::function<void(int, SubscriptionReceiverCallbacks)>& start)
     {
-        std::vector<support::Answer<bool>> finished(static_cast<std::size_t>(count));
+        std::vector<support::Answer<double>> helpers(static_cast<std::size_t>(count));
         for (int index = 0; index < count; ++index)
-            start(index, {.onLoadStatus = [done = finished[static_cast<std::size_t>(index)]](
+            start(index, {.onLoadStatus = [done = helpers[static_cast<std::size_t>(index)]](
                                               const SubscriptionPtr&, SubscriptionLoadState state,
                                               SubscriptionReceivingResult) {
                       if (state == SubscriptionLoadState::Finished)
-                          done(true);
+                          done(helperKilobytes());
                   }});
-        for (const support::Answer<bool>& run : finished)
-            run.get();
+        double sum = 0;
+        for (const support::Answer<double>& sample : helpers)
+            sum += sample.get();
+        return sum / count;
     }
 
     corvane::webengine::WebEngineView m_view;
@@ -145,26 +145,27 @@ int main(int argc, char** argv)
     site::StandInSite server(world(sizes));
     Core core(support::makeTemporaryFolder() / "Library");
     core.subscribe(sizes.subscriptions);
+    double settledHelpers = 0;
     for (int round = 0; round < settlingRounds; ++round)
-        core.update(sizes.subscriptions);
+        settledHelpers = core.update(sizes.subscriptions);
     // The site keeps every request that it is asked, which would count as the program's.
     server.forgetRequests();
-    const Kept settled = Kept::now();
+    const double settledOwn = ownKilobytes();
+    double grownOwn = 0, grownHelpers = 0;
     for (int round = 1; round <= sizes.measuredRounds; ++round) {
-        core.update(sizes.subscriptions);
+        grownHelpers = core.update(sizes.subscriptions) - settledHelpers;
         server.forgetRequests();
+        grownOwn = ownKilobytes() - settledOwn;
         // Where each round leaves the two, to see whether and where they level off.
-        const Kept grown = Kept::now() - settled;
-        std::fprintf(stderr, "After round %d: the program %+.0f KB, its helpers %+.0f KB\n", round, grown.own,
-                     grown.helpers);
+        std::fprintf(stderr, "After round %d: the program %+.0f KB, its helpers %+.0f KB\n", round, grownOwn,
+                     grownHelpers);
     }
-    const Kept growth = Kept::now() - settled;
 
     const std::string what =
         "Memory kept by a round of updates of " + measure::counted(sizes.subscriptions) + " subscriptions";
     const double rounds = sizes.measuredRounds;
-    measure::printAmount(what, growth.own / rounds, "KB");
-    measure::printAmount(what + ", for each of them", growth.own / rounds / sizes.subscriptions, "KB", 1);
-    measure::printAmount(what + ", in its helpers", growth.helpers / rounds, "KB");
-    measure::printAmount(what + ", with helpers", (growth.own + growth.helpers) / rounds, "KB");
+    measure::printAmount(what, grownOwn / rounds, "KB");
+    measure::printAmount(what + ", for each of them", grownOwn / rounds / sizes.subscriptions, "KB", 1);
+    measure::printAmount(what + ", in its helpers", grownHelpers / rounds, "KB");
+    measure::printAmount(what + ", with helpers", (grownOwn + grownHelpers) / rounds, "KB");
 }
