@@ -61,6 +61,15 @@ double ownKilobytes()
     return measure::processFigures(getpid()).value().residentMegabytes * kilobytesInMegabyte;
 }
 
+/// What the program's allocations take of the heap, in kilobytes: steadier than the resident memory, which a heap
+/// whose free space is scattered among the pages that it keeps does not give back.
+double heapKilobytes()
+{
+    const struct mallinfo2 heap = mallinfo2();
+    constexpr double bytesInKilobyte = 1e3;
+    return static_cast<double>(heap.uordblks + heap.hblkhd) / bytesInKilobyte;
+}
+
 /// The memory of the program's helpers, the web engine's processes, in kilobytes.
 double helperKilobytes()
 {
@@ -151,14 +160,16 @@ int main(int argc, char** argv)
     // The site keeps every request that it is asked, which would count as the program's.
     server.forgetRequests();
     const double settledOwn = ownKilobytes();
-    double grownOwn = 0, grownHelpers = 0;
+    const double settledHeap = heapKilobytes();
+    double grownOwn = 0, grownHeap = 0, grownHelpers = 0;
     for (int round = 1; round <= sizes.measuredRounds; ++round) {
         grownHelpers = core.update(sizes.subscriptions) - settledHelpers;
         server.forgetRequests();
         grownOwn = ownKilobytes() - settledOwn;
-        // Where each round leaves the two, to see whether and where they level off.
-        std::fprintf(stderr, "After round %d: the program %+.0f KB, its helpers %+.0f KB\n", round, grownOwn,
-                     grownHelpers);
+        grownHeap = heapKilobytes() - settledHeap;
+        // Where each round leaves them, to see whether and where they level off.
+        std::fprintf(stderr, "After round %d: the program %+.0f KB, of its heap %+.0f KB, its helpers %+.0f KB\n",
+                     round, grownOwn, grownHeap, grownHelpers);
     }
 
     const std::string what =
@@ -166,6 +177,7 @@ int main(int argc, char** argv)
     const double rounds = sizes.measuredRounds;
     measure::printAmount(what, grownOwn / rounds, "KB");
     measure::printAmount(what + ", for each of them", grownOwn / rounds / sizes.subscriptions, "KB", 1);
+    measure::printAmount(what + ", of its heap", grownHeap / rounds, "KB");
     measure::printAmount(what + ", in its helpers", grownHelpers / rounds, "KB");
     measure::printAmount(what + ", with helpers", (grownOwn + grownHelpers) / rounds, "KB");
 }
