@@ -15,7 +15,9 @@
 
 #include <QApplication>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include <malloc.h>
 #include <unistd.h>
@@ -74,6 +76,28 @@ double heapKilobytes()
 double helperKilobytes()
 {
     return measure::descendantsAnonymousMegabytes(getpid()) * kilobytesInMegabyte;
+}
+
+/// Where the memory of the program and of its helpers stands after a round.
+struct Levels
+{
+    double own = 0;
+    double heap = 0;
+    double helpers = 0;
+};
+
+/// What a round adds, as the median of the steps from one round to the next: a step may also take or give back the
+/// picture of a page, megabytes that say nothing of what stays.
+double perRound(const std::vector<Levels>& levels, double Levels::*figure)
+{
+    std::vector<double> steps;
+    for (std::size_t round = 1; round < levels.size(); ++round)
+        steps.push_back(levels[round].*figure - levels[round - 1].*figure);
+    const auto middle = steps.begin() + static_cast<std::ptrdiff_t>(steps.size() / 2);
+    std::nth_element(steps.begin(), middle, steps.end());
+    if (steps.size() % 2 == 1)
+        return *middle;
+    return (*middle + *std::max_element(steps.begin(), middle)) / 2;
 }
 
 class Core
@@ -154,30 +178,31 @@ int main(int argc, char** argv)
     site::StandInSite server(world(sizes));
     Core core(support::makeTemporaryFolder() / "Library");
     core.subscribe(sizes.subscriptions);
-    double settledHelpers = 0;
+    Levels settled;
     for (int round = 0; round < settlingRounds; ++round)
-        settledHelpers = core.update(sizes.subscriptions);
+        settled.helpers = core.update(sizes.subscriptions);
     // The site keeps every request that it is asked, which would count as the program's.
     server.forgetRequests();
-    const double settledOwn = ownKilobytes();
-    const double settledHeap = heapKilobytes();
-    double grownOwn = 0, grownHeap = 0, grownHelpers = 0;
+    settled.own = ownKilobytes();
+    settled.heap = heapKilobytes();
+    std::vector<Levels> levels{settled};
     for (int round = 1; round <= sizes.measuredRounds; ++round) {
-        grownHelpers = core.update(sizes.subscriptions) - settledHelpers;
+        Levels level{.helpers = core.update(sizes.subscriptions)};
         server.forgetRequests();
-        grownOwn = ownKilobytes() - settledOwn;
-        grownHeap = heapKilobytes() - settledHeap;
+        level.own = ownKilobytes();
+        level.heap = heapKilobytes();
+        levels.push_back(level);
         // Where each round leaves them, to see whether and where they level off.
         std::fprintf(stderr, "After round %d: the program %+.0f KB, of its heap %+.0f KB, its helpers %+.0f KB\n",
-                     round, grownOwn, grownHeap, grownHelpers);
+                     round, level.own - settled.own, level.heap - settled.heap, level.helpers - settled.helpers);
     }
 
     const std::string what =
         "Memory kept by a round of updates of " + measure::counted(sizes.subscriptions) + " subscriptions";
-    const double rounds = sizes.measuredRounds;
-    measure::printAmount(what, grownOwn / rounds, "KB");
-    measure::printAmount(what + ", for each of them", grownOwn / rounds / sizes.subscriptions, "KB", 1);
-    measure::printAmount(what + ", of its heap", grownHeap / rounds, "KB");
-    measure::printAmount(what + ", in its helpers", grownHelpers / rounds, "KB");
-    measure::printAmount(what + ", with helpers", (grownOwn + grownHelpers) / rounds, "KB");
+    const double own = perRound(levels, &Levels::own), helpers = perRound(levels, &Levels::helpers);
+    measure::printAmount(what, own, "KB");
+    measure::printAmount(what + ", for each of them", own / sizes.subscriptions, "KB", 1);
+    measure::printAmount(what + ", of its heap", perRound(levels, &Levels::heap), "KB");
+    measure::printAmount(what + ", in its helpers", helpers, "KB");
+    measure::printAmount(what + ", with helpers", own + helpers, "KB");
 }
