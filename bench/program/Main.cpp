@@ -3,6 +3,7 @@
 
 #include <measure/Figures.h>
 #include <measure/Library.h>
+#include <measure/Processes.h>
 #include <support/Desktop.h>
 #include <support/Files.h>
 #include <support/Process.h>
@@ -14,12 +15,9 @@
 #include <ctime>
 #include <fstream>
 #include <iomanip>
-#include <map>
 #include <optional>
 #include <sstream>
 #include <thread>
-
-#include <unistd.h>
 
 namespace {
 
@@ -78,64 +76,6 @@ std::optional<Clock::time_point> firstFrameAfterLoad(const std::string& log)
 double secondsBetween(Clock::time_point from, Clock::time_point to)
 {
     return std::chrono::duration<double>(to - from).count();
-}
-
-/// What /proc tells of one process.
-struct ProcessFigures
-{
-    pid_t parent = 0;
-    double cpuSeconds = 0;
-    double residentMegabytes = 0;
-};
-
-std::optional<ProcessFigures> processFigures(pid_t id)
-{
-    std::ifstream file("/proc/" + std::to_string(id) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(file)), {});
-    // The name in brackets may hold blanks; the fields after it are numbered from the state, the third.
-    const std::size_t nameEnd = text.rfind(')');
-    if (nameEnd == std::string::npos)
-        return {};
-    std::istringstream fields(text.substr(nameEnd + 2));
-    std::vector<std::string> field{"", "", ""};
-    for (std::string value; fields >> value;)
-        field.push_back(value);
-    constexpr int parentField = 4, userTimeField = 14, systemTimeField = 15, residentPagesField = 24;
-    if (field.size() <= residentPagesField)
-        return {};
-    const double ticks = static_cast<double>(sysconf(_SC_CLK_TCK));
-    const double pageMegabytes = static_cast<double>(sysconf(_SC_PAGESIZE)) / 1e6;
-    return ProcessFigures{
-        .parent = std::stoi(field[parentField]),
-        .cpuSeconds = (std::stod(field[userTimeField]) + std::stod(field[systemTimeField])) / ticks,
-        .residentMegabytes = std::stod(field[residentPagesField]) * pageMegabytes,
-    };
-}
-
-/// The sums over the process and all its descendants, such as the web engine's helpers.
-ProcessFigures treeFigures(pid_t root)
-{
-    std::map<pid_t, ProcessFigures> all;
-    for (const fs::directory_entry& entry : fs::directory_iterator("/proc")) {
-        const std::string name = entry.path().filename();
-        if (std::all_of(name.begin(), name.end(), ::isdigit))
-            if (const auto figures = processFigures(std::stoi(name)))
-                all.emplace(std::stoi(name), *figures);
-    }
-    const auto inTree = [&](pid_t id) {
-        for (; id > 1; id = all.contains(id) ? all[id].parent : 0)
-            if (id == root)
-                return true;
-        return false;
-    };
-    ProcessFigures sum;
-    for (const auto& [id, figures] : all) {
-        if (inTree(id)) {
-            sum.cpuSeconds += figures.cpuSeconds;
-            sum.residentMegabytes += figures.residentMegabytes;
-        }
-    }
-    return sum;
 }
 
 /// The main window, or nothing while it is not on the screen.
@@ -233,9 +173,9 @@ void measureIdle(const Sizes& sizes, Program& program)
     program.start();
     program.secondsToUsable();
     std::this_thread::sleep_for(sizes.settling);
-    const double before = treeFigures(program.id()).cpuSeconds;
+    const double before = measure::treeFigures(program.id()).cpuSeconds;
     std::this_thread::sleep_for(sizes.idleSpan);
-    const double used = treeFigures(program.id()).cpuSeconds - before;
+    const double used = measure::treeFigures(program.id()).cpuSeconds - before;
     program.close();
     measure::printAmount("Idle CPU with " + measure::counted(sizes.largeLibrary) + " items",
                          used / std::chrono::duration<double>(sizes.idleSpan).count() * 100, "% of a core", 1);
@@ -258,8 +198,8 @@ struct Memory
 
     static Memory of(pid_t program)
     {
-        return {processFigures(program).value_or(ProcessFigures{}).residentMegabytes,
-                treeFigures(program).residentMegabytes};
+        return {measure::processFigures(program).value_or(measure::ProcessFigures{}).residentMegabytes,
+                measure::treeFigures(program).residentMegabytes};
     }
 
     Memory operator+(const Memory& other) const { return {own + other.own, all + other.all}; }

@@ -7,6 +7,7 @@
 #include <corvane/webengine/WebEngineView.h>
 
 #include <measure/Figures.h>
+#include <measure/Processes.h>
 #include <measure/QtApplication.h>
 #include <support/Answer.h>
 #include <support/Files.h>
@@ -14,9 +15,12 @@
 
 #include <QApplication>
 
-#include <fstream>
+#include <algorithm>
+#include <cstdio>
+#include <vector>
 
 #include <malloc.h>
+#include <unistd.h>
 
 namespace {
 
@@ -49,16 +53,51 @@ site::World world(const Sizes& sizes)
     return world;
 }
 
+constexpr double kilobytesInMegabyte = 1e3;
+
 /// The resident memory of this process in kilobytes, once the allocator has given back to the system what it holds
 /// free: what is counted is what the program keeps, not what the allocator keeps for later.
-double keptKilobytes()
+double ownKilobytes()
 {
     malloc_trim(0);
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.starts_with("VmRSS:"))
-            return std::stod(line.substr(line.find_first_of("0123456789")));
-    throw std::runtime_error("No resident memory in /proc/self/status");
+    return measure::processFigures(getpid()).value().residentMegabytes * kilobytesInMegabyte;
+}
+
+/// What the program's allocations take of the heap, in kilobytes: steadier than the resident memory, which a heap
+/// whose free space is scattered among the pages that it keeps does not give back.
+double heapKilobytes()
+{
+    const struct mallinfo2 heap = mallinfo2();
+    constexpr double bytesInKilobyte = 1e3;
+    return static_cast<double>(heap.uordblks + heap.hblkhd) / bytesInKilobyte;
+}
+
+/// The memory of the program's helpers, the web engine's processes, in kilobytes.
+double helperKilobytes()
+{
+    return measure::descendantsAnonymousMegabytes(getpid()) * kilobytesInMegabyte;
+}
+
+/// Where the memory of the program and of its helpers stands after a round.
+struct Levels
+{
+    double own = 0;
+    double heap = 0;
+    double helpers = 0;
+};
+
+/// What a round adds, as the median of the steps from one round to the next: a step may also take or give back the
+/// picture of a page, megabytes that say nothing of what stays.
+double perRound(const std::vector<Levels>& levels, double Levels::*figure)
+{
+    std::vector<double> steps;
+    for (std::size_t round = 1; round < levels.size(); ++round)
+        steps.push_back(levels[round].*figure - levels[round - 1].*figure);
+    const auto middle = steps.begin() + static_cast<std::ptrdiff_t>(steps.size() / 2);
+    std::nth_element(steps.begin(), middle, steps.end());
+    if (steps.size() % 2 == 1)
+        return *middle;
+    return (*middle + *std::max_element(steps.begin(), middle)) / 2;
 }
 
 class Core
@@ -97,28 +136,32 @@ public:
         });
     }
 
-    /// As Update All: every subscription in turn, to the end of the last.
-    void update(int count)
+    /// As Update All: every subscription in turn, to the end of the last. Gives the mean of the helpers' memory as
+    /// each update ended: a renderer's memory changes by megabytes during the life of its page, and each of these
+    /// is taken at the same point of it.
+    double update(int count)
     {
         const std::vector<SubscriptionPtr> subscriptions = m_context->subscriptions();
-        runAll(count, [&](int index, SubscriptionReceiverCallbacks callbacks) {
+        return runAll(count, [&](int index, SubscriptionReceiverCallbacks callbacks) {
             m_context->update(subscriptions.at(static_cast<std::size_t>(index)), std::move(callbacks));
         });
     }
 
 private:
-    void runAll(int count, const std::function<void(int, SubscriptionReceiverCallbacks)>& start)
+    double runAll(int count, const std::function<void(int, SubscriptionReceiverCallbacks)>& start)
     {
-        std::vector<support::Answer<bool>> finished(static_cast<std::size_t>(count));
+        std::vector<support::Answer<double>> helpers(static_cast<std::size_t>(count));
         for (int index = 0; index < count; ++index)
-            start(index, {.onLoadStatus = [done = finished[static_cast<std::size_t>(index)]](
+            start(index, {.onLoadStatus = [done = helpers[static_cast<std::size_t>(index)]](
                                               const SubscriptionPtr&, SubscriptionLoadState state,
                                               SubscriptionReceivingResult) {
                       if (state == SubscriptionLoadState::Finished)
-                          done(true);
+                          done(helperKilobytes());
                   }});
-        for (const support::Answer<bool>& run : finished)
-            run.get();
+        double sum = 0;
+        for (const support::Answer<double>& sample : helpers)
+            sum += sample.get();
+        return sum / count;
     }
 
     corvane::webengine::WebEngineView m_view;
@@ -135,19 +178,31 @@ int main(int argc, char** argv)
     site::StandInSite server(world(sizes));
     Core core(support::makeTemporaryFolder() / "Library");
     core.subscribe(sizes.subscriptions);
+    Levels settled;
     for (int round = 0; round < settlingRounds; ++round)
-        core.update(sizes.subscriptions);
+        settled.helpers = core.update(sizes.subscriptions);
     // The site keeps every request that it is asked, which would count as the program's.
     server.forgetRequests();
-    const double settled = keptKilobytes();
-    for (int round = 0; round < sizes.measuredRounds; ++round) {
-        core.update(sizes.subscriptions);
+    settled.own = ownKilobytes();
+    settled.heap = heapKilobytes();
+    std::vector<Levels> levels{settled};
+    for (int round = 1; round <= sizes.measuredRounds; ++round) {
+        Levels level{.helpers = core.update(sizes.subscriptions)};
         server.forgetRequests();
+        level.own = ownKilobytes();
+        level.heap = heapKilobytes();
+        levels.push_back(level);
+        // Where each round leaves them, to see whether and where they level off.
+        std::fprintf(stderr, "After round %d: the program %+.0f KB, of its heap %+.0f KB, its helpers %+.0f KB\n",
+                     round, level.own - settled.own, level.heap - settled.heap, level.helpers - settled.helpers);
     }
-    const double growth = keptKilobytes() - settled;
 
     const std::string what =
         "Memory kept by a round of updates of " + measure::counted(sizes.subscriptions) + " subscriptions";
-    measure::printAmount(what, growth / sizes.measuredRounds, "KB");
-    measure::printAmount(what + ", for each of them", growth / sizes.measuredRounds / sizes.subscriptions, "KB", 1);
+    const double own = perRound(levels, &Levels::own), helpers = perRound(levels, &Levels::helpers);
+    measure::printAmount(what, own, "KB");
+    measure::printAmount(what + ", for each of them", own / sizes.subscriptions, "KB", 1);
+    measure::printAmount(what + ", of its heap", perRound(levels, &Levels::heap), "KB");
+    measure::printAmount(what + ", in its helpers", helpers, "KB");
+    measure::printAmount(what + ", with helpers", own + helpers, "KB");
 }

@@ -10,6 +10,11 @@ namespace corvane::webengine {
 
 /// A page that is laid out and painted like a visible one, but is never seen, heard or asked anything.
 /// It serves a single load, so no signal or script answer of one load can be taken for another's.
+///
+/// That costs memory: of every page made the engine keeps about 4 KB of the program's heap for as long as the
+/// program runs, most of it the form-filling driver that it made for the page's main frame. None of the page's
+/// settings turns that off, nor does clearing the profile's visited links, and a new profile for each page keeps more.
+/// One page that serves load after load keeps the program's process level, but its renderer grows instead, by more.
 class HiddenPage : public QWebEnginePage
 {
 public:
