@@ -47,6 +47,16 @@ std::string geometry(const std::string& window)
     return text.substr(text.find("Geometry:"));
 }
 
+/// Starts the program again, whose window comes back with the `geometry` in which the run before left it.
+void expectTheWindowAt(const std::string& left)
+{
+    support::Process program({PELMORA_PROGRAM});
+    const std::string window = findWindow();
+    EXPECT_EQ(geometry(window), left);
+    closeWindow(window, program);
+    EXPECT_EQ(program.wait(), 0);
+}
+
 TEST(ProgramTest, theWindowComesBackWhereTheUserLeftIt)
 {
     std::string left;
@@ -62,11 +72,7 @@ TEST(ProgramTest, theWindowComesBackWhereTheUserLeftIt)
         closeWindow(window, program);
         ASSERT_EQ(program.wait(), 0);
     }
-    support::Process program({PELMORA_PROGRAM});
-    const std::string window = findWindow();
-    EXPECT_EQ(geometry(window), left);
-    closeWindow(window, program);
-    EXPECT_EQ(program.wait(), 0);
+    expectTheWindowAt(left);
 }
 
 TEST(ProgramTest, theCoreLoadsWithoutAnyServerOfTheMaker)
@@ -233,11 +239,7 @@ TEST(ProgramTest, withADiskThatHoldsEverySyncClosingEndsTheProgramSoonAndTheNext
             << left;
         closeAndExpectASoonEnd(window, program, "the disk");
     }
-    support::Process program({PELMORA_PROGRAM});
-    const std::string window = findWindow();
-    EXPECT_EQ(geometry(window), left);
-    closeWindow(window, program);
-    EXPECT_EQ(program.wait(), 0);
+    expectTheWindowAt(left);
 }
 
 TEST(ProgramTest, withADiskThatHoldsEverySyncFromBeforeTheStartTheWindowComesAndClosingEndsTheProgramSoon)
