@@ -1,5 +1,6 @@
 #pragma once
 
+#include <Base/core/SettingsWriter.h>
 #include <Dravelin/main/Main.h>
 #include <Dravelin/search/SearchFilters.h>
 #include <Dravelin/search/SuggestionsList.h>
@@ -43,6 +44,9 @@ protected:
         // first, which, like every third run, offers signing in a few seconds after the start: on a loaded machine
         // that notice came among a test's own.
         Feedback::RunLogger::logRun(/*openInstallPage=*/false, /*sendStatistics=*/false);
+        // Stored before the test begins: while the writer has a write to do, the view models read the settings as
+        // its writes leave them, and a test's own settings, set straight into the file, would not be seen.
+        Base::SettingsWriter::waitForWrites();
         m_dialogHost.reset(Mvvm::Qml::Dialog::createInstance());
         m_http.setUserAgent("Mozilla/5.0 (test)");
         // A short notice leaves the lists after a few seconds, so its title is caught as it comes.
