@@ -17,13 +17,15 @@ Browser::Browser()
 
 Browser::~Browser() = default;
 
-HiddenPage& Browser::newPage(std::shared_ptr<BrowserClient> owner)
+HiddenPage& Browser::freePage()
 {
-    m_page.reset();
     // A profile notices a new proxy only after it has sent further requests the old way.
     if (QNetworkProxy::applicationProxy() != m_proxy)
         renewProfile();
-    m_page = std::make_unique<HiddenPage>(*m_profile, std::move(owner));
+    if (!m_page || !m_page->isReusable()) {
+        m_page.reset();
+        m_page = std::make_unique<HiddenPage>(*m_profile);
+    }
     return *m_page;
 }
 
@@ -34,7 +36,11 @@ HiddenPage* Browser::pageOf(const BrowserClient& client) const
 
 void Browser::closePageOf(const BrowserClient& client)
 {
-    if (pageOf(client))
+    if (!pageOf(client))
+        return;
+    if (m_page->isReusable())
+        m_page->close();
+    else
         m_page.reset();
 }
 
