@@ -17,15 +17,13 @@ Browser::Browser()
 
 Browser::~Browser() = default;
 
-HiddenPage& Browser::freePage()
+HiddenPage& Browser::newPage(std::shared_ptr<BrowserClient> owner)
 {
+    m_page.reset();
     // A profile notices a new proxy only after it has sent further requests the old way.
     if (QNetworkProxy::applicationProxy() != m_proxy)
         renewProfile();
-    if (!m_page || !m_page->isReusable()) {
-        m_page.reset();
-        m_page = std::make_unique<HiddenPage>(*m_profile);
-    }
+    m_page = std::make_unique<HiddenPage>(*m_profile, std::move(owner));
     return *m_page;
 }
 
@@ -36,11 +34,7 @@ HiddenPage* Browser::pageOf(const BrowserClient& client) const
 
 void Browser::closePageOf(const BrowserClient& client)
 {
-    if (!pageOf(client))
-        return;
-    if (m_page->isReusable())
-        m_page->close();
-    else
+    if (pageOf(client))
         m_page.reset();
 }
 

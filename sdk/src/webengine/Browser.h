@@ -14,16 +14,15 @@ namespace corvane::webengine {
 class BrowserClient;
 class HiddenPage;
 
-/// What is behind a WebEngineView: a profile and at most one page, which serves one load after another up to its
-/// number. For the GUI thread only.
+/// What is behind a WebEngineView: a profile and at most one page. For the GUI thread only.
 class Browser
 {
 public:
     Browser();
     ~Browser();
 
-    /// The page for a new load, whoever has the present one: that page if it can serve another load, else a new one.
-    HiddenPage& freePage();
+    /// Closes the present page, whoever owns it.
+    HiddenPage& newPage(std::shared_ptr<BrowserClient> owner);
     /// Null unless there is a page and it is the client's.
     HiddenPage* pageOf(const BrowserClient& client) const;
     void closePageOf(const BrowserClient& client);

@@ -7,7 +7,6 @@
 #include <corvane/webengine/WebEngineView.h>
 
 #include <QCoreApplication>
-#include <QPointer>
 #include <QTimer>
 
 namespace corvane::webengine {
@@ -33,16 +32,9 @@ public:
     {
         m_timer = std::make_unique<QTimer>();
         m_timer->setSingleShot(true);
-        m_timer->callOnTimeout([this] {
-            if (m_onExpiry)
-                m_onExpiry();
-            send({});
-        });
+        m_timer->callOnTimeout([this] { send({}); });
         m_timer->start(timeout);
     }
-
-    /// What is done, on the GUI thread, when no answer has come in time.
-    void whenExpired(std::function<void()> task) { m_onExpiry = std::move(task); }
 
     void send(Answer answer)
     {
@@ -60,7 +52,6 @@ private:
     WebEngineViewWrapper::Executor m_executor;
     std::function<void(Answer)> m_callback;
     std::unique_ptr<QTimer> m_timer;
-    std::function<void()> m_onExpiry;
 };
 
 std::any toTexts(const QVariantList& list)
@@ -145,13 +136,7 @@ void WebEngineViewWrapper::openPage(std::string url, std::function<void(LoadResu
 {
     ask(
         [client = m_client, address = QUrl(QString::fromStdString(url))](Browser& browser, const auto& reply) {
-            HiddenPage& page = browser.freePage();
-            const auto load = page.open(client, address, [reply](LoadResult result) { reply->send(result); });
-            // Nobody knows what a page whose load never ended still does.
-            reply->whenExpired([page = QPointer<HiddenPage>(&page), load] {
-                if (page)
-                    page->abandon(load);
-            });
+            browser.newPage(client).open(address, [reply](LoadResult result) { reply->send(result); });
         },
         std::move(callback));
 }
@@ -165,9 +150,9 @@ void WebEngineViewWrapper::toHtml(std::function<void(std::optional<std::string>)
 {
     ask(
         [client = m_client](Browser& browser, const auto& reply) {
-            if (HiddenPage* page = browser.pageOf(*client)) {
+            if (const HiddenPage* page = browser.pageOf(*client)) {
                 // A page that is closed meanwhile answers with an empty text.
-                page->readHtml([reply](const QString& html) {
+                page->toHtml([reply](const QString& html) {
                     reply->send(html.isEmpty() ? std::nullopt : std::optional(html.toStdString()));
                 });
             }
@@ -180,7 +165,7 @@ void WebEngineViewWrapper::runJavaScript(std::string script, std::function<void(
     ask(
         [client = m_client, source = QString::fromStdString(script)](Browser& browser, const auto& reply) {
             if (HiddenPage* page = browser.pageOf(*client))
-                page->ask(source, [reply](const QVariant& value) { reply->send(toAnswer(value)); });
+                page->runJavaScript(source, [reply](const QVariant& value) { reply->send(toAnswer(value)); });
         },
         std::move(callback));
 }

@@ -8,8 +8,6 @@
 #include <QAbstractEventDispatcher>
 #include <QNetworkProxy>
 
-#include <future>
-
 namespace corvane::webengine {
 namespace {
 
@@ -46,7 +44,7 @@ class WebEngineViewTest : public testing::Test
 protected:
     WebEngineViewTest()
     {
-        m_site.tamper([held = m_held](const site::Request& request, site::Response& response) {
+        m_site.tamper([](const site::Request& request, site::Response& response) {
             if (request.path().starts_with("/page"))
                 response = {.body = R"(<link rel="icon" href="data:,"><p>A page</p>)"};
             else if (request.path() == "/moved")
@@ -57,40 +55,7 @@ protected:
                 response = {.status = 410, .body = "<p>Gone</p>"};
             else if (request.path() == "/stalls")
                 response = {.body = "<p>Never ends</p>", .breakAfter = 3, .breakKind = site::Break::Stall};
-            else if (request.path() == "/held")
-                response = {.body = "<p>Held</p>", .heldUntil = held};
-            else if (request.path() == "/restless")
-                response = {.body = R"(<link rel="icon" href="data:,">
-                                       <script>onload = () => setTimeout(() => location.assign('/held'))</script>)"};
         });
-    }
-
-    ~WebEngineViewTest() override { release(); }
-
-    /// Lets the site answer what it holds.
-    void release()
-    {
-        if (!std::exchange(m_released, true))
-            m_release.set_value();
-    }
-
-    bool heldRequestCame() const
-    {
-        return waitUntil([&] { return !m_site.requests("/held").empty(); });
-    }
-
-    /// Loads a page and marks its session storage, which the site keeps as long as the page lasts.
-    void mark()
-    {
-        ASSERT_EQ(open(m_wrapper, root + "/page"), LoadResult::Loaded);
-        run(m_wrapper, "sessionStorage.setItem('mark', 'kept')");
-    }
-
-    /// Loads a page and tells whether it was marked: whether the page of the last mark served the load.
-    bool marked()
-    {
-        EXPECT_EQ(open(m_wrapper, root + "/page"), LoadResult::Loaded);
-        return run(m_wrapper, "sessionStorage.getItem('mark')").has_value();
     }
 
     /// The Cookie header with which the view asks for a page.
@@ -100,9 +65,6 @@ protected:
         return m_site.requests("/page").back().header("cookie");
     }
 
-    std::promise<void> m_release;
-    const std::shared_future<void> m_held = m_release.get_future().share();
-    bool m_released = false;
     site::StandInSite m_site;
     WebEngineView m_view;
     WebEngineViewWrapper m_wrapper{m_view, runAtOnce, patience};
@@ -181,62 +143,6 @@ TEST_F(WebEngineViewTest, AnAnsweredQuestionLeavesNothingWaitingForItsTimeOut)
 
     EXPECT_TRUE(watched.expired()) << "a callback is kept after its answer";
     EXPECT_EQ(dispatcher.children().size(), waitingBefore) << "a time-out timer is left running";
-}
-
-TEST_F(WebEngineViewTest, APageServesLoadAfterLoadUntilOneFailsOrNeverEnds)
-{
-    mark();
-    EXPECT_TRUE(marked()) << "a new page for the next load";
-    m_wrapper.closePage();
-    EXPECT_TRUE(marked()) << "a new page for the load after a closed one";
-
-    EXPECT_EQ(open(m_wrapper, root + "/broken"), LoadResult::Failed);
-    EXPECT_FALSE(marked()) << "the page of a failed load serves the next";
-
-    mark();
-    WebEngineViewWrapper impatient(m_view, runAtOnce, 200ms);
-    EXPECT_EQ(open(impatient, root + "/stalls"), LoadResult::Failed);
-    EXPECT_FALSE(marked()) << "the page of a load that never ended serves the next";
-}
-
-TEST_F(WebEngineViewTest, APageServesNoMoreThanItsNumberOfLoads)
-{
-    mark();
-    for (int load = 2; load <= WebEngineView::loadsPerPage; ++load)
-        ASSERT_TRUE(marked()) << "a new page for load " << load;
-    EXPECT_FALSE(marked()) << "a page serves more loads than its number";
-}
-
-TEST_F(WebEngineViewTest, ALoadIsNotAnsweredByTheLastPageMovingOnByItself)
-{
-    ASSERT_EQ(open(m_wrapper, root + "/restless"), LoadResult::Loaded);
-    ASSERT_TRUE(heldRequestCame());
-    // The next load stops the one that the last page began by itself.
-    EXPECT_EQ(open(m_wrapper, root + "/page"), LoadResult::Loaded);
-    release();
-    EXPECT_EQ(std::any_cast<std::string>(run(m_wrapper, "location.pathname").value()), "/page");
-}
-
-TEST_F(WebEngineViewTest, AQuestionIsAnsweredFromTheDocumentOfItsOwnLoadOrNotAtAll)
-{
-    ASSERT_EQ(open(m_wrapper, root + "/page"), LoadResult::Loaded);
-    // The document waits for the site as long as the test wants, and then answers.
-    Answer<JavaScriptAnswer> late;
-    m_wrapper.runJavaScript("const r = new XMLHttpRequest(); r.open('GET', '/held', false); r.send(); 'late'", late);
-    ASSERT_TRUE(heldRequestCame());
-    Answer<LoadResult> next;
-    m_wrapper.openPage(root + "/held", next);
-    // Asked before the next document is there.
-    Answer<JavaScriptAnswer> early;
-    m_wrapper.runJavaScript("location.pathname", early);
-    release();
-
-    EXPECT_FALSE(late.get()) << "the answer of the last load reaches the next";
-    const JavaScriptAnswer earlyAnswer = early.get();
-    EXPECT_FALSE(earlyAnswer && std::any_cast<std::string>(*earlyAnswer) == "/page")
-        << "the last load's document answers for the next";
-    EXPECT_EQ(next.get(), LoadResult::Loaded);
-    EXPECT_EQ(std::any_cast<std::string>(run(m_wrapper, "location.pathname").value()), "/held");
 }
 
 TEST_F(WebEngineViewTest, SetsDeletesAndClearsCookies)

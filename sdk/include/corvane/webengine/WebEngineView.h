@@ -19,11 +19,6 @@ public:
     WebEngineView();
     ~WebEngineView();
 
-    /// The loads that one page serves before it is deleted and a new one, with a new renderer, serves the next. The
-    /// engine keeps a few kilobytes of every page for good, and a page's renderer grows with every load; twice as
-    /// many loads a page kept the program's heap no lower and its helpers a little larger.
-    static constexpr int loadsPerPage = 10;
-
     WebEngineView(const WebEngineView&) = delete;
     WebEngineView& operator=(const WebEngineView&) = delete;
 
