@@ -20,11 +20,31 @@ std::string describe(const QRect& rect)
            "," + std::to_string(rect.y());
 }
 
+/// The window's frame as its window knows it now: the widget keeps a copy of the margins, which a resize may leave
+/// behind.
+QRect frameOf(const QWidget& window)
+{
+    return window.windowHandle()->frameGeometry();
+}
+
+/// The width of the frame's left and right sides.
+int sidesOf(const QWidget& window)
+{
+    const QMargins frame = window.windowHandle()->frameMargins();
+    return frame.left() + frame.right();
+}
+
 /// Whether the window manager has framed `window`, and the frame lies wholly within what its screen offers.
 bool framedOnScreen(const QWidget& window)
 {
-    return window.windowHandle() && !window.windowHandle()->frameMargins().isNull() &&
-           window.screen()->availableGeometry().contains(window.frameGeometry());
+    if (!window.windowHandle())
+        return false;
+    // Qt works the frame's margins out from the frame and its own idea of the window's size, which may still be the
+    // size before the window was fitted: the margins then come out negative, and the frame narrower than the window.
+    const QMargins frame = window.windowHandle()->frameMargins();
+    const bool framed =
+        !frame.isNull() && frame.left() >= 0 && frame.top() >= 0 && frame.right() >= 0 && frame.bottom() >= 0;
+    return framed && window.screen()->availableGeometry().contains(frameOf(window));
 }
 
 /// Windows of every kind that the program shows, each too large for the screen of the test, as the sign-in window
@@ -69,10 +89,9 @@ TEST(WindowsOnScreen, aWindowLargerThanItsScreenIsCutToItAndMovedOntoIt)
         const QSize wanted = window->size();
         window->show();
         EXPECT_TRUE(support::waitUntil([&] { return framedOnScreen(*window); }))
-            << describe(window->frameGeometry()) << " on " << describe(window->screen()->availableGeometry());
+            << describe(frameOf(*window)) << " on " << describe(window->screen()->availableGeometry());
         // What fits is kept.
-        EXPECT_EQ(window->width(),
-                  std::min(wanted.width(), screen.width() - window->frameGeometry().width() + window->width()));
+        EXPECT_EQ(window->width(), std::min(wanted.width(), screen.width() - sidesOf(*window)));
     }
 }
 
@@ -82,7 +101,7 @@ TEST(WindowsOnScreen, aWindowThatFitsKeepsItsSize)
     QDialog dialog;
     dialog.setGeometry(100, 120, 480, 360);
     dialog.show();
-    ASSERT_TRUE(support::waitUntil([&] { return framedOnScreen(dialog); })) << describe(dialog.frameGeometry());
+    ASSERT_TRUE(support::waitUntil([&] { return framedOnScreen(dialog); })) << describe(frameOf(dialog));
     EXPECT_EQ(dialog.size(), QSize(480, 360));
     EXPECT_EQ(dialog.minimumSize(), QSize(0, 0));
 }
