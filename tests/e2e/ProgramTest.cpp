@@ -242,14 +242,29 @@ bool ProgramTest::mainWindowActive() const
     return active.substr(0, active.find('\n')) == m_window;
 }
 
+support::Command ProgramTest::keyboard(const std::string& action) const
+{
+    // Given a window, xdotool types into it through the X server while it has the keyboard and sends the keys straight
+    // to it otherwise, and asks which before each key. Keys that went each way came out of order: a chord typed as the
+    // window got the keyboard came as Q without Ctrl and then Ctrl, and a Return whose press went through the server
+    // and whose release did not was held there, and repeated into the next window. So the question is asked once.
+    if (support::frontWindow(m_window) == m_window)
+        return {"xdotool", action};
+    return {"xdotool", action, "--window", m_window};
+}
+
 void ProgramTest::key(const std::string& keys)
 {
-    support::run({"xdotool", "key", "--window", m_window, "--clearmodifiers", keys});
+    support::Command command = keyboard("key");
+    command.insert(command.end(), {"--clearmodifiers", keys});
+    support::run(command);
 }
 
 void ProgramTest::type(const std::string& text)
 {
-    support::run({"xdotool", "type", "--window", m_window, "--delay", "20", text});
+    support::Command command = keyboard("type");
+    command.insert(command.end(), {"--delay", "20", text});
+    support::run(command);
 }
 
 void ProgramTest::downloadByLink(const std::string& link)

@@ -66,6 +66,7 @@ protected:
     /// Whether the program's main window is the active one.
     bool mainWindowActive() const;
 
+    /// Keys typed at the main window, and text typed into it.
     void key(const std::string& keys);
     void type(const std::string& text);
     /// Asks for one post as a user does: Ctrl+D, the link typed, and Return.
@@ -82,6 +83,9 @@ protected:
     static std::string sql(const std::string& statement);
 
     static bool hasFile(const std::filesystem::path& folder, const std::string& extension, std::uintmax_t size);
+
+    /// The start of an xdotool command that types `action` at the main window.
+    support::Command keyboard(const std::string& action) const;
 
     std::unique_ptr<support::Process> m_program;
     /// Whether `close` has judged the program's end, which the destructor then leaves alone.
