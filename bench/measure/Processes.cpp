@@ -58,6 +58,20 @@ double anonymousMegabytes(pid_t id)
     return kibibytes * 1024 / 1e6;
 }
 
+/// The web engine's processes put their arguments into one, with blanks between them.
+std::string kindOf(pid_t id)
+{
+    std::ifstream file("/proc/" + std::to_string(id) + "/cmdline");
+    std::string arguments((std::istreambuf_iterator<char>(file)), {});
+    std::replace(arguments.begin(), arguments.end(), '\0', ' ');
+    constexpr std::string_view typeOption = "--type=";
+    if (const std::size_t type = arguments.find(typeOption); type != std::string::npos) {
+        const std::size_t start = type + typeOption.size();
+        return arguments.substr(start, arguments.find(' ', start) - start);
+    }
+    return fs::path(arguments.substr(0, arguments.find(' '))).filename();
+}
+
 } // namespace
 
 std::optional<ProcessFigures> processFigures(pid_t id)
@@ -94,12 +108,23 @@ ProcessFigures treeFigures(pid_t root)
     return sum;
 }
 
+std::vector<HelperProcess> helperProcesses(pid_t root)
+{
+    std::vector<HelperProcess> found;
+    for (const auto& [id, figures] : tree(root))
+        if (id != root)
+            found.push_back({.id = id,
+                             .kind = kindOf(id),
+                             .residentMegabytes = figures.residentMegabytes,
+                             .anonymousMegabytes = anonymousMegabytes(id)});
+    return found;
+}
+
 double descendantsAnonymousMegabytes(pid_t root)
 {
     double sum = 0;
-    for (const auto& [id, figures] : tree(root))
-        if (id != root)
-            sum += anonymousMegabytes(id);
+    for (const HelperProcess& helper : helperProcesses(root))
+        sum += helper.anonymousMegabytes;
     return sum;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <optional>
+#include <string>
+#include <vector>
 
 #include <sys/types.h>
 
@@ -22,6 +24,20 @@ std::optional<ProcessFigures> processFigures(pid_t id);
 
 /// The sums over the process and all its descendants.
 ProcessFigures treeFigures(pid_t root);
+
+/// One of a process's descendants, such as a renderer of the web engine.
+struct HelperProcess
+{
+    pid_t id = 0;
+    /// The web engine's name for the kind of process, such as "renderer", or else the name of its program.
+    std::string kind;
+    double residentMegabytes = 0;
+    /// Its part of `descendantsAnonymousMegabytes`.
+    double anonymousMegabytes = 0;
+};
+
+/// The process's descendants, as far as they were running when asked.
+std::vector<HelperProcess> helperProcesses(pid_t root);
 
 /// The memory that the process's descendants have made for themselves, summed, in megabytes: their anonymous and
 /// shared memory, each page counted in the share of the processes that have it. The pages of the libraries that they

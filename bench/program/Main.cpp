@@ -12,9 +12,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <ctime>
 #include <fstream>
 #include <iomanip>
+#include <iterator>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <thread>
@@ -227,24 +230,59 @@ struct Sample
 {
     double files = 0;
     Memory memory;
+    std::vector<measure::HelperProcess> helpers;
 };
 
-/// The mean of the samples taken while between `from` and `to` videos had been saved, both included. One sample
-/// alone would say more of the moment, such as a collection in the web engine, than of the level.
-Sample meanOver(const std::vector<Sample>& samples, std::size_t from, std::size_t to)
+/// The samples taken while between `from` and `to` videos had been saved, both included.
+std::vector<Sample> samplesBetween(const std::vector<Sample>& samples, std::size_t from, std::size_t to)
 {
-    Sample sum;
-    int count = 0;
-    for (const Sample& sample : samples) {
-        if (sample.files >= static_cast<double>(from) && sample.files <= static_cast<double>(to)) {
-            sum = {sum.files + sample.files, sum.memory + sample.memory};
-            ++count;
-        }
-    }
-    if (count == 0)
+    std::vector<Sample> chosen;
+    std::copy_if(samples.begin(), samples.end(), std::back_inserter(chosen), [&](const Sample& sample) {
+        return sample.files >= static_cast<double>(from) && sample.files <= static_cast<double>(to);
+    });
+    if (chosen.empty())
         throw std::runtime_error("No memory sample between " + std::to_string(from) + " and " + std::to_string(to) +
                                  " files");
+    return chosen;
+}
+
+/// The mean of the samples. One sample alone would say more of the moment, such as a collection in the web engine,
+/// than of the level.
+Sample meanOf(const std::vector<Sample>& samples)
+{
+    Sample sum;
+    for (const Sample& sample : samples)
+        sum = {sum.files + sample.files, sum.memory + sample.memory};
+    const auto count = static_cast<double>(samples.size());
     return {sum.files / count, sum.memory / count};
+}
+
+/// Tells on the error output, beside the figures, the mean memory of each helper process over the samples, and in
+/// how many of them it ran: a renderer's memory rises and falls by megabytes as its page's script engine gathers
+/// garbage and at times collects it, and a renderer that ends or starts moves the growth with helpers by its whole
+/// size.
+void describeHelpers(const std::string& when, const std::vector<Sample>& samples)
+{
+    struct Sums
+    {
+        std::string kind;
+        int samples = 0;
+        double resident = 0;
+        double anonymous = 0;
+    };
+    std::map<pid_t, Sums> sums;
+    for (const Sample& sample : samples) {
+        for (const measure::HelperProcess& helper : sample.helpers) {
+            Sums& sum = sums[helper.id];
+            // A process that has ended, and is not yet reaped, has no arguments left to tell its kind.
+            sum = {sum.kind.empty() ? helper.kind : sum.kind, sum.samples + 1, sum.resident + helper.residentMegabytes,
+                   sum.anonymous + helper.anonymousMegabytes};
+        }
+    }
+    for (const auto& [id, sum] : sums)
+        std::fprintf(stderr, "%s, %s %d: %.1f MB resident, %.1f MB of its own, in %d of %zu samples\n", when.c_str(),
+                     sum.kind.empty() ? "ended process" : sum.kind.c_str(), id, sum.resident / sum.samples,
+                     sum.anonymous / sum.samples, sum.samples, samples.size());
 }
 
 /// A subscription of `largeSubscription` posts, all of them asked for, from its first update to the last file. Its
@@ -274,7 +312,7 @@ void measureSubscription(const Sizes& sizes)
             [&] {
                 const Memory now = Memory::of(program.id());
                 const std::size_t files = videoCount(program.library());
-                samples.push_back({static_cast<double>(files), now});
+                samples.push_back({static_cast<double>(files), now, measure::helperProcesses(program.id())});
                 std::this_thread::sleep_for(memorySampling);
                 return files == static_cast<std::size_t>(largeSubscription);
             },
@@ -294,8 +332,12 @@ void measureSubscription(const Sizes& sizes)
     printMemory("Memory at rest with its items", withItems);
 
     // From the second tenth of the files, once the feed's page is open and has settled, to the last tenth.
-    const Sample early = meanOver(samples, largeSubscription / 10, largeSubscription / 5);
-    const Sample late = meanOver(samples, largeSubscription * 9 / 10, largeSubscription);
+    const std::vector<Sample> earlySamples = samplesBetween(samples, largeSubscription / 10, largeSubscription / 5);
+    const std::vector<Sample> lateSamples = samplesBetween(samples, largeSubscription * 9 / 10, largeSubscription);
+    describeHelpers("At the second tenth of the files", earlySamples);
+    describeHelpers("At the last tenth of the files", lateSamples);
+    const Sample early = meanOf(earlySamples);
+    const Sample late = meanOf(lateSamples);
     const Memory growth = late.memory - early.memory;
     // The program's own process holds the items; at rest its helpers hold none, and differ by a few megabytes
     // from one start to the next.

@@ -15,6 +15,14 @@ namespace corvane::webengine {
 /// program runs, most of it the form-filling driver that it made for the page's main frame. None of the page's
 /// settings turns that off, nor does clearing the profile's visited links, and a new profile for each page keeps more.
 /// One page that serves load after load keeps the program's process level, but its renderer grows instead, by more.
+///
+/// A page that served ten loads kept 12 to 21 KB of the heap a round of updates, against 72 to 87 KB, but during a
+/// long feed its renderer held more: scrolled to the feed's end, a renderer gathers about 2.6 KB of its script
+/// engine's garbage a post (made to collect it every second, it stayed level over 5,000 posts), and when the engine
+/// collects it depends on what the renderer ran before. The renderer of a page made for the feed collected once, near
+/// 3,300 posts; one that had shown the front page first did not within 12,000, and so a subscription of 5,000 posts
+/// grew the helper processes by about 9 MB more between its second and its last tenth. Neither stays level for long:
+/// after its one collection, the renderer of a page made for the feed grew by 20 MB over the next 8,300 posts.
 class HiddenPage : public QWebEnginePage
 {
 public:
