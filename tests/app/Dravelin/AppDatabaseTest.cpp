@@ -50,8 +50,7 @@ TEST_F(AppDatabaseTest, aDamagedDatabaseIsToldAndMovedAsideForAnEmptyOneOnlyWhen
     ASSERT_EQ(backups().size(), 1u);
     EXPECT_EQ(bytes(folder() / backups().front()), before);
     EXPECT_FALSE(m_main->resetAppDatabase()) << "a sound database is moved aside";
-    m_main.reset();
-    ASSERT_TRUE(Base::ApplicationDatabase::waitForClosing(std::chrono::minutes(1)));
+    end();
     EXPECT_EQ(support::run({"sqlite3", database().string(), "PRAGMA integrity_check;"}), "ok\n");
 }
 
@@ -71,8 +70,7 @@ TEST_F(AppDatabaseTest, aDatabaseThatCannotBeWrittenIsToldAndLeftAsItIs)
 {
     {
         start(); // makes a sound database
-        m_main.reset();
-        ASSERT_TRUE(Base::ApplicationDatabase::waitForClosing(std::chrono::minutes(1)));
+        end();
     }
     const std::string before = bytes(database());
     const support::Hold readOnly = support::readOnlyMount(database());
@@ -81,8 +79,7 @@ TEST_F(AppDatabaseTest, aDatabaseThatCannotBeWrittenIsToldAndLeftAsItIs)
     EXPECT_TRUE(m_main->appDatabaseFailed());
     EXPECT_EQ(m_main->appDatabaseFailure(), Main::NotWritable);
     EXPECT_THAT(backups(), testing::IsEmpty());
-    m_main.reset();
-    ASSERT_TRUE(Base::ApplicationDatabase::waitForClosing(std::chrono::minutes(1)));
+    end();
     EXPECT_EQ(bytes(database()), before);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <Base/core/ApplicationDatabase.h>
 #include <Base/core/SettingsWriter.h>
 #include <Dravelin/main/Main.h>
 #include <Dravelin/search/SearchFilters.h>
@@ -19,6 +20,8 @@
 #include <QSettings>
 
 #include <boost/asio/thread_pool.hpp>
+
+#include <chrono>
 
 namespace test {
 
@@ -83,6 +86,16 @@ protected:
             << "the window's database never opened";
         EXPECT_EQ(m_main->state(), Main::DoneState);
         return *m_main;
+    }
+
+    /// As the program ends: the view models go with the core, whose library is closed by then, and the window's
+    /// database in the output folder closes after them on a thread of its own. Whoever touches that folder from
+    /// outside waits for it: the close writes the journal back and removes it meanwhile.
+    void end()
+    {
+        m_main.reset();
+        ASSERT_TRUE(Base::ApplicationDatabase::waitForClosing(std::chrono::minutes(1)))
+            << "the window's database never closed";
     }
 
     /// The descriptions of the notifications pushed so far, newest first.

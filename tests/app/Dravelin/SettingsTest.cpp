@@ -283,7 +283,7 @@ TEST_F(SettingsTest, anOutputFolderThatLeavesStopsEverythingAndAMissingOneIsMade
     ASSERT_TRUE(QDir().rename(aside, folder));
     m_main->retryLoading();
     ASSERT_TRUE(support::waitUntil([&] { return m_main->state() == Main::DoneState; }));
-    m_main.reset();
+    end();
 
     // A chosen folder that is not there at the start is asked about, not made.
     QSettings().setValue("Settings/outputFolder", folder);

@@ -134,9 +134,7 @@ TEST_F(StacksImportTest, anImportCancelledWhileItStoresLeavesEveryFileOfTheLibra
     start();
     paste("ana");
     ASSERT_TRUE(support::waitUntil([&] { return m_main->stackListViewModel()->updatingStacksCount() == 0; }));
-    m_main.reset();
-    // The application's database closes on a thread of its own.
-    ASSERT_TRUE(Base::ApplicationDatabase::waitForClosing(std::chrono::minutes(1)));
+    end();
     const std::map<std::string, std::size_t> before = libraryFiles();
     ASSERT_GT(before.size(), 2u);
 
@@ -158,17 +156,14 @@ TEST_F(StacksImportTest, anImportCancelledWhileItStoresLeavesEveryFileOfTheLibra
     EXPECT_EQ(finished.takeFirst().mid(0, 2), (QVariantList{Result::Cancelled, 0}));
     EXPECT_EQ(m_main->stackListViewModel()->totalStacksCount(), 1);
 
-    m_main.reset();
-    ASSERT_TRUE(Base::ApplicationDatabase::waitForClosing(std::chrono::minutes(1)));
+    end();
     EXPECT_EQ(libraryFiles(), before);
 }
 
 TEST_F(StacksImportTest, aFileWhoseReadNeverEndsHoldsNeitherTheCancelNorTheEndOfTheProgram)
 {
     start();
-    m_main.reset();
-    // The application's database closes on a thread of its own.
-    ASSERT_TRUE(Base::ApplicationDatabase::waitForClosing(std::chrono::minutes(1)));
+    end();
     const std::map<std::string, std::size_t> before = libraryFiles();
     const support::StalledMount share(QDir::homePath().toStdString() + "/share", "stacks.dvl", 4096);
     const QString file = QString::fromStdString(share.file().string());
@@ -185,8 +180,7 @@ TEST_F(StacksImportTest, aFileWhoseReadNeverEndsHoldsNeitherTheCancelNorTheEndOf
 
     ASSERT_EQ(m_main->importStacks(file), Result::Success);
     ASSERT_TRUE(support::waitUntil([&] { return share.heldReads() == 2; }));
-    m_main.reset();
-    ASSERT_TRUE(Base::ApplicationDatabase::waitForClosing(std::chrono::minutes(1)));
+    end();
     EXPECT_EQ(libraryFiles(), before);
 }
 
