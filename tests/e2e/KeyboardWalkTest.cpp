@@ -169,9 +169,13 @@ TEST_F(KeyboardWalk, theFileMenuOpensByF10AndByAltF)
     startReady();
 
     // While Alt is held, the titles underline their letters.
-    support::run({"xdotool", "keydown", "--window", m_window, "alt"});
+    support::Command alt = keyboard("keydown");
+    alt.push_back("alt");
+    support::run(alt);
     shoot("keyboard-walk-access-keys");
-    support::run({"xdotool", "keyup", "--window", m_window, "alt"});
+    // Released the way it was pressed: a press through the X server that the server never saw released stays held.
+    alt[1] = "keyup";
+    support::run(alt);
 
     // F10 opens File, whose first entry, "Open Directory...", asks for a folder.
     key("F10");
