@@ -145,6 +145,24 @@ TEST_F(WebEngineViewTest, AnAnsweredQuestionLeavesNothingWaitingForItsTimeOut)
     EXPECT_EQ(dispatcher.children().size(), waitingBefore) << "a time-out timer is left running";
 }
 
+TEST_F(WebEngineViewTest, EveryLoadSeesTheHistoryReferrerAndSessionStorageOfANewPage)
+{
+    const auto seen = [&] {
+        const JavaScriptAnswer answer = run(
+            m_wrapper, "`${history.length} entries, referrer '${document.referrer}', ${sessionStorage.length} stored`");
+        return answer ? std::any_cast<std::string>(*answer) : "no answer";
+    };
+    // A page made for the load: one entry of history, no referrer, nothing stored for the session.
+    const std::string onANewPage = "1 entries, referrer '', 0 stored";
+    ASSERT_EQ(open(m_wrapper, root + "/page"), LoadResult::Loaded);
+    EXPECT_EQ(seen(), onANewPage);
+    run(m_wrapper, "sessionStorage.setItem('mark', 'left by the last load')");
+    for (int load = 2; load <= 3; ++load) {
+        ASSERT_EQ(open(m_wrapper, root + "/page"), LoadResult::Loaded);
+        EXPECT_EQ(seen(), onANewPage) << "the last load's history or storage reach load " << load;
+    }
+}
+
 TEST_F(WebEngineViewTest, SetsDeletesAndClearsCookies)
 {
     m_wrapper.setCookie(sessionCookie + "\nhost=1; domain=tiktok.com; path=/\n");
