@@ -9,20 +9,18 @@
 namespace corvane::webengine {
 
 /// A page that is laid out and painted like a visible one, but is never seen, heard or asked anything.
-/// It serves a single load, so no signal or script answer of one load can be taken for another's.
+/// It serves a single load, so no signal or script answer of one load can be taken for another's, and each load sees
+/// what a new page shows: one entry of history and no session storage of the last load.
 ///
-/// That costs memory: of every page made the engine keeps about 4 KB of the program's heap for as long as the
-/// program runs, most of it the form-filling driver that it made for the page's main frame. None of the page's
-/// settings turns that off, nor does clearing the profile's visited links, and a new profile for each page keeps more.
-/// One page that serves load after load keeps the program's process level, but its renderer grows instead, by more.
-///
-/// A page that served ten loads kept 12 to 21 KB of the heap a round of updates, against 72 to 87 KB, but during a
-/// long feed its renderer held more: scrolled to the feed's end, a renderer gathers about 2.6 KB of its script
-/// engine's garbage a post (made to collect it every second, it stayed level over 5,000 posts), and when the engine
-/// collects it depends on what the renderer ran before. The renderer of a page made for the feed collected once, near
-/// 3,300 posts; one that had shown the front page first did not within 12,000, and so a subscription of 5,000 posts
-/// grew the helper processes by about 9 MB more between its second and its last tenth. Neither stays level for long:
-/// after its one collection, the renderer of a page made for the feed grew by 20 MB over the next 8,300 posts.
+/// That costs memory: of every page made, the engine keeps about 4 KB of the program's heap for as long as the program
+/// runs, most of it the form-filling driver of the page's main frame. No page setting turns that off, and a new
+/// profile for each page keeps more. A page kept from one load to the next does not mend it:
+/// - On the same renderer, the next load sees the last one's history and session storage. And during a long feed the
+///   renderer gathers its engine's collected objects, mostly the list answers' responses and body streams, which only
+///   a full collection frees. A script heap that small never calls for one, and nothing that the page cannot see
+///   starts one. A renderer that had shown the front page first collected nothing within 12,000 posts.
+/// - With an empty document of no site between two loads, each load gets a renderer of its own, but also a new main
+///   frame, and with it most of the cost again.
 class HiddenPage : public QWebEnginePage
 {
 public:

@@ -79,6 +79,9 @@ constexpr char hookXmlHttpRequest[] = R"js(
 })();
 )js";
 
+/// The copy of each body is more than half of what a list answer leaves in the renderer until its engine's next full
+/// collection. It stays: without it the page would be handed a response of ours for the engine's, and reading the
+/// copy in any other form costs as much.
 constexpr char hookFetch[] = R"js(
 (() => {
     %1%
