@@ -12,9 +12,11 @@ namespace corvane::webengine {
 /// It serves a single load, so no signal or script answer of one load can be taken for another's, and each load sees
 /// what a new page shows: one entry of history and no session storage of the last load.
 ///
-/// That costs memory: of every page made, the engine keeps about 4 KB of the program's heap for as long as the program
-/// runs, most of it the form-filling driver of the page's main frame. No page setting turns that off, and a new
-/// profile for each page keeps more. A page kept from one load to the next does not mend it:
+/// That costs memory, by a fault of the engine: the driver of form filling that it gives each page's main frame frees,
+/// when the page goes, its form manager as the manager's smaller base, whose destructor is not virtual. So the
+/// manager's own parts, 1.8 KB of the program's heap, stay for as long as the program runs, one set for every page
+/// made. No page setting turns the driver off, and a new profile for each page keeps more. A page kept from one load
+/// to the next does not mend it:
 /// - On the same renderer, the next load sees the last one's history and session storage. And during a long feed the
 ///   renderer gathers its engine's collected objects, mostly the list answers' responses and body streams, which only
 ///   a full collection frees. A script heap that small never calls for one, and nothing that the page cannot see
