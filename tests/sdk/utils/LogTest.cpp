@@ -48,7 +48,7 @@ TEST(Log, NamesItsFileAndStampsItsLinesInLocalTime)
     EXPECT_TRUE(regexSearch(logFilePath("app"), R"(/app_\d{4}_\d\d_\d\d__\d\d_\d\d_\d\d-0330\.log$)"));
     EXPECT_EQ(logFilePath("other"), "");
     EXPECT_TRUE(
-        regexMatch(log.text(), R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{6} -0330 \(0x[0-9a-f]{8}\) \[info\] a\nb\n)"))
+        regexMatch(log.text(), R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{6} -0330 \(0x[0-9a-f]{8}\) \[info\] a\\r\\nb\n)"))
         << log.text();
 }
 
@@ -89,7 +89,7 @@ TEST(Log, MasksSecretHeaders)
 
     const CapturedLog log(Severity::Trace);
     Logger("tcp").trace("request: %1%", "CONNECT h:443 HTTP/1.1\r\nProxy-Authorization: Basic c2VjcmV0\r\nHost: h");
-    EXPECT_THAT(log.text(), EndsWith("HTTP/1.1\nProxy-Authorization: ***\nHost: h\n"));
+    EXPECT_THAT(log.text(), EndsWith("HTTP/1.1\\r\\nProxy-Authorization: ***\\r\\nHost: h\n"));
 }
 
 TEST(Log, OutsideTextCannotForgeALineNorFillTheFile)
@@ -103,6 +103,43 @@ TEST(Log, OutsideTextCannotForgeALineNorFillTheFile)
     const CapturedLog log;
     writeLog("args: " + loggableText("--note=x\r\n2026-12-29 12:00:00.000 (1) [error] forged"));
     EXPECT_THAT(log.records(), ElementsAre("[info] args: --note=x\\r\\n2026-12-29 12:00:00.000 (1) [error] forged"));
+}
+
+TEST(Log, EscapesEveryCharacterThatMovesOrTurnsTheLine)
+{
+    const std::pair<std::string_view, std::string_view> cases[] = {
+        {std::string_view("a\0b", 3), "a\\x00b"},
+        {"\x1b]0;TITLE\x07", "\\x1b]0;TITLE\\x07"},
+        {"\x7f", "\\x7f"},
+        {"\xC2\x85 \xC2\x9B", "\\u{85} \\u{9b}"},           // C1: next line, control sequence
+        {"\xE2\x80\xA8\xE2\x80\xA9", "\\u{2028}\\u{2029}"}, // line and paragraph separators
+        {"\xE2\x80\xAE\xE2\x81\xA6\xD8\x9C\xE2\x80\x8F", "\\u{202e}\\u{2066}\\u{61c}\\u{200f}"}, // bidi controls
+        {"\x85\xC0\x8A\xED\xA0\x80", "\\x85\\xc0\\x8a\\xed\\xa0\\x80"}, // no UTF-8: a lone C1 byte, overlong, surrogate
+        {"\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80 \xE2\x80\x8D", "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80 \xE2\x80\x8D"},
+    };
+    for (const auto& [text, escaped] : cases)
+        EXPECT_EQ(escapeControls(text), escaped) << loggableText(text);
+}
+
+TEST(Log, NoCallerWritesALineOfItsOwn)
+{
+    const std::string forged = "x\r\n2026-12-30 00:00:00.000 +0000 (0x1) [error] forged\x1b[2J\xE2\x80\xA8";
+    const CapturedLog log;
+    writeLog(forged);
+    writeLog(Severity::Warning, forged, "channel");
+    Logger("tiktok", forged).info("setName: new name = '%1%';", forged);
+    Logger("tiktok").log(Severity::Error, "value ", forged);
+    Logger("tiktok").info(std::string(100'000, 'y').c_str());
+    Logger("tiktok").info("%1% and %2%", std::string(100'000, 'z'), "the rest");
+
+    const auto records = log.records();
+    ASSERT_EQ(records.size(), 6u) << log.text();
+    for (const std::string& record : records)
+        EXPECT_THAT(record, Not(AnyOf(HasSubstr("\x1b"), HasSubstr("\r"), HasSubstr("\xE2\x80\xA8")))) << record;
+    EXPECT_THAT(records[2], HasSubstr("x\\r\\n2026-12-30 00:00:00.000 +0000 (0x1) [error] forged\\x1b[2J\\u{2028}';"));
+    EXPECT_THAT(records[4], EndsWith("... (" + std::to_string(100'000 - maxLoggedRecordLength) + " more bytes)"));
+    EXPECT_THAT(records[5], EndsWith(std::string(maxLoggedTextLength, 'z') + "... (98000 more bytes) and the rest"))
+        << "a long argument leaves room for the rest";
 }
 
 TEST(Log, ASecondStartKeepsTheRecordsOfTheFirst)

@@ -3,6 +3,7 @@
 #include <initializer_list>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace corvane {
 
@@ -34,6 +35,10 @@ using Printables = std::initializer_list<Printable>;
 std::string format(const char* pattern, Printables arguments);
 std::string safeFormat(const char* pattern, Printables arguments);
 std::string concatenate(Printables values);
+
+/// Each value printed and cut at `maximum` bytes, on a character boundary, for a log record.
+std::vector<std::string> cutTexts(Printables values, std::size_t maximum);
+std::string safeFormatTexts(const char* pattern, const std::vector<std::string>& arguments);
 
 } // namespace detail
 

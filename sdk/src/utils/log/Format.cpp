@@ -1,5 +1,7 @@
 #include <corvane/utils/Format.h>
 
+#include <corvane/utils/LoggableText.h>
+
 #include <boost/exception/diagnostic_information.hpp>
 #include <boost/format.hpp>
 
@@ -23,25 +25,51 @@ const std::locale& sharedLocale()
     return locale;
 }
 
-} // namespace
-
-std::string format(const char* pattern, Printables arguments)
+template <class Arguments>
+std::string formatAll(const char* pattern, const Arguments& arguments)
 {
     boost::format formatter(pattern, sharedLocale());
     formatter.exceptions(boost::io::all_error_bits);
-    for (const Printable& argument : arguments)
+    for (const auto& argument : arguments)
         formatter % argument;
     return formatter.str();
 }
 
-std::string safeFormat(const char* pattern, Printables arguments)
+template <class Arguments>
+std::string safeFormatAll(const char* pattern, const Arguments& arguments)
 {
     try {
-        return format(pattern, arguments);
+        return formatAll(pattern, arguments);
     } catch (...) {
         return std::string("Can't apply format: pattern: '") + pattern +
                "', error: " + boost::current_exception_diagnostic_information();
     }
+}
+
+} // namespace
+
+std::string format(const char* pattern, Printables arguments)
+{
+    return formatAll(pattern, arguments);
+}
+
+std::string safeFormat(const char* pattern, Printables arguments)
+{
+    return safeFormatAll(pattern, arguments);
+}
+
+std::string safeFormatTexts(const char* pattern, const std::vector<std::string>& arguments)
+{
+    return safeFormatAll(pattern, arguments);
+}
+
+std::vector<std::string> cutTexts(Printables values, std::size_t maximum)
+{
+    std::vector<std::string> texts;
+    texts.reserve(values.size());
+    for (const Printable& value : values)
+        texts.push_back(cutText(concatenate({value}), maximum));
+    return texts;
 }
 
 std::string concatenate(Printables values)

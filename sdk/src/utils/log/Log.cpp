@@ -3,11 +3,10 @@
 #include "log/LogRecord.h"
 #include "log/LogSink.h"
 
+#include <corvane/utils/LoggableText.h>
 #include <corvane/utils/Secrets.h>
 #include <corvane/utils/Text.h>
 #include <corvane/utils/Time.h>
-
-#include <boost/algorithm/string/replace.hpp>
 
 #include <unistd.h>
 
@@ -118,16 +117,20 @@ std::string tagText(const void* tag)
     return text.data();
 }
 
+/// Every part of a record may hold outside text (QML names its own channel), so every part is escaped here, where
+/// all records pass: no caller can end the line and begin a record of its own, nor send a terminal escape.
 std::string formatLine(const detail::LogRecord& record)
 {
     std::string line = timeAndThreadText() + " [" + severityName(record.severity) + "] ";
     if (!record.channel.empty())
-        line.append("[").append(record.channel).append("] ");
+        line.append("[").append(escapeControls(record.channel)).append("] ");
     if (!record.className.empty())
-        line.append("[").append(record.className).append(tagText(record.tag)).append("] ");
-    line += boost::replace_all_copy(maskSecrets(record.message), "\r\n", "\n");
-    if (!line.ends_with('\n'))
-        line += '\n';
+        line.append("[").append(escapeControls(record.className)).append(tagText(record.tag)).append("] ");
+    std::string_view message = record.message;
+    while (message.ends_with('\n') || message.ends_with('\r'))
+        message.remove_suffix(1);
+    line += escapeControls(cutText(maskSecrets(message), maxLoggedRecordLength));
+    line += '\n';
     return line;
 }
 
