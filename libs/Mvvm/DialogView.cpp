@@ -7,6 +7,7 @@
 
 #include <Base/log/Log.h>
 #include <Base/qml/ProxyImageProvider.h>
+#include <Gui/qml/DiskImages.h>
 #include <Mvvm/Dialog.h>
 
 #include <QEventLoop>
@@ -51,6 +52,7 @@ DialogView::DialogView(int type, const QVariant& viewModel, QWindow* parent)
     for (const auto [name, value] : host.contextProperties.asKeyValueRange())
         rootContext()->setContextProperty(name, value);
     rootContext()->setContextProperty("windowContext", this);
+    Gui::Qml::DiskImages::install(*engine());
 
     Base::Log::trace("start", "Set properties and add paths");
     setType(type, parent);

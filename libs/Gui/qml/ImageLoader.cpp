@@ -1,9 +1,11 @@
 #include <Gui/qml/ImageLoader.h>
 
 #include <Base/core/BlockingWork.h>
+#include <Gui/qml/DiskImages.h>
 #include <Gui/system/Pixmaps.h>
 
 #include <QBuffer>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -29,10 +31,10 @@ double scaleFor(const QSize& natural, const ImageRequest& request, bool isVector
     return isVector ? scale : std::min(scale, 1.0);
 }
 
-/// `fileRatio` is 2 for an "@2x" file.
-QImage decode(QIODevice& device, const ImageRequest& request, double fileRatio = 1)
+/// `fileRatio` is 2 for an "@2x" file. `format`, such as a file's suffix, is a hint that the content overrides.
+QImage decode(QIODevice& device, const ImageRequest& request, double fileRatio = 1, const QByteArray& format = {})
 {
-    QImageReader reader(&device);
+    QImageReader reader(&device, format);
     const bool isVector = reader.format().startsWith("svg");
     const QSize natural = reader.size();
     const double scale = natural.isEmpty() ? 1 : scaleFor(natural, request, isVector);
@@ -44,13 +46,18 @@ QImage decode(QIODevice& device, const ImageRequest& request, double fileRatio =
     return image;
 }
 
-QImage readFile(const ImageRequest& request)
+QImage readFile(const QString& path, const ImageRequest& request)
 {
-    const QString path = QQmlFile::urlToLocalFileOrQrc(request.url);
     const QString sharpPath = hiDpiFileName(path, request.pixelRatio);
     const bool isSharp = sharpPath != path && QFile::exists(sharpPath);
     QFile file(isSharp ? sharpPath : path);
-    return file.exists() ? decode(file, request, isSharp ? 2 : 1) : QImage();
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    // Read whole before it is decoded: the image readers find a format under a lock of the whole process, and a read
+    // that the disk never answers would hold every other picture behind it.
+    QByteArray bytes = file.readAll();
+    QBuffer buffer(&bytes);
+    return decode(buffer, request, isSharp ? 2 : 1, QFileInfo(file).suffix().toLatin1());
 }
 
 QImage askProvider(QQmlEngine& engine, const ImageRequest& request)
@@ -84,14 +91,21 @@ QFuture<QImage> fetch(QQmlEngine& engine, const ImageRequest& request)
 
 QFuture<QImage> loadImage(QQmlEngine& engine, const ImageRequest& request)
 {
+    // The provider of files is asked directly, as it does not know whether the picture is to cover its box.
+    if (const QString file = DiskImages::fileOf(request.url); !file.isEmpty())
+        return readImageFile(file, request);
     if (request.url.scheme() == "image")
         return QtFuture::makeReadyFuture(askProvider(engine, request));
     if (!QQmlFile::isLocalFile(request.url))
         return fetch(engine, request);
-    // A file may lie on a disk that has stopped answering. The end gives up a read that has not come back: nothing is
-    // written, and the next start reads the picture again.
-    return request.asynchronous ? Base::BlockingWork::run([request] { return readFile(request); })
-                                : QtFuture::makeReadyFuture(readFile(request));
+    const QString resource = QQmlFile::urlToLocalFileOrQrc(request.url);
+    return request.asynchronous ? Base::BlockingWork::run([resource, request] { return readFile(resource, request); })
+                                : QtFuture::makeReadyFuture(readFile(resource, request));
+}
+
+QFuture<QImage> readImageFile(const QString& path, const ImageRequest& request)
+{
+    return Base::BlockingWork::run([path, request] { return readFile(path, request); });
 }
 
 } // namespace Gui::Qml

@@ -18,12 +18,17 @@ struct ImageRequest
     /// Whether the image is to cover `size` instead of fitting into it.
     bool covers = false;
     double pixelRatio = 1;
-    /// Whether a file is decoded on another thread.
+    /// Whether a resource is decoded on another thread. A file always is: it may lie on a disk that has stopped
+    /// answering.
     bool asynchronous = false;
 };
 
 /// Gives a null image if there is none to be had. Its pixel ratio makes its logical size that of the plain file.
 /// GUI thread only.
 QFuture<QImage> loadImage(QQmlEngine& engine, const ImageRequest& request);
+
+/// Reads the picture file at `path` on the blocking work, whose end gives the read up: nothing is written, and the next
+/// start reads the picture again. `request.url` is not used. Any thread.
+QFuture<QImage> readImageFile(const QString& path, const ImageRequest& request);
 
 } // namespace Gui::Qml

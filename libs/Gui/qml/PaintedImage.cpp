@@ -1,5 +1,6 @@
 #include <Gui/qml/PaintedImage.h>
 
+#include <Gui/qml/DiskImages.h>
 #include <Gui/qml/ImageLoader.h>
 
 #include <QPainter>
@@ -17,6 +18,13 @@ QString keyOf(const ImageRequest& request)
     return QString::asprintf("%dx%d %d %g ", request.size.width(), request.size.height(), request.covers,
                              request.pixelRatio) +
            request.url.toString();
+}
+
+/// The file that the address names, if it names one, as the user would know it.
+QUrl plainAddress(const QUrl& url)
+{
+    const QString file = DiskImages::fileOf(url);
+    return file.isEmpty() ? url : QUrl::fromLocalFile(file);
 }
 
 } // namespace
@@ -117,11 +125,12 @@ void PaintedImage::load()
 void PaintedImage::finishLoading(const QFuture<QImage>& result)
 {
     const QImage image = result.result();
+    const QUrl address = plainAddress(m_source);
     // A provider may hold another picture under the same name next time.
-    if (m_cache && !image.isNull() && m_source.scheme() != "image")
+    if (m_cache && !image.isNull() && address.scheme() != "image")
         QPixmapCache::insert(m_requestKey, QPixmap::fromImage(image));
     if (image.isNull())
-        qmlWarning(this) << "Cannot load " << m_source.toString(QUrl::RemoveQuery);
+        qmlWarning(this) << "Cannot load " << address.toString(QUrl::RemoveQuery);
     show(image, image.isNull() ? Error : Ready);
 }
 

@@ -1,6 +1,7 @@
 #include <Base/notify/NotifySelectionModel.h>
 #include <Base/qml/ImageProvider.h>
 #include <Gui/model/ComboBoxItemData.h>
+#include <Gui/qml/DiskImages.h>
 #include <Gui/qml/MetaTypeInit.h>
 #include <support/ChildCase.h>
 #include <support/Files.h>
@@ -130,33 +131,71 @@ TEST_F(Components, ImagesAreTintedRoundedAndReplacedWhenTheyFail)
     ASSERT_TRUE(becomes("tinted.status === Image.Ready"));
     EXPECT_EQ(run("tinted.width"), 40);
 
+    // The placeholder is a file too, read once the picture has failed.
+    const QColor placeholder = run("Gui.Theme.palette.textColor").value<QColor>();
+    EXPECT_TRUE(support::waitUntil([&] { return view.grabWindow().pixelColor(20, 120) == placeholder; }));
     const QImage shot = view.grabWindow();
     EXPECT_EQ(shot.pixelColor(20, 10), QColor(Qt::red));
     EXPECT_EQ(shot.pixelColor(20, 53), QColor(Qt::blue));
     EXPECT_EQ(shot.pixelColor(1, 51), QColor(Qt::white));
-    EXPECT_EQ(shot.pixelColor(20, 120), run("Gui.Theme.palette.textColor").value<QColor>());
 }
 
-/// Names the picture that `ImageChild` shows, which lies on a disk that never answers a read.
+TEST_F(Components, EveryFileAddressOfAViewIsReadAsAPictureOfTheDisk)
+{
+    Gui::Qml::DiskImages::install(*view.engine());
+    QImage blue(40, 20, QImage::Format_ARGB32);
+    blue.fill(Qt::blue);
+    const std::filesystem::path folder = support::makeTemporaryFolder();
+    // Names that an address escapes, or would take for its query, its fragment or an escape of its own.
+    for (const char* name : {"plain.png", "with space.png", "100%.png", "%41.png", "#1?.png", "ünï.png"}) {
+        SCOPED_TRACE(name);
+        const QString path = QString::fromStdString(folder / name);
+        ASSERT_TRUE(blue.save(path, "png"));
+        view.rootContext()->setContextProperty("picture", QUrl::fromLocalFile(path));
+        show("Image { id: plain; source: picture } Gui.PaintedImage { id: painted; source: picture }");
+        EXPECT_EQ(run("String(Qt.resolvedUrl(picture)).startsWith('image://disk/')"), true);
+        ASSERT_TRUE(becomes("plain.status === Image.Ready && painted.status === Image.Ready"));
+        EXPECT_EQ(run("[plain.implicitWidth, painted.implicitWidth].join()"), "40,40");
+    }
+}
+
+/// Names the picture that `ImageChild` shows, which lies on a disk that never answers a read, and a folder with a
+/// picture that answers.
 constexpr char heldPictureVariable[] = "HELD_PICTURE";
+constexpr char readyPictureVariable[] = "READY_PICTURE";
 
 using ImageChild = Components;
 
-/// Run by `TheEndGivesUpAPictureThatTheDiskHolds` only: shows the held picture, as a cover of the library, and quits
-/// while its read waits.
+/// Run by `TheEndGivesUpAPictureThatTheDiskHolds` only: shows the held picture in every kind of image that a view
+/// has, as covers of the library, beside a picture that answers, and quits while the reads wait.
 TEST_F(ImageChild, ShowsAHeldPictureAndQuits)
 {
-    view.rootContext()->setContextProperty("held", QUrl::fromLocalFile(qEnvironmentVariable(heldPictureVariable)));
-    show("Gui.PaintedImage { id: picture; source: held; asynchronous: true }");
-    ASSERT_TRUE(becomes("picture.status === Image.Loading"));
+    Gui::Qml::DiskImages::install(*view.engine());
+    for (const auto& [name, variable] : {std::pair{"held", heldPictureVariable}, {"ready", readyPictureVariable}})
+        view.rootContext()->setContextProperty(name, QUrl::fromLocalFile(qEnvironmentVariable(variable)));
+    show(R"(property var kinds: [
+                "Image { asynchronous: true; cache: false }", "Image { asynchronous: false }",
+                "Gui.PaintedImage { asynchronous: true }", "Gui.PaintedImage { asynchronous: false; cache: false }"]
+            property var heldImages: kinds.map(kind => Qt.createQmlObject(`import QtQuick; import corvane.gui 1.1 as Gui
+                ${kind.replace("{", "{ source: held;")}`, root))
+            property var readyImages: kinds.map(kind => Qt.createQmlObject(`import QtQuick; import corvane.gui 1.1 as Gui
+                ${kind.replace("{", "{ source: ready;")}`, root)))");
+    EXPECT_TRUE(becomes("readyImages.every(image => image.status === Image.Ready)"))
+        << "a held picture held the others";
+    EXPECT_EQ(run("heldImages.map(image => image.status === Image.Loading).join()"), "true,true,true,true");
     support::markQuitting();
 }
 
 TEST(Images, TheEndGivesUpAPictureThatTheDiskHolds)
 {
     const support::StalledMount share(support::makeTemporaryFolder() / "share", "cover.png", 4096);
-    const support::ChildEnd end =
-        support::runChildCase({std::string(heldPictureVariable) + "=" + share.file().string()}, "ImageChild.*");
+    const std::filesystem::path ready = support::makeTemporaryFolder() / "ready.png";
+    QImage blue(40, 20, QImage::Format_ARGB32);
+    blue.fill(Qt::blue);
+    ASSERT_TRUE(blue.save(QString::fromStdString(ready)));
+    const support::ChildEnd end = support::runChildCase({std::string(heldPictureVariable) + "=" + share.file().string(),
+                                                         std::string(readyPictureVariable) + "=" + ready.string()},
+                                                        "ImageChild.*");
     EXPECT_EQ(end.exitCode, 0) << end.output << end.errors;
     EXPECT_GT(share.heldReads(), 0) << "the picture was never read";
     ASSERT_TRUE(end.quit) << end.output << end.errors;

@@ -25,7 +25,8 @@ Rectangle {
         color: Gui.Theme.palette.alternateTextColor
     }
 
-    Image {
+    // Reads the file on the work that the end of the program may give up, which a plain Image does not.
+    Gui.ColoredImage {
         id: image
         anchors.fill: parent
         source: root.source

@@ -11,7 +11,8 @@ Column {
     width: pictureSize.width
     spacing: 4
 
-    Image {
+    // Reads a file on the work that the end of the program may give up, which a plain Image does not.
+    ColoredImage {
         width: root.pictureSize.width
         height: root.pictureSize.height
         sourceSize: root.pictureSize
