@@ -50,6 +50,13 @@ TEST(LogFiles, EarlierRunsGoByAgeAndThenTheOldestByTotalSizeOthersStay)
                 UnorderedElementsAre("app_2026_12_28__10_00_00+0000.log", "app_2026_12_24__10_00_00+0000.log",
                                      "web_2026_10_01__10_00_00+0000.log", "app_notes.txt", "app.log", "app_old.log"));
 
+    // A large file that does not fit takes no older file with it.
+    write(folder / "app_2026_12_29__10_00_00+0000.log", 100, 2h);
+    removeOldLogFiles(folder, "app", {.age = 28 * day, .totalBytes = 45});
+    EXPECT_THAT(names(folder),
+                UnorderedElementsAre("app_2026_12_28__10_00_00+0000.log", "app_2026_12_24__10_00_00+0000.log",
+                                     "web_2026_10_01__10_00_00+0000.log", "app_notes.txt", "app.log", "app_old.log"));
+
     // A missing folder is no error.
     removeOldLogFiles(folder / "missing", "app");
 }

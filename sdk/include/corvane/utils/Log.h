@@ -32,9 +32,9 @@ struct LogRetention
 /// empty `directory`, which keeps no file at all. The earlier runs' files go first, as `removeOldLogFiles` says.
 void initLogging(const std::string& directory, const std::string& prefix, Severity defaultSeverity = Severity::Info);
 
-/// Removes the files `<directory>/<prefix>_*.log` that were last written longer than `age` ago, and then the oldest
-/// of the others until they take no more than `totalBytes` together. Other files stay; a file that cannot be removed
-/// stays too.
+/// Removes the files `<directory>/<prefix>_*.log` that were last written longer than `age` ago, and keeps of the
+/// others, newest first, each that fits with those kept before it in `totalBytes`: a file too large to fit goes, and
+/// the older ones that fit stay. Other files stay; a file that cannot be removed stays too, and counts.
 void removeOldLogFiles(const std::string& directory, const std::string& prefix, const LogRetention& retention = {});
 
 /// Gives a channel a threshold of its own, above or below the default one.

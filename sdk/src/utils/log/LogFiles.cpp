@@ -51,10 +51,12 @@ void removeOldLogFiles(const std::string& directory, const std::string& prefix, 
     const fs::file_time_type oldest = fs::file_time_type::clock::now() - retention.age;
     std::uintmax_t kept = 0;
     for (const LogFile& file : logFiles(directory, prefix)) {
-        kept += file.size;
-        std::error_code ignored;
-        if (file.written < oldest || kept > retention.totalBytes)
-            fs::remove(file.path, ignored);
+        // Only what stays counts: one file larger than all the rest may go alone.
+        std::error_code unremoved;
+        if (file.written >= oldest && kept + file.size <= retention.totalBytes)
+            kept += file.size;
+        else if (!fs::remove(file.path, unremoved))
+            kept += file.size;
     }
 }
 
