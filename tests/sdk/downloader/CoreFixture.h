@@ -4,6 +4,7 @@
 #include <corvane/webengine/WebEngineView.h>
 
 #include <support/Answer.h>
+#include <support/HostsFile.h>
 #include <support/Process.h>
 #include <support/site/SampleWorld.h>
 
@@ -49,6 +50,12 @@ support::Command childRun(const std::string& name, const std::filesystem::path& 
 /// The command that runs this test program as a child that subscribes to `account` in the library in `folder`, or
 /// runs that subscription again, until it is killed.
 support::Command killedChild(const std::filesystem::path& folder, const std::string& account);
+
+/// A media host whose name leads to an address where nothing listens: every request for its files meets no answer, at
+/// once.
+inline constexpr char deadMediaHost[] = "dead.tiktokcdn.com";
+/// Adds `deadMediaHost` to the sandbox's names for as long as it lives.
+std::unique_ptr<support::HostsFile> nameDeadMediaHost();
 
 /// Callbacks that collect the reports of one run, and give them to `answer` once it has finished.
 SubscriptionReceiverCallbacks collect(Answer<RunReport> answer);

@@ -3,6 +3,7 @@
 #include <support/CapturedLog.h>
 #include <support/Files.h>
 #include <support/Process.h>
+#include <support/ScriptedPeer.h>
 #include <support/SilentResolver.h>
 #include <support/site/Pages.h>
 
@@ -345,11 +346,26 @@ std::string replaced(std::string text, const std::string& from, const std::strin
     return text;
 }
 
+/// Changes each post record of the feed's list answers by its id, then the text that they make.
+site::StandInSite::Tamperer changingFeed(std::function<void(site::pages::Json& record, const std::string& id)> record,
+                                         std::function<std::string(std::string)> text)
+{
+    return [record, text](const site::Request& request, site::Response& response) {
+        if (request.path() != "/api/post/item_list/")
+            return;
+        auto page = site::pages::Json::parse(response.body);
+        for (auto& item : page["itemList"])
+            record(item, item["id"]);
+        response.body = text(page.dump());
+    };
+}
+
 TEST_F(Hurt, AHostThatGivesNoAnswerCostsOneFileAndTheRestOfItsFilesComeWithTheNextUpdate)
 {
     ASSERT_EQ(start(), ApplicationContextLoadingResult::Success);
-    // The videos move to a port where nobody listens; the covers stay on the host that answers.
-    const std::string deadHost = std::string("https://") + site::mediaHost + ":1";
+    // The videos move to a host where nobody listens; the covers stay on the host that answers.
+    const auto deadHostName = nameDeadMediaHost();
+    const std::string deadHost = std::string("https://") + deadMediaHost;
     m_site.tamper([deadHost](const site::Request& request, site::Response& response) {
         if (request.path() == "/api/post/item_list/")
             boost::replace_all(response.body, std::string("https://") + site::mediaHost + "/v/", deadHost + "/v/");
@@ -390,31 +406,25 @@ TEST_F(Hurt, HostileNamesAndAddressesInTheFeedStayInsideTheOutputFolderAndFailOn
     support::writeFile(local, "a local file that no feed may copy");
     const site::Posts& posts = m_alice.posts;
     const std::string longName(300, 'n');
-    m_site.tamper([&](const site::Request& request, site::Response& response) {
-        if (request.path() != "/api/post/item_list/")
-            return;
-        auto page = site::pages::Json::parse(response.body);
-        for (auto& item : page["itemList"]) {
-            const std::string id = item["id"];
-            if (id == posts[0].id) {
-                item["id"] = "../../escape";
-                item["author"]["uniqueId"] = "evil\u202Eevil4pm.exe";
-            }
-            if (id == posts[1].id) {
-                item["id"] = "a/b\x01\n\tc";
-                item["author"]["uniqueId"] = "\u200B.hidden";
-            }
-            if (id == posts[2].id)
-                item["author"]["uniqueId"] = longName + "\xC3\xA9" + longName;
-            if (id == posts[3].id)
-                item["author"]["uniqueId"] = "..";
+    const auto hostileRecords = [&](site::pages::Json& item, const std::string& id) {
+        if (id == posts[0].id) {
+            item["id"] = "../../escape";
+            item["author"]["uniqueId"] = "evil\u202Eevil4pm.exe";
         }
-        std::string body = page.dump();
+        if (id == posts[1].id) {
+            item["id"] = "a/b\x01\n\tc";
+            item["author"]["uniqueId"] = "\u200B.hidden";
+        }
+        if (id == posts[2].id)
+            item["author"]["uniqueId"] = longName + "\xC3\xA9" + longName;
+        if (id == posts[3].id)
+            item["author"]["uniqueId"] = "..";
+    };
+    m_site.tamper(changingFeed(hostileRecords, [&](std::string body) {
         body = replaced(body, mediaUrl(posts[4].videoPath()), "file://" + local.string());
         body = replaced(body, mediaUrl(posts[5].videoPath()), "https://elsewhere.invalid/v/x.mp4");
-        body = replaced(body, mediaUrl(posts[6].videoPath()), "https://127.0.0.1/v/x.mp4");
-        response.body = body;
-    });
+        return replaced(body, mediaUrl(posts[6].videoPath()), "https://127.0.0.1/v/x.mp4");
+    }));
 
     const RunReport run = subscribe(account("alice"));
     EXPECT_EQ(run.result.feed, Result::MediaDownloadingError);
@@ -442,6 +452,87 @@ TEST_F(Hurt, HostileNamesAndAddressesInTheFeedStayInsideTheOutputFolderAndFailOn
         EXPECT_EQ(copies[posts[index].id], 1) << posts[index].id;
     for (int index = 4; index < 7; ++index)
         EXPECT_EQ(copies[posts[index].id], 0) << posts[index].id;
+}
+
+// A file whose host answered, be it with a redirect that cannot be followed or with headers and no body, fails alone:
+// the host is not taken as silent, and every other file of it comes.
+TEST_F(Hurt, AFileWhoseHostAnsweredButThatCannotBeFetchedCostsThatFileAlone)
+{
+    ASSERT_EQ(start(), ApplicationContextLoadingResult::Success);
+    const auto deadHostName = nameDeadMediaHost();
+    const site::Post& failing = m_alice.posts.front();
+    const std::pair<const char*, std::string> detours[] = {
+        {"a name nobody resolves", "https://nobody.invalid/v/x.mp4"},
+        {"plain HTTP", std::string("http://") + site::mediaHost + failing.videoPath()},
+        {"a dead edge", std::string("https://") + deadMediaHost + failing.videoPath()},
+        {"another port", std::string("https://") + site::mediaHost + ":8443" + failing.videoPath()},
+    };
+    const support::CapturedLog log;
+    bool subscribed = false;
+    for (const auto& [name, target] : detours) {
+        SCOPED_TRACE(name);
+        m_site.tamper([&, target = target](const site::Request& request, site::Response& response) {
+            if (isMedia(request) && request.path() == failing.videoPath())
+                response = site::redirectTo(target);
+        });
+        const RunReport run =
+            std::exchange(subscribed, true) ? update(subscription("alice")) : subscribe(account("alice"));
+        EXPECT_EQ(run.result.feed, Result::MediaDownloadingError);
+        site::FileSet expected = m_alice.savedFiles();
+        for (const auto& [path, bytes] : failing.savedFiles("alice")) {
+            if (path.ends_with(".mp4"))
+                expected.erase(path);
+        }
+        EXPECT_THAT(missingFiles(expected), IsEmpty());
+    }
+    EXPECT_EQ(log.count("gives no answer"), 0u);
+}
+
+TEST_F(Hurt, MediaAddressesAndRedirectsToAnAddressAUserNameOrAnotherPortAreRefusedBeforeAnyConnection)
+{
+    ASSERT_EQ(start(), ApplicationContextLoadingResult::Success);
+    // Every request that reached it would be a connection that the rule should have prevented.
+    const support::ScriptedPeer elsewhere([](support::PeerConnection& connection) { connection.readRequest(); });
+    const std::string port = std::to_string(elsewhere.port());
+    const site::Posts& posts = m_alice.posts;
+    const std::map<std::string, std::string> inTheFeed{
+        {posts[0].coverPath(), "https://127.0.0.1:" + port + "/c/cover.jpeg"},
+        {posts[1].videoPath(), "https://[::1]:" + port + "/v/ipv6.mp4"},
+        {posts[2].videoPath(), std::string("https://") + site::mediaHost + ":" + port + posts[2].videoPath()},
+    };
+    const std::map<std::string, std::string> redirects{
+        {posts[3].videoPath(), "https://127.0.0.1:" + port + "/v/x.mp4"},
+        {posts[4].videoPath(), "https://www.tiktok.com@one.test:" + port + "/v/x.mp4"},
+        {posts[5].coverPath(), "https://127.1:" + port + "/c/x.jpeg"},
+    };
+    m_site.tamper([&](const site::Request& request, site::Response& response) {
+        if (request.path() == "/api/post/item_list/") {
+            for (const auto& [path, address] : inTheFeed)
+                response.body = replaced(response.body, mediaUrl(path), address);
+        }
+        if (const auto target = redirects.find(request.path()); isMedia(request) && target != redirects.end())
+            response = site::redirectTo(target->second);
+    });
+    const support::CapturedLog log;
+
+    const RunReport run = subscribe(account("alice"));
+    EXPECT_EQ(run.result.feed, Result::MediaDownloadingError);
+    EXPECT_EQ(elsewhere.connectionCount(), 0);
+    for (const std::string& reason :
+         {std::string("its host is an IP address"), std::string("it carries a user name"), "its port is " + port})
+        EXPECT_GE(log.count("is refused: " + reason), 1u) << reason;
+    // Each refusal costs its own file.
+    site::FileSet expected = m_alice.savedFiles();
+    for (const site::Post& post : posts) {
+        for (const auto& [path, bytes] : post.savedFiles("alice")) {
+            const std::string served = path.ends_with(".mp4") ? post.videoPath() : post.coverPath();
+            if (inTheFeed.contains(served) || redirects.contains(served))
+                expected.erase(path);
+        }
+    }
+    EXPECT_EQ(expected.size(), m_alice.savedFiles().size() - 6);
+    EXPECT_THAT(missingFiles(expected), IsEmpty());
+    EXPECT_EQ(log.count("gives no answer"), 0u);
 }
 
 TEST_F(Hurt, ADiskThatFillsDuringAFileLeavesNothingOfItAndTheNextRunFetchesIt)

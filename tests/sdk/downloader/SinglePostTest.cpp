@@ -2,6 +2,7 @@
 
 #include <support/CapturedLog.h>
 #include <support/Files.h>
+#include <support/ScriptedPeer.h>
 #include <support/SilentResolver.h>
 
 #include <boost/algorithm/string/replace.hpp>
@@ -208,13 +209,14 @@ TEST_F(SinglePost, AFileWhoseBytesAreMediaIsKeptWhateverTypeItIsSentAs)
 
 TEST_F(SinglePost, AHostThatGaveNoAnswerIsAskedOnceByTheNextPaste)
 {
-    // Nothing listens on that port: every request meets no answer, at once.
+    const auto deadHost = nameDeadMediaHost();
     m_site.tamper([](const site::Request& request, site::Response& response) {
         if (request.path().find("/video/") != std::string::npos)
-            boost::replace_all(response.body, "https://media.tiktok.com/", "https://media.tiktok.com:1/");
+            boost::replace_all(response.body, "https://media.tiktok.com/",
+                               std::string("https://") + deadMediaHost + "/");
     });
     const support::CapturedLog log;
-    const auto attempts = [&] { return log.count("starting async_resolve, host = media.tiktok.com, service = 1"); };
+    const auto attempts = [&] { return log.count(std::string("starting async_resolve, host = ") + deadMediaHost); };
 
     // Three requests for the cover; the video, on the same host, then fails at once.
     EXPECT_EQ(fetch(m_alice.posts[0].link()).result, Result::MediaDownloadingError);
@@ -271,6 +273,35 @@ TEST_F(SinglePost, AVideoOnHttpsIsNeverFetchedInTheClear)
     EXPECT_EQ(fetch(m_post.link()).result, Result::MediaDownloadingError);
     EXPECT_EQ(plain.connectionCount(), 0);
     EXPECT_THAT(missingFiles(m_post.savedFiles("Single videos")), SizeIs(1));
+}
+
+TEST_F(SinglePost, AShortLinkThatLeadsToAnAddressAUserNameOrAnotherPortIsRefusedBeforeAnyConnection)
+{
+    // Every request that reached it would be a connection that the rule should have prevented.
+    const support::ScriptedPeer elsewhere([](support::PeerConnection& connection) { connection.readRequest(); });
+    const std::string port = std::to_string(elsewhere.port());
+    const std::string page = "/@alice/video/" + m_post.id;
+    const std::pair<std::string, std::string> targets[] = {
+        {"https://127.0.0.1:" + port + page, "its host is an IP address"},
+        {"https://[::1]:" + port + page, "its host is an IP address"},
+        {"https://www.tiktok.com@one.test:" + port + page, "it carries a user name"},
+        {"https://www.tiktok.com:" + port + page, "its port is " + port},
+    };
+    const support::CapturedLog log;
+    for (const auto& [target, reason] : targets) {
+        SCOPED_TRACE(target);
+        m_site.tamper([target = target](const site::Request& request, site::Response& response) {
+            if (request.host() == "vm.tiktok.com")
+                response = site::redirectTo(target);
+        });
+        EXPECT_EQ(fetch(m_post.shortLink()).info, Result::InfoReceivingError);
+        EXPECT_EQ(log.count("the address " + target + " is refused: " + reason), 1u);
+    }
+    EXPECT_EQ(elsewhere.connectionCount(), 0);
+    EXPECT_THAT(missingFiles(m_post.savedFiles("Single videos")), SizeIs(2));
+
+    m_site.tamper({});
+    EXPECT_EQ(fetch(m_post.shortLink()).result, Result::Succeeded);
 }
 
 TEST_F(SinglePost, AStopEndsTheRequestAfterTheFileInFlightAndTheNextLinkIsAccepted)

@@ -172,6 +172,14 @@ struct HeldPartFile
     PartFile file;
 };
 
+/// Media addresses come from the service's answers, and so do the redirects of their hosts.
+http::HttpApplicationContext mediaContextOf(const http::HttpApplicationContext& httpContext)
+{
+    http::HttpApplicationContext media = httpContext;
+    media.settings()->addressRule = http::AddressRule::NamedHttpsOnly;
+    return media;
+}
+
 DownloadResult combineResults(const std::set<DownloadResult>& failures)
 {
     using enum DownloadResult;
@@ -213,7 +221,7 @@ DownloadManager::DownloadManager(std::weak_ptr<AsyncContext> asyncContext,
                                  const http::HttpApplicationContext& httpContext, SilentHostRule silentHostRule)
     : m_asyncContext(std::move(asyncContext)),
       m_silentHostRule(silentHostRule),
-      m_queue(std::make_unique<downloader::DownloadManager>(httpContext))
+      m_queue(std::make_unique<downloader::DownloadManager>(mediaContextOf(httpContext)))
 {}
 
 DownloadManager::~DownloadManager() = default;

@@ -46,6 +46,7 @@ HttpConnectionSettings::HttpConnectionSettings(const HttpConnectionSettings& oth
       reserved(other.reserved),
       attemptsInARow(other.attemptsInARow),
       maxRedirects(other.maxRedirects),
+      addressRule(other.addressRule),
       m_proxy(std::make_shared<Proxy>())
 {
     // Under the original's lock, so that no change falls between the copy and the following.

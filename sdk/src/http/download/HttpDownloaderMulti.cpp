@@ -59,11 +59,13 @@ bool isCut(error_code ec)
 }
 
 /// A failure that the next request would meet again: a message that is malformed or a body that does not decode, so
-/// that what has been written cannot be trusted, or a chain of redirects without an end.
+/// that what has been written cannot be trusted, a chain of redirects without an end, or a redirect to a place that
+/// is not fetched from. Each of them is the server's answer, not its silence.
 bool isLastingFailure(error_code ec)
 {
     const bool malformed = ec.category() == make_error_code(ParseError::bad_version).category() && !isCut(ec);
-    return malformed || ec == make_error_code(errc::bad_address) || ec == error::too_many_redirects;
+    return malformed || ec == make_error_code(errc::bad_address) || ec == error::too_many_redirects ||
+           ec == error::insecure_redirect || ec == error::refused_address;
 }
 
 /// No answer came: the host or the network is down, or the server keeps silent.
@@ -215,6 +217,7 @@ void HttpDownloaderMulti::downloadRange(std::uint64_t first, std::uint64_t last)
     m_rangeFirst = first;
     m_rangeLast = last;
     m_answer = Answer::Unusable;
+    m_answered = false;
 
     HttpHeaders headers = assembleHeaders(m_context.headers(), m_context.sessionEmulator(), m_request);
     const bool wholeResource = std::exchange(m_wholeResourceNext, false);
@@ -277,6 +280,7 @@ bool HttpDownloaderMulti::onEvent(HttpDownloaderEvent::Event event, error_code e
         notify(DownloadFileEvent::Pause);
         break;
     case HttpDownloaderEvent::Redirect:
+        m_answered = true;
         break;
     case HttpDownloaderEvent::Finish:
         onFinishEvent(ec);
@@ -299,6 +303,8 @@ void HttpDownloaderMulti::logFailure(HttpDownloaderEvent::Event event, error_cod
 
 bool HttpDownloaderMulti::onOpenEvent(error_code ec)
 {
+    // A failed connection opens with its error too, and without a status.
+    m_answered = m_answered || !ec || isStatusError(ec);
     m_responseHeaders = m_child->responseHeaders();
     m_contentSize = GetContentLength(m_responseHeaders, unbounded);
     m_answer = judgeResponse(ec);
@@ -412,7 +418,7 @@ void HttpDownloaderMulti::onFinishEvent(error_code ec)
         dropOverrunPart();
     const bool progress = position() > m_rangeFirst;
     m_failuresInARow = progress ? 0 : m_failuresInARow + 1;
-    m_unansweredInARow = !progress && isUnanswered(ec) ? m_unansweredInARow + 1 : 0;
+    m_unansweredInARow = !progress && !m_answered && isUnanswered(ec) ? m_unansweredInARow + 1 : 0;
 
     if (const auto event = outcome(ec))
         notify(*event);
@@ -446,9 +452,8 @@ std::optional<DownloadFileEvent> HttpDownloaderMulti::outcome(error_code ec) con
         return DownloadFileEvent::ErrorNotEnoughSpace;
     if (ec == makeStatusError(rangeNotSatisfiable))
         return holdsWholeResource() ? DownloadFileEvent::Finish : DownloadFileEvent::ErrorDownload;
-    // The host sends the file where it cannot be fetched safely, or the proxy wants a login that it has not been
-    // given: no other request would fare better.
-    if (ec == error::insecure_redirect || ec == error::proxy_login_required)
+    // The proxy wants a login that it has not been given: no other request would fare better.
+    if (ec == error::proxy_login_required)
         return DownloadFileEvent::ErrorConnection;
     if (m_refused || isLastingFailure(ec))
         return DownloadFileEvent::ErrorDownload;

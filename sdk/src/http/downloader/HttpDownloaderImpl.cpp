@@ -56,6 +56,7 @@ HttpDownloaderImpl::HttpDownloaderImpl(asio::any_io_executor executor, std::shar
 {
     m_request->readProxySettings(m_settings->proxy());
     m_request->setOption(option::maxRedirects, m_settings->maxRedirects);
+    setAddressRule(m_settings->addressRule);
 }
 
 HttpDownloaderImpl::~HttpDownloaderImpl() = default;
@@ -63,6 +64,11 @@ HttpDownloaderImpl::~HttpDownloaderImpl() = default;
 void HttpDownloaderImpl::setMethod(boost::beast::http::verb method)
 {
     m_request->setOption(option::method, static_cast<int>(method));
+}
+
+void HttpDownloaderImpl::setAddressRule(AddressRule rule)
+{
+    m_request->setOption(option::addressRule, static_cast<int>(rule));
 }
 
 void HttpDownloaderImpl::setHttpVersion(int version)

@@ -26,6 +26,8 @@ std::shared_ptr<HttpDownloader> BufferedTransfer::start(const HttpSimpleRequest&
     downloader->setAttemptTimeout(options.settings->answerTimeout);
     downloader->setHttpVersion(static_cast<int>(request.version));
     downloader->setMethod(request.method);
+    if (request.addressRule != AddressRule::Any)
+        downloader->setAddressRule(request.addressRule);
     downloader->addHeaders(options.headers);
     if (!request.body.empty())
         downloader->setContent(request.body);

@@ -4,6 +4,7 @@
 
 #include <corvane/http/stream/StatusCategory.h>
 #include <corvane/http/text/HttpError.h>
+#include <corvane/http/url/AddressRule.h>
 #include <corvane/http/url/Url.h>
 #include <corvane/http/url/UrlText.h>
 #include <corvane/utils/Ascii.h>
@@ -133,7 +134,12 @@ detail::Completion DownloadStream::OpenCoro::resume()
 void DownloadStream::OpenCoro::openHop()
 {
     error_code refusal = asio::error::operation_aborted;
-    if (!m_stream->m_closed) {
+    const auto rule = AddressRule(m_stream->m_options.get<int>(option::addressRule, int(AddressRule::Any)));
+    // Checked before each hop, so that no address that breaks the rule is ever connected to.
+    if (const std::string breach = breachOf(rule, Url(m_url)); !breach.empty() && !m_stream->m_closed) {
+        m_stream->m_log.warning("the address %1% is refused: %2%", m_url, breach);
+        refusal = corvane::http::error::refused_address;
+    } else if (!m_stream->m_closed) {
         try {
             m_stream->setUrl(m_url);
             if (m_stream->open(m_method))

@@ -32,6 +32,8 @@ inline constexpr char content[] = "content";
 /// One child for each extra request header.
 inline constexpr char additional[] = "additional";
 inline constexpr char maxRedirects[] = "max_redirects";
+/// The number of the `AddressRule` that every address of the transfer keeps, its first and each redirect's.
+inline constexpr char addressRule[] = "address_rule";
 /// The number of an Asio TLS method: tlsv13 or tlsv12.
 inline constexpr char sslMethod[] = "ssl.method";
 

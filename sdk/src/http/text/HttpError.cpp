@@ -38,6 +38,8 @@ public:
             return "a redirect from HTTPS to plain HTTP was refused";
         case proxy_login_required:
             return "the proxy wants a login: set its user name and password";
+        case refused_address:
+            return "the address is not one that is fetched from";
         }
         return "unknown http error";
     }

@@ -9,6 +9,9 @@
 namespace corvane::tiktokhttpreceiver {
 namespace {
 
+/// The service's pages redirect to addresses of its choosing, and a short link to any the poster likes.
+constexpr http::AddressRule serviceAddresses = http::AddressRule::NamedHttpsOnly;
+
 http::HttpHeaders pageRequestHeaders(const std::string& userAgent)
 {
     return {
@@ -58,17 +61,20 @@ std::string discoverPageUrl(SearchResultType type, const std::string& keyword)
 http::HttpSimpleRequest explorePageRequest()
 {
     return {.url = tiktokreceiver::siteRootUrl() + "/explore",
-            .headers = pageRequestHeaders(tiktokreceiver::defaultUserAgent())};
+            .headers = pageRequestHeaders(tiktokreceiver::defaultUserAgent()),
+            .addressRule = serviceAddresses};
 }
 
 http::HttpSimpleRequest singlePublicationRequest(std::string url, const std::string& userAgent)
 {
-    return {.url = std::move(url), .headers = pageRequestHeaders(userAgent)};
+    return {.url = std::move(url), .headers = pageRequestHeaders(userAgent), .addressRule = serviceAddresses};
 }
 
 http::HttpSimpleRequest discoverRequest(SearchResultType type, const std::string& keyword, const std::string& userAgent)
 {
-    return {.url = discoverPageUrl(type, keyword), .headers = apiRequestHeaders(userAgent)};
+    return {.url = discoverPageUrl(type, keyword),
+            .headers = apiRequestHeaders(userAgent),
+            .addressRule = serviceAddresses};
 }
 
 } // namespace corvane::tiktokhttpreceiver

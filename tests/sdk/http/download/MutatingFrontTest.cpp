@@ -3,7 +3,9 @@
 #include <corvane/http/download/HttpDownloaderMulti.h>
 #include <corvane/http/output/StringOutputStream.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <mutex>
 #include <random>
 #include <sstream>
 
@@ -207,6 +209,38 @@ void apply(Change change, Answer& answer, const std::string& file, const Asked& 
     }
 }
 
+/// Where a seed may send every request for its file, after the front's own answer: the file fails, and since its host
+/// did answer, it must not fail as a host that is silent.
+enum class Detour
+{
+    UnknownName,
+    DeadEdge,
+    HeadersThenSilence,
+    Count,
+};
+
+/// One seed in four has a detour, chosen by a random sequence of its own so that the other seeds stay as they were.
+std::optional<Detour> detourOf(unsigned seed)
+{
+    std::mt19937 random(seed * 31 + 1);
+    return random() % 4 == 0 ? std::optional(Detour(random() % unsigned(Detour::Count))) : std::nullopt;
+}
+
+Answer detoured(Detour detour)
+{
+    switch (detour) {
+    case Detour::UnknownName:
+        return {.status = "302 Found", .fields = {"Location: https://nobody.invalid/file"}};
+    case Detour::DeadEdge:
+        return {.status = "302 Found", .fields = {"Location: https://one.test:1/file"}};
+    case Detour::HeadersThenSilence:
+        return {.fields = {"Content-Type: video/mp4", "Content-Length: 10"}, .sentBody = 0, .stall = true};
+    case Detour::Count:
+        break;
+    }
+    return {};
+}
+
 std::string hex(std::size_t value)
 {
     std::ostringstream text;
@@ -267,6 +301,9 @@ protected:
         DownloadFileEvent outcome;
         bool exact;
         int requests;
+        std::optional<Detour> detour;
+        /// By connection, whether the front sent a status line on it.
+        std::vector<bool> answered;
     };
 
     Run download(unsigned seed)
@@ -275,6 +312,9 @@ protected:
         const std::string file = support::randomBytes(1 + random() % 150'000, seed);
         const std::uint64_t rangeSize = random() % 2 == 0 ? HttpDownloaderMulti::unbounded : 20'000 + random() % 40'000;
 
+        const std::optional<Detour> detour = detourOf(seed);
+        std::mutex answeredMutex;
+        std::vector<bool> answered;
         const support::ScriptedPeer front([&, seed](support::PeerConnection& connection) {
             std::mt19937 answerRandom(seed * 7919 + static_cast<unsigned>(connection.number()));
             connection.startTls(certificate);
@@ -283,6 +323,10 @@ protected:
             // Half of the answers are the server's own; the others have one or two changes.
             for (int changes = answerRandom() % 4 == 0 ? 2 : answerRandom() % 2; changes > 0; --changes)
                 apply(Change(answerRandom() % unsigned(Change::Count)), answer, file, asked, answerRandom);
+            if (detour)
+                answer = detoured(*detour);
+            noteAnswered(answeredMutex, answered, static_cast<std::size_t>(connection.number()),
+                         !answer.status.empty());
             send(connection, answer, answerRandom);
         });
 
@@ -293,16 +337,38 @@ protected:
         DownloadFileEvent outcome = events.next();
         while (outcome == Download || outcome == Pause)
             outcome = events.next();
-        return {outcome, output->text() == file, front.connectionCount()};
+        const std::lock_guard lock(answeredMutex);
+        return {outcome, output->text() == file, front.connectionCount(), detour, answered};
+    }
+
+    static void noteAnswered(std::mutex& mutex, std::vector<bool>& answered, std::size_t connection, bool status)
+    {
+        const std::lock_guard lock(mutex);
+        answered.resize(std::max(answered.size(), connection + 1));
+        answered[connection] = status;
+    }
+
+    /// A download may fail as one that met no answer only if its last requests really met none: the front's last
+    /// connections, one for each request, each went without a status line.
+    bool failsAsSilentOnlyAfterSilence(const Run& run) const
+    {
+        const auto attempts = static_cast<std::size_t>(context.settings()->attemptsInARow);
+        if (run.outcome != ErrorConnection)
+            return true;
+        return run.answered.size() >= attempts &&
+               std::none_of(run.answered.end() - static_cast<std::ptrdiff_t>(attempts), run.answered.end(),
+                            [](bool status) { return status; });
     }
 
     const support::Certificate certificate = support::makeCertificate();
 };
 
 // A TLS front with a file of its own answers each request as an honest server would, and changes half of the answers
-// in one or two ways: ranges and their lengths, framing, line ends, types, cuts, stalls, statuses and redirects.
-// Whatever it does, a download that finishes holds exactly the file's bytes, and every download ends within a bounded
-// number of requests.
+// in one or two ways: ranges and their lengths, framing, line ends, types, cuts, stalls, statuses and redirects. A
+// quarter of the seeds send every request on to a name nobody resolves or a port nobody listens on, or give headers
+// and then nothing. Whatever it does, a download that finishes holds exactly the file's bytes, every download ends
+// within a bounded number of requests, and only one whose last requests met no answer at all fails as if its host
+// were silent.
 TEST_F(MutatingFrontTest, AFileNamedDoneHasExactlyTheServedBytes)
 {
     std::vector<unsigned> seeds;
@@ -324,9 +390,14 @@ TEST_F(MutatingFrontTest, AFileNamedDoneHasExactlyTheServedBytes)
             ++finished;
         }
         EXPECT_LE(run.requests, requestLimit);
+        EXPECT_TRUE(failsAsSilentOnlyAfterSilence(run)) << "a host that answered is taken as silent";
+        if (run.detour) {
+            EXPECT_EQ(run.outcome, ErrorDownload) << "detour " << static_cast<int>(*run.detour);
+        }
     }
-    // Most answers are sound, so most files arrive: a front that fails everything would prove nothing.
-    EXPECT_GT(finished * 2, seeds.size());
+    // Most answers are sound, so most files without a detour arrive: a front that fails everything would prove nothing.
+    const auto detoured = std::ranges::count_if(seeds, [](unsigned seed) { return detourOf(seed).has_value(); });
+    EXPECT_GT(finished * 2, seeds.size() - static_cast<std::size_t>(detoured));
 }
 
 } // namespace

@@ -239,9 +239,10 @@ TEST_F(RangedDownloadTest, FinishesOnlyWithTheRightBytes)
         {"part shorter than its length", {broken, lengthOfAnotherRange, rest}, Finish, 3},
         {"range beyond its total", {broken, rangeBeyondItsTotal, rest}, Finish, 3},
         {"parts always longer than their range", {broken, overlong}, ErrorDownload, 4},
+        // The server answered, with a place that is not fetched from: that file fails, and its host is not silent.
         {"redirect to plain HTTP",
          {always("HTTP/1.1 302 Found\r\nLocation: http://one.test:1/v\r\nContent-Length: 0\r\n\r\n")},
-         ErrorConnection,
+         ErrorDownload,
          1},
         {"304 with a Location", {always("HTTP/1.1 304 Not Modified\r\nLocation: /other\r\n\r\n")}, ErrorDownload, 3},
         {"no Content-Range", {broken, always(response("206 Partial", video))}, ErrorDownload, 4},
@@ -351,16 +352,35 @@ TEST_F(RangedDownloadTest, AnOutputThatCannotStartOverFailsRatherThanJoinTwoVers
     EXPECT_TRUE(oneWay->bytes == video.substr(0, 70'000));
 }
 
-TEST_F(RangedDownloadTest, AServerThatNeverAnswersIsAConnectionFailure)
+// Only a server that never answers makes a connection failure, which gives up its host. Any answer, a redirect to a
+// place that is silent or unknown, or headers with no body after them, fails the one download.
+TEST_F(RangedDownloadTest, AServerThatNeverAnswersIsAConnectionFailureAndOneThatAnsweredIsNot)
 {
     context.settings()->startTimeout = std::chrono::milliseconds(200);
+    context.settings()->readTimeout = std::chrono::milliseconds(200);
     const support::ScriptedPeer silent([](support::PeerConnection& connection) { connection.stall(); });
     const support::ScriptedPeer hangingUp([](support::PeerConnection& connection) { connection.readRequest(); });
+    const auto redirectingTo = [](std::string location) {
+        return support::ScriptedPeer([location](support::PeerConnection& connection) {
+            connection.readRequest();
+            connection.write("HTTP/1.1 302 Found\r\nLocation: " + location + "\r\nContent-Length: 0\r\n\r\n");
+        });
+    };
+    const support::ScriptedPeer toDeadPort = redirectingTo("http://one.test:1/");
+    const support::ScriptedPeer toUnknownName = redirectingTo("http://nobody.invalid/");
+    const support::ScriptedPeer headersOnly([](support::PeerConnection& connection) {
+        connection.readRequest();
+        connection.write("HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\n");
+        connection.stall();
+    });
     const std::pair<std::string, DownloadFileEvent> cases[] = {
         {urlOf(silent), ErrorConnection},
         {"http://one.test:1/", ErrorConnection},
         // It answers, if only by closing the connection.
         {urlOf(hangingUp), ErrorDownload},
+        {urlOf(toDeadPort), ErrorDownload},
+        {urlOf(toUnknownName), ErrorDownload},
+        {urlOf(headersOnly), ErrorDownload},
     };
     for (const auto& [url, outcome] : cases) {
         SCOPED_TRACE(url);

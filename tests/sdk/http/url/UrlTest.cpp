@@ -1,4 +1,6 @@
+#include <corvane/http/url/AddressRule.h>
 #include <corvane/http/url/UriBuilder.h>
+#include <corvane/http/url/Url.h>
 #include <corvane/http/url/UrlText.h>
 
 #include <gmock/gmock.h>
@@ -148,3 +150,32 @@ TEST(UriBuilder, MergesIntoWhatItHolds)
 }
 
 } // namespace
+
+TEST(AddressRule, LetsOnlyNamedHostsOnHttpsPort443ThroughTheStrictRule)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        {"https://media.tiktok.com/v/1.mp4", ""},
+        {"https://media.tiktok.com:443/v/1.mp4", ""},
+        {"https://MEDIA.tiktok.com./v/1.mp4", ""},
+        {"https://v16.tiktokcdn.com/a1/2.mp4", ""},
+        {"https://127.0.0.1/c/cover.jpeg", "its host is an IP address"},
+        {"https://127.0.0.1:4443/c/cover.jpeg", "its host is an IP address"},
+        {"https://[::1]:8443/v/ipv6.mp4", "its host is an IP address"},
+        {"https://[::ffff:127.0.0.1]/v/x.mp4", "its host is an IP address"},
+        {"https://127.1/v/x.mp4", "its host is an IP address"},
+        {"https://2130706433/v/x.mp4", "its host is an IP address"},
+        {"https://0x7f.1/v/x.mp4", "its host is an IP address"},
+        {"https://www.tiktok.com@two.test:8443/v/x.mp4", "it carries a user name"},
+        {"https://@media.tiktok.com/v/x.mp4", "it carries a user name"},
+        {"https://user:secret@media.tiktok.com/v/x.mp4", "it carries a user name"},
+        {"https://media.tiktok.com:8443/v/x.mp4", "its port is 8443, not 443"},
+        {"https://media.tiktok.com:0443/v/x.mp4", "its port is 0443, not 443"},
+        {"http://media.tiktok.com/v/x.mp4", "it is not an HTTPS address"},
+        {"file:///etc/passwd", "it is not an HTTPS address"},
+        {"not a url", "it is not an HTTPS address"},
+    };
+    for (const auto& [url, breach] : cases) {
+        EXPECT_EQ(breachOf(AddressRule::NamedHttpsOnly, Url(url)), breach) << url;
+        EXPECT_EQ(breachOf(AddressRule::Any, Url(url)), "") << url;
+    }
+}

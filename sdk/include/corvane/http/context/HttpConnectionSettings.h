@@ -1,6 +1,7 @@
 #pragma once
 
 #include <corvane/http/context/HttpProxySettings.h>
+#include <corvane/http/url/AddressRule.h>
 
 #include <chrono>
 #include <cstdint>
@@ -54,6 +55,8 @@ public:
     int attemptsInARow = 3;
     /// How many redirects one download follows; one more ends it with `error::too_many_redirects`.
     std::uint64_t maxRedirects = defaultMaxRedirects;
+    /// Where every download and request made with these settings may go, redirects included.
+    AddressRule addressRule = AddressRule::Any;
 
 private:
     struct Proxy;

@@ -23,9 +23,9 @@ namespace corvane::http {
 /// ended it, the next request asks for the rest, and only if the resource is still the version whose bytes are held.
 /// An answer of another version, told by its validators or its size, starts the output over from its first byte.
 /// It gives up after the connection settings' `attemptsInARow` requests in a row (three unless set) that brought no new
-/// byte, with `ErrorConnection` if none of them had an
-/// answer, and at once on a failure that another request would meet again. `Finish` means that the output has been
-/// given every byte exactly once; closing the output is left to the owner.
+/// byte, with `ErrorConnection` if none of them had an answer (a redirect or a status of any kind is one, however the
+/// request ends after it), and at once on a failure that another request would meet again. `Finish` means that the
+/// output has been given every byte exactly once; closing the output is left to the owner.
 ///
 /// The callbacks may be empty. They run on the context's executor with the download's lock held: they may call the
 /// download, but must not wait for another thread that does. Releasing the download without `cancel` stops it
@@ -137,8 +137,11 @@ private:
     std::string m_ifRange;
     int m_newVersions = 0;
     int m_failuresInARow = 0;
-    /// Of those, the last ones that met no answer at all.
+    /// Of those, the last ones that met no answer at all: neither a redirect nor the status of a response, however the
+    /// request ended after it.
     int m_unansweredInARow = 0;
+    /// Set once the running request has had a redirect or a status from a server.
+    bool m_answered = false;
     /// Set after a part that began beyond the bytes held: the next request asks for the whole resource.
     bool m_wholeResourceNext = false;
     /// Set by `cancel`, so that `Cancel` reaches an owner that has let the download go.

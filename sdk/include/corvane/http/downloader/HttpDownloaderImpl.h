@@ -3,6 +3,7 @@
 #include <corvane/http/HttpLogger.h>
 #include <corvane/http/downloader/HttpDownloader.h>
 #include <corvane/http/downloader/HttpDownloaderEvent.h>
+#include <corvane/http/url/AddressRule.h>
 
 #include <boost/asio/any_io_executor.hpp>
 #include <boost/asio/steady_timer.hpp>
@@ -57,6 +58,8 @@ public:
     ~HttpDownloaderImpl() override;
 
     void setMethod(boost::beast::http::verb method);
+    /// The rule for this download's addresses, the first one and every redirect's; the settings' rule unless set.
+    void setAddressRule(AddressRule rule);
     /// 11, the default, is HTTP/1.1.
     void setHttpVersion(int version);
     void setContent(const std::string& body);

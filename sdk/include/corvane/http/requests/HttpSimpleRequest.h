@@ -1,6 +1,7 @@
 #pragma once
 
 #include <corvane/http/context/HttpHeaders.h>
+#include <corvane/http/url/AddressRule.h>
 
 #include <boost/beast/http/verb.hpp>
 
@@ -21,6 +22,8 @@ struct HttpSimpleRequest
     std::string body;
     /// Ten times the major version plus the minor one.
     unsigned version = 11;
+    /// Where the request and its redirects may go; a stricter rule of the connection settings holds all the same.
+    AddressRule addressRule = AddressRule::Any;
 };
 
 } // namespace corvane::http

@@ -27,6 +27,8 @@ enum http_error_t : int
     insecure_redirect,
     /// The proxy asked for a user name and password that the proxy settings do not hold.
     proxy_login_required,
+    /// The address breaks the rule that the request was given for its addresses (see `AddressRule`): nothing was sent.
+    refused_address,
 };
 
 /// The category of HTTP statuses has the same name, "corvane.http": compare categories, never their names.
