@@ -231,6 +231,32 @@ INSTANTIATE_TEST_SUITE_P(
                [](const site::World& world) { return site::savedFiles(world.tracks[0].posts, "My Song(9)"); }}),
     [](const testing::TestParamInfo<Source>& info) { return info.param.name; });
 
+TEST_F(LibraryWalk, ctrlQQuitsWhileTheSuggestionsOrThePreferencesAreOpen)
+{
+    const std::map<std::string, std::function<void()>> places{
+        {"suggestions",
+         [&] {
+             const std::size_t searches = reports(searchFinished);
+             type("alice");
+             ASSERT_TRUE(reported(searchFinished, searches)) << "no suggestions";
+         }},
+        {"preferences",
+         [&] {
+             key("ctrl+comma");
+             ASSERT_TRUE(waitForWord(m_window, "Preferences"));
+         }},
+    };
+    for (const auto& [place, open] : places) {
+        SCOPED_TRACE(place);
+        startReady();
+        open();
+        key("ctrl+q");
+        EXPECT_TRUE(support::waitUntil([&] { return !m_program->isRunning(); }, std::chrono::seconds(10)))
+            << "Ctrl+Q does not quit from the " << place;
+        close();
+    }
+}
+
 TEST_F(LibraryWalk, aSourceAboveTheDepthLimitStopsThereUntilDownloadAll)
 {
     constexpr int limit = 1000;

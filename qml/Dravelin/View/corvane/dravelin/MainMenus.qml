@@ -3,6 +3,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls as Controls
 import corvane.gui.vitrel 1.0 as Vitrel
+import corvane.gui.vitrel.singletones 1.0 as Singletones
 import corvane.mvvm 1.0 as Mvvm
 import corvane.application 1.0 as Application
 import "." as Views
@@ -33,8 +34,16 @@ Item {
     Controls.Action {
         id: closeAction
         text: qsTr("Close")
-        shortcut: "Ctrl+Q"
         onTriggered: Qt.callLater(() => Mvvm.Dialog.quitApplication())
+    }
+    // Quits from every place of the window: an open pop-up, such as the suggestions or Preferences, keeps the
+    // shortcuts of the window's actions from acting. A message box decides for itself, see Vitrel.MessageDialog.
+    Shortcut {
+        id: quitShortcut
+        sequence: "Ctrl+Q"
+        context: Qt.ApplicationShortcut
+        enabled: menus.Window.active && !Singletones.MessageBox.opened
+        onActivated: closeAction.trigger()
     }
     Controls.Action {
         id: updateAllAction
@@ -78,7 +87,7 @@ Item {
         Vitrel.MenuItem { action: importAction }
         Vitrel.MenuItem { action: exportAction }
         Vitrel.MenuSeparator {}
-        Vitrel.MenuItem { action: closeAction }
+        Vitrel.MenuItem { action: closeAction; shortcutText: quitShortcut.sequence }
     }
 
     readonly property Vitrel.Menu edit: Vitrel.Menu {

@@ -8,7 +8,8 @@ import corvane.gui.vitrel.singletones 1.0
 T.MenuItem {
     id: root
 
-    readonly property string shortcutText: {
+    // Set where the shortcut is not the action's own.
+    property string shortcutText: {
         // A standard key is a number, which has no text to show.
         const shortcut = action ? action.shortcut : undefined
         return typeof shortcut === "string" ? shortcut : ""
