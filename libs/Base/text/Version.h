@@ -11,6 +11,9 @@ class Version : public QObject
 
 public:
     Q_INVOKABLE static bool isLess(const QString& version1, const QString& version2);
+    /// Whether each component that is written fits a component's range; one that does not would read as another
+    /// number, so such a text is no version at all.
+    Q_INVOKABLE static bool fits(const QString& version);
     /// "major.minor", with the third component unless it is 0, and never the fourth.
     Q_INVOKABLE static QString minimize(const QString& version);
 };

@@ -30,7 +30,12 @@ struct Refused : std::runtime_error
 
 QString FeedGuard::xmlRefusal(const QByteArray& feed)
 {
+    if (feed.size() > maxXmlBytes)
+        return QString("it is larger than %1 bytes").arg(maxXmlBytes);
     QXmlStreamReader reader(feed);
+    // As the feeds' readers do: a prefix that no namespace declares would otherwise end the count at the first
+    // element, and leave the rest of the feed to them unchecked.
+    reader.setNamespaceProcessing(false);
     int depth = 0;
     int items = 0;
     while (!reader.atEnd()) {

@@ -19,9 +19,11 @@ public:
     static constexpr int maxDepth = 64;
     /// XML elements, or JSON values, in one feed: far more than any real feed holds.
     static constexpr int maxItems = 100000;
+    /// The bytes of one XML feed, a hundred times those of a real one.
+    static constexpr qsizetype maxXmlBytes = 8 << 20;
 
-    /// Why an XML feed is refused: too deep or too many elements; empty for one within bounds (a feed that is
-    /// not well-formed is left to its reader).
+    /// Why an XML feed is refused: too large, too deep or too many elements; empty for one within bounds (a feed
+    /// that is not well-formed is left to its reader).
     static QString xmlRefusal(const QByteArray& feed);
     /// Parses a JSON feed within bounds. Null when it is refused (`refusal` tells why) or not JSON
     /// (`parseError` tells the parser's text).

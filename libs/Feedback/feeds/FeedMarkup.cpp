@@ -37,7 +37,7 @@ bool dropsContent(const QString& name)
 bool isWebLink(const QString& href)
 {
     const QUrl url(href.trimmed(), QUrl::StrictMode);
-    return url.isValid() && (url.scheme() == "https" || url.scheme() == "http") && !url.host().isEmpty();
+    return url.isValid() && url.scheme() == "https" && !url.host().isEmpty();
 }
 
 QString attributeValue(const QString& attributes, const QString& name)

@@ -5,7 +5,7 @@
 namespace Feedback {
 
 /// What the maker's feeds (messages, news, advertisements) may show. Their texts are rich text on purpose,
-/// but only a few tags survive: bold, italic, line breaks and links to web pages, which a card opens in the
+/// but only a few tags survive: bold, italic, line breaks and links to web pages over HTTPS, which a card opens in the
 /// browser on a click. Pictures, styles, tables, fonts and every attribute but a link's address are dropped,
 /// so that a text never fetches anything, never draws outside its card and cannot pass for the program's
 /// own dialogs. Pictures that a feed names go only over verified HTTPS.

@@ -3,6 +3,7 @@
 #include <Base/log/Log.h>
 #include <Base/system/UrlScheme.h>
 #include <Feedback/FeedbackChannel.h>
+#include <corvane/utils/LoggableText.h>
 
 #include <QDesktopServices>
 #include <QUrl>
@@ -12,7 +13,8 @@ namespace {
 
 bool isSafeScheme(const QString& scheme)
 {
-    if (scheme == "http" || scheme == "https" || scheme == "mailto")
+    // A page over plain HTTP could be another one by the time it opens.
+    if (scheme == "https" || scheme == "mailto")
         return true;
     const Base::UrlScheme* const own = Base::UrlScheme::instance();
     return own && !scheme.isEmpty() && scheme == own->scheme().toLower();
@@ -24,7 +26,9 @@ bool openLink(const QString& url)
 {
     const QUrl link(url.trimmed());
     if (!isSafeScheme(link.scheme())) {
-        Base::Log::warning(FeedbackChannel::name(), QString("Refused to open '%1'").arg(url));
+        Base::Log::warning(
+            FeedbackChannel::name(),
+            QString("Refused to open '%1'").arg(QString::fromStdString(corvane::loggableText(url.toStdString()))));
         return false;
     }
     return QDesktopServices::openUrl(link);

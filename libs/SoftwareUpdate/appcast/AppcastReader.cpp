@@ -1,6 +1,8 @@
 #include "AppcastReader.h"
 
 #include <Base/text/Version.h>
+#include <Feedback/feeds/FeedGuard.h>
+#include <corvane/utils/LoggableText.h>
 
 #include <QDomDocument>
 #include <QRegularExpression>
@@ -8,6 +10,9 @@
 namespace SoftwareUpdate {
 
 namespace {
+
+/// How much of a version that does not fit the log shows.
+constexpr std::size_t versionShown = 40;
 
 QString childText(const QDomElement& parent, const QString& name)
 {
@@ -36,6 +41,11 @@ AppcastReader::AppcastReader(Installation installation) : m_installation(std::mo
 
 std::optional<Patch> AppcastReader::read(const QByteArray& xml, bool silent, bool betaPass, QString& error) const
 {
+    // The document reader holds every element in memory and takes minutes over millions of them.
+    if (const QString refusal = Feedback::FeedGuard::xmlRefusal(xml); !refusal.isEmpty()) {
+        error = "refused the feed: " + refusal;
+        return std::nullopt;
+    }
     QDomDocument document;
     if (!document.setContent(xml)) {
         error = "can't read xml data";
@@ -97,11 +107,16 @@ std::optional<Patch> AppcastReader::scan(const QDomElement& channel, bool silent
 std::optional<QString> AppcastReader::itemVersion(const QDomElement& item, bool betaPass) const
 {
     const QDomElement conditional = item.firstChildElement("sparkle:conditionalVersion");
-    if (!conditional.isNull() && isConditionalVersionUsable(conditional, betaPass))
-        return conditional.text();
-    const QDomElement version = item.firstChildElement("sparkle:version");
+    const QDomElement version = !conditional.isNull() && isConditionalVersionUsable(conditional, betaPass)
+                                    ? conditional
+                                    : item.firstChildElement("sparkle:version");
     if (version.isNull())
         return std::nullopt;
+    if (!Base::Version::fits(version.text())) {
+        m_log.warning(QString("ignored an item whose version '%1' does not fit")
+                          .arg(QString::fromStdString(corvane::cutText(version.text().toStdString(), versionShown))));
+        return std::nullopt;
+    }
     return version.text();
 }
 
@@ -116,8 +131,8 @@ std::optional<AppcastReader::Download> AppcastReader::acceptedDownload(const QDo
         const QString minimumAppVersion = enclosure.attribute("sparkle:minimumApplicationVersion");
         const bool accepted =
             (os.isEmpty() || os == m_installation.buildPlatform) &&
-            (runOs.isEmpty() || runOs == m_installation.runPlatform) && isNewer(version, m_installation.appVersion) &&
-            isNewerThanSkipped(version, silent) &&
+            (runOs.isEmpty() || runOs == m_installation.runPlatform) && Base::Version::fits(version) &&
+            isNewer(version, m_installation.appVersion) && isNewerThanSkipped(version, silent) &&
             (minimumAppVersion.isEmpty() || !Base::Version::isLess(m_installation.appVersion, minimumAppVersion)) &&
             admitsSegment(enclosure.attribute("sparkle:segments"));
         if (!accepted)

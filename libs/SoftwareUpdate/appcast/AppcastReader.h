@@ -2,6 +2,9 @@
 
 #include "Patch.h"
 
+#include <Base/log/Logger.h>
+#include <SoftwareUpdate/SoftwareUpdateChannel.h>
+
 #include <QByteArray>
 #include <QString>
 
@@ -14,7 +17,8 @@ namespace SoftwareUpdate {
 
 /// Chooses the update for this installation from an appcast: an RSS feed whose items, newest first, each
 /// offer a version through "enclosure" downloads. The scan stops at the first item that is not newer than
-/// the running version (or the skipped one); every later accepted item adds its release notes.
+/// the running version (or the skipped one); every later accepted item adds its release notes. An item whose
+/// version does not fit (see `Base::Version::fits`) is passed over with a line in the log. Any thread may read.
 class AppcastReader
 {
 public:
@@ -35,7 +39,8 @@ public:
     explicit AppcastReader(Installation installation);
 
     /// The patch on offer, or nothing. A failure also sets `error` ("can't read xml data", "invalid xml
-    /// data", "xml parse exception"), which is otherwise left as it was.
+    /// data", "xml parse exception", or "refused the feed: " and why, for one beyond the bounds of
+    /// `Feedback::FeedGuard`), which is otherwise left as it was.
     std::optional<Patch> read(const QByteArray& xml, bool silent, bool betaPass, QString& error) const;
 
 private:
@@ -55,6 +60,7 @@ private:
     bool admitsSegment(const QString& segments) const;
 
     Installation m_installation;
+    Base::Logger<SoftwareUpdateChannel, AppcastReader> m_log;
 };
 
 } // namespace SoftwareUpdate

@@ -203,20 +203,12 @@ void Manager::setBetaAccessEnabled(bool value)
     scheduleUserProperty("beta-access-enabled", value);
 }
 
-bool Manager::parseAppcast(const QByteArray& xml, bool silent, bool betaPass, QString& error)
+AppcastReader Manager::appcastReader() const
 {
     const QString programDirectory = m_programDirectory;
-    AppcastReader reader({m_appVersion, m_buildPlatform, m_runPlatform, Feedback::ABTesting::segment(),
+    return AppcastReader({m_appVersion, m_buildPlatform, m_runPlatform, Feedback::ABTesting::segment(),
                           Base::SettingsWriter::value(skipVersionKey).toString(),
                           [programDirectory] { return needsElevation(programDirectory); }, Base::canExecuteElevated()});
-    const QString before = error;
-    std::optional<Patch> patch = reader.read(xml, silent, betaPass, error);
-    if (error != before)
-        m_log.trace("xml data:\n" + QString::fromUtf8(xml));
-    if (!patch)
-        return false;
-    m_patch = std::move(*patch);
-    return true;
 }
 
 QString Manager::workDirectory()
@@ -315,24 +307,64 @@ void Manager::failCheck(bool silent, const QString& description)
         fail(AppcastNetworkError, description);
 }
 
+/// What a worker thread read from the feed.
+struct AppcastReading
+{
+    std::optional<Patch> patch;
+    QString error;
+};
+
+namespace {
+
+AppcastReading readPatch(const AppcastReader& reader, const QByteArray& xml, bool silent, bool betaAccess)
+{
+    AppcastReading reading;
+    reading.patch = reader.read(xml, silent, false, reading.error);
+    if (betaAccess && (!reading.patch || !reading.error.isEmpty()))
+        reading.patch = reader.read(xml, silent, true, reading.error);
+    return reading;
+}
+
+} // namespace
+
 void Manager::readAppcast(const QByteArray& body, bool silent)
 {
     m_log.info("parsing");
-    QString error;
-    bool found = parseAppcast(body, silent, false, error);
-    if (m_betaAccessEnabled && (!found || !error.isEmpty()))
-        found = parseAppcast(body, silent, true, error);
-    if (!error.isEmpty()) {
-        fail(ParseError, error);
+    // A feed may be large or deep: it is read off the window's thread, within the bounds that the reader sets.
+    const std::shared_ptr<Run> run = m_run;
+    auto* watcher = new QFutureWatcher<AppcastReading>(this);
+    connect(watcher, &QFutureWatcher<AppcastReading>::finished, this, [this, watcher, run, body, silent] {
+        watcher->deleteLater();
+        if (isCurrent(run) && watcher->future().resultCount() > 0)
+            onAppcastRead(run, watcher->result(), body, silent);
+    });
+    watcher->setFuture(
+        Base::BlockingWork::run([reader = appcastReader(), body, silent, betaAccess = m_betaAccessEnabled] {
+            return readPatch(reader, body, silent, betaAccess);
+        }));
+}
+
+void Manager::onAppcastRead(const std::shared_ptr<Run>& run, const AppcastReading& reading, const QByteArray& body,
+                            bool silent)
+{
+    if (*run->cancelled) {
+        m_log.error("check canceled");
+        fail(CancelError, QString());
         return;
     }
-    if (!found) {
+    if (!reading.error.isEmpty()) {
+        m_log.trace("xml data:\n" + QString::fromUtf8(body));
+        fail(ParseError, reading.error);
+        return;
+    }
+    if (!reading.patch) {
         m_log.info("no update available");
         setState(NoUpdateState);
         if (!silent)
             emit updateNotAvailable();
         return;
     }
+    m_patch = *reading.patch;
     m_log.info(QString("update to %1 version available").arg(m_patch.version()));
     setState(UpdateAvailableState);
     const bool systemFits = QVersionNumber::fromString(Base::Platform::version()) >=

@@ -33,6 +33,9 @@ namespace SoftwareUpdate {
 ///
 /// The feed must come over verified HTTPS, and a redirect of the feed or of the package that leaves HTTPS is
 /// refused; an appcast given explicitly as http or file stays as it is.
+class AppcastReader;
+struct AppcastReading;
+
 class Manager : public QObject
 {
     Q_OBJECT
@@ -106,9 +109,6 @@ public:
     ShellBehavior shellBehavior() const { return m_shellBehavior; }
     void setShellBehavior(ShellBehavior behavior) { m_shellBehavior = behavior; }
 
-    /// Reads the feed into the current patch; see `AppcastReader`.
-    bool parseAppcast(const QByteArray& xml, bool silent, bool betaPass, QString& error);
-
     /// The per-user work folder "upd"; empty where there is no data folder.
     static QString workDirectory();
     /// Whether the program folder, or the folder that holds it, cannot be written.
@@ -158,7 +158,11 @@ private:
     void onAppcastReply(const std::shared_ptr<Run>& run, const corvane::http::HttpSimpleResponse& response);
     /// A silent check that fails says nothing.
     void failCheck(bool silent, const QString& description);
+    /// The reader for this installation, with the settings of the window's thread, for a worker thread.
+    AppcastReader appcastReader() const;
     void readAppcast(const QByteArray& body, bool silent);
+    void onAppcastRead(const std::shared_ptr<Run>& run, const AppcastReading& reading, const QByteArray& body,
+                       bool silent);
     void startDownload(bool silent);
     void onDownloadEvent(const std::shared_ptr<Run>& run, corvane::http::DownloadFileEvent event, QString hashError);
     void onExtractMessage(const std::shared_ptr<Run>& run, bool isProgress, int value, const QString& text);

@@ -2,13 +2,14 @@
 
 #include <Base/system/Platform.h>
 #include <Base/text/Version.h>
+#include <Feedback/feeds/FeedMarkup.h>
 #include <Feedback/links/Links.h>
+#include <Feedback/links/OpenLink.h>
 #include <Gui/system/Pixmaps.h>
 #include <Gui/system/Placement.h>
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QDesktopServices>
 #include <QFile>
 #include <QGridLayout>
 #include <QLabel>
@@ -112,7 +113,10 @@ void UpdateView::buildForm()
     m_releaseNotes = new QTextBrowser(this);
     m_releaseNotes->setObjectName("releaseNotes");
     m_releaseNotes->setMinimumSize(460, 160);
-    m_releaseNotes->setOpenExternalLinks(true);
+    // The browser would show a file: link inside itself and hand any other scheme to the desktop.
+    m_releaseNotes->setOpenLinks(false);
+    connect(m_releaseNotes, &QTextBrowser::anchorClicked, this,
+            [](const QUrl& url) { Feedback::openLink(url.toString(QUrl::FullyEncoded)); });
     m_autoUpdateBox = new QCheckBox(tr("Automatically download and install updates in the future"), this);
     m_autoUpdateBox->setObjectName("autoUpdateBox");
     m_skipButton = new QPushButton(tr("Skip This Version"), this);
@@ -152,8 +156,9 @@ void UpdateView::buildForm()
 QString UpdateView::releaseNotes() const
 {
     QString html = m_patch.minimumSystemVersion().isEmpty() ? QString() : systemNotice();
+    // The notes come from the feed: they get the few tags of the maker's other feeds, and never load anything.
     for (const QString& description : m_patch.descriptions())
-        html += description + spacerTable;
+        html += Feedback::FeedMarkup::sanitize(description) + spacerTable;
     return html;
 }
 
@@ -169,7 +174,8 @@ QString UpdateView::systemNotice() const
             .arg(Feedback::Links::instance() ? Feedback::Links::instance()->systemRequirementsUrl() : QString())
             .arg(dark ? "white" : "black") +
         tr("Learn More") + "</a>";
-    const QString notice = tr("Requires Linux %1 or higher.").arg(m_patch.minimumSystemVersion()) + " " + link;
+    const QString notice =
+        tr("Requires Linux %1 or higher.").arg(m_patch.minimumSystemVersion().toHtmlEscaped()) + " " + link;
     const QStringList pieces = {
         "<table width=100% style=\"background-color: %3; font-size: %1pt\"; >",
         "<tr>",
@@ -234,7 +240,7 @@ void showUpdateFailure(const QString& informativeText, const QString& homePageUr
 {
     const QString title = QCoreApplication::translate("SoftwareUpdate", "Can't automatically update application!");
     if (showMessageBox(title, informativeText, QCoreApplication::translate("SoftwareUpdate", "View Site")) == 0)
-        QDesktopServices::openUrl(QUrl(homePageUrl, QUrl::TolerantMode));
+        Feedback::openLink(homePageUrl);
 }
 
 void centerInActiveWindow(QWidget* widget, bool once)

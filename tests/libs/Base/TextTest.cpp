@@ -109,6 +109,10 @@ TEST(Version, ComparesFourNumbers)
     }
     EXPECT_FALSE(Version::isLess("1.2", "1.2.0"));
     EXPECT_FALSE(Version::isLess("1.2.3.4.5", "1.2.3.4.6"));
+    for (const char* version : {"2147483647.0", "1.2", "", "v9", "1.-2147483648"})
+        EXPECT_TRUE(Version::fits(version)) << version;
+    for (const char* version : {"2147483648", "1.99999999999999999999", "1.2.3.-2147483649"})
+        EXPECT_FALSE(Version::fits(version)) << version;
     expectTexts({{Version::minimize("1.2.0.5"), "1.2"},
                  {Version::minimize("1.2.3.4"), "1.2.3"},
                  {Version::minimize(""), "0.0"}});

@@ -21,7 +21,7 @@ TEST(FeedMarkup, KeepsBoldItalicAndWebLinksOnly)
          "<b>Bold</b>, <b>strong</b>, <i>it</i> <i>em</i><br>next"},
         {"<a href='https://one.test/a?b=1&c=2' onclick='x()' style='color:red'>Go</a>",
          "<a href=\"https://one.test/a?b=1&amp;c=2\">Go</a>"},
-        {"<a href=\"http://one.test/\">web</a>", "<a href=\"http://one.test/\">web</a>"},
+        {"<a href=\"http://one.test/\">web</a> <a href='ftp://one.test/'>ftp</a>", "web ftp"},
         {"<a href='file:///etc/passwd'>local</a> <a href='javascript:alert(1)'>js</a> <a>none</a>", "local js none"},
         {"<img src='http://127.0.0.2:8080/title-pixel.png'>Title", "Title"},
         {"<img src=\"file:///usr/share/pixmaps/debian-logo.png\" alt='>'>x", "x"},

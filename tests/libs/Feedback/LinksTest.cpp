@@ -48,9 +48,9 @@ TEST(OpenLink, OpensOnlyHarmlessSchemes)
 {
     const support::Browser browser({"http", "https", "mailto", "own", "file", "smb", ""});
     Base::UrlScheme::create("own", "Pelmora");
-    for (const char* link : {"file:///bin/sh", "/bin/sh", "smb://host/share", ""})
+    for (const char* link : {"file:///bin/sh", "/bin/sh", "smb://host/share", "http://one.test/", ""})
         EXPECT_FALSE(Feedback::openLink(link)) << link;
-    for (const char* link : {"HTTP://one.test/", "\n https://one.test/", "mailto:a@one.test", "own://word"})
+    for (const char* link : {"HTTPS://one.test/", "\n https://one.test/", "mailto:a@one.test", "own://word"})
         EXPECT_TRUE(Feedback::openLink(link)) << link;
     EXPECT_EQ(browser.opened().size(), 4u);
 }

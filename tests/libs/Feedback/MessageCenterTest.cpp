@@ -151,6 +151,8 @@ TEST_F(MessageCenterTest, RefusesAFeedBeyondItsBoundsWithAWarning)
         {"a message nested deeper than any feed",
          "<feed>" + message("a", repeated("<a>", 64) + repeated("</a>", 64)) + "</feed>"},
         {"more elements than any feed", "<feed>" + repeated(message("a"), 30000) + "</feed>"},
+        {"elements of a prefix that no namespace declares", "<feed>" + message("a") + repeated("<x:a>", 100000)},
+        {"more bytes than any feed", "<feed>" + message("a") + "<!--" + QString(8 << 20, ' ') + "--></feed>"},
     };
     for (const auto& [name, feed] : cases) {
         SCOPED_TRACE(name);

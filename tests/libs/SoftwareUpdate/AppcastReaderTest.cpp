@@ -1,6 +1,7 @@
 #include <SoftwareUpdate/appcast/AppcastReader.h>
 #include <SoftwareUpdate/install/Parameters.h>
 
+#include <support/CapturedLog.h>
 #include <support/qt/Printers.h>
 
 using SoftwareUpdate::AppcastReader;
@@ -145,6 +146,18 @@ TEST(AppcastReader, ReportsFeedsItCannotRead)
     // An empty version ends the scan; one without any version is passed over.
     EXPECT_FALSE(read(feed("<item><sparkle:version/><enclosure url='u'/></item>" + item("2.1"))));
     EXPECT_TRUE(read(feed("<item><enclosure url='u'/></item>" + item("2.1"))));
+}
+
+TEST(AppcastReader, PassesOverAVersionThatDoesNotFitWithALineInTheLog)
+{
+    const support::CapturedLog log;
+    const QString nines(10240, '9');
+    const auto next = read(feed(item(nines) + item("2." + nines) + item("2.1")));
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->version(), "2.1");
+    EXPECT_EQ(log.count("ignored an item whose version '"), 2u) << log.text();
+    EXPECT_FALSE(read(feed(item("3.0", "url='https://a/p.zip' sparkle:version='" + nines + "'"))))
+        << "an enclosure whose version does not fit offers nothing";
 }
 
 TEST(Parameters, FindsTheUpdateSwitchesAmongTheProgramsOwnOptions)

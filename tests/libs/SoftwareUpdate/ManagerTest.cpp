@@ -4,6 +4,7 @@
 #include <Base/core/SettingsWriter.h>
 #include <SoftwareUpdate/manager/Manager.h>
 
+#include <support/CapturedLog.h>
 #include <support/Files.h>
 #include <support/LibraryHolders.h>
 #include <support/Nginx.h>
@@ -339,6 +340,34 @@ TEST_F(ManagerTest, ReportsAFeedThatCannotBeHadWhenTheUserAsked)
     ASSERT_TRUE(support::waitUntil([&] { return !failures.empty(); }));
     EXPECT_EQ(started.size(), 2);
     EXPECT_EQ(failures.front().first, Manager::AppcastNetworkError);
+}
+
+TEST_F(ManagerTest, RefusesAFeedBeyondItsBoundsWithAMessage)
+{
+    const std::string channel = "<rss><channel><item><sparkle:version>2.0</sparkle:version></item>";
+    std::string deep;
+    for (int level = 0; level < 100'000; ++level)
+        deep += "<x>";
+    std::string many;
+    for (int item = 0; item < 100'001; ++item)
+        many += "<item/>";
+    const std::pair<std::string, std::string> cases[] = {
+        {channel + deep, "refused the feed: it nests deeper than 64 levels"},
+        {channel + many + "</channel></rss>", "refused the feed: it holds more than 100000 items"},
+        {channel + "<!--" + std::string(8 << 20, ' ') + "--></channel></rss>",
+         "refused the feed: it is larger than 8388608 bytes"},
+    };
+    const support::CapturedLog log;
+    auto manager = makeManager();
+    for (const auto& [feed, refusal] : cases) {
+        nginx.put("/appcast.xml", feed);
+        failures.clear();
+        manager->check(false);
+        ASSERT_TRUE(support::waitUntil([&] { return !failures.empty(); })) << refusal << log.text();
+        EXPECT_EQ(failures.front().first, Manager::ParseError);
+        EXPECT_EQ(failures.front().second, QString::fromStdString(refusal));
+        EXPECT_EQ(manager->state(), Manager::NoUpdateState) << "the next check can start";
+    }
 }
 
 class ManagerRedirectTest : public ManagerTest

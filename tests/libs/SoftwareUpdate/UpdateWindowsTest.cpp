@@ -8,6 +8,7 @@
 #include <support/Files.h>
 #include <support/Nginx.h>
 #include <support/Wait.h>
+#include <support/feedback/Browser.h>
 #include <support/feedback/HttpClient.h>
 #include <support/qt/Printers.h>
 
@@ -138,6 +139,46 @@ TEST(UpdateView, WarnsWhenTheSystemIsTooOld)
     EXPECT_FALSE(child<QPushButton>(view, "actionButton")->isEnabled());
     EXPECT_THAT(child<QTextBrowser>(view, "releaseNotes")->toPlainText().toStdString(),
                 testing::HasSubstr("Requires Linux 999.0 or higher."));
+}
+
+/// Clicks the link whose text is `text` in the notes, as the user does.
+void clickLink(QTextBrowser& notes, const QString& text)
+{
+    const QTextCursor found = notes.document()->find(text);
+    ASSERT_FALSE(found.isNull()) << text.toStdString();
+    QTest::mouseClick(notes.viewport(), Qt::LeftButton, {}, notes.cursorRect(found).center());
+}
+
+TEST(UpdateView, ReleaseNotesShowTheirWordsLoadNothingAndOpenOnlyHttpsLinks)
+{
+    const QString notes = "<h1 style='color:red'>Session expired</h1>"
+                          "<img src='file:///usr/share/pixmaps/debian-logo.png'><table width=2000><tr><td>wide</td>"
+                          "</tr></table><a href='file:///etc/passwd'>passwd</a> <a href='ftp://one.test/'>ftp</a> "
+                          "<a href='smb://one.test/s'>smb</a> <a href='http://one.test/'>plain</a> "
+                          "<a href='https://one.test/notes'>secure</a>";
+    const QString feed = QString("<rss><channel><item><sparkle:version>2.0</sparkle:version><description><![CDATA[%1]]>"
+                                 "</description><enclosure url='https://one.test/p.zip'/></item></channel></rss>")
+                             .arg(notes);
+    QString error;
+    const auto offered =
+        SoftwareUpdate::AppcastReader({"1.0", "linux-64", "linux-64", 0, "", [] { return false; }, false})
+            .read(feed.toUtf8(), false, false, error);
+    ASSERT_TRUE(offered) << error.toStdString();
+    const support::Browser browser({"http", "https", "ftp", "smb", "file"});
+    UpdateView view("Pelmora", "1.0.0.0", *offered);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    auto& browserView = *child<QTextBrowser>(view, "releaseNotes");
+
+    const QString html = browserView.document()->toHtml();
+    for (const char* drawn : {"<img", "debian-logo", "<table width=\"2000", "<h1", "color:#ff0000"})
+        EXPECT_FALSE(html.contains(drawn)) << drawn;
+    EXPECT_THAT(browserView.toPlainText().toStdString(), testing::HasSubstr("Session expired"));
+    for (const QString text : {"passwd", "ftp", "smb", "plain", "secure"})
+        clickLink(browserView, text);
+    EXPECT_THAT(browser.opened(), testing::ElementsAre("https://one.test/notes"));
+    EXPECT_THAT(browserView.toPlainText().toStdString(), testing::Not(testing::HasSubstr("root:")))
+        << "a local file is shown in the dialog";
 }
 
 class ManagerControllerTest : public testing::Test
