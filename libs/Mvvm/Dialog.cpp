@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QQmlContext>
 #include <QQuickItem>
+#include <QQuickStyle>
 
 #include <stdexcept>
 
@@ -93,6 +94,8 @@ Dialog* Dialog::createInstance(const QString& defaultDirectory, const QString& s
 {
     // Before any window, whose first item would make the bridge to the screen readers where it may wait for the bus.
     Gui::AccessibilityBridge::make();
+    // Before any view imports the controls, which read the style once.
+    QQuickStyle::setStyle(controlsStyle);
     currentHost = new Dialog(defaultDirectory, settingsKeySuffix);
     return currentHost;
 }

@@ -34,6 +34,10 @@ class FileChoosers;
 /// - the signal dialogCloseRequested(), which closes the window;
 /// - the functions dialogShowed(), dialogClosed(), dialogMinimized(), dialogMaximized(), dialogRestored();
 /// - dialogCanClose, a function or a property that holds one: false keeps the window open.
+///
+/// The views are drawn for one style of Qt Quick Controls, `controlsStyle`, which the host fixes before the first
+/// window whatever the desktop names (`QT_STYLE_OVERRIDE`, `-style`, `QT_QUICK_CONTROLS_STYLE`): a style that is
+/// not installed would leave every view unmade, and another one would draw them otherwise than they are made for.
 class Dialog : public QObject
 {
     Q_OBJECT
@@ -67,6 +71,8 @@ public:
         CriticalButton
     };
     Q_ENUM(ButtonType)
+
+    static constexpr char controlsStyle[] = "Fusion";
 
     /// The caller owns the host. The choosers first open in `defaultDirectory` (Documents if it is empty), and
     /// `settingsKeySuffix` is appended to the settings keys of their folders.

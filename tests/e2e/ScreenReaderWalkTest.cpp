@@ -19,6 +19,7 @@ namespace {
 constexpr char accessibleInterface[] = "org.a11y.atspi.Accessible";
 // Roles and states as the accessibility bus numbers them.
 constexpr uint passwordTextRole = 40;
+constexpr int enabledState = 8;
 constexpr int focusableState = 11;
 constexpr int showingState = 25;
 
@@ -105,10 +106,12 @@ private:
 struct Reading
 {
     QStringList names;
+    /// The names of the objects that say they are greyed.
+    QStringList greyed;
     /// Whether a field says that it holds a password.
     bool hasPasswordText = false;
-    /// A line for each: a control that the keyboard reaches with no name, a name with markup, and any text that
-    /// gives away the secret.
+    /// A line for each: a control that the keyboard reaches with no name, a greyed one that it would still reach, a
+    /// name with markup, and any text that gives away the secret.
     QStringList faults;
 };
 
@@ -125,8 +128,14 @@ Reading read(const ScreenReader& reader, const Node& root, const QString& secret
         const uint role = reader.role(node);
         const QString here = QString("%1 > '%2' (role %3)").arg(path, name).arg(role);
         reading.names << name;
-        if (reader.hasState(node, focusableState) && name.trimmed().isEmpty())
+        const bool focusable = reader.hasState(node, focusableState);
+        if (focusable && name.trimmed().isEmpty())
             reading.faults << "no name: " + here;
+        if (!reader.hasState(node, enabledState)) {
+            reading.greyed << name;
+            if (focusable)
+                reading.faults << "focusable though greyed: " + here;
+        }
         if (name.contains(markup))
             reading.faults << "markup in the name: " + here;
         if (name.contains(secret) || reader.text(node).contains(secret))
@@ -186,6 +195,7 @@ TEST_F(ScreenReaderWalk, everyControlOfTheWindowAndOfEachDialogHasANameWithoutMa
         for (const Node& application : applications) {
             const Reading part = read(reader, application, secret);
             reading.names << part.names;
+            reading.greyed << part.greyed;
             reading.faults << part.faults;
             reading.hasPasswordText = reading.hasPasswordText || part.hasPasswordText;
         }
@@ -207,6 +217,7 @@ TEST_F(ScreenReaderWalk, everyControlOfTheWindowAndOfEachDialogHasANameWithoutMa
     check("main", "Backup");
     key("ctrl+d");
     check("single-video", "Paste the video URL here");
+    EXPECT_TRUE(readAll().greyed.contains("Download")) << "Download needs a link first";
     key("Escape");
     ASSERT_TRUE(reads("Paste the video URL here", false));
     key("ctrl+comma");

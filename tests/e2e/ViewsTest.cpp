@@ -52,8 +52,8 @@ namespace {
 
 /// What assistive technology would stumble on in the accessible tree below `root`, a line for each: a control that the
 /// keyboard reaches with no name, a name that holds markup, and a state (focused, checked) that is not the control's
-/// own. Objects that are not shown are left out, with everything below them. Qt Quick 6.4 reports no item as
-/// disabled, so that state is not compared.
+/// own, such as a greyed control that says it is enabled or may be focused. Objects that are not shown are left out,
+/// with everything below them.
 QStringList accessibilityFaults(QAccessibleInterface* root)
 {
     static const QRegularExpression markup("<[a-zA-Z/][^>]*>|&[a-z]+;");
@@ -77,6 +77,12 @@ QStringList accessibilityFaults(QAccessibleInterface* root)
         if (name.contains(markup))
             faults << "markup in the name: " + here;
         if (const auto* const item = qobject_cast<const QQuickItem*>(object)) {
+            if (state.disabled == item->isEnabled() || (state.disabled && state.focusable))
+                faults << QString("disabled %1 and focusable %2 though the item is %3: ")
+                                  .arg(state.disabled)
+                                  .arg(state.focusable)
+                                  .arg(item->isEnabled() ? "enabled" : "greyed") +
+                              here;
             if (state.focusable && state.focused != item->hasActiveFocus())
                 faults << QString("focused %1 though the item %2: ").arg(state.focused).arg(item->hasActiveFocus()) +
                               here;

@@ -122,10 +122,14 @@ void AppInitializer::showMainWindow(MainViewModel& viewModel)
     }
 }
 
-void AppInitializer::reportShowFailed(const QString& text)
+void AppInitializer::reportShowFailed(const QString& text) const
 {
     Feedback::Analytics::addEvent("Dialog", "ShowFailed", text);
     Base::Log::error("ShowFailed", text);
+    // A message box of widgets, as no view can be made to tell it; the program ends once it is closed.
+    m_dialogHost->showMessageDialog(
+        QObject::tr("%1 cannot show its window and stops.").arg(QCoreApplication::applicationName()),
+        Dialog::CriticalIcon, QString(), {}, 0, 0, QObject::tr("Its views cannot be loaded:\n%1").arg(text.trimmed()));
 }
 
 } // namespace AppUtils::Qml

@@ -37,7 +37,8 @@ protected:
 private:
     void applyOpenGlOption() const;
     void showMainWindow(MainViewModel& viewModel);
-    static void reportShowFailed(const QString& text);
+    /// Logs why the main window cannot be shown, and tells the user in a message.
+    void reportShowFailed(const QString& text) const;
 
     const QString m_mainViewUrl;
     const QString m_dialogDirectory;

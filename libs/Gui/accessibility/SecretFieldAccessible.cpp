@@ -1,7 +1,6 @@
 #include <Gui/accessibility/SecretFieldAccessible.h>
 
 #include <QCoreApplication>
-#include <QEvent>
 #include <QMetaMethod>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -50,6 +49,8 @@ private:
     using QObject::QObject;
 };
 
+} // namespace
+
 QAccessibleInterface* secretFieldFactory(const QString&, QObject* object)
 {
     if (!object || !object->inherits("QQuickTextInput"))
@@ -60,8 +61,6 @@ QAccessibleInterface* secretFieldFactory(const QString&, QObject* object)
     }
     return new SecretFieldAccessible(static_cast<QQuickItem*>(object));
 }
-
-} // namespace
 
 SecretFieldAccessible::SecretFieldAccessible(QQuickItem* field) : QAccessibleObject(field) {}
 
@@ -202,39 +201,6 @@ QString SecretFieldAccessible::attributes(int offset, int* startOffset, int* end
 {
     *startOffset = *endOffset = offset;
     return {};
-}
-
-namespace {
-
-/// Puts the factory after Qt Quick's, which the first Qt Quick window installs: the factory installed last is asked
-/// first. Waits for the first window to be shown, and then ends.
-class FactoryOrder : public QObject
-{
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Show && watched->inherits("QQuickWindow")) {
-            QAccessible::removeFactory(&secretFieldFactory);
-            QAccessible::installFactory(&secretFieldFactory);
-            deleteLater();
-            qApp->removeEventFilter(this);
-        }
-        return false;
-    }
-};
-
-} // namespace
-
-void installSecretFieldAccessible()
-{
-    static bool installed = false;
-    if (std::exchange(installed, true))
-        return;
-    QAccessible::installFactory(&secretFieldFactory);
-    qApp->installEventFilter(new FactoryOrder(qApp));
 }
 
 } // namespace Gui::Qml

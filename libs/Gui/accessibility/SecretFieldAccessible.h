@@ -11,9 +11,9 @@ namespace Gui::Qml {
 /// program on the accessibility bus, as the field's value and through its text, and would drop its name. Here the
 /// value and the text are a dot for each character, as in a password line edit of Qt Widgets.
 ///
-/// The name is the field's `accessibleName` property, "Password" if it has none. Installed for every such field by
-/// `installSecretFieldAccessible`, also for one that is told to hold a secret after its interface was made; used on the
-/// GUI thread.
+/// The name is the field's `accessibleName` property, "Password" if it has none. Made for every such field by
+/// `secretFieldFactory`, also for one that is told to hold a secret after its interface was made; used on the GUI
+/// thread.
 class SecretFieldAccessible : public QAccessibleObject, public QAccessibleTextInterface
 {
 public:
@@ -53,7 +53,7 @@ private:
     QString shownText() const;
 };
 
-/// Makes every field that holds a secret use `SecretFieldAccessible`. Safe to call more than once.
-void installSecretFieldAccessible();
+/// The factory of `SecretFieldAccessible`, to be asked before any other for a Qt Quick text input.
+QAccessibleInterface* secretFieldFactory(const QString& className, QObject* object);
 
 } // namespace Gui::Qml

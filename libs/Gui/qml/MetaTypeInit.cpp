@@ -1,7 +1,7 @@
 #include <Gui/qml/MetaTypeInit.h>
 
 #include <Gui/Translator.h>
-#include <Gui/accessibility/SecretFieldAccessible.h>
+#include <Gui/accessibility/ItemAccessible.h>
 #include <Gui/qml/GlobalMouse.h>
 #include <Gui/qml/LinearFunc.h>
 #include <Gui/qml/Mnemonics.h>
@@ -34,7 +34,7 @@ MetaTypeInit::MetaTypeInit()
 
 void MetaTypeInit::registerTypes()
 {
-    installSecretFieldAccessible();
+    installAccessibleInterfaces();
     constexpr char module[] = "corvane.gui";
     // Gui/qml/QmlForeignTypes.h describes these types for qmllint: keep the two alike.
     qmlRegisterModule(module, 1, 1);

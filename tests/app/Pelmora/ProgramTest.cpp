@@ -366,14 +366,64 @@ std::string logText()
     return text;
 }
 
-TEST(ProgramTest, aWindowWhoseViewsCannotBeMadeEndsTheStartInOrderAndIsNoCrash)
+/// The program started by `env` with `environment` (`NAME=value`, or `-u NAME`), and given `arguments`.
+support::Command programIn(const std::vector<std::string>& environment, const std::vector<std::string>& arguments = {})
 {
-    // The controls of every view cannot be loaded in a style that does not exist.
-    support::Process program({"env", "QT_QUICK_CONTROLS_STYLE=Nonexistent", PELMORA_PROGRAM});
+    support::Command command{"env"};
+    command.insert(command.end(), environment.begin(), environment.end());
+    command.push_back(PELMORA_PROGRAM);
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    return command;
+}
 
+/// A style of the controls that a desktop may name for every program, with the way it names it.
+struct ForeignStyle
+{
+    const char* name;
+    std::vector<std::string> environment;
+    std::vector<std::string> arguments;
+};
+
+class UnderForeignStyle : public testing::TestWithParam<ForeignStyle>
+{};
+
+TEST_P(UnderForeignStyle, theWindowOpensAsMadeAndClosingItEndsTheProgramWithZero)
+{
+    skipOnboarding();
+    support::Process program(programIn(GetParam().environment, GetParam().arguments));
+    closeWindow(findWindow(), program);
+
+    EXPECT_EQ(program.wait(), 0);
+    EXPECT_THAT(program.output() + program.errors(), testing::Not(testing::HasSubstr("qrc:/")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Starts, UnderForeignStyle,
+    testing::Values(ForeignStyle{"widgetStyleNotInstalled", {"QT_STYLE_OVERRIDE=kvantum"}, {}},
+                    ForeignStyle{"highContrastWidgetStyle", {"QT_STYLE_OVERRIDE=Adwaita-HighContrastInverse"}, {}},
+                    ForeignStyle{"widgetStyleArgument", {}, {"-style", "kvantum"}},
+                    ForeignStyle{"controlsStyleNotInstalled", {"QT_QUICK_CONTROLS_STYLE=org.kde.desktop"}, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ProgramTest, aWindowWhoseViewsCannotBeMadeSaysSoAndEndsTheStartInOrderAndIsNoCrash)
+{
+    // The style of controls that the views are made for is missing from the Qt of this start, in a mount namespace
+    // of its own.
+    const fs::path empty = fs::path(std::getenv("TMPDIR")) / "empty";
+    fs::create_directories(empty);
+    support::Process program({"unshare", "--mount", "sh", "-c", R"(mount --bind "$0" "$1" && exec "$2")",
+                              empty.string(), QT_QML_FOLDER "/QtQuick/Controls/Fusion", PELMORA_PROGRAM});
+
+    // A message tells it, and the program ends once the user has closed it.
+    std::string message;
+    ASSERT_TRUE(support::waitUntil([&] { return !(message = support::shownWindow(program::mainWindow)).empty(); }))
+        << program.errors();
+    EXPECT_EQ(support::plainWindow(program::mainWindow), "") << "a main window came";
+    EXPECT_THAT(logText(), testing::HasSubstr("[ShowFailed] qrc:/View/Main.qml"));
+    closeWindow(message, program);
     EXPECT_EQ(program.wait(), EXIT_FAILURE);
     EXPECT_EQ(crashReports(), 0u);
-    EXPECT_THAT(logText(), testing::AllOf(testing::HasSubstr("[ShowFailed] qrc:/View/Main.qml"),
+    EXPECT_THAT(logText(), testing::AllOf(testing::HasSubstr("QtQuick.Controls.Fusion"),
                                           testing::HasSubstr("The program stops on an error: qrc:/View/Main.qml")));
 }
 
@@ -391,10 +441,7 @@ class WithoutWebEngine : public testing::TestWithParam<EngineFailure>
 TEST_P(WithoutWebEngine, theWindowOpensAndSaysWhyAndClosingItEndsTheProgramWithZero)
 {
     skipOnboarding();
-    support::Command command{"env"};
-    command.insert(command.end(), GetParam().environment.begin(), GetParam().environment.end());
-    command.push_back(PELMORA_PROGRAM);
-    support::Process program(command);
+    support::Process program(programIn(GetParam().environment));
     findWindow();
     const auto said = [&] { return program.output() + program.errors(); };
     ASSERT_TRUE(support::waitUntil([&] { return said().find("The web engine cannot start") != std::string::npos; }));

@@ -350,6 +350,39 @@ TEST_F(Components, AFieldThatHoldsASecretIsAPasswordTextWithItsNameAndNeverItsTe
     EXPECT_TRUE(interfaceOf("unnamed")->state().focused);
 }
 
+TEST_F(Components, AGreyedControlSaysItIsDisabledAndIsNoStopOfTheKeyboardUntilItIsEnabled)
+{
+    // Greyed by itself, and as part of a greyed group.
+    show(R"(Gui.TextButton { id: button; text: "Download"; enabled: false }
+            Gui.TextField { id: field; y: 40; width: 200; enabled: false; Accessible.name: "Link" }
+            Row { id: group; y: 80; enabled: false; Controls.Switch { id: toggle; text: "Sound" } }
+            Controls.MenuItem { id: entry; y: 120; width: 200; text: "Export"; enabled: false }
+            Gui.Label { id: label; y: 160; text: "Greyed words"; enabled: false })",
+         "1.1", "import QtQuick.Controls as Controls");
+    QAccessible::setActive(true);
+    const auto stateOf = [&](const char* id) {
+        QAccessibleInterface* const control = QAccessible::queryAccessibleInterface(run(id).value<QObject*>());
+        EXPECT_TRUE(control) << id;
+        return control ? control->state() : QAccessible::State();
+    };
+    for (const char* id : {"button", "field", "toggle", "entry", "label"}) {
+        SCOPED_TRACE(id);
+        EXPECT_TRUE(stateOf(id).disabled);
+        EXPECT_FALSE(stateOf(id).focusable);
+    }
+
+    run("button.enabled = field.enabled = group.enabled = entry.enabled = true");
+    for (const char* id : {"button", "field", "toggle", "entry"}) {
+        SCOPED_TRACE(id);
+        EXPECT_FALSE(stateOf(id).disabled);
+        EXPECT_TRUE(stateOf(id).focusable);
+    }
+    // The tree is one: the interface of a control is the one that its parent counts among its children.
+    QAccessibleInterface* const toggle = QAccessible::queryAccessibleInterface(run("toggle").value<QObject*>());
+    ASSERT_TRUE(toggle && toggle->parent());
+    EXPECT_EQ(toggle->parent()->child(toggle->parent()->indexOfChild(toggle)), toggle);
+}
+
 TEST_F(Components, ALabelIsReadOutByItsWordsWithoutMarkup)
 {
     show(R"(Gui.Label { id: styled; textFormat: Text.StyledText; text: "Subscribe: <b>alice &amp; bob</b>" }

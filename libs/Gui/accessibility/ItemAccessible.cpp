@@ -1,0 +1,199 @@
+#include <Gui/accessibility/ItemAccessible.h>
+
+#include <Gui/accessibility/SecretFieldAccessible.h>
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QQuickItem>
+
+namespace Gui::Qml {
+
+namespace {
+
+/// Tells assistive technology that `item` has been greyed or enabled, which changes whether it may be focused too.
+void tellEnabledChange(QQuickItem* item)
+{
+    QAccessible::State changed;
+    changed.disabled = true;
+    changed.focusable = true;
+    QAccessibleStateChangeEvent event(item, changed);
+    QAccessible::updateAccessibility(&event);
+}
+
+} // namespace
+
+ItemAccessible::ItemAccessible(QQuickItem* item, QAccessibleInterface* quick, QAccessible::Id id)
+    : m_item(item),
+      m_quick(quick),
+      m_quickId(id),
+      m_enabledWatch(QObject::connect(item, &QQuickItem::enabledChanged, item, [item] { tellEnabledChange(item); }))
+{}
+
+ItemAccessible::~ItemAccessible()
+{
+    QObject::disconnect(m_enabledWatch);
+    // By its id: where Qt's register goes first, as the program ends, Qt Quick's interface is gone already.
+    QAccessible::deleteAccessibleInterface(m_quickId);
+}
+
+bool ItemAccessible::isValid() const
+{
+    return m_item && m_quick->isValid();
+}
+
+QObject* ItemAccessible::object() const
+{
+    // Not through Qt Quick's interface, which the register may have deleted before this one as the program ends.
+    return m_item;
+}
+
+QWindow* ItemAccessible::window() const
+{
+    return m_quick->window();
+}
+
+QList<std::pair<QAccessibleInterface*, QAccessible::Relation>>
+ItemAccessible::relations(QAccessible::Relation match) const
+{
+    return m_quick->relations(match);
+}
+
+QAccessibleInterface* ItemAccessible::focusChild() const
+{
+    return m_quick->focusChild();
+}
+
+QAccessibleInterface* ItemAccessible::childAt(int x, int y) const
+{
+    return m_quick->childAt(x, y);
+}
+
+QAccessibleInterface* ItemAccessible::parent() const
+{
+    return m_quick->parent();
+}
+
+QAccessibleInterface* ItemAccessible::child(int index) const
+{
+    return m_quick->child(index);
+}
+
+int ItemAccessible::childCount() const
+{
+    return m_quick->childCount();
+}
+
+int ItemAccessible::indexOfChild(const QAccessibleInterface* child) const
+{
+    return m_quick->indexOfChild(child);
+}
+
+QString ItemAccessible::text(QAccessible::Text type) const
+{
+    return m_quick->text(type);
+}
+
+void ItemAccessible::setText(QAccessible::Text type, const QString& text)
+{
+    m_quick->setText(type, text);
+}
+
+QRect ItemAccessible::rect() const
+{
+    return m_quick->rect();
+}
+
+QAccessible::Role ItemAccessible::role() const
+{
+    return m_quick->role();
+}
+
+QAccessible::State ItemAccessible::state() const
+{
+    QAccessible::State state = m_quick->state();
+    if (!m_item || m_item->isEnabled())
+        return state;
+    state.disabled = true;
+    state.focusable = false;
+    state.focused = false;
+    return state;
+}
+
+QColor ItemAccessible::foregroundColor() const
+{
+    return m_quick->foregroundColor();
+}
+
+QColor ItemAccessible::backgroundColor() const
+{
+    return m_quick->backgroundColor();
+}
+
+void* ItemAccessible::interface_cast(QAccessible::InterfaceType type)
+{
+    // Qt Quick's interface gives its text, value and action parts itself.
+    return m_quick->interface_cast(type);
+}
+
+QAccessibleInterface* itemAccessibleFactory(const QString& className, QObject* object)
+{
+    // Qt asks again for each base class of the object; once, for its own class, is enough.
+    auto* const item = qobject_cast<QQuickItem*>(object);
+    if (!item || className != QLatin1String(object->metaObject()->className()))
+        return nullptr;
+    // Qt has no call that asks only the factories after this one: the inner question asks them all, with this one
+    // stepping aside. It registers Qt Quick's interface for the item, and the one made here takes the item's place
+    // in the register, so that the tree and its events lead to it.
+    static bool asking = false;
+    if (asking)
+        return nullptr;
+    asking = true;
+    QAccessibleInterface* const quick = QAccessible::queryAccessibleInterface(object);
+    asking = false;
+    if (!quick)
+        return nullptr;
+    return new ItemAccessible(item, quick, QAccessible::uniqueId(quick));
+}
+
+namespace {
+
+/// The factory installed last is asked first: a secret field's, then every item's, then Qt Quick's.
+void installInOrder()
+{
+    for (auto* const factory : {&itemAccessibleFactory, &secretFieldFactory}) {
+        QAccessible::removeFactory(factory);
+        QAccessible::installFactory(factory);
+    }
+}
+
+/// Puts the factories after Qt Quick's, which the first Qt Quick window installs. Waits for the first window to be
+/// shown, and then ends.
+class FactoryOrder : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && watched->inherits("QQuickWindow")) {
+            installInOrder();
+            deleteLater();
+            qApp->removeEventFilter(this);
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+void installAccessibleInterfaces()
+{
+    static bool installed = false;
+    if (std::exchange(installed, true))
+        return;
+    installInOrder();
+    qApp->installEventFilter(new FactoryOrder(qApp));
+}
+
+} // namespace Gui::Qml

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QAccessibleInterface>
+#include <QMetaObject>
+#include <QPointer>
+#include <QQuickItem>
+
+namespace Gui::Qml {
+
+/// What assistive technology sees of a Qt Quick item: the interface that Qt Quick makes for it, with the states that
+/// Qt Quick 6.4 leaves out. An item that is not enabled, by itself or through an item it lies in, is disabled and is
+/// not focusable, since the keyboard never reaches it; a change of that is told as a change of state.
+///
+/// Each item has one: `itemAccessibleFactory` makes it over Qt Quick's own interface, which it owns from then on and
+/// to which it leaves everything else. Used on the GUI thread.
+class ItemAccessible : public QAccessibleInterface
+{
+public:
+    /// `quick` is the interface that Qt Quick made for `item`, and stays in Qt's register of interfaces under `id`.
+    ItemAccessible(QQuickItem* item, QAccessibleInterface* quick, QAccessible::Id id);
+    ~ItemAccessible() override;
+
+    bool isValid() const override;
+    QObject* object() const override;
+    QWindow* window() const override;
+    QList<std::pair<QAccessibleInterface*, QAccessible::Relation>>
+    relations(QAccessible::Relation match) const override;
+    QAccessibleInterface* focusChild() const override;
+    QAccessibleInterface* childAt(int x, int y) const override;
+    QAccessibleInterface* parent() const override;
+    QAccessibleInterface* child(int index) const override;
+    int childCount() const override;
+    int indexOfChild(const QAccessibleInterface* child) const override;
+    QString text(QAccessible::Text type) const override;
+    void setText(QAccessible::Text type, const QString& text) override;
+    QRect rect() const override;
+    QAccessible::Role role() const override;
+    QAccessible::State state() const override;
+    QColor foregroundColor() const override;
+    QColor backgroundColor() const override;
+    void* interface_cast(QAccessible::InterfaceType type) override;
+
+private:
+    const QPointer<QQuickItem> m_item;
+    QAccessibleInterface* const m_quick;
+    const QAccessible::Id m_quickId;
+    const QMetaObject::Connection m_enabledWatch;
+};
+
+/// The factory of `ItemAccessible`: asks the factories that are installed before it for the item's interface, and
+/// makes one over it. Install it after Qt Quick's, which the first Qt Quick window installs.
+QAccessibleInterface* itemAccessibleFactory(const QString& className, QObject* object);
+
+/// Makes every Qt Quick item use `ItemAccessible`, and every field that holds a secret `SecretFieldAccessible`. Safe
+/// to call more than once.
+void installAccessibleInterfaces();
+
+} // namespace Gui::Qml
