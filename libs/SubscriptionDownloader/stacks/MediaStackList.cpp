@@ -158,11 +158,10 @@ int MediaStackList::takeUpdatedCount()
     return sum;
 }
 
-void MediaStackList::onMediaStackMoveTriggered(MediaStack::MoveDirection moveDirection)
+void MediaStackList::moveStack(MediaStack* stack, MediaStack::MoveDirection moveDirection)
 {
-    auto* stack = qobject_cast<MediaStack*>(sender());
     const QList<int> indexes = visualIndexes();
-    if (!stack || indexes.isEmpty())
+    if (indexes.isEmpty())
         return;
     const bool top = moveDirection == MediaStack::Top;
     const int extreme =

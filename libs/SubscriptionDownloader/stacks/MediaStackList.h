@@ -41,11 +41,10 @@ public:
     /// Null if there is no such row.
     static MediaStack* stackAt(const QAbstractItemModel* model, int row);
 
-protected slots:
-    /// The sender is the stack to move.
-    void onMediaStackMoveTriggered(SubscriptionDownloader::ViewModel::MediaStack::MoveDirection moveDirection);
-
 protected:
+    /// To the top or the bottom of the user's order.
+    void moveStack(MediaStack* stack, MediaStack::MoveDirection moveDirection);
+
     MediaStackList();
 
     /// The sorted and filtered view of `listModel`.
