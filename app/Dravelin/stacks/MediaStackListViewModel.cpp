@@ -302,6 +302,18 @@ void MediaStackListViewModel::onStackRemoveTriggered(MediaStack* stack)
     Feedback::Analytics::addEvent("MediaStack", "Remove", "Count", stacks().count());
 }
 
+void MediaStackListViewModel::removeSubscriptions(const QList<SubscriptionDownloader::ViewModel::MediaStack*>& stacks)
+{
+    std::vector<corvane::dravelin::SubscriptionPtr> subscriptions;
+    subscriptions.reserve(stacks.size());
+    for (SubscriptionDownloader::ViewModel::MediaStack* stack : stacks)
+        if (corvane::dravelin::SubscriptionPtr subscription = static_cast<MediaStack*>(stack)->takeSubscription())
+            subscriptions.push_back(std::move(subscription));
+    const auto context = m_settings->applicationContext().lock();
+    if (context && !subscriptions.empty())
+        context->remove(subscriptions);
+}
+
 void MediaStackListViewModel::onStackListChanged(const Base::ListChangedSignalArgs& args)
 {
     if (args.action() == Base::ListChangedSignalArgs::Add) {

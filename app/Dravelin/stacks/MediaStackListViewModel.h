@@ -109,6 +109,7 @@ protected slots:
 
 protected:
     const QAbstractItemModel* visibleStacksModel() const override { return &m_listFilter; }
+    void removeSubscriptions(const QList<SubscriptionDownloader::ViewModel::MediaStack*>& stacks) override;
 
 private:
     static QString sourceKey(corvane::dravelin::SubscriptionType type, const QString& name, const QString& id,
