@@ -1,13 +1,17 @@
-// How long the window's thread is held up by a large list of stacks: at start, by Update All, by a change of the
-// sort, by pinning and by removing a stack, each beside the same with a tenth of the stacks; and the start with many
-// items in a few stacks. The stall is the longest time in which a timer of that thread could not fire.
-// And a drag of the list's scroll bar through all the stacks, with their covers on disk, beside the same with a
-// tenth of them.
+// How long the window's thread is held up by a large list of stacks, with 1,000, 10,000 and 100,000 of them: at
+// start, by Update All, by Pause All and Remove All while it runs, by Remove All at rest, by a pin, a change of sort or
+// filter, Export, Import and the removal of one stack; and the start with many items in a few stacks. The stall is
+// the longest time in which a timer of that thread could not fire. And a drag of the list's scroll bar through all
+// the stacks, with their covers on disk, beside the same with a tenth of them.
+//
+// The environment variable STACKS, such as "1000,10000", chooses other counts of stacks for the actions, and leaves
+// out the rest: the largest library takes minutes to measure.
 
 #include "ScrollDrag.h"
 
 #include <Dravelin/main/Main.h>
 #include <Dravelin/stacks/MediaStackListViewModel.h>
+#include <Dravelin/stacks/StacksImport.h>
 #include <Mvvm/Dialog.h>
 #include <corvane/http/context/HttpApplicationContext.h>
 #include <corvane/http/requests/HttpRequestsPool.h>
@@ -27,8 +31,10 @@
 
 #include <boost/asio/thread_pool.hpp>
 
+#include <cstdlib>
 #include <sstream>
-#include <tuple>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -119,6 +125,7 @@ public:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
+    Main& main() { return *m_main; }
     MediaStackListViewModel& list() { return *m_main->stackListViewModel(); }
 
     /// Puts a cover on disk for every item, as a saved post has. The covers are one picture under all their names.
@@ -156,6 +163,7 @@ void readFirstScreen(MediaStackListViewModel& list)
             throw std::runtime_error("A row without its stack");
 }
 
+/// Ctrl+P: every stack shown stops, and the stall lasts until the last has told its end.
 void stopAll(MediaStackListViewModel& list)
 {
     list.stopStacks();
@@ -163,33 +171,55 @@ void stopAll(MediaStackListViewModel& list)
         throw std::runtime_error("The stacks do not stop");
 }
 
+/// Update All, until every stack has handed its update to the core.
+void updateAll(MediaStackListViewModel& list)
+{
+    int triggered = 0;
+    const QMetaObject::Connection counting =
+        QObject::connect(&list, &MediaStackListViewModel::stackUpdateTriggered, &list, [&triggered] { ++triggered; });
+    list.updateStacks();
+    readFirstScreen(list);
+    const bool started = support::waitUntil([&] { return triggered >= list.totalStacksCount(); });
+    QObject::disconnect(counting);
+    if (!started)
+        throw std::runtime_error("Update All does not start every stack");
+}
+
+/// The longest stall of each action, the best of its rounds.
 struct Stalls
 {
-    double start = 0;
-    double updateAll = 0;
-    double sort = 0;
-    double pin = 0;
-    double removal = 0;
+    double start = 1e9;
+    double updateAll = 1e9;
+    double pauseAll = 1e9;
+    double removeAll = 1e9;
+    double removeAllUpdating = 1e9;
+    double pin = 1e9;
+    double sort = 1e9;
+    double filter = 1e9;
+    double exportAll = 1e9;
+    double importAll = 1e9;
+    double removal = 1e9;
 };
 
-/// The best of `rounds` for each action.
-Stalls measureStalls(Window& window, int rounds)
+void keepBest(double& best, double stall)
 {
-    Stalls best{1e9, 1e9, 1e9, 1e9, 1e9};
+    best = std::min(best, stall);
+}
+
+/// The actions that leave the library as it was, `rounds` times.
+void measureRounds(Window& window, int rounds, const fs::path& exported, Stalls& best)
+{
     for (int round = 0; round < rounds; ++round) {
         window.stop();
-        best.start = std::min(best.start, longestStallMs([&] {
-                                  window.start();
-                                  readFirstScreen(window.list());
-                              }));
+        keepBest(best.start, longestStallMs([&] {
+                     window.start();
+                     readFirstScreen(window.list());
+                 }));
         MediaStackListViewModel& list = window.list();
         // Update All starts only the stacks at rest.
         stopAll(list);
-        best.updateAll = std::min(best.updateAll, longestStallMs([&] {
-                                      list.updateStacks();
-                                      readFirstScreen(list);
-                                  }));
-        stopAll(list);
+        keepBest(best.updateAll, longestStallMs([&] { updateAll(list); }));
+        keepBest(best.pauseAll, longestStallMs([&] { stopAll(list); }));
 
         double sort = 0;
         for (const SortMode mode : {SortMode::ByName, SortMode::ByLastUpdate, SortMode::ByDateAdded})
@@ -197,7 +227,16 @@ Stalls measureStalls(Window& window, int rounds)
                                 list.listFilter()->setSortMode(mode);
                                 readFirstScreen(list);
                             }));
-        best.sort = std::min(best.sort, sort);
+        keepBest(best.sort, sort);
+
+        double filter = 0;
+        using Filter = Dravelin::ViewModel::StackListFilter;
+        for (const Filter::FilterMode mode : {Filter::Users, Filter::All})
+            filter = std::max(filter, longestStallMs([&] {
+                                  list.listFilter()->setFilterMode(mode);
+                                  readFirstScreen(list);
+                              }));
+        keepBest(best.filter, filter);
 
         const int middle = list.listFilter()->rowCount() / 2;
         SubscriptionDownloader::ViewModel::MediaStack* stack =
@@ -208,15 +247,67 @@ Stalls measureStalls(Window& window, int rounds)
         };
         const double pinned = longestStallMs(pin);
         const double unpinned = longestStallMs(pin);
-        best.pin = std::min(best.pin, std::max(pinned, unpinned));
+        keepBest(best.pin, std::max(pinned, unpinned));
 
         // Each round removes one more.
-        best.removal = std::min(best.removal, longestStallMs([&] {
-                                    MediaStackListViewModel::stackAt(list.listFilter(), middle)->remove();
-                                    readFirstScreen(list);
-                                }));
+        keepBest(best.removal, longestStallMs([&] {
+                     MediaStackListViewModel::stackAt(list.listFilter(), middle)->remove();
+                     readFirstScreen(list);
+                 }));
+        // What the import brings back is the library as the round leaves it.
+        keepBest(best.exportAll, longestStallMs([&] {
+                     if (window.main().exportStacks(QString::fromStdString(exported.string())) !=
+                         Dravelin::ImportExportStacksResultNamespace::Success)
+                         throw std::runtime_error("The stacks are not exported");
+                 }));
     }
-    return best;
+}
+
+/// Remove All of stacks at rest, the import of what they were, and Remove All while every stack updates: once, as
+/// each takes the library apart or makes it again.
+void measureRemovals(Window& window, const fs::path& exported, Stalls& best)
+{
+    MediaStackListViewModel& list = window.list();
+    const int count = list.totalStacksCount();
+    keepBest(best.removeAll, longestStallMs([&] {
+                 list.removeStacks();
+                 readFirstScreen(list);
+             }));
+    Dravelin::ViewModel::StacksImport& import = *window.main().stacksImport();
+    keepBest(best.importAll, longestStallMs([&] {
+                 if (window.main().importStacks(QString::fromStdString(exported.string())) !=
+                     Dravelin::ImportExportStacksResultNamespace::Success)
+                     throw std::runtime_error("The import does not begin");
+                 if (!support::waitUntil([&] { return !import.running(); }, 10min) || list.totalStacksCount() != count)
+                     throw std::runtime_error("The import lists " + std::to_string(list.totalStacksCount()) +
+                                              " stacks of " + std::to_string(count));
+             }));
+    // The import has started the runs of all it has listed.
+    stopAll(list);
+    updateAll(list);
+    keepBest(best.removeAllUpdating, longestStallMs([&] {
+                 list.removeStacks();
+                 readFirstScreen(list);
+             }));
+}
+
+/// The counts of stacks that the actions are measured with.
+std::vector<int> stackCounts()
+{
+    const char* chosen = std::getenv("STACKS");
+    if (!chosen || !*chosen)
+        return measure::sized(std::vector{1'000, 10'000, 100'000}, std::vector{100, 1'000});
+    std::vector<int> counts;
+    std::istringstream list(chosen);
+    for (std::string count; std::getline(list, count, ',');)
+        counts.push_back(std::stoi(count));
+    return counts;
+}
+
+/// The most that one stall of an action may take, in milliseconds, with this many stacks.
+double stallGoalMs(int stacks)
+{
+    return stacks > 10'000 ? 250 : 100;
 }
 
 } // namespace
@@ -230,35 +321,48 @@ int main(int argc, char** argv)
     const std::unique_ptr<Mvvm::Qml::Dialog> dialogHost(Mvvm::Qml::Dialog::createInstance());
 
     const int rounds = measure::sized(3, 1);
+    const fs::path exported = support::makeTemporaryFolder() / "stacks.json";
+    const std::pair<const char*, double Stalls::*> actions[] = {
+        {"Longest stall at start", &Stalls::start},
+        {"Longest stall of Update All", &Stalls::updateAll},
+        {"Longest stall of Pause All during Update All", &Stalls::pauseAll},
+        {"Longest stall of Remove All, no update due", &Stalls::removeAll},
+        {"Longest stall of Remove All during Update All", &Stalls::removeAllUpdating},
+        {"Longest stall of a pin or unpin", &Stalls::pin},
+        {"Longest stall of a change of sort", &Stalls::sort},
+        {"Longest stall of a change of filter", &Stalls::filter},
+        {"Longest stall of Export", &Stalls::exportAll},
+        {"Longest stall of Import", &Stalls::importAll},
+        {"Longest stall of removing a stack", &Stalls::removal},
+    };
+    // Two saved posts in each stack. The largest library is measured once.
+    for (const int count : stackCounts()) {
+        Stalls stalls;
+        {
+            Window window(count, 2 * count);
+            measureRounds(window, count > 10'000 ? 1 : rounds, exported, stalls);
+            measureRemovals(window, exported, stalls);
+        }
+        const std::string stacks = ", " + measure::counted(count) + " stacks";
+        for (const auto& [what, figure] : actions)
+            measure::printAmount(what + stacks, stalls.*figure, "ms", stallGoalMs(count));
+    }
+    if (std::getenv("STACKS"))
+        return 0;
+
+    // A drag of the scroll bar, with the covers on disk, beside the same with a tenth of the stacks.
     const int largeCount = measure::sized(10'000, 1'000);
     const int smallCount = largeCount / 10;
-    // Two saved posts in each stack.
-    Stalls large;
-    Stalls small;
     DragFigures largeDrag;
     DragFigures smallDrag;
-    for (auto [count, stalls, drag] : {std::tuple{largeCount, &large, &largeDrag}, {smallCount, &small, &smallDrag}}) {
+    for (auto [count, drag] : {std::pair{largeCount, &largeDrag}, {smallCount, &smallDrag}}) {
         Window window(count, 2 * count);
-        *stalls = measureStalls(window, rounds);
-        window.stop();
         window.saveCovers();
         window.start();
         *drag = dragScrollBar(window.list(), dragMoves, dragMoveInterval);
     }
     const std::string stacks = measure::counted(largeCount) + " stacks";
     const std::string yardstick = "with " + measure::counted(smallCount);
-    const std::pair<const char*, double Stalls::*> actions[] = {
-        {"Longest stall at start, ", &Stalls::start},
-        {"Longest stall of Update All, ", &Stalls::updateAll},
-        {"Longest stall of a change of sort, ", &Stalls::sort},
-        {"Longest stall of a pin or unpin, ", &Stalls::pin},
-        {"Longest stall of removing a stack, ", &Stalls::removal},
-    };
-    for (const auto& [what, figure] : actions) {
-        measure::printAmount(std::string(what) + stacks, large.*figure, "ms", 100);
-        measure::printRatio(std::string(what) + stacks, large.*figure, small.*figure, "ms", yardstick, 12);
-    }
-
     const std::string drag = "Dragging the scroll bar through " + stacks + ", ";
     measure::printAmount(drag + "the longest stall", largeDrag.longestStallMs, "ms", 100);
     measure::printRatio(drag + "the longest stall", largeDrag.longestStallMs, smallDrag.longestStallMs, "ms", yardstick,

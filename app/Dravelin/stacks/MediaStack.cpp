@@ -378,6 +378,12 @@ void MediaStack::downloadAll()
     Feedback::Analytics::addEvent("TooManyMedia", "DownloadAll", "MediaCount", m_items.rowCount());
 }
 
+corvane::dravelin::SubscriptionPtr MediaStack::takeSubscription()
+{
+    stopController();
+    return std::exchange(m_subscription, nullptr);
+}
+
 void MediaStack::setSettingsAgain(SearchFilters* filters)
 {
     if (!m_subscription || !filters || !m_subscription->settingsUnreadable())
@@ -390,10 +396,9 @@ void MediaStack::setSettingsAgain(SearchFilters* filters)
 
 void MediaStack::remove(bool quiet)
 {
-    stopController();
-    if (const ContextPtr context = m_context.lock(); context && m_subscription)
-        context->remove(m_subscription);
-    m_subscription.reset();
+    const corvane::dravelin::SubscriptionPtr subscription = takeSubscription();
+    if (const ContextPtr context = m_context.lock(); context && subscription)
+        context->remove(subscription);
     if (!quiet)
         emit removeTriggered();
 }

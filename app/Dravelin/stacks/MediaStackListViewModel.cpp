@@ -92,26 +92,6 @@ MediaStackListViewModel::~MediaStackListViewModel()
     Base::SystemSleep::setPreventing(false);
 }
 
-int MediaStackListViewModel::updatingStacksCount() const
-{
-    if (!m_stacksReady)
-        return 0;
-    // All stacks count, also those that another tab hides: closing the window must still ask.
-    const QList<SubscriptionDownloader::ViewModel::MediaStack*> all = allStacks();
-    return int(std::count_if(all.begin(), all.end(), [](const auto* stack) {
-        return stack->state() == MediaStack::InitState || stack->isRunning();
-    }));
-}
-
-int MediaStackListViewModel::waitingStacksCount() const
-{
-    if (!m_stacksReady)
-        return 0;
-    const QList<SubscriptionDownloader::ViewModel::MediaStack*> all = allStacks();
-    return int(std::count_if(all.begin(), all.end(),
-                             [](const auto* stack) { return stack->state() == MediaStack::WaitingState; }));
-}
-
 bool MediaStackListViewModel::addByNameWithDefaultFilter(const QString& username, const QString& source,
                                                          bool showAddStack)
 {
@@ -287,11 +267,8 @@ void MediaStackListViewModel::listNextStoredStacks(quint64 listing)
     emit storedStacksListed();
 }
 
-void MediaStackListViewModel::onStackPinTriggered()
+void MediaStackListViewModel::onStackPinTriggered(MediaStack* stack)
 {
-    auto* stack = qobject_cast<MediaStack*>(sender());
-    if (!stack)
-        return;
     const bool pin = !stack->pinned();
     // A newly pinned stack goes after the pinned ones; an unpinned one before the others.
     int index = pin ? -1 : 1;
@@ -305,11 +282,10 @@ void MediaStackListViewModel::onStackPinTriggered()
     stack->setPinned(pin, /*announceMove=*/true);
 }
 
-void MediaStackListViewModel::onStackErrorChanged()
+void MediaStackListViewModel::onStackErrorChanged(const MediaStack* stack)
 {
-    const auto* stack = qobject_cast<MediaStack*>(sender());
     // A full disk stops every stack, not only those that the current tab shows, and those yet to start.
-    if (!stack || stack->error() != MediaStack::NotEnoughFreeDiskSpace)
+    if (stack->error() != MediaStack::NotEnoughFreeDiskSpace)
         return;
     const QList<SubscriptionDownloader::ViewModel::MediaStack*> all = allStacks();
     dropPendingUpdates(all);
@@ -317,13 +293,25 @@ void MediaStackListViewModel::onStackErrorChanged()
         other->stop(/*soft=*/false);
 }
 
-void MediaStackListViewModel::onStackRemoveTriggered()
+void MediaStackListViewModel::onStackRemoveTriggered(MediaStack* stack)
 {
-    const int index = stacks().indexOf(sender());
+    const int index = stacks().indexOf(stack);
     if (index < 0)
         return;
     stacks().removeAt(index);
     Feedback::Analytics::addEvent("MediaStack", "Remove", "Count", stacks().count());
+}
+
+void MediaStackListViewModel::removeSubscriptions(const QList<SubscriptionDownloader::ViewModel::MediaStack*>& stacks)
+{
+    std::vector<corvane::dravelin::SubscriptionPtr> subscriptions;
+    subscriptions.reserve(stacks.size());
+    for (SubscriptionDownloader::ViewModel::MediaStack* stack : stacks)
+        if (corvane::dravelin::SubscriptionPtr subscription = static_cast<MediaStack*>(stack)->takeSubscription())
+            subscriptions.push_back(std::move(subscription));
+    const auto context = m_settings->applicationContext().lock();
+    if (context && !subscriptions.empty())
+        context->remove(subscriptions);
 }
 
 void MediaStackListViewModel::onStackListChanged(const Base::ListChangedSignalArgs& args)
@@ -333,10 +321,16 @@ void MediaStackListViewModel::onStackListChanged(const Base::ListChangedSignalAr
             if (auto stack = item.objectCast<MediaStack>()) {
                 emit stackInserted(stack);
                 connectStack(stack.data());
+                count(stack->state(), +1);
             }
     }
-    for (const Base::NotifyList::Item& item : args.oldItems())
+    for (const Base::NotifyList::Item& item : args.oldItems()) {
         disconnect(item.data(), nullptr, this, nullptr);
+        disconnect(item.data(), nullptr, &m_countTimer, nullptr);
+        // Its state is the one last counted: a change of it is told at once, on this thread.
+        if (const auto* stack = qobject_cast<const MediaStack*>(item.data()))
+            count(stack->state(), -1);
+    }
     emit updatingStacksCountChanged();
     emit totalStacksCountChanged();
 }
@@ -403,13 +397,35 @@ MediaStack* MediaStackListViewModel::prependStack(const SubscriptionInfo& info, 
 void MediaStackListViewModel::connectStack(MediaStack* stack)
 {
     using Stack = SubscriptionDownloader::ViewModel::MediaStack;
+    // Each handler knows its stack: asking for the sender walks every connection made to this list.
+    connect(stack, &Stack::stateChanged, this, [this, counted = stack->state()](Stack::State state) mutable {
+        recount(counted, state);
+        counted = state;
+    });
     connect(stack, &Stack::stateChanged, &m_countTimer, qOverload<>(&QTimer::start));
     connect(stack, &Stack::viewStackRequested, this, [this, stack] { emit viewStackRequested(findItem(stack)); });
-    connect(stack, &Stack::removeTriggered, this, &MediaStackListViewModel::onStackRemoveTriggered);
-    connect(stack, &Stack::pinTriggered, this, &MediaStackListViewModel::onStackPinTriggered);
-    connect(stack, &Stack::moveTriggered, this, &MediaStackListViewModel::onMediaStackMoveTriggered);
-    connect(stack, &Stack::errorChanged, this, &MediaStackListViewModel::onStackErrorChanged);
+    connect(stack, &Stack::removeTriggered, this, [this, stack] { onStackRemoveTriggered(stack); });
+    connect(stack, &Stack::pinTriggered, this, [this, stack] { onStackPinTriggered(stack); });
+    connect(stack, &Stack::moveTriggered, this,
+            [this, stack](Stack::MoveDirection direction) { moveStack(stack, direction); });
+    connect(stack, &Stack::errorChanged, this, [this, stack] { onStackErrorChanged(stack); });
     connect(stack, &MediaStack::updateTriggered, this, &MediaStackListViewModel::stackUpdateTriggered);
+}
+
+void MediaStackListViewModel::recount(MediaStack::State from, MediaStack::State to)
+{
+    count(from, -1);
+    count(to, +1);
+}
+
+void MediaStackListViewModel::count(MediaStack::State state, int sign)
+{
+    // A stack that is not initialized yet is about to start its first run.
+    if (state == MediaStack::InitState || state == MediaStack::WaitingState || state == MediaStack::CooldownState ||
+        state == MediaStack::ReceivingState)
+        m_updatingCount += sign;
+    if (state == MediaStack::WaitingState)
+        m_waitingCount += sign;
 }
 
 void MediaStackListViewModel::revealStack(MediaStack* stack)

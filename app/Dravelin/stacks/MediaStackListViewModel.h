@@ -41,9 +41,9 @@ public:
     SingleMediaStack* singleMediaStackViewModel() { return &m_singleMediaStack; }
     MediaStackWithoutWatermarks* stackWithoutWatermarkViewModel() { return &m_stackWithoutWatermark; }
     /// Both count hidden stacks too. None is updating while the stacks are not ready.
-    int updatingStacksCount() const;
+    int updatingStacksCount() const { return m_stacksReady ? m_updatingCount : 0; }
     /// Of those, the stacks that only wait for their turn and fetch nothing yet.
-    int waitingStacksCount() const;
+    int waitingStacksCount() const { return m_stacksReady ? m_waitingCount : 0; }
     int totalStacksCount() const { return stacks().count(); }
 
     /// An account's feed.
@@ -104,14 +104,12 @@ public slots:
     void onFolderFinishSuccessed();
 
 protected slots:
-    void onStackPinTriggered();
-    void onStackErrorChanged();
-    void onStackRemoveTriggered();
     void onStackListChanged(const Base::ListChangedSignalArgs& args);
     void preventSleepWhileBusy();
 
 protected:
     const QAbstractItemModel* visibleStacksModel() const override { return &m_listFilter; }
+    void removeSubscriptions(const QList<SubscriptionDownloader::ViewModel::MediaStack*>& stacks) override;
 
 private:
     static QString sourceKey(corvane::dravelin::SubscriptionType type, const QString& name, const QString& id,
@@ -123,6 +121,13 @@ private:
     MediaStack* prependStack(const corvane::dravelin::SubscriptionInfo& info,
                              const corvane::dravelin::DownloadSettings& settings);
     void connectStack(MediaStack* stack);
+    void onStackPinTriggered(MediaStack* stack);
+    void onStackErrorChanged(const MediaStack* stack);
+    void onStackRemoveTriggered(MediaStack* stack);
+    /// Moves a stack's part of the counts from the state it had to the one it has.
+    void recount(MediaStack::State from, MediaStack::State to);
+    /// Adds a stack's part of the counts, or takes it away.
+    void count(MediaStack::State state, int sign);
     void revealStack(MediaStack* stack);
     bool isDue(const SubscriptionDownloader::ViewModel::MediaStack& stack) const;
     /// Lists the next part of `m_unlisted`, unless the listing numbered `listing` has been abandoned.
@@ -135,8 +140,11 @@ private:
     SingleMediaStack m_singleMediaStack;
     MediaStackWithoutWatermarks m_stackWithoutWatermark;
     bool m_stacksReady = false;
-    /// Counting the updating stacks walks through all of them: the stacks whose state changes in one turn of the
-    /// event loop, such as the thousands of an import, announce a new count once.
+    /// Kept as each stack's state changes, so that reading them costs nothing however many stacks there are.
+    int m_updatingCount = 0;
+    int m_waitingCount = 0;
+    /// The stacks whose state changes in one turn of the event loop, such as the thousands of an import or of a
+    /// Pause All, announce a new count once.
     QTimer m_countTimer;
     /// The subscriptions of the library that has loaded, of which those from `m_nextUnlisted` on are not listed yet.
     std::vector<corvane::dravelin::SubscriptionPtr> m_unlisted;

@@ -101,9 +101,25 @@ bool MediaStackList::updateNextPart()
 
 void MediaStackList::removeStacks()
 {
-    for (MediaStack* stack : allStacks())
-        stack->remove(/*quiet=*/true);
+    const QList<MediaStack*> all = allStacks();
+    stopToRemove(all);
+    removeSubscriptions(all);
     clear();
+}
+
+void MediaStackList::removeSubscriptions(const QList<MediaStack*>& stacks)
+{
+    for (MediaStack* stack : stacks)
+        stack->remove(/*quiet=*/true);
+}
+
+void MediaStackList::stopToRemove(const QList<MediaStack*>& stacks)
+{
+    dropPendingUpdates(stacks);
+    for (const bool inLine : {true, false})
+        for (MediaStack* stack : stacks)
+            if ((stack->state() == MediaStack::WaitingState) == inLine)
+                stack->stop(/*soft=*/true);
 }
 
 void MediaStackList::swapVisualIndexes(int oldIndex, int newIndex)
@@ -137,6 +153,7 @@ int MediaStackList::findItem(QObject* stack) const
 
 void MediaStackList::clear()
 {
+    stopToRemove(allStacks());
     m_pendingUpdates.clear();
     m_partTimer.stop();
     m_stacks.clear();
@@ -158,11 +175,10 @@ int MediaStackList::takeUpdatedCount()
     return sum;
 }
 
-void MediaStackList::onMediaStackMoveTriggered(MediaStack::MoveDirection moveDirection)
+void MediaStackList::moveStack(MediaStack* stack, MediaStack::MoveDirection moveDirection)
 {
-    auto* stack = qobject_cast<MediaStack*>(sender());
     const QList<int> indexes = visualIndexes();
-    if (!stack || indexes.isEmpty())
+    if (indexes.isEmpty())
         return;
     const bool top = moveDirection == MediaStack::Top;
     const int extreme =

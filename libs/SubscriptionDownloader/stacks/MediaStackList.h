@@ -24,14 +24,15 @@ public:
     Q_INVOKABLE void updateStacks(bool soft = false);
     Q_INVOKABLE void updatePinnedStacks(bool soft = false);
     Q_INVOKABLE void stopStacks(bool soft = false);
-    /// Removes every subscription, hidden or not.
+    /// Removes every subscription, hidden or not. No run starts meanwhile: the stacks in line give up their turns
+    /// before the running one ends.
     Q_INVOKABLE void removeStacks();
     /// Moves the stack at one shown row to another; those between make room.
     Q_INVOKABLE void swapVisualIndexes(int oldIndex, int newIndex);
     /// The row at which the stack is shown, or -1.
     Q_INVOKABLE int findItem(QObject* stack) const;
 
-    /// Drops all stacks, which stops their runs. The subscriptions stay.
+    /// Drops all stacks, which stops their runs as `removeStacks` does. The subscriptions stay.
     virtual void clear();
     /// The visual index that puts a new stack in front of all others.
     int nextVisualIndex() const;
@@ -41,11 +42,10 @@ public:
     /// Null if there is no such row.
     static MediaStack* stackAt(const QAbstractItemModel* model, int row);
 
-protected slots:
-    /// The sender is the stack to move.
-    void onMediaStackMoveTriggered(SubscriptionDownloader::ViewModel::MediaStack::MoveDirection moveDirection);
-
 protected:
+    /// To the top or the bottom of the user's order.
+    void moveStack(MediaStack* stack, MediaStack::MoveDirection moveDirection);
+
     MediaStackList();
 
     /// The sorted and filtered view of `listModel`.
@@ -61,6 +61,9 @@ protected:
     bool updateInParts(const QList<MediaStack*>& stacks, bool soft);
     /// Drops the updates of these stacks that have not started yet.
     void dropPendingUpdates(const QList<MediaStack*>& stacks);
+    /// Removes the subscriptions of stacks that `removeStacks` has stopped, each on its own unless a derived list
+    /// knows better.
+    virtual void removeSubscriptions(const QList<MediaStack*>& stacks);
 
 private:
     struct PendingUpdate
@@ -71,6 +74,9 @@ private:
 
     /// True if the part has started a run.
     bool updateNextPart();
+    /// Stops the runs of stacks that are all to go, the ones in line first: the end of the run whose turn it is
+    /// gives the turn to the next in line, whose run would make a page only to be stopped.
+    void stopToRemove(const QList<MediaStack*>& stacks);
     QList<int> visualIndexes() const;
     /// Tells the views of the new places of these stacks, and of no others: each announced row is sorted again.
     void announceVisualIndexes(const QSet<const MediaStack*>& moved);

@@ -165,6 +165,62 @@ TEST_F(StackListTest, updateAllOfALargeLibraryStartsEveryStackOnceAndAStopLeaves
     EXPECT_EQ(list().updatingStacksCount(), 0);
 }
 
+TEST_F(StackListTest, theCountsOfUpdatingAndWaitingStacksFollowEveryChangeOfStateAndRemoval)
+{
+    makeLargeLibrary();
+    start();
+    using State = SubscriptionDownloader::ViewModel::MediaStack::State;
+    const auto walked = [&](const std::function<bool(State)>& counts) {
+        const QList<SubscriptionDownloader::ViewModel::MediaStack*> shown = visibleStacks();
+        return int(std::ranges::count_if(shown, [&](const auto* stack) { return counts(stack->state()); }));
+    };
+    const auto updating = [](State state) {
+        return state == State::InitState || state == State::WaitingState || state == State::CooldownState ||
+               state == State::ReceivingState;
+    };
+    const auto waiting = [](State state) { return state == State::WaitingState; };
+    // Checked on every turn of the event loop, as the views read them.
+    int turns = 0;
+    QStringList wrong;
+    QTimer beat;
+    QObject::connect(&beat, &QTimer::timeout, [&] {
+        ++turns;
+        const int shownUpdating = walked(updating);
+        const int shownWaiting = walked(waiting);
+        if (list().updatingStacksCount() != shownUpdating || list().waitingStacksCount() != shownWaiting)
+            wrong.append(QString("turn %1: %2 updating and %3 waiting counted, %4 and %5 listed")
+                             .arg(turns)
+                             .arg(list().updatingStacksCount())
+                             .arg(list().waitingStacksCount())
+                             .arg(shownUpdating)
+                             .arg(shownWaiting));
+    });
+    beat.start(0);
+
+    list().updateStacks();
+    ASSERT_TRUE(support::waitUntil([&] { return list().updatingStacksCount() == largeCount; }));
+    EXPECT_GT(list().waitingStacksCount(), 0);
+    // A stack in line and the one whose turn it is, if one is, go while their runs are counted.
+    int removed = 0;
+    for (const auto& which : std::initializer_list<std::function<bool(State)>>{
+             waiting, [&](State state) { return updating(state) && !waiting(state); }}) {
+        const QList<SubscriptionDownloader::ViewModel::MediaStack*> shown = visibleStacks();
+        if (const auto found = std::ranges::find_if(shown, [&](const auto* stack) { return which(stack->state()); });
+            found != shown.end()) {
+            (*found)->remove();
+            ++removed;
+        }
+    }
+    ASSERT_GT(removed, 0);
+    EXPECT_EQ(list().totalStacksCount(), largeCount - removed);
+    list().stopStacks();
+    ASSERT_TRUE(support::waitUntil([&] { return list().updatingStacksCount() == 0; }));
+    EXPECT_EQ(walked(updating), 0);
+    EXPECT_EQ(list().waitingStacksCount(), 0);
+    beat.stop();
+    EXPECT_EQ(wrong, QStringList());
+}
+
 TEST_F(StackListTest, theUsersOrderAndPinSurviveARestart)
 {
     start();

@@ -106,7 +106,8 @@ public:
         Base::NotifyList::Items items;
         for (const QSharedPointer<Stack>& stack : added) {
             items.append(stack);
-            connect(stack.data(), &MediaStack::moveTriggered, this, &List::onMediaStackMoveTriggered);
+            connect(stack.data(), &MediaStack::moveTriggered, this,
+                    [this, moved = stack.data()](MediaStack::MoveDirection direction) { moveStack(moved, direction); });
         }
         stacks().append(items);
     }

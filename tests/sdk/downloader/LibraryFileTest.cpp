@@ -133,8 +133,13 @@ TEST_F(LibraryFile, AFirstVersionLibraryIsMigratedAndItsNextRunFetchesOnlyWhatIt
               "107|2|1|1700000107|{}\n"
               "301|2|2|1700000301|{}\n"
               "501|2|3|1700000501|{}\n");
-    // Only a new file gets this index.
-    EXPECT_THAT(sql("SELECT name FROM sqlite_master"), Not(HasSubstr("MediaItems_subscriptionDatabaseId")));
+    // Without it every removal of a subscription reads all items. A file migrated before it was made gets it too.
+    const std::string itemsIndex = "SELECT name FROM sqlite_master WHERE name = 'MediaItems_subscriptionDatabaseId'";
+    EXPECT_EQ(sql(itemsIndex), "MediaItems_subscriptionDatabaseId\n");
+    sql("DROP INDEX MediaItems_subscriptionDatabaseId");
+    ASSERT_EQ(start(), Loading::Success);
+    shutDown();
+    EXPECT_EQ(sql(itemsIndex), "MediaItems_subscriptionDatabaseId\n");
 }
 
 TEST_F(LibraryFile, ALibraryOfANewerVersionOrOfNoVersionIsRefusedAndLeftAsItWas)
@@ -376,6 +381,43 @@ TEST_F(LibraryFile, EverySubscriptionOfALibraryLoadsWithExactlyItsOwnUsableItems
         EXPECT_EQ(loaded, expected);
         shutDown();
     }
+}
+
+TEST_F(LibraryFile, RemovingMostSubscriptionsTakesAllTheirRowsAndGivesTheFileItsSpaceBack)
+{
+    ASSERT_EQ(start(), Loading::Success);
+    shutDown();
+    // 40 accounts of 100 posts each.
+    constexpr int accounts = 40;
+    sql("WITH RECURSIVE k(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM k WHERE i < " + std::to_string(accounts - 1) +
+        ") INSERT INTO Subscriptions SELECT randomblob(16), 1, 'author' || i, '', 1600000000 + i, 1700000000, 1, "
+        "NULL, NULL, 1, 0, NULL, NULL, '{}' FROM k;"
+        "INSERT INTO SubscriptionsDownloadSettings SELECT databaseId, NULL, NULL, 0, 1, 0, 0 FROM Subscriptions;"
+        "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 99) INSERT INTO MediaItems "
+        "SELECT randomblob(16), s.databaseId, 2, 1, CAST(7000000000 + i AS TEXT), s.name, hex(randomblob(300)), "
+        "1700000000 + i, 1710000000 + i, 1280, 720, '/' || s.name || '/' || i || '.mp4', "
+        "'/' || s.name || '/cover/' || i || '.jpeg', 1, 1, '{}' FROM n, Subscriptions s;");
+    const int filledPages = std::stoi(sql("PRAGMA page_count"));
+
+    ASSERT_EQ(start(), Loading::Success);
+    std::vector<SubscriptionPtr> removed = m_context->subscriptions();
+    ASSERT_THAT(removed, SizeIs(accounts));
+    const auto kept = std::ranges::find(removed, "author7", &Subscription::name);
+    ASSERT_NE(kept, removed.end());
+    removed.erase(kept);
+    m_context->remove(removed);
+    EXPECT_THAT(m_context->subscriptions(), SizeIs(1));
+    // Those that are gone already are left alone.
+    m_context->remove(removed);
+    shutDown();
+
+    EXPECT_EQ(
+        sql("SELECT name, (SELECT count(*) FROM MediaItems), (SELECT count(*) FROM SubscriptionsDownloadSettings) "
+            "FROM Subscriptions"),
+        "author7|100|1\n");
+    const int pages = std::stoi(sql("PRAGMA page_count"));
+    EXPECT_LT(pages, filledPages / 4) << filledPages;
+    EXPECT_LE(std::stoi(sql("PRAGMA freelist_count")) * 2, pages);
 }
 
 } // namespace

@@ -74,4 +74,50 @@ TEST(LogFiles, AStartRemovesTheFilesOfRunsWeeksAgoBeforeItOpensItsOwn)
                                                     fs::path(logFilePath("app")).filename().string()));
 }
 
+TEST(LogFiles, ARunThatLogsMuchGoesOnInNewFilesAndKeepsWhatTheTotalSizeAllows)
+{
+    constexpr std::uintmax_t fileBytes = 1000;
+    constexpr int records = 200;
+    struct Case
+    {
+        const char* what;
+        std::uintmax_t totalBytes;
+    };
+    for (const Case& test : {Case{"room for all", 1'000'000}, Case{"room for a few files", 3 * fileBytes}}) {
+        SCOPED_TRACE(test.what);
+        const fs::path folder = support::makeTemporaryFolder();
+        initLogging(folder, "app", Severity::Info,
+                    {.age = 28 * day, .totalBytes = test.totalBytes, .fileBytes = fileBytes});
+        for (int record = 0; record < records; ++record) {
+            writeLog("record " + std::to_string(record) + " " + std::string(60, 'x'));
+            // Each record reaches the file on its own: the file changes between two records.
+            flushLogging();
+        }
+        const std::string current = logFilePath("app");
+        shutdownLogging();
+
+        std::string all;
+        std::uintmax_t total = 0;
+        const std::vector<std::string> files = names(folder);
+        for (const std::string& name : files) {
+            const std::string text = support::readFile(folder / name);
+            // A file takes records until it holds `fileBytes`.
+            EXPECT_LT(text.size(), fileBytes + 200) << name;
+            total += text.size();
+            all += text;
+        }
+        EXPECT_THAT(support::readFile(current), testing::HasSubstr("record " + std::to_string(records - 1) + " "));
+        if (test.totalBytes > records * 200) {
+            EXPECT_GT(files.size(), 5u);
+            for (int record = 0; record < records; ++record)
+                EXPECT_THAT(all, testing::HasSubstr("record " + std::to_string(record) + " ")) << record;
+        } else {
+            EXPECT_GE(files.size(), 2u);
+            // Beyond it by no more than the one record that filled the last file.
+            EXPECT_LT(total, test.totalBytes + 200);
+            EXPECT_THAT(all, testing::Not(testing::HasSubstr("record 0 ")));
+        }
+    }
+}
+
 } // namespace

@@ -93,6 +93,8 @@ public:
                                                    SingleMediaCallback onResult) = 0;
     /// Deletes the subscription's records, but no file. Stop its run first; there is no need to wait for the end.
     virtual void remove(const SubscriptionPtr& subscription) = 0;
+    /// The same for many, whose records go in one transaction.
+    virtual void remove(const std::vector<SubscriptionPtr>& subscriptions) = 0;
     /// Takes effect at once, and may be called before `load`.
     virtual void setReceivingLimits(const ReceivingLimits& limits) = 0;
 

@@ -20,17 +20,22 @@ enum class Severity
     Fatal,
 };
 
-/// How many of the earlier runs' log files stay.
+/// How many of the log files stay, and how large one grows.
 struct LogRetention
 {
     std::chrono::hours age{28 * 24};
     std::uintmax_t totalBytes = 100 * 1024 * 1024;
+    /// A file that has taken this much is followed by a new one, while the program runs.
+    std::uintmax_t fileBytes = 10 * 1024 * 1024;
 };
 
 /// Starts writing to the file `<directory>/<prefix>_<local time><UTC offset>.log`, and also to standard
 /// output (below `Warning`) or standard error. A file that cannot be opened leaves the console working, and so does an
-/// empty `directory`, which keeps no file at all. The earlier runs' files go first, as `removeOldLogFiles` says.
-void initLogging(const std::string& directory, const std::string& prefix, Severity defaultSeverity = Severity::Info);
+/// empty `directory`, which keeps no file at all. The earlier runs' files go first, as `removeOldLogFiles` says; a
+/// file that has taken `fileBytes` is followed by one named after the time then, and the earlier files go again, with
+/// room in `totalBytes` left for the new one.
+void initLogging(const std::string& directory, const std::string& prefix, Severity defaultSeverity = Severity::Info,
+                 const LogRetention& retention = {});
 
 /// Removes the files `<directory>/<prefix>_*.log` that were last written longer than `age` ago, and keeps of the
 /// others, newest first, each that fits with those kept before it in `totalBytes`: a file too large to fit goes, and
@@ -44,7 +49,7 @@ void setChannelSeverity(const std::string& channel, Severity severity);
 /// returns the default one, for `initLogging`.
 Severity applyLogSources(std::string_view sources);
 
-/// The file that `initLogging` chose for the prefix, or an empty text.
+/// The file that the log of that prefix is being written to, or an empty text.
 std::string logFilePath(const std::string& prefix);
 
 /// Waits until every record made so far has been written.

@@ -409,15 +409,23 @@ std::shared_ptr<Controller> ApplicationContextImpl::fetchAgain(const Subscriptio
 
 void ApplicationContextImpl::remove(const SubscriptionPtr& subscription)
 {
-    const auto manager = required(library().subscriptionsManager, "remove: subscriptions manager is nullptr");
-    const auto own =
-        required(std::dynamic_pointer_cast<SubscriptionImpl>(subscription), "remove: subscription is nullptr");
-    if (!manager->remove(own))
-        return;
+    remove(std::vector<SubscriptionPtr>{subscription});
+}
 
-    own->markRemoved();
-    if (const auto id = own->databaseId())
-        deleteRows("remove", [&](Database& database) { database.removeSubscription(*id); });
+void ApplicationContextImpl::remove(const std::vector<SubscriptionPtr>& subscriptions)
+{
+    const auto manager = required(library().subscriptionsManager, "remove: subscriptions manager is nullptr");
+    for (const SubscriptionPtr& subscription : subscriptions)
+        required(std::dynamic_pointer_cast<SubscriptionImpl>(subscription), "remove: subscription is nullptr");
+    std::vector<DatabaseId> ids;
+    for (const SubscriptionPtr& removed : manager->remove(subscriptions)) {
+        const auto own = std::static_pointer_cast<SubscriptionImpl>(removed);
+        own->markRemoved();
+        if (const auto id = own->databaseId())
+            ids.push_back(*id);
+    }
+    if (!ids.empty())
+        deleteRows("remove", [&](Database& database) { database.removeSubscriptions(ids); });
 }
 
 void ApplicationContextImpl::setReceivingLimits(const ReceivingLimits& limits)

@@ -51,6 +51,7 @@ public:
     std::shared_ptr<Controller> fetchAgain(const SubscriptionPtr& subscription, const MediaItemPtr& item,
                                            SingleMediaCallback onResult) override;
     void remove(const SubscriptionPtr& subscription) override;
+    void remove(const std::vector<SubscriptionPtr>& subscriptions) override;
     void setReceivingLimits(const ReceivingLimits& limits) override;
     ImportExportResult importStacks(const std::string& path, ImportedSubscriptions& subscriptions,
                                     std::optional<ImportProblem>& problem, std::stop_token stop) const override;

@@ -304,9 +304,12 @@ void Database::bringUpToDate()
         throw DatabaseVersionDowngradingException();
 
     const auto transaction = m_connection->transaction(lock);
-    for (const std::string& statement : version == noVersion
-                                            ? schema::creationStatements()
-                                            : schema::migrationStatements(version, schema::currentVersion))
+    std::vector<std::string> statements = version == noVersion
+                                              ? schema::creationStatements()
+                                              : schema::migrationStatements(version, schema::currentVersion);
+    const std::vector<std::string> indexes = schema::indexStatements();
+    statements.insert(statements.end(), indexes.begin(), indexes.end());
+    for (const std::string& statement : statements)
         m_connection->execute(lock, statement);
     metadata->set(lock, versionKey, schema::currentVersion);
     transaction->commit(lock);
@@ -403,16 +406,30 @@ std::optional<std::vector<DatabaseId>> Database::writeSubscriptions(std::vector<
     return ids;
 }
 
-void Database::removeSubscription(const DatabaseId& id)
+void Database::removeSubscriptions(const std::vector<DatabaseId>& ids)
 {
     Lock lock(*m_connection);
     const auto transaction = m_connection->transaction(lock);
-    // In the order that the foreign keys demand.
-    for (const char* sql : {"DELETE FROM MediaItems WHERE subscriptionDatabaseId = ?",
-                            "DELETE FROM SubscriptionsDownloadSettings WHERE subscriptionDatabaseId = ?",
-                            "DELETE FROM Subscriptions WHERE databaseId = ?"})
-        execute(*m_connection, sql, std::tie(id));
+    for (const DatabaseId& id : ids)
+        // In the order that the foreign keys demand.
+        for (const char* sql : {"DELETE FROM MediaItems WHERE subscriptionDatabaseId = ?",
+                                "DELETE FROM SubscriptionsDownloadSettings WHERE subscriptionDatabaseId = ?",
+                                "DELETE FROM Subscriptions WHERE databaseId = ?"})
+            execute(*m_connection, sql, std::tie(id));
     transaction->commit(lock);
+    compactIfMostlyFree(lock);
+}
+
+void Database::compactIfMostlyFree(Lock& lock)
+{
+    // Below this a file is small enough as it is.
+    constexpr std::size_t smallestCompacted = 256;
+    const auto pragma = [&](const char* name) {
+        return m_connection->statement(lock, std::string("PRAGMA ") + name)->reader(lock)->read<std::size_t>(lock);
+    };
+    const std::size_t pages = pragma("page_count");
+    if (pages >= smallestCompacted && pragma("freelist_count") * 2 > pages)
+        m_connection->execute(lock, "VACUUM");
 }
 
 void Database::removeAllSingleMediaItems()

@@ -2,6 +2,8 @@
 
 #include "database/DatabaseEntries.h"
 
+#include <corvane/sqlite/Lock.h>
+
 #include <functional>
 #include <memory>
 
@@ -71,8 +73,9 @@ public:
     std::optional<std::vector<DatabaseId>> writeSubscriptions(std::vector<SubscriptionRows> rows,
                                                               const Proceed& proceed);
 
-    /// Removes its settings and its media items too.
-    void removeSubscription(const DatabaseId& id);
+    /// Removes subscriptions with their settings and items, in one transaction. A file that this leaves more free than
+    /// used is compacted.
+    void removeSubscriptions(const std::vector<DatabaseId>& ids);
     void removeAllSingleMediaItems();
     void removeAllStorableMediaItems();
 
@@ -86,6 +89,8 @@ protected:
 private:
     void setPragmas();
     void bringUpToDate();
+    /// Gives a file that is more free than used its free pages back, outside any transaction.
+    void compactIfMostlyFree(sqlite::Lock& lock);
 
     const std::shared_ptr<sqlite::Connection> m_connection;
 };

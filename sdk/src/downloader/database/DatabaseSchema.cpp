@@ -91,9 +91,13 @@ std::vector<std::string> creationStatements()
         "CREATE TABLE IF NOT EXISTS SubscriptionsDownloadSettings (subscriptionDatabaseId BLOB UNIQUE, fromDate INT, "
         "toDate INT, ignoreDepthLimit BOOL, downloadFeed BOOL, downloadLiked BOOL, downloadFavorites BOOL, "
         "FOREIGN KEY(subscriptionDatabaseId) REFERENCES Subscriptions(databaseId))",
+    };
+}
 
+std::vector<std::string> indexStatements()
+{
+    return {
         "CREATE INDEX IF NOT EXISTS MediaItems_subscriptionDatabaseId ON MediaItems(subscriptionDatabaseId)",
-
         createSettingsIndex,
     };
 }

@@ -8,8 +8,12 @@ namespace corvane::dravelin::schema {
 
 inline constexpr int currentVersion = 14;
 
-/// What makes the tables and indexes of a new file.
+/// What makes the tables of a new file.
 std::vector<std::string> creationStatements();
+
+/// What makes the indexes that every file has, where they are missing, whatever its version: an index changes no
+/// format, and no version step made the items' index for a file of the first version.
+std::vector<std::string> indexStatements();
 
 /// What brings a file of `fromVersion` to `toVersion`, in order.
 std::vector<std::string> migrationStatements(int fromVersion, int toVersion);

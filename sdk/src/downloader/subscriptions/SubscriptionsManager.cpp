@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace corvane::dravelin {
 
@@ -76,14 +77,24 @@ void SubscriptionsManager::add(const std::vector<SubscriptionPtr>& made)
     m_subscriptions.insert(m_subscriptions.end(), made.begin(), made.end());
 }
 
-bool SubscriptionsManager::remove(const SubscriptionPtr& subscription)
+std::vector<SubscriptionPtr> SubscriptionsManager::remove(const std::vector<SubscriptionPtr>& subscriptions)
 {
-    const std::lock_guard lock(m_mutex);
-    if (std::erase(m_subscriptions, subscription) == 0)
-        return false;
-
-    log("remove", *subscription);
-    return true;
+    const std::unordered_set<SubscriptionPtr> wanted(subscriptions.begin(), subscriptions.end());
+    std::unordered_set<SubscriptionPtr> found;
+    {
+        // One pass over the list, however many go.
+        const std::lock_guard lock(m_mutex);
+        std::erase_if(m_subscriptions, [&](const SubscriptionPtr& listed) {
+            return wanted.contains(listed) && found.insert(listed).second;
+        });
+    }
+    std::vector<SubscriptionPtr> removed;
+    for (const SubscriptionPtr& subscription : subscriptions)
+        if (found.erase(subscription) > 0) {
+            log("remove", *subscription);
+            removed.push_back(subscription);
+        }
+    return removed;
 }
 
 void SubscriptionsManager::log(const char* action, const Subscription& subscription) const

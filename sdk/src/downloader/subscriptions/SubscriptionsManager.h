@@ -35,8 +35,8 @@ public:
     void update(const SubscriptionPtr& subscription);
     /// Appends subscriptions that have just been made, and so cannot be listed yet, without looking for them.
     void add(const std::vector<SubscriptionPtr>& made);
-    /// False if it was not listed.
-    bool remove(const SubscriptionPtr& subscription);
+    /// Returns those of them that were listed, in the order given.
+    std::vector<SubscriptionPtr> remove(const std::vector<SubscriptionPtr>& subscriptions);
 
 private:
     void log(const char* action, const Subscription& subscription) const;

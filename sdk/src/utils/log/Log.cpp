@@ -2,6 +2,7 @@
 
 #include "log/LogRecord.h"
 #include "log/LogSink.h"
+#include "log/RollingLogFile.h"
 
 #include <corvane/utils/LoggableText.h>
 #include <corvane/utils/Secrets.h>
@@ -14,7 +15,6 @@
 #include <atomic>
 #include <chrono>
 #include <cinttypes>
-#include <filesystem>
 #include <map>
 #include <optional>
 #include <shared_mutex>
@@ -25,16 +25,34 @@ namespace {
 
 constexpr std::array<std::string_view, 6> severityNames = {"trace", "debug", "info", "warning", "error", "fatal"};
 
+const std::string& utcOffsetText()
+{
+    static const std::string& text = *new std::string(utils::timeText(std::time(nullptr), "%z"));
+    return text;
+}
+
+std::string fileName(const std::string& prefix)
+{
+    return prefix + utils::timeText(std::time(nullptr), "_%Y_%m_%d__%H_%M_%S") + utcOffsetText() + ".log";
+}
+
 /// The three places that records go to.
 class Sinks
 {
 public:
-    /// The file is appended to: an instance started within the same second has the same one.
-    explicit Sinks(const std::string& path) : m_stream(std::fopen(path.c_str(), "ae"), &std::fclose)
+    /// Without a folder the log reaches the console alone: a bare name would land wherever the program was started.
+    Sinks(const std::string& directory, const std::string& prefix, const LogRetention& retention)
     {
-        if (m_stream)
-            m_file.emplace(m_stream.get());
+        if (directory.empty())
+            return;
+        m_stream = std::make_unique<detail::RollingLogFile>(directory, prefix, retention,
+                                                            [prefix] { return fileName(prefix); });
+        if (m_stream->isOpen())
+            m_file.emplace([file = m_stream.get()](std::string_view lines) { file->write(lines); });
     }
+
+    /// Empty without a file.
+    std::string path() const { return m_file ? m_stream->path() : std::string(); }
 
     void push(Severity severity, std::string_view line)
     {
@@ -52,7 +70,7 @@ public:
     }
 
 private:
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> m_stream;
+    std::unique_ptr<detail::RollingLogFile> m_stream;
     std::optional<detail::LogSink> m_file;
     detail::LogSink m_output{stdout};
     detail::LogSink m_errors{stderr};
@@ -64,7 +82,10 @@ struct Core
     std::shared_mutex mutex;
     Severity defaultSeverity = Severity::Info;
     std::map<std::string, Severity, std::less<>> thresholds;
-    std::map<std::string, std::string> filePaths;
+    /// The prefix that the sinks' file is named after.
+    std::string prefix;
+    /// The last file of each prefix whose logging has stopped.
+    std::map<std::string, std::string, std::less<>> endedPaths;
     std::unique_ptr<Sinks> sinks;
 };
 
@@ -73,12 +94,6 @@ Core& core()
 {
     static Core& instance = *new Core;
     return instance;
-}
-
-const std::string& utcOffsetText()
-{
-    static const std::string& text = *new std::string(utils::timeText(std::time(nullptr), "%z"));
-    return text;
 }
 
 std::string severityName(Severity severity)
@@ -136,22 +151,19 @@ std::string formatLine(const detail::LogRecord& record)
 
 } // namespace
 
-void initLogging(const std::string& directory, const std::string& prefix, Severity defaultSeverity)
+void initLogging(const std::string& directory, const std::string& prefix, Severity defaultSeverity,
+                 const LogRetention& retention)
 {
     // Queued records are written even when the program leaves through exit().
     [[maybe_unused]] static const int registered = std::atexit(shutdownLogging);
 
-    const std::string name =
-        prefix + utils::timeText(std::time(nullptr), "_%Y_%m_%d__%H_%M_%S") + utcOffsetText() + ".log";
-    // Without a folder the log reaches the console alone: a bare name would land wherever the program was started.
-    const std::string path = directory.empty() ? std::string() : (std::filesystem::path(directory) / name).string();
     if (!directory.empty())
-        removeOldLogFiles(directory, prefix);
-
+        removeOldLogFiles(directory, prefix, retention);
+    auto sinks = std::make_unique<Sinks>(directory, prefix, retention);
     const std::lock_guard lock(core().mutex);
-    core().filePaths[prefix] = path;
+    core().prefix = prefix;
     core().defaultSeverity = defaultSeverity;
-    core().sinks = std::make_unique<Sinks>(path);
+    core().sinks = std::move(sinks);
     core().enabled = true;
 }
 
@@ -180,8 +192,10 @@ Severity applyLogSources(std::string_view sources)
 std::string logFilePath(const std::string& prefix)
 {
     const std::shared_lock lock(core().mutex);
-    const auto found = core().filePaths.find(prefix);
-    return found == core().filePaths.end() ? std::string() : found->second;
+    if (core().sinks && core().prefix == prefix)
+        return core().sinks->path();
+    const auto ended = core().endedPaths.find(prefix);
+    return ended == core().endedPaths.end() ? std::string() : ended->second;
 }
 
 void flushLogging()
@@ -195,6 +209,8 @@ void shutdownLogging()
 {
     core().enabled = false;
     const std::lock_guard lock(core().mutex);
+    if (core().sinks)
+        core().endedPaths[core().prefix] = core().sinks->path();
     core().sinks.reset();
 }
 

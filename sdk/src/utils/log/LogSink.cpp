@@ -4,7 +4,14 @@
 
 namespace corvane::detail {
 
-LogSink::LogSink(std::FILE* stream) : m_stream(stream), m_thread([this] { feed(); }) {}
+LogSink::LogSink(std::FILE* stream)
+    : LogSink([stream](std::string_view lines) {
+          std::fwrite(lines.data(), 1, lines.size(), stream);
+          std::fflush(stream);
+      })
+{}
+
+LogSink::LogSink(Writer writer) : m_writer(std::move(writer)), m_thread([this] { feed(); }) {}
 
 LogSink::~LogSink()
 {
@@ -42,8 +49,7 @@ void LogSink::feed()
 
         const std::string lines = std::exchange(m_queued, {});
         lock.unlock();
-        std::fwrite(lines.data(), 1, lines.size(), m_stream);
-        std::fflush(m_stream);
+        m_writer(lines);
         lock.lock();
         m_writtenBytes += lines.size();
         m_changed.notify_all();

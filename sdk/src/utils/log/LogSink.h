@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -14,8 +15,12 @@ namespace corvane::detail {
 class LogSink
 {
 public:
+    /// Called on the sink's thread with lines that end in a line break.
+    using Writer = std::function<void(std::string_view lines)>;
+
     /// The stream must outlive the sink.
     explicit LogSink(std::FILE* stream);
+    explicit LogSink(Writer writer);
     ~LogSink();
 
     void push(std::string_view line);
@@ -26,7 +31,7 @@ public:
 private:
     void feed();
 
-    std::FILE* m_stream;
+    const Writer m_writer;
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::string m_queued;
