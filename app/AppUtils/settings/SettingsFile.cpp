@@ -1,5 +1,6 @@
 #include <AppUtils/settings/SettingsFile.h>
 
+#include <Base/core/SettingsWriter.h>
 #include <Base/log/Log.h>
 #include <Mvvm/Dialog.h>
 
@@ -9,7 +10,6 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
-#include <QStringDecoder>
 #include <QTemporaryDir>
 
 #include <fcntl.h>
@@ -34,21 +34,10 @@ struct StartingFile
     QString saveProblem;
 };
 
-/// Far more than the settings of any user, which take a few kilobytes; reading a file this large takes seconds.
-constexpr qint64 largestSettingsFile = 1024 * 1024;
-
 StartingFile& startingFile()
 {
     static StartingFile file;
     return file;
-}
-
-/// Settings are text in UTF-8; a NUL byte in them is what text in UTF-16 is made of.
-bool isUtf8Text(const QByteArray& bytes)
-{
-    QStringDecoder decoder(QStringDecoder::Utf8);
-    const QString text = decoder(bytes);
-    return !decoder.hasError() && !text.contains(QChar::Null);
 }
 
 /// Where Qt keeps the application's settings, found without a settings object: making one reads the file.
@@ -58,39 +47,39 @@ QString userSettingsPath()
            QCoreApplication::organizationName() + '/' + QCoreApplication::applicationName() + ".conf";
 }
 
+void showWarning(const QString& title, const QString& text)
+{
+    using Mvvm::Qml::Dialog;
+    if (const Dialog* host = Dialog::instance())
+        host->showMessageDialog(title, Dialog::WarningIcon, QString(), {}, 0, 0, text);
+}
+
+void showUnwritableSettingsFile(const QString& path, const QString& problem)
+{
+    showWarning(QObject::tr("Your settings cannot be saved"),
+                QObject::tr("The file %1 cannot be written: %2. %3 keeps none of your changes after it quits until it "
+                            "can write the file.")
+                    .arg(path, problem, QCoreApplication::applicationName()));
+}
+
 void reportUnwritableSettingsFile(const QString& path, const QString& problem)
 {
     Base::Log::error("Settings", QString("The settings file %1 cannot be written: %2").arg(path, problem));
-    using Mvvm::Qml::Dialog;
-    if (const Dialog* host = Dialog::instance())
-        host->showMessageDialog(QObject::tr("Your settings cannot be saved"), Dialog::WarningIcon, QString(), {}, 0, 0,
-                                QObject::tr("The file %1 cannot be written: %2. %3 keeps none of your changes after "
-                                            "it quits until it can write the file.")
-                                    .arg(path, problem, QCoreApplication::applicationName()));
+    showUnwritableSettingsFile(path, problem);
+}
+
+/// A write that the settings writer did not do, once for each file and cause; the writer has logged it.
+void showSettingsWriteFailure(const Base::SettingsWriter::Failure& failure)
+{
+    if (!failure.unreadable)
+        return showUnwritableSettingsFile(failure.path, failure.cause);
+    showWarning(QObject::tr("Your settings cannot be saved"),
+                QObject::tr("The file %1 cannot be read: %2. It has changed since %3 started, and %3 leaves it as it "
+                            "is, but keeps none of your changes until it can read the file.")
+                    .arg(failure.path, failure.cause, QCoreApplication::applicationName()));
 }
 
 } // namespace
-
-QString settingsFileProblem(const QString& path)
-{
-    const QFileInfo info(path);
-    if (!info.exists())
-        return {};
-    if (info.isDir())
-        return QObject::tr("it is a folder, not a file");
-    if (!info.isFile())
-        return QObject::tr("it is not a regular file");
-    if (info.size() > largestSettingsFile)
-        return QObject::tr("it has %1 bytes, far more than any settings file").arg(info.size());
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return file.errorString();
-    if (!isUtf8Text(file.readAll()))
-        return QObject::tr("it is not text in UTF-8");
-    if (QSettings(path, QSettings::IniFormat).status() != QSettings::NoError)
-        return QObject::tr("it does not read as settings");
-    return {};
-}
 
 QString settingsSaveProblem(const QString& path)
 {
@@ -107,9 +96,10 @@ QString settingsSaveProblem(const QString& path)
 
 void checkSettingsFile()
 {
+    Base::SettingsWriter::setFailureHandler(&showSettingsWriteFailure);
     StartingFile& file = startingFile();
     file = {.path = userSettingsPath()};
-    file.problem = settingsFileProblem(file.path);
+    file.problem = Base::settingsFileProblem(file.path);
     if (file.problem.isEmpty()) {
         if (QFile text(file.path); text.open(QIODevice::ReadOnly))
             file.text = text.readAll();
@@ -143,13 +133,11 @@ void reportUnreadableSettingsFile()
     if (problem.isEmpty())
         return;
     Base::Log::error("Settings", QString("The settings file %1 cannot be read: %2").arg(path, problem));
-    using Mvvm::Qml::Dialog;
-    if (const Dialog* host = Dialog::instance())
-        host->showMessageDialog(QObject::tr("Your settings cannot be read"), Dialog::WarningIcon, QString(), {}, 0, 0,
-                                QObject::tr("The file %1 cannot be read: %2. %3 starts with its default settings and "
-                                            "leaves the file as it is, but keeps none of your changes until it can "
-                                            "read the file.")
-                                    .arg(path, problem, QCoreApplication::applicationName()));
+    showWarning(
+        QObject::tr("Your settings cannot be read"),
+        QObject::tr("The file %1 cannot be read: %2. %3 starts with its default settings and leaves the file as "
+                    "it is, but keeps none of your changes until it can read the file.")
+            .arg(path, problem, QCoreApplication::applicationName()));
 }
 
 } // namespace AppUtils

@@ -1,15 +1,15 @@
 #pragma once
 
+#include <Base/core/SettingsFileCheck.h>
+
 #include <QString>
 
 #include <optional>
 
 namespace AppUtils {
 
-/// Why the settings file at `path` cannot be read as settings, in words that finish the sentence "The file … cannot
-/// be read:"; empty when it can be read, or when there is none yet. Only a regular file is opened: a pipe or a device
-/// could keep the program waiting for ever.
-QString settingsFileProblem(const QString& path);
+/// Why the settings file at `path` cannot be read as settings; the settings writer asks the same before each write.
+using Base::settingsFileProblem;
 
 /// Why settings cannot be saved at `path`, in words that finish the sentence "The file … cannot be written:"; empty
 /// when they can. Qt writes a new file beside the old one and renames it, so its folder must take files. Makes the
@@ -19,7 +19,7 @@ QString settingsSaveProblem(const QString& path);
 /// Checks the application's settings file before anything reads it, once the application's names are set. A file
 /// that cannot be read as settings is left as it is: this run keeps its settings in a scratch file of its own, so
 /// that it starts with the defaults and writes nothing over the user's file. A readable one is kept as it was
-/// written, for `writtenSetting`.
+/// written, for `writtenSetting`. From then on, a write of the settings that fails is shown to the user.
 void checkSettingsFile();
 
 /// The value of `key` in `section` of the application's settings file as it was written when `checkSettingsFile`

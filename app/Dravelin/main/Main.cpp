@@ -564,8 +564,17 @@ void Main::onSettingsOutputFolderResetRequested()
 
 void Main::onStackDownloadCompleted()
 {
+    // A run that was paused or failed has not completed: what it saved is counted by no notice of a completed one.
+    if (auto* stack = qobject_cast<MediaStack*>(sender())) {
+        if (stack->state() == MediaStack::DoneState && !stack->paused() && stack->updatedCount() > 0) {
+            m_completedCount += stack->updatedCount();
+            m_completedStacks.append(stack->title(/*decorated=*/true));
+        }
+        stack->resetUpdatedCount();
+    }
     if (m_stackListViewModel->updatingStacksCount() == 0) {
-        const int count = m_stackListViewModel->takeUpdatedCount();
+        const int count = std::exchange(m_completedCount, 0);
+        const QStringList stacks = std::exchange(m_completedStacks, {});
         auto* center = Notification::Center::instance();
         // Runs stopped because the library has left its place are no completed download.
         if (count > 0 && center && m_state != OutputFolderLost &&
@@ -573,7 +582,7 @@ void Main::onStackDownloadCompleted()
             Notification::NotificationData data;
             data.type = Notification::NotificationType::Done;
             data.title = tr("Download is complete");
-            data.description = tr("%n Clip(s) downloaded", "", count);
+            data.description = completedDescription(count, stacks);
             center->pushNotification(std::move(data));
         }
         if (!m_autoUpdateRunning)
@@ -582,6 +591,19 @@ void Main::onStackDownloadCompleted()
     }
     if (auto* advertisement = Feedback::Advertisement::instance())
         advertisement->retreive();
+}
+
+QString Main::completedDescription(int count, const QStringList& stacks)
+{
+    // A photo post is no clip: the notice counts posts, and names the first few stacks that saved them.
+    constexpr qsizetype namedStacks = 3;
+    QStringList named;
+    for (const QString& title : stacks.first(std::min(namedStacks, stacks.size())))
+        named.append(title.toHtmlEscaped());
+    QString names = named.join(", ");
+    if (stacks.size() > namedStacks)
+        names += tr(" and %n more", "", int(stacks.size() - namedStacks));
+    return tr("%n post(s) downloaded: %1", "", count).arg(names);
 }
 
 void Main::onUpdateTimerTimeout()

@@ -229,6 +229,8 @@ private:
     void onStoredStacksListed();
     /// What follows every load, whatever its result.
     void finishLoad(corvane::dravelin::ApplicationContextLoadingResult result);
+    /// The text of the notice of finished downloads: `count` posts, saved by `stacks`.
+    static QString completedDescription(int count, const QStringList& stacks);
     /// The line "The library is loaded: N items in T ms", at info level.
     void logLoaded() const;
     void stopLoading();
@@ -250,6 +252,10 @@ private:
     QTimer m_libraryCheckTimer;
     QString m_backupFolder;
     bool m_autoUpdateRunning = false;
+    /// The posts saved by the runs that have ended complete since the last notice of finished downloads.
+    int m_completedCount = 0;
+    /// The decorated titles of the stacks that saved them, in the order in which their runs ended.
+    QStringList m_completedStacks;
     /// True while a tick of the update timer found no stack updating.
     bool m_autoUpdateStarting = false;
     bool m_showOnboarding = true;

@@ -547,7 +547,8 @@ void MediaStack::applyResult(const corvane::dravelin::SubscriptionReceivingResul
     case Result::Succeeded:
         return setOutcome(DoneState, NoError);
     case Result::Cancelled:
-        return setState(DoneState);
+        setState(DoneState);
+        return setPaused(true);
     case Result::InvalidType:
     case Result::InvalidName:
         return setOutcome(ErrorState, InvalidUserError);
@@ -593,6 +594,20 @@ void MediaStack::setOutcome(State state, Error error)
 {
     setState(state);
     setError(error);
+}
+
+void MediaStack::setPaused(bool paused)
+{
+    if (m_paused == paused)
+        return;
+    m_paused = paused;
+    emit pausedChanged();
+}
+
+void MediaStack::onStateChanged()
+{
+    if (isRunning())
+        setPaused(false);
 }
 
 void MediaStack::showFinishedNotice()

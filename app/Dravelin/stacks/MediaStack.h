@@ -32,6 +32,7 @@ class MediaStack : public SubscriptionDownloader::ViewModel::MediaStack, public 
     Q_PROPERTY(int feedCount READ feedCount NOTIFY mediaCountChanged)
     Q_PROPERTY(int likedCount READ likedCount NOTIFY mediaCountChanged)
     Q_PROPERTY(int favoritesCount READ favoritesCount NOTIFY mediaCountChanged)
+    Q_PROPERTY(bool paused READ paused NOTIFY pausedChanged)
 
 public:
     using ContextPtr = std::shared_ptr<corvane::dravelin::ApplicationContext>;
@@ -70,6 +71,9 @@ public:
     int feedCount() const;
     int likedCount() const;
     int favoritesCount() const;
+    /// Whether the last run was stopped before its end, by Pause All or as the library moved: the stack has not got
+    /// all there is, and its next update goes on. False again once a run starts.
+    bool paused() const { return m_paused; }
 
     void show() override;
     /// Where the stack's files go; empty without a subscription.
@@ -96,6 +100,7 @@ public:
 
 signals:
     void stackTypeChanged();
+    void pausedChanged();
     /// An update has been handed to the core.
     void updateTriggered();
 
@@ -111,6 +116,7 @@ protected:
     void setLimited(bool limited) override;
     int countUnwatched() const override;
     std::shared_ptr<SubscriptionDownloader::SerializingVisitor> createSerializingVisitor() const override;
+    void onStateChanged() override;
 
 private:
     /// False if no run could start.
@@ -130,6 +136,7 @@ private:
     void applyResult(const corvane::dravelin::SubscriptionReceivingResult& result);
     void applyNoAccess(const corvane::dravelin::SubscriptionReceivingResult& result);
     void setOutcome(State state, Error error);
+    void setPaused(bool paused);
     /// Tells of a run that failed, stopped at its part limit or met photos, if the settings allow.
     void showFinishedNotice();
     void showDownloadErrorNotification();
@@ -153,6 +160,7 @@ private:
     std::unique_ptr<MediaStackFilter> m_filter;
     /// The items whose files are being fetched again.
     std::set<corvane::dravelin::MediaItemPtr> m_refetching;
+    bool m_paused = false;
 };
 
 } // namespace Dravelin::ViewModel

@@ -343,13 +343,11 @@ void MediaStackListViewModel::preventSleepWhileBusy()
 MediaStack* MediaStackListViewModel::findStack(const QString& name, StackTypeEnum::Type type,
                                                const DownloadSettings& downloadSettings, const QString& id) const
 {
-    const QString lowerName = name.toLower();
-    const DownloadSettings wanted = comparable(toSubscriptionType(type), downloadSettings);
+    const QString wantedKey = sourceKey(toSubscriptionType(type), name, id, downloadSettings);
     for (SubscriptionDownloader::ViewModel::MediaStack* base : allStacks()) {
         auto* stack = static_cast<MediaStack*>(base);
-        if (stack->stackType() == type && stack->title().toLower() == lowerName &&
-            comparable(toSubscriptionType(type), stack->downloadSettings()) == wanted &&
-            (type != StackTypeEnum::Music || stack->id() == id))
+        if (stack->stackType() == type &&
+            sourceKey(toSubscriptionType(type), stack->title(), stack->id(), stack->downloadSettings()) == wantedKey)
             return stack;
     }
     return nullptr;
@@ -365,9 +363,10 @@ QString MediaStackListViewModel::sourceKey(SubscriptionType type, const QString&
     const auto date = [](const std::optional<std::int64_t>& value) {
         return value ? QString::number(*value) : QString();
     };
-    return QStringList{
-        QString::number(int(type)), name.toLower(),          type == SubscriptionType::Music ? id : QString(),
-        sources.join(','),          date(compared.fromDate), date(compared.toDate)}
+    // A track is known by its id: its name is the title of a search, or the words of a link, which may differ.
+    const QString source = type == SubscriptionType::Music ? id : name.toLower();
+    return QStringList{QString::number(int(type)), source, sources.join(','), date(compared.fromDate),
+                       date(compared.toDate)}
         .join('\n');
 }
 

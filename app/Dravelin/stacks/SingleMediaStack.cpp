@@ -8,6 +8,7 @@
 #include <Notification/Center.h>
 #include <corvane/downloader/ApplicationContext.h>
 
+#include <QFileInfo>
 #include <QPointer>
 
 #include <algorithm>
@@ -135,6 +136,13 @@ const Outcome& outcomeShowing(Stack::Error error)
     return shown != std::end(outcomes) ? *shown : outcomeOf(Result::UnexpectedError);
 }
 
+/// A download that fails so may have found no place for its file: its folder, or its file's name, taken.
+bool mayBeThePlace(Result result)
+{
+    return result == Result::MediaDownloadingError || result == Result::DirectoryCreationError ||
+           result == Result::UnexpectedError;
+}
+
 QString labelOf(Result result)
 {
     const Outcome& outcome = outcomeOf(result);
@@ -213,6 +221,8 @@ QString SingleMediaStack::errorTitle() const
 
 QString SingleMediaStack::errorDescription() const
 {
+    if (error() != NoError && !m_placeProblem.isEmpty())
+        return m_placeProblem;
     return QCoreApplication::translate(textContext, outcomeShowing(error()).windowText);
 }
 
@@ -294,9 +304,24 @@ void SingleMediaStack::applyFailure(Result result)
     if (result == Result::Succeeded)
         return;
     if (result == Result::Cancelled)
-        setOutcome(DoneState, NoError);
-    else
-        setOutcome(ErrorState, outcomeOf(result).error);
+        return setOutcome(DoneState, NoError);
+    const QString problem = mayBeThePlace(result) ? placeProblem() : QString();
+    const bool changed = problem != std::exchange(m_placeProblem, problem);
+    setOutcome(ErrorState, problem.isEmpty() ? outcomeOf(result).error : DownloadDirectoryCreationError);
+    if (changed)
+        emit errorTextsChanged();
+}
+
+QString SingleMediaStack::placeProblem() const
+{
+    const auto core = m_context.lock();
+    if (!core)
+        return {};
+    if (QString problem = folderProblem(QString::fromStdString(core->singleMediaFolder())); !problem.isEmpty())
+        return problem;
+    if (const QFileInfo file(m_currentMediaItem ? m_currentMediaItem->filePath() : QString()); file.isDir())
+        return tr("%1 is a folder, where the video should be saved.").arg(file.filePath().toHtmlEscaped());
+    return {};
 }
 
 void SingleMediaStack::showBusyNotification(const QString& refusedLink)
@@ -323,18 +348,22 @@ void SingleMediaStack::showDownloadErrorNotification(Result result)
 {
     auto* center = Notification::Center::instance();
     const Outcome& outcome = outcomeOf(result);
+    // What was in the way is told as the output folder's problems are.
+    const Notice notice = m_placeProblem.isEmpty() ? outcome.notice : Notice::OutputFolder;
     if (!center || !m_settings || !m_settings->downloadErrorNotificationsEnabled() || m_state != ErrorState ||
-        outcome.notice == Notice::None)
+        notice == Notice::None)
         return;
 
     Notification::NotificationData data;
     data.type = Notification::NotificationType::Error;
     data.title = tr("Download error");
     const QString id = errorNotificationId();
-    if (outcome.notice == Notice::OutputFolder) {
+    if (notice == Notice::OutputFolder) {
         if (center->hasNotification(id))
             return;
-        if (outcome.error == NotEnoughFreeDiskSpace)
+        if (!m_placeProblem.isEmpty())
+            data.description = m_placeProblem;
+        else if (outcome.error == NotEnoughFreeDiskSpace)
             fillNotEnoughSpaceError(data);
         else if (const auto core = m_context.lock())
             fillDirectoryCreationError(data, QString::fromStdString(core->singleMediaFolder()));

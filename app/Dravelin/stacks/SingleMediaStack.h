@@ -79,6 +79,9 @@ private:
     void setCurrentMediaItem(QSharedPointer<MediaItem> item);
     int listOnce(const corvane::dravelin::MediaItemPtr& media);
     void applyFailure(corvane::dravelin::SingleMediaReceivingResult result);
+    /// Why the post's file cannot be saved where it goes, in rich text that names the place: its folder takes no file,
+    /// or a folder stands where the file goes. Empty when nothing there is in the way.
+    QString placeProblem() const;
     void showBusyNotification(const QString& refusedLink);
     void showDownloadErrorNotification(corvane::dravelin::SingleMediaReceivingResult result);
 
@@ -88,6 +91,8 @@ private:
     State m_state = DoneState;
     QString m_lastLink;
     QSharedPointer<MediaItem> m_currentMediaItem;
+    /// What was in the way of the last download's file; it is told in place of the failure's general words.
+    QString m_placeProblem;
     MediaListModel m_items;
     SingleMediaStackFilter m_filter;
 };

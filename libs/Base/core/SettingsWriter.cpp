@@ -1,6 +1,7 @@
 #include <Base/core/SettingsWriter.h>
 
 #include <Base/core/EndDeadline.h>
+#include <Base/core/SettingsFileCheck.h>
 #include <Base/core/UnsavedSettings.h>
 #include <Base/log/Log.h>
 
@@ -11,6 +12,7 @@
 #include <QMutex>
 #include <QSet>
 #include <QSettings>
+#include <QTemporaryFile>
 #include <QThreadPool>
 
 #include <atomic>
@@ -249,17 +251,75 @@ bool isStored(const QSettings& settings, const QString& key, const QVariant& val
     }
 }
 
+/// The handler of failed writes, and the failures told so far. Never destroyed, as the writer.
+struct Failures
+{
+    QMutex mutex;
+    std::function<void(const SettingsWriter::Failure&)> handler;
+    QSet<QString> told;
+};
+
+Failures& failures()
+{
+    static auto* const all = new Failures;
+    return *all;
+}
+
+/// On the writer's thread.
+void fail(const SettingsWriter::Failure& failure)
+{
+    Failures& all = failures();
+    const QMutexLocker lock(&all.mutex);
+    if (all.told.contains(failure.path + '\n' + failure.cause))
+        return;
+    all.told.insert(failure.path + '\n' + failure.cause);
+    Log::error("Settings", QString("The settings file %1 cannot be %2: %3; it is left as it was")
+                               .arg(failure.path, failure.unreadable ? "read" : "written", failure.cause));
+    if (QCoreApplication* application = QCoreApplication::instance(); application && all.handler)
+        QMetaObject::invokeMethod(
+            application, [handler = all.handler, failure] { handler(failure); }, Qt::QueuedConnection);
+}
+
+/// Why the disk refused the file: Qt tells only that it could not save it. A file as large beside it meets the same
+/// refusal, and gives its cause.
+QString writeProblem(const QString& path)
+{
+    QTemporaryFile probe(QFileInfo(path).absolutePath() + "/.settings-XXXXXX");
+    if (!probe.open())
+        return probe.errorString();
+    constexpr qint64 spare = 4096;
+    const QByteArray bytes(QFileInfo(path).size() + spare, '\n');
+    if (probe.write(bytes) != bytes.size() || !probe.flush())
+        return probe.errorString();
+    return QObject::tr("the system refused to save it");
+}
+
+/// False if there was nothing to write. Writing an equal value would still rewrite the file.
+bool store(QSettings& settings, const QString& key, const std::optional<QVariant>& value)
+{
+    if (value && !isStored(settings, key, *value))
+        settings.setValue(key, *value);
+    else if (!value && settings.contains(key))
+        settings.remove(key);
+    else
+        return false;
+    settings.sync();
+    return true;
+}
+
 void write(const QString& application, const QString& key, const std::optional<QVariant>& value)
 {
     snapshots().change(application, key, value);
     writer().start([application, key, value] {
-        {
+        // Checked before the file is read: a pipe in its place would hold the writer for ever. The name is known
+        // while this write is to do.
+        const QString path = snapshots().fileName(application);
+        if (const QString problem = settingsFileProblem(path); !problem.isEmpty()) {
+            fail({.path = path, .cause = problem, .unreadable = true});
+        } else {
             const std::unique_ptr<QSettings> settings = settingsOf(application);
-            // Writing an equal value would still rewrite the file.
-            if (value && !isStored(*settings, key, *value))
-                settings->setValue(key, *value);
-            else if (!value && settings->contains(key))
-                settings->remove(key);
+            if (store(*settings, key, value) && settings->status() != QSettings::NoError)
+                fail({.path = path, .cause = writeProblem(path)});
         }
         snapshots().written(application);
     });
@@ -314,6 +374,13 @@ void takeUpUnsavedOf(const QString& application)
 }
 
 } // namespace
+
+void SettingsWriter::setFailureHandler(std::function<void(const Failure&)> handler)
+{
+    Failures& all = failures();
+    const QMutexLocker lock(&all.mutex);
+    all.handler = std::move(handler);
+}
 
 void SettingsWriter::setValue(const QString& key, const QVariant& value, const QString& application)
 {

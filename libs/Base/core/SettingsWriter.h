@@ -5,6 +5,7 @@
 #include <QVariant>
 
 #include <chrono>
+#include <functional>
 
 namespace Base {
 
@@ -19,11 +20,29 @@ namespace Base {
 /// reads them at once and stores them in their turn. So nothing changed is lost, and nothing needs telling, unless
 /// the record itself is lost, as in a power cut at that very end: that is logged.
 ///
+/// Before each write the file is checked as at start (`settingsFileProblem`): one that no longer reads as settings,
+/// changed under the program, is left as it is, for Qt would write over it what it made of it. A write that leaves the
+/// file as it was, for that or because the disk refused it, is logged once for each file and cause, and told to the
+/// failure handler.
+///
 /// `application` names the settings file of another application of the organization, such as one that all of its
 /// programs share; empty, the default, is the program's own file.
 class SettingsWriter
 {
 public:
+    /// A write that left its file as it was.
+    struct Failure
+    {
+        QString path;
+        /// Finishes the sentence "The file … cannot be read:" where `unreadable`, else "… cannot be written:".
+        QString cause;
+        /// The file does not read as settings, and is left alone.
+        bool unreadable = false;
+    };
+
+    /// Called on the thread of the application object with the first failure of each file and cause in a run.
+    /// Replaces the one before; none is the default.
+    static void setFailureHandler(std::function<void(const Failure&)> handler);
     /// Sets the value once the writes handed over before it are done.
     static void setValue(const QString& key, const QVariant& value, const QString& application = {});
     /// Removes the key, in its turn among the writes.

@@ -4,6 +4,7 @@
 #include <support/CapturedLog.h>
 #include <support/Files.h>
 #include <support/HeldSyncs.h>
+#include <support/LibraryHolders.h>
 #include <support/Process.h>
 #include <support/qt/BusService.h>
 #include <support/qt/TimerLateness.h>
@@ -219,6 +220,48 @@ TEST_F(MainTest, aMissingPostFailsAndTheRetryFetchesItOnceItIsThere)
     singleStack().redownloadLastOne();
     ASSERT_TRUE(support::waitUntil([&] { return singleStack().state() == SingleMediaStack::DoneState; }));
     EXPECT_EQ(singleStack().error(), SingleMediaStack::NoError);
+}
+
+TEST_F(MainTest, aPastedPostWithNoPlaceForItsFileNamesThePlaceAndTheCause)
+{
+    start();
+    const auto context = m_main->settingsViewModel()->applicationContext().lock();
+    const QString folder = QString::fromStdString(context->singleMediaFolder());
+    const std::filesystem::path relative =
+        std::filesystem::path(folder.toStdString()).lexically_relative(outputFolder());
+    std::filesystem::path video;
+    for (const auto& [name, bytes] : m_post.savedFiles(relative.string()))
+        if (name.ends_with(".mp4"))
+            video = outputFolder() / name;
+    ASSERT_FALSE(video.empty());
+    std::filesystem::create_directories(folder.toStdString());
+
+    const struct
+    {
+        const char* fault;
+        std::function<support::Hold()> make;
+        QString description;
+    } cases[] = {
+        {"read-only", [&] { return support::readOnlyMount(folder.toStdString()); },
+         "No file can be saved in " + folder + ": read-only file system."},
+        {"a folder in the file's place",
+         [&] {
+             std::filesystem::create_directories(video / "inside");
+             return support::Hold();
+         },
+         QString::fromStdString(video.string()) + " is a folder, where the video should be saved."},
+    };
+    for (const auto& [fault, make, description] : cases) {
+        SCOPED_TRACE(fault);
+        Notification::Center::instance()->closeNotification(SingleMediaStack::errorNotificationId());
+        const support::Hold held = make();
+        paste(m_post.link());
+        ASSERT_TRUE(support::waitUntil([&] { return singleStack().state() == SingleMediaStack::ErrorState; }));
+
+        EXPECT_EQ(singleStack().errorDescription(), description);
+        EXPECT_TRUE(support::waitUntil([&] { return descriptions().contains(description); }))
+            << descriptions().join("\n").toStdString();
+    }
 }
 
 TEST_F(MainTest, closingInTheMiddleOfAStalledDownloadReturns)

@@ -133,7 +133,7 @@ TEST_F(MediaStackTest, anAccountIsReceivedWithItsSummaryAndUnwatchedItems)
 
     // The user started it, so the window asks for attention, and the notice counts the posts, not the avatar.
     EXPECT_EQ(alerts, 1);
-    EXPECT_THAT(descriptions(), testing::Contains(QString("1 Clip(s) downloaded")));
+    EXPECT_THAT(descriptions(), testing::Contains(QString("1 post(s) downloaded: @ana")));
 
     EXPECT_EQ(stack.state(), MediaStack::DoneState);
     EXPECT_EQ(stack.filterString(), "feed");
@@ -150,6 +150,41 @@ TEST_F(MediaStackTest, anAccountIsReceivedWithItsSummaryAndUnwatchedItems)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_THAT(file.readAll().toStdString(), testing::HasSubstr(",\"a \"\"quoted\"\" clip\","));
     EXPECT_FALSE(stack.exportStackMedia(QDir::homePath() + "/no/such/folder/ana.csv"));
+}
+
+TEST_F(MediaStackTest, aRunPausedBeforeItsEndIsShownPausedAndNeverToldAsComplete)
+{
+    m_site.change(
+        [](site::World& world) { world.accounts.push_back({.name = "bea", .posts = site::makePosts("bea", 30)}); });
+    start();
+    MediaStackListViewModel& list = *m_main->stackListViewModel();
+    ASSERT_TRUE(list.addByNameAndType("bea", Dravelin::StackTypeEnum::User, "test"));
+    MediaStack& stack = firstStack();
+    // Pause All, as Ctrl+P gives it, as soon as the first post is saved (the avatar comes before it): 29 are still to
+    // come.
+    QObject::connect(&stack, &MediaStack::mediaLoaded, &m_receiver, [&, paused = false]() mutable {
+        if (stack.feedCount() > 0 && !std::exchange(paused, true))
+            list.stopStacks(/*soft=*/false);
+    });
+    ASSERT_TRUE(finished(stack, {MediaStack::DoneState, MediaStack::ErrorState}));
+
+    EXPECT_EQ(stack.state(), MediaStack::DoneState);
+    EXPECT_TRUE(stack.paused());
+    const int savedBeforeThePause = stack.feedCount();
+    EXPECT_GT(savedBeforeThePause, 0);
+    EXPECT_LT(savedBeforeThePause, 30);
+    EXPECT_THAT(titles(), testing::Not(testing::Contains(QString("Download is complete"))));
+    EXPECT_EQ(list.updatingStacksCount(), 0);
+
+    // Updated again, it goes on to the end, and the notice counts what this run saved.
+    stack.update();
+    EXPECT_FALSE(stack.paused()) << "a running stack still said that it was paused";
+    ASSERT_TRUE(finished(stack, {MediaStack::DoneState, MediaStack::ErrorState}));
+    EXPECT_FALSE(stack.paused());
+    EXPECT_EQ(stack.feedCount(), 30);
+    EXPECT_THAT(titles(), testing::Contains(QString("Download is complete")));
+    EXPECT_THAT(descriptions(),
+                testing::Contains(QString("%1 post(s) downloaded: @bea").arg(30 - savedBeforeThePause)));
 }
 
 TEST_F(MediaStackTest, aVideoHostThatGivesNoAnswerIsShownAsTheNetworkError)

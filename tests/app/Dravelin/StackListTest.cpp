@@ -2,6 +2,7 @@
 
 #include <Dravelin/stacks/StacksImport.h>
 #include <support/FileWrites.h>
+#include <support/Files.h>
 #include <support/Process.h>
 
 #include <QSignalSpy>
@@ -325,6 +326,48 @@ TEST_F(StackListTest, exportedStacksComeBackInAnotherFolderOnce)
         support::waitUntil([&] { return stackIn(MediaStack::DoneState) && stackIn(MediaStack::CooldownState); }));
     EXPECT_EQ(stackIn(MediaStack::DoneState)->title(), "ana");
     EXPECT_GT(stackIn(MediaStack::CooldownState)->loadStartTime(), QDateTime::currentDateTime().addSecs(5 * 60));
+}
+
+TEST_F(StackListTest, aTrackIsOneStackByItsIdWhateverNameItComesWith)
+{
+    m_site.change([](site::World& world) {
+        world.tracks.push_back({"9", "Morning Song", site::makePosts("erik", 3, 601)});
+    });
+    start();
+    // As a search finds it: the service's title and the track's id.
+    corvane::dravelin::SubscriptionInfo track;
+    track.type = corvane::dravelin::SubscriptionType::Music;
+    track.name = "Morning Song";
+    track.id = "9";
+    ASSERT_TRUE(list().addStack(track, "test", {}, /*showAddStack=*/false));
+    ASSERT_TRUE(support::waitUntil([&] { return list().updatingStacksCount() == 0; }));
+    const auto trackFolders = [&] {
+        QStringList folders;
+        for (const auto& entry : std::filesystem::directory_iterator(outputFolder()))
+            if (entry.is_directory() && entry.path().filename().string().find('9') != std::string::npos)
+                folders.append(QString::fromStdString(entry.path().filename().string()));
+        return folders;
+    };
+    const QStringList saved = trackFolders();
+    ASSERT_EQ(saved.size(), 1) << saved.join(", ").toStdString();
+
+    // Its link names it by other words; so may an exported file, edited or from an older version.
+    paste("https://www.tiktok.com/music/Morning-Song-9");
+    EXPECT_EQ(list().totalStacksCount(), 1);
+    const QString file = QDir::homePath() + "/stacks.json";
+    ASSERT_EQ(m_main->exportStacks(file), Dravelin::ImportExportStacksResultNamespace::Success);
+    std::string exported = support::readFile(file.toStdString());
+    ASSERT_NE(exported.find("Morning Song"), std::string::npos);
+    exported.replace(exported.find("Morning Song"), std::string("Morning Song").size(), "Song of the morning");
+    support::writeFile(file.toStdString(), exported);
+    QSignalSpy imported(m_main->stacksImport(), &Dravelin::ViewModel::StacksImport::finished);
+    ASSERT_EQ(m_main->importStacks(file), Dravelin::ImportExportStacksResultNamespace::Success);
+    ASSERT_TRUE(support::waitUntil([&] { return !imported.isEmpty(); }));
+
+    EXPECT_EQ(list().totalStacksCount(), 1);
+    ASSERT_TRUE(support::waitUntil([&] { return list().updatingStacksCount() == 0; }));
+    EXPECT_EQ(trackFolders(), saved);
+    EXPECT_EQ(MediaStackListViewModel::stackAt(list().listFilter(), 0)->title(), "Morning Song");
 }
 
 } // namespace

@@ -3,8 +3,10 @@
 #include <Base/system/SystemSleep.h>
 #include <corvane/http/requests/HttpSimpleResponse.h>
 #include <support/FileWrites.h>
+#include <support/Files.h>
 #include <support/HeldSyncs.h>
 #include <support/MainThreadSyncs.h>
+#include <support/Process.h>
 #include <support/Wait.h>
 
 #include <QSettings>
@@ -163,6 +165,77 @@ TEST(SettingsWriter, NoSettingOfTheBaseLibraryIsSavedOnTheWindowsThread)
     EXPECT_EQ(Base::CrashDump::sendCrashAttachments(), Base::CrashDump::DoNotSend);
     EXPECT_EQ(QSettings().value("Crash/ServerUrl"), "https://crash.test/");
     EXPECT_FALSE(Base::SystemSleep::enabled());
+}
+
+/// A drive of its own in place of the settings' folder, filled to its last byte with the settings file on it.
+class FullSettingsDrive
+{
+public:
+    explicit FullSettingsDrive(const std::string& settings)
+    {
+        support::run({"mount", "-t", "tmpfs", "-o", "size=64k", "tmpfs", settingsFolder().string()});
+        support::writeFile(settingsFolder() / settingsName(), settings);
+        std::ofstream filler(settingsFolder() / "filler");
+        const std::string page(4096, 'x');
+        while (filler << page << std::flush) {
+        }
+    }
+    ~FullSettingsDrive() { support::run({"umount", settingsFolder().string()}); }
+};
+
+TEST(SettingsWriter, LeavesAFileThatNoLongerReadsAsSettingsOrThatTheDiskRefusesAsItWasAndTellsItOnce)
+{
+    std::vector<SettingsWriter::Failure> told;
+    SettingsWriter::setFailureHandler([&](const SettingsWriter::Failure& failure) { told.push_back(failure); });
+    const std::string userSettings = "[Settings]\noutputFolder=/media/videos\n";
+    const std::string wide("\xFF\xFE[\0S\0]\0", 8);
+    const std::string path = QSettings().fileName().toStdString();
+    enum Change
+    {
+        Rewritten,
+        Piped,
+        DiskFilled
+    };
+    const struct
+    {
+        const char* name;
+        Change change;
+        std::string cause;
+        bool unreadable;
+    } cases[] = {
+        {"turned into UTF-16", Rewritten, "it is not text in UTF-8", true},
+        // Opening it would hold the writer for ever.
+        {"replaced by a pipe", Piped, "it is not a regular file", true},
+        {"on a full disk", DiskFilled, "No space left on device", false},
+    };
+    for (const auto& [name, change, cause, unreadable] : cases) {
+        SCOPED_TRACE(name);
+        told.clear();
+        std::filesystem::remove(path);
+        std::optional<FullSettingsDrive> drive;
+        if (change == Rewritten)
+            support::writeFile(path, wide);
+        else if (change == Piped)
+            support::run({"mkfifo", path});
+        else
+            drive.emplace(userSettings);
+
+        // A window moved and the program quit: three values, one notice.
+        for (const char* key : {"Window/rect", "Window/maximized", "Window/fullScreen"})
+            SettingsWriter::setValue(key, name);
+        SettingsWriter::waitForWrites();
+        if (change != Piped) {
+            EXPECT_EQ(support::readFile(path), change == Rewritten ? wide : userSettings);
+        }
+        ASSERT_TRUE(support::waitUntil([&] { return !told.empty(); })) << "the failure was never told";
+        QCoreApplication::processEvents();
+        ASSERT_EQ(told.size(), 1u) << told.back().cause.toStdString();
+        EXPECT_EQ(told.front().path.toStdString(), path);
+        EXPECT_EQ(told.front().cause.toStdString(), cause);
+        EXPECT_EQ(told.front().unreadable, unreadable);
+    }
+    std::filesystem::remove(path);
+    SettingsWriter::setFailureHandler({});
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include <xcb/xcb.h>
 
 #include <atomic>
+#include <csignal>
 #include <cstdlib>
 #include <memory>
 #include <random>
@@ -176,6 +177,32 @@ TEST(DesktopSandbox, AMessageThatGoesWhileItsWindowIsAskedForLeavesTheKeyboardTo
         EXPECT_TRUE(front == shown.window() || front == shown.message()) << front << ", seed " << seed;
         EXPECT_NO_THROW(support::activateWindow(shown.window())) << "seed " << seed;
     }
+}
+
+/// The command that the README gives for trying the program by hand, as `scripts/try` runs it once it has built, with
+/// `program` in the place of the program.
+Command tryCommand(const Command& program)
+{
+    const std::string build = PELMORA_BINARY_DIR;
+    Command command{build + "/sandbox/run", "--display", build + "/bin/stand_in_site"};
+    command.insert(command.end(), program.begin(), program.end());
+    return command;
+}
+
+TEST(DesktopSandbox, TheProgramTriedByHandRunsOnTheCallersDisplayAgainstTheStandInSite)
+{
+    // What the program meets there: a sample account of the stand-in under the service's own name, over verified TLS,
+    // and the display of whoever ran the command.
+    const std::string seen =
+        support::run(tryCommand({"sh", "-c", "curl -sS https://www.tiktok.com/@alice && echo && echo \"$DISPLAY\""}));
+    EXPECT_THAT(seen, testing::HasSubstr("alice"));
+    EXPECT_THAT(seen, testing::EndsWith("\n" + std::string(std::getenv("DISPLAY")) + "\n"));
+
+    support::Process program(tryCommand({std::string(PELMORA_BINARY_DIR) + "/bin/pelmora"}));
+    EXPECT_TRUE(support::waitUntil([] { return !support::shownWindow("Pelmora").empty(); }))
+        << program.output() << program.errors();
+    program.signal(SIGTERM);
+    program.wait();
 }
 
 } // namespace

@@ -119,6 +119,8 @@ Column {
         objectName: "runInBackground"
         width: parent.width
         text: qsTr("Run %1 in background when it’s closed").arg(Qt.application.name)
+        // Kept in the background, the program is reached through its icon in the tray, which not every desktop has.
+        description: enabled ? "" : qsTr("This desktop has no system tray to keep %1 in.").arg(Qt.application.name)
         enabled: !!root.viewModel && root.viewModel.systemTrayAvailable
         checked: !!root.viewModel && root.viewModel.systemTrayIconVisible
         onToggled: if (root.viewModel.systemTrayIconVisible !== checked) root.viewModel.systemTrayIconVisible = checked

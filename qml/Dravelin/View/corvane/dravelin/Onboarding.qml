@@ -19,7 +19,7 @@ VitrelViews.Onboarding {
           description: qsTr("Open the %1Control Panel%2, click %1Log In%2, and enter your credentials to download private accounts and back up yours, including liked and favorite posts."),
           image: "qrc:/image/onboarding-step-3.svg" },
         { title: qsTr("Remove watermark%3Get a watermark-free video"),
-          description: qsTr("Open the %1Control Panel%2, pick a video, and get the result in the %1Videos Without Watermark%2 stack."),
+          description: qsTr("Choose %1Edit > Remove Watermark%2, pick a video, and get the result in the %1Videos Without Watermark%2 stack."),
           image: "qrc:/image/onboarding-step-4.svg" }
     ]
 

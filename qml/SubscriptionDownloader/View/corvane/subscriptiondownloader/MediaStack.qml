@@ -245,9 +245,9 @@ Item {
             sourceComponent: Component {
                 Vitrel.ContentPlaceholder {
                     anchors.centerIn: parent
-                    // A stack in its cooldown shows when it runs next in its header: it is not looking for anything now.
+                    // A stack that waits for its turn, or for its cooldown, says so in its header: it is not looking for
+                    // anything now, and one line tells its state.
                     busy: !!root.viewModel && [Application.MediaStackViewModel.InitState,
-                                               Application.MediaStackViewModel.WaitingState,
                                                Application.MediaStackViewModel.ReceivingState].includes(root.viewModel.state)
                     imageSource: "qrc:/image/no-media-placeholder.svg"
                     imageSize: 64

@@ -39,6 +39,9 @@ Gui.Label {
         case Application.MediaStackViewModel.ReceivingState:
             return receivingText + "..."
         case Application.MediaStackViewModel.DoneState:
+            // A run that was stopped before its end has not got everything: the next update goes on with it.
+            if (viewModel.paused)
+                return qsTr("Paused")
             return isNaN(viewModel.lastUpdateTime) ? ""
                  : qsTr("Updated %1").arg(Qt.formatDateTime(viewModel.lastUpdateTime, "dd MMM yyyy, ")
                                                 + timeText(viewModel.lastUpdateTime))

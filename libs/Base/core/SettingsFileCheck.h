@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+namespace Base {
+
+/// Why the settings file at `path` cannot be read as settings, in words that finish the sentence "The file … cannot
+/// be read:"; empty when it can be read, or when there is none yet. Only a regular file is opened: a pipe or a device
+/// could keep the program waiting for ever. Any thread may call it.
+QString settingsFileProblem(const QString& path);
+
+} // namespace Base
