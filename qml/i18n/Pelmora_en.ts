@@ -21,10 +21,17 @@
 <context>
     <name>Dravelin::ViewModel::Main</name>
     <message numerus="yes">
-        <source>%n Clip(s) downloaded</source>
+        <source> and %n more</source>
         <translation>
-            <numerusform>%n Clip downloaded</numerusform>
-            <numerusform>%n Clips downloaded</numerusform>
+            <numerusform> and %n more</numerusform>
+            <numerusform> and %n more</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n post(s) downloaded: %1</source>
+        <translation>
+            <numerusform>%n post downloaded: %1</numerusform>
+            <numerusform>%n posts downloaded: %1</numerusform>
         </translation>
     </message>
 </context>

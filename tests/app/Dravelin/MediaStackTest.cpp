@@ -191,10 +191,11 @@ TEST_F(MediaStackTest, aVideoHostThatGivesNoAnswerIsShownAsTheNetworkError)
 {
     m_site.change(
         [](site::World& world) { world.accounts.push_back({.name = "bea", .posts = site::makePosts("bea", 2)}); });
+    // six.test leads to ::1, where nothing listens: every connection to the files' host is refused.
     const std::string live = std::string("https://") + site::mediaHost + "/v/";
     m_site.tamper([live](const site::Request& request, site::Response& response) {
         if (request.path() == "/api/post/item_list/")
-            boost::replace_all(response.body, live, std::string("https://") + site::mediaHost + ":1/v/");
+            boost::replace_all(response.body, live, "https://six.test/v/");
     });
     start();
     MediaStack& stack = added("bea", Dravelin::StackTypeEnum::User);

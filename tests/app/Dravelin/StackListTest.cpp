@@ -200,7 +200,8 @@ TEST_F(StackListTest, theCountsOfUpdatingAndWaitingStacksFollowEveryChangeOfStat
 
     list().updateStacks();
     ASSERT_TRUE(support::waitUntil([&] { return list().updatingStacksCount() == largeCount; }));
-    EXPECT_GT(list().waitingStacksCount(), 0);
+    // A stack put in line is made ready first and waits for its turn only then.
+    ASSERT_TRUE(support::waitUntil([&] { return list().waitingStacksCount() > 0; }));
     // A stack in line and the one whose turn it is, if one is, go while their runs are counted.
     int removed = 0;
     for (const auto& which : std::initializer_list<std::function<bool(State)>>{

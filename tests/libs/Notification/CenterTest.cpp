@@ -114,7 +114,7 @@ TEST_F(CenterTest, AMessageShowsOnceAndOpensOnlyAHarmlessLink)
 {
     const support::Browser browser;
     Feedback::UrlParams::create("p", "de", "");
-    for (const QString link : {"file:///bin/sh", "http://one.test/"}) {
+    for (const QString link : {"file:///bin/sh", "http://one.test/", "https://one.test/"}) {
         Feedback::Message message;
         message.id = link;
         message.title = "news";
@@ -124,9 +124,9 @@ TEST_F(CenterTest, AMessageShowsOnceAndOpensOnlyAHarmlessLink)
         newest().firstAction()->action()->trigger();
     }
 
-    EXPECT_EQ(fullList(), "news news");
+    EXPECT_EQ(fullList(), "news news news");
     EXPECT_THAT(browser.opened(),
-                ElementsAre("http://one.test/?source=p&utm_source=p&utm_medium=from_product&redirect-locale=de"));
+                ElementsAre("https://one.test/?source=p&utm_source=p&utm_medium=from_product&redirect-locale=de"));
 }
 
 TEST_F(CenterTest, TheDesktopIsToldInPlainTextWhileNoWindowHasTheFocus)
