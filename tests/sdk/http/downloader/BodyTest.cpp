@@ -135,6 +135,19 @@ TEST(Body, FollowsAHeaderWhoseLinesEndWithABareLf)
     EXPECT_EQ(download.body(), body);
 }
 
+// Browsers take a status line that ends with its code, so servers send it.
+TEST(Body, FollowsAStatusLineWithoutReason)
+{
+    const std::string body = "HTTP/1.1 200\r\n";
+    const std::string fields = "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+    for (const std::string& wire :
+         {"HTTP/1.1 200\r\n" + fields, "HTTP/1.0 200\n" + fields, "HTTP/1.1 103\r\n\r\nHTTP/1.1 200\r\n" + fields}) {
+        expectBody(wire, body);
+    }
+    EXPECT_EQ(resultOf("HTTP/1.1 404\r\n" + fields), makeStatusError(404));
+    EXPECT_EQ(resultOf("HTTP/1.1 2000\r\n" + fields), ParseError::bad_status);
+}
+
 TEST(Body, ACutOrMalformedResponseIsAFailure)
 {
     const std::string body = support::randomBytes(100'000);
