@@ -59,13 +59,15 @@ bool isCut(error_code ec)
 }
 
 /// A failure that the next request would meet again: a message that is malformed or a body that does not decode, so
-/// that what has been written cannot be trusted, a chain of redirects without an end, or a redirect to a place that
-/// is not fetched from. Each of them is the server's answer, not its silence.
+/// that what has been written cannot be trusted, a coding that cannot be undone, a body larger than any resource taken,
+/// a chain of redirects without an end, or a redirect to a place that is not fetched from. Each of them is the
+/// server's answer, not its silence.
 bool isLastingFailure(error_code ec)
 {
     const bool malformed = ec.category() == make_error_code(ParseError::bad_version).category() && !isCut(ec);
-    return malformed || ec == make_error_code(errc::bad_address) || ec == error::too_many_redirects ||
-           ec == error::insecure_redirect || ec == error::refused_address;
+    return malformed || ec == make_error_code(errc::bad_address) || ec == boost::asio::error::no_protocol_option ||
+           ec == error::body_too_large || ec == error::too_many_redirects || ec == error::insecure_redirect ||
+           ec == error::refused_address;
 }
 
 /// No answer came: the host or the network is down, or the server keeps silent.

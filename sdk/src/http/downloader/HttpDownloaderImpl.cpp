@@ -236,11 +236,15 @@ bool HttpDownloaderImpl::handleRedirect(const std::string& from, const std::stri
 
 void HttpDownloaderImpl::beginBody()
 {
-    // Even an unencoded body goes through a pipeline, whose close() leaves the owner's output open.
+    // Even an unencoded body goes through a pipeline, whose close() leaves the owner's output open. No coding is ever
+    // passed on undone: the bytes would be the file's in size only.
     if (m_output)
-        m_output = detail::PipelineStreamImpl::makeDecoderChain(responseHeaders().value("Content-Encoding"), m_output);
-    if (!m_output)
+        m_output = detail::PipelineStreamImpl::makeDecoderChain(responseHeaders(), m_output);
+    if (!m_output) {
+        m_log.warning("beginBody: no way to undo the codings '%1%' then '%2%'",
+                      responseHeaders().value("Content-Encoding"), responseHeaders().value("Transfer-Encoding"));
         return notifyFinish(asio::error::no_protocol_option);
+    }
 
     m_expectsBody = methodOf(m_stream->options()) != boost::beast::http::verb::head;
     m_rangeLength = m_stream->options().get<std::int64_t>(option::interruptOnFinishRange, 0);

@@ -36,7 +36,8 @@ inline constexpr char interruptOnFinishRange[] = "interruptOnFinishRange";
 } // namespace option
 
 /// Fetches one http, https or file URL into one output stream: directly or through the proxy of the settings, following
-/// redirects, and undoing gzip and deflate. It flushes the output after a complete body and never closes it.
+/// redirects, and undoing gzip and deflate, as content or transfer codings. It flushes the output after a complete body
+/// and never closes it.
 ///
 /// Create it with std::make_shared, call the setters, then start() once; it keeps itself alive until it has finished.
 /// All its work, the output's writes and the callback run on `executor`, which must run one handler at a time. cancel()
