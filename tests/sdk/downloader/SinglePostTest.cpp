@@ -225,6 +225,25 @@ TEST_F(SinglePost, APageInAnswerToAResumeIsNeverJoinedToTheFile)
     }
 }
 
+// No cover is near 32 MiB: one that says it is larger is refused at its headers, and costs the video nothing.
+TEST_F(SinglePost, ACoverLargerThanAnyPictureIsRefused)
+{
+    const support::CapturedLog log;
+    m_site.tamper([path = m_post.coverPath()](const site::Request& request, site::Response& response) {
+        if (request.path() == path)
+            response.body = support::randomBytes(33 * 1024 * 1024);
+    });
+    EXPECT_EQ(fetch(m_post.link()).result, Result::MediaDownloadingError);
+    const std::vector<std::string> missing = missingFiles(m_post.savedFiles("Single videos"));
+    ASSERT_EQ(missing.size(), 1);
+    EXPECT_THAT(missing.front(), HasSubstr("/cover/"));
+    EXPECT_THAT(log.text(), HasSubstr("larger than any taken"));
+
+    m_site.tamper({});
+    EXPECT_EQ(fetch(m_post.link()).result, Result::Succeeded);
+    EXPECT_THAT(missingFiles(m_post.savedFiles("Single videos")), IsEmpty());
+}
+
 TEST_F(SinglePost, AFileWhoseBytesAreMediaIsKeptWhateverTypeItIsSentAs)
 {
     const support::CapturedLog log;
