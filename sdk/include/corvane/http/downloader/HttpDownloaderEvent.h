@@ -26,7 +26,8 @@ struct HttpDownloaderEvent
         /// - asio::error::eof: the body is complete and flushed, or "interruptOnHeaders" or "interruptOnFinishRange"
         ///   stopped it. Nothing else ends with it. The status of an accepted error response is not repeated here;
         /// - success: the response to a HEAD request has arrived, or the owner said no to Download or Pause;
-        /// - asio::error::operation_aborted after cancel(), asio::error::timed_out after a time-out;
+        /// - asio::error::operation_aborted after cancel(), asio::error::timed_out after a time-out, error::slow_answer
+        ///   after a body that came more slowly than the downloader's rule allows;
         /// - errc::invalid_argument for a URL or a redirect target that does not parse, or a request that cannot be
         /// sent;
         /// - asio::error::no_protocol_option without an output, or for a content or transfer coding that cannot be
