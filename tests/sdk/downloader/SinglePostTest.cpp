@@ -190,6 +190,60 @@ TEST_F(SinglePost, AWebPageWhereAFileShouldBeIsAFailureAndTheNextPasteSavesTheFi
     EXPECT_TRUE(support::readFile(m_output / changed.front()).starts_with(" <"));
 }
 
+// A resume answered with a whole page, as a login wall comes, is judged by the page's own first bytes: it joins no byte
+// of the file held, and the next paste saves the file whole.
+TEST_F(SinglePost, APageInAnswerToAResumeIsNeverJoinedToTheFile)
+{
+    std::string wall = "<!DOCTYPE html><html><body>";
+    while (wall.size() < 10'000)
+        wall += "<p>Please log in to watch this video.</p>";
+    wall += "</body></html>";
+    const std::size_t cuts[] = {300, 3'000};
+    const site::Posts posts = site::makePosts("alice", static_cast<int>(std::size(cuts)));
+    m_site.change([&](site::World& world) { world.accounts[0].posts = posts; });
+    for (std::size_t index = 0; index < std::size(cuts); ++index) {
+        SCOPED_TRACE(cuts[index]);
+        const site::Post& post = posts.at(index);
+        // The first answer has neither length nor validator, and breaks.
+        m_site.tamper(
+            [&, path = post.videoPath(), cut = cuts[index]](const site::Request& request, site::Response& response) {
+                if (request.path() != path)
+                    return;
+                if (request.header("range").empty())
+                    response.chunked = true, response.breakAfter = cut;
+                else
+                    response = {.body = wall};
+            });
+        EXPECT_EQ(fetch(post.link()).result, Result::MediaDownloadingError);
+        for (const std::string& file : support::listFiles(m_output / "Single videos"))
+            EXPECT_EQ(support::readFile(m_output / "Single videos" / file).find("<p>Please"), std::string::npos)
+                << file;
+
+        m_site.tamper({});
+        EXPECT_EQ(fetch(post.link()).result, Result::Succeeded);
+        EXPECT_THAT(missingFiles(post.savedFiles("Single videos")), IsEmpty());
+    }
+}
+
+// No cover is near 32 MiB: one that says it is larger is refused at its headers, and costs the video nothing.
+TEST_F(SinglePost, ACoverLargerThanAnyPictureIsRefused)
+{
+    const support::CapturedLog log;
+    m_site.tamper([path = m_post.coverPath()](const site::Request& request, site::Response& response) {
+        if (request.path() == path)
+            response.body = support::randomBytes(33 * 1024 * 1024);
+    });
+    EXPECT_EQ(fetch(m_post.link()).result, Result::MediaDownloadingError);
+    const std::vector<std::string> missing = missingFiles(m_post.savedFiles("Single videos"));
+    ASSERT_EQ(missing.size(), 1);
+    EXPECT_THAT(missing.front(), HasSubstr("/cover/"));
+    EXPECT_THAT(log.text(), HasSubstr("larger than any taken"));
+
+    m_site.tamper({});
+    EXPECT_EQ(fetch(m_post.link()).result, Result::Succeeded);
+    EXPECT_THAT(missingFiles(m_post.savedFiles("Single videos")), IsEmpty());
+}
+
 TEST_F(SinglePost, AFileWhoseBytesAreMediaIsKeptWhateverTypeItIsSentAs)
 {
     const support::CapturedLog log;

@@ -1,6 +1,7 @@
 #include "Http.h"
 
 #include <cstdio>
+#include <sstream>
 
 #include <boost/algorithm/string.hpp>
 
@@ -74,6 +75,19 @@ Response fileResponse(const Request& request, std::string content, std::string c
             .headers = {"Content-Range: bytes " + std::to_string(first) + "-" + std::to_string(last) + total}};
 }
 
+namespace {
+
+/// The body as one chunk and the last one, or the first `sent` bytes of that chunk.
+std::string chunked(const std::string& body, std::optional<std::size_t> sent)
+{
+    std::ostringstream size;
+    size << std::hex << body.size();
+    const std::string chunk = body.empty() ? "" : size.str() + "\r\n" + body + "\r\n";
+    return sent ? chunk.substr(0, size.str().size() + 2 + *sent) : chunk + "0\r\n\r\n";
+}
+
+} // namespace
+
 bool send(PeerConnection& client, const Request& request, const Response& response)
 {
     std::this_thread::sleep_for(response.delay);
@@ -82,11 +96,14 @@ bool send(PeerConnection& client, const Request& request, const Response& respon
 
     std::string message = "HTTP/1.1 " + std::to_string(response.status) + " Status\r\nCache-Control: no-store\r\n";
     message += "Content-Type: " + response.contentType + "\r\n";
-    message += "Content-Length: " + std::to_string(response.body.size()) + "\r\n";
+    message += response.chunked ? "Transfer-Encoding: chunked\r\n"
+                                : "Content-Length: " + std::to_string(response.body.size()) + "\r\n";
     for (const auto& line : response.headers)
         message += line + "\r\n";
     message += "\r\n";
-    if (request.method != "HEAD")
+    if (request.method != "HEAD" && response.chunked)
+        message += chunked(response.body, response.breakAfter);
+    else if (request.method != "HEAD")
         message.append(response.body, 0, response.breakAfter.value_or(std::string::npos));
     client.write(message);
 

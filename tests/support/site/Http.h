@@ -45,6 +45,8 @@ struct Response
     /// Sends only this many bytes of the announced body, then does what `breakKind` says.
     std::optional<std::size_t> breakAfter;
     Break breakKind = Break::Cut;
+    /// Sends the body as one chunk instead of with its length, so that a break leaves its size unknown.
+    bool chunked = false;
 };
 
 Response redirectTo(const std::string& location);

@@ -5,6 +5,7 @@
 #include <corvane/downloader/Utils.h>
 #include <corvane/http/context/AsyncContextBinder.h>
 #include <corvane/http/download/DownloadManager.h>
+#include <corvane/http/text/TextDocument.h>
 #include <corvane/http/url/Url.h>
 #include <corvane/utils/Ascii.h>
 #include <corvane/utils/MakeSharedHelper.h>
@@ -12,7 +13,6 @@
 #include <boost/asio/coroutine.hpp>
 
 #include <algorithm>
-#include <fstream>
 
 namespace corvane::dravelin {
 namespace {
@@ -30,56 +30,8 @@ std::string serverOf(const std::string& url)
     return ascii::toLower(parts.scheme()) + "://" + ascii::toLower(parts.bracketedHost()) + ":" + parts.port();
 }
 
-/// As much of a body as the text-or-media judgement reads.
-constexpr std::size_t sniffedSize = 1024;
-constexpr std::string_view utf8Mark = "\xEF\xBB\xBF";
-constexpr std::string_view utf16BigEndianMark = "\xFE\xFF";
-constexpr std::string_view utf16LittleEndianMark = "\xFF\xFE";
-
-/// The control characters that no text holds, as the MIME Sniffing rules define them: every other byte below 0x20 is
-/// white space, a form feed or the escape of a terminal.
-bool isBinaryData(char16_t unit)
-{
-    return unit <= 0x08 || unit == 0x0B || (unit >= 0x0E && unit <= 0x1A) || (unit >= 0x1C && unit <= 0x1F);
-}
-
-bool isText(std::string_view bytes)
-{
-    return std::ranges::none_of(bytes, [](char c) { return isBinaryData(static_cast<unsigned char>(c)); });
-}
-
-/// UTF-16 of either byte order, read a code unit at a time; a last odd byte is a unit cut off by the sniffed size.
-bool isUtf16Text(std::string_view bytes, bool bigEndian)
-{
-    for (std::size_t at = 0; at + 1 < bytes.size(); at += 2) {
-        const auto first = static_cast<unsigned char>(bytes[at]);
-        const auto second = static_cast<unsigned char>(bytes[at + 1]);
-        if (isBinaryData(static_cast<char16_t>(bigEndian ? first << 8 | second : second << 8 | first)))
-            return false;
-    }
-    return true;
-}
-
-/// A login wall, an error page, a note or JSON where a picture or video should be. A picture or a video holds binary
-/// bytes within its first kilobyte, whatever its container; text holds none, or is UTF-16 after its byte-order mark.
-bool isTextDocument(std::string_view head)
-{
-    if (head.starts_with(utf16BigEndianMark) || head.starts_with(utf16LittleEndianMark))
-        return isUtf16Text(head.substr(utf16BigEndianMark.size()), head.starts_with(utf16BigEndianMark));
-    if (head.starts_with(utf8Mark))
-        head.remove_prefix(utf8Mark.size());
-    return isText(head);
-}
-
-std::string headOf(const std::filesystem::path& path)
-{
-    std::string head(sniffedSize, '\0');
-    std::ifstream file(path, std::ios::binary);
-    file.read(head.data(), static_cast<std::streamsize>(head.size()));
-    head.resize(static_cast<std::size_t>(file.gcount()));
-    return head;
-}
-
+/// No cover, avatar or photo comes near this size: a picture that says it is larger is something else.
+constexpr std::uint64_t largestPicture = 32 * 1024 * 1024;
 /// The media type of an answer, without its parameters.
 std::string mediaTypeOf(const std::string& field)
 {
@@ -90,11 +42,10 @@ std::string mediaTypeOf(const std::string& field)
 class AnswerType
 {
 public:
-    bool note(const http::HttpHeaders& headers)
+    void note(const http::HttpHeaders& headers)
     {
         const std::lock_guard lock(m_mutex);
         m_type = mediaTypeOf(headers.value("Content-Type"));
-        return true;
     }
 
     std::string value() const
@@ -108,24 +59,31 @@ private:
     std::string m_type;
 };
 
-/// A type that says text where the bytes may be media anyway, as a misconfigured server sends them.
-bool isTextType(const std::string& type)
+/// Whether the first bytes of an answer may go into a media file.
+bool isMediaAnswer(const http::HttpHeaders& headers, std::string_view head, const Logger& log)
 {
-    return type.starts_with("text/") || type == "application/json";
+    if (!http::IsTextAnswer(headers, head))
+        return true;
+    log.warning("isMediaAnswer: a text document where a file should be (sent as %1%)",
+                mediaTypeOf(headers.value("Content-Type")));
+    return false;
 }
 
-/// Gives a downloaded file its final name, if it holds what it should.
+bool isPicture(const DownloadableMediaItem& item, DownloadEntityType kind)
+{
+    return kind == DownloadEntityType::Cover || item.mediaType() == MediaType::Avatar ||
+           item.mediaType() == MediaType::Photo;
+}
+
+/// Gives a downloaded file its final name, if it holds what it should: every answer that went into it was judged by
+/// its first bytes on the way.
 DownloadResult keep(PartFile& part, const std::filesystem::path& target, const std::string& type, const Logger& log)
 {
-    // No picture or video is empty, whatever status the server gave with it, and none is text.
+    // No picture or video is empty, whatever status the server gave with it.
     std::error_code error;
     if (std::filesystem::is_empty(part.path(), error) || error)
         return DownloadResult::DownloadError;
-    if (isTextDocument(headOf(part.path()))) {
-        log.warning("keep: a text document where a file should be (sent as %1%)", type);
-        return DownloadResult::DownloadError;
-    }
-    if (isTextType(type))
+    if (http::IsTextType(type))
         log.warning("keep: the bytes of a file sent as %1% are kept as the file", type);
 
     error = part.commit(target);
@@ -299,7 +257,12 @@ void DownloadManager::startElement(const std::shared_ptr<DownloadCoro>& coro, Do
         part->file.discard();
         resume(result, host);
     };
-    element.acceptsResponse = [type](const http::HttpHeaders& headers) { return type->note(headers); };
+    element.acceptsResponse = [type, log = m_log](const http::HttpHeaders& headers, std::string_view head) {
+        type->note(headers);
+        return isMediaAnswer(headers, head, log);
+    };
+    if (isPicture(*coro->mediaItem, kind))
+        element.largestSize = largestPicture;
     if (const std::optional<DownloadResult> cause = givenUpFor(coro->controller, host))
         return resume(*cause, host);
     if (isRememberedSilent(host))

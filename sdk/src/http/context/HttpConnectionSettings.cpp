@@ -45,6 +45,9 @@ HttpConnectionSettings::HttpConnectionSettings(const HttpConnectionSettings& oth
       limitWait(other.limitWait),
       reserved(other.reserved),
       attemptsInARow(other.attemptsInARow),
+      slowBytes(other.slowBytes),
+      slowWindow(other.slowWindow),
+      largestResource(other.largestResource),
       maxRedirects(other.maxRedirects),
       addressRule(other.addressRule),
       m_proxy(std::make_shared<Proxy>())

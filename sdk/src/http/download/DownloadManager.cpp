@@ -77,6 +77,8 @@ std::uint64_t DownloadManager::download(DownloadElement element)
             used.settings()->attemptsInARow = 1;
             used.settings()->startTimeout = std::min(used.settings()->startTimeout, *file->singleAttempt);
         }
+        if (file->largestSize)
+            used.settings()->largestResource = *file->largestSize;
         return create_http_downloader_multi2(std::move(used), file->url, file->cookies, file->headers, file->filePath,
                                              std::move(sink), file->onProgress, 0, http::HttpDownloaderMulti::unbounded,
                                              file->acceptsResponse);

@@ -30,6 +30,8 @@ constexpr int maxNewVersions = 3;
 constexpr std::chrono::seconds strongDateAge{1};
 /// A shorter tail of the resource goes with the range before it.
 constexpr std::uint64_t minTailSize = 1024;
+constexpr std::uint64_t enoughProgressBytes = 64 * 1024;
+constexpr std::uint64_t enoughProgressPercent = 5;
 
 std::string makeRangeValue(std::uint64_t first, std::uint64_t last)
 {
@@ -59,13 +61,15 @@ bool isCut(error_code ec)
 }
 
 /// A failure that the next request would meet again: a message that is malformed or a body that does not decode, so
-/// that what has been written cannot be trusted, a chain of redirects without an end, or a redirect to a place that
-/// is not fetched from. Each of them is the server's answer, not its silence.
+/// that what has been written cannot be trusted, a coding that cannot be undone, a body larger than any resource taken,
+/// a chain of redirects without an end, or a redirect to a place that is not fetched from. Each of them is the
+/// server's answer, not its silence.
 bool isLastingFailure(error_code ec)
 {
     const bool malformed = ec.category() == make_error_code(ParseError::bad_version).category() && !isCut(ec);
-    return malformed || ec == make_error_code(errc::bad_address) || ec == error::too_many_redirects ||
-           ec == error::insecure_redirect || ec == error::refused_address;
+    return malformed || ec == make_error_code(errc::bad_address) || ec == boost::asio::error::no_protocol_option ||
+           ec == error::body_too_large || ec == error::too_many_redirects || ec == error::insecure_redirect ||
+           ec == error::refused_address;
 }
 
 /// No answer came: the host or the network is down, or the server keeps silent.
@@ -201,6 +205,12 @@ HttpHeaders HttpDownloaderMulti::responseHeaders()
     return m_responseHeaders;
 }
 
+std::uint64_t HttpDownloaderMulti::enoughProgress(std::optional<std::uint64_t> totalSize)
+{
+    const std::uint64_t share = totalSize ? *totalSize / 100 * enoughProgressPercent : enoughProgressBytes;
+    return std::max<std::uint64_t>(std::min(share, enoughProgressBytes), 1);
+}
+
 void HttpDownloaderMulti::start(std::shared_ptr<OutputStream> target)
 {
     const std::lock_guard lock(m_token->mutex);
@@ -208,6 +218,7 @@ void HttpDownloaderMulti::start(std::shared_ptr<OutputStream> target)
         if (const auto self = weak.lock())
             self->reportProgress();
     });
+    forgetProgress();
     downloadRange(m_startPosition, lastOfRangeFrom(m_startPosition));
 }
 
@@ -238,6 +249,9 @@ void HttpDownloaderMulti::downloadRange(std::uint64_t first, std::uint64_t last)
                                                             m_output, onChildEvent, m_context.sessionEmulator(), m_id);
     child->addHeaders(headers);
     child->setBandwidth(m_context.bandwidth());
+    const auto& settings = *m_context.settings();
+    child->setSlowAnswerRule(settings.slowBytes, settings.slowWindow);
+    child->setBodyLimit(settings.largestResource);
     if (m_paused)
         child->pause();
     m_child = child;
@@ -310,18 +324,12 @@ bool HttpDownloaderMulti::onOpenEvent(error_code ec)
     m_answer = judgeResponse(ec);
     if (m_answer == Answer::Unusable)
         return false;
-    if (m_acceptsResponse && !m_acceptsResponse(m_responseHeaders)) {
-        m_log.warning("onOpenEvent: the answer was refused (Content-Type: %1%)\t[%2%]",
-                      m_responseHeaders.value("Content-Type"), m_request.url);
-        m_refused = true;
-        m_answer = Answer::Unusable;
-        return false;
-    }
 
     const bool part = m_answer == Answer::Part;
     const std::uint64_t answerStart = part ? m_lastContentRange->first : 0;
     m_output->skip(position() - answerStart);
     m_output->limit(part ? std::optional(m_lastContentRange->last - answerStart + 1) : std::nullopt);
+    judgeHead();
     if (!std::exchange(m_announced, true))
         notify(DownloadFileEvent::Download);
     return true;
@@ -347,12 +355,23 @@ HttpDownloaderMulti::Answer HttpDownloaderMulti::judgeResponse(error_code ec)
 
     const Version version{m_responseHeaders.value("ETag"), m_responseHeaders.value("Last-Modified")};
     const std::optional<std::uint64_t> totalSize = totalSizeOf(ec, encoded);
+    if (exceedsLargestResource(totalSize)) {
+        m_log.warning("judgeResponse: a resource of %1% bytes is larger than any taken\t[%2%]", *totalSize,
+                      m_request.url);
+        m_refused = true;
+        return Answer::Unusable;
+    }
+    // Only a version known from an earlier answer can prove the bytes held: the first may come after a former run's.
+    const bool versionKnown = m_version.has_value();
     if (!m_version)
         adoptVersion(version);
     else if (!isVersionHeld(version, totalSize))
         return startOver(answer, version, totalSize);
     if (!m_totalSize)
         m_totalSize = totalSize;
+    // How far the output had come still counts as the mark that the next requests must pass to make progress.
+    if (answer == Answer::WholeResource && position() != 0 && !(versionKnown && provesHeldBytes(totalSize)))
+        return startOutputOver("a whole answer to a resume", true, totalSize) ? answer : Answer::Unusable;
 
     // What comes before the bytes held is skipped; a gap after them cannot be filled by this answer.
     if (answer == Answer::Part && range->first > position()) {
@@ -385,20 +404,52 @@ bool HttpDownloaderMulti::isVersionHeld(const Version& version, std::optional<st
 HttpDownloaderMulti::Answer HttpDownloaderMulti::startOver(Answer answer, const Version& version,
                                                            std::optional<std::uint64_t> totalSize)
 {
-    if (++m_newVersions > maxNewVersions || !m_output->restart()) {
-        m_log.warning("judgeResponse: another version of the resource, and no way to start over\t[%1%]", m_request.url);
-        m_refused = true;
+    if (!startOutputOver("another version of the resource", ++m_newVersions <= maxNewVersions, totalSize))
         return Answer::Unusable;
-    }
-    m_log.warning("judgeResponse: another version of the resource: starting over\t[%1%]", m_request.url);
-    m_startPosition = 0;
-    m_rangeFirst = 0;
-    m_totalSize = totalSize;
     adoptVersion(version);
+    forgetProgress();
     if (answer == Answer::WholeResource)
         return answer;
     m_wholeResourceNext = true;
     return Answer::Unusable;
+}
+
+/// A whole answer to a request for the rest may be anything that the server gives instead, a login page as much as the
+/// resource: only a strong validator, the one sent in If-Range, and the same length tell that it is the version held.
+bool HttpDownloaderMulti::provesHeldBytes(std::optional<std::uint64_t> totalSize) const
+{
+    return !m_ifRange.empty() && strongValidatorOf(m_responseHeaders) == m_ifRange && totalSize &&
+           totalSize == m_totalSize;
+}
+
+/// Starts the output over for the answer, of a resource of `totalSize`; false, with the answer refused, where that is
+/// not `allowed` or the output cannot.
+bool HttpDownloaderMulti::startOutputOver(const char* why, bool allowed, std::optional<std::uint64_t> totalSize)
+{
+    if (!allowed || !m_output->restart()) {
+        m_log.warning("judgeResponse: %1%, and no way to start over\t[%2%]", why, m_request.url);
+        m_refused = true;
+        return false;
+    }
+    m_log.warning("judgeResponse: %1%: starting over\t[%2%]", why, m_request.url);
+    m_startPosition = 0;
+    m_rangeFirst = 0;
+    m_totalSize = totalSize;
+    return true;
+}
+
+bool HttpDownloaderMulti::exceedsLargestResource(std::optional<std::uint64_t> totalSize) const
+{
+    return totalSize && *totalSize > m_context.settings()->largestResource;
+}
+
+/// Every answer's own first bytes are judged before any of them reaches the output.
+void HttpDownloaderMulti::judgeHead()
+{
+    if (!m_acceptsResponse)
+        return;
+    m_output->judgeHead(judgedHeadSize, [check = m_acceptsResponse, headers = m_responseHeaders](
+                                            std::string_view head) { return check(headers, head); });
 }
 
 void HttpDownloaderMulti::adoptVersion(const Version& version)
@@ -414,11 +465,15 @@ void HttpDownloaderMulti::onFinishEvent(error_code ec)
                 m_output->totalWritten(), m_rangeFirst - m_startPosition, m_failuresInARow,
                 ec == boost::asio::error::eof ? "true" : "false", m_token->canceled ? "true" : "false", ec,
                 ec.message());
+    if (!m_output->releaseHead() && m_output->hasRefusedHead()) {
+        m_log.warning("onFinishEvent: the answer was refused (Content-Type: %1%)\t[%2%]",
+                      m_responseHeaders.value("Content-Type"), m_request.url);
+        m_refused = true;
+        m_answer = Answer::Unusable;
+    }
     if (m_output->hasOverrun())
         dropOverrunPart();
-    const bool progress = position() > m_rangeFirst;
-    m_failuresInARow = progress ? 0 : m_failuresInARow + 1;
-    m_unansweredInARow = !progress && !m_answered && isUnanswered(ec) ? m_unansweredInARow + 1 : 0;
+    noteProgress(ec);
 
     if (const auto event = outcome(ec))
         notify(*event);
@@ -439,6 +494,30 @@ void HttpDownloaderMulti::dropOverrunPart()
     m_log.warning("onFinishEvent: a part longer than its range: starting over\t[%1%]", m_request.url);
     m_startPosition = 0;
     m_wholeResourceNext = true;
+    forgetProgress();
+}
+
+/// Progress is a byte beyond the furthest reached before. A slow answer counts as none, whatever it brought: it would
+/// hold the download for hours.
+void HttpDownloaderMulti::noteProgress(error_code ec)
+{
+    const bool progress = position() > m_furthest && ec != error::slow_answer;
+    m_furthest = std::max(m_furthest, position());
+    m_failuresInARow = progress ? 0 : m_failuresInARow + 1;
+    m_unansweredInARow = !progress && !m_answered && isUnanswered(ec) ? m_unansweredInARow + 1 : 0;
+
+    m_recentFurthest.push_back(m_furthest);
+    if (m_recentFurthest.size() > progressWindow + 1)
+        m_recentFurthest.pop_front();
+    m_stuck = m_recentFurthest.size() > progressWindow &&
+              m_recentFurthest.back() - m_recentFurthest.front() < enoughProgress(m_totalSize);
+}
+
+/// For a new start of the output: what came before was of no use.
+void HttpDownloaderMulti::forgetProgress()
+{
+    m_furthest = position();
+    m_recentFurthest = {m_furthest};
 }
 
 /// Nothing if the download goes on with another request.
@@ -446,6 +525,9 @@ std::optional<DownloadFileEvent> HttpDownloaderMulti::outcome(error_code ec) con
 {
     if (ec == boost::asio::error::operation_aborted)
         return DownloadFileEvent::Cancel;
+    // A refused answer fails writes that come after it, which are not the output's fault.
+    if (m_refused)
+        return DownloadFileEvent::ErrorDownload;
     if (ec == make_error_code(errc::io_error) || ec == errors::kv_errc::file_write_failed)
         return DownloadFileEvent::ErrorFile;
     if (ec == errors::kv_errc::not_enough_space)
@@ -455,7 +537,7 @@ std::optional<DownloadFileEvent> HttpDownloaderMulti::outcome(error_code ec) con
     // The proxy wants a login that it has not been given: no other request would fare better.
     if (ec == error::proxy_login_required)
         return DownloadFileEvent::ErrorConnection;
-    if (m_refused || isLastingFailure(ec))
+    if (isLastingFailure(ec))
         return DownloadFileEvent::ErrorDownload;
     if (isComplete(ec))
         return DownloadFileEvent::Finish;
@@ -464,6 +546,11 @@ std::optional<DownloadFileEvent> HttpDownloaderMulti::outcome(error_code ec) con
         return isLookupFailure(ec) ? DownloadFileEvent::ErrorHostLookup : DownloadFileEvent::ErrorConnection;
     if (m_failuresInARow >= attempts || (m_totalSize && position() > *m_totalSize))
         return DownloadFileEvent::ErrorDownload;
+    if (m_stuck) {
+        m_log.warning("outcome: %1% requests brought %2% bytes, too few to go on\t[%3%]", progressWindow,
+                      m_recentFurthest.back() - m_recentFurthest.front(), m_request.url);
+        return DownloadFileEvent::ErrorDownload;
+    }
     return std::nullopt;
 }
 

@@ -20,17 +20,49 @@ std::uint64_t OutputStreamNotifier::write(std::uint64_t size, const char* data)
         *m_bodyLeft -= taken;
     m_overran = m_overran || taken < size;
     const std::uint64_t swallowed = size - taken;
+    if (!m_headCheck)
+        return swallowed + pass(taken, data);
 
-    const std::uint64_t skipped = std::min(taken, m_toSkip);
+    m_head.append(data, taken);
+    if (m_head.size() < m_headSize)
+        return size;
+    return releaseHead() ? size : 0;
+}
+
+std::uint64_t OutputStreamNotifier::pass(std::uint64_t size, const char* data)
+{
+    const std::uint64_t skipped = std::min(size, m_toSkip);
     m_toSkip -= skipped;
     if (isSkipping())
         return size;
 
-    const std::uint64_t written = m_target->write(taken - skipped, data + skipped);
+    const std::uint64_t written = m_target->write(size - skipped, data + skipped);
     m_totalWritten += written;
     if (m_totalWritten != 0)
         m_onWritten();
-    return swallowed + skipped + written;
+    return skipped + written;
+}
+
+void OutputStreamNotifier::judgeHead(std::size_t size, std::function<bool(std::string_view)> check)
+{
+    m_headSize = size;
+    m_headCheck = std::move(check);
+    m_head.clear();
+}
+
+bool OutputStreamNotifier::releaseHead()
+{
+    const std::lock_guard lock(m_token->mutex);
+    if (!m_headCheck)
+        return !m_headRefused;
+    const auto check = std::exchange(m_headCheck, nullptr);
+    const std::string head = std::exchange(m_head, {});
+    // An empty body brings nothing to judge, and nothing to the target.
+    if (!head.empty() && !check(std::string_view(head).substr(0, m_headSize))) {
+        m_headRefused = true;
+        return false;
+    }
+    return !passesOn() || pass(head.size(), head.data()) == head.size();
 }
 
 boost::system::error_code OutputStreamNotifier::close()
@@ -42,7 +74,12 @@ boost::system::error_code OutputStreamNotifier::close()
 boost::system::error_code OutputStreamNotifier::flush()
 {
     const std::lock_guard lock(m_token->mutex);
-    return passesOn() ? m_target->flush() : boost::system::error_code();
+    // The end of the body releases its head; a refused one fails the body.
+    if (!releaseHead() && m_headRefused)
+        return make_error_code(boost::system::errc::bad_message);
+    if (!passesOn())
+        return {};
+    return m_target->flush();
 }
 
 bool OutputStreamNotifier::restart()
@@ -54,6 +91,8 @@ bool OutputStreamNotifier::restart()
     m_toSkip = 0;
     m_bodyLeft.reset();
     m_overran = false;
+    m_headCheck = nullptr;
+    m_head.clear();
     return true;
 }
 

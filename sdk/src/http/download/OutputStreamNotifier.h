@@ -6,6 +6,8 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
+#include <string_view>
 
 namespace corvane {
 
@@ -17,8 +19,8 @@ struct AsyncToken
     bool canceled = false;
 };
 
-/// Stands between the requests of a ranged download and its target: counts what is written, and passes nothing on
-/// once the download is canceled.
+/// Stands between the requests of a ranged download and its target: counts what is written, holds each answer's first
+/// bytes back until they are judged, and passes nothing on once the download is canceled.
 class OutputStreamNotifier final : public OutputStream
 {
 public:
@@ -45,9 +47,18 @@ public:
         m_overran = false;
     }
     bool hasOverrun() const { return m_overran; }
+    /// Holds back the first `size` bytes of the body to come, those to be skipped among them, until `check` has
+    /// approved them: once so many have come, or when the body ends with a flush or with `releaseHead`. Refused, they
+    /// never reach the target, and neither does anything after them: every write takes nothing.
+    void judgeHead(std::size_t size, std::function<bool(std::string_view head)> check);
+    /// Judges what has come of a head still held, and passes it on; false if it was refused.
+    bool releaseHead();
+    bool hasRefusedHead() const { return m_headRefused; }
 
 private:
-    bool passesOn() const { return m_target && !m_token->canceled; }
+    bool passesOn() const { return m_target && !m_token->canceled && !m_headRefused; }
+    /// Skips and writes what the limit has taken; gives how much of it was used.
+    std::uint64_t pass(std::uint64_t size, const char* data);
 
     const std::shared_ptr<AsyncToken> m_token;
     const std::shared_ptr<OutputStream> m_target;
@@ -56,6 +67,10 @@ private:
     std::uint64_t m_toSkip = 0;
     std::optional<std::uint64_t> m_bodyLeft;
     bool m_overran = false;
+    std::size_t m_headSize = 0;
+    std::function<bool(std::string_view)> m_headCheck;
+    std::string m_head;
+    bool m_headRefused = false;
 };
 
 } // namespace corvane

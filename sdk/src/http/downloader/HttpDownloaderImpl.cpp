@@ -107,6 +107,11 @@ void HttpDownloaderImpl::setAttemptTimeout(std::chrono::milliseconds timeout)
     m_attemptTimeout = timeout;
 }
 
+void HttpDownloaderImpl::setSlowAnswerRule(std::uint64_t bytes, std::chrono::milliseconds window)
+{
+    m_slowAnswerRule = SlowAnswerRule{bytes, window};
+}
+
 void HttpDownloaderImpl::start()
 {
     const auto self = shared_from_this();
@@ -236,14 +241,19 @@ bool HttpDownloaderImpl::handleRedirect(const std::string& from, const std::stri
 
 void HttpDownloaderImpl::beginBody()
 {
-    // Even an unencoded body goes through a pipeline, whose close() leaves the owner's output open.
+    // Even an unencoded body goes through a pipeline, whose close() leaves the owner's output open. No coding is ever
+    // passed on undone: the bytes would be the file's in size only.
     if (m_output)
-        m_output = detail::PipelineStreamImpl::makeDecoderChain(responseHeaders().value("Content-Encoding"), m_output);
-    if (!m_output)
+        m_output = detail::PipelineStreamImpl::makeDecoderChain(responseHeaders(), m_output);
+    if (!m_output) {
+        m_log.warning("beginBody: no way to undo the codings '%1%' then '%2%'",
+                      responseHeaders().value("Content-Encoding"), responseHeaders().value("Transfer-Encoding"));
         return notifyFinish(asio::error::no_protocol_option);
+    }
 
     m_expectsBody = methodOf(m_stream->options()) != boost::beast::http::verb::head;
     m_rangeLength = m_stream->options().get<std::int64_t>(option::interruptOnFinishRange, 0);
+    startSlowWindow();
     handleRead({});
 }
 
@@ -255,19 +265,22 @@ void HttpDownloaderImpl::handleRead(Piece piece)
     if (finishIfCanceled())
         return;
     setDeadline(never);
-    if (std::exchange(m_timedOut, false))
-        piece.ec = asio::error::timed_out;
-    if (m_paused && piece.ec != asio::error::timed_out)
+    if (m_timedOut)
+        piece.ec = std::exchange(m_timedOut, {});
+    if (m_paused && piece.ec != asio::error::timed_out && piece.ec != error::slow_answer)
         return hold(piece);
     if (!m_expectsBody)
         return notifyFinish({});
     if (const error_code result = consume(piece))
         return notifyFinish(result);
+    m_slowWindowBytes += piece.length;
 
     if (m_bandwidth) {
         m_bandwidth->addEvent(piece.length);
-        if (m_bandwidth->isLimitReached())
+        if (m_bandwidth->isLimitReached()) {
+            m_slowWindowHeldBack = true;
             return runAfter(m_settings->limitWait, [this] { handleRead({}); });
+        }
     }
     if (m_rangeLength > 0 && m_bytesWritten >= m_rangeLength)
         return notifyFinish(asio::error::eof);
@@ -287,9 +300,10 @@ void HttpDownloaderImpl::handleResume()
     m_log.trace("handleResume");
     if (finishIfCanceled() || !m_heldPiece)
         return;
-    if (notify(Event::Download))
+    if (notify(Event::Download)) {
+        startSlowWindow();
         handleRead(*std::exchange(m_heldPiece, std::nullopt));
-    else
+    } else
         notifyFinish({});
 }
 
@@ -354,10 +368,17 @@ std::size_t HttpDownloaderImpl::readChunkSize() const
 // handleTimeout() then waits for the rest.
 void HttpDownloaderImpl::setDeadline(Clock::time_point deadline)
 {
-    // Nothing runs out while nothing is awaited, as in a pause; the attempt's deadline comes back with the next wait.
-    m_deadline = deadline == never ? never : std::min(deadline, m_attemptDeadline);
-    if (deadline < m_timeoutTimer.expiry())
+    m_waitDeadline = deadline;
+    m_deadline = earliestDeadline();
+    if (m_deadline < m_timeoutTimer.expiry())
         waitForDeadline();
+}
+
+// Nothing runs out while nothing is awaited, as in a pause; the attempt's deadline and the slow answer's window come
+// back with the next wait.
+std::chrono::steady_clock::time_point HttpDownloaderImpl::earliestDeadline() const
+{
+    return m_waitDeadline == never ? never : std::min({m_waitDeadline, m_attemptDeadline, m_slowWindowEnd});
 }
 
 void HttpDownloaderImpl::waitForDeadline()
@@ -373,16 +394,41 @@ void HttpDownloaderImpl::handleTimeout()
 {
     if (finishIfCanceled())
         return;
-    if (Clock::now() < m_deadline)
+    const Clock::time_point now = Clock::now();
+    if (now < m_deadline)
         return waitForDeadline();
+    const bool slow = now < std::min(m_waitDeadline, m_attemptDeadline);
+    if (slow && isSlowWindowPassed()) {
+        startSlowWindow();
+        m_deadline = earliestDeadline();
+        return waitForDeadline();
+    }
+    if (slow)
+        m_log.warning("handleTimeout: %1% bytes in %2% ms, too slow", m_slowWindowBytes,
+                      m_slowAnswerRule->window.count());
     m_log.trace("handleTimeout");
+    const error_code code = slow ? make_error_code(error::slow_answer) : make_error_code(asio::error::timed_out);
     // A read fills the buffer until it is full, so the one under way may hold bytes already. Closing the stream ends
     // it, and its completion writes them.
     if (m_reading) {
-        m_timedOut = true;
+        m_timedOut = code;
         return m_stream->close();
     }
-    notifyFinish(asio::error::timed_out);
+    notifyFinish(code);
+}
+
+void HttpDownloaderImpl::startSlowWindow()
+{
+    if (!m_slowAnswerRule)
+        return;
+    m_slowWindowEnd = Clock::now() + m_slowAnswerRule->window;
+    m_slowWindowBytes = 0;
+    m_slowWindowHeldBack = false;
+}
+
+bool HttpDownloaderImpl::isSlowWindowPassed() const
+{
+    return m_slowWindowHeldBack || m_slowWindowBytes >= m_slowAnswerRule->bytes;
 }
 
 void HttpDownloaderImpl::handleCancel()

@@ -10,6 +10,15 @@ using ParseError = beast::http::error;
 
 constexpr std::uint32_t headerLimit = 32'768;
 
+/// "HTTP/1.1 200" without the space before an empty reason, as browsers take it.
+bool lacksReason(std::string_view statusLine)
+{
+    const auto isDigit = [&](std::size_t at) { return statusLine[at] >= '0' && statusLine[at] <= '9'; };
+    constexpr std::string_view example = "HTTP/1.1 200";
+    return statusLine.size() == example.size() && statusLine.starts_with("HTTP/") && isDigit(5) &&
+           statusLine[6] == '.' && isDigit(7) && statusLine[8] == ' ' && isDigit(9) && isDigit(10) && isDigit(11);
+}
+
 } // namespace
 
 ResponseReader::ResponseReader(std::size_t capacity) : m_buffer(capacity)
@@ -109,8 +118,8 @@ error_code ResponseReader::parse(error_code readResult, std::size_t received)
     return ec == ParseError::need_more ? error_code() : ec;
 }
 
-/// The parser takes CR LF alone. A header stays in the buffer until it is whole, so each pass sees all of it that has
-/// come, and the body bytes after its empty line stay as they are.
+/// The parser takes CR LF alone, and a status line with a space after its code. A header stays in the buffer until it
+/// is whole, so each pass sees all of it that has come, and the body bytes after its empty line stay as they are.
 error_code ResponseReader::endHeaderLinesWithCrLf()
 {
     const std::string_view held(static_cast<const char*>(m_buffer.data().data()), m_buffer.size());
@@ -121,8 +130,9 @@ error_code ResponseReader::endHeaderLinesWithCrLf()
         if (held[end] != '\n')
             continue;
         const bool bare = end == 0 || held[end - 1] != '\r';
-        mended.append(held.substr(lineStart, end - lineStart)).append(bare ? "\r\n" : "\n");
-        const bool emptyLine = end - lineStart == (bare ? 0 : 1);
+        const std::string_view line = held.substr(lineStart, end - lineStart - (bare ? 0 : 1));
+        mended.append(line).append(lineStart == 0 && lacksReason(line) ? " \r\n" : "\r\n");
+        const bool emptyLine = line.empty();
         lineStart = end + 1;
         if (emptyLine)
             break;

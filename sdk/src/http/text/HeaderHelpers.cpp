@@ -33,8 +33,13 @@ void store(CookieMap& cookies, const std::pair<std::string, std::string>& pair)
 
 bool IsChunked(const HttpHeaders& headers)
 {
-    return std::ranges::any_of(valuesOf(headers, "Transfer-Encoding"),
-                               [](std::string_view value) { return ascii::equalsIgnoreCase(value, "chunked"); });
+    const std::vector<std::string_view> fields = valuesOf(headers, "Transfer-Encoding");
+    if (fields.empty())
+        return false;
+    const std::string_view list = fields.back();
+    const std::size_t comma = list.rfind(',');
+    return ascii::equalsIgnoreCase(ascii::trim(list.substr(comma == std::string_view::npos ? 0 : comma + 1)),
+                                   "chunked");
 }
 
 std::optional<ContentRange> ParseContentRange(const HttpHeaders& headers)

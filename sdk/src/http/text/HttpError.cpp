@@ -40,6 +40,8 @@ public:
             return "the proxy wants a login: set its user name and password";
         case refused_address:
             return "the address is not one that is fetched from";
+        case slow_answer:
+            return "the body comes too slowly";
         }
         return "unknown http error";
     }

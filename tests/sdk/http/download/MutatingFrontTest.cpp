@@ -2,12 +2,16 @@
 
 #include <corvane/http/download/HttpDownloaderMulti.h>
 #include <corvane/http/output/StringOutputStream.h>
+#include <corvane/http/text/TextDocument.h>
+
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <mutex>
 #include <random>
 #include <sstream>
+#include <thread>
 
 using namespace corvane;
 using namespace corvane::http;
@@ -36,6 +40,10 @@ struct Answer
     std::optional<std::size_t> sentBody;
     bool stall = false;
     std::string lineEnd = "\r\n";
+    /// Transfer codings applied to the body in this order, with chunked after them for chunked framing.
+    std::vector<std::string> transferCodings;
+    /// Sends the body a few bytes at a time, with this pause between them.
+    std::optional<std::chrono::milliseconds> trickle;
 };
 
 /// What the request asked for: everything, or the bytes from `first` to `last` (to the end where it has none).
@@ -241,6 +249,121 @@ Answer detoured(Detour detour)
     return {};
 }
 
+/// The ways in which the front changes the answer to a resume, the codings of a body or its pace.
+enum class TransferChange
+{
+    WholeAnswer,
+    WholeAnswerWithoutValidator,
+    TextPage,
+    NewLengthCut,
+    GzipCoding,
+    DeflateThenGzipCodings,
+    CodingsInAnOrderNoServerSends,
+    StallAfterTheHeaders,
+    Trickle,
+    Count,
+};
+
+/// A login page that a server sends instead of the file.
+std::string loginPage()
+{
+    std::string page = "<!DOCTYPE html><html><head><title>Log in</title></head><body>";
+    while (page.size() < 10'000)
+        page += "<p>Log in to see this video.</p>";
+    return page + "</body></html>";
+}
+
+void applyTransferChange(TransferChange change, Answer& answer, const std::string& file, const Asked& asked,
+                         std::mt19937& random)
+{
+    switch (change) {
+    case TransferChange::WholeAnswer:
+        if (asked.ranged)
+            answer = honestAnswer(file, {});
+        break;
+    case TransferChange::WholeAnswerWithoutValidator:
+        answer = honestAnswer(file, {});
+        dropFields(answer, "ETag");
+        break;
+    case TransferChange::TextPage:
+        answer = {.fields = {"Content-Type: text/html; charset=utf-8"}, .body = loginPage()};
+        break;
+    case TransferChange::NewLengthCut:
+        // Cut, so that the other version can never be whole.
+        answer = honestAnswer(file + support::randomBytes(1 + random() % 1'000, random()), {});
+        answer.sentBody = random() % answer.body.size();
+        break;
+    case TransferChange::GzipCoding:
+        answer.transferCodings = {"gzip"};
+        break;
+    case TransferChange::DeflateThenGzipCodings:
+        answer.transferCodings = {"deflate", "gzip"};
+        break;
+    case TransferChange::CodingsInAnOrderNoServerSends:
+        answer.framing = Answer::Framing::Connection;
+        answer.fields.push_back("Transfer-Encoding: chunked, gzip");
+        break;
+    case TransferChange::StallAfterTheHeaders:
+        answer.sentBody = 0;
+        answer.stall = true;
+        break;
+    case TransferChange::Trickle:
+        answer.trickle = std::chrono::milliseconds(1 + random() % 20);
+        break;
+    case TransferChange::Count:
+        break;
+    }
+}
+
+/// `data` in the zlib format given, as the transfer coding of that name has it.
+std::string packed(std::string data, const std::string& coding)
+{
+    constexpr int gzipWrapper = 16;
+    z_stream zlib{};
+    deflateInit2(&zlib, Z_DEFAULT_COMPRESSION, Z_DEFLATED, MAX_WBITS + (coding == "gzip" ? gzipWrapper : 0),
+                 MAX_MEM_LEVEL, Z_DEFAULT_STRATEGY);
+    std::string result(deflateBound(&zlib, data.size()), '\0');
+    zlib.next_in = reinterpret_cast<Bytef*>(data.data());
+    zlib.avail_in = static_cast<uInt>(data.size());
+    zlib.next_out = reinterpret_cast<Bytef*>(result.data());
+    zlib.avail_out = static_cast<uInt>(result.size());
+    deflate(&zlib, Z_FINISH);
+    result.resize(zlib.total_out);
+    deflateEnd(&zlib);
+    return result;
+}
+
+/// Applies the answer's transfer codings to its body, and names them in its fields. A body so coded has no length of
+/// its own: chunks or the connection end it.
+void encodeForTransfer(Answer& answer)
+{
+    if (answer.transferCodings.empty())
+        return;
+    std::string codings;
+    for (const std::string& coding : answer.transferCodings) {
+        answer.body = packed(answer.body, coding);
+        codings += (codings.empty() ? "" : ", ") + coding;
+    }
+    if (answer.framing == Answer::Framing::Length)
+        answer.framing = Answer::Framing::Connection;
+    dropFields(answer, "Content-Length");
+    // Chunked framing names them with its own coding.
+    if (answer.framing == Answer::Framing::Connection)
+        answer.fields.push_back("Transfer-Encoding: " + codings);
+    if (answer.sentBody)
+        answer.sentBody = std::min(*answer.sentBody, answer.body.size());
+}
+
+/// Writes `body` a few bytes at a time until the client goes, which ends the script.
+void trickle(support::PeerConnection& connection, std::string_view body, std::chrono::milliseconds pause)
+{
+    constexpr std::size_t piece = 3;
+    for (std::size_t at = 0; at < body.size(); at += piece) {
+        connection.write(body.substr(at, piece));
+        std::this_thread::sleep_for(pause);
+    }
+}
+
 std::string hex(std::size_t value)
 {
     std::ostringstream text;
@@ -260,22 +383,31 @@ void send(support::PeerConnection& connection, const Answer& answer, std::mt1993
         answer.fields, [](const std::string& field) { return field.starts_with("Content-Length"); });
     if (answer.framing == Answer::Framing::Length && !hasLength)
         head += "Content-Length: " + std::to_string(answer.body.size()) + end;
-    if (answer.framing == Answer::Framing::Chunked)
-        head += "Transfer-Encoding: chunked" + end;
+    if (answer.framing == Answer::Framing::Chunked) {
+        std::string codings;
+        for (const std::string& coding : answer.transferCodings)
+            codings += coding + ", ";
+        head += "Transfer-Encoding: " + codings + "chunked" + end;
+    }
     connection.write(head + end);
 
     const std::string body = answer.body.substr(0, answer.sentBody.value_or(std::string::npos));
+    std::string wire;
     if (answer.framing != Answer::Framing::Chunked) {
-        connection.write(body);
+        wire = body;
     } else {
         const std::size_t chunk = 1 + random() % 20'000;
         for (std::size_t at = 0; at < body.size(); at += chunk) {
             const std::string piece = body.substr(at, chunk);
-            connection.write(hex(piece.size()) + "\r\n" + piece + "\r\n");
+            wire += hex(piece.size()) + "\r\n" + piece + "\r\n";
         }
         if (!answer.sentBody)
-            connection.write("0\r\n\r\n");
+            wire += "0\r\n\r\n";
     }
+    if (answer.trickle)
+        trickle(connection, wire, *answer.trickle);
+    else
+        connection.write(wire);
     if (answer.stall)
         connection.stall();
 }
@@ -293,6 +425,8 @@ protected:
     {
         context.settings()->startTimeout = std::chrono::milliseconds(300);
         context.settings()->readTimeout = std::chrono::milliseconds(300);
+        context.settings()->slowWindow = std::chrono::milliseconds(300);
+        context.settings()->slowBytes = 4'000;
     }
 
     /// What the download of one seed's file came to.
@@ -323,17 +457,27 @@ protected:
             // Half of the answers are the server's own; the others have one or two changes.
             for (int changes = answerRandom() % 4 == 0 ? 2 : answerRandom() % 2; changes > 0; --changes)
                 apply(Change(answerRandom() % unsigned(Change::Count)), answer, file, asked, answerRandom);
+            // A quarter change in their transfer besides.
+            if (answerRandom() % 4 == 0) {
+                applyTransferChange(TransferChange(answerRandom() % unsigned(TransferChange::Count)), answer, file,
+                                    asked, answerRandom);
+            }
             if (detour)
                 answer = detoured(*detour);
             noteAnswered(answeredMutex, answered, static_cast<std::size_t>(connection.number()),
                          !answer.status.empty());
+            encodeForTransfer(answer);
             send(connection, answer, answerRandom);
         });
 
         const support::Inbox<DownloadFileEvent> events;
         const auto output = std::make_shared<StringOutputStream>();
+        // As a media file is checked: by the first bytes of each answer.
+        const auto isMedia = [](const HttpHeaders& headers, std::string_view head) {
+            return !IsTextAnswer(headers, head);
+        };
         const auto downloader = HttpDownloaderMulti::create(context, urlOf(front, "https") + "file", {}, {}, output,
-                                                            events, {}, 0, rangeSize);
+                                                            events, {}, nextDownloaderId(), 0, rangeSize, isMedia);
         DownloadFileEvent outcome = events.next();
         while (outcome == Download || outcome == Pause)
             outcome = events.next();
@@ -365,10 +509,11 @@ protected:
 
 // A TLS front with a file of its own answers each request as an honest server would, and changes half of the answers
 // in one or two ways: ranges and their lengths, framing, line ends, types, cuts, stalls, statuses and redirects. A
-// quarter of the seeds send every request on to a name nobody resolves or a port nobody listens on, or give headers
-// and then nothing. Whatever it does, a download that finishes holds exactly the file's bytes, every download ends
-// within a bounded number of requests, and only one whose last requests met no answer at all fails as if its host
-// were silent.
+// quarter of the answers change besides in their transfer: a whole answer or a login page to a resume, another length,
+// transfer codings, a stall after the headers, a body that trickles. A quarter of the seeds send every request on to a
+// name nobody resolves or a port nobody listens on, or give headers and then nothing. Whatever it does, a download
+// that finishes holds exactly the file's bytes, every download ends within a bounded number of requests, and only one
+// whose last requests met no answer at all fails as if its host were silent.
 TEST_F(MutatingFrontTest, AFileNamedDoneHasExactlyTheServedBytes)
 {
     std::vector<unsigned> seeds;

@@ -3,6 +3,8 @@
 #include <corvane/http/download/HttpDownloaderMulti.h>
 #include <corvane/http/output/StringOutputStream.h>
 
+#include <thread>
+
 using namespace corvane;
 using namespace corvane::http;
 using enum DownloadFileEvent;
@@ -161,6 +163,7 @@ TEST_F(RangedDownloadTest, FinishesOnlyWithTheRightBytes)
     const std::string changed = support::randomBytes(video.size(), 3);
     const std::string tagged = "ETag: \"1\"";
     const std::string dated = "Last-Modified: Mon, 01 Jan 2024 00:00:00 GMT";
+    const std::string shortWhole = "short";
 
     const Answer whole = always(response("200 OK", video));
     const Answer broken = always(response("200 OK", video, cut));
@@ -208,7 +211,7 @@ TEST_F(RangedDownloadTest, FinishesOnlyWithTheRightBytes)
         int requests;
         std::uint64_t range = unbounded;
         Ending ending = Ending::TlsDrop;
-        /// What a finished download holds: another version, or else `video`.
+        /// What a finished download holds, and a failed one the start of: another version, or else `video`.
         const std::string* saved = nullptr;
     };
     const Case cases[] = {
@@ -220,6 +223,22 @@ TEST_F(RangedDownloadTest, FinishesOnlyWithTheRightBytes)
         {"early hints", {always("HTTP/1.1 103 Early Hints\r\n\r\n" + response("200 OK", video))}, Finish, 1},
         {"progress resets the count", {silence, unavailable, broken, unavailable, silence, rest}, Finish, 6},
         {"range ignored", {broken, always(response("200 OK", video, cut / 2)), whole}, Finish, 3},
+        {"range ignored with the strong tag",
+         {servedAs(video, tagged, cut), always(response("200 OK\r\n" + tagged, video))},
+         Finish,
+         2},
+        {"another whole after a chunked cut",
+         {chunkedThenCut, always(response("200 OK", another))},
+         Finish,
+         2,
+         unbounded,
+         Ending::TlsDrop,
+         &another},
+        {"always cut early",
+         {always(response("200 OK", video, 100)),
+          [&](const Asked& asked) { return partial(video, asked.offset, 100); }},
+         ErrorDownload,
+         int(HttpDownloaderMulti::progressWindow)},
         {"first range ignored", {whole}, Finish, 1, 999},
         {"gzip resumed", {brokenOfUnknownSize, rest}, Finish, 2},
         {"gzip again", {brokenOfUnknownSize, always(response(gzip, packed))}, Finish, 2},
@@ -290,7 +309,14 @@ TEST_F(RangedDownloadTest, FinishesOnlyWithTheRightBytes)
          unbounded,
          Ending::TlsDrop,
          &changed},
-        {"shorter whole", {brokenOfUnknownSize, always("HTTP/1.1 200 OK\r\n\r\nshort")}, ErrorDownload, 4},
+        // A whole answer to a resume starts the output over, as nothing proves it the version held.
+        {"shorter whole",
+         {brokenOfUnknownSize, always("HTTP/1.1 200 OK\r\n\r\n" + shortWhole)},
+         ErrorDownload,
+         4,
+         unbounded,
+         Ending::TlsDrop,
+         &shortWhole},
         {"416 at once", {always(response("416 No", ""))}, ErrorDownload, 1},
         {"early 416", {broken, always(response("416 No", ""))}, ErrorDownload, 2},
         {"416 with the size",
@@ -328,6 +354,61 @@ TEST_F(RangedDownloadTest, KeepsTheBytesThatCameBeforeACutOrATimeOut)
             expected.push_back(offset);
         EXPECT_THAT(offsets.takeAll(), testing::ElementsAreArray(expected));
         ifRanges.takeAll();
+    }
+}
+
+// A body that trickles in meets no idle time-out: each window that brings too few bytes cuts it, and the rest is
+// asked for again, as often as after a cut that brings nothing.
+TEST_F(RangedDownloadTest, ABodyThatComesTooSlowlyIsCutAndAskedForAgain)
+{
+    context.settings()->slowWindow = std::chrono::milliseconds(500);
+    context.settings()->slowBytes = 1'000;
+    const auto sendEvery = [&](std::size_t piece, std::chrono::milliseconds pause) {
+        return [=, this](support::PeerConnection& connection) {
+            const support::PeerRequest request = connection.readRequest();
+            const std::string range = request.header("range");
+            const std::size_t first = range.empty() ? 0 : std::stoul(range.substr(range.find('=') + 1));
+            offsets(first);
+            const std::string tag = "ETag: \"1\"";
+            const std::string answer = first == 0 ? response("200 OK\r\n" + tag, video)
+                                                  : partial(video, first, std::string::npos, "\r\n" + tag);
+            const std::size_t body = answer.find("\r\n\r\n") + 4;
+            connection.write(answer.substr(0, body));
+            for (std::size_t at = body; at < answer.size(); at += piece) {
+                connection.write(answer.substr(at, piece));
+                std::this_thread::sleep_for(pause);
+            }
+        };
+    };
+    const support::ScriptedPeer slow(sendEvery(1, std::chrono::milliseconds(20)));
+    const auto slowDownload = start(urlOf(slow));
+    EXPECT_EQ(lastEvent(), ErrorDownload);
+    EXPECT_EQ(slow.connectionCount(), 3);
+    EXPECT_TRUE(video.starts_with(output->text()));
+    // Each answer brought a few bytes, which were kept.
+    const auto slowOffsets = offsets.takeAll();
+    ASSERT_EQ(slowOffsets.size(), 3);
+    EXPECT_TRUE(slowOffsets[0] < slowOffsets[1] && slowOffsets[1] < slowOffsets[2]);
+
+    const support::ScriptedPeer steady(sendEvery(20'000, std::chrono::milliseconds(20)));
+    const auto steadyDownload = start(urlOf(steady));
+    EXPECT_EQ(lastEvent(), Finish);
+    EXPECT_TRUE(output->text() == video);
+    EXPECT_EQ(steady.connectionCount(), 1);
+}
+
+// What says it is larger than any resource taken, or grows larger, is refused at once, and only its start is kept.
+TEST_F(RangedDownloadTest, AResourceLargerThanAnyTakenFailsAtOnce)
+{
+    context.settings()->largestResource = 100'000;
+    const Answer chunked =
+        always("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n493e0\r\n" + video + "\r\n0\r\n\r\n");
+    for (const Answer& answer : {always(response("200 OK", video)), chunked}) {
+        const support::ScriptedPeer peer = serve({answer});
+        const auto download = start(urlOf(peer, "https"));
+        EXPECT_EQ(lastEvent(), ErrorDownload);
+        EXPECT_EQ(peer.connectionCount(), 1);
+        EXPECT_LE(output->text().size(), 100'000);
     }
 }
 

@@ -40,9 +40,10 @@ std::string encodedResponse(const std::string& coding, const std::string& body)
     return response("200 OK", "Content-Encoding: " + coding + "\r\n", body);
 }
 
-std::string chunkedResponse(const std::string& body, std::size_t chunkSize)
+std::string chunkedResponse(const std::string& body, std::size_t chunkSize,
+                            const std::string& codings = "Transfer-Encoding: chunked\r\n")
 {
-    std::string bytes = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n";
+    std::string bytes = "HTTP/1.1 200 OK\r\n" + codings + "\r\n";
     for (std::size_t offset = 0; offset < body.size(); offset += chunkSize) {
         const std::string chunk = body.substr(offset, chunkSize);
         bytes += corvane::format("%1$x\r\n%2%\r\n", chunk.size(), chunk);
@@ -135,6 +136,19 @@ TEST(Body, FollowsAHeaderWhoseLinesEndWithABareLf)
     EXPECT_EQ(download.body(), body);
 }
 
+// Browsers take a status line that ends with its code, so servers send it.
+TEST(Body, FollowsAStatusLineWithoutReason)
+{
+    const std::string body = "HTTP/1.1 200\r\n";
+    const std::string fields = "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+    for (const std::string& wire :
+         {"HTTP/1.1 200\r\n" + fields, "HTTP/1.0 200\n" + fields, "HTTP/1.1 103\r\n\r\nHTTP/1.1 200\r\n" + fields}) {
+        expectBody(wire, body);
+    }
+    EXPECT_EQ(resultOf("HTTP/1.1 404\r\n" + fields), makeStatusError(404));
+    EXPECT_EQ(resultOf("HTTP/1.1 2000\r\n" + fields), ParseError::bad_status);
+}
+
 TEST(Body, ACutOrMalformedResponseIsAFailure)
 {
     const std::string body = support::randomBytes(100'000);
@@ -184,6 +198,27 @@ TEST(Body, IsDecoded)
     EXPECT_EQ(download.run(), complete);
     EXPECT_EQ(download.downloader().responseHeaders().value("content-encoding"), "gzip");
     EXPECT_TRUE(download.body() == body);
+}
+
+// Transfer codings are undone after the content codings, each in the reverse order of its fields and lists; the
+// parser takes the chunked one, which may only come last. Any other order, or a coding unknown, is refused.
+TEST(Body, IsDecodedFromEveryTransferCoding)
+{
+    const std::string body = support::randomBytes(50'000) + std::string(200'000, 'a');
+    const std::string gzipped = packed(body);
+    expectBody(chunkedResponse(gzipped, 7'000, "Transfer-Encoding: gzip, chunked\r\n"), body);
+    expectBody(chunkedResponse(gzipped, 7'000, "Transfer-Encoding: gzip\r\nTransfer-Encoding: Chunked\r\n"), body);
+    expectBody(chunkedResponse(packed(packed(body, zlibFormat)), 500,
+                               "Content-Encoding: deflate\r\nTransfer-Encoding: identity, gzip, chunked\r\n"),
+               body);
+    // Without chunked, the connection ends the body.
+    expectBody("HTTP/1.1 200 OK\r\nTransfer-Encoding: deflate\r\nConnection: close\r\n\r\n" + packed(body, zlibFormat),
+               body);
+
+    for (const char* codings : {"chunked, gzip", "chunked, chunked", "br, chunked"}) {
+        const std::string wire = chunkedResponse(gzipped, 7'000, std::string("Transfer-Encoding: ") + codings + "\r\n");
+        EXPECT_EQ(resultOf(wire), asio::error::no_protocol_option) << codings;
+    }
 }
 
 TEST(Body, ThatCannotBeDecodedIsAFailure)

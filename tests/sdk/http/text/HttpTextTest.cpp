@@ -31,7 +31,8 @@ TEST(Headers, LengthIsTheFirstReadableOne)
         EXPECT_EQ(GetContentLength({{"Content-Length", unreadable}}, 7), 7u) << unreadable;
     }
     EXPECT_TRUE(IsChunked({{"Transfer-Encoding", "gzip"}, {"transfer-encoding", "CHUNKED"}}));
-    EXPECT_FALSE(IsChunked({{"Transfer-Encoding", "gzip, chunked"}}));
+    EXPECT_TRUE(IsChunked({{"Transfer-Encoding", "gzip,chunked "}}));
+    EXPECT_FALSE(IsChunked({{"Transfer-Encoding", "chunked, gzip"}}));
 }
 
 TEST(Headers, Cookies)

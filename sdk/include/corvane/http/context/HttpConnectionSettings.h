@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 
 namespace corvane::http {
@@ -51,8 +52,17 @@ public:
     std::chrono::milliseconds limitWait{600};
     /// Carried with the settings; nothing reads it.
     std::int64_t reserved = 16;
-    /// How many requests in a row that bring no new byte a download into a file makes before it gives up.
+    /// How many requests in a row that bring no new byte a download into a file makes before it gives up. An answer
+    /// cut as too slow counts among them whatever it brought.
     int attemptsInARow = 3;
+    /// A download into a file cuts an answer whose body brings fewer than `slowBytes` in any `slowWindow`, 1 KiB a
+    /// second by default, and asks again for the rest: a body that trickles in meets no idle time-out. A window
+    /// in which the bandwidth limit held the reads back counts as fast enough.
+    std::uint64_t slowBytes = 60 * 1024;
+    std::chrono::milliseconds slowWindow{60'000};
+    /// The largest resource that a download into a file takes; one that says it is larger, or whose body grows larger,
+    /// fails at once with `ErrorDownload`.
+    std::uint64_t largestResource = std::numeric_limits<std::uint64_t>::max();
     /// How many redirects one download follows; one more ends it with `error::too_many_redirects`.
     std::uint64_t maxRedirects = defaultMaxRedirects;
     /// Where every download and request made with these settings may go, redirects included.

@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace corvane::downloader {
 
@@ -43,9 +44,11 @@ struct DownloadElement
     std::function<void(DownloadResult)> onResult;
     /// Told on the HTTP thread how many bytes have been written.
     std::function<void(std::uint64_t)> onProgress = [](std::uint64_t) {};
-    /// Asked on the HTTP thread about each answer whose body would be written; false ends the download with
-    /// `DownloadError` without another request. Empty takes any answer.
-    std::function<bool(const http::HttpHeaders&)> acceptsResponse;
+    /// Asked on the HTTP thread about each answer whose body would be written, with its first bytes, before any of them
+    /// is; false ends the download with `DownloadError` without another request. Empty takes any answer.
+    std::function<bool(const http::HttpHeaders&, std::string_view head)> acceptsResponse;
+    /// A file that says it is larger, or grows larger, ends with `DownloadError`.
+    std::optional<std::uint64_t> largestSize;
     http::HttpCookies cookies;
     http::HttpHeaders headers;
     /// Set for a host that has lately given no answer: the file is asked for once, and the host has this long to

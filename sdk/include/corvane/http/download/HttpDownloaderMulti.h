@@ -9,8 +9,10 @@
 #include <corvane/http/requests/HttpSimpleRequest.h>
 #include <corvane/http/text/HeaderHelpers.h>
 
+#include <deque>
 #include <limits>
 #include <optional>
+#include <string_view>
 
 namespace corvane {
 struct AsyncToken;
@@ -21,11 +23,15 @@ namespace corvane::http {
 
 /// Downloads one resource into one output stream as a chain of requests: when a transfer breaks, however the server
 /// ended it, the next request asks for the rest, and only if the resource is still the version whose bytes are held.
-/// An answer of another version, told by its validators or its size, starts the output over from its first byte.
+/// An answer of another version, told by its validators or its size, starts the output over from its first byte, and
+/// so does a whole answer to a request for the rest, unless its strong validator and its length show that it is the
+/// version held. An answer whose body comes too slowly (see the connection settings) is cut and asked for again.
+///
 /// It gives up after the connection settings' `attemptsInARow` requests in a row (three unless set) that brought no new
 /// byte, with `ErrorConnection` if none of them had an answer (a redirect or a status of any kind is one, however the
-/// request ends after it), and at once on a failure that another request would meet again. `Finish` means that the
-/// output has been given every byte exactly once; closing the output is left to the owner.
+/// request ends after it); after `progressWindow` requests that together brought less than `enoughProgress` of the
+/// resource; and at once on a failure that another request would meet again. `Finish` means that the output has been
+/// given every byte exactly once; closing the output is left to the owner.
 ///
 /// The callbacks may be empty. They run on the context's executor with the download's lock held: they may call the
 /// download, but must not wait for another thread that does. Releasing the download without `cancel` stops it
@@ -37,11 +43,17 @@ public:
     /// `position` is the offset up to which the resource has been written. `size` is the Content-Length of the latest
     /// response, so not the whole size after a break, or `unbounded` if it had none.
     using ProgressCallback = std::function<void(std::uint64_t position, std::uint64_t size)>;
-    /// Shown the headers of each answer whose body would be written. False refuses the answer, and the download ends
-    /// with `ErrorDownload` at once: an answer of the wrong kind is not worth asking for again.
-    using ResponseCheck = std::function<bool(const HttpHeaders& headers)>;
+    /// Shown the headers and the first `judgedHeadSize` bytes (fewer only of a shorter body) of each answer whose body
+    /// would be written, before any of them reaches the output. False refuses the answer, and the download ends with
+    /// `ErrorDownload` at once: an answer of the wrong kind is not worth asking for again.
+    using ResponseCheck = std::function<bool(const HttpHeaders& headers, std::string_view head)>;
 
     static constexpr std::uint64_t unbounded = std::numeric_limits<std::uint64_t>::max();
+    static constexpr std::size_t judgedHeadSize = 1024;
+    /// The requests over which a download must move on by `enoughProgress`.
+    static constexpr std::size_t progressWindow = 8;
+    /// 64 KiB, or 5 % of a resource of known size if that is less, and at least a byte.
+    static std::uint64_t enoughProgress(std::optional<std::uint64_t> totalSize);
 
     /// Starts the download. `target` holds the bytes before `startPosition` already. With a `rangeSize`, each request
     /// asks for that many bytes and one more. Throws `std::logic_error` for a header that cannot be sent.
@@ -98,8 +110,14 @@ private:
     std::optional<std::uint64_t> totalSizeOf(boost::system::error_code ec, bool encoded) const;
     bool isVersionHeld(const Version& version, std::optional<std::uint64_t> totalSize) const;
     Answer startOver(Answer answer, const Version& version, std::optional<std::uint64_t> totalSize);
+    bool provesHeldBytes(std::optional<std::uint64_t> totalSize) const;
+    bool startOutputOver(const char* why, bool allowed, std::optional<std::uint64_t> totalSize);
     void adoptVersion(const Version& version);
+    bool exceedsLargestResource(std::optional<std::uint64_t> totalSize) const;
+    void judgeHead();
     void onFinishEvent(boost::system::error_code ec);
+    void noteProgress(boost::system::error_code ec);
+    void forgetProgress();
     void dropOverrunPart();
     std::optional<DownloadFileEvent> outcome(boost::system::error_code ec) const;
     bool isComplete(boost::system::error_code ec) const;
@@ -136,6 +154,12 @@ private:
     /// The version's strong validator, for If-Range; empty if it has none.
     std::string m_ifRange;
     int m_newVersions = 0;
+    /// The furthest that the output has reached of the version held, whatever started over since.
+    std::uint64_t m_furthest = 0;
+    /// `m_furthest` before each of the latest `progressWindow` requests, and after the last one, oldest first.
+    std::deque<std::uint64_t> m_recentFurthest;
+    /// Set when the latest requests have not moved the download on enough.
+    bool m_stuck = false;
     int m_failuresInARow = 0;
     /// Of those, the last ones that met no answer at all: neither a redirect nor the status of a response, however the
     /// request ended after it.

@@ -26,10 +26,12 @@ struct HttpDownloaderEvent
         /// - asio::error::eof: the body is complete and flushed, or "interruptOnHeaders" or "interruptOnFinishRange"
         ///   stopped it. Nothing else ends with it. The status of an accepted error response is not repeated here;
         /// - success: the response to a HEAD request has arrived, or the owner said no to Download or Pause;
-        /// - asio::error::operation_aborted after cancel(), asio::error::timed_out after a time-out;
+        /// - asio::error::operation_aborted after cancel(), asio::error::timed_out after a time-out, error::slow_answer
+        ///   after a body that came more slowly than the downloader's rule allows;
         /// - errc::invalid_argument for a URL or a redirect target that does not parse, or a request that cannot be
         /// sent;
-        /// - asio::error::no_protocol_option without an output, or for a Content-Encoding that cannot be undone;
+        /// - asio::error::no_protocol_option without an output, or for a content or transfer coding that cannot be
+        ///   undone, or a chunked coding that is not the last;
         /// - "not enough space" or "file write failed" of "corvane.kv" when the output fails;
         /// - errc::bad_address for a compressed body that is damaged or ends early;
         /// - the error of the open or of a read. A body cut short is beast's partial_message over plain HTTP and

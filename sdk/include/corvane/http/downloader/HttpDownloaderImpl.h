@@ -36,7 +36,8 @@ inline constexpr char interruptOnFinishRange[] = "interruptOnFinishRange";
 } // namespace option
 
 /// Fetches one http, https or file URL into one output stream: directly or through the proxy of the settings, following
-/// redirects, and undoing gzip and deflate. It flushes the output after a complete body and never closes it.
+/// redirects, and undoing gzip and deflate, as content or transfer codings. It flushes the output after a complete body
+/// and never closes it.
 ///
 /// Create it with std::make_shared, call the setters, then start() once; it keeps itself alive until it has finished.
 /// All its work, the output's writes and the callback run on `executor`, which must run one handler at a time. cancel()
@@ -74,6 +75,10 @@ public:
     /// Ends each attempt with `asio::error::timed_out` after so long, besides the settings' idle time-outs, which
     /// a body that trickles in never meets. None by default.
     void setAttemptTimeout(std::chrono::milliseconds timeout);
+    /// Ends the download with `error::slow_answer` once its body has brought fewer than `bytes` in a `window`, counted
+    /// from the first byte and again after each pause; a window in which the bandwidth limit held the reads back
+    /// counts as fast enough. None by default.
+    void setSlowAnswerRule(std::uint64_t bytes, std::chrono::milliseconds window);
 
     /// Returns at once, on any thread; every event comes later, from the executor.
     void start();
@@ -118,8 +123,11 @@ private:
     std::size_t readChunkSize() const;
 
     void setDeadline(Clock::time_point deadline);
+    Clock::time_point earliestDeadline() const;
     void waitForDeadline();
     void handleTimeout();
+    void startSlowWindow();
+    bool isSlowWindowPassed() const;
     void handleCancel();
     void post(void (HttpDownloaderImpl::*handler)());
     void runAfter(Clock::duration delay, std::function<void()> step);
@@ -153,13 +161,24 @@ private:
     boost::asio::steady_timer m_timeoutTimer;
     boost::asio::steady_timer m_delayTimer;
     Clock::time_point m_deadline;
+    /// The time-out of the open or of the read under way, before the other deadlines cut it short.
+    Clock::time_point m_waitDeadline = Clock::time_point::max();
     std::optional<std::chrono::milliseconds> m_attemptTimeout;
     Clock::time_point m_attemptDeadline = Clock::time_point::max();
+    struct SlowAnswerRule
+    {
+        std::uint64_t bytes;
+        std::chrono::milliseconds window;
+    };
+    std::optional<SlowAnswerRule> m_slowAnswerRule;
+    Clock::time_point m_slowWindowEnd = Clock::time_point::max();
+    std::uint64_t m_slowWindowBytes = 0;
+    bool m_slowWindowHeldBack = false;
     std::uint64_t m_bodyLimit = std::numeric_limits<std::uint64_t>::max();
     std::optional<Piece> m_heldPiece;
     bool m_reading = false;
-    /// Set when the read under way ran out of time: its completion ends the download.
-    bool m_timedOut = false;
+    /// Set when the read under way ran out of time, to the code with which its completion ends the download.
+    error_code m_timedOut;
     int m_retryCount = 0;
     bool m_expectsBody = true;
     std::int64_t m_bytesWritten = 0;

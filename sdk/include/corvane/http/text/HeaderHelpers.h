@@ -27,7 +27,7 @@ struct ContentRange
 /// Cookie values by name. The functions here store no empty value: it erases the name.
 using CookieMap = HttpCookies;
 
-/// True for the value "chunked" alone, not for a list of codings.
+/// True where chunked is the last transfer coding, so that the message marks the end of its body.
 bool IsChunked(const HttpHeaders& headers);
 
 std::optional<ContentRange> ParseContentRange(const HttpHeaders& headers);

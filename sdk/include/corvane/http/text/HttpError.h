@@ -29,6 +29,8 @@ enum http_error_t : int
     proxy_login_required,
     /// The address breaks the rule that the request was given for its addresses (see `AddressRule`): nothing was sent.
     refused_address,
+    /// The body came so slowly that it would hold its download for hours: the rest is asked for again.
+    slow_answer,
 };
 
 /// The category of HTTP statuses has the same name, "corvane.http": compare categories, never their names.

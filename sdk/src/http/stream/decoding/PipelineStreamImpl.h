@@ -1,5 +1,6 @@
 #pragma once
 
+#include <corvane/http/context/HttpHeaders.h>
 #include <corvane/http/output/OutputStream.h>
 
 #include <memory>
@@ -16,6 +17,11 @@ public:
     /// The pipeline for the value of a Content-Encoding field; null if that names anything but gzip, x-gzip, deflate
     /// and identity. An empty value passes the bytes through.
     static std::unique_ptr<PipelineStreamImpl> makeDecoderChain(std::string_view contentEncoding,
+                                                                std::shared_ptr<OutputStream> target);
+    /// The pipeline for every coding of a response: its content codings, then its transfer codings, each undone in
+    /// the reverse order of its fields and lists. The chunked coding is the parser's to undo, so it may only come
+    /// last; null where it comes anywhere else, or where a coding is unknown.
+    static std::unique_ptr<PipelineStreamImpl> makeDecoderChain(const HttpHeaders& response,
                                                                 std::shared_ptr<OutputStream> target);
 
     explicit PipelineStreamImpl(std::shared_ptr<OutputStream> target);
