@@ -1,6 +1,7 @@
 #include <corvane/tiktok/receiver/ContentSource.h>
 
 #include "receiver/ListLoopGuard.h"
+#include "records/JsonFields.h"
 #include "records/LogExcerpt.h"
 #include "records/RecordParsers.h"
 
@@ -42,7 +43,7 @@ public:
     Record read()
     {
         if (!m_document)
-            m_document.emplace(nlohmann::json::parse(m_text));
+            m_document.emplace(tiktokutils::parseDocument(m_text));
         return m_document->get<Record>();
     }
 

@@ -163,7 +163,7 @@ void from_json(const Json& node, User& user)
 {
     requireObject(node, "User");
     const Json* bioLink = findMember(node, "bioLink");
-    user = {.id = textOf(node, "id"),
+    user = {.id = idOf(node, "id"),
             .uniqueId = textOf(node, "uniqueId"),
             .nickname = textOf(node, "nickname"),
             .avatarThumb = textOf(node, "avatarThumb"),
@@ -181,7 +181,7 @@ void from_json(const Json& node, User& user)
 void from_json(const Json& node, Challenge& challenge)
 {
     requireObject(node, "Challenge");
-    challenge = {.id = textOf(node, "id"),
+    challenge = {.id = idOf(node, "id"),
                  .title = textOf(node, "title"),
                  .desc = textOf(node, "desc"),
                  .profileThumb = textOf(node, "profileThumb"),
@@ -192,7 +192,7 @@ void from_json(const Json& node, Challenge& challenge)
 void from_json(const Json& node, Music& music)
 {
     requireObject(node, "Music");
-    music = {.id = textOf(node, "id"),
+    music = {.id = idOf(node, "id"),
              .title = textOf(node, "title"),
              .playUrl = textOf(node, "playUrl"),
              .coverThumb = textOf(node, "coverThumb"),
@@ -230,7 +230,10 @@ void from_json(const Json& node, PublicationDescription& publication)
 {
     requireObject(node, "PublicationDescription");
     PublicationDescription result;
-    result.id = textOf(node, "id");
+    // Its files and its row are named after it.
+    result.id = idOf(node, "id");
+    if (result.id.empty())
+        throwMissingKeys("a publication without a usable id: " + describeMember(node, "id"));
     result.desc = textOf(node, "desc");
     result.createTime = createTimeOf(node);
     result.music.music = recordOf<Music>(node, "music");
@@ -338,10 +341,7 @@ void from_json(const Json& node, PublicationList& list)
 
     list = {};
     const auto leaveOut = [&](const Json& element, const std::exception& error) {
-        const Json* id = findMember(element, "id");
-        list.unreadable.push_back({.id = id && id->is_string() ? id->get<std::string>() : std::string(),
-                                   .reason = error.what(),
-                                   .record = element.dump()});
+        list.unreadable.push_back({.id = idOf(element, "id"), .reason = error.what(), .record = element.dump()});
     };
     for (const Json& element : elements) {
         try {
