@@ -124,6 +124,12 @@ std::string_view keyInUse(const Json& node, std::string_view key, std::string_vi
     return findMember(node, key) ? key : alternative;
 }
 
+/// `key` if the node has it, even with a null; otherwise `alternative`.
+std::string_view keyGiven(const Json& node, std::string_view key, std::string_view alternative)
+{
+    return node.contains(key) ? key : alternative;
+}
+
 /// A cursor as a list gives it: a text, or a number that fits 64 bits, which may come in its place.
 std::optional<std::string> cursorOf(const Json& node)
 {
@@ -307,11 +313,14 @@ void from_json(const Json& node, PublicationsReceivingStatusDescription& status)
 {
     requireObject(node, "PublicationsReceivingStatusDescription");
     const Json& info = getJsonPointerByPaths(node, JsonParser::publicationsReceivingStatusJsonPaths());
-    const std::string_view hasMoreKey = keyInUse(info, "hasMore", "videoListHasMore");
+    const std::string_view hasMoreKey = keyGiven(info, "hasMore", "videoListHasMore");
     const std::optional<std::string> cursor = cursorOf(info);
     status = {.statusCode = smallIntegerOf(info, keyInUse(info, "statusCode", "videoListStatusCode")),
               .hasMore = flagOf(info, hasMoreKey),
               .cursor = cursor.value_or(std::string())};
+    // A list without more to come may say so with a null.
+    if (const auto given = info.find(hasMoreKey); given != info.end() && given->is_null())
+        status.hasMore = false;
     // The last page needs no cursor.
     if (!status.hasMore)
         status.oddity = describeMember(info, hasMoreKey);

@@ -385,6 +385,10 @@ TEST(StatusParsing, FallsBackOnlyWhenAKeyIsMissing)
     EXPECT_THAT(status(R"({"statusCode":"1","videoListStatusCode":0,"hasMore":1,"videoListHasMore":true,"cursor":30})"),
                 FieldsAre(std::nullopt, std::nullopt, "30", "hasMore is 1"));
     EXPECT_THAT(status(R"({"hasMore":true,"cursor":1e30})"), FieldsAre(std::nullopt, true, "", "cursor is 1e+30"));
+    // A null is the list's own way to say that nothing follows, not a key to fall back from.
+    EXPECT_THAT(status(R"({"hasMore":null,"videoListHasMore":true,"cursor":"0"})"),
+                FieldsAre(std::nullopt, false, "0", ""));
+    EXPECT_THAT(status(R"({"hasMore":null})"), FieldsAre(std::nullopt, false, "", ""));
 }
 
 } // namespace
