@@ -8,6 +8,7 @@
 #include <support/site/Pages.h>
 
 #include <corvane/http/context/HttpConnectionSettings.h>
+#include <corvane/utils/Encoding.h>
 
 #include <boost/algorithm/string/replace.hpp>
 
@@ -452,6 +453,56 @@ TEST_F(Hurt, HostileNamesAndAddressesInTheFeedStayInsideTheOutputFolderAndFailOn
         EXPECT_EQ(copies[posts[index].id], 1) << posts[index].id;
     for (int index = 4; index < 7; ++index)
         EXPECT_EQ(copies[posts[index].id], 0) << posts[index].id;
+}
+
+/// Whether `text` is well-formed UTF-8: the conversion drops whatever is not.
+bool isUtf8(const std::string& text)
+{
+    return wideToUtf8(utf8ToWide(text)) == text;
+}
+
+TEST_F(Hurt, IdsSentAsNumbersAndLoneSurrogatesInTextsCostOnlyThePostsWithoutAUsableId)
+{
+    ASSERT_EQ(start(), ApplicationContextLoadingResult::Success);
+    const site::Posts& posts = m_alice.posts;
+    constexpr char foldedName[] = "lone-half-of-a-pair";
+    const auto oddRecords = [&](site::pages::Json& item, const std::string& id) {
+        if (id == posts[1].id || id == posts[5].id)
+            item["id"] = std::stoull(id);
+        if (id == posts[2].id)
+            item["id"] = 102.5;
+        if (id == posts[3].id)
+            item.erase("id");
+        if (id == posts[6].id)
+            item["author"]["uniqueId"] = foldedName;
+    };
+    // No JSON writer makes a lone half of a pair, so the escapes go into the text.
+    m_site.tamper(changingFeed(oddRecords, [&](std::string body) {
+        body = replaced(body, R"("desc":")" + posts[0].description, R"("desc":"a\ud800b)");
+        body = replaced(body, R"("desc":")" + posts[4].description, R"("desc":"\udfff\ud800)");
+        return replaced(body, foldedName, R"(al\udfffice)");
+    }));
+
+    const RunReport run = subscribe(account("alice"));
+    EXPECT_EQ(run.result.feed, Result::MediaDownloadingError);
+    EXPECT_EQ(run.subscription->mediaCount(), posts.size() - 2);
+    // Every post with a usable id is saved under it, texts with lone halves of pairs and all.
+    site::FileSet expected = m_alice.savedFiles();
+    for (const std::size_t left : {2, 3, 6}) {
+        for (const auto& [path, bytes] : posts[left].savedFiles("alice"))
+            expected.erase(path);
+    }
+    EXPECT_THAT(missingFiles(expected), IsEmpty());
+
+    bool authorSaved = false;
+    for (const std::string& file : support::listFiles(m_output)) {
+        EXPECT_TRUE(isUtf8(file)) << file;
+        EXPECT_EQ(file.find("__"), std::string::npos) << "a file named without an id: " << file;
+        authorSaved = authorSaved || support::readFile(m_output / file) == site::videoBytes(posts[6]);
+    }
+    EXPECT_TRUE(authorSaved) << "the post whose author's handle has a lone half of a pair is not saved";
+    shutDown();
+    EXPECT_EQ(sql("SELECT count(*) FROM MediaItems WHERE id = '' OR id IS NULL"), "0\n");
 }
 
 // A file whose host answered, be it with a redirect that cannot be followed or with headers and no body, fails alone:

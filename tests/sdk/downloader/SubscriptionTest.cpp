@@ -1,5 +1,6 @@
 #include "CoreFixture.h"
 
+#include <support/CapturedLog.h>
 #include <support/Files.h>
 #include <support/Process.h>
 
@@ -252,6 +253,22 @@ struct FailingPost
     std::size_t pagesRead;
     Failure failure = Failure::Video;
 };
+
+// The service gives the second page the first one's cursor: nothing beyond it can be reached, and the walk is whole
+// with what it read.
+TEST_F(Subscriptions, AFeedWhoseCursorStopsMovingIsCompleteWithThePostsItReachedAndAWarning)
+{
+    m_site.tamper([](const site::Request& request, site::Response& response) {
+        if (request.path() == "/api/post/item_list/")
+            boost::replace_all(response.body, R"("cursor":"6")", R"("cursor":"3")");
+    });
+    const support::CapturedLog log;
+    const RunReport run = subscribe(account("alice"));
+    EXPECT_EQ(run.result.feed, Result::Succeeded);
+    const site::Posts reached(m_alice.posts.begin(), m_alice.posts.begin() + 6);
+    EXPECT_THAT(missingFiles(site::savedFiles(reached, "alice")), IsEmpty());
+    EXPECT_EQ(log.count("is taken as ended: its cursor stayed the same"), 1u);
+}
 
 class AFailingPost : public Subscriptions, public testing::WithParamInterface<FailingPost>
 {

@@ -1,6 +1,7 @@
 #include <corvane/tiktok/receiver/ContentSource.h>
 
 #include "receiver/ListLoopGuard.h"
+#include "records/JsonFields.h"
 #include "records/LogExcerpt.h"
 #include "records/RecordParsers.h"
 
@@ -42,7 +43,7 @@ public:
     Record read()
     {
         if (!m_document)
-            m_document.emplace(nlohmann::json::parse(m_text));
+            m_document.emplace(tiktokutils::parseDocument(m_text));
         return m_document->get<Record>();
     }
 
@@ -57,6 +58,8 @@ struct ContentSource::Pack
 {
     std::error_code error;
     std::vector<Publication> publications;
+    /// Of a page whose cursor stayed put: counted only if the walk ends with it, since it is asked for again else.
+    std::vector<tiktokutils::UnreadablePublication> unreadable;
 };
 
 /// One request for a pack on its way.
@@ -305,7 +308,7 @@ void ContentSource::receiveNextPublicationsPackImpl(const std::shared_ptr<PackCo
     }
 }
 
-bool ContentSource::shouldScrollAgain(PackCoro& coro) const
+bool ContentSource::shouldScrollAgain(PackCoro& coro)
 {
     if (coro.pack.error != Error::CursorWasNotChanged)
         return false;
@@ -313,7 +316,14 @@ bool ContentSource::shouldScrollAgain(PackCoro& coro) const
     ++coro.cursorRepeats;
     m_log.info("receiveNextPublicationsPackImpl: cursor was not changed for %1% '%2%' (count = %3%; limit = %4%)",
                typeName(), sourceTitle(), coro.cursorRepeats, unchangedCursorLimit);
-    return coro.cursorRepeats < unchangedCursorLimit;
+    if (coro.cursorRepeats < unchangedCursorLimit)
+        return true;
+    // Nothing after the cursor can be reached: the walk has read all that it can, and ends as a whole one.
+    m_log.warning("receiveNextPublicationsPackImpl: %1% '%2%' is taken as ended: its cursor stayed the same %3% times",
+                  typeName(), sourceTitle(), coro.cursorRepeats);
+    coro.pack.error.clear();
+    leaveOut(coro.pack.unreadable);
+    return false;
 }
 
 /// Turns the answers that the page has captured into a pack, and moves the paging state on.
@@ -329,8 +339,13 @@ ContentSource::Pack ContentSource::getPublicationsPackImpl(const std::optional<s
     if (const std::error_code error = judge(parsed)) {
         m_log.error("getPublicationsPackImpl: %1% '%2%' next publications pack receiving error - %3%", typeName(),
                     sourceTitle(), error.message());
-        const std::lock_guard lock(m_mutex);
-        m_hasMore = false;
+        {
+            const std::lock_guard lock(m_mutex);
+            m_hasMore = false;
+        }
+        // The posts of a page whose cursor stayed put are no less the list's: they are kept if the walk ends there.
+        if (error == Error::CursorWasNotChanged)
+            return {error, createPublications(std::move(parsed.list.publications)), std::move(parsed.list.unreadable)};
         return {error};
     }
 

@@ -14,6 +14,10 @@ namespace corvane::tiktokutils {
 
 using Json = nlohmann::json;
 
+/// Reads one of the service's answers. An escape of half a surrogate pair without its other half reads as U+FFFD, so
+/// that one odd text in one record leaves the rest of the answer readable. Throws `Json::parse_error` as `parse` does.
+Json parseDocument(std::string_view text);
+
 /// The value of `key`; null when `node` is no object, lacks the key or holds null there.
 const Json* findMember(const Json& node, std::string_view key);
 
@@ -22,6 +26,8 @@ std::string textOf(const Json& node, std::string_view key);
 std::optional<std::int64_t> integerOf(const Json& node, std::string_view key);
 std::optional<std::int32_t> smallIntegerOf(const Json& node, std::string_view key); ///< Takes a boolean as 0 or 1.
 std::optional<bool> flagOf(const Json& node, std::string_view key);
+/// An id given as a text, or as a whole number, which some answers send in its place; empty for any other value.
+std::string idOf(const Json& node, std::string_view key);
 
 /// The first element of the member `key`, or the member itself when it is a single value. An empty
 /// list fails like a missing key.

@@ -1,5 +1,6 @@
 #include <corvane/tiktok/records/JsonParser.h>
 
+#include "records/JsonFields.h"
 #include "records/RecordParsers.h"
 
 #include <nlohmann/json.hpp>
@@ -57,7 +58,7 @@ PathStore& pathStore()
 template <typename Record>
 void parse(const std::string& text, Record& result)
 {
-    result = nlohmann::json::parse(text).get<Record>();
+    result = tiktokutils::parseDocument(text).get<Record>();
 }
 
 } // namespace

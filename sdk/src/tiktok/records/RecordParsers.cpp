@@ -124,6 +124,12 @@ std::string_view keyInUse(const Json& node, std::string_view key, std::string_vi
     return findMember(node, key) ? key : alternative;
 }
 
+/// `key` if the node has it, even with a null; otherwise `alternative`.
+std::string_view keyGiven(const Json& node, std::string_view key, std::string_view alternative)
+{
+    return node.contains(key) ? key : alternative;
+}
+
 /// A cursor as a list gives it: a text, or a number that fits 64 bits, which may come in its place.
 std::optional<std::string> cursorOf(const Json& node)
 {
@@ -163,7 +169,7 @@ void from_json(const Json& node, User& user)
 {
     requireObject(node, "User");
     const Json* bioLink = findMember(node, "bioLink");
-    user = {.id = textOf(node, "id"),
+    user = {.id = idOf(node, "id"),
             .uniqueId = textOf(node, "uniqueId"),
             .nickname = textOf(node, "nickname"),
             .avatarThumb = textOf(node, "avatarThumb"),
@@ -181,7 +187,7 @@ void from_json(const Json& node, User& user)
 void from_json(const Json& node, Challenge& challenge)
 {
     requireObject(node, "Challenge");
-    challenge = {.id = textOf(node, "id"),
+    challenge = {.id = idOf(node, "id"),
                  .title = textOf(node, "title"),
                  .desc = textOf(node, "desc"),
                  .profileThumb = textOf(node, "profileThumb"),
@@ -192,7 +198,7 @@ void from_json(const Json& node, Challenge& challenge)
 void from_json(const Json& node, Music& music)
 {
     requireObject(node, "Music");
-    music = {.id = textOf(node, "id"),
+    music = {.id = idOf(node, "id"),
              .title = textOf(node, "title"),
              .playUrl = textOf(node, "playUrl"),
              .coverThumb = textOf(node, "coverThumb"),
@@ -230,7 +236,10 @@ void from_json(const Json& node, PublicationDescription& publication)
 {
     requireObject(node, "PublicationDescription");
     PublicationDescription result;
-    result.id = textOf(node, "id");
+    // Its files and its row are named after it.
+    result.id = idOf(node, "id");
+    if (result.id.empty())
+        throwMissingKeys("a publication without a usable id: " + describeMember(node, "id"));
     result.desc = textOf(node, "desc");
     result.createTime = createTimeOf(node);
     result.music.music = recordOf<Music>(node, "music");
@@ -304,11 +313,14 @@ void from_json(const Json& node, PublicationsReceivingStatusDescription& status)
 {
     requireObject(node, "PublicationsReceivingStatusDescription");
     const Json& info = getJsonPointerByPaths(node, JsonParser::publicationsReceivingStatusJsonPaths());
-    const std::string_view hasMoreKey = keyInUse(info, "hasMore", "videoListHasMore");
+    const std::string_view hasMoreKey = keyGiven(info, "hasMore", "videoListHasMore");
     const std::optional<std::string> cursor = cursorOf(info);
     status = {.statusCode = smallIntegerOf(info, keyInUse(info, "statusCode", "videoListStatusCode")),
               .hasMore = flagOf(info, hasMoreKey),
               .cursor = cursor.value_or(std::string())};
+    // A list without more to come may say so with a null.
+    if (const auto given = info.find(hasMoreKey); given != info.end() && given->is_null())
+        status.hasMore = false;
     // The last page needs no cursor.
     if (!status.hasMore)
         status.oddity = describeMember(info, hasMoreKey);
@@ -338,10 +350,7 @@ void from_json(const Json& node, PublicationList& list)
 
     list = {};
     const auto leaveOut = [&](const Json& element, const std::exception& error) {
-        const Json* id = findMember(element, "id");
-        list.unreadable.push_back({.id = id && id->is_string() ? id->get<std::string>() : std::string(),
-                                   .reason = error.what(),
-                                   .record = element.dump()});
+        list.unreadable.push_back({.id = idOf(element, "id"), .reason = error.what(), .record = element.dump()});
     };
     for (const Json& element : elements) {
         try {

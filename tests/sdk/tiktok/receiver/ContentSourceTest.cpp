@@ -137,18 +137,22 @@ TEST_F(Feed, APrivateAccountIsKnownToBeClosedAndGivesNoPosts)
     EXPECT_THAT(pack.ids(), ElementsAre(avatarId));
 }
 
-TEST_F(Feed, AStuckCursorEndsTheListAfterThreeScrolls)
+// A list whose cursor stays put has given all that can be reached: it ends as a whole list with the posts of its last
+// page, and a warning.
+TEST_F(Feed, AStuckCursorEndsTheListAfterThreeScrollsWithoutAnError)
 {
+    const support::CapturedLog log;
     start();
     replaceText(listApi, R"("cursor":"6")", R"("cursor":"3")");
     const auto source = open(User, "alice");
     ASSERT_FALSE(nextPack(*source).error);
 
     const Pack stuck = nextPack(*source);
-    EXPECT_EQ(stuck.error, Error::CursorWasNotChanged);
-    EXPECT_THAT(stuck.publications, IsEmpty());
+    EXPECT_FALSE(stuck.error);
+    EXPECT_THAT(stuck.ids(), ElementsAre("104", "103", "102"));
     EXPECT_FALSE(source->hasMorePublications());
     EXPECT_THAT(m_site.requests("cursor=3"), SizeIs(3));
+    EXPECT_THAT(log.text(), HasSubstr("is taken as ended: its cursor stayed the same 3 times"));
 }
 
 TEST_F(Feed, ACursorThatMovesOnARetryLosesNothing)
@@ -184,7 +188,6 @@ TEST_F(Feed, PagingOfAnUnexpectedKindEndsTheListAfterThePostsOfItsPage)
         {R"("hasMore":true)", R"("hasMore":"false")"},
         {R"("hasMore":true)", R"("hasMore":"true")"},
         {R"("hasMore":true)", R"("hasMore":1)"},
-        {R"("hasMore":true)", R"("hasMore":null)"},
         {R"("hasMore":true,)", ""},
         {R"("cursor":"3")", R"("cursor":18446744073709551616)"},
         {R"("cursor":"3")", R"("cursor":-3)"},
@@ -202,6 +205,17 @@ TEST_F(Feed, PagingOfAnUnexpectedKindEndsTheListAfterThePostsOfItsPage)
         EXPECT_THAT(pack.ids(), ElementsAre("504", "503", "502"));
         EXPECT_FALSE(source->hasMorePublications());
         EXPECT_THAT(log.text(), HasSubstr("ends here, as its paging is of an unexpected kind"));
+    }
+
+    // A null says that nothing follows, which is no oddity.
+    {
+        m_site.tamper({});
+        replaceText(listApi, R"("hasMore":true)", R"("hasMore":null)");
+        const std::size_t oddities = log.count("unexpected kind");
+        const auto source = open(Challenge, "cats");
+        EXPECT_THAT(nextPack(*source).ids(), ElementsAre("504", "503", "502"));
+        EXPECT_FALSE(source->hasMorePublications());
+        EXPECT_EQ(log.count("unexpected kind"), oddities);
     }
 
     // A cursor that is a number in range, or a text of any length, is as good as the site's own.

@@ -88,7 +88,7 @@ private:
 
     void receiveFirstPublicationsPackImpl(const std::shared_ptr<PackCoro>& coro, WebEngineViewWrapperModerator& view);
     void receiveNextPublicationsPackImpl(const std::shared_ptr<PackCoro>& coro, WebEngineViewWrapperModerator& view);
-    bool shouldScrollAgain(PackCoro& coro) const;
+    bool shouldScrollAgain(PackCoro& coro);
 
     Pack getPublicationsPackImpl(const std::optional<std::vector<std::string>>& jsons);
     ParsedJsons parsePublicationsJsons(const std::vector<std::string>& texts);
