@@ -139,6 +139,15 @@ protected:
             EXPECT_EQ(word.find("Reset"), std::string::npos) << "a library that is in use is offered a reset";
     }
 
+    /// Whether a thread of the process waits to open a pipe that nobody writes.
+    static bool waitsForAWriter(pid_t process)
+    {
+        for (const fs::directory_entry& thread : fs::directory_iterator("/proc/" + std::to_string(process) + "/task"))
+            if (support::readFile(thread.path() / "wchan") == "wait_for_partner")
+                return true;
+        return false;
+    }
+
     static constexpr char searchFinished[] = "ec=Search&ea=Finish";
     static constexpr char subscriptionFinished[] = "ec=Subscription&ea=ReceivingFinish";
     static constexpr char subscriptionSucceeded[] = "ec=Subscription&ea=ReceivingFinish&el=succeeded";
@@ -230,6 +239,33 @@ INSTANTIATE_TEST_SUITE_P(
         Source{"Track", "My Song", [](site::World& world) -> site::Posts& { return world.tracks[0].posts; },
                [](const site::World& world) { return site::savedFiles(world.tracks[0].posts, "My Song(9)"); }}),
     [](const testing::TestParamInfo<Source>& info) { return info.param.name; });
+
+TEST_F(LibraryWalk, aCoverThatNeverAnswersKeepsNoQuitWaiting)
+{
+    startReady();
+    saveAPost();
+    close();
+    // A pipe with no writer is read as a file on a share that has stopped answering: the read never comes back.
+    const site::Post& post = m_alice.posts.front();
+    for (const auto& [path, bytes] : post.savedFiles("Single videos"))
+        if (path.find("/cover/") != std::string::npos) {
+            fs::remove(outputFolder() / path);
+            support::run({"mkfifo", (outputFolder() / path).string()});
+        }
+
+    start();
+    ASSERT_TRUE(coreLoaded());
+    // The stack of single videos shows its posts, with their covers, once opened.
+    support::run({"xdotool", "mousemove", "--window", m_window, "518", "182", "click", "1"});
+    ASSERT_TRUE(support::waitUntil([&] { return waitsForAWriter(m_program->id()); })) << "the cover was never read";
+    const auto quitting = std::chrono::steady_clock::now();
+    key("ctrl+q");
+    ASSERT_TRUE(support::waitUntil([&] { return !m_program->isRunning(); })) << "the program never ended";
+    const std::chrono::duration<double> quit = std::chrono::steady_clock::now() - quitting;
+    std::cout << "from Ctrl+Q to the end: " << quit.count() << " s\n";
+    EXPECT_LT(quit, std::chrono::seconds(2)) << "the end waited for the cover";
+    close();
+}
 
 TEST_F(LibraryWalk, ctrlQQuitsWhileTheSuggestionsOrThePreferencesAreOpen)
 {

@@ -84,11 +84,18 @@ void showSettingsWriteFailure(const Base::SettingsWriter::Failure& failure)
 QString settingsSaveProblem(const QString& path)
 {
     const QString folder = QFileInfo(path).absolutePath();
-    if (!QDir().mkpath(folder))
+    // Nothing is made here, as the window waits for the answer and a disk may be slow to take a write: the first save
+    // makes the folders still missing, inside the nearest one that is there.
+    QString nearest = folder;
+    while (!QFileInfo::exists(nearest) && !QDir(nearest).isRoot())
+        nearest = QFileInfo(nearest).absolutePath();
+    if (!QFileInfo(nearest).isDir())
         return QObject::tr("its folder %1 cannot be made").arg(folder);
     // As the user, not as the real user that `access` asks about.
-    if (::faccessat(AT_FDCWD, QFile::encodeName(folder).constData(), W_OK | X_OK, AT_EACCESS) != 0)
-        return QObject::tr("its folder %1 takes no file: %2").arg(folder, qt_error_string(errno));
+    if (::faccessat(AT_FDCWD, QFile::encodeName(nearest).constData(), W_OK | X_OK, AT_EACCESS) != 0) {
+        return nearest == folder ? QObject::tr("its folder %1 takes no file: %2").arg(folder, qt_error_string(errno))
+                                 : QObject::tr("its folder %1 cannot be made").arg(folder);
+    }
     if (QFileInfo(path).exists() && ::faccessat(AT_FDCWD, QFile::encodeName(path).constData(), W_OK, AT_EACCESS) != 0)
         return qt_error_string(errno);
     return {};

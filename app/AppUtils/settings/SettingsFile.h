@@ -12,8 +12,8 @@ namespace AppUtils {
 using Base::settingsFileProblem;
 
 /// Why settings cannot be saved at `path`, in words that finish the sentence "The file … cannot be written:"; empty
-/// when they can. Qt writes a new file beside the old one and renames it, so its folder must take files. Makes the
-/// folder if it is missing, as the first save would.
+/// when they can. Qt writes a new file beside the old one and renames it, so its folder must take files; where the
+/// folder is missing, the first save makes it, and the nearest folder that is there must take it. Writes nothing.
 QString settingsSaveProblem(const QString& path);
 
 /// Checks the application's settings file before anything reads it, once the application's names are set. A file

@@ -16,8 +16,10 @@
 #include <QThreadPool>
 
 #include <atomic>
+#include <future>
 #include <memory>
 #include <optional>
+#include <thread>
 
 namespace Base {
 namespace {
@@ -373,6 +375,39 @@ void takeUpUnsavedOf(const QString& application)
     snapshots().removeOnceStored(application, record);
 }
 
+/// Writes the records of the writes not done, on a thread of its own, and waits for them for what remains of the end's
+/// deadline: the disk that held the writes may hold their records too. A record that is not written by then is lost,
+/// and so is any that a later end would write while the disk holds one: that is logged.
+void keepForTheNextStart(const QList<std::pair<QString, QList<SettingsChange>>>& files)
+{
+    // Set while a thread writes records: a later end does not wait for the disk again.
+    static std::atomic<bool> recordsHeld = false;
+    // What the records hold already: a later end with no further writes leaves them whole, instead of writing them
+    // again and perhaps not to the end. The end runs on one thread.
+    static QList<std::pair<QString, QList<SettingsChange>>> kept;
+    if (files.isEmpty() || files == kept)
+        return;
+    if (recordsHeld) {
+        Log::error("Settings", "The disk did not take the settings, nor the record of them for the next start, which "
+                               "are lost");
+        return;
+    }
+    recordsHeld = true;
+    kept = files;
+    const auto written = std::make_shared<std::promise<void>>();
+    std::future<void> done = written->get_future();
+    // Never joined: a thread that waits for the disk cannot be.
+    std::thread([files, written] {
+        for (const auto& [fileName, changes] : files)
+            UnsavedSettings::write(UnsavedSettings::recordOf(fileName), changes);
+        recordsHeld = false;
+        written->set_value();
+    }).detach();
+    if (done.wait_for(EndDeadline::remaining(SettingsWriter::endLimit)) != std::future_status::ready)
+        Log::error("Settings", "The disk took neither the settings nor the record of them for the next start in time, "
+                               "and they are lost");
+}
+
 } // namespace
 
 void SettingsWriter::setFailureHandler(std::function<void(const Failure&)> handler)
@@ -436,8 +471,7 @@ bool SettingsWriter::finishAtEnd()
         return true;
     diskHeld = true;
     writer().clear();
-    for (const auto& [fileName, changes] : snapshots().toDo())
-        UnsavedSettings::write(UnsavedSettings::recordOf(fileName), changes);
+    keepForTheNextStart(snapshots().toDo());
     return false;
 }
 

@@ -3,6 +3,7 @@
 #include <QCryptographicHash>
 #include <QDataStream>
 #include <QFile>
+#include <QFileInfo>
 
 namespace Base {
 namespace {
@@ -62,6 +63,9 @@ bool UnsavedSettings::write(const QString& record, const QList<SettingsChange>& 
 
 std::optional<QList<SettingsChange>> UnsavedSettings::read(const QString& record)
 {
+    // Only a file: a pipe or a device in its place would hold the start for as long as nobody writes to it.
+    if (!QFileInfo(record).isFile())
+        return std::nullopt;
     QFile file(record);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;

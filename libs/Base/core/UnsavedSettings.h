@@ -14,6 +14,8 @@ struct SettingsChange
     QString key;
     /// None removes the key.
     std::optional<QVariant> value;
+
+    bool operator==(const SettingsChange&) const = default;
 };
 
 /// The record of the settings changes that the end of a run could not store in their file, as the disk did not take

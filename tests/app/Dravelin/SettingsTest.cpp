@@ -11,6 +11,8 @@
 
 #include <iostream>
 
+#include <QSettings>
+
 namespace {
 
 using namespace test;
@@ -186,11 +188,20 @@ TEST(SettingsFileTest, settingsThatCannotBeSavedAreToldWithTheirCause)
         {"new/Pelmora.conf", ""},
         {"shut/Pelmora.conf", "its folder " + path("shut") + " takes no file: Permission denied"},
         {"open/locked.conf", "Permission denied"},
+        {"shut/new/Pelmora.conf", "its folder " + path("shut/new") + " cannot be made"},
         // A configuration home that names a file.
         {"file/pelmora/Pelmora.conf", "its folder " + path("file/pelmora") + " cannot be made"},
     };
     for (const auto& [name, problem] : cases)
         EXPECT_EQ(AppUtils::settingsSaveProblem(path(name)).toStdString(), problem.toStdString()) << name;
+
+    // The window asks, so the answer writes nothing: the first save makes the folder.
+    EXPECT_FALSE(std::filesystem::exists(folder / "new")) << "the check made the folder";
+    QSettings saved(path("new/Pelmora.conf"), QSettings::IniFormat);
+    saved.setValue("Settings/a", 1);
+    saved.sync();
+    EXPECT_EQ(saved.status(), QSettings::NoError);
+    EXPECT_TRUE(std::filesystem::exists(folder / "new/Pelmora.conf"));
 }
 
 TEST_F(SettingsTest, onlyADamagedLibraryThatThisProgramHoldsIsBackedUpAndTheUserLearnsWhere)

@@ -175,6 +175,20 @@ TEST(Application, EverySeededRunOfChangesEndedWhileTheDiskHoldsThemIsStoredWhole
     }
 }
 
+TEST(Application, EndsSoonWhileTheDiskHoldsTheRecordOfTheUnsavedSettingsTooAndTheNextStartIsNotHeldByIt)
+{
+    settingsStep("--store-settings");
+    Process held({program(), "--end-while-the-disk-holds-the-settings"});
+    ASSERT_TRUE(says(held, "held")) << held.errors();
+    // A pipe that nobody reads takes no write, as a disk that holds every write, and gives the next start no read.
+    support::run({"mkfifo", unsavedRecord().string()});
+    support::expectASoonEnd(held, "application");
+
+    // Whatever the held end stored, the start reads no pipe: it says that the record is lost, and lets it go.
+    EXPECT_THAT(settingsStep("--print-settings"), HasSubstr("ending"));
+    EXPECT_FALSE(std::filesystem::exists(unsavedRecord()));
+}
+
 TEST(Application, ARecordOfUnsavedSettingsThatIsDamagedChangesNoSettingAndGoes)
 {
     settingsStep("--store-settings");
