@@ -10,7 +10,9 @@
 #include <corvane/Addresses.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iostream>
 #include <optional>
@@ -196,6 +198,45 @@ TEST(ProgramTest, withEachPartOfTheAccessibilityBusPausedTheWindowComesAndClosin
         }
         closeAndExpectASoonEnd(window, program, "the accessibility bus");
     }
+}
+
+TEST(ProgramTest, eachSignalToEndEndsTheProgramInOrderByThatSignalWithTheLibrarysJournalWrittenBack)
+{
+    skipOnboarding();
+    const fs::path journal = home() / "Videos/Pelmora/data.sqlite-wal";
+    for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
+        SCOPED_TRACE(strsignal(signal));
+        support::Process program({PELMORA_PROGRAM});
+        ASSERT_FALSE(findWindow().empty()) << program.output() << program.errors();
+        ASSERT_TRUE(support::waitUntil([&] {
+            return program.output().find(support::libraryLoadedLine) != std::string::npos;
+        })) << program.output();
+        ASSERT_TRUE(fs::exists(journal)) << "the library runs with no journal";
+        program.signal(signal);
+        EXPECT_EQ(program.wait(std::chrono::seconds(2)), 128 + signal) << program.errors();
+        EXPECT_FALSE(fs::exists(journal)) << "the library's journal was left behind";
+    }
+}
+
+TEST(ProgramTest, theDisplayGoingAwayEndsTheProgramInOrderWithTheLibrarysJournalWrittenBack)
+{
+    skipOnboarding();
+    const fs::path journal = home() / "Videos/Pelmora/data.sqlite-wal";
+    // A display of its own, on a number that is free, which it writes out once it takes connections.
+    support::Process server({"Xvfb", "-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1280x800x24"});
+    ASSERT_TRUE(support::waitUntil([&] { return server.output().find('\n') != std::string::npos; })) << server.errors();
+    const std::string display = ":" + server.output().substr(0, server.output().find('\n'));
+    support::Process program({"env", "DISPLAY=" + display, PELMORA_PROGRAM});
+    ASSERT_TRUE(support::waitUntil([&] {
+        return program.output().find(support::libraryLoadedLine) != std::string::npos;
+    })) << program.output();
+    ASSERT_TRUE(fs::exists(journal)) << "the library runs with no journal";
+
+    // As at log-out; the server clears its lock file on the way.
+    server.signal(SIGTERM);
+    EXPECT_EQ(program.wait(std::chrono::seconds(2)), EXIT_FAILURE) << program.errors();
+    EXPECT_FALSE(fs::exists(journal)) << "the library's journal was left behind";
+    EXPECT_THAT(program.output() + program.errors(), testing::HasSubstr("The connection to the display has broken"));
 }
 
 /// The disk syncs that the window's thread of a program started by `command` makes, as the probe preloaded into it
