@@ -14,6 +14,8 @@ pkg_check_modules(FFmpeg REQUIRED IMPORTED_TARGET libavcodec libavformat libavut
 pkg_check_modules(LibArchive REQUIRED IMPORTED_TARGET libarchive)
 pkg_check_modules(Minizip REQUIRED IMPORTED_TARGET minizip)
 pkg_check_modules(PortAudio REQUIRED IMPORTED_TARGET portaudio-2.0)
+# The end on a lost display, and the tests' stand-in tray, speak to the X server themselves.
+pkg_check_modules(Xcb REQUIRED IMPORTED_TARGET GLOBAL xcb)
 
 # All of Boost under one set of macros, so that every target can use the same precompiled headers.
 add_library(boost INTERFACE)

@@ -1,6 +1,7 @@
 #include "AppInitializer.h"
 
 #include <Base/log/Log.h>
+#include <Platform/EndSignals.h>
 #include <corvane/Addresses.h>
 #include <corvane/http/context/HttpApplicationContext.h>
 #include <corvane/http/requests/HttpRequestsPool.h>
@@ -62,5 +63,7 @@ int main(int argc, char** argv)
     }
     pool.stop();
     pool.join();
+    // Ended in order on a signal of the desktop: whoever sent it learns that it did.
+    Platform::EndSignals::endBy(Platform::EndSignals::received());
     return exitCode;
 }

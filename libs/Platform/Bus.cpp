@@ -429,4 +429,10 @@ void whenConnected(QDBusConnection::BusType bus, QObject* context, std::function
     deliverIfQuiet();
 }
 
+bool answersAt(const QByteArray& address, std::chrono::milliseconds deadline)
+{
+    const std::optional<SocketAddress> socketAddress = parseAddress(address);
+    return socketAddress && answers(*socketAddress, Clock::now() + deadline);
+}
+
 } // namespace Platform::Bus

@@ -43,4 +43,9 @@ std::optional<QDBusConnection> waitForConnection(QDBusConnection::BusType bus, s
 /// already. `context` must outlive the wait, which may be for good.
 void whenConnected(QDBusConnection::BusType bus, QObject* context, std::function<void(const QDBusConnection&)> ready);
 
+/// Whether the bus at `address`, in the form of the bus address variables, answers a greeting and the first call
+/// within `deadline`, asked from a socket of our own so that a bus that never answers holds nothing of Qt's. False for
+/// an address of a kind that cannot be asked so. Waits on the calling thread; any thread.
+bool answersAt(const QByteArray& address, std::chrono::milliseconds deadline);
+
 } // namespace Platform::Bus

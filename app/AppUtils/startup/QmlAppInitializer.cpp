@@ -11,9 +11,12 @@
 #include <Feedback/analytics/Analytics.h>
 #include <Gui/qml/MetaTypeInit.h>
 #include <Mvvm/Dialog.h>
+#include <Platform/EndSignals.h>
 #include <corvane/webengine/EngineAvailability.h>
 
 #include <QLoggingCategory>
+
+#include <cstring>
 
 namespace AppUtils::Qml {
 namespace {
@@ -22,6 +25,8 @@ using Mvvm::Qml::Dialog;
 
 /// Lets the main window appear first, for the agreement to be centred on it.
 constexpr std::chrono::milliseconds agreementDelay{100};
+/// As a shell gives the exit code of a program that a signal ended.
+constexpr int endSignalExitBase = 128;
 
 void checkAgreement()
 {
@@ -90,6 +95,11 @@ int AppInitializer::execMainWindow(MainServices services)
     QTimer::singleShot(agreementDelay, qApp, &reportMissingWebEngine);
     QTimer::singleShot(agreementDelay, qApp, &reportUnreadableSettingsFile);
     trackScreens();
+    // Asked to end by the desktop, the program ends as after its Quit, without a question.
+    const Platform::EndSignals endSignals([](int signal) {
+        Base::Log::info("start", QString("Ending on signal %1 (%2)").arg(signal).arg(strsignal(signal)));
+        QCoreApplication::exit(endSignalExitBase + signal);
+    });
 
     Base::Log::trace("start", "Application execution has started");
     const int exitCode = QApplication::exec();

@@ -5,6 +5,7 @@
 #include <Base/core/BlockingWork.h>
 #include <Base/core/Dispatch.h>
 #include <Base/core/EndDeadline.h>
+#include <Base/core/LostDisplay.h>
 #include <Base/core/SettingsWriter.h>
 #include <Base/log/Log.h>
 #include <Base/system/FileSystem.h>
@@ -97,6 +98,15 @@ int positionOf(const Values& values, typename Values::value_type value, int fall
     return found == values.end() ? fallback : int(found - values.begin());
 }
 
+/// The library closes on a thread of its own; a disk that does not let it close in time must not hold the end, whose
+/// other waits share its deadline.
+void waitForClosedLibraries()
+{
+    using corvane::dravelin::ApplicationContext;
+    if (!ApplicationContext::waitForClosedLibraries(Base::EndDeadline::remaining(ApplicationContext::closingLimit)))
+        Base::Log::warning("Settings", "The library was not closed in time: its journal is taken up at the next start");
+}
+
 } // namespace
 
 Settings::Settings(std::shared_ptr<corvane::http::HttpConnectionSettings> connectionSettings,
@@ -111,16 +121,17 @@ Settings::Settings(std::shared_ptr<corvane::http::HttpConnectionSettings> connec
     connect(&m_autoUpdatePeriodList, &Gui::ListModelWithIndex::indexChanged, this,
             &Settings::onAutoUpdatePeriodChanged);
     connect(this, &Settings::restartRequested, this, &Settings::onRestartRequested);
+    // Downloads stopped and the library written back, as below.
+    Base::LostDisplay::onEnd(this, [this] {
+        releaseApplicationContext();
+        waitForClosedLibraries();
+    });
 }
 
 Settings::~Settings()
 {
     releaseApplicationContext();
-    // The library closes on a thread of its own; a disk that does not let it close in time must not hold the end,
-    // whose other waits share its deadline.
-    using corvane::dravelin::ApplicationContext;
-    if (!ApplicationContext::waitForClosedLibraries(Base::EndDeadline::remaining(ApplicationContext::closingLimit)))
-        Base::Log::warning("Settings", "The library was not closed in time: its journal is taken up at the next start");
+    waitForClosedLibraries();
 }
 
 const QCommandLineOption& Settings::settingsOption()

@@ -1,6 +1,7 @@
 #include <Base/core/Application.h>
 
 #include <Base/core/EndDeadline.h>
+#include <Base/core/LostDisplay.h>
 #include <Base/core/SettingsWriter.h>
 #include <Base/core/WindowsOnScreen.h>
 
@@ -104,7 +105,9 @@ void Application::messageHandler(QtMsgType type, const QMessageLogContext& conte
     case QtInfoMsg:
         return Log::info(line);
     case QtWarningMsg:
-        return Log::warning(line);
+        Log::warning(line);
+        // Qt warns of a broken display just before it ends the process.
+        return LostDisplay::endIfLost();
     case QtCriticalMsg:
         return Log::error(line);
     case QtFatalMsg:

@@ -2,7 +2,7 @@
 
 #include <corvane/http/text/HttpError.h>
 #include <corvane/tcp/HttpConnectHandshake.h>
-#include <corvane/tcp/ProxyMessages.h>
+#include <corvane/tcp/Socks4Handshake.h>
 #include <corvane/tcp/Socks5Handshake.h>
 #include <corvane/tcp/TcpErrors.h>
 #include <corvane/tcp/TlsSession.h>
@@ -245,21 +245,26 @@ ProbeCheck::Step ProbeCheck::openSocks4Tunnel(const std::string& host, const std
     // The protocol carries an IPv4 address, so the name is resolved here.
     error_code error;
     const tcp::resolver::results_type targets = co_await resolve(host, service, error);
-    const auto target =
-        std::ranges::find_if(targets, [](const auto& entry) { return entry.endpoint().address().is_v4(); });
-    if (!error && target == targets.end())
-        error = asio::error::host_not_found;
     if (error)
         co_return error;
+    std::vector<asio::ip::address> addresses;
+    for (const auto& target : targets)
+        addresses.push_back(target.endpoint().address());
 
-    std::vector<std::uint8_t> reply;
-    const auto address = target->endpoint().address().to_v4().to_bytes();
-    error = co_await send(corvane::tcp::makeSocks4Request(address, port, m_proxy->user));
-    if (!error)
-        error = co_await receive(corvane::tcp::socks4ReplySize, reply);
-    if (!error && corvane::tcp::parseSocks4Reply(reply) != corvane::tcp::Socks4Code::Granted)
-        error = asio::error::connection_refused;
-    co_return error;
+    corvane::tcp::Socks4Handshake handshake(addresses, port, m_proxy->user);
+    std::vector<std::uint8_t> answer;
+    for (auto step = handshake.start(); !step.done(); step = handshake.received(answer)) {
+        error = co_await send(std::move(step.message));
+        answer.clear();
+        if (!error)
+            error = co_await receive(step.expected, answer);
+        // Most proxies hang up after a refusal, which the handshake keeps as its result.
+        if (error) {
+            handshake.failed(error);
+            break;
+        }
+    }
+    co_return handshake.result();
 }
 
 asio::awaitable<tcp::resolver::results_type> ProbeCheck::resolve(const std::string& host, const std::string& service,

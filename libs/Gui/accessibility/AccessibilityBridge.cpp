@@ -1,26 +1,36 @@
 #include <Gui/accessibility/AccessibilityBridge.h>
 
-#include <Platform/Bus.h>
+#include <Base/log/Log.h>
+#include <Platform/AccessibilityBus.h>
 
 #include <QAccessible>
 
 namespace Gui::AccessibilityBridge {
 namespace {
 
-/// Where the bridge looks for the accessibility bus before it asks the session bus.
+using Platform::AccessibilityBus::Reach;
+
+/// Where the bridge looks for the accessibility bus before it asks anyone.
 constexpr char addressVariable[] = "AT_SPI_BUS_ADDRESS";
 /// No bus listens here, so that connecting fails at once. Qt's bridge stays inactive at an address that it was given.
 constexpr char nowhere[] = "unix:path=/dev/null";
 
-/// How long the first window waits for the session bus to answer, at most. An idle machine's bus answers within
-/// milliseconds; a loaded one's took longer than the start took to reach its first window.
-constexpr std::chrono::milliseconds patience{500};
+/// How long the first window waits for the peers to answer, at most. An idle machine's peers answer within
+/// milliseconds, and a registry that the bus starts for the first question within a few hundred.
+constexpr std::chrono::milliseconds patience{1000};
 
-/// Whether the bridge may ask the session bus, or the bus library's own way to find one, without waiting for long.
-bool sessionBusAskable()
+/// Makes the bridge with a bus where none listens. The program's children find their own, as the user set it or not.
+void makeInactive()
 {
-    return qEnvironmentVariableIsSet(addressVariable) || !Platform::Bus::exists(QDBusConnection::SessionBus) ||
-           Platform::Bus::waitForConnection(QDBusConnection::SessionBus, patience).has_value();
+    const bool userSet = qEnvironmentVariableIsSet(addressVariable);
+    const QByteArray userAddress = qgetenv(addressVariable);
+    qputenv(addressVariable, nowhere);
+    // Asking makes the bridge.
+    QAccessible::isActive();
+    if (userSet)
+        qputenv(addressVariable, userAddress);
+    else
+        qunsetenv(addressVariable);
 }
 
 } // namespace
@@ -30,13 +40,17 @@ void make()
     static bool made = false;
     if (std::exchange(made, true))
         return;
-    // Asking makes the bridge.
-    if (sessionBusAskable())
+    const Platform::AccessibilityBus::Finding found = Platform::AccessibilityBus::find(patience);
+    switch (found.reach) {
+    case Reach::Answers:
+    case Reach::Absent:
         return void(QAccessible::isActive());
-    qputenv(addressVariable, nowhere);
-    QAccessible::isActive();
-    // The program's children find their own.
-    qunsetenv(addressVariable);
+    case Reach::Silent:
+        Base::Log::warning(
+            "accessibility",
+            QString("%1 does not answer: screen readers are not served in this run").arg(found.silentPeer));
+        return makeInactive();
+    }
 }
 
 } // namespace Gui::AccessibilityBridge

@@ -2,19 +2,19 @@
 
 namespace corvane::http {
 
-ProxyServer::ProxyServer(int type, const std::string& host, std::uint16_t port, ProxyCredentials credentials)
+ProxyServer::ProxyServer(ProxyType type, const std::string& host, std::uint16_t port, ProxyCredentials credentials)
     : m_type(type), m_domain(host), m_port(port), m_credentials(std::move(credentials))
 {
     if (tryParseAddress(m_domain, m_port, m_address))
         m_domain.clear();
 }
 
-ProxyServer::ProxyServer(int type, const boost::asio::ip::address& address, std::uint16_t port,
+ProxyServer::ProxyServer(ProxyType type, const boost::asio::ip::address& address, std::uint16_t port,
                          ProxyCredentials credentials)
     : ProxyServer(type, Endpoint(address, port), std::move(credentials))
 {}
 
-ProxyServer::ProxyServer(int type, const Endpoint& endpoint, ProxyCredentials credentials)
+ProxyServer::ProxyServer(ProxyType type, const Endpoint& endpoint, ProxyCredentials credentials)
     : m_type(type), m_address(endpoint), m_credentials(std::move(credentials))
 {}
 

@@ -37,6 +37,12 @@ constexpr std::array socks5Messages = {
     Phrase{address_not_supported, "address not supported"},
 };
 
+constexpr std::array socks4Messages = {
+    Phrase{91, "request rejected or failed"},
+    Phrase{92, "the proxy cannot reach the client's identd"},
+    Phrase{93, "the client's identd reports another user"},
+};
+
 // The reason phrases as registered before their latest revision, sorted by status.
 constexpr std::array httpMessages = {
     Phrase{100, "continue"},
@@ -134,7 +140,23 @@ public:
     }
 };
 
+class tcp_socks4_category_t final : public boost::system::error_category
+{
+public:
+    const char* name() const noexcept override { return "corvane.tcp.socks4"; }
+    std::string message(int value) const override
+    {
+        return lookUp(socks4Messages, value, "unknown socks4 proxy error");
+    }
+};
+
 } // namespace
+
+const boost::system::error_category& tcp_socks4_category()
+{
+    static const tcp_socks4_category_t category;
+    return category;
+}
 
 const boost::system::error_category& tcp_category()
 {

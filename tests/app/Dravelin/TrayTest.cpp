@@ -1,6 +1,7 @@
 #include "MainFixture.h"
 
 #include <support/qt/BusService.h>
+#include <support/qt/QtWarnings.h>
 #include <support/qt/TimerLateness.h>
 #include <support/qt/TrayWatcherAnswer.h>
 
@@ -13,6 +14,7 @@
 #include <fstream>
 #include <iostream>
 #include <mutex>
+#include <thread>
 
 namespace {
 
@@ -44,21 +46,40 @@ protected:
         return QDBusConnection::sessionBus().interface()->registeredServiceNames().value().contains(name);
     }
 
+    /// Ends the program and expects that neither the end nor anything before it held the window's thread.
+    void endWithinLimits(const support::TimerLateness& lateness)
+    {
+        const auto began = std::chrono::steady_clock::now();
+        m_main.reset();
+        const auto took = std::chrono::steady_clock::now() - began;
+        std::cout << "longest stall " << lateness.longestSeconds() << " s, end "
+                  << std::chrono::duration<double>(took).count() << " s\n";
+        EXPECT_LT(lateness.longest(), 1s) << "the window's thread stalled for " << lateness.longestSeconds() << " s";
+        EXPECT_LT(took, 2s) << "the end took " << std::chrono::duration<double>(took).count() << " s";
+    }
+
     std::mutex m_mutex;
     QString m_iconConnection;
     std::atomic<int> m_registrations = 0;
     /// Unless cleared, the watcher answers the registration of an icon as it answers the questions before it.
     std::atomic<bool> m_answersRegistration = true;
-    /// A tray's watcher that answers every question of Qt's, and counts the icons registered with it.
+    /// How long the watcher takes for each answer, as one on a loaded desktop.
+    std::atomic<std::chrono::milliseconds> m_answerDelay = 0ms;
+    /// The answers of a tray's watcher to every question of Qt's, counting the icons registered with it.
+    const std::function<QDBusMessage(const QDBusMessage&)> m_answer =
+        support::trayWatcherAnswer([this](const QDBusMessage& call) {
+            if (call.member() == "RegisterStatusNotifierItem") {
+                const std::lock_guard lock(m_mutex);
+                m_iconConnection = call.service();
+                ++m_registrations;
+            }
+            return m_answersRegistration ? call.createReply() : QDBusMessage();
+        });
     support::BusService m_watcher{"org.kde.StatusNotifierWatcher",
-                                  support::trayWatcherAnswer([this](const QDBusMessage& call) {
-                                      if (call.member() == "RegisterStatusNotifierItem") {
-                                          const std::lock_guard lock(m_mutex);
-                                          m_iconConnection = call.service();
-                                          ++m_registrations;
-                                      }
-                                      return m_answersRegistration ? call.createReply() : QDBusMessage();
-                                  }),
+                                  [this](const QDBusMessage& call) {
+                                      std::this_thread::sleep_for(m_answerDelay.load());
+                                      return m_answer(call);
+                                  },
                                   QDBusConnection::SessionBus, "/StatusNotifierWatcher"};
 };
 
@@ -107,13 +128,31 @@ TEST_F(TrayTest, aWatcherThatNeverAnswersAnIconsRegistrationHoldsUpNeitherTheWin
         }
     }
 
-    const auto began = std::chrono::steady_clock::now();
-    m_main.reset();
-    const auto took = std::chrono::steady_clock::now() - began;
-    std::cout << "longest stall " << lateness.longestSeconds() << " s, end "
-              << std::chrono::duration<double>(took).count() << " s\n";
-    EXPECT_LT(lateness.longest(), 1s) << "the window's thread stalled for " << lateness.longestSeconds() << " s";
-    EXPECT_LT(took, 2s) << "the end took " << std::chrono::duration<double>(took).count() << " s";
+    endWithinLimits(lateness);
+}
+
+TEST_F(TrayTest, aWatcherThatAnswersSlowlyHoldsUpNeitherTheWindowNorTheEndAndTheProgramGoesOnWithoutATray)
+{
+    // Each answer well within the deadline of a call to the bus, and each of the questions that Qt asks in a row,
+    // waiting, as it makes an icon as slow.
+    m_answerDelay = 2s;
+    const support::QtWarnings warnings;
+    const support::TimerLateness lateness;
+    start();
+    const auto told = [&] {
+        return std::ranges::count_if(warnings.all(), [](const std::string& warning) {
+            return warning.find("The tray's watcher does not answer") != std::string::npos;
+        });
+    };
+    auto& settings = *m_main->settingsViewModel();
+    // Either the program goes on without a tray, or it has made its icon.
+    ASSERT_TRUE(support::waitUntil([&] { return told() > 0 || settings.systemTrayAvailable(); }));
+    settings.setSystemTrayIconVisible(true);
+    EXPECT_FALSE(settings.systemTrayAvailable());
+
+    endWithinLimits(lateness);
+    EXPECT_EQ(m_registrations, 0);
+    EXPECT_EQ(told(), 1);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "ProgramWindow.h"
 
+#include <support/AccessibilityBus.h>
 #include <support/Buses.h>
 #include <support/Files.h>
 #include <support/HostsFile.h>
@@ -9,9 +10,12 @@
 #include <corvane/Addresses.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 
 #include <fcntl.h>
@@ -153,6 +157,86 @@ TEST(ProgramTest, quittingDoesNotWaitForTheReachabilityChecksLookup)
     })) << testing::PrintToString(resolver.questions());
 
     closeAndExpectASoonEnd(window, program, "the lookup");
+}
+
+TEST(ProgramTest, withEachPartOfTheAccessibilityBusPausedTheWindowComesAndClosingEndsTheProgramAtOnce)
+{
+    using Part = support::AccessibilityBus::Part;
+    // Each part that the bridge to the screen readers asks, waiting, holds the window 25 s a question when paused.
+    constexpr auto noWait = std::chrono::seconds(10);
+    struct Case
+    {
+        std::optional<Part> paused;
+        std::string peer;
+        /// Whether a screen reader runs from the start: without one, the bridge asks the launcher whether one does.
+        bool reader;
+    };
+    const Case cases[] = {{std::nullopt, "none", true},
+                          {Part::Launcher, "the accessibility bus's launcher", false},
+                          {Part::Daemon, "the accessibility bus", true},
+                          {Part::Registry, "the accessibility registry", true}};
+    skipOnboarding();
+    for (const auto& [part, peer, reader] : cases) {
+        SCOPED_TRACE("paused: " + peer);
+        support::AccessibilityBus bus;
+        if (part)
+            bus.pause(*part);
+        const auto starting = std::chrono::steady_clock::now();
+        support::Process program(reader ? support::Command{"env", "QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1", PELMORA_PROGRAM}
+                                        : support::Command{PELMORA_PROGRAM});
+        const std::string window = findWindow();
+        ASSERT_FALSE(window.empty()) << program.output() << program.errors();
+        const auto took = std::chrono::steady_clock::now() - starting;
+        std::cout << "paused " << peer << ": from the start to the window "
+                  << std::chrono::duration<double>(took).count() << " s\n";
+        EXPECT_LT(took, noWait);
+        if (part) {
+            EXPECT_THAT(program.output() + program.errors(), testing::HasSubstr(peer + " does not answer"));
+        } else {
+            EXPECT_TRUE(support::waitUntil([&] { return bus.applications().find(':') != std::string::npos; }))
+                << bus.applications() << program.output();
+        }
+        closeAndExpectASoonEnd(window, program, "the accessibility bus");
+    }
+}
+
+TEST(ProgramTest, eachSignalToEndEndsTheProgramInOrderByThatSignalWithTheLibrarysJournalWrittenBack)
+{
+    skipOnboarding();
+    const fs::path journal = home() / "Videos/Pelmora/data.sqlite-wal";
+    for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
+        SCOPED_TRACE(strsignal(signal));
+        support::Process program({PELMORA_PROGRAM});
+        ASSERT_FALSE(findWindow().empty()) << program.output() << program.errors();
+        ASSERT_TRUE(support::waitUntil([&] {
+            return program.output().find(support::libraryLoadedLine) != std::string::npos;
+        })) << program.output();
+        ASSERT_TRUE(fs::exists(journal)) << "the library runs with no journal";
+        program.signal(signal);
+        EXPECT_EQ(program.wait(std::chrono::seconds(2)), 128 + signal) << program.errors();
+        EXPECT_FALSE(fs::exists(journal)) << "the library's journal was left behind";
+    }
+}
+
+TEST(ProgramTest, theDisplayGoingAwayEndsTheProgramInOrderWithTheLibrarysJournalWrittenBack)
+{
+    skipOnboarding();
+    const fs::path journal = home() / "Videos/Pelmora/data.sqlite-wal";
+    // A display of its own, on a number that is free, which it writes out once it takes connections.
+    support::Process server({"Xvfb", "-displayfd", "1", "-nolisten", "tcp", "-screen", "0", "1280x800x24"});
+    ASSERT_TRUE(support::waitUntil([&] { return server.output().find('\n') != std::string::npos; })) << server.errors();
+    const std::string display = ":" + server.output().substr(0, server.output().find('\n'));
+    support::Process program({"env", "DISPLAY=" + display, PELMORA_PROGRAM});
+    ASSERT_TRUE(support::waitUntil([&] {
+        return program.output().find(support::libraryLoadedLine) != std::string::npos;
+    })) << program.output();
+    ASSERT_TRUE(fs::exists(journal)) << "the library runs with no journal";
+
+    // As at log-out; the server clears its lock file on the way.
+    server.signal(SIGTERM);
+    EXPECT_EQ(program.wait(std::chrono::seconds(2)), EXIT_FAILURE) << program.errors();
+    EXPECT_FALSE(fs::exists(journal)) << "the library's journal was left behind";
+    EXPECT_THAT(program.output() + program.errors(), testing::HasSubstr("The connection to the display has broken"));
 }
 
 /// The disk syncs that the window's thread of a program started by `command` makes, as the probe preloaded into it

@@ -7,6 +7,9 @@
 #include <support/Proxies.h>
 #include <support/ScriptedPeer.h>
 
+#include <mutex>
+#include <set>
+
 using namespace testing;
 using namespace std::chrono_literals;
 using Base::NetworkReachability;
@@ -240,6 +243,38 @@ TEST_F(Reachability, AsksASocks4ProxyForTheServersAddressAndTakesItsRefusal)
                           .address = "127.0.0.1",
                           .port = std::to_string(socks4.port())});
     EXPECT_EQ(checkNow(), "down;");
+}
+
+TEST_F(Reachability, AsksASocks4ProxyForEachAddressOfTheServerUntilOneIsGranted)
+{
+    using namespace std::string_literals;
+    const support::HostsFile hosts("127.0.0.1 localhost\n127.0.0.3 www.tiktok.com\n127.0.0.1 www.tiktok.com\n");
+    setenv("RESOLV_MULTI", "on", 1);
+    const support::Nginx nginx({.server = "server_name www.tiktok.com;"});
+    std::mutex mutex;
+    std::set<std::string> asked;
+    const support::ScriptedPeer socks4([&](support::PeerConnection& connection) {
+        // The first address is refused, on a connection that stays open for the next request.
+        for (const std::string& reply : {"\0\x5b......"s, "\0\x5a......"s}) {
+            const std::string request = connection.read(8);
+            connection.readUntil("\0"s);
+            {
+                const std::lock_guard lock(mutex);
+                asked.insert(request.substr(4));
+            }
+            connection.write(reply);
+            if (reply[1] == '\x5a')
+                connection.relayTo(static_cast<std::uint8_t>(request[2]) << 8 | static_cast<std::uint8_t>(request[3]));
+        }
+    });
+    start({"https://www.tiktok.com/"});
+    nextReport();
+    m_settings->setProxy(
+        {.type = corvane::http::ProxyType::Socks4, .address = "127.0.0.1", .port = std::to_string(socks4.port())});
+    EXPECT_EQ(checkNow(), "up;");
+    EXPECT_EQ(socks4.connectionCount(), 1);
+    const std::lock_guard lock(mutex);
+    EXPECT_THAT(asked, ElementsAre("\x7f\0\0\1"s, "\x7f\0\0\3"s));
 }
 
 } // namespace

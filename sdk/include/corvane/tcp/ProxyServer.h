@@ -1,20 +1,14 @@
 #pragma once
 
 #include <corvane/tcp/ProxyCredentials.h>
+#include <corvane/tcp/ProxyType.h>
 
 #include <boost/asio/ip/tcp.hpp>
 
 #include <cstdint>
+#include <optional>
 
 namespace corvane::http {
-
-/// Which proxy the connection pool's transports go through. Numbered apart from the proxy types of the settings.
-enum ProxyServerType : std::int32_t
-{
-    ProxyDirect = 0,
-    ProxyHttp = 1,
-    ProxySocks5 = 2,
-};
 
 /// The proxy of the connection pool: an endpoint, or a name and a port still to be resolved.
 class ProxyServer
@@ -25,12 +19,13 @@ public:
     /// No proxy.
     ProxyServer() = default;
     /// An address literal in `host` becomes the endpoint; anything else is kept as a name to resolve.
-    ProxyServer(int type, const std::string& host, std::uint16_t port, ProxyCredentials credentials = {});
-    ProxyServer(int type, const boost::asio::ip::address& address, std::uint16_t port,
+    ProxyServer(ProxyType type, const std::string& host, std::uint16_t port, ProxyCredentials credentials = {});
+    ProxyServer(ProxyType type, const boost::asio::ip::address& address, std::uint16_t port,
                 ProxyCredentials credentials = {});
-    ProxyServer(int type, const Endpoint& endpoint, ProxyCredentials credentials = {});
+    ProxyServer(ProxyType type, const Endpoint& endpoint, ProxyCredentials credentials = {});
 
-    int type() const { return m_type; }
+    /// Nothing for no proxy.
+    std::optional<ProxyType> type() const { return m_type; }
     const Endpoint& address() const { return m_address; }
     /// Set once the name has been resolved.
     void address(const Endpoint& endpoint) { m_address = endpoint; }
@@ -46,7 +41,7 @@ public:
     bool operator==(const ProxyServer& other) const;
 
 private:
-    int m_type = ProxyDirect;
+    std::optional<ProxyType> m_type;
     Endpoint m_address{boost::asio::ip::address_v4(), 0};
     std::string m_domain;
     std::uint16_t m_port = 0;

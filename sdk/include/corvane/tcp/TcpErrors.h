@@ -37,6 +37,9 @@ enum socks5_errors
     address_not_supported = 8,
 };
 
+/// "corvane.tcp.socks4": the reply codes with which a SOCKS4 proxy refuses a connect request (a tcp::Socks4Code).
+const boost::system::error_category& tcp_socks4_category();
+
 const boost::system::error_category& tcp_category();
 /// "corvane.tcp.http": the HTTP status with which a proxy refused a tunnel.
 const boost::system::error_category& tcp_http_category();

@@ -65,17 +65,14 @@ std::unique_ptr<tcp::connection> makeTransport(bool secure, const ProxyServer& p
         made->set_credentials(proxy.credentials());
         return made;
     };
-    switch (proxy.type()) {
-    case ProxyDirect:
+    if (!proxy.type()) {
         transport = std::make_unique<tcp::direct>(executor);
-        break;
-    case ProxyHttp:
+    } else if (proxy.type() == ProxyType::Http) {
         transport = viaProxy(std::make_unique<tcp::http_proxy>(executor));
-        break;
-    case ProxySocks5:
+    } else if (proxy.type() == ProxyType::Socks5) {
         transport = viaProxy(std::make_unique<tcp::socks5_proxy>(executor));
-        break;
-    default:
+    } else {
+        // The pool has no SOCKS4 transport.
         return nullptr;
     }
     return secure ? std::make_unique<tcp::ssl>(std::move(transport)) : std::move(transport);
@@ -85,7 +82,7 @@ std::unique_ptr<tcp::connection> makeTransport(bool secure, const ProxyServer& p
 /// let nobody else resolve names; SOCKS4, which can carry only an address, is not among these.
 bool proxyLooksUpTarget(const ProxyServer& proxy)
 {
-    return proxy.type() == ProxyHttp || proxy.type() == ProxySocks5;
+    return proxy.type() == ProxyType::Http || proxy.type() == ProxyType::Socks5;
 }
 
 /// The port of a URL's service, its port number or its scheme, read without a lookup.
@@ -267,7 +264,7 @@ struct pool::impl::connect_op : asio::coroutine
                     return finish(lock, {});
             }
 
-            if (s.proxy.type() != ProxyDirect && s.proxy.hasDomain()) {
+            if (s.proxy.type() && s.proxy.hasDomain()) {
                 s.log.debug("resolving proxy domain { %1% }", s.proxy.domain());
                 yield resolve(s.proxy.domain(), std::to_string(s.proxy.port())); // the proxy's addresses
                 if (ec || results.empty())

@@ -118,8 +118,8 @@ TEST_F(PoolTest, ConnectsDirectlyAndThroughEitherProxy)
     const support::Microsocks socksProxy({"user", "secret"});
     const http::ProxyServer proxies[] = {
         {},
-        {http::ProxyHttp, "127.0.0.1", httpProxy.port(), {"user", "secret"}},
-        {http::ProxySocks5, "localhost", socksProxy.port(), {"user", "secret"}},
+        {http::ProxyType::Http, "127.0.0.1", httpProxy.port(), {"user", "secret"}},
+        {http::ProxyType::Socks5, "localhost", socksProxy.port(), {"user", "secret"}},
     };
     for (const auto& proxy : proxies) {
         pool.set_proxy_settings(proxy);
@@ -129,7 +129,7 @@ TEST_F(PoolTest, ConnectsDirectlyAndThroughEitherProxy)
             EXPECT_EQ(fetch(*connection, "/ok"), "fine") << url;
         }
     }
-    pool.set_proxy_settings({http::ProxyHttp, "127.0.0.1", httpProxy.port(), {"user", "wrong"}});
+    pool.set_proxy_settings({http::ProxyType::Http, "127.0.0.1", httpProxy.port(), {"user", "wrong"}});
     EXPECT_EQ(&connect(false, std::string("http://one.test/")).first.category(), &tcp::error::tcp_http_category());
 }
 
@@ -140,14 +140,14 @@ TEST_F(PoolTest, OnlyTheProxyNeedsToKnowTheServersName)
     // As on an office network, where this machine can look up nothing but the proxy.
     const support::HostsFile hosts("127.0.0.1 localhost proxy.test\n");
     const http::ProxyServer proxies[] = {
-        {http::ProxyHttp, "proxy.test", httpProxy.port(), {"user", "secret"}},
-        {http::ProxySocks5, "proxy.test", socksProxy.port(), {"user", "secret"}},
+        {http::ProxyType::Http, "proxy.test", httpProxy.port(), {"user", "secret"}},
+        {http::ProxyType::Socks5, "proxy.test", socksProxy.port(), {"user", "secret"}},
     };
     for (const auto& proxy : proxies) {
         pool.set_proxy_settings(proxy);
         for (const char* url : {"http://one.test/", "https://one.test/", "http://127.0.0.1/"}) {
             const auto [ec, connection] = connect(false, std::string(url));
-            ASSERT_FALSE(ec) << url << " through " << proxy.type() << ": " << ec.message();
+            ASSERT_FALSE(ec) << url << " through " << static_cast<int>(proxy.type().value()) << ": " << ec.message();
             EXPECT_EQ(fetch(*connection, "/ok"), "fine") << url;
         }
     }
@@ -197,7 +197,7 @@ TEST_F(PoolTest, EveryJobIsAnsweredOnceWhateverHappens)
     for (const auto& [url, expected] : urls)
         EXPECT_EQ(connect(false, url).first, expected) << url;
 
-    pool.set_proxy_settings({http::ProxySocks5, "127.0.0.1", silent.port()});
+    pool.set_proxy_settings({http::ProxyType::Socks5, "127.0.0.1", silent.port()});
     pool.set_connect_timeout(100ms);
     EXPECT_EQ(connect(true, std::string("http://one.test/")).first, http::error::timeout);
     pool.set_connect_timeout(60s);
@@ -219,7 +219,7 @@ TEST_F(PoolTest, EveryJobIsAnsweredOnceWhateverHappens)
 TEST_F(PoolTest, AJobWaitingBehindAnotherConnectToItsTargetKeepsItsOwnDeadline)
 {
     const support::ScriptedPeer silent([](support::PeerConnection& connection) { connection.stall(); });
-    pool.set_proxy_settings({http::ProxySocks5, "127.0.0.1", silent.port()});
+    pool.set_proxy_settings({http::ProxyType::Socks5, "127.0.0.1", silent.port()});
     pool.set_connect_timeout(200ms);
     // Far beyond the deadline: the second job is still waiting for its turn when its time is up.
     pool.set_pending_wait_interval(10min);

@@ -1,17 +1,10 @@
 #pragma once
 
-#include <cstdint>
+#include <corvane/tcp/ProxyType.h>
+
 #include <string>
 
 namespace corvane::http {
-
-/// The numbers are stored in the user's settings.
-enum class ProxyType : std::int32_t
-{
-    Http = 0,
-    Socks4 = 1,
-    Socks5 = 2,
-};
 
 /// The proxy that downloads go through. They go direct unless it is enabled and has an address. An enabled proxy
 /// whose port `isUsablePort` refuses takes no connection: everything that would go through it fails with

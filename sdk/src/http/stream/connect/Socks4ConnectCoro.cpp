@@ -1,10 +1,31 @@
 #include "stream/connect/Socks4ConnectCoro.h"
 
 #include <corvane/http/stream/SocksCategories.h>
+#include <corvane/tcp/TcpErrors.h>
 
 namespace corvane::http::detail::connect {
+namespace {
 
-using tcp::Socks4Code;
+/// The handshake's result as a download stream gives it: a refused connect in the download's own category, and a
+/// reply that is no SOCKS4 reply as a system error.
+error_code downloadErrorOf(error_code result)
+{
+    if (result.category() == tcp::error::tcp_socks4_category())
+        return {result.value(), error::get_socks4_category()};
+    if (result == tcp::error::unsupported_protocol_option)
+        return asio::error::no_protocol_option;
+    return result;
+}
+
+std::vector<asio::ip::address> addressesOf(const asio::ip::tcp::resolver::results_type& targets)
+{
+    std::vector<asio::ip::address> addresses;
+    for (const auto& target : targets)
+        addresses.push_back(target.endpoint().address());
+    return addresses;
+}
+
+} // namespace
 
 Socks4ConnectCoro::Socks4ConnectCoro(HttpBase& stream, Completion completion, HttpProxySettings proxy)
     : ProxyBase(stream, std::move(completion), "Socks4Connect", std::move(proxy))
@@ -12,47 +33,30 @@ Socks4ConnectCoro::Socks4ConnectCoro(HttpBase& stream, Completion completion, Ht
 
 void Socks4ConnectCoro::step(error_code ec)
 {
-    // Most proxies hang up after a refusal, and the refusal says more than the failed second try.
+    // Most proxies hang up after a refusal, which the handshake keeps as its result.
+    if (ec && m_handshake) {
+        m_handshake->failed(ec);
+        return finish(downloadErrorOf(m_handshake->result()));
+    }
     if (ec)
-        return finish(m_refusal ? m_refusal : ec);
+        return finish(ec);
 
     BOOST_ASIO_CORO_REENTER(*this)
     {
         BOOST_ASIO_CORO_YIELD connectProxy();
         BOOST_ASIO_CORO_YIELD resolveTarget();
 
-        for (m_target = targets().begin(); m_target != targets().end(); ++m_target) {
-            if (!m_target->endpoint().address().is_v4())
-                continue;
-            BOOST_ASIO_CORO_YIELD sendRequest();
-            BOOST_ASIO_CORO_YIELD receive(tcp::socks4ReplySize);
+        m_handshake.emplace(addressesOf(targets()), targets().empty() ? 0 : targets().begin()->endpoint().port(),
+                            proxy().user);
+        for (m_step = m_handshake->start(); !m_step.done(); m_step = m_handshake->received(answer())) {
+            BOOST_ASIO_CORO_YIELD sendLogged("emitting connect request", std::move(m_step.message));
+            BOOST_ASIO_CORO_YIELD receive(m_step.expected);
             logAnswer("got connect response");
-            ec = judgeReply();
-            if (ec.category() != error::get_socks4_category())
-                return finish(ec);
-            m_refusal = ec;
         }
-        finish(m_refusal ? m_refusal : asio::error::address_family_not_supported);
+        if ((ec = m_handshake->result()))
+            return finish(downloadErrorOf(ec));
+        finish();
     }
-}
-
-void Socks4ConnectCoro::sendRequest()
-{
-    const asio::ip::tcp::endpoint target = m_target->endpoint();
-    sendLogged("emitting connect request",
-               tcp::makeSocks4Request(target.address().to_v4().to_bytes(), target.port(), proxy().user));
-}
-
-error_code Socks4ConnectCoro::judgeReply() const
-{
-    const std::optional<Socks4Code> code = tcp::parseSocks4Reply(answer());
-    if (!code)
-        return asio::error::no_protocol_option;
-    if (code == Socks4Code::Granted)
-        return {};
-    // As an error code, 0 would read as success.
-    const Socks4Code refusal = code == Socks4Code{0} ? Socks4Code::Rejected : *code;
-    return {static_cast<int>(refusal), error::get_socks4_category()};
 }
 
 } // namespace corvane::http::detail::connect

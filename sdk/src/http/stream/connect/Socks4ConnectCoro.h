@@ -2,9 +2,12 @@
 
 #include "stream/connect/ProxyBase.h"
 
+#include <corvane/tcp/Socks4Handshake.h>
+
 namespace corvane::http::detail::connect {
 
-/// Asks a SOCKS4 proxy for a connection to each IPv4 address of the host in turn, until one is granted.
+/// Asks a SOCKS4 proxy for a connection to each IPv4 address of the host in turn, until one is granted: drives the one
+/// SOCKS4 handshake over the stream's socket.
 class Socks4ConnectCoro final : public ProxyBase
 {
 public:
@@ -13,11 +16,9 @@ public:
 private:
     void step(error_code ec) override;
     void logFailure(error_code) const override {}
-    void sendRequest();
-    error_code judgeReply() const;
 
-    Endpoints::const_iterator m_target;
-    error_code m_refusal;
+    std::optional<tcp::Socks4Handshake> m_handshake;
+    tcp::Socks4Handshake::Step m_step;
 };
 
 } // namespace corvane::http::detail::connect

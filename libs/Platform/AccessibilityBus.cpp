@@ -1,0 +1,126 @@
+#include <Platform/AccessibilityBus.h>
+#include <Platform/Bus.h>
+
+#include <QDBusMessage>
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+namespace Platform::AccessibilityBus {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr char addressVariable[] = "AT_SPI_BUS_ADDRESS";
+constexpr char launcherService[] = "org.a11y.Bus";
+constexpr char registryService[] = "org.a11y.atspi.Registry";
+/// The connection to the bus made to greet the registry, and closed again; the bridge makes its own.
+constexpr char probeConnection[] = "accessibility bus probe";
+
+constexpr char sessionBusPeer[] = "the session bus";
+constexpr char launcherPeer[] = "the accessibility bus's launcher";
+constexpr char busPeer[] = "the accessibility bus";
+constexpr char registryPeer[] = "the accessibility registry";
+
+/// What the asking thread and the caller share. The thread may outlive the caller's wait.
+struct Inquiry
+{
+    std::mutex mutex;
+    std::condition_variable done;
+    std::optional<Finding> finding;
+    /// Who is being asked now: the one to name if time runs out.
+    QString asking = sessionBusPeer;
+};
+
+int millisecondsLeft(Clock::time_point deadline)
+{
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return int(std::max<decltype(left)>(left, 1));
+}
+
+bool answered(const QDBusMessage& reply)
+{
+    return reply.type() == QDBusMessage::ReplyMessage;
+}
+
+Finding silent(const char* peer)
+{
+    return {.reach = Reach::Silent, .silentPeer = peer};
+}
+
+/// Asks each peer in turn, as the bridge would, naming in `inquiry` the one asked.
+Finding ask(Inquiry& inquiry, Clock::time_point deadline)
+{
+    const auto nowAsking = [&inquiry](const char* peer) {
+        const std::lock_guard lock(inquiry.mutex);
+        inquiry.asking = peer;
+    };
+    QByteArray address = qgetenv(addressVariable);
+    if (address.isEmpty()) {
+        if (!Bus::exists(QDBusConnection::SessionBus))
+            return {};
+        const std::optional<QDBusConnection> session =
+            Bus::waitForConnection(QDBusConnection::SessionBus, std::chrono::milliseconds(millisecondsLeft(deadline)));
+        if (!session)
+            return silent(sessionBusPeer);
+        const QDBusMessage owner =
+            session->call(QDBusMessage::createMethodCall("org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                         "org.freedesktop.DBus", "NameHasOwner")
+                              << QString(launcherService),
+                          QDBus::Block, millisecondsLeft(deadline));
+        if (!answered(owner))
+            return silent(sessionBusPeer);
+        if (!owner.arguments().value(0).toBool())
+            return {};
+        nowAsking(launcherPeer);
+        const QDBusMessage reply = session->call(
+            QDBusMessage::createMethodCall(launcherService, "/org/a11y/bus", launcherService, "GetAddress"),
+            QDBus::Block, millisecondsLeft(deadline));
+        if (!answered(reply))
+            return silent(launcherPeer);
+        address = reply.arguments().value(0).toString().toUtf8();
+    }
+    nowAsking(busPeer);
+    if (!Bus::answersAt(address, std::chrono::milliseconds(millisecondsLeft(deadline))))
+        return silent(busPeer);
+    nowAsking(registryPeer);
+    // The bus starts the registry for the first question to it where none runs yet.
+    bool registryAnswered = false;
+    {
+        const QDBusConnection bus = QDBusConnection::connectToBus(QString::fromUtf8(address), probeConnection);
+        registryAnswered = bus.isConnected() &&
+                           answered(bus.call(QDBusMessage::createMethodCall(registryService, "/org/a11y/atspi/registry",
+                                                                            "org.freedesktop.DBus.Peer", "Ping"),
+                                             QDBus::Block, millisecondsLeft(deadline)));
+    }
+    QDBusConnection::disconnectFromBus(probeConnection);
+    if (!registryAnswered)
+        return silent(registryPeer);
+    return {.reach = Reach::Answers, .silentPeer = {}};
+}
+
+} // namespace
+
+Finding find(std::chrono::milliseconds deadline)
+{
+    const auto inquiry = std::make_shared<Inquiry>();
+    const Clock::time_point end = Clock::now() + deadline;
+    std::thread([inquiry, end] {
+        Finding finding = ask(*inquiry, end);
+        {
+            const std::lock_guard lock(inquiry->mutex);
+            inquiry->finding = std::move(finding);
+        }
+        inquiry->done.notify_all();
+    }).detach();
+
+    std::unique_lock lock(inquiry->mutex);
+    if (inquiry->done.wait_until(lock, end, [&] { return inquiry->finding.has_value(); }))
+        return *inquiry->finding;
+    return {.reach = Reach::Silent, .silentPeer = inquiry->asking};
+}
+
+} // namespace Platform::AccessibilityBus

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+
+#include <chrono>
+
+/// The desktop's accessibility bus, on which screen readers meet the programs that they read, found without ever
+/// holding up the caller.
+///
+/// Qt's bridge to the screen readers asks the bus's launcher on the session bus where the bus is, connects to it and
+/// registers with its registry, each on the window's thread and waiting for the answer: a launcher, bus or registry
+/// that is paused holds the window for 25 s a question, and a bus daemon that never answers the connection holds it
+/// for good. So all three are asked here first, from a thread of our own, and the bridge is given the bus only once
+/// each has answered.
+namespace Platform::AccessibilityBus {
+
+/// What was found out about the bus.
+enum class Reach
+{
+    /// Launcher, bus and registry answered.
+    Answers,
+    /// One of them did not answer in time; `silentPeer` says which.
+    Silent,
+    /// No launcher is registered on the session bus, or there is no session bus: the desktop runs none for now.
+    Absent,
+};
+
+struct Finding
+{
+    Reach reach = Reach::Absent;
+    /// For the log: "the accessibility bus's launcher", for one.
+    QString silentPeer;
+};
+
+/// Asks the session bus for the launcher and the launcher for the bus, or takes the bus from the variable
+/// `AT_SPI_BUS_ADDRESS` where the user set it, then greets the bus and its registry. Gives up after `deadline`
+/// however far it came. Any thread; waits for up to `deadline`.
+Finding find(std::chrono::milliseconds deadline);
+
+} // namespace Platform::AccessibilityBus
