@@ -356,6 +356,29 @@ TEST(ApplicationDatabase, RefusesAndKeepsAFileThatIsNoDatabase)
     EXPECT_EQ(support::readFile(path), support::randomBytes(8192));
 }
 
+TEST(ApplicationDatabase, RefusesAFileOrJournalThatIsALinkOutOfItsFolderAndNamesIt)
+{
+    const std::filesystem::path folder = support::makeTemporaryFolder();
+    const std::filesystem::path outside = support::makeTemporaryFolder() / "victim";
+    for (const std::string suffix : {"", "-wal", "-journal"}) {
+        SCOPED_TRACE(suffix);
+        const std::string database = folder / ("..app" + suffix + ".sqlite");
+        support::writeFile(outside, "kept");
+        std::filesystem::create_symlink(outside, database + suffix);
+        try {
+            Base::ApplicationDatabase opened{database};
+            ADD_FAILURE() << "opened through the link";
+        } catch (const std::system_error& error) {
+            EXPECT_THAT(error.what(), HasSubstr("link that leads out of its folder: " + database + suffix));
+        }
+        EXPECT_EQ(support::readFile(outside), "kept");
+    }
+    // One beside its target, in the same folder, is the user's own arrangement.
+    support::writeFile(folder / "real.sqlite", "");
+    std::filesystem::create_symlink(folder / "real.sqlite", folder / "near.sqlite");
+    EXPECT_NO_THROW(Base::ApplicationDatabase{(folder / "near.sqlite").string()});
+}
+
 TEST(ApplicationDatabase, RefusesAndKeepsADatabaseWhosePagesAreDamaged)
 {
     const std::string path = support::makeTemporaryFolder() / "app.db";
