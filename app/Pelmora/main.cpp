@@ -1,6 +1,7 @@
 #include "AppInitializer.h"
 
 #include <Base/log/Log.h>
+#include <Base/system/FileSystem.h>
 #include <Platform/EndSignals.h>
 #include <corvane/Addresses.h>
 #include <corvane/http/context/HttpApplicationContext.h>
@@ -54,6 +55,7 @@ int run(int& argc, char** argv, corvane::http::HttpApplicationContext& httpConte
 
 int main(int argc, char** argv)
 {
+    Base::FileSystem::limitCreatedModes();
     boost::asio::thread_pool pool(1);
     int exitCode = EXIT_FAILURE;
     {

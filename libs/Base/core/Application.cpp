@@ -14,6 +14,8 @@
 #include <QTimer>
 
 #include <cstring>
+#include <sys/shm.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -133,12 +135,37 @@ void Application::initSingleInstance(const QString& key, bool installHandler)
     turn.tryLock(claimTimeout);
 
     m_isRunning = joinChannel();
-    if (m_isRunning || createChannel())
+    if (!m_isRunning && createChannel())
         return;
-
-    m_isRunning = m_channel.error() == QSharedMemory::AlreadyExists && m_channel.attach();
+    if (!m_isRunning)
+        m_isRunning = m_channel.error() == QSharedMemory::AlreadyExists && m_channel.attach();
     if (!m_isRunning)
         qDebug("Unable to create single instance.");
+    else if (!isOwnChannel())
+        refuseChannel();
+}
+
+bool Application::isOwnChannel() const
+{
+    // The block's name is derived from a path in the temporary folder and from the user id, both of which another
+    // user of the machine can know: whoever made the block first would read this user's arguments.
+    const key_t key = ::ftok(QFile::encodeName(m_channel.nativeKey()).constData(), 'Q');
+    const int block = key == -1 ? -1 : ::shmget(key, 0, 0);
+    struct shmid_ds status = {};
+    if (block == -1 || ::shmctl(block, IPC_STAT, &status) != 0)
+        return false;
+    constexpr mode_t groupAndOthers = S_IRWXG | S_IRWXO;
+    const uid_t user = ::geteuid();
+    return status.shm_perm.uid == user && status.shm_perm.cuid == user && (status.shm_perm.mode & groupAndOthers) == 0;
+}
+
+void Application::refuseChannel()
+{
+    Log::warning("Application", QString("Refused the channel to a running copy, %1: another user made it or can "
+                                        "reach it. This start runs on its own")
+                                    .arg(m_channel.nativeKey()));
+    m_channel.detach();
+    m_isRunning = false;
 }
 
 bool Application::joinChannel()

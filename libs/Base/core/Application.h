@@ -32,7 +32,8 @@ public:
     static void messageHandler(QtMsgType type, const QMessageLogContext& context, const QString& text);
 
     /// Claims the current user's channel named `key`, or joins it if another instance owns it, and installs
-    /// `messageHandler` if asked to. Only the first call counts.
+    /// `messageHandler` if asked to. Only the first call counts. A channel that another user made, or that another
+    /// user can reach, is left alone with a line in the log: this start then runs on its own, with no channel.
     void initSingleInstance(const QString& key, bool installHandler);
 
     /// True if another instance owns the channel.
@@ -63,6 +64,10 @@ protected:
 
 private:
     bool joinChannel();
+    /// Whether the block was made by this user and no other user can reach it.
+    bool isOwnChannel() const;
+    /// Leaves a channel that is not this user's own: nothing is sent to it or read from it.
+    void refuseChannel();
     bool createChannel();
     /// Tells later starts that this owner reads no more messages.
     void markEnding();

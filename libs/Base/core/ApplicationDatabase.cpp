@@ -7,6 +7,7 @@
 #include <corvane/sqlite/Statement.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include <QCoreApplication>
 #include <QThreadPool>
@@ -44,6 +45,27 @@ void startInTurn(std::function<void()> work)
 }
 
 /// A file that is still open here cannot be opened again: the connection holds it locked.
+/// `path` itself, unless it or a file that SQLite keeps beside it is a link that leads out of its folder: writes
+/// would go through it, wherever it points.
+const std::string& withoutLinkOut(const std::string& path)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path folder = fs::weakly_canonical(fs::absolute(path).parent_path(), error);
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+        const fs::path file = path + suffix;
+        if (!fs::is_symlink(file, error))
+            continue;
+        const fs::path target = fs::weakly_canonical(file, error);
+        if (error || target.parent_path() != folder)
+            throw std::system_error(std::make_error_code(std::errc::too_many_symbolic_link_levels),
+                                    "The application database is not written through a link that leads out of its "
+                                    "folder: " +
+                                        file.string());
+    }
+    return path;
+}
+
 std::shared_ptr<sqlite::Connection> openOnceClosed(const std::string& path)
 {
     if (!inTurn)
@@ -65,7 +87,7 @@ bool isForeign(sqlite::Connection& connection, std::initializer_list<std::string
 } // namespace
 
 ApplicationDatabase::ApplicationDatabase(const std::string& path, std::initializer_list<std::string_view> ownTables)
-    : m_connection(openOnceClosed(path))
+    : m_connection(openOnceClosed(withoutLinkOut(path)))
 {
     // SQLite opens a file that it may not write read-only, without a word; every later write would fail.
     if (sqlite::Lock lock(*m_connection); m_connection->is_readonly(lock))

@@ -37,7 +37,8 @@ public:
     /// window's thread makes a database in `runInTurn`. A file that holds tables, none of
     /// which is one of `ownTables` (by default the table of `metaValue`), belongs to another program: nothing is
     /// written to it, and `AppDbForeignError` is thrown. Throws `AppDbCreationError` for a damaged file, or the
-    /// connection's own errors.
+    /// connection's own errors. A file, or a journal beside it, that is a link leading out of its folder is refused
+    /// with a `std::system_error` that names it, before anything is opened.
     explicit ApplicationDatabase(const std::string& path, std::initializer_list<std::string_view> ownTables = {"meta"});
     /// Closes the connection, for those who share it too, on a thread of its own: closing writes the log back into
     /// the file and waits for the disk, which the window's thread must not wait for.

@@ -7,10 +7,17 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTextStream>
 
+#include <fcntl.h>
 #include <filesystem>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace Base {
 namespace {
@@ -338,6 +345,34 @@ QString FileSystem::normalizePath(const QString& path)
 QString FileSystem::fullyDecomposed(const QString& text)
 {
     return text.normalized(QString::NormalizationForm_KD);
+}
+
+void FileSystem::limitCreatedModes()
+{
+    constexpr mode_t groupAndOthersWrite = S_IWGRP | S_IWOTH;
+    const mode_t started = ::umask(0);
+    ::umask(started | groupAndOthersWrite);
+}
+
+bool FileSystem::makePrivateFolder(const QString& path)
+{
+    constexpr mode_t privateFolderMode = S_IRWXU;
+    const QByteArray name = QFile::encodeName(path);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    if (::mkdir(name.constData(), privateFolderMode) != 0 && errno != EEXIST) {
+        Log::error("FileSystem", QString("Can't make the folder %1: %2").arg(path, std::strerror(errno)));
+        return false;
+    }
+    // Opened without following a link, so that the folder that is checked is the one whose mode is set.
+    const int folder = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    struct stat status = {};
+    const bool own = folder >= 0 && ::fstat(folder, &status) == 0 && status.st_uid == ::geteuid();
+    const bool set = own && ::fchmod(folder, privateFolderMode) == 0;
+    if (folder >= 0)
+        ::close(folder);
+    if (!set)
+        Log::error("FileSystem", QString("Refused the folder %1: it is a link, or not this user's own").arg(path));
+    return set;
 }
 
 } // namespace Base

@@ -79,6 +79,15 @@ public:
     static QString normalizePath(const QString& path);
     /// In Unicode normalization form KD.
     static QString fullyDecomposed(const QString& text);
+
+    /// Keeps every file and folder that the process makes from then on, and its child processes, from being
+    /// writable by the group or by others, whatever umask the program was started with: the umask gains 022 and
+    /// keeps what else it takes away. Files are then at most 0644 and folders 0755. `main` calls it first, before any
+    /// thread runs, since the umask belongs to the whole process.
+    static void limitCreatedModes();
+    /// Makes the folder `path`, and those above it, and gives it the mode 0700, also where it was there already.
+    /// False, with a line in the log that names it, where it cannot be made, is a link or belongs to another user.
+    static bool makePrivateFolder(const QString& path);
 };
 
 } // namespace Base

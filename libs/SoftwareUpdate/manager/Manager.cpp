@@ -415,7 +415,8 @@ void Manager::startDownload(bool silent)
     m_log.info("downloading");
     setState(DownloadingState);
     const QString directory = workDirectory();
-    if (directory.isEmpty() || !QDir().mkpath(directory)) {
+    // Only this user may reach the package and what it unpacks to, between its check and the installer's start.
+    if (directory.isEmpty() || !Base::FileSystem::makePrivateFolder(directory)) {
         fail(FileSystemError, "can't create directory");
         return;
     }

@@ -10,10 +10,16 @@
 
 #include <instance/SeededSettingsChanges.h>
 
+#include <QFile>
 #include <QSettings>
+#include <QSharedMemory>
 #include <QStandardPaths>
 
 #include <csignal>
+#include <cstring>
+
+#include <sys/shm.h>
+#include <unistd.h>
 
 using namespace testing;
 using support::Process;
@@ -62,6 +68,51 @@ TEST(Application, SecondStartHandsItsArgumentsToTheFirst)
     support::run({program(), "quit"});
     EXPECT_EQ(first.wait(), 0);
     EXPECT_THAT(first.output(), EndsWith("x>\nmessage <quit>\nreleased 2\nreleased 1\nno singleton left\n"));
+}
+
+/// A block made under the name that a start looks for, as another user of the machine can make it: open to all.
+class PlantedChannel
+{
+public:
+    PlantedChannel()
+    {
+        QSharedMemory named;
+        named.setKey(QString("PELMORA-%1").arg(::getuid()));
+        QFile(named.nativeKey()).open(QIODevice::WriteOnly);
+        m_block = ::shmget(::ftok(QFile::encodeName(named.nativeKey()).constData(), 'Q'), blockSize,
+                           IPC_CREAT | IPC_EXCL | 0666);
+        if (m_block != -1)
+            m_data = static_cast<char*>(::shmat(m_block, nullptr, 0));
+        if (m_data)
+            std::memcpy(m_data, "0", 2);
+    }
+
+    ~PlantedChannel()
+    {
+        if (m_data)
+            ::shmdt(m_data);
+        if (m_block != -1)
+            ::shmctl(m_block, IPC_RMID, nullptr);
+    }
+
+    bool made() const { return m_data != nullptr; }
+    std::string text() const { return std::string(m_data, ::strnlen(m_data, blockSize)); }
+
+private:
+    static constexpr std::size_t blockSize = 1024;
+    int m_block = -1;
+    char* m_data = nullptr;
+};
+
+TEST(Application, AChannelThatAnotherUserCouldHaveMadeIsNeverUsed)
+{
+    const PlantedChannel planted;
+    ASSERT_TRUE(planted.made()) << std::strerror(errno);
+    Process start({program(), "https://www.tiktok.com/@me/video/7001?private=1"});
+    EXPECT_TRUE(says(start, "owner")) << "the start handed its arguments over and ended: " << start.output();
+    EXPECT_EQ(planted.text(), "0") << "the start wrote into the block";
+    start.signal(SIGTERM);
+    start.wait();
 }
 
 TEST(Application, AStartThatMeetsAnOwnerOnItsWayOutWaitsForItAndRuns)
@@ -317,6 +368,29 @@ TEST(ApplicationDatabase, RefusesAndKeepsAFileThatIsNoDatabase)
     support::writeFile(path, support::randomBytes(8192));
     EXPECT_THROW(Base::ApplicationDatabase{path}, Base::AppDbCreationError);
     EXPECT_EQ(support::readFile(path), support::randomBytes(8192));
+}
+
+TEST(ApplicationDatabase, RefusesAFileOrJournalThatIsALinkOutOfItsFolderAndNamesIt)
+{
+    const std::filesystem::path folder = support::makeTemporaryFolder();
+    const std::filesystem::path outside = support::makeTemporaryFolder() / "victim";
+    for (const std::string suffix : {"", "-wal", "-journal"}) {
+        SCOPED_TRACE(suffix);
+        const std::string database = folder / ("..app" + suffix + ".sqlite");
+        support::writeFile(outside, "kept");
+        std::filesystem::create_symlink(outside, database + suffix);
+        try {
+            Base::ApplicationDatabase opened{database};
+            ADD_FAILURE() << "opened through the link";
+        } catch (const std::system_error& error) {
+            EXPECT_THAT(error.what(), HasSubstr("link that leads out of its folder: " + database + suffix));
+        }
+        EXPECT_EQ(support::readFile(outside), "kept");
+    }
+    // One beside its target, in the same folder, is the user's own arrangement.
+    support::writeFile(folder / "real.sqlite", "");
+    std::filesystem::create_symlink(folder / "real.sqlite", folder / "near.sqlite");
+    EXPECT_NO_THROW(Base::ApplicationDatabase{(folder / "near.sqlite").string()});
 }
 
 TEST(ApplicationDatabase, RefusesAndKeepsADatabaseWhosePagesAreDamaged)

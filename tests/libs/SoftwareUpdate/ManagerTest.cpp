@@ -21,6 +21,8 @@
 namespace fs = std::filesystem;
 using SoftwareUpdate::Manager;
 
+#include <sys/stat.h>
+
 namespace {
 
 /// The unpacked program stands for the new version: it writes the arguments it was started with.
@@ -115,6 +117,35 @@ TEST_F(ManagerTest, StagesTheUnpackedProgramAndStartsItAtTheEnd)
         EXPECT_EQ(support::readFile(record), "--suinstall=" + programDirectory.string() + "\n");
         EXPECT_THAT(failures, testing::IsEmpty());
     }
+}
+
+TEST_F(ManagerTest, KeepsTheStagingAreaToItsUserWhateverTheUmaskAndRefusesALinkInItsPlace)
+{
+    publish(PackageWriter::Zip, PackageWriter::program(recordingProgram(record)));
+    const fs::path work = Manager::workDirectory().toStdString();
+    // As an older run left it.
+    fs::create_directories(work);
+    fs::permissions(work, fs::perms::all);
+    const mode_t started = ::umask(0);
+    auto manager = makeManager();
+    const bool unpacked = unpack(*manager);
+    ::umask(started);
+    ASSERT_TRUE(unpacked);
+    EXPECT_EQ(fs::status(work).permissions(), fs::perms::owner_all);
+
+    // A link in its place, to a folder that another user could reach, is never written through.
+    manager.reset();
+    fs::remove_all(work);
+    const fs::path elsewhere = folder / "elsewhere";
+    fs::create_directories(elsewhere);
+    fs::create_directory_symlink(elsewhere, work);
+    failures.clear();
+    manager = makeManager();
+    EXPECT_FALSE(unpack(*manager));
+    ASSERT_FALSE(failures.empty());
+    EXPECT_EQ(failures.front().first, Manager::FileSystemError);
+    EXPECT_TRUE(fs::is_empty(elsewhere));
+    fs::remove(work);
 }
 
 TEST_F(ManagerTest, TakesAnUpdateSilentlyAndStagesItWithoutRelaunch)

@@ -609,6 +609,28 @@ TEST_F(Subscriptions, NamesFromAnImportedFileGiveFoldersInsideTheOutputFolder)
     }
 }
 
+TEST_F(Subscriptions, AFolderThatIsALinkOutOfTheOutputFolderTakesNothingAtAnyLevelAndIsNamedInTheLog)
+{
+    const support::CapturedLog log;
+    const std::filesystem::path elsewhere = support::makeTemporaryFolder();
+    // The subscription's own folder, and the folder of its covers below it, a link to a folder outside.
+    std::filesystem::create_directory_symlink(elsewhere, m_output / "alice");
+    const RunReport first = subscribe(account("alice"));
+    EXPECT_NE(first.result, feedSucceeded);
+    EXPECT_TRUE(std::filesystem::is_empty(elsewhere));
+    EXPECT_GE(log.count("refused '" + (m_output / "alice").string() +
+                        "': it is a link that leads out of the output "
+                        "folder"),
+              1u)
+        << log.text();
+
+    std::filesystem::remove(m_output / "alice");
+    std::filesystem::create_directories(m_output / "alice");
+    std::filesystem::create_directory_symlink(elsewhere, m_output / "alice" / "cover");
+    update(first.subscription);
+    EXPECT_TRUE(std::filesystem::is_empty(elsewhere)) << "a link below the subscription's folder took files";
+}
+
 TEST_F(Subscriptions, ARemovedSubscriptionLeavesItsFilesAndNoRows)
 {
     const SubscriptionPtr cats = subscribe(hashtag("cats")).subscription;

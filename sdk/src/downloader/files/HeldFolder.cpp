@@ -1,5 +1,7 @@
 #include "files/HeldFolder.h"
 
+#include <corvane/utils/LoggableText.h>
+
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -48,7 +50,33 @@ fs::path HeldFolder::reach(const fs::path& path) const
     // The kernel resolves a descriptor's entry to the open folder itself, wherever it is by now, and a folder that has
     // been removed holds nothing and takes nothing new.
     const fs::path self = fs::path("/proc/self/fd") / std::to_string(m_descriptor);
-    return *relative == "." ? self : self / *relative;
+    if (*relative == ".")
+        return self;
+    if (const std::optional<fs::path> link = linkLeadingOut(self, *relative)) {
+        m_log.error("refused '%1%': it is a link that leads out of the output folder",
+                    loggableText((m_path / *link).string()));
+        return {};
+    }
+    return self / *relative;
+}
+
+std::optional<fs::path> HeldFolder::linkLeadingOut(const fs::path& self, const fs::path& relative)
+{
+    std::error_code error;
+    const fs::path inside = fs::canonical(self, error);
+    if (error)
+        return fs::path();
+    fs::path walked;
+    for (const fs::path& part : relative) {
+        walked /= part;
+        if (!fs::is_symlink(self / walked, error))
+            continue;
+        // A link that leads nowhere yet would make its target wherever it points.
+        const fs::path target = fs::canonical(self / walked, error);
+        if (error || !below(inside, target))
+            return walked;
+    }
+    return std::nullopt;
 }
 
 } // namespace corvane::dravelin

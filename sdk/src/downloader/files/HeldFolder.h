@@ -1,6 +1,9 @@
 #pragma once
 
+#include <corvane/utils/Logger.h>
+
 #include <filesystem>
+#include <optional>
 
 namespace corvane::dravelin {
 
@@ -22,10 +25,17 @@ public:
     const std::filesystem::path& path() const { return m_path; }
 
     /// A path that leads to `path`, a path below the folder's own, through the held folder; empty for one that lies
-    /// elsewhere. It stays valid only as long as this object.
+    /// elsewhere, and for one that passes through a link that leads out of the folder, at any level, which is logged
+    /// by its name: nothing is written, truncated or removed through such a link. It stays valid only as long as this
+    /// object.
     std::filesystem::path reach(const std::filesystem::path& path) const;
 
 private:
+    /// The first part of `relative`, below the open folder `self`, that is a link leading out of it or nowhere.
+    static std::optional<std::filesystem::path> linkLeadingOut(const std::filesystem::path& self,
+                                                               const std::filesystem::path& relative);
+
+    const Logger m_log{"downloader", "HeldFolder"};
     const std::filesystem::path m_path;
     const int m_descriptor;
 };
