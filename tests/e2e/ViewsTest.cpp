@@ -1541,6 +1541,18 @@ TEST_F(ViewsTest, AStackWithoutMediaSaysWhetherItIsLookingForSome)
     };
     EXPECT_THAT(shownTexts(), testing::Contains("Nothing has been downloaded yet"));
     shoot("stack-empty");
+    // Waiting for its turn, it says so once, in its header: it looks for nothing yet. Paused before its end, it says
+    // that, and no date of an update that did not complete.
+    eval("stackListViewModel.listFilter.get(0).object.state = Application.MediaStackViewModel.WaitingState");
+    settle();
+    EXPECT_THAT(shownTexts(), testing::Contains("Waiting for its turn"));
+    EXPECT_THAT(shownTexts(), testing::Not(testing::Contains("Looking for media...")));
+    eval("stackListViewModel.listFilter.get(0).object.state = Application.MediaStackViewModel.DoneState");
+    eval("stackListViewModel.listFilter.get(0).object.paused = true");
+    settle();
+    EXPECT_THAT(shownTexts(), testing::Contains("Paused"));
+    shoot("stack-paused");
+    eval("stackListViewModel.listFilter.get(0).object.paused = false");
     eval("stackListViewModel.listFilter.get(0).object.state = Application.MediaStackViewModel.ReceivingState");
     settle();
     EXPECT_THAT(shownTexts(), testing::Contains("Looking for media..."));
