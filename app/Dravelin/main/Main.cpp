@@ -4,6 +4,7 @@
 #include <Base/core/Dispatch.h>
 #include <Base/core/SettingsWriter.h>
 #include <Base/log/Log.h>
+#include <Base/system/WriteProbe.h>
 #include <Dravelin/advertising/AdvertisingNotificationsManager.h>
 #include <Dravelin/login/Login.h>
 #include <Dravelin/search/SearchFilters.h>
@@ -505,6 +506,13 @@ int Main::exportStacks(const QString& path) const
     if (!context)
         return ImportExportStacksResultNamespace::UnexpectedError;
     return ImportExportStacksResultNamespace::fromCore(context->exportStacks(path.toStdString()));
+}
+
+QString Main::writeProblem(const QString& path)
+{
+    // A file of stacks takes a few kilobytes.
+    constexpr qint64 exportSize = 64 * 1024;
+    return Base::writeProblem(path, exportSize);
 }
 
 void Main::runScheduledUpdate()
