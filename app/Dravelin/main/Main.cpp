@@ -203,6 +203,8 @@ Main::Main(std::shared_ptr<corvane::http::HttpConnectionSettings> connectionSett
       m_databaseNameInfix(databaseNameInfix)
 {
     m_settingsViewModel->setCompanionDatabaseName(appDatabaseName());
+    m_advertisingNotificationsManager->setAutoUpdateOn(
+        [settings = m_settingsViewModel.get()] { return settings->autoUpdateType() != Settings::None; });
     connectChildren();
     m_updateTimer.start(updateIntervalMs);
     m_datesRefreshTimer.start(datesRefreshIntervalMs);
