@@ -2643,6 +2643,16 @@ TEST_F(ViewsTest, EverySettingsPageOpens)
     ASSERT_TRUE(item("settings"));
     EXPECT_EQ(focusedName(), "outputFolder");
     shoot("settings-general");
+    // What the general page's switches say is true of this desktop and this build: where there is no tray, why the
+    // program cannot stay in it, and where no update feed is set, that no update comes.
+    EXPECT_EQ(item("runInBackground")->property("description").toString(), "");
+    eval("settingsViewModel.systemTrayAvailable = false; settingsViewModel.softwareUpdateManager = "
+         "{ hasFeed: false, autoUpdateEnabled: false }; true");
+    EXPECT_EQ(item("runInBackground")->property("description").toString(),
+              "This desktop has no system tray to keep Pelmora in.");
+    EXPECT_EQ(item("softwareUpdate")->property("description").toString(),
+              "This build of Pelmora is offered no updates.");
+    eval("settingsViewModel.systemTrayAvailable = true; settingsViewModel.softwareUpdateManager = null; true");
     for (const char* page : {"Authorization", "Proxy", "Notification"}) {
         click(QString("settingsTab") + page);
         shoot(QString("settings-") + QString(page).toLower());
