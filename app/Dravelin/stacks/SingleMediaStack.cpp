@@ -317,7 +317,9 @@ QString SingleMediaStack::placeProblem() const
     const auto core = m_context.lock();
     if (!core)
         return {};
-    if (QString problem = folderProblem(QString::fromStdString(core->singleMediaFolder())); !problem.isEmpty())
+    // A folder not made yet is made by the download; one that cannot be made fails as such.
+    const QString folder = QString::fromStdString(core->singleMediaFolder());
+    if (QString problem = QFileInfo::exists(folder) ? folderProblem(folder) : QString(); !problem.isEmpty())
         return problem;
     if (const QFileInfo file(m_currentMediaItem ? m_currentMediaItem->filePath() : QString()); file.isDir())
         return tr("%1 is a folder, where the video should be saved.").arg(file.filePath().toHtmlEscaped());
