@@ -1430,7 +1430,8 @@ TEST_F(ViewsTest, ATileShowsTheBadgesOfWhatItIsAndOnHoverItsTimeCaptionAndButton
         const QStringList texts = shownTexts(last);
         EXPECT_THAT(texts, testing::Contains("Clip 4"));
         shoot("tile-hovered");
-        EXPECT_TRUE(std::ranges::any_of(texts, [](const QString& text) { return text.startsWith("12 Apr 26, "); }))
+        // In the locale's short form, with the year in full.
+        EXPECT_TRUE(std::ranges::any_of(texts, [](const QString& text) { return text == "4/12/2026 2:05 PM"; }))
             << texts.join(" | ").toStdString();
         click("mediaShowInFolder");
         EXPECT_EQ(eval("stackListViewModel.listFilter.get(0).object.mediaList.get(4).object.shows").toInt(), round + 1);

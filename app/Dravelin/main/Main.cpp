@@ -612,8 +612,8 @@ QString Main::completedDescription(int count, const QStringList& stacks)
         named.append(title.toHtmlEscaped());
     QString names = named.join(", ");
     if (stacks.size() > namedStacks)
-        names += tr(" and %n more", "", int(stacks.size() - namedStacks));
-    return tr("%n post(s) downloaded: %1", "", count).arg(names);
+        names += tr(" and %Ln more", "", int(stacks.size() - namedStacks));
+    return tr("%Ln post(s) downloaded: %1", "", count).arg(names);
 }
 
 void Main::onUpdateTimerTimeout()
