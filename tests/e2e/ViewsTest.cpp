@@ -1430,7 +1430,8 @@ TEST_F(ViewsTest, ATileShowsTheBadgesOfWhatItIsAndOnHoverItsTimeCaptionAndButton
         const QStringList texts = shownTexts(last);
         EXPECT_THAT(texts, testing::Contains("Clip 4"));
         shoot("tile-hovered");
-        EXPECT_TRUE(std::ranges::any_of(texts, [](const QString& text) { return text.startsWith("12 Apr 26, "); }))
+        // In the locale's short form, with the year in full.
+        EXPECT_TRUE(std::ranges::any_of(texts, [](const QString& text) { return text == "4/12/2026 2:05 PM"; }))
             << texts.join(" | ").toStdString();
         click("mediaShowInFolder");
         EXPECT_EQ(eval("stackListViewModel.listFilter.get(0).object.mediaList.get(4).object.shows").toInt(), round + 1);
@@ -1541,6 +1542,18 @@ TEST_F(ViewsTest, AStackWithoutMediaSaysWhetherItIsLookingForSome)
     };
     EXPECT_THAT(shownTexts(), testing::Contains("Nothing has been downloaded yet"));
     shoot("stack-empty");
+    // Waiting for its turn, it says so once, in its header: it looks for nothing yet. Paused before its end, it says
+    // that, and no date of an update that did not complete.
+    eval("stackListViewModel.listFilter.get(0).object.state = Application.MediaStackViewModel.WaitingState");
+    settle();
+    EXPECT_THAT(shownTexts(), testing::Contains("Waiting for its turn"));
+    EXPECT_THAT(shownTexts(), testing::Not(testing::Contains("Looking for media...")));
+    eval("stackListViewModel.listFilter.get(0).object.state = Application.MediaStackViewModel.DoneState");
+    eval("stackListViewModel.listFilter.get(0).object.paused = true");
+    settle();
+    EXPECT_THAT(shownTexts(), testing::Contains("Paused"));
+    shoot("stack-paused");
+    eval("stackListViewModel.listFilter.get(0).object.paused = false");
     eval("stackListViewModel.listFilter.get(0).object.state = Application.MediaStackViewModel.ReceivingState");
     settle();
     EXPECT_THAT(shownTexts(), testing::Contains("Looking for media..."));
@@ -2631,6 +2644,16 @@ TEST_F(ViewsTest, EverySettingsPageOpens)
     ASSERT_TRUE(item("settings"));
     EXPECT_EQ(focusedName(), "outputFolder");
     shoot("settings-general");
+    // What the general page's switches say is true of this desktop and this build: where there is no tray, why the
+    // program cannot stay in it, and where no update feed is set, that no update comes.
+    EXPECT_EQ(item("runInBackground")->property("description").toString(), "");
+    eval("settingsViewModel.systemTrayAvailable = false; settingsViewModel.softwareUpdateManager = "
+         "{ hasFeed: false, autoUpdateEnabled: false }; true");
+    EXPECT_EQ(item("runInBackground")->property("description").toString(),
+              "This desktop has no system tray to keep Pelmora in.");
+    EXPECT_EQ(item("softwareUpdate")->property("description").toString(),
+              "This build of Pelmora is offered no updates.");
+    eval("settingsViewModel.systemTrayAvailable = true; settingsViewModel.softwareUpdateManager = null; true");
     for (const char* page : {"Authorization", "Proxy", "Notification"}) {
         click(QString("settingsTab") + page);
         shoot(QString("settings-") + QString(page).toLower());

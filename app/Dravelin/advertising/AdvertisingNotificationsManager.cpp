@@ -75,6 +75,9 @@ void AdvertisingNotificationsManager::showAutoUpdateAdvert()
 {
     if (Notification::Center::instance() && Notification::Center::instance()->hasNotification(autoUpdateAdvert))
         return;
+    // "Turn on the Auto Update" would be false while it is on.
+    if (m_autoUpdateOn && m_autoUpdateOn())
+        return;
     Notification::NotificationData data;
     data.type = Notification::NotificationType::Feature;
     data.title = tr("Turn on the Auto Update");

@@ -23,6 +23,8 @@ public:
                                              std::chrono::milliseconds delay = std::chrono::seconds(5));
 
     void start() override;
+    /// Tells whether the stacks update by themselves: the suggestion to turn that on is left out while it is on.
+    void setAutoUpdateOn(std::function<bool()> autoUpdateOn) { m_autoUpdateOn = std::move(autoUpdateOn); }
 
 signals:
     void myLikedAdvertTriggered(const QString& source);
@@ -46,6 +48,7 @@ private:
 
     const QSharedPointer<Login> m_login;
     const std::chrono::milliseconds m_delay;
+    std::function<bool()> m_autoUpdateOn;
 };
 
 } // namespace Dravelin::ViewModel

@@ -4,6 +4,7 @@
 #include <Base/core/Dispatch.h>
 #include <Base/core/SettingsWriter.h>
 #include <Base/log/Log.h>
+#include <Base/system/WriteProbe.h>
 #include <Dravelin/advertising/AdvertisingNotificationsManager.h>
 #include <Dravelin/login/Login.h>
 #include <Dravelin/search/SearchFilters.h>
@@ -202,6 +203,8 @@ Main::Main(std::shared_ptr<corvane::http::HttpConnectionSettings> connectionSett
       m_databaseNameInfix(databaseNameInfix)
 {
     m_settingsViewModel->setCompanionDatabaseName(appDatabaseName());
+    m_advertisingNotificationsManager->setAutoUpdateOn(
+        [settings = m_settingsViewModel.get()] { return settings->autoUpdateType() != Settings::None; });
     connectChildren();
     m_updateTimer.start(updateIntervalMs);
     m_datesRefreshTimer.start(datesRefreshIntervalMs);
@@ -507,6 +510,13 @@ int Main::exportStacks(const QString& path) const
     return ImportExportStacksResultNamespace::fromCore(context->exportStacks(path.toStdString()));
 }
 
+QString Main::writeProblem(const QString& path)
+{
+    // A file of stacks takes a few kilobytes.
+    constexpr qint64 exportSize = 64 * 1024;
+    return Base::writeProblem(path, exportSize);
+}
+
 void Main::runScheduledUpdate()
 {
     // The stacks must not run before the core has the user's account: the login runs them once it has.
@@ -602,8 +612,8 @@ QString Main::completedDescription(int count, const QStringList& stacks)
         named.append(title.toHtmlEscaped());
     QString names = named.join(", ");
     if (stacks.size() > namedStacks)
-        names += tr(" and %n more", "", int(stacks.size() - namedStacks));
-    return tr("%n post(s) downloaded: %1", "", count).arg(names);
+        names += tr(" and %Ln more", "", int(stacks.size() - namedStacks));
+    return tr("%Ln post(s) downloaded: %1", "", count).arg(names);
 }
 
 void Main::onUpdateTimerTimeout()

@@ -178,6 +178,9 @@ public:
     Q_INVOKABLE int importStacks(const QString& path) const;
     /// An `ImportExportStacksResultNamespace::ImportExportStacksResult`.
     Q_INVOKABLE int exportStacks(const QString& path) const;
+    /// Why no file can be written at `path`, in the system's words, for the message of an export that failed; empty
+    /// when the cause is not that.
+    Q_INVOKABLE static QString writeProblem(const QString& path);
 
 signals:
     void stateChanged();

@@ -317,7 +317,7 @@ QString SingleMediaStack::placeProblem() const
     const auto core = m_context.lock();
     if (!core)
         return {};
-    // The folder is made with the first video saved into it: one that is not there yet stood in nobody's way.
+    // A folder not made yet is made by the download; one that cannot be made fails as such.
     const QString folder = QString::fromStdString(core->singleMediaFolder());
     if (QString problem = QFileInfo::exists(folder) ? folderProblem(folder) : QString(); !problem.isEmpty())
         return problem;

@@ -4,6 +4,7 @@
 #include <Base/core/SettingsFileCheck.h>
 #include <Base/core/UnsavedSettings.h>
 #include <Base/log/Log.h>
+#include <Base/system/WriteProbe.h>
 
 #include <QCoreApplication>
 #include <QFile>
@@ -12,7 +13,6 @@
 #include <QMutex>
 #include <QSet>
 #include <QSettings>
-#include <QTemporaryFile>
 #include <QThreadPool>
 
 #include <atomic>
@@ -282,18 +282,12 @@ void fail(const SettingsWriter::Failure& failure)
             application, [handler = all.handler, failure] { handler(failure); }, Qt::QueuedConnection);
 }
 
-/// Why the disk refused the file: Qt tells only that it could not save it. A file as large beside it meets the same
-/// refusal, and gives its cause.
-QString writeProblem(const QString& path)
+/// Why the disk refused the file: Qt tells only that it could not save it.
+QString savingProblem(const QString& path)
 {
-    QTemporaryFile probe(QFileInfo(path).absolutePath() + "/.settings-XXXXXX");
-    if (!probe.open())
-        return probe.errorString();
     constexpr qint64 spare = 4096;
-    const QByteArray bytes(QFileInfo(path).size() + spare, '\n');
-    if (probe.write(bytes) != bytes.size() || !probe.flush())
-        return probe.errorString();
-    return QObject::tr("the system refused to save it");
+    const QString problem = writeProblem(path, QFileInfo(path).size() + spare);
+    return problem.isEmpty() ? QObject::tr("the system refused to save it") : problem;
 }
 
 /// False if there was nothing to write. Writing an equal value would still rewrite the file.
@@ -321,7 +315,7 @@ void write(const QString& application, const QString& key, const std::optional<Q
         } else {
             const std::unique_ptr<QSettings> settings = settingsOf(application);
             if (store(*settings, key, value) && settings->status() != QSettings::NoError)
-                fail({.path = path, .cause = writeProblem(path)});
+                fail({.path = path, .cause = savingProblem(path)});
         }
         snapshots().written(application);
     });

@@ -249,6 +249,20 @@ QString Transform::countdownToString(int secs)
     return numberToStringZeroPad(minutes, minutes == 0 ? 1 : 2) + ':' + numberToStringZeroPad(seconds, 2);
 }
 
+QString Transform::countText(int count)
+{
+    return QLocale().toString(count);
+}
+
+QString Transform::dateTimeText(const QDateTime& time)
+{
+    static const QRegularExpression shortYear("(^|[^y])yy(?!y)");
+    const QLocale locale;
+    QString format = locale.dateFormat(QLocale::ShortFormat);
+    format.replace(shortYear, "\\1yyyy");
+    return locale.toString(time, format + ' ' + locale.timeFormat(QLocale::ShortFormat));
+}
+
 QString Transform::dateTimeToString(const QDateTime& time, const QString& format)
 {
     static const QRegularExpression nameTokens[] = {QRegularExpression("M{3,4}"), QRegularExpression("d{3,4}")};

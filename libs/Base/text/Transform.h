@@ -48,6 +48,11 @@ public:
     Q_INVOKABLE static QString timeToString(const QDateTime& time);
     /// "0:59", "01:05", "100:00". A countdown that has run out stays at "0:00".
     Q_INVOKABLE static QString countdownToString(int secs);
+    /// A count as the window shows it, in the default locale's digits and grouping: "1,050", "1.050".
+    Q_INVOKABLE static QString countText(int count);
+    /// A date and time as the window shows it: the default locale's short forms, with the year in full, which the
+    /// short form of many locales cuts to two digits.
+    Q_INVOKABLE static QString dateTimeText(const QDateTime& time);
     /// Names of months and days are capitalised, and their short forms cut to three letters.
     Q_INVOKABLE static QString dateTimeToString(const QDateTime& time, const QString& format);
     Q_INVOKABLE static QString standaloneMonthName(int month, QLocale::FormatType type = QLocale::LongFormat);

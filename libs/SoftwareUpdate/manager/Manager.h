@@ -46,6 +46,7 @@ class Manager : public QObject
                    autoUpdateAvailableChanged)
     Q_PROPERTY(bool autoUpdateEnabled READ autoUpdateEnabled WRITE setAutoUpdateEnabled NOTIFY autoUpdateEnabledChanged)
     Q_PROPERTY(bool betaAccessEnabled READ betaAccessEnabled WRITE setBetaAccessEnabled NOTIFY betaAccessEnabledChanged)
+    Q_PROPERTY(bool hasFeed READ hasFeed CONSTANT)
     Q_PROPERTY(State state READ state NOTIFY stateChanged)
 
 public:

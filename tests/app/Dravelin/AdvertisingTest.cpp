@@ -103,4 +103,19 @@ TEST_F(AdvertisingTest, everyFifthStackUpdateSuggestsTheAutoUpdateUntilTheUserDi
     EXPECT_EQ(newestNotice(autoUpdateAdvert), notice);
 }
 
+TEST_F(AdvertisingTest, theAutoUpdateIsSuggestedOnlyWhileItIsOff)
+{
+    constexpr char autoUpdateAdvert[] = "ads-auto-update-stack";
+    bool on = true;
+    m_adverts.setAutoUpdateOn([&] { return on; });
+    for (int update = 0; update < 10; ++update)
+        m_adverts.onStackUpdated();
+    EXPECT_EQ(newestNotice(autoUpdateAdvert), nullptr) << "suggested while it was on";
+
+    on = false;
+    for (int update = 0; update < 5; ++update)
+        m_adverts.onStackUpdated();
+    EXPECT_NE(newestNotice(autoUpdateAdvert), nullptr);
+}
+
 } // namespace

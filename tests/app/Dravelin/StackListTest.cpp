@@ -3,10 +3,12 @@
 #include <Dravelin/stacks/StacksImport.h>
 #include <support/FileWrites.h>
 #include <support/Files.h>
+#include <support/OwnerPermissions.h>
 #include <support/Process.h>
 
 #include <QSignalSpy>
 
+#include <fstream>
 #include <numeric>
 
 namespace {
@@ -369,6 +371,42 @@ TEST_F(StackListTest, aTrackIsOneStackByItsIdWhateverNameItComesWith)
     ASSERT_TRUE(support::waitUntil([&] { return list().updatingStacksCount() == 0; }));
     EXPECT_EQ(trackFolders(), saved);
     EXPECT_EQ(MediaStackListViewModel::stackAt(list().listFilter(), 0)->title(), "Morning Song");
+}
+
+TEST_F(StackListTest, anExportThatFindsNoRoomForItsFileGivesTheSystemsCause)
+{
+    start();
+    addAccounts({"ana"});
+    const std::filesystem::path shut = QDir::homePath().toStdString() + "/shut";
+    const std::filesystem::path full = QDir::homePath().toStdString() + "/full";
+    std::filesystem::create_directories(shut);
+    std::filesystem::permissions(shut, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+    std::filesystem::create_directories(full);
+    support::run({"mount", "-t", "tmpfs", "-o", "size=16k", "tmpfs", full.string()});
+    {
+        std::ofstream filler(full / "filler");
+        const std::string page(4096, 'x');
+        while (filler << page << std::flush) {
+        }
+    }
+    const struct
+    {
+        std::filesystem::path file;
+        QString cause;
+    } cases[] = {
+        {shut / "stacks.dvl", "Permission denied"},
+        {full / "stacks.dvl", "No space left on device"},
+    };
+    {
+        const support::OwnerPermissions asAUser;
+        for (const auto& [file, cause] : cases) {
+            const QString path = QString::fromStdString(file.string());
+            EXPECT_NE(m_main->exportStacks(path), Dravelin::ImportExportStacksResultNamespace::Success) << file;
+            EXPECT_EQ(Main::writeProblem(path).toStdString(), cause.toStdString()) << file;
+        }
+        EXPECT_EQ(Main::writeProblem(QDir::homePath() + "/stacks.dvl"), QString());
+    }
+    support::run({"umount", full.string()});
 }
 
 } // namespace

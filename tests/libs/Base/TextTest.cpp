@@ -86,6 +86,27 @@ TEST(Transform, Dates)
     EXPECT_FALSE(Transform::parseTime("noon").isValid());
 }
 
+TEST(Transform, WindowTextsFollowTheLocaleWithTheYearInFull)
+{
+    const QDateTime date = Transform::parseDateTime("30.12.2026 15:29");
+    const struct
+    {
+        QLocale locale;
+        QString count;
+        QString date;
+    } cases[] = {
+        {QLocale(QLocale::German, QLocale::Germany), "1.050", "30.12.2026 15:29"},
+        {QLocale(QLocale::English, QLocale::UnitedStates), "1,050", "12/30/2026 3:29 PM"},
+        {QLocale(QLocale::English, QLocale::UnitedKingdom), "1,050", "30/12/2026 15:29"},
+        {QLocale::c(), "1050", "30 Dec 2026 15:29:00"},
+    };
+    for (const auto& [locale, count, text] : cases) {
+        QLocale::setDefault(locale);
+        EXPECT_EQ(Transform::countText(1050), count) << locale.name().toStdString();
+        EXPECT_EQ(Transform::dateTimeText(date), text) << locale.name().toStdString();
+    }
+}
+
 TEST(Transform, SymbolsKeysAndPictures)
 {
     EXPECT_EQ(Transform::countUnicodeSymbols("aé😀"), 3u);

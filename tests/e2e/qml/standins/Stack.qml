@@ -9,6 +9,7 @@ QtObject {
     property int state: Application.MediaStackViewModel.DoneState
     property int error: Application.MediaStackViewModel.NoError
     property bool limited: false
+    property bool paused: false
     property bool downloadAllAvailable: limited
     property bool pinned: false
     property bool stackInitialized: true

@@ -61,9 +61,7 @@ Item {
         const time = viewModel ? viewModel.postingTimeStamp : undefined
         if (isAvatar || !time || isNaN(time))
             return ""
-        const twelveHours = Qt.locale().timeFormat(Locale.ShortFormat).indexOf("AP") >= 0
-                            || Qt.locale().timeFormat(Locale.ShortFormat).indexOf("ap") >= 0
-        return Qt.formatDateTime(time, "dd MMM yy, h:mm" + (twelveHours ? " ap" : ""))
+        return Base.Transform.dateTimeText(time)
     }
 
     // What a screen reader calls the tile: its caption, or else what it shows.

@@ -1,6 +1,7 @@
 // Its parts are made only by the stack's views and by createObject, from the components themselves.
 pragma ComponentBehavior: Bound
 import QtQuick
+import corvane.base 1.0 as Base
 import corvane.gui 1.1 as Gui
 import corvane.gui.vitrel 1.0 as Vitrel
 import corvane.subscriptiondownloader 1.0 as SubscriptionDownloader
@@ -57,11 +58,11 @@ SubscriptionDownloader.MediaStack {
             return []
         const lines = []
         if (viewModel.containFeedFilter())
-            lines.push(qsTr("Feed: %1").arg(viewModel.feedCount))
+            lines.push(qsTr("Feed: %1").arg(Base.Transform.countText(viewModel.feedCount)))
         if (viewModel.containLikedFilter())
-            lines.push(qsTr("Liked: %1").arg(viewModel.likedCount))
+            lines.push(qsTr("Liked: %1").arg(Base.Transform.countText(viewModel.likedCount)))
         if (viewModel.containFavoritesFilter())
-            lines.push(qsTr("Favorites: %1").arg(viewModel.favoritesCount))
+            lines.push(qsTr("Favorites: %1").arg(Base.Transform.countText(viewModel.favoritesCount)))
         return lines
     }
     errorText: texts ? texts.stackErrorDescription(viewModel) : ""

@@ -67,8 +67,9 @@ Item {
         if (result === Application.ImportExportStacksResult.Success)
             reportStacksFile(true, path, actions.stackListViewModel.totalStacksCount)
         else
-            MessageBox.show({ title: stacksFiles.errorTexts.exportStacksErrorDescription(result), text: path, icon: "error",
-                              buttons: [{ text: qsTr("Close"), role: "reject" }] })
+            MessageBox.show({ title: stacksFiles.errorTexts.exportStacksErrorDescription(result),
+                              text: stacksFiles.errorTexts.exportStacksProblem(path, actions.viewModel.writeProblem(path)),
+                              icon: "error", buttons: [{ text: qsTr("Close"), role: "reject" }] })
     }
 
     Connections {

@@ -72,6 +72,11 @@ QtObject {
                 ? qsTr("Can't open file to export subscriptions.") : qsTr("Can't export subscriptions to file.")
     }
 
+    // The file named, and the system's cause where it is known.
+    function exportStacksProblem(path, cause) {
+        return cause === "" ? path : qsTr("%1 cannot be written: %2.").arg(path).arg(cause)
+    }
+
     // { title, description }
     function importStacksErrorDescription(result, path) {
         switch (result) {

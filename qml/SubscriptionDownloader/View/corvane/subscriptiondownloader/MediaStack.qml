@@ -117,7 +117,7 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     visible: !!root.viewModel && root.viewModel.unwatchedCount > 0
                     accent: true
-                    text: qsTr("%n new", "", root.viewModel ? root.viewModel.unwatchedCount : 0)
+                    text: qsTr("%Ln new", "", root.viewModel ? root.viewModel.unwatchedCount : 0)
                 }
             }
             Row {

@@ -1,4 +1,5 @@
 import QtQuick
+import corvane.base 1.0 as Base
 import corvane.gui 1.1 as Gui
 import corvane.application 1.0 as Application
 
@@ -20,9 +21,10 @@ Gui.Label {
         return Qt.formatDateTime(date, Qt.locale().timeFormat(Locale.ShortFormat))
     }
 
-    // A line with little room, beside a large account's counts, goes on below rather than losing its end.
+    // A line with little room, beside a large account's counts in the digits of the locale, goes on below rather than
+    // losing its end.
     wrapMode: Text.Wrap
-    maximumLineCount: 2
+    maximumLineCount: 3
     elide: Text.ElideRight
     font.pixelSize: Gui.Theme.textMetrics.normalPixelSize - 1
     color: failed ? Gui.Theme.palette.errorColor : Gui.Theme.palette.secondaryTextColor
@@ -43,8 +45,7 @@ Gui.Label {
             if (viewModel.paused)
                 return qsTr("Paused")
             return isNaN(viewModel.lastUpdateTime) ? ""
-                 : qsTr("Updated %1").arg(Qt.formatDateTime(viewModel.lastUpdateTime, "dd MMM yyyy, ")
-                                                + timeText(viewModel.lastUpdateTime))
+                 : qsTr("Updated %1").arg(Base.Transform.dateTimeText(viewModel.lastUpdateTime))
         default:
             return qsTr("Preparing...")
         }

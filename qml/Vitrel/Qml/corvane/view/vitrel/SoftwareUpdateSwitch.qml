@@ -8,7 +8,10 @@ Vitrel.Switch {
     property var softwareUpdateManager: null
 
     text: qsTr("Update automatically")
-    description: qsTr("New versions are downloaded and installed in the background.")
+    // A build whose maker's servers are not set asks nobody for updates.
+    description: !softwareUpdateManager || softwareUpdateManager.hasFeed
+                 ? qsTr("New versions are downloaded and installed in the background.")
+                 : qsTr("This build of %1 is offered no updates.").arg(Qt.application.name)
     enabled: !!softwareUpdateManager && softwareUpdateManager.autoUpdateEnabled !== undefined
     checked: enabled && softwareUpdateManager.autoUpdateEnabled
     onToggled: softwareUpdateManager.autoUpdateEnabled = checked
