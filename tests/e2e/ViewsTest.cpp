@@ -286,6 +286,14 @@ protected:
         return items.value(0);
     }
 
+    /// What a screen reader reads as the description of the shown item of that name.
+    QString accessibleDescription(const QString& name) const
+    {
+        QAccessible::setActive(true);
+        QAccessibleInterface* const shown = QAccessible::queryAccessibleInterface(item(name));
+        return shown ? shown->text(QAccessible::Description) : "no item " + name;
+    }
+
     QString focusedName() const
     {
         const QQuickItem* const focused = view.activeFocusItem();
@@ -1018,7 +1026,8 @@ TEST_F(ViewsTest, CtrlDOpensTheSingleVideoInputAndReturnDownloads)
     EXPECT_EQ(focusedName(), "singleMediaLink");
 
     type("not a link");
-    EXPECT_TRUE(item("singleMediaError"));
+    ASSERT_TRUE(item("singleMediaError"));
+    EXPECT_EQ(accessibleDescription("singleMediaLink"), item("singleMediaError")->property("text"));
     EXPECT_FALSE(item("singleMediaDownload")->isEnabled());
     shoot("single-video-input-error");
 
@@ -2163,6 +2172,7 @@ TEST_F(ViewsTest, TheDownloadOptionsTogglesKeepTheKeyboardAndNothingToDownloadIs
     EXPECT_FALSE(item("optionsDownload")->isEnabled());
     ASSERT_TRUE(item("optionsUnavailable"));
     EXPECT_EQ(item("optionsUnavailable")->property("text").toString(), "Choose Feed, Liked or both to download");
+    EXPECT_EQ(accessibleDescription("optionsDownload"), "Choose Feed, Liked or both to download");
     shoot("advanced-options-nothing");
     key(Qt::Key_Return);
     EXPECT_TRUE(checked("optionContent0"));
@@ -3134,6 +3144,8 @@ TEST_F(ViewsTest, TheDownloadOptionsKeepTheDateRangeOrderedAndWithinItsYears)
         EXPECT_EQ(shown("dateFrom"), "2000-01-01") << typed;
         ASSERT_TRUE(item("dateRefused")) << typed << " was given up without a word";
         EXPECT_TRUE(item("dateRefused")->property("text").toString().contains(typed));
+        EXPECT_EQ(accessibleDescription("dateFrom"), item("dateRefused")->property("text")) << typed;
+        EXPECT_NE(accessibleDescription("dateTo"), item("dateRefused")->property("text")) << typed;
     }
     shoot("advanced-options-date-refused");
     enter("dateFrom", "2000-01-02");

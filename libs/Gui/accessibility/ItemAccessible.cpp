@@ -10,6 +10,8 @@ namespace Gui::Qml {
 
 namespace {
 
+constexpr char errorTextProperty[] = "errorText";
+
 /// Tells assistive technology that `item` has been greyed or enabled, which changes whether it may be focused too.
 void tellEnabledChange(QQuickItem* item)
 {
@@ -90,6 +92,12 @@ int ItemAccessible::indexOfChild(const QAccessibleInterface* child) const
 
 QString ItemAccessible::text(QAccessible::Text type) const
 {
+    // Qt Quick's text field sets its placeholder as its description as assistive technology comes, over an error
+    // that its view already shows.
+    if (type == QAccessible::Description && m_item) {
+        if (const QString error = m_item->property(errorTextProperty).toString(); !error.isEmpty())
+            return error;
+    }
     return m_quick->text(type);
 }
 

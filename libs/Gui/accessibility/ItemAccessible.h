@@ -9,7 +9,9 @@ namespace Gui::Qml {
 
 /// What assistive technology sees of a Qt Quick item: the interface that Qt Quick makes for it, with the states that
 /// Qt Quick 6.4 leaves out. An item that is not enabled, by itself or through an item it lies in, is disabled and is
-/// not focusable, since the keyboard never reaches it; a change of that is told as a change of state.
+/// not focusable, since the keyboard never reaches it; a change of that is told as a change of state. An item whose
+/// `errorText` property is not empty, a text field whose view shows what is wrong with its text, has that as its
+/// description.
 ///
 /// Each item has one: `itemAccessibleFactory` makes it over Qt Quick's own interface, which it owns from then on and
 /// to which it leaves everything else. Used on the GUI thread.

@@ -383,6 +383,34 @@ TEST_F(Components, AGreyedControlSaysItIsDisabledAndIsNoStopOfTheKeyboardUntilIt
     EXPECT_EQ(toggle->parent()->child(toggle->parent()->indexOfChild(toggle)), toggle);
 }
 
+TEST_F(Components, AnErrorUnderAFieldIsItsDescriptionAndAnAlert)
+{
+    show(R"(Gui.TextField { id: field; objectName: "field"; width: 200; placeholderText: "Link"
+                            errorText: error.visible ? error.text : "" }
+            Gui.FieldError { id: error; objectName: "error"; y: 50; width: 200; visible: field.text === "bad"
+                             text: "Invalid link" }
+            Gui.TextField { id: early; y: 100; width: 200; placeholderText: "Day"; errorText: "Not a day" })");
+    QAccessible::setActive(true);
+    QAccessibleInterface* const field = QAccessible::queryAccessibleInterface(run("field").value<QObject*>());
+    ASSERT_TRUE(field);
+    EXPECT_EQ(field->text(QAccessible::Description), "Link");
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(run("early").value<QObject*>())->text(QAccessible::Description),
+              "Not a day")
+        << "an error shown before assistive technology came";
+
+    run("field.text = 'bad'");
+    EXPECT_EQ(field->text(QAccessible::Description), "Invalid link");
+    // Told as an alert: screen readers speak one as it is shown.
+    QAccessibleInterface* const error = QAccessible::queryAccessibleInterface(run("error").value<QObject*>());
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->role(), QAccessible::AlertMessage);
+    EXPECT_EQ(error->text(QAccessible::Name), "Invalid link");
+    EXPECT_FALSE(error->state().invisible);
+
+    run("field.text = 'good'");
+    EXPECT_EQ(field->text(QAccessible::Description), "Link") << "a mended text leaves no error behind";
+}
+
 TEST_F(Components, ALabelIsReadOutByItsWordsWithoutMarkup)
 {
     show(R"(Gui.Label { id: styled; textFormat: Text.StyledText; text: "Subscribe: <b>alice &amp; bob</b>" }
