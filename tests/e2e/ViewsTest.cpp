@@ -20,6 +20,7 @@
 #include <support/Wait.h>
 #include <support/feedback/Browser.h>
 #include <support/feedback/NamedLinks.h>
+#include <support/qt/AccessibleTree.h>
 #include <support/qt/PictureHost.h>
 #include <support/qt/Printers.h>
 #include <support/qt/Qml.h>
@@ -284,6 +285,13 @@ protected:
         QList<QQuickItem*> items = visibleItems(name);
         std::ranges::sort(items, {}, [](const QQuickItem* item) { return item->mapToScene({}).y(); });
         return items.value(0);
+    }
+
+    /// The names of the shown objects that say they are chosen, as a screen reader finds them.
+    QStringList selectedEntries()
+    {
+        QAccessible::setActive(true);
+        return support::selectedNames(QAccessible::queryAccessibleInterface(&view));
     }
 
     /// What a screen reader reads as the description of the shown item of that name.
@@ -722,19 +730,7 @@ TEST_F(ViewsTest, TypedNameGetsSuggestionsAndReturnStartsTheDownload)
     shoot("suggestions");
 
     // The first row is current, and says so to a screen reader, whose keyboard stays in the field.
-    const auto selectedRows = [&] {
-        QAccessible::setActive(true);
-        QStringList names;
-        QList<QAccessibleInterface*> pending{QAccessible::queryAccessibleInterface(&view)};
-        while (!pending.isEmpty()) {
-            QAccessibleInterface* const node = pending.takeFirst();
-            if (node->role() == QAccessible::ListItem && node->state().selected && !node->state().invisible)
-                names << node->text(QAccessible::Name);
-            for (int index = 0; index < node->childCount(); ++index)
-                pending << node->child(index);
-        }
-        return names;
-    };
+    const auto selectedRows = [&] { return selectedEntries(); };
     EXPECT_EQ(selectedRows(), QStringList{"dance_official"});
     key(Qt::Key_Down);
     EXPECT_EQ(selectedRows(), QStringList{"dance.fan"}) << "Down moved nothing that a screen reader hears";
@@ -769,6 +765,8 @@ TEST_P(TheLinkToTheTypedName, isReachedByKeyboardAndReturnFollowsIt)
         key(pressed);
     ASSERT_TRUE(item("continueWithQuery")) << "the list has closed";
     EXPECT_TRUE(item("continueWithQuery")->property("highlighted").toBool());
+    EXPECT_EQ(selectedEntries(), QStringList{item("continueWithQuery")->property("text").toString()})
+        << "a screen reader hears no entry chosen";
     EXPECT_FALSE(eval("suggestionsViewModel.currentQuerySelected").toBool());
     EXPECT_EQ(focusedName(), "searchQuery");
     shoot(QString("suggestions-link-") + GetParam().name);

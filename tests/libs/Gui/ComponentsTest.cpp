@@ -7,6 +7,7 @@
 #include <support/Files.h>
 #include <support/StalledMount.h>
 #include <support/Wait.h>
+#include <support/qt/AccessibleTree.h>
 #include <support/qt/Printers.h>
 #include <support/qt/Qml.h>
 #include <support/qt/QtWarnings.h>
@@ -305,6 +306,21 @@ TEST_F(Components, FieldsFilterTypingAndSkipSeparators)
     EXPECT_EQ(run("combo.currentText"), QVariant("b"));
     press(Qt::Key_Up);
     EXPECT_EQ(run("combo.currentText"), QVariant("a"));
+}
+
+TEST_F(Components, TheHighlightedEntryOfAnOpenComboBoxSaysItIsChosenAsUpAndDownMoveIt)
+{
+    show(R"(Gui.ComboBox { id: combo; model: ["Newest", "Oldest", "Most viewed"] })");
+    click("combo");
+    ASSERT_TRUE(becomes("combo.popup.opened"));
+    QAccessible::setActive(true);
+    const auto chosen = [&] { return support::selectedNames(QAccessible::queryAccessibleInterface(&view)); };
+    EXPECT_EQ(chosen(), QStringList{"Newest"});
+    press(Qt::Key_Down);
+    EXPECT_EQ(chosen(), QStringList{"Oldest"});
+    press(Qt::Key_Down);
+    press(Qt::Key_Up);
+    EXPECT_EQ(chosen(), QStringList{"Oldest"});
 }
 
 TEST_F(Components, AFieldThatHoldsASecretIsAPasswordTextWithItsNameAndNeverItsText)
