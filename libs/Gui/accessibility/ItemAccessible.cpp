@@ -119,12 +119,22 @@ QAccessible::Role ItemAccessible::role() const
 QAccessible::State ItemAccessible::state() const
 {
     QAccessible::State state = m_quick->state();
-    if (!m_item || m_item->isEnabled())
+    if (!m_item)
+        return state;
+    // Qt Quick calls every text focusable.
+    if (m_quick->role() == QAccessible::StaticText && !reachedByKeyboard())
+        state.focusable = false;
+    if (m_item->isEnabled())
         return state;
     state.disabled = true;
     state.focusable = false;
     state.focused = false;
     return state;
+}
+
+bool ItemAccessible::reachedByKeyboard() const
+{
+    return m_item->activeFocusOnTab() || m_item->hasActiveFocus();
 }
 
 QColor ItemAccessible::foregroundColor() const
@@ -139,8 +149,34 @@ QColor ItemAccessible::backgroundColor() const
 
 void* ItemAccessible::interface_cast(QAccessible::InterfaceType type)
 {
-    // Qt Quick's interface gives its text, value and action parts itself.
+    if (type == QAccessible::ActionInterface)
+        return quickActions() ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
+    // Qt Quick's interface gives its text and value parts itself.
     return m_quick->interface_cast(type);
+}
+
+QAccessibleActionInterface* ItemAccessible::quickActions() const
+{
+    return m_quick->actionInterface();
+}
+
+QStringList ItemAccessible::actionNames() const
+{
+    QStringList names = quickActions()->actionNames();
+    if (!state().focusable)
+        names.removeAll(setFocusAction());
+    return names;
+}
+
+void ItemAccessible::doAction(const QString& actionName)
+{
+    if (actionNames().contains(actionName))
+        quickActions()->doAction(actionName);
+}
+
+QStringList ItemAccessible::keyBindingsForAction(const QString& actionName) const
+{
+    return quickActions()->keyBindingsForAction(actionName);
 }
 
 QAccessibleInterface* itemAccessibleFactory(const QString& className, QObject* object)

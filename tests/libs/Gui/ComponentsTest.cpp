@@ -440,6 +440,14 @@ TEST_F(Components, ALabelIsReadOutByItsWordsWithoutMarkup)
     EXPECT_EQ(interfaceOf("styled")->role(), QAccessible::StaticText);
     EXPECT_EQ(interfaceOf("plain")->text(QAccessible::Name), "<b>as typed</b>") << "a plain text is its own words";
     EXPECT_EQ(run("empty.Accessible.ignored"), true) << "an empty label says nothing";
+    // The keyboard never reaches a text, which therefore offers no focus.
+    for (const char* id : {"styled", "plain"}) {
+        EXPECT_FALSE(interfaceOf(id)->state().focusable) << id;
+        ASSERT_TRUE(interfaceOf(id)->actionInterface()) << id;
+        EXPECT_THAT(interfaceOf(id)->actionInterface()->actionNames(),
+                    testing::Not(testing::Contains(QAccessibleActionInterface::setFocusAction())))
+            << id;
+    }
 }
 
 /// A way in which the control with the keyboard goes away.
