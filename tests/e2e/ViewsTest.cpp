@@ -88,8 +88,16 @@ QStringList accessibilityFaults(QAccessibleInterface* root)
                 faults << QString("focused %1 though the item %2: ").arg(state.focused).arg(item->hasActiveFocus()) +
                               here;
             const QVariant checked = item->property("checked");
-            if (item->property("checkable").toBool() && checked.isValid() &&
-                (!state.checkable || state.checked != checked.toBool()))
+            // The tab of the shown page is the selected one.
+            if (node->role() == QAccessible::PageTab) {
+                if (state.checked || state.selected != checked.toBool())
+                    faults << QString("tab checked %1 and selected %2 though the item %3: ")
+                                      .arg(state.checked)
+                                      .arg(state.selected)
+                                      .arg(checked.toBool()) +
+                                  here;
+            } else if (item->property("checkable").toBool() && checked.isValid() &&
+                       (!state.checkable || state.checked != checked.toBool()))
                 faults << QString("checked %1 though the item %2: ").arg(state.checked).arg(checked.toBool()) + here;
         }
         for (int index = 0; index < node->childCount(); ++index) {

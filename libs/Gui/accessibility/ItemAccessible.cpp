@@ -121,9 +121,16 @@ QAccessible::State ItemAccessible::state() const
     QAccessible::State state = m_quick->state();
     if (!m_item)
         return state;
+    const QAccessible::Role role = m_quick->role();
     // Qt Quick calls every text focusable.
-    if (m_quick->role() == QAccessible::StaticText && !reachedByKeyboard())
+    if (role == QAccessible::StaticText && !reachedByKeyboard())
         state.focusable = false;
+    // The tab of the shown page, which Qt Quick calls checked, is the selected one of its list to screen readers.
+    if (role == QAccessible::PageTab) {
+        state.selectable = true;
+        state.selected = m_item->property("checked").toBool();
+        state.checkable = state.checked = false;
+    }
     if (m_item->isEnabled())
         return state;
     state.disabled = true;

@@ -323,6 +323,28 @@ TEST_F(Components, TheHighlightedEntryOfAnOpenComboBoxSaysItIsChosenAsUpAndDownM
     EXPECT_EQ(chosen(), QStringList{"Oldest"});
 }
 
+TEST_F(Components, TheTabOfTheShownPageSaysItIsSelected)
+{
+    show(R"(Controls.TabBar { id: tabs; width: 300
+                Controls.TabButton { text: "General"; Accessible.name: text }
+                Controls.TabButton { text: "Proxy"; Accessible.name: text } })",
+         "1.1", "import QtQuick.Controls as Controls");
+    QAccessible::setActive(true);
+    const auto tab = [&](int index) {
+        return QAccessible::queryAccessibleInterface(run(QString("tabs.itemAt(%1)").arg(index)).value<QObject*>());
+    };
+    const auto chosen = [&] { return support::selectedNames(QAccessible::queryAccessibleInterface(&view)); };
+    ASSERT_TRUE(tab(0) && tab(1));
+    EXPECT_EQ(tab(0)->role(), QAccessible::PageTab);
+    EXPECT_EQ(chosen(), QStringList{"General"});
+    run("tabs.currentIndex = 1");
+    EXPECT_EQ(chosen(), QStringList{"Proxy"});
+    for (const int index : {0, 1}) {
+        EXPECT_TRUE(tab(index)->state().selectable) << index;
+        EXPECT_FALSE(tab(index)->state().checked) << index << " is a tab, not a check box";
+    }
+}
+
 TEST_F(Components, AFieldThatHoldsASecretIsAPasswordTextWithItsNameAndNeverItsText)
 {
     // As assistive technology comes after the window: Qt Quick items set up their accessibility when it does.
