@@ -52,13 +52,14 @@
 namespace {
 
 /// What assistive technology would stumble on in the accessible tree below `root`, a line for each: a control that the
-/// keyboard reaches with no name, a name that holds markup, and a state (focused, checked) that is not the control's
-/// own, such as a greyed control that says it is enabled or may be focused. Objects that are not shown are left out,
-/// with everything below them.
+/// keyboard reaches with no name, a name that holds markup, more than one focused object, and a state (focused,
+/// checked) that is not the control's own, such as a greyed control that says it is enabled or may be focused.
+/// Objects that are not shown are left out, with everything below them.
 QStringList accessibilityFaults(QAccessibleInterface* root)
 {
     static const QRegularExpression markup("<[a-zA-Z/][^>]*>|&[a-z]+;");
     QStringList faults;
+    int focused = 0;
     QList<std::pair<QAccessibleInterface*, QString>> pending{{root, QString()}};
     while (!pending.isEmpty()) {
         const auto [node, path] = pending.takeFirst();
@@ -75,6 +76,8 @@ QStringList accessibilityFaults(QAccessibleInterface* root)
                 .arg(node->role());
         if (state.focusable && name.trimmed().isEmpty())
             faults << "no name: " + here;
+        if (state.focused && ++focused > 1)
+            faults << "focused besides another: " + here;
         if (name.contains(markup))
             faults << "markup in the name: " + here;
         if (const auto* const item = qobject_cast<const QQuickItem*>(object)) {
@@ -84,9 +87,9 @@ QStringList accessibilityFaults(QAccessibleInterface* root)
                                   .arg(state.focusable)
                                   .arg(item->isEnabled() ? "enabled" : "greyed") +
                               here;
-            if (state.focusable && state.focused != item->hasActiveFocus())
-                faults << QString("focused %1 though the item %2: ").arg(state.focused).arg(item->hasActiveFocus()) +
-                              here;
+            const bool hasKeyboard = item->window() && item->window()->activeFocusItem() == item;
+            if (state.focusable && state.focused != hasKeyboard)
+                faults << QString("focused %1 though the item %2: ").arg(state.focused).arg(hasKeyboard) + here;
             const QVariant checked = item->property("checked");
             // The tab of the shown page is the selected one.
             if (node->role() == QAccessible::PageTab) {
@@ -773,7 +776,9 @@ TEST_P(TheLinkToTheTypedName, isReachedByKeyboardAndReturnFollowsIt)
         key(pressed);
     ASSERT_TRUE(item("continueWithQuery")) << "the list has closed";
     EXPECT_TRUE(item("continueWithQuery")->property("highlighted").toBool());
-    EXPECT_EQ(selectedEntries(), QStringList{item("continueWithQuery")->property("text").toString()})
+    EXPECT_EQ(
+        selectedEntries(),
+        QStringList{item("continueWithQuery")->property("text").toString().remove(QChar(0x2068)).remove(QChar(0x2069))})
         << "a screen reader hears no entry chosen";
     EXPECT_FALSE(eval("suggestionsViewModel.currentQuerySelected").toBool());
     EXPECT_EQ(focusedName(), "searchQuery");

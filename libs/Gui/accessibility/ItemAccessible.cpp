@@ -5,12 +5,21 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QQuickItem>
+#include <QQuickWindow>
 
 namespace Gui::Qml {
 
 namespace {
 
 constexpr char errorTextProperty[] = "errorText";
+
+/// `text` without the marks that keep a part of it apart in its own direction (U+2066 to U+2069): a screen reader
+/// reads them out, or stumbles over them.
+QString withoutIsolates(QString text)
+{
+    text.removeIf([](QChar character) { return character >= QChar(0x2066) && character <= QChar(0x2069); });
+    return text;
+}
 
 /// Tells assistive technology that `item` has been greyed or enabled, which changes whether it may be focused too.
 void tellEnabledChange(QQuickItem* item)
@@ -92,6 +101,8 @@ int ItemAccessible::indexOfChild(const QAccessibleInterface* child) const
 
 QString ItemAccessible::text(QAccessible::Text type) const
 {
+    if (type == QAccessible::Name)
+        return withoutIsolates(m_quick->text(type));
     // Qt Quick's text field sets its placeholder as its description as assistive technology comes, over an error
     // that its view already shows.
     if (type == QAccessible::Description && m_item) {
@@ -125,6 +136,8 @@ QAccessible::State ItemAccessible::state() const
     // Qt Quick calls every text focusable.
     if (role == QAccessible::StaticText && !reachedByKeyboard())
         state.focusable = false;
+    // Qt Quick gives the keyboard's focus to every focus scope around the item that has it, too.
+    state.focused = m_item->window() && m_item->window()->activeFocusItem() == m_item;
     // The tab of the shown page, which Qt Quick calls checked, is the selected one of its list to screen readers.
     if (role == QAccessible::PageTab) {
         state.selectable = true;

@@ -11,7 +11,8 @@ namespace Gui::Qml {
 /// Qt Quick 6.4 leaves out. An item that is not enabled, by itself or through an item it lies in, is disabled and is
 /// not focusable, since the keyboard never reaches it; a change of that is told as a change of state. A text is not
 /// focusable either unless the keyboard can reach it, and offers no action to focus it. The tab of the shown page is
-/// selected rather than checked. An item whose
+/// selected rather than checked. Only the item that has the keyboard is focused, not the focus scopes around it, and
+/// a name holds no marks of text direction. An item whose
 /// `errorText` property is not empty, a text field whose view shows what is wrong with its text, has that as its
 /// description.
 ///

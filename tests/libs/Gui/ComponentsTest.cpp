@@ -345,6 +345,20 @@ TEST_F(Components, TheTabOfTheShownPageSaysItIsSelected)
     }
 }
 
+TEST_F(Components, OnlyTheItemWithTheKeyboardSaysItIsFocusedNotTheScopesAroundIt)
+{
+    show(R"(FocusScope { id: dialog; width: 300; height: 200; focus: true; Accessible.role: Accessible.Dialog
+                Accessible.name: "Options"
+                Gui.TextField { id: field; width: 200; focus: true; Accessible.name: "Link" } })");
+    QAccessible::setActive(true);
+    ASSERT_TRUE(becomes("field.activeFocus && dialog.activeFocus"));
+    const auto interfaceOf = [&](const char* id) {
+        return QAccessible::queryAccessibleInterface(run(id).value<QObject*>());
+    };
+    EXPECT_TRUE(interfaceOf("field")->state().focused);
+    EXPECT_FALSE(interfaceOf("dialog")->state().focused);
+}
+
 TEST_F(Components, AFieldThatHoldsASecretIsAPasswordTextWithItsNameAndNeverItsText)
 {
     // As assistive technology comes after the window: Qt Quick items set up their accessibility when it does.
@@ -462,6 +476,9 @@ TEST_F(Components, ALabelIsReadOutByItsWordsWithoutMarkup)
     EXPECT_EQ(interfaceOf("styled")->role(), QAccessible::StaticText);
     EXPECT_EQ(interfaceOf("plain")->text(QAccessible::Name), "<b>as typed</b>") << "a plain text is its own words";
     EXPECT_EQ(run("empty.Accessible.ignored"), true) << "an empty label says nothing";
+    run(QString("plain.text = 'Continue with \"%1@dance%2\"'").arg(QChar(0x2068)).arg(QChar(0x2069)));
+    EXPECT_EQ(interfaceOf("plain")->text(QAccessible::Name), "Continue with \"@dance\"")
+        << "the marks that keep a name's direction apart are not read out";
     // The keyboard never reaches a text, which therefore offers no focus.
     for (const char* id : {"styled", "plain"}) {
         EXPECT_FALSE(interfaceOf(id)->state().focusable) << id;
