@@ -26,7 +26,9 @@
 #include <support/qt/Qml.h>
 #include <support/qt/QtWarnings.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <functional>
 #include <map>
 #include <optional>
@@ -3168,6 +3170,42 @@ TEST_F(ViewsTest, TheDownloadOptionsKeepTheDateRangeOrderedAndWithinItsYears)
     click("optionsReset");
     EXPECT_EQ(shown("dateFrom"), "");
     EXPECT_EQ(bound("dateFrom"), "");
+}
+
+/// The contrast of two colours as the web's accessibility guidelines measure it, from 1 to 21.
+double contrast(const QColor& one, const QColor& other)
+{
+    const auto luminance = [](const QColor& colour) {
+        const auto linear = [](double channel) {
+            return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) + 0.0722 * linear(colour.blueF());
+    };
+    const double first = luminance(one);
+    const double second = luminance(other);
+    return (std::max(first, second) + 0.05) / (std::min(first, second) + 0.05);
+}
+
+TEST_F(ViewsTest, EveryTextColourOfTheThemeStandsOutFromTheGroundsItIsDrawnOn)
+{
+    show();
+    const auto theme = support::createQml(
+        *view.engine(),
+        "import QtQuick; import corvane.gui 1.1 as Gui\nQtObject { readonly property var palette: Gui.Theme.palette }");
+    const auto colour = [&](const char* name) {
+        return support::evaluate(*theme, QString("palette.") + name).value<QColor>();
+    };
+    // Normal text needs 4.5:1.
+    constexpr double least = 4.5;
+    for (const auto& [text, ground] :
+         {std::pair{"textColor", "baseColor"}, std::pair{"textColor", "cardColor"},
+          std::pair{"primaryTextColor", "primaryColor"}, std::pair{"secondaryTextColor", "baseColor"},
+          std::pair{"secondaryTextColor", "cardColor"}, std::pair{"secondaryTextColor", "cardHoveredColor"},
+          std::pair{"errorColor", "baseColor"}, std::pair{"errorColor", "cardColor"},
+          std::pair{"linkColor", "baseColor"}, std::pair{"linkColor", "cardColor"}})
+        EXPECT_GE(contrast(colour(text), colour(ground)), least)
+            << text << " " << colour(text).name().toStdString() << " on " << ground << " "
+            << colour(ground).name().toStdString();
 }
 
 TEST_F(ViewsTest, TheAccessibleTreeOfTheWindowAndOfEachDialogNamesEveryControlAndTellsItsState)
