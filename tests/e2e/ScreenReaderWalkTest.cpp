@@ -18,6 +18,7 @@ namespace {
 
 constexpr char accessibleInterface[] = "org.a11y.atspi.Accessible";
 // Roles and states as the accessibility bus numbers them.
+constexpr uint alertRole = 2;
 constexpr uint passwordTextRole = 40;
 constexpr int enabledState = 8;
 constexpr int focusableState = 11;
@@ -64,12 +65,8 @@ public:
         return found;
     }
 
-    QString name(const Node& node) const
-    {
-        const QDBusMessage reply =
-            call(node, "org.freedesktop.DBus.Properties", "Get", {QString(accessibleInterface), QString("Name")});
-        return reply.arguments().value(0).value<QDBusVariant>().variant().toString();
-    }
+    QString name(const Node& node) const { return property(node, "Name"); }
+    QString description(const Node& node) const { return property(node, "Description"); }
 
     uint role(const Node& node) const
     {
@@ -91,6 +88,13 @@ public:
     }
 
 private:
+    QString property(const Node& node, const QString& name) const
+    {
+        const QDBusMessage reply =
+            call(node, "org.freedesktop.DBus.Properties", "Get", {QString(accessibleInterface), name});
+        return reply.arguments().value(0).value<QDBusVariant>().variant().toString();
+    }
+
     QDBusMessage call(const Node& node, const QString& interface, const QString& method,
                       const QVariantList& arguments = {}) const
     {
@@ -106,8 +110,10 @@ private:
 struct Reading
 {
     QStringList names;
-    /// The names of the objects that say they are greyed.
+    /// The names of the objects that say they are greyed, and of those that are alerts; the descriptions of all.
     QStringList greyed;
+    QStringList alerts;
+    QStringList descriptions;
     /// Whether a field says that it holds a password.
     bool hasPasswordText = false;
     /// A line for each: a control that the keyboard reaches with no name, a greyed one that it would still reach, a
@@ -128,6 +134,9 @@ Reading read(const ScreenReader& reader, const Node& root, const QString& secret
         const uint role = reader.role(node);
         const QString here = QString("%1 > '%2' (role %3)").arg(path, name).arg(role);
         reading.names << name;
+        reading.descriptions << reader.description(node);
+        if (role == alertRole)
+            reading.alerts << name;
         const bool focusable = reader.hasState(node, focusableState);
         if (focusable && name.trimmed().isEmpty())
             reading.faults << "no name: " + here;
@@ -196,6 +205,8 @@ TEST_F(ScreenReaderWalk, everyControlOfTheWindowAndOfEachDialogHasANameWithoutMa
             const Reading part = read(reader, application, secret);
             reading.names << part.names;
             reading.greyed << part.greyed;
+            reading.alerts << part.alerts;
+            reading.descriptions << part.descriptions;
             reading.faults << part.faults;
             reading.hasPasswordText = reading.hasPasswordText || part.hasPasswordText;
         }
@@ -218,6 +229,12 @@ TEST_F(ScreenReaderWalk, everyControlOfTheWindowAndOfEachDialogHasANameWithoutMa
     key("ctrl+d");
     check("single-video", "Paste the video URL here");
     EXPECT_TRUE(readAll().greyed.contains("Download")) << "Download needs a link first";
+    // A link of no post: the words under the field are an alert, and the field's description.
+    type("not a link");
+    const QString refusal = "Invalid link type. Make sure you enter the link that leads to a TikTok video";
+    EXPECT_TRUE(support::waitUntil([&] { return readAll().alerts.contains(refusal); }))
+        << readAll().alerts.join('|').toStdString();
+    EXPECT_TRUE(readAll().descriptions.contains(refusal));
     key("Escape");
     ASSERT_TRUE(reads("Paste the video URL here", false));
     key("ctrl+comma");

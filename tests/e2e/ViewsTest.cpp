@@ -20,12 +20,15 @@
 #include <support/Wait.h>
 #include <support/feedback/Browser.h>
 #include <support/feedback/NamedLinks.h>
+#include <support/qt/AccessibleTree.h>
 #include <support/qt/PictureHost.h>
 #include <support/qt/Printers.h>
 #include <support/qt/Qml.h>
 #include <support/qt/QtWarnings.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <functional>
 #include <map>
 #include <optional>
@@ -51,13 +54,14 @@
 namespace {
 
 /// What assistive technology would stumble on in the accessible tree below `root`, a line for each: a control that the
-/// keyboard reaches with no name, a name that holds markup, and a state (focused, checked) that is not the control's
-/// own, such as a greyed control that says it is enabled or may be focused. Objects that are not shown are left out,
-/// with everything below them.
+/// keyboard reaches with no name, a name that holds markup, more than one focused object, and a state (focused,
+/// checked) that is not the control's own, such as a greyed control that says it is enabled or may be focused.
+/// Objects that are not shown are left out, with everything below them.
 QStringList accessibilityFaults(QAccessibleInterface* root)
 {
     static const QRegularExpression markup("<[a-zA-Z/][^>]*>|&[a-z]+;");
     QStringList faults;
+    int focused = 0;
     QList<std::pair<QAccessibleInterface*, QString>> pending{{root, QString()}};
     while (!pending.isEmpty()) {
         const auto [node, path] = pending.takeFirst();
@@ -74,6 +78,8 @@ QStringList accessibilityFaults(QAccessibleInterface* root)
                 .arg(node->role());
         if (state.focusable && name.trimmed().isEmpty())
             faults << "no name: " + here;
+        if (state.focused && ++focused > 1)
+            faults << "focused besides another: " + here;
         if (name.contains(markup))
             faults << "markup in the name: " + here;
         if (const auto* const item = qobject_cast<const QQuickItem*>(object)) {
@@ -83,12 +89,20 @@ QStringList accessibilityFaults(QAccessibleInterface* root)
                                   .arg(state.focusable)
                                   .arg(item->isEnabled() ? "enabled" : "greyed") +
                               here;
-            if (state.focusable && state.focused != item->hasActiveFocus())
-                faults << QString("focused %1 though the item %2: ").arg(state.focused).arg(item->hasActiveFocus()) +
-                              here;
+            const bool hasKeyboard = item->window() && item->window()->activeFocusItem() == item;
+            if (state.focusable && state.focused != hasKeyboard)
+                faults << QString("focused %1 though the item %2: ").arg(state.focused).arg(hasKeyboard) + here;
             const QVariant checked = item->property("checked");
-            if (item->property("checkable").toBool() && checked.isValid() &&
-                (!state.checkable || state.checked != checked.toBool()))
+            // The tab of the shown page is the selected one.
+            if (node->role() == QAccessible::PageTab) {
+                if (state.checked || state.selected != checked.toBool())
+                    faults << QString("tab checked %1 and selected %2 though the item %3: ")
+                                      .arg(state.checked)
+                                      .arg(state.selected)
+                                      .arg(checked.toBool()) +
+                                  here;
+            } else if (item->property("checkable").toBool() && checked.isValid() &&
+                       (!state.checkable || state.checked != checked.toBool()))
                 faults << QString("checked %1 though the item %2: ").arg(state.checked).arg(checked.toBool()) + here;
         }
         for (int index = 0; index < node->childCount(); ++index) {
@@ -284,6 +298,21 @@ protected:
         QList<QQuickItem*> items = visibleItems(name);
         std::ranges::sort(items, {}, [](const QQuickItem* item) { return item->mapToScene({}).y(); });
         return items.value(0);
+    }
+
+    /// The names of the shown objects that say they are chosen, as a screen reader finds them.
+    QStringList selectedEntries()
+    {
+        QAccessible::setActive(true);
+        return support::selectedNames(QAccessible::queryAccessibleInterface(&view));
+    }
+
+    /// What a screen reader reads as the description of the shown item of that name.
+    QString accessibleDescription(const QString& name) const
+    {
+        QAccessible::setActive(true);
+        QAccessibleInterface* const shown = QAccessible::queryAccessibleInterface(item(name));
+        return shown ? shown->text(QAccessible::Description) : "no item " + name;
     }
 
     QString focusedName() const
@@ -714,19 +743,7 @@ TEST_F(ViewsTest, TypedNameGetsSuggestionsAndReturnStartsTheDownload)
     shoot("suggestions");
 
     // The first row is current, and says so to a screen reader, whose keyboard stays in the field.
-    const auto selectedRows = [&] {
-        QAccessible::setActive(true);
-        QStringList names;
-        QList<QAccessibleInterface*> pending{QAccessible::queryAccessibleInterface(&view)};
-        while (!pending.isEmpty()) {
-            QAccessibleInterface* const node = pending.takeFirst();
-            if (node->role() == QAccessible::ListItem && node->state().selected && !node->state().invisible)
-                names << node->text(QAccessible::Name);
-            for (int index = 0; index < node->childCount(); ++index)
-                pending << node->child(index);
-        }
-        return names;
-    };
+    const auto selectedRows = [&] { return selectedEntries(); };
     EXPECT_EQ(selectedRows(), QStringList{"dance_official"});
     key(Qt::Key_Down);
     EXPECT_EQ(selectedRows(), QStringList{"dance.fan"}) << "Down moved nothing that a screen reader hears";
@@ -761,6 +778,10 @@ TEST_P(TheLinkToTheTypedName, isReachedByKeyboardAndReturnFollowsIt)
         key(pressed);
     ASSERT_TRUE(item("continueWithQuery")) << "the list has closed";
     EXPECT_TRUE(item("continueWithQuery")->property("highlighted").toBool());
+    EXPECT_EQ(
+        selectedEntries(),
+        QStringList{item("continueWithQuery")->property("text").toString().remove(QChar(0x2068)).remove(QChar(0x2069))})
+        << "a screen reader hears no entry chosen";
     EXPECT_FALSE(eval("suggestionsViewModel.currentQuerySelected").toBool());
     EXPECT_EQ(focusedName(), "searchQuery");
     shoot(QString("suggestions-link-") + GetParam().name);
@@ -1018,7 +1039,8 @@ TEST_F(ViewsTest, CtrlDOpensTheSingleVideoInputAndReturnDownloads)
     EXPECT_EQ(focusedName(), "singleMediaLink");
 
     type("not a link");
-    EXPECT_TRUE(item("singleMediaError"));
+    ASSERT_TRUE(item("singleMediaError"));
+    EXPECT_EQ(accessibleDescription("singleMediaLink"), item("singleMediaError")->property("text"));
     EXPECT_FALSE(item("singleMediaDownload")->isEnabled());
     shoot("single-video-input-error");
 
@@ -2176,6 +2198,7 @@ TEST_F(ViewsTest, TheDownloadOptionsTogglesKeepTheKeyboardAndNothingToDownloadIs
     EXPECT_FALSE(item("optionsDownload")->isEnabled());
     ASSERT_TRUE(item("optionsUnavailable"));
     EXPECT_EQ(item("optionsUnavailable")->property("text").toString(), "Choose Feed, Liked or both to download");
+    EXPECT_EQ(accessibleDescription("optionsDownload"), "Choose Feed, Liked or both to download");
     shoot("advanced-options-nothing");
     key(Qt::Key_Return);
     EXPECT_TRUE(checked("optionContent0"));
@@ -3157,6 +3180,8 @@ TEST_F(ViewsTest, TheDownloadOptionsKeepTheDateRangeOrderedAndWithinItsYears)
         EXPECT_EQ(shown("dateFrom"), "2000-01-01") << typed;
         ASSERT_TRUE(item("dateRefused")) << typed << " was given up without a word";
         EXPECT_TRUE(item("dateRefused")->property("text").toString().contains(typed));
+        EXPECT_EQ(accessibleDescription("dateFrom"), item("dateRefused")->property("text")) << typed;
+        EXPECT_NE(accessibleDescription("dateTo"), item("dateRefused")->property("text")) << typed;
     }
     shoot("advanced-options-date-refused");
     enter("dateFrom", "2000-01-02");
@@ -3168,6 +3193,42 @@ TEST_F(ViewsTest, TheDownloadOptionsKeepTheDateRangeOrderedAndWithinItsYears)
     click("optionsReset");
     EXPECT_EQ(shown("dateFrom"), "");
     EXPECT_EQ(bound("dateFrom"), "");
+}
+
+/// The contrast of two colours as the web's accessibility guidelines measure it, from 1 to 21.
+double contrast(const QColor& one, const QColor& other)
+{
+    const auto luminance = [](const QColor& colour) {
+        const auto linear = [](double channel) {
+            return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) + 0.0722 * linear(colour.blueF());
+    };
+    const double first = luminance(one);
+    const double second = luminance(other);
+    return (std::max(first, second) + 0.05) / (std::min(first, second) + 0.05);
+}
+
+TEST_F(ViewsTest, EveryTextColourOfTheThemeStandsOutFromTheGroundsItIsDrawnOn)
+{
+    show();
+    const auto theme = support::createQml(
+        *view.engine(),
+        "import QtQuick; import corvane.gui 1.1 as Gui\nQtObject { readonly property var palette: Gui.Theme.palette }");
+    const auto colour = [&](const char* name) {
+        return support::evaluate(*theme, QString("palette.") + name).value<QColor>();
+    };
+    // Normal text needs 4.5:1.
+    constexpr double least = 4.5;
+    for (const auto& [text, ground] :
+         {std::pair{"textColor", "baseColor"}, std::pair{"textColor", "cardColor"},
+          std::pair{"primaryTextColor", "primaryColor"}, std::pair{"secondaryTextColor", "baseColor"},
+          std::pair{"secondaryTextColor", "cardColor"}, std::pair{"secondaryTextColor", "cardHoveredColor"},
+          std::pair{"errorColor", "baseColor"}, std::pair{"errorColor", "cardColor"},
+          std::pair{"linkColor", "baseColor"}, std::pair{"linkColor", "cardColor"}})
+        EXPECT_GE(contrast(colour(text), colour(ground)), least)
+            << text << " " << colour(text).name().toStdString() << " on " << ground << " "
+            << colour(ground).name().toStdString();
 }
 
 TEST_F(ViewsTest, TheAccessibleTreeOfTheWindowAndOfEachDialogNamesEveryControlAndTellsItsState)

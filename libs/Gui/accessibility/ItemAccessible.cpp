@@ -5,10 +5,21 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QQuickItem>
+#include <QQuickWindow>
 
 namespace Gui::Qml {
 
 namespace {
+
+constexpr char errorTextProperty[] = "errorText";
+
+/// `text` without the marks that keep a part of it apart in its own direction (U+2066 to U+2069): a screen reader
+/// reads them out, or stumbles over them.
+QString withoutIsolates(QString text)
+{
+    text.removeIf([](QChar character) { return character >= QChar(0x2066) && character <= QChar(0x2069); });
+    return text;
+}
 
 /// Tells assistive technology that `item` has been greyed or enabled, which changes whether it may be focused too.
 void tellEnabledChange(QQuickItem* item)
@@ -90,6 +101,14 @@ int ItemAccessible::indexOfChild(const QAccessibleInterface* child) const
 
 QString ItemAccessible::text(QAccessible::Text type) const
 {
+    if (type == QAccessible::Name)
+        return withoutIsolates(m_quick->text(type));
+    // Qt Quick's text field sets its placeholder as its description as assistive technology comes, over an error
+    // that its view already shows.
+    if (type == QAccessible::Description && m_item) {
+        if (const QString error = m_item->property(errorTextProperty).toString(); !error.isEmpty())
+            return error;
+    }
     return m_quick->text(type);
 }
 
@@ -111,12 +130,31 @@ QAccessible::Role ItemAccessible::role() const
 QAccessible::State ItemAccessible::state() const
 {
     QAccessible::State state = m_quick->state();
-    if (!m_item || m_item->isEnabled())
+    if (!m_item)
+        return state;
+    const QAccessible::Role role = m_quick->role();
+    // Qt Quick calls every text focusable.
+    if (role == QAccessible::StaticText && !reachedByKeyboard())
+        state.focusable = false;
+    // Qt Quick gives the keyboard's focus to every focus scope around the item that has it, too.
+    state.focused = m_item->window() && m_item->window()->activeFocusItem() == m_item;
+    // The tab of the shown page, which Qt Quick calls checked, is the selected one of its list to screen readers.
+    if (role == QAccessible::PageTab) {
+        state.selectable = true;
+        state.selected = m_item->property("checked").toBool();
+        state.checkable = state.checked = false;
+    }
+    if (m_item->isEnabled())
         return state;
     state.disabled = true;
     state.focusable = false;
     state.focused = false;
     return state;
+}
+
+bool ItemAccessible::reachedByKeyboard() const
+{
+    return m_item->activeFocusOnTab() || m_item->hasActiveFocus();
 }
 
 QColor ItemAccessible::foregroundColor() const
@@ -131,8 +169,34 @@ QColor ItemAccessible::backgroundColor() const
 
 void* ItemAccessible::interface_cast(QAccessible::InterfaceType type)
 {
-    // Qt Quick's interface gives its text, value and action parts itself.
+    if (type == QAccessible::ActionInterface)
+        return quickActions() ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
+    // Qt Quick's interface gives its text and value parts itself.
     return m_quick->interface_cast(type);
+}
+
+QAccessibleActionInterface* ItemAccessible::quickActions() const
+{
+    return m_quick->actionInterface();
+}
+
+QStringList ItemAccessible::actionNames() const
+{
+    QStringList names = quickActions()->actionNames();
+    if (!state().focusable)
+        names.removeAll(setFocusAction());
+    return names;
+}
+
+void ItemAccessible::doAction(const QString& actionName)
+{
+    if (actionNames().contains(actionName))
+        quickActions()->doAction(actionName);
+}
+
+QStringList ItemAccessible::keyBindingsForAction(const QString& actionName) const
+{
+    return quickActions()->keyBindingsForAction(actionName);
 }
 
 QAccessibleInterface* itemAccessibleFactory(const QString& className, QObject* object)

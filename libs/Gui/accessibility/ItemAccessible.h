@@ -9,11 +9,16 @@ namespace Gui::Qml {
 
 /// What assistive technology sees of a Qt Quick item: the interface that Qt Quick makes for it, with the states that
 /// Qt Quick 6.4 leaves out. An item that is not enabled, by itself or through an item it lies in, is disabled and is
-/// not focusable, since the keyboard never reaches it; a change of that is told as a change of state.
+/// not focusable, since the keyboard never reaches it; a change of that is told as a change of state. A text is not
+/// focusable either unless the keyboard can reach it, and offers no action to focus it. The tab of the shown page is
+/// selected rather than checked. Only the item that has the keyboard is focused, not the focus scopes around it, and
+/// a name holds no marks of text direction. An item whose
+/// `errorText` property is not empty, a text field whose view shows what is wrong with its text, has that as its
+/// description.
 ///
 /// Each item has one: `itemAccessibleFactory` makes it over Qt Quick's own interface, which it owns from then on and
 /// to which it leaves everything else. Used on the GUI thread.
-class ItemAccessible : public QAccessibleInterface
+class ItemAccessible : public QAccessibleInterface, public QAccessibleActionInterface
 {
 public:
     /// `quick` is the interface that Qt Quick made for `item`, and stays in Qt's register of interfaces under `id`.
@@ -40,7 +45,15 @@ public:
     QColor backgroundColor() const override;
     void* interface_cast(QAccessible::InterfaceType type) override;
 
+    // The actions of Qt Quick's interface, but for focusing where the keyboard cannot reach the item.
+    QStringList actionNames() const override;
+    void doAction(const QString& actionName) override;
+    QStringList keyBindingsForAction(const QString& actionName) const override;
+
 private:
+    bool reachedByKeyboard() const;
+    QAccessibleActionInterface* quickActions() const;
+
     const QPointer<QQuickItem> m_item;
     QAccessibleInterface* const m_quick;
     const QAccessible::Id m_quickId;

@@ -7,6 +7,7 @@
 #include <support/Files.h>
 #include <support/StalledMount.h>
 #include <support/Wait.h>
+#include <support/qt/AccessibleTree.h>
 #include <support/qt/Printers.h>
 #include <support/qt/Qml.h>
 #include <support/qt/QtWarnings.h>
@@ -307,6 +308,57 @@ TEST_F(Components, FieldsFilterTypingAndSkipSeparators)
     EXPECT_EQ(run("combo.currentText"), QVariant("a"));
 }
 
+TEST_F(Components, TheHighlightedEntryOfAnOpenComboBoxSaysItIsChosenAsUpAndDownMoveIt)
+{
+    show(R"(Gui.ComboBox { id: combo; model: ["Newest", "Oldest", "Most viewed"] })");
+    click("combo");
+    ASSERT_TRUE(becomes("combo.popup.opened"));
+    QAccessible::setActive(true);
+    const auto chosen = [&] { return support::selectedNames(QAccessible::queryAccessibleInterface(&view)); };
+    EXPECT_EQ(chosen(), QStringList{"Newest"});
+    press(Qt::Key_Down);
+    EXPECT_EQ(chosen(), QStringList{"Oldest"});
+    press(Qt::Key_Down);
+    press(Qt::Key_Up);
+    EXPECT_EQ(chosen(), QStringList{"Oldest"});
+}
+
+TEST_F(Components, TheTabOfTheShownPageSaysItIsSelected)
+{
+    show(R"(Controls.TabBar { id: tabs; width: 300
+                Controls.TabButton { text: "General"; Accessible.name: text }
+                Controls.TabButton { text: "Proxy"; Accessible.name: text } })",
+         "1.1", "import QtQuick.Controls as Controls");
+    QAccessible::setActive(true);
+    const auto tab = [&](int index) {
+        return QAccessible::queryAccessibleInterface(run(QString("tabs.itemAt(%1)").arg(index)).value<QObject*>());
+    };
+    const auto chosen = [&] { return support::selectedNames(QAccessible::queryAccessibleInterface(&view)); };
+    ASSERT_TRUE(tab(0) && tab(1));
+    EXPECT_EQ(tab(0)->role(), QAccessible::PageTab);
+    EXPECT_EQ(chosen(), QStringList{"General"});
+    run("tabs.currentIndex = 1");
+    EXPECT_EQ(chosen(), QStringList{"Proxy"});
+    for (const int index : {0, 1}) {
+        EXPECT_TRUE(tab(index)->state().selectable) << index;
+        EXPECT_FALSE(tab(index)->state().checked) << index << " is a tab, not a check box";
+    }
+}
+
+TEST_F(Components, OnlyTheItemWithTheKeyboardSaysItIsFocusedNotTheScopesAroundIt)
+{
+    show(R"(FocusScope { id: dialog; width: 300; height: 200; focus: true; Accessible.role: Accessible.Dialog
+                Accessible.name: "Options"
+                Gui.TextField { id: field; width: 200; focus: true; Accessible.name: "Link" } })");
+    QAccessible::setActive(true);
+    ASSERT_TRUE(becomes("field.activeFocus && dialog.activeFocus"));
+    const auto interfaceOf = [&](const char* id) {
+        return QAccessible::queryAccessibleInterface(run(id).value<QObject*>());
+    };
+    EXPECT_TRUE(interfaceOf("field")->state().focused);
+    EXPECT_FALSE(interfaceOf("dialog")->state().focused);
+}
+
 TEST_F(Components, AFieldThatHoldsASecretIsAPasswordTextWithItsNameAndNeverItsText)
 {
     // As assistive technology comes after the window: Qt Quick items set up their accessibility when it does.
@@ -383,6 +435,34 @@ TEST_F(Components, AGreyedControlSaysItIsDisabledAndIsNoStopOfTheKeyboardUntilIt
     EXPECT_EQ(toggle->parent()->child(toggle->parent()->indexOfChild(toggle)), toggle);
 }
 
+TEST_F(Components, AnErrorUnderAFieldIsItsDescriptionAndAnAlert)
+{
+    show(R"(Gui.TextField { id: field; objectName: "field"; width: 200; placeholderText: "Link"
+                            errorText: error.visible ? error.text : "" }
+            Gui.FieldError { id: error; objectName: "error"; y: 50; width: 200; visible: field.text === "bad"
+                             text: "Invalid link" }
+            Gui.TextField { id: early; y: 100; width: 200; placeholderText: "Day"; errorText: "Not a day" })");
+    QAccessible::setActive(true);
+    QAccessibleInterface* const field = QAccessible::queryAccessibleInterface(run("field").value<QObject*>());
+    ASSERT_TRUE(field);
+    EXPECT_EQ(field->text(QAccessible::Description), "Link");
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(run("early").value<QObject*>())->text(QAccessible::Description),
+              "Not a day")
+        << "an error shown before assistive technology came";
+
+    run("field.text = 'bad'");
+    EXPECT_EQ(field->text(QAccessible::Description), "Invalid link");
+    // Told as an alert: screen readers speak one as it is shown.
+    QAccessibleInterface* const error = QAccessible::queryAccessibleInterface(run("error").value<QObject*>());
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->role(), QAccessible::AlertMessage);
+    EXPECT_EQ(error->text(QAccessible::Name), "Invalid link");
+    EXPECT_FALSE(error->state().invisible);
+
+    run("field.text = 'good'");
+    EXPECT_EQ(field->text(QAccessible::Description), "Link") << "a mended text leaves no error behind";
+}
+
 TEST_F(Components, ALabelIsReadOutByItsWordsWithoutMarkup)
 {
     show(R"(Gui.Label { id: styled; textFormat: Text.StyledText; text: "Subscribe: <b>alice &amp; bob</b>" }
@@ -396,6 +476,17 @@ TEST_F(Components, ALabelIsReadOutByItsWordsWithoutMarkup)
     EXPECT_EQ(interfaceOf("styled")->role(), QAccessible::StaticText);
     EXPECT_EQ(interfaceOf("plain")->text(QAccessible::Name), "<b>as typed</b>") << "a plain text is its own words";
     EXPECT_EQ(run("empty.Accessible.ignored"), true) << "an empty label says nothing";
+    run(QString("plain.text = 'Continue with \"%1@dance%2\"'").arg(QChar(0x2068)).arg(QChar(0x2069)));
+    EXPECT_EQ(interfaceOf("plain")->text(QAccessible::Name), "Continue with \"@dance\"")
+        << "the marks that keep a name's direction apart are not read out";
+    // The keyboard never reaches a text, which therefore offers no focus.
+    for (const char* id : {"styled", "plain"}) {
+        EXPECT_FALSE(interfaceOf(id)->state().focusable) << id;
+        ASSERT_TRUE(interfaceOf(id)->actionInterface()) << id;
+        EXPECT_THAT(interfaceOf(id)->actionInterface()->actionNames(),
+                    testing::Not(testing::Contains(QAccessibleActionInterface::setFocusAction())))
+            << id;
+    }
 }
 
 /// A way in which the control with the keyboard goes away.

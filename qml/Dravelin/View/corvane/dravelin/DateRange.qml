@@ -12,6 +12,8 @@ Column {
     property var filters: null
     // The last text that was not a day, which the field gave up for the bound it had; said below the fields.
     property string refused
+    // Whether the refused text was typed into the first field.
+    property bool refusedFrom
 
     readonly property string dayFormat: "yyyy-MM-dd"
 
@@ -42,6 +44,7 @@ Column {
         }
         const typed = parsed(field.text)
         if (!typed) {
+            refusedFrom = isFrom
             refused = field.text.trim()
             field.text = shown(isFrom ? filters.dateFrom : filters.dateTo)
             return
@@ -91,6 +94,7 @@ Column {
                     inputMethodHints: Qt.ImhDate
                     text: root.shown(bound)
                     Accessible.name: date.modelData.title
+                    errorText: root.refused !== "" && root.refusedFrom === isFrom ? refusal.text : ""
                     // A binding is lost once the user types, so the view model's changes (a reset) are shown here.
                     onBoundChanged: text = root.shown(bound)
                     onEditingFinished: root.apply(field, isFrom)
@@ -98,14 +102,11 @@ Column {
             }
         }
     }
-    Gui.Label {
+    Gui.FieldError {
+        id: refusal
         objectName: "dateRefused"
         width: parent.width
         visible: root.refused !== ""
         text: qsTr("“%1” is not a day, so the date stays as it was. Type a day as YYYY-MM-DD.").arg(root.refused)
-        textFormat: Text.PlainText
-        wrapMode: Text.Wrap
-        color: Gui.Theme.palette.errorColor
-        font.pixelSize: Gui.Theme.textMetrics.normalPixelSize - 1
     }
 }

@@ -156,6 +156,10 @@ Rectangle {
             focusPolicy: Qt.NoFocus
             highlighted: root.linkCurrent
             text: qsTr("Continue with %1").arg(`"${Base.String.isolated(root.correctedText)}"`)
+            // The entry after the last row, which says it is chosen as a row does.
+            Accessible.name: text
+            Accessible.selectable: true
+            Accessible.selected: root.linkCurrent
             onClicked: root.continueWithQuery()
         }
     }

@@ -54,17 +54,16 @@ FocusScope {
             iconSource: "qrc:/image/link.svg"
             placeholderText: root.placeholderText
             contentState: field.text !== "" && !root.valid ? Gui.TextFieldStates.ErrorState : Gui.TextFieldStates.DefaultState
+            errorText: error.visible ? error.text : ""
             Keys.onReturnPressed: root.download()
             Keys.onEnterPressed: root.download()
         }
-        Gui.Label {
+        Gui.FieldError {
+            id: error
             objectName: "singleMediaError"
             width: parent.width
             visible: field.text !== "" && !root.valid
             text: root.errorText
-            wrapMode: Text.Wrap
-            color: Gui.Theme.palette.errorColor
-            font.pixelSize: Gui.Theme.textMetrics.normalPixelSize - 1
         }
         Vitrel.Button {
             objectName: "singleMediaDownload"

@@ -103,7 +103,8 @@ FocusScope {
                 text: root.unavailableReason
                 textFormat: Text.PlainText
                 color: Gui.Theme.palette.secondaryTextColor
-                Accessible.role: Accessible.StaticText
+                // Told as it appears, as the greyed Download below says why it is greyed.
+                Accessible.role: Accessible.AlertMessage
                 Accessible.name: text
             }
             Vitrel.Button {
@@ -118,6 +119,7 @@ FocusScope {
                 enabled: root.downloadAvailable
                 iconSource: "qrc:/image/download.svg"
                 text: qsTr("Download")
+                Accessible.description: root.unavailableReason
                 onClicked: root.downloadRequested()
             }
         }

@@ -25,6 +25,10 @@ T.ItemDelegate {
     spacing: 6
     hoverEnabled: true
     enabled: !isSeparator
+    // The keyboard stays with the combo box while Up and Down move the highlighted entry: the entry says it is chosen.
+    Accessible.name: text
+    Accessible.selectable: !isSeparator
+    Accessible.selected: highlighted
     text: isSeparator || entry === undefined || entry === null ? "" : (entry[textRole] ?? entry.label ?? entry)
 
     // Made at once, since its parts are named; no user of the control replaces it.

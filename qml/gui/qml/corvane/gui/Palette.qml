@@ -33,8 +33,9 @@ QtObject {
 
     property color highlightColor: system.highlight
     property color primaryColor: highlightColor
-    property color errorColor: "#FC461E"
-    property color linkColor: "#4090db"
+    // Dark enough to be read on a light ground, by 4.5:1 at least.
+    property color errorColor: "#D72903"
+    property color linkColor: "#2372BC"
     property color linkHoverColor: "#125688"
     property color linkPressedColor: "#9fc7ed"
 

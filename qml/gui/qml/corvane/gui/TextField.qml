@@ -12,6 +12,9 @@ T.TextField {
     property var removePattern: null
     property int placeholderPixelSize: font.pixelSize
     property real placeholderTextOpacity: 1
+    // What is wrong with the text, as the view shows it under the field (a Gui.FieldError); empty while nothing is.
+    // Screen readers read it as the field's description.
+    property string errorText
 
     function removeMatches() {
         const pattern = new RegExp(removePattern.source ?? removePattern, (removePattern.ignoreCase ? "gi" : "g")
@@ -41,6 +44,7 @@ T.TextField {
     placeholderTextColor: Gui.Theme.palette.secondaryTextColor
 
     onTextChanged: if (removePattern && !removing) removeMatches()
+    Accessible.description: errorText !== "" ? errorText : placeholderText
 
     background: FieldBackground {
         hovered: root.hovered
