@@ -92,6 +92,7 @@ public:
     virtual std::shared_ptr<Controller> fetchAgain(const SubscriptionPtr& subscription, const MediaItemPtr& item,
                                                    SingleMediaCallback onResult) = 0;
     /// Deletes the subscription's records, but no file. Stop its run first; there is no need to wait for the end.
+    /// The records go on a thread of the core's, before the library closes; the subscription leaves the list at once.
     virtual void remove(const SubscriptionPtr& subscription) = 0;
     /// The same for many, whose records go in one transaction.
     virtual void remove(const std::vector<SubscriptionPtr>& subscriptions) = 0;
