@@ -437,6 +437,11 @@ void ApplicationContextImpl::remove(const std::vector<SubscriptionPtr>& subscrip
     });
 }
 
+void ApplicationContextImpl::writeTogether(const std::function<void()>& writes)
+{
+    database()->writeTogether(writes);
+}
+
 void ApplicationContextImpl::setReceivingLimits(const ReceivingLimits& limits)
 {
     const std::lock_guard lock(m_mutex);
