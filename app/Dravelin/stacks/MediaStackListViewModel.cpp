@@ -19,7 +19,7 @@ using corvane::dravelin::SubscriptionInfo;
 using corvane::dravelin::SubscriptionType;
 
 constexpr char legacyMediaSortKey[] = "Settings/mediaSortIndex";
-/// A part of a library's stacks, listed in one turn of the event loop: a few milliseconds' work. A stack shares its
+/// A part of a library's stacks, made in one turn of the event loop: a few milliseconds' work. A stack shares its
 /// items with the core and makes nothing for them, so however many it holds costs nothing here.
 constexpr std::size_t stacksListedPerTurn = 500;
 
@@ -223,6 +223,7 @@ void MediaStackListViewModel::stopListing()
 {
     ++m_listing;
     m_unlisted.clear();
+    m_made.clear();
     m_nextUnlisted = 0;
 }
 
@@ -249,19 +250,24 @@ void MediaStackListViewModel::listNextStoredStacks(quint64 listing)
         return;
     const auto context = m_settings->applicationContext().lock();
     if (context) {
-        Base::NotifyList::Items part;
-        while (m_nextUnlisted < m_unlisted.size() && std::size_t(part.size()) < stacksListedPerTurn) {
-            const corvane::dravelin::SubscriptionPtr& subscription = m_unlisted[m_nextUnlisted];
-            // The place in the library's order stands in for a visual index that the subscription does not have.
-            part.append(QSharedPointer<MediaStack>::create(subscription, int(m_nextUnlisted), context, m_settings));
-            ++m_nextUnlisted;
-        }
-        stacks().append(part);
+        // A stack stores its place where the subscription has none yet, as at the first start of a library of an
+        // earlier version: a row for each.
+        context->writeTogether([&] {
+            for (std::size_t made = 0; m_nextUnlisted < m_unlisted.size() && made < stacksListedPerTurn; ++made) {
+                const corvane::dravelin::SubscriptionPtr& subscription = m_unlisted[m_nextUnlisted];
+                // The place in the library's order stands in for a visual index that the subscription does not have.
+                m_made.append(
+                    QSharedPointer<MediaStack>::create(subscription, int(m_nextUnlisted), context, m_settings));
+                ++m_nextUnlisted;
+            }
+        });
     }
     if (context && m_nextUnlisted < m_unlisted.size()) {
         QTimer::singleShot(0, this, [this, listing] { listNextStoredStacks(listing); });
         return;
     }
+    // One insertion, which the sort sorts once: a part at a time, each part sorted the rows listed before it again.
+    stacks().append(std::exchange(m_made, {}));
     m_unlisted.clear();
     migrateMediaSortIndex();
     emit storedStacksListed();

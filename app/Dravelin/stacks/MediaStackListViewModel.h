@@ -98,9 +98,9 @@ signals:
     void storedStacksListed();
 
 public slots:
-    /// Fills the list and the two other stacks from the settings' core, which has just loaded. The stacks are listed
-    /// a part on each turn of the event loop, so that the window draws meanwhile however large the library is;
-    /// `storedStacksListed` follows the last part.
+    /// Fills the list and the two other stacks from the settings' core, which has just loaded. The stacks are made
+    /// a part on each turn of the event loop, so that the window draws meanwhile however large the library is, and
+    /// listed together after the last part, which the views then sort once; `storedStacksListed` follows.
     void onFolderFinishSuccessed();
 
 protected slots:
@@ -146,8 +146,10 @@ private:
     /// The stacks whose state changes in one turn of the event loop, such as the thousands of an import or of a
     /// Pause All, announce a new count once.
     QTimer m_countTimer;
-    /// The subscriptions of the library that has loaded, of which those from `m_nextUnlisted` on are not listed yet.
+    /// The subscriptions of the library that has loaded, of which those from `m_nextUnlisted` on have no stack yet.
     std::vector<corvane::dravelin::SubscriptionPtr> m_unlisted;
+    /// The stacks made for them, to be listed once all are made.
+    Base::NotifyList::Items m_made;
     std::size_t m_nextUnlisted = 0;
     /// Counts the listings begun and abandoned, so that the next part of an abandoned one is never listed.
     quint64 m_listing = 0;

@@ -85,16 +85,19 @@ TEST_F(StackListTest, aLargeLibraryIsListedWholeAndInOrderWhileTheWindowGoesOn)
     for (const bool leftMidway : {true, false}) {
         SCOPED_TRACE(leftMidway ? "a start that is left while it lists" : "the next start");
         create();
-        int turnsWhilePartlyListed = 0;
+        // Turns of the event loop after the core has loaded while the window still loads: the stacks are being made.
+        int turnsWhileListing = 0;
+        QSet<int> shownCounts;
         QTimer beat;
         QObject::connect(&beat, &QTimer::timeout, [&] {
-            const int listed = list().totalStacksCount();
-            turnsWhilePartlyListed += m_main->loading() && listed > 0 && listed < count;
+            const auto context = m_main->settingsViewModel()->applicationContext().lock();
+            turnsWhileListing += m_main->loading() && context && int(context->subscriptions().size()) == count;
+            shownCounts.insert(list().listFilter()->rowCount());
         });
         beat.start(0);
         if (leftMidway) {
-            // The stacks already listed go with the window, and nothing of the rest is listed after it.
-            ASSERT_TRUE(support::waitUntil([&] { return turnsWhilePartlyListed > 0; }));
+            // The stacks already made go with the window, and nothing of the rest is made after it.
+            ASSERT_TRUE(support::waitUntil([&] { return turnsWhileListing > 0; }));
             beat.stop();
             m_main.reset();
             QCoreApplication::processEvents();
@@ -102,7 +105,9 @@ TEST_F(StackListTest, aLargeLibraryIsListedWholeAndInOrderWhileTheWindowGoesOn)
         }
         ASSERT_TRUE(support::waitUntil([&] { return !m_main->loading(); }));
         EXPECT_EQ(m_main->state(), Main::DoneState);
-        EXPECT_GT(turnsWhilePartlyListed, 0) << "the window's thread did not turn while the stacks were listed";
+        EXPECT_GE(turnsWhileListing, 2) << "the window's thread did not turn while the stacks were made";
+        // All at once, so that the views sort them once.
+        EXPECT_EQ(shownCounts, (QSet<int>{0, count}));
         const QStringList titles = shownTitles();
         ASSERT_EQ(titles.size(), count);
         // By the date added, the newest first.

@@ -10,6 +10,7 @@
 #include <corvane/watermark/WatermarkRemoverMasks.h>
 
 #include <chrono>
+#include <functional>
 #include <stop_token>
 
 namespace corvane::webengine {
@@ -92,9 +93,13 @@ public:
     virtual std::shared_ptr<Controller> fetchAgain(const SubscriptionPtr& subscription, const MediaItemPtr& item,
                                                    SingleMediaCallback onResult) = 0;
     /// Deletes the subscription's records, but no file. Stop its run first; there is no need to wait for the end.
+    /// The records go on a thread of the core's, before the library closes; the subscription leaves the list at once.
     virtual void remove(const SubscriptionPtr& subscription) = 0;
     /// The same for many, whose records go in one transaction.
     virtual void remove(const std::vector<SubscriptionPtr>& subscriptions) = 0;
+    /// Runs `writes` on the calling thread with whatever they write to the library in one transaction: thousands of
+    /// rows written one by one wait for the disk thousands of times.
+    virtual void writeTogether(const std::function<void()>& writes) = 0;
     /// Takes effect at once, and may be called before `load`.
     virtual void setReceivingLimits(const ReceivingLimits& limits) = 0;
 

@@ -424,8 +424,22 @@ void ApplicationContextImpl::remove(const std::vector<SubscriptionPtr>& subscrip
         if (const auto id = own->databaseId())
             ids.push_back(*id);
     }
-    if (!ids.empty())
-        deleteRows("remove", [&](Database& database) { database.removeSubscriptions(ids); });
+    if (ids.empty())
+        return;
+    // Thousands of rows, and a compaction of the file, take seconds: they go on the thread that closes libraries,
+    // before this library's own close, so that the end of the context waits for them as it waits for its close.
+    LibraryCloser::release([database = database(), ids = std::move(ids), log = m_log] {
+        try {
+            database->removeSubscriptions(ids);
+        } catch (...) {
+            log.error("remove: %1%", exceptionText());
+        }
+    });
+}
+
+void ApplicationContextImpl::writeTogether(const std::function<void()>& writes)
+{
+    database()->writeTogether(writes);
 }
 
 void ApplicationContextImpl::setReceivingLimits(const ReceivingLimits& limits)

@@ -5,9 +5,11 @@
 
 namespace corvane::dravelin {
 
-/// Lets go of the libraries of ended contexts on a thread of its own, one after another in the order handed over.
-/// Closing a database writes its journal back into the file and waits for the disk, which the GUI thread, from which
-/// contexts end, must not wait for. Any thread may call it.
+/// Lets go of the libraries of ended contexts on a thread of its own, one after another in the order handed over, and
+/// does there the other work of a library that waits long for the disk, such as the removal of thousands of rows:
+/// work handed over before a library's release is done before it. Closing a database writes its journal back into
+/// the file and waits for the disk, which the GUI thread, from which contexts end, must not wait for. Any thread may
+/// call it.
 class LibraryCloser
 {
 public:
