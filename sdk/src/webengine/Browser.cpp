@@ -5,6 +5,7 @@
 
 #include <corvane/webengine/CookieUtils.h>
 
+#include <QTimer>
 #include <QWebEngineCookieStore>
 #include <QWebEngineProfile>
 
@@ -24,6 +25,16 @@ HiddenPage& Browser::newPage(std::shared_ptr<BrowserClient> owner)
     if (QNetworkProxy::applicationProxy() != m_proxy)
         renewProfile();
     m_page = std::make_unique<HiddenPage>(*m_profile, std::move(owner));
+    // A page whose renderer has ended answers nothing again. It goes at once, on the next turn, as its signal is still
+    // being sent: so every question still open is answered, and its client loads again on a page with a new renderer
+    // instead of waiting for each answer's time-out.
+    HiddenPage* const page = m_page.get();
+    QObject::connect(page, &QWebEnginePage::renderProcessTerminated, page, [this, page] {
+        QTimer::singleShot(0, page, [this, page] {
+            if (m_page.get() == page)
+                m_page.reset();
+        });
+    });
     return *m_page;
 }
 

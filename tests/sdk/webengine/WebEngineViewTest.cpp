@@ -3,6 +3,7 @@
 
 #include <support/Answer.h>
 #include <support/Proxies.h>
+#include <support/WebRenderers.h>
 #include <support/site/StandInSite.h>
 
 #include <QAbstractEventDispatcher>
@@ -117,6 +118,20 @@ TEST_F(WebEngineViewTest, AnswersEvenIfThePageHangsOrIsClosed)
     EXPECT_FALSE(answer.get());
     patient.closePage();
     EXPECT_EQ(load.get(), LoadResult::Failed);
+}
+
+TEST_F(WebEngineViewTest, ARendererThatEndsIsToldAtOnceAndTheNextLoadHasANewOne)
+{
+    WebEngineViewWrapper patient(m_view, runAtOnce, 1h);
+    ASSERT_EQ(open(patient, root + "/page"), LoadResult::Loaded);
+    Answer<JavaScriptAnswer> busy;
+    patient.runJavaScript("for (;;);", busy);
+    ASSERT_GT(support::killWebRenderers(), 0);
+    EXPECT_FALSE(busy.get()) << "an open question waited for its time-out";
+    EXPECT_FALSE(run(patient, "6 * 7")) << "a later question was asked of the dead page";
+
+    ASSERT_EQ(open(patient, root + "/page"), LoadResult::Loaded);
+    EXPECT_EQ(std::any_cast<int>(run(patient, "6 * 7").value()), 42);
 }
 
 TEST_F(WebEngineViewTest, AnAnsweredQuestionLeavesNothingWaitingForItsTimeOut)
