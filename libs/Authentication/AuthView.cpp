@@ -32,6 +32,8 @@ AuthView::AuthView(QSharedPointer<AuthService> service, QWidget* parent)
     connect(m_service.data(), &AuthService::requestReload, this, &AuthView::reload, Qt::QueuedConnection);
     connect(m_webView, &QWebEngineView::urlChanged, this, &AuthView::handleUrlChanged, Qt::QueuedConnection);
     connect(m_webView, &QWebEngineView::loadFinished, this, &AuthView::onLoadFinished, Qt::QueuedConnection);
+    connect(m_page.get(), &QWebEnginePage::renderProcessTerminated, this, &AuthView::onRendererEnded,
+            Qt::QueuedConnection);
     connect(this, &QDialog::accepted, m_service.data(), &AuthService::accepted, Qt::QueuedConnection);
 }
 
@@ -108,6 +110,17 @@ void AuthView::onInvisibleLoadFinished()
 void AuthView::onLoadFinished(bool ok)
 {
     m_service->onLoadFinished(ok);
+}
+
+void AuthView::onRendererEnded()
+{
+    if (++m_rendererEnds > rendererRestarts) {
+        Base::Log::error("AuthView", "The renderer of the sign-in page has ended again: the page stays blank");
+        m_status->setText(tr("The sign-in page has stopped working. Close this window and sign in again."));
+        return;
+    }
+    Base::Log::warning("AuthView", "The renderer of the sign-in page has ended: loading the page again");
+    reload();
 }
 
 void AuthView::buildForm()

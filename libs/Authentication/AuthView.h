@@ -27,6 +27,10 @@ public:
     void logIn();
     void logOut();
 
+    /// How often the page is loaded again once its renderer has ended, before the window tells of it instead: a
+    /// renderer that ends at every load would otherwise be started for ever.
+    static constexpr int rendererRestarts = 3;
+
     /// Windows that never show, for a sign-in or sign-out without the user. They delete themselves when done.
     static AuthView* createInvisible(QSharedPointer<AuthService> service);
     static void logInInvisibly(QSharedPointer<AuthService> service);
@@ -39,6 +43,8 @@ private slots:
     void handleUrlChanged(const QUrl& url);
     void onInvisibleLoadFinished();
     void onLoadFinished(bool ok);
+    /// A page whose renderer has ended stays blank for good, unless it is loaded again on a new one.
+    void onRendererEnded();
 
 private:
     void buildForm();
@@ -50,6 +56,7 @@ private:
     QWebEngineView* m_webView = nullptr;
     std::unique_ptr<AuthWebPage> m_page;
     QString m_userAgent;
+    int m_rendererEnds = 0;
 };
 
 } // namespace Authentication

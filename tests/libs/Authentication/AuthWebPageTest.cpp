@@ -4,9 +4,11 @@
 
 #include <support/Nginx.h>
 #include <support/Wait.h>
+#include <support/WebRenderers.h>
 #include <support/feedback/Browser.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
@@ -117,6 +119,28 @@ TEST_F(AuthWebPageTest, OpensAPopUpOnlyOnAClickAndOnlyForAProviderThatTheSignInP
     ASSERT_TRUE(support::waitUntil([&] { return !browser.opened().empty(); }));
     EXPECT_THAT(browser.opened(), testing::ElementsAre("https://two.test/look-alike"));
     EXPECT_TRUE(popups().empty());
+}
+
+TEST_F(AuthWebPageTest, ASignInPageWhoseRendererEndsIsLoadedAgainAndThenToldAsStopped)
+{
+    signIn();
+    QWebEnginePage* page = web()->page();
+    for (int end = 1; end <= Authentication::AuthView::rendererRestarts; ++end) {
+        SCOPED_TRACE(end);
+        const QSignalSpy loaded(page, &QWebEnginePage::loadFinished);
+        ASSERT_GT(support::killWebRenderers(), 0);
+        ASSERT_TRUE(support::waitUntil([&] { return !loaded.isEmpty(); })) << "the page was not loaded again";
+        EXPECT_EQ(ask("document.querySelector('a').textContent"), "Sign in with One");
+    }
+    // A renderer that ends each time: the window says so, and starts no further one.
+    const QSignalSpy loaded(page, &QWebEnginePage::loadFinished);
+    const QSignalSpy ended(page, &QWebEnginePage::renderProcessTerminated);
+    ASSERT_GT(support::killWebRenderers(), 0);
+    ASSERT_TRUE(support::waitUntil([&] { return !ended.isEmpty(); }));
+    QLabel* status = view.findChild<QLabel*>("status");
+    EXPECT_TRUE(support::waitUntil([&] { return status->text().contains("stopped working"); }))
+        << status->text().toStdString();
+    EXPECT_TRUE(loaded.isEmpty());
 }
 
 } // namespace
