@@ -90,7 +90,7 @@ QString ApplicationLinks::updateTroubleshootingUrl() const
 
 QString ApplicationLinks::systemRequirementsUrl() const
 {
-    return withParams(QString("http://%1/faq/faq-what-are-the-system-requirements-for-windows-and-macos")
+    return withParams(QString("https://%1/faq/faq-what-are-the-system-requirements-for-windows-and-macos")
                           .arg(addresses::makerDomain));
 }
 

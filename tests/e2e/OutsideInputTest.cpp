@@ -1,0 +1,171 @@
+#include "ProgramTest.h"
+#include "WindowText.h"
+
+#include <support/Nginx.h>
+#include <support/Wait.h>
+#include <support/site/StandInSite.h>
+
+#include <corvane/Addresses.h>
+#include <corvane/utils/Regex.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace e2e {
+namespace {
+
+namespace fs = std::filesystem;
+namespace site = support::site;
+
+/// Beside the stand-in site, which has port 443.
+constexpr std::uint16_t feedPort = 8443;
+constexpr char newsPath[] = "/app/news/pelmora.json";
+constexpr char messagesPath[] = "/app/messages/pelmora.xml";
+
+/// A line end that begins a forged record, a terminal's title and clear-screen escapes, a NUL and a line separator.
+const std::string hostile =
+    std::string("x\r\n2026-12-30 00:00:00.000 +0000 (0x1) [error] forged\x1b]0;TITLE\x07\x1b[2J") + '\0' +
+    "\xE2\x80\xA8" + "end";
+
+/// The same as a JSON string's content.
+std::string inJson(const std::string& text)
+{
+    std::string escaped;
+    for (const unsigned char c : text) {
+        if (c < 0x20 || c == '"' || c == '\\') {
+            char code[8];
+            std::snprintf(code, sizeof code, "\\u%04x", c);
+            escaped += code;
+        } else {
+            escaped += static_cast<char>(c);
+        }
+    }
+    return escaped;
+}
+
+std::string feedUrl(const std::string& path)
+{
+    return "https://" + std::string(corvane::addresses::makerDownloadHost) + ":" + std::to_string(feedPort) + path;
+}
+
+/// XML carries no ESC nor NUL, but a line end as character references.
+std::string messages()
+{
+    const std::string forged = "&#13;&#10;2026-12-30 00:00:00.000 +0000 (0x1) [error] forged-by-feed";
+    return "<feed><message><id>m" + forged + "</id><title>Offer" + forged + "</title><content>Text" + forged +
+           "</content><actions><action url=\"file:///etc/passwd" + forged +
+           "\" title=\"Visit\"/></actions>"
+           "</message></feed>";
+}
+
+std::string news()
+{
+    const std::string text = inJson(hostile);
+    return R"({"news": [{"id": ")" + text + R"(", "title": ")" + text + R"(", "preview_image_48x48": ")" + text +
+           R"(", "timestamp": 1767000000000, "url": ")" + text + R"("}]})";
+}
+
+/// The program's log files.
+std::vector<fs::path> logFiles()
+{
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::recursive_directory_iterator(home() / ".local/share/pelmora")) {
+        if (entry.path().extension() == ".log")
+            files.push_back(entry.path());
+    }
+    return files;
+}
+
+class OutsideInput : public ProgramTest
+{
+protected:
+    OutsideInput()
+    {
+        nginx.put(newsPath, news());
+        nginx.put(messagesPath, messages());
+    }
+
+    bool messagesFetched() const
+    {
+        const auto log = nginx.accessLog();
+        return std::any_of(log.begin(), log.end(),
+                           [](const std::string& line) { return line.find(messagesPath) != std::string::npos; });
+    }
+
+    const support::Nginx nginx{support::NginxOptions{.httpsPort = feedPort}};
+};
+
+/// Every text that the service and the feeds give holds a line end, escapes and a NUL; the program runs a
+/// subscription and reads both feeds under umask 000. Every line of its log is then a record of its own, and
+/// nothing that it made can be written by another user.
+TEST_F(OutsideInput, noTextFromOutsideForgesALogRecordAndNoFileItMakesIsWritableByOthers)
+{
+    const std::string author =
+        R"({"uniqueId": "ana", "nickname": ")" + inJson(hostile) + R"(", "avatarThumb": ")" + inJson(hostile) + R"("})";
+    site::Post post{.id = "7001", .author = "ana", .createTime = 1700000000, .description = hostile};
+    post.recordOverrides["author"] = author;
+    site::World world;
+    world.accounts.push_back({.name = post.author, .posts = {post}});
+    const site::StandInSite server(world);
+    skipOnboarding();
+    const auto startedAt = fs::file_time_type::clock::now();
+
+    const mode_t umask = ::umask(0);
+    start(PELMORA_PROGRAM, {"--news", feedUrl(newsPath), "--messages", feedUrl(messagesPath)});
+    ::umask(umask);
+    ASSERT_TRUE(coreLoaded());
+    type(post.author);
+    ASSERT_TRUE(waitForWord(m_window, "Continue")) << "no suggestions";
+    key("Down");
+    key("Return");
+    key("Return");
+    ASSERT_TRUE(support::waitUntil([&] { return hasFile(outputFolder(), ".mp4", post.videoSize); }))
+        << "the subscription saved nothing";
+    // The first fetch of the messages comes half a minute after the start.
+    ASSERT_TRUE(support::waitUntil([&] { return messagesFetched(); }, std::chrono::seconds(90)));
+    const std::optional<Found> title = waitForWord(m_window, "Offer");
+    ASSERT_TRUE(title) << "no notification shows the message";
+    // The button's pink word is too faint to be read off the screen. It stands below the title and the text, two
+    // lines each.
+    support::run({"xdotool", "mousemove", std::to_string(title->x + 6), std::to_string(title->y + 90), "click", "1"});
+    ASSERT_TRUE(support::waitUntil([&] { return m_program->errors().find("Refused to open") != std::string::npos; }))
+        << "the button's link was not refused";
+    close();
+
+    std::string all;
+    const std::vector<fs::path> logs = logFiles();
+    ASSERT_FALSE(logs.empty()) << "no log file";
+    for (const fs::path& file : logs) {
+        std::ifstream stream(file);
+        for (std::string line; std::getline(stream, line);) {
+            all += line + "\n";
+            EXPECT_TRUE(
+                corvane::regexSearch(line, R"(^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{6} [-+]\d{4} \(0x[0-9a-f]{8}\) \[)"))
+                << file << ": " << line;
+        }
+    }
+    for (const std::string raw : {std::string("\x1b"), std::string(1, '\0'), std::string("\r"), std::string("\x07")})
+        EXPECT_EQ(all.find(raw), std::string::npos) << "a raw control character in the log";
+    EXPECT_NE(all.find("\\r\\n2026-12-30 00:00:00.000 +0000 (0x1) [error] forged"), std::string::npos)
+        << "no hostile text reached the log, so the test proves nothing";
+
+    // Every file and folder that the run made, below the home folder.
+    constexpr fs::perms othersWrite = fs::perms::group_write | fs::perms::others_write;
+    int made = 0;
+    for (auto entry = fs::recursive_directory_iterator(home()); entry != fs::recursive_directory_iterator(); ++entry) {
+        if (entry->is_symlink() || entry->last_write_time() < startedAt)
+            continue;
+        ++made;
+        EXPECT_EQ(entry->status().permissions() & othersWrite, fs::perms::none) << entry->path();
+    }
+    EXPECT_GT(made, 10);
+}
+
+} // namespace
+} // namespace e2e
