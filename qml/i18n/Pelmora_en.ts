@@ -21,17 +21,17 @@
 <context>
     <name>Dravelin::ViewModel::Main</name>
     <message numerus="yes">
-        <source> and %n more</source>
+        <source> and %Ln more</source>
         <translation>
-            <numerusform> and %n more</numerusform>
-            <numerusform> and %n more</numerusform>
+            <numerusform> and %Ln more</numerusform>
+            <numerusform> and %Ln more</numerusform>
         </translation>
     </message>
     <message numerus="yes">
-        <source>%n post(s) downloaded: %1</source>
+        <source>%Ln post(s) downloaded: %1</source>
         <translation>
-            <numerusform>%n post downloaded: %1</numerusform>
-            <numerusform>%n posts downloaded: %1</numerusform>
+            <numerusform>%Ln post downloaded: %1</numerusform>
+            <numerusform>%Ln posts downloaded: %1</numerusform>
         </translation>
     </message>
 </context>
@@ -72,10 +72,10 @@
 <context>
     <name>MediaStack</name>
     <message numerus="yes">
-        <source>%n new</source>
+        <source>%Ln new</source>
         <translation>
-            <numerusform>%n new</numerusform>
-            <numerusform>%n new</numerusform>
+            <numerusform>%Ln new</numerusform>
+            <numerusform>%Ln new</numerusform>
         </translation>
     </message>
 </context>
