@@ -150,7 +150,7 @@ TEST_F(OutsideInput, noTextFromOutsideForgesALogRecordAndNoFileItMakesIsWritable
                 << file << ": " << line;
         }
     }
-    for (const std::string raw : {std::string("\x1b"), std::string(1, '\0'), std::string("\r"), std::string("\x07")})
+    for (const std::string& raw : {std::string("\x1b"), std::string(1, '\0'), std::string("\r"), std::string("\x07")})
         EXPECT_EQ(all.find(raw), std::string::npos) << "a raw control character in the log";
     EXPECT_NE(all.find("\\r\\n2026-12-30 00:00:00.000 +0000 (0x1) [error] forged"), std::string::npos)
         << "no hostile text reached the log, so the test proves nothing";
