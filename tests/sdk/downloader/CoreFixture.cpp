@@ -229,12 +229,6 @@ std::string CoreFixture::sql(const std::string& statement) const
     return support::run({"sqlite3", (m_output / "data.sqlite").string(), statement});
 }
 
-std::unique_ptr<support::HostsFile> nameDeadMediaHost()
-{
-    // The stand-in site listens on 127.0.0.1 alone.
-    return std::make_unique<support::HostsFile>(support::readFile("/etc/hosts") + "127.0.0.2 " + deadMediaHost + "\n");
-}
-
 SubscriptionInfo CoreFixture::account(const std::string& name)
 {
     return {.name = name, .type = SubscriptionType::User};

@@ -4,7 +4,6 @@
 #include <corvane/webengine/WebEngineView.h>
 
 #include <support/Answer.h>
-#include <support/HostsFile.h>
 #include <support/Process.h>
 #include <support/site/SampleWorld.h>
 
@@ -51,11 +50,9 @@ support::Command childRun(const std::string& name, const std::filesystem::path& 
 /// runs that subscription again, until it is killed.
 support::Command killedChild(const std::filesystem::path& folder, const std::string& account);
 
-/// A media host whose name leads to an address where nothing listens: every request for its files meets no answer, at
-/// once.
-inline constexpr char deadMediaHost[] = "dead.tiktokcdn.com";
-/// Adds `deadMediaHost` to the sandbox's names for as long as it lives.
-std::unique_ptr<support::HostsFile> nameDeadMediaHost();
+/// A host of the sandbox whose name leads to ::1, where nothing listens: every request for its files meets no answer,
+/// at once. A port of the media host would do as much, but media on any port but 443 is refused before it is asked.
+inline constexpr char deadMediaHost[] = "six.test";
 
 /// Callbacks that collect the reports of one run, and give them to `answer` once it has finished.
 SubscriptionReceiverCallbacks collect(Answer<RunReport> answer);

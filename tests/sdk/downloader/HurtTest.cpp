@@ -365,7 +365,6 @@ TEST_F(Hurt, AHostThatGivesNoAnswerCostsOneFileAndTheRestOfItsFilesComeWithTheNe
 {
     ASSERT_EQ(start(), ApplicationContextLoadingResult::Success);
     // The videos move to a host where nobody listens; the covers stay on the host that answers.
-    const auto deadHostName = nameDeadMediaHost();
     const std::string deadHost = std::string("https://") + deadMediaHost;
     m_site.tamper([deadHost](const site::Request& request, site::Response& response) {
         if (request.path() == "/api/post/item_list/")
@@ -510,7 +509,6 @@ TEST_F(Hurt, IdsSentAsNumbersAndLoneSurrogatesInTextsCostOnlyThePostsWithoutAUsa
 TEST_F(Hurt, AFileWhoseHostAnsweredButThatCannotBeFetchedCostsThatFileAlone)
 {
     ASSERT_EQ(start(), ApplicationContextLoadingResult::Success);
-    const auto deadHostName = nameDeadMediaHost();
     const site::Post& failing = m_alice.posts.front();
     const std::pair<const char*, std::string> detours[] = {
         {"a name nobody resolves", "https://nobody.invalid/v/x.mp4"},

@@ -263,7 +263,6 @@ TEST_F(SinglePost, AFileWhoseBytesAreMediaIsKeptWhateverTypeItIsSentAs)
 
 TEST_F(SinglePost, AHostThatGaveNoAnswerIsAskedOnceByTheNextPaste)
 {
-    const auto deadHost = nameDeadMediaHost();
     m_site.tamper([](const site::Request& request, site::Response& response) {
         if (request.path().find("/video/") != std::string::npos)
             boost::replace_all(response.body, "https://media.tiktok.com/",
