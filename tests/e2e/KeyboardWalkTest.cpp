@@ -237,7 +237,7 @@ TEST_F(KeyboardWalk, deleteOnAStackAsksFirstCancelKeepsTheSubscriptionAndRemoveT
     ASSERT_TRUE(fetchFinished());
 
     // The question's default button is Cancel: Return keeps the subscription.
-    tabToTheStack();
+    ASSERT_NO_FATAL_FAILURE(tabToTheStack());
     key("Delete");
     shoot("keyboard-walk-remove-question");
     key("Return");
@@ -248,7 +248,7 @@ TEST_F(KeyboardWalk, deleteOnAStackAsksFirstCancelKeepsTheSubscriptionAndRemoveT
     // Tab goes on to Remove.
     start();
     ASSERT_TRUE(coreLoaded());
-    tabToTheStack();
+    ASSERT_NO_FATAL_FAILURE(tabToTheStack());
     key("Delete");
     key("Tab");
     key("Return");
@@ -279,7 +279,7 @@ TEST_F(KeyboardWalk, theStacksButtonsAreReachedByTabAgainAfterARoundThroughItsTi
         key("Tab");
 
     // The stack again, and then its first button, Update, rather than the tile that had the keyboard last.
-    tabToTheStack();
+    ASSERT_NO_FATAL_FAILURE(tabToTheStack());
     key("Tab");
     shoot("keyboard-walk-update-after-a-round");
     key("Return");

@@ -57,9 +57,11 @@ std::vector<std::pair<std::string, Found>> windowWords(const std::string& window
     constexpr int frame = 40;
     const QImage screen = screenshot();
     const QRect window = windowGeometry(windowId).adjusted(-frame, -frame, frame, frame).intersected(screen.rect());
-    // Enlarged, the window's small type reads reliably; the desktop around it confuses the layout analysis.
+    // Enlarged, the window's small type reads reliably; the desktop around it confuses the layout analysis. Each pixel
+    // is doubled as it is: smoothed, the edges of the type blur, and whole lines of the window went unread depending
+    // on where the window lay.
     constexpr int scale = 2;
-    QImage picture = screen.copy(window).scaled(window.size() * scale, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    QImage picture = screen.copy(window).scaled(window.size() * scale, Qt::KeepAspectRatio, Qt::FastTransformation);
     std::vector<std::pair<std::string, Found>> words;
     // Once as it is and once in inverted grey, for light text on a coloured button.
     for (int pass = 0; pass < 2; ++pass) {
