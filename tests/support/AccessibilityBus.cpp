@@ -4,6 +4,7 @@
 #include <exception>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include <signal.h>
 
@@ -17,18 +18,21 @@ std::string field(const std::filesystem::path& process, const char* file)
     return value;
 }
 
-/// The state and the parent's id, from the status line; the name before them may hold spaces.
-std::pair<char, pid_t> stateAndParent(const std::filesystem::path& process)
+/// The state and the parent's id, from the status line; the name before them may hold spaces. None for a process
+/// that has gone meanwhile, whose status reads empty.
+std::optional<std::pair<char, pid_t>> stateAndParent(const std::filesystem::path& process)
 {
     const std::string stat = field(process, "stat");
     const std::size_t end = stat.rfind(')');
-    return {stat.at(end + 2), std::stoi(stat.substr(end + 4))};
+    if (end == std::string::npos || stat.size() < end + 5)
+        return std::nullopt;
+    return std::pair{stat[end + 2], pid_t(std::stoi(stat.substr(end + 4)))};
 }
 
 bool running(pid_t process)
 {
-    const std::filesystem::path entry = "/proc/" + std::to_string(process);
-    return std::filesystem::exists(entry) && stateAndParent(entry).first != 'Z';
+    const auto status = stateAndParent("/proc/" + std::to_string(process));
+    return status && status->first != 'Z';
 }
 
 /// The live process of the sandbox named `name` whose parent, unless `parent` is 0, is `parent`; 0 while there is none.
@@ -37,8 +41,8 @@ pid_t processNamed(const std::string& name, pid_t parent = 0)
     for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
         if (!std::isdigit(entry.path().filename().string().front()) || field(entry.path(), "comm") != name)
             continue;
-        const auto [state, parentId] = stateAndParent(entry.path());
-        if (state != 'Z' && (parent == 0 || parentId == parent))
+        const auto status = stateAndParent(entry.path());
+        if (status && status->first != 'Z' && (parent == 0 || status->second == parent))
             return std::stoi(entry.path().filename().string());
     }
     return 0;
