@@ -2772,7 +2772,8 @@ TEST_F(ViewsTest, EachDialogAndPanelFitsTheWindowAtTheSmallestSizesItIsGiven)
             const QString place = QString("%1 at %2x%3").arg(name).arg(size.width()).arg(size.height());
             open();
             settle();
-            EXPECT_THAT(outside(), testing::IsEmpty()) << place.toStdString();
+            // Joined, so that a failure shows each item's place in full.
+            EXPECT_EQ(outside().join("; ").toStdString(), "") << place.toStdString();
             shoot("fits-" + QString(place).replace(' ', '-'));
             key(Qt::Key_Escape);
         }
