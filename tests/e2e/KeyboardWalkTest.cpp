@@ -287,6 +287,53 @@ TEST_F(KeyboardWalk, theStacksButtonsAreReachedByTabAgainAfterARoundThroughItsTi
     EXPECT_TRUE(support::waitUntil([&] { return occurrences(fetchSucceeded) == 2; })) << "the stack was not updated";
 }
 
+TEST_F(KeyboardWalk, tabEntersTheRowsOfStacksFetchedNowAtTheirFirstTileAndShiftTabFromTheBellComesBackToTheLast)
+{
+    // Two subscriptions of this start, each run putting its newest post before the tiles already shown, and the
+    // second stack made after the first, wherever the list puts it.
+    m_site.change([&](site::World& world) {
+        world.accounts.front().posts = {m_post,
+                                        {.id = "7002", .author = m_post.author, .createTime = 1700000100},
+                                        {.id = "7003", .author = m_post.author, .createTime = 1700000200}};
+        world.accounts.push_back({.name = "bo", .posts = {{.id = "8001", .author = "bo", .createTime = 1700000300}}});
+    });
+    const fs::path opened = recordCalls("xdg-open");
+    startReady(std::string(withoutPauses) + "downloadCompletedNotificationsEnabled=false\n");
+    for (const std::string& account : {m_post.author, std::string("bo")}) {
+        const std::size_t ended = occurrences(fetchEnded);
+        type("https://www.tiktok.com/@" + account);
+        key("Return");
+        ASSERT_TRUE(support::waitUntil([&] { return occurrences(fetchEnded) > ended; })) << account;
+    }
+    ASSERT_TRUE(tilesShown());
+    const auto openedNow = [&](std::size_t count) {
+        const bool done = support::waitUntil([&] { return lines(opened).size() == count; });
+        return done ? lines(opened).back() : "nothing opened: " + text(opened);
+    };
+
+    // Past both stacks, each with its four buttons and its row, to the last stack's row, whose tile with the keyboard
+    // opens by Return; Home takes it to the first tile and End to the last.
+    constexpr int stopsBeforeTheLastRow = 18;
+    for (int stop = 0; stop <= stopsBeforeTheLastRow; ++stop)
+        key("Tab");
+    shoot("keyboard-walk-first-tile-of-a-new-row");
+    key("Return");
+    const std::string enteredAt = openedNow(1);
+    key("End");
+    key("Return");
+    EXPECT_NE(openedNow(2), enteredAt) << "the row has one tile";
+    key("Home");
+    key("Return");
+    EXPECT_EQ(openedNow(3), enteredAt) << "Tab entered the row elsewhere than at its first tile";
+
+    // On to the bell, and back to the same tile.
+    key("Tab");
+    key("shift+Tab");
+    shoot("keyboard-walk-back-from-the-bell");
+    key("Return");
+    EXPECT_EQ(openedNow(4), enteredAt) << "Shift+Tab from the bell did not come back to the last stack's row";
+}
+
 TEST_F(KeyboardWalk, tabComesRoundInsideTheSingleVideoDownloadWindowWhoseShowInFolderTakesReturn)
 {
     // The desktop shows a folder through xdg-open where no file manager answers on the bus.

@@ -229,8 +229,10 @@ Item {
         // The tile with the keyboard is kept in view whole; Home and End go to the first and the last tile.
         onActiveFocusChanged: if (activeFocus) positionViewAtIndex(currentIndex, ListView.Contain)
         onCurrentIndexChanged: if (activeFocus) positionViewAtIndex(currentIndex, ListView.Contain)
-        // The row is a stop of Tab only at its current tile, and a list given while empty leaves none current.
-        onCountChanged: if (count > 0 && currentIndex < 0) currentIndex = 0
+        // The row is a stop of Tab only at its current tile, and a list given while empty leaves none current. Tab
+        // enters the row at its first tile: a tile put before the current one, as a run adds the newest, would
+        // otherwise push the current one along to the end of the row.
+        onCountChanged: if (count > 0 && (currentIndex < 0 || !activeFocus)) currentIndex = 0
         Keys.onPressed: event => {
             if ((event.key === Qt.Key_Home || event.key === Qt.Key_End) && count > 0) {
                 currentIndex = event.key === Qt.Key_Home ? 0 : count - 1

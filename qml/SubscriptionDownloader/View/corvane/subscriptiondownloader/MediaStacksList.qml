@@ -76,6 +76,19 @@ FocusScope {
         return entry === list.headerItem ? -1 : list.indexAt(entry.x + entry.width / 2, entry.y + entry.height / 2)
     }
 
+    // The first (or, not `forward`, the last) stop of the entries from `index` on in that direction, the fixed
+    // stacks being -1, scrolled into view; null past the last entry.
+    function stopFrom(index, forward) {
+        for (; index >= -1 && index < list.count; index += forward ? 1 : -1) {
+            if (index >= 0)
+                list.positionViewAtIndex(index, ListView.Contain)
+            const stop = Gui.Focus.endOfChain(entryAt(index), forward)
+            if (stop)
+                return stop
+        }
+        return null
+    }
+
     function tab(forward) {
         const reason = forward ? Qt.TabFocusReason : Qt.BacktabFocusReason
         const focused = root.Window.activeFocusItem
@@ -83,11 +96,12 @@ FocusScope {
         let next = focused.nextItemInFocusChain(forward)
         if (entry && Gui.Focus.contains(entry, next))
             return next.forceActiveFocus(reason)
-        const index = entry ? indexOfEntry(entry) + (forward ? 1 : -1) : -2
-        if (index >= -1 && index < list.count) {
-            if (index >= 0)
-                list.positionViewAtIndex(index, ListView.Contain)
-            const stop = Gui.Focus.endOfChain(entryAt(index), forward)
+        // Into the list from beside it, at its first stop forward and at the last stack's last stop back; from an
+        // entry, on to the next entry that has a stop.
+        const enters = !entry && next && Gui.Focus.contains(list.contentItem, next)
+        if (entry || enters) {
+            const from = entry ? indexOfEntry(entry) + (forward ? 1 : -1) : (forward ? -1 : list.count - 1)
+            const stop = stopFrom(from, forward)
             if (stop)
                 return stop.forceActiveFocus(reason)
         }
@@ -98,17 +112,27 @@ FocusScope {
             next.forceActiveFocus(reason)
     }
 
-    property bool keyboardInList: false
+    // Whether the keyboard is in the list, or on a stop from which Tab or Shift+Tab goes into it.
+    function keyboardAtList(focused) {
+        if (!focused)
+            return false
+        if (entryOf(focused))
+            return true
+        const inList = item => !!item && Gui.Focus.contains(list.contentItem, item)
+        return inList(focused.nextItemInFocusChain(true)) || inList(focused.nextItemInFocusChain(false))
+    }
+
+    property bool takesTab: false
 
     Gui.TabKeys {
-        enabled: root.keyboardInList
+        enabled: root.takesTab
         onTabbed: forward => root.tab(forward)
     }
 
     Connections {
         target: root.Window.window
         function onActiveFocusItemChanged() {
-            root.keyboardInList = !!root.Window.activeFocusItem && !!root.entryOf(root.Window.activeFocusItem)
+            root.takesTab = root.keyboardAtList(root.Window.activeFocusItem)
             root.revealFocus()
         }
     }
