@@ -2780,6 +2780,67 @@ TEST_F(ViewsTest, EachDialogAndPanelFitsTheWindowAtTheSmallestSizesItIsGiven)
     }
 }
 
+/// The contrast of two colours as the web's accessibility guidelines measure it, from 1 to 21.
+double contrast(const QColor& one, const QColor& other)
+{
+    const auto luminance = [](const QColor& colour) {
+        const auto linear = [](double channel) {
+            return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) + 0.0722 * linear(colour.blueF());
+    };
+    const double first = luminance(one);
+    const double second = luminance(other);
+    return (std::max(first, second) + 0.05) / (std::min(first, second) + 0.05);
+}
+
+TEST_F(ViewsTest, TheNewsViewerFitsTheSmallestWindowNamesItsStopsAndKeepsItsTextReadableWhenThePictureFails)
+{
+    show();
+    eval(someStacks);
+    resizeTo({720, 450});
+    click("controlPanelButton");
+    auto* const viewer = view.contentItem()->findChild<QObject*>("storyViewer");
+    ASSERT_TRUE(viewer);
+    // A slide with a button and without its picture, as one whose picture cannot be read or has not come yet.
+    support::evaluate(*viewer, R"(show({ title: "Spring", watched: false, lastWatchedSlide: -1, slideCount: 1,
+        sendNewsShowEvent() {},
+        slides: [{ background: "", text: "Welcome", durationMs: 0, watched: false,
+                   items: [{ type: Feedback.NewsContentAbstractItem.Button, text: "Tell Me More",
+                             url: "https://one.test/offer", trigger() {} }] }] }))");
+    settle();
+    shoot("news-viewer-picture-failed");
+
+    auto* const content = viewer->property("contentItem").value<QQuickItem*>();
+    ASSERT_TRUE(content);
+    const QRectF place = content->mapRectToScene(content->boundingRect());
+    EXPECT_TRUE(QRectF(QPointF(), view.size()).contains(place))
+        << "at " << place.x() << "," << place.y() << " of " << place.width() << "x" << place.height();
+
+    // Each stop of Tab inside it says what it is, and Tab comes round inside it.
+    std::vector<std::string> names;
+    for (int stop = 0; stop < 3; ++stop) {
+        key(Qt::Key_Tab);
+        ASSERT_TRUE(focusIsIn("storyViewerContent")) << "Tab left the viewer at stop " << stop;
+        QAccessible::setActive(true);
+        QAccessibleInterface* const focused = QAccessible::queryAccessibleInterface(view.activeFocusItem());
+        ASSERT_TRUE(focused);
+        names.push_back(focused->text(QAccessible::Name).toStdString());
+    }
+    EXPECT_THAT(names, testing::IsSupersetOf({"Close", "Tell Me More"}));
+    EXPECT_THAT(names, testing::Not(testing::Contains("")));
+
+    // The slide's text against the ground it is drawn on, just right of its last letter.
+    auto* const text = item("storySlideText");
+    ASSERT_TRUE(text);
+    const QImage shown = view.grabWindow();
+    const QPointF beside = text->mapToScene({text->property("contentWidth").toReal() + 8, 4});
+    const QColor ground = shown.pixelColor(beside.toPoint() * shown.devicePixelRatio());
+    EXPECT_GE(contrast(text->property("color").value<QColor>(), ground), 4.5) << ground.name().toStdString();
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(viewer->property("opened").toBool());
+}
+
 TEST_F(ViewsTest, ATabTypedRightAfterTheClickThatOpensASettingsPageGoesWhereItGoesOnceThePageHasSettled)
 {
     show();
@@ -3194,20 +3255,6 @@ TEST_F(ViewsTest, TheDownloadOptionsKeepTheDateRangeOrderedAndWithinItsYears)
     click("optionsReset");
     EXPECT_EQ(shown("dateFrom"), "");
     EXPECT_EQ(bound("dateFrom"), "");
-}
-
-/// The contrast of two colours as the web's accessibility guidelines measure it, from 1 to 21.
-double contrast(const QColor& one, const QColor& other)
-{
-    const auto luminance = [](const QColor& colour) {
-        const auto linear = [](double channel) {
-            return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
-        };
-        return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) + 0.0722 * linear(colour.blueF());
-    };
-    const double first = luminance(one);
-    const double second = luminance(other);
-    return (std::max(first, second) + 0.05) / (std::min(first, second) + 0.05);
 }
 
 TEST_F(ViewsTest, EveryTextColourOfTheThemeStandsOutFromTheGroundsItIsDrawnOn)

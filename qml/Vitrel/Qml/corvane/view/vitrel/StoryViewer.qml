@@ -27,8 +27,9 @@ Popup {
     objectName: "storyViewer"
     parent: Overlay.overlay
     anchors.centerIn: parent
-    width: 360
-    height: 560
+    // A slide's own size, made smaller to fit a smaller window whole, its bars at the top included.
+    width: Math.min(360, parent.width - 2 * Style.margin)
+    height: Math.min(560, parent.height - 2 * Style.margin)
     modal: true
     focus: true
     padding: 0
@@ -41,14 +42,16 @@ Popup {
             Feedback.NewsCenter.updateNewsFilter()
     }
 
+    // Dark under the picture, so that the slide's white text is read where the picture fails or has not come yet.
     background: Rectangle {
         radius: Style.radius
-        color: Gui.Theme.palette.baseColor
+        color: Gui.Theme.palette.fadeLightColor
         border.color: Gui.Theme.palette.borderColor
     }
 
     // Made at once, since its parts are named; no user of the control replaces it.
     contentItem: FocusScope { // qmllint disable deferred-property-id
+        objectName: "storyViewerContent"
         // The arrows page through the slides as soon as the story opens.
         focus: true
         Accessible.name: root.fragment ? root.fragment.title : qsTr("News")
@@ -98,6 +101,7 @@ Popup {
             }
         }
         Gui.Label {
+            objectName: "storySlideText"
             anchors { left: parent.left; right: parent.right; top: progress.bottom; margins: Style.spacingLarge }
             text: root.slide ? root.slide.text : ""
             wrapMode: Text.Wrap
@@ -134,7 +138,7 @@ Popup {
             objectName: "storyClose"
             anchors { right: parent.right; top: progress.bottom; margins: Style.spacing }
             source: "qrc:/image/close.svg"
-            Accessible.name: qsTr("Close")
+            tooltipText: qsTr("Close")
             onClicked: root.close()
         }
     }
