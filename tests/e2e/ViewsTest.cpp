@@ -2031,11 +2031,33 @@ TEST_F(ViewsTest, TabComesRoundInsideADialogAndTheMessageBoxInTheOrderOnScreen)
     ASSERT_TRUE(support::waitUntil([&] { return item("previewShowInFolder") != nullptr; }));
     settle();
     EXPECT_EQ(focusedName(), "previewShowInFolder");
-    const QStringList preview{"previewRemoveWatermark", "previewDownloadAccount", "previewClose",
+    const QStringList preview{"previewRemoveWatermark", "previewDownloadAccount", "previewClose", "previewPlay",
                               "previewShowInFolder"};
     EXPECT_EQ(twoRoundsOfTab(preview.size()), preview + preview);
+    key(Qt::Key_Backtab);
+    key(Qt::Key_Return);
+    EXPECT_EQ(eval("stackListViewModel.singleMediaStackViewModel.currentMediaItem.views").toInt(), 1)
+        << "Return on the play button";
+    QAccessible::setActive(true);
+    const QStringList said = accessibleTexts(QAccessible::queryAccessibleInterface(&view));
+    for (const QString& text : QStringList{"Video cover", "Play"})
+        EXPECT_TRUE(said.contains(text)) << text.toStdString() << " is not in " << said.join('|').toStdString();
     key(Qt::Key_Escape);
     EXPECT_TRUE(support::waitUntil([&] { return !item("previewShowInFolder"); }));
+
+    // The options and the settings: Tab comes to their close buttons, which Return presses.
+    const std::vector<std::tuple<QString, std::function<void()>, QString>> dialogs{
+        {"optionsClose", [&] { openDownloadOptions(); }, "optionsDownload"},
+        {"settingsClose", [&] { key(Qt::Key_Comma, Qt::ControlModifier); }, "settings"}};
+    for (const auto& [close, open, dialog] : dialogs) {
+        open();
+        ASSERT_TRUE(item(dialog)) << dialog.toStdString();
+        for (int step = 0; step < 30 && focusedName() != close; ++step)
+            key(Qt::Key_Tab);
+        ASSERT_EQ(focusedName(), close);
+        key(Qt::Key_Return);
+        EXPECT_TRUE(support::waitUntil([&] { return !item(dialog); })) << "Return on " << close.toStdString();
+    }
 
     // A question: from its default button on the right to its close button, then from left to right.
     evalInView("actions.removeAllSubscriptions()");
@@ -2200,6 +2222,18 @@ TEST_F(ViewsTest, TheDownloadOptionsTogglesKeepTheKeyboardAndNothingToDownloadIs
     EXPECT_EQ(item("optionsUnavailable")->property("text").toString(), "Choose Feed, Liked or both to download");
     EXPECT_EQ(accessibleDescription("optionsDownload"), "Choose Feed, Liked or both to download");
     shoot("advanced-options-nothing");
+    // It keeps inside the dialog with larger text too, as a wider font gives.
+    auto* const dialog = evalInView("dialogLoader.item").value<QQuickItem*>();
+    ASSERT_TRUE(dialog);
+    for (const int larger : {0, 4}) {
+        support::evaluate(*theme, QString("textMetrics.pixelSize += %1").arg(larger));
+        settle();
+        const QRectF place = item("optionsUnavailable")->mapRectToScene(item("optionsUnavailable")->boundingRect());
+        EXPECT_TRUE(liesInside(item("optionsUnavailable"), dialog))
+            << "larger by " << larger << ": at " << place.x() << "," << place.y() << " of " << place.width() << "x"
+            << place.height();
+    }
+    shoot("advanced-options-nothing-larger-text");
     key(Qt::Key_Return);
     EXPECT_TRUE(checked("optionContent0"));
     EXPECT_FALSE(item("optionsUnavailable"));

@@ -64,7 +64,10 @@ FocusScope {
         height: root.thumbnailWidth * 16 / 9 > 420 ? 420 : root.thumbnailWidth * 16 / 9
         source: root.item ? root.item.thumbnail : ""
         placeholderSource: root.done ? "" : "qrc:/image/video.svg"
+        Accessible.role: Accessible.Graphic
+        Accessible.name: qsTr("Video cover")
 
+        // First in the order of Tab, as on screen.
         Rectangle {
             anchors.centerIn: parent
             visible: root.done && !!root.item
@@ -73,13 +76,19 @@ FocusScope {
             radius: 28
             color: "#99000000"
 
-            Gui.ColoredImage {
-                anchors.centerIn: parent
-                width: 24
-                height: 24
-                sourceSize: Qt.size(24, 24)
+            Gui.IconButton {
+                objectName: "previewPlay"
+                anchors.fill: parent
+                iconWidth: 24
+                iconHeight: 24
+                iconSourceWidth: 24
+                iconSourceHeight: 24
                 source: "qrc:/image/play.svg"
-                color: "#FFFFFF"
+                normalColor: "#FFFFFF"
+                hoveredColor: "#FFFFFF"
+                pressedColor: "#FFFFFF"
+                tooltipText: qsTr("Play")
+                onClicked: root.item.view()
             }
         }
         MouseArea {

@@ -35,15 +35,6 @@ FocusScope {
         color: Gui.Theme.palette.baseColor
     }
 
-    Gui.IconButton {
-        anchors { right: parent.right; top: parent.top; margins: Style.spacingLarge }
-        padding: 4
-        source: "qrc:/image/close.svg"
-        tooltipText: qsTr("Close")
-        takesFocus: false
-        onClicked: root.closeRequested(1)
-    }
-
     Column {
         id: column
         anchors { left: parent.left; right: parent.right; top: parent.top; margins: Style.margin }
@@ -93,27 +84,34 @@ FocusScope {
             spacing: Style.spacingLarge
         }
         Row {
+            id: actions
             anchors.right: parent.right
             spacing: Style.spacing
 
             Gui.Label {
                 objectName: "optionsUnavailable"
                 anchors.verticalCenter: parent.verticalCenter
+                // Wrapped in the room that the buttons leave, as large text would run past the dialog's edge.
+                width: Math.min(implicitWidth, column.width - reset.width - download.width - 2 * actions.spacing)
                 visible: text !== ""
                 text: root.unavailableReason
                 textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                horizontalAlignment: Text.AlignRight
                 color: Gui.Theme.palette.secondaryTextColor
                 // Told as it appears, as the greyed Download below says why it is greyed.
                 Accessible.role: Accessible.AlertMessage
                 Accessible.name: text
             }
             Vitrel.Button {
+                id: reset
                 objectName: "optionsReset"
                 enabled: root.resetAvailable
                 text: qsTr("Reset")
                 onClicked: root.resetRequested()
             }
             Vitrel.Button {
+                id: download
                 objectName: "optionsDownload"
                 primary: true
                 enabled: root.downloadAvailable
@@ -123,5 +121,15 @@ FocusScope {
                 onClicked: root.downloadRequested()
             }
         }
+    }
+
+    // Last in the order of Tab, after Download.
+    Gui.IconButton {
+        objectName: "optionsClose"
+        anchors { right: parent.right; top: parent.top; margins: Style.spacingLarge }
+        padding: 4
+        source: "qrc:/image/close.svg"
+        tooltipText: qsTr("Close")
+        onClicked: root.closeRequested(1)
     }
 }

@@ -41,16 +41,6 @@ FocusScope {
         Accessible.name: text
     }
 
-    Gui.IconButton {
-        objectName: "settingsClose"
-        anchors { right: parent.right; top: parent.top; margins: Style.margin - 4 }
-        padding: 4
-        source: "qrc:/image/close.svg"
-        tooltipText: qsTr("Close")
-        takesFocus: false
-        onClicked: root.closeRequested(1)
-    }
-
     Vitrel.TabBar {
         id: tabs
         objectName: "settingsTabs"
@@ -128,5 +118,15 @@ FocusScope {
             target: root.Window.window
             function onActiveFocusItemChanged() { flickable.reveal(root.Window.activeFocusItem) }
         }
+    }
+
+    // Last in the order of Tab, after the page.
+    Gui.IconButton {
+        objectName: "settingsClose"
+        anchors { right: parent.right; top: parent.top; margins: Style.margin - 4 }
+        padding: 4
+        source: "qrc:/image/close.svg"
+        tooltipText: qsTr("Close")
+        onClicked: root.closeRequested(1)
     }
 }
