@@ -97,8 +97,9 @@ void MediaStackWithoutWatermarks::deleteWatermark(const QStringList& videos, con
     for (const QString& video : videos)
         startRemoval(*core, video);
     emit removeProgressChanged();
+    // Said without the tick of a notice of success: a failure may follow it a moment later.
     if (auto* center = Notification::Center::instance())
-        center->pushShortTermNotification(tr("Removal Started"));
+        center->pushShortTermNotification(tr("Removal Started"), Notification::NotificationType::Information);
     Feedback::Analytics::addEvent(analyticsCategory, "Remove", source);
 }
 

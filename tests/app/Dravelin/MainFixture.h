@@ -57,8 +57,10 @@ protected:
         QObject::connect(shown, &QAbstractItemModel::rowsInserted, &m_receiver,
                          [this, shown](const QModelIndex&, int first, int last) {
                              for (int row = last; row >= first; --row)
-                                 if (auto* notification = notificationAt(*shown, row))
+                                 if (auto* notification = notificationAt(*shown, row)) {
                                      m_titles.prepend(notification->title());
+                                     m_types.prepend(notification->type());
+                                 }
                          });
     }
 
@@ -102,6 +104,8 @@ protected:
     static QStringList descriptions() { return notificationTexts(&Notification::Notification::description); }
     /// The titles of every notification pushed so far, short notices included, newest first.
     QStringList titles() const { return m_titles; }
+    /// Their types, which choose their icons, in the same order.
+    QList<Notification::NotificationType::Type> types() const { return m_types; }
 
     SingleMediaStack& singleStack() { return *m_main->stackListViewModel()->singleMediaStackViewModel(); }
 
@@ -144,6 +148,7 @@ protected:
     std::unique_ptr<Main> m_main;
     QObject m_receiver;
     QStringList m_titles;
+    QList<Notification::NotificationType::Type> m_types;
 };
 
 } // namespace test

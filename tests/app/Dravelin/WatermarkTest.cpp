@@ -76,6 +76,9 @@ TEST_F(WatermarkTest, aFailureIsToldByItsCause)
     removeAndWait(input / "text.mp4");
     EXPECT_EQ(titles().value(0), "Failed to remove watermark");
     EXPECT_EQ(descriptions().value(0), "text.mp4: not a video");
+    // Nothing was done: no notice before the failure shows the tick of one that was.
+    EXPECT_THAT(types(), testing::Not(testing::Contains(Notification::NotificationType::Done)))
+        << titles().join(" / ").toStdString();
     // The notice is rich text: a name from the service is escaped where it is put in.
     support::writeFile(input / "<img src=x><b>&amp;.mp4", "no video");
     removeAndWait(input / "<img src=x><b>&amp;.mp4");

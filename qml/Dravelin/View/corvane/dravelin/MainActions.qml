@@ -46,8 +46,9 @@ QtObject {
 
     objectName: "mainActions"
 
+    // Without the tick of a notice of success: the download may yet fail.
     function showDownloadStartedNotification() {
-        Notification.Center.pushShortTermNotification(qsTr("Download started"), Notification.NotificationType.Done)
+        Notification.Center.pushShortTermNotification(qsTr("Download started"), Notification.NotificationType.Information)
     }
 
     function question(title, text, buttons) {
