@@ -2700,6 +2700,12 @@ TEST_F(ViewsTest, EverySettingsPageOpens)
     key(Qt::Key_Comma, Qt::ControlModifier);
     ASSERT_TRUE(item("settings"));
     EXPECT_EQ(focusedName(), "outputFolder");
+    // The page opens at its top, the first field's label in view.
+    settle();
+    QQuickItem* const pages = item("settings")->findChild<QQuickItem*>("settingsPages");
+    ASSERT_TRUE(pages);
+    EXPECT_EQ(pages->property("contentY").toReal(), 0);
+    EXPECT_TRUE(liesInside(item("outputFolderLabel"), pages)) << "the label of the output folder is scrolled out";
     shoot("settings-general");
     // What the general page's switches say is true of this desktop and this build: where there is no tray, why the
     // program cannot stay in it, and where no update feed is set, that no update comes.

@@ -24,6 +24,7 @@ Column {
         spacing: Style.spacingSmall
 
         Gui.Label {
+            objectName: "outputFolderLabel"
             text: qsTr("Output Folder")
             color: Gui.Theme.palette.secondaryTextColor
             font.pixelSize: Gui.Theme.textMetrics.normalPixelSize - 1

@@ -79,23 +79,29 @@ FocusScope {
             // once, for the keys typed right after the click or the Ctrl+Tab that opened it, and again once the
             // dialog that has just opened with it is in its window.
             onLoaded: {
-                focusFirstControl()
-                Qt.callLater(focusFirstControl)
+                focusFirstControl(false)
+                Qt.callLater(focusFirstControl, true)
             }
 
-            function focusFirstControl() {
+            // Later, `keepTyped`: a key typed meanwhile that moved the keyboard on, to another control of the page or
+            // to Close, keeps what it did.
+            function focusFirstControl(keepTyped) {
                 const page = item
                 if (!page)
                     return // Another page took its place meanwhile.
                 const first = Gui.Focus.endOfChain(page, true)
                 const focused = root.Window.activeFocusItem
+                const holder = focused === root || focused === pageLoader || focused === page
+                if (keepTyped && !!focused && focused !== first && !holder && Gui.Focus.contains(root, focused))
+                    return
                 // A control that the page gave the keyboard already only needs the reason that shows its ring.
                 if (first && first.activeFocus && first.focusReason !== undefined)
                     first.focusReason = Qt.TabFocusReason
-                // A key typed meanwhile that moved the keyboard on inside the page keeps what it did.
-                else if (first && !(focused && focused !== page && Gui.Focus.contains(page, focused)))
+                else if (first)
                     first.forceActiveFocus(Qt.TabFocusReason)
-                // The page had no place yet when its control took the keyboard.
+                // The page opens at its top, with the label above its first control: the control took the keyboard,
+                // and was scrolled to, before the dialog had its height.
+                flickable.contentY = 0
                 flickable.reveal(first)
             }
         }
