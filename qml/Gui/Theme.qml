@@ -4,5 +4,5 @@ import corvane.subscriptiondownloader.gui 1.0 as SubscriptionDownloader
 
 // The theme of every window of the program.
 Vitrel.Theme {
-    palette: SubscriptionDownloader.Palette { primaryColor: "#E20E75" }
+    palette: SubscriptionDownloader.Palette { accentColor: "#E20E75" }
 }

@@ -133,6 +133,20 @@ QStringList accessibleTexts(QAccessibleInterface* root)
     return texts;
 }
 
+/// The contrast of two colours as the web's accessibility guidelines measure it, from 1 to 21.
+double contrast(const QColor& one, const QColor& other)
+{
+    const auto luminance = [](const QColor& colour) {
+        const auto linear = [](double channel) {
+            return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) + 0.0722 * linear(colour.blueF());
+    };
+    const double first = luminance(one);
+    const double second = luminance(other);
+    return (std::max(first, second) + 0.05) / (std::min(first, second) + 0.05);
+}
+
 /// The main window of the views, over a main view model written in QML that stands in for the application's.
 /// No case may cause a QML warning. With PELMORA_SCREENSHOTS set to a folder, each `shoot` saves a picture there.
 class ViewsTest : public testing::Test
@@ -416,6 +430,28 @@ protected:
             })())")
                  .arg(title)
                  .arg(count));
+    }
+
+    /// Expects every text colour of the theme to stand out from each ground it is drawn on by 4.5:1, as normal
+    /// text needs.
+    void expectReadableTexts()
+    {
+        const auto theme = support::createQml(*view.engine(), "import QtQuick; import corvane.gui 1.1 as Gui\n"
+                                                              "QtObject { readonly property var palette: "
+                                                              "Gui.Theme.palette }");
+        const auto colour = [&](const char* name) {
+            return support::evaluate(*theme, QString("palette.") + name).value<QColor>();
+        };
+        constexpr double least = 4.5;
+        for (const auto& [text, ground] :
+             {std::pair{"textColor", "baseColor"}, std::pair{"textColor", "cardColor"},
+              std::pair{"primaryTextColor", "primaryColor"}, std::pair{"secondaryTextColor", "baseColor"},
+              std::pair{"secondaryTextColor", "cardColor"}, std::pair{"secondaryTextColor", "cardHoveredColor"},
+              std::pair{"errorColor", "baseColor"}, std::pair{"errorColor", "cardColor"},
+              std::pair{"linkColor", "baseColor"}, std::pair{"linkColor", "cardColor"}})
+            EXPECT_GE(contrast(colour(text), colour(ground)), least)
+                << text << " " << colour(text).name().toStdString() << " on " << ground << " "
+                << colour(ground).name().toStdString();
     }
 
     void shoot(const QString& name)
@@ -2820,20 +2856,6 @@ TEST_F(ViewsTest, EachDialogAndPanelFitsTheWindowAtTheSmallestSizesItIsGiven)
     }
 }
 
-/// The contrast of two colours as the web's accessibility guidelines measure it, from 1 to 21.
-double contrast(const QColor& one, const QColor& other)
-{
-    const auto luminance = [](const QColor& colour) {
-        const auto linear = [](double channel) {
-            return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
-        };
-        return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) + 0.0722 * linear(colour.blueF());
-    };
-    const double first = luminance(one);
-    const double second = luminance(other);
-    return (std::max(first, second) + 0.05) / (std::min(first, second) + 0.05);
-}
-
 TEST_F(ViewsTest, TheNewsViewerFitsTheSmallestWindowNamesItsStopsAndKeepsItsTextReadableWhenThePictureFails)
 {
     show();
@@ -3300,23 +3322,36 @@ TEST_F(ViewsTest, TheDownloadOptionsKeepTheDateRangeOrderedAndWithinItsYears)
 TEST_F(ViewsTest, EveryTextColourOfTheThemeStandsOutFromTheGroundsItIsDrawnOn)
 {
     show();
+    expectReadableTexts();
+}
+
+TEST_F(ViewsTest, WhereTheDesktopAsksForHighContrastTheWindowTakesTheDesktopsColours)
+{
+    // A dark palette of high contrast, under the name of its theme.
+    qputenv("GTK_THEME", "HighContrastInverse");
+    QPalette desktop(Qt::white, Qt::black);
+    desktop.setColor(QPalette::Base, Qt::black);
+    desktop.setColor(QPalette::AlternateBase, QColor("#101010"));
+    desktop.setColor(QPalette::Text, Qt::white);
+    desktop.setColor(QPalette::Mid, Qt::white);
+    desktop.setColor(QPalette::Highlight, QColor("#FFFF00"));
+    desktop.setColor(QPalette::HighlightedText, Qt::black);
+    QGuiApplication::setPalette(desktop);
+    show();
+    settle();
+    shoot("high-contrast-main");
     const auto theme = support::createQml(
         *view.engine(),
         "import QtQuick; import corvane.gui 1.1 as Gui\nQtObject { readonly property var palette: Gui.Theme.palette }");
     const auto colour = [&](const char* name) {
-        return support::evaluate(*theme, QString("palette.") + name).value<QColor>();
+        return support::evaluate(*theme, QString("palette.") + name).value<QColor>().name().toStdString();
     };
-    // Normal text needs 4.5:1.
-    constexpr double least = 4.5;
-    for (const auto& [text, ground] :
-         {std::pair{"textColor", "baseColor"}, std::pair{"textColor", "cardColor"},
-          std::pair{"primaryTextColor", "primaryColor"}, std::pair{"secondaryTextColor", "baseColor"},
-          std::pair{"secondaryTextColor", "cardColor"}, std::pair{"secondaryTextColor", "cardHoveredColor"},
-          std::pair{"errorColor", "baseColor"}, std::pair{"errorColor", "cardColor"},
-          std::pair{"linkColor", "baseColor"}, std::pair{"linkColor", "cardColor"}})
-        EXPECT_GE(contrast(colour(text), colour(ground)), least)
-            << text << " " << colour(text).name().toStdString() << " on " << ground << " "
-            << colour(ground).name().toStdString();
+    EXPECT_EQ(colour("windowColor"), "#000000");
+    EXPECT_EQ(colour("baseColor"), "#000000");
+    EXPECT_EQ(colour("textColor"), "#ffffff");
+    EXPECT_EQ(colour("primaryColor"), "#ffff00");
+    EXPECT_TRUE(support::evaluate(*theme, "palette.darkTheme").toBool());
+    expectReadableTexts();
 }
 
 TEST_F(ViewsTest, TheAccessibleTreeOfTheWindowAndOfEachDialogNamesEveryControlAndTellsItsState)

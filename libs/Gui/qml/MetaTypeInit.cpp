@@ -2,6 +2,7 @@
 
 #include <Gui/Translator.h>
 #include <Gui/accessibility/ItemAccessible.h>
+#include <Gui/qml/Contrast.h>
 #include <Gui/qml/GlobalMouse.h>
 #include <Gui/qml/LinearFunc.h>
 #include <Gui/qml/Mnemonics.h>
@@ -47,6 +48,10 @@ void MetaTypeInit::registerTypes()
                                           [](QQmlEngine*, QJSEngine*) { return new GlobalMouse; });
     qmlRegisterSingletonType<Mnemonics>(module, 1, 1, "Mnemonics",
                                         [](QQmlEngine*, QJSEngine*) { return new Mnemonics; });
+    qmlRegisterSingletonType<Contrast>(module, 1, 1, "Contrast", [](QQmlEngine*, QJSEngine*) {
+        QJSEngine::setObjectOwnership(Contrast::instance(), QJSEngine::CppOwnership);
+        return Contrast::instance();
+    });
     qmlRegisterSingletonType<Translator>(module, 1, 0, "Translator", [](QQmlEngine*, QJSEngine*) {
         QJSEngine::setObjectOwnership(Translator::instance(), QJSEngine::CppOwnership);
         return Translator::instance();

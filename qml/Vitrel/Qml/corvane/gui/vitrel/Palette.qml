@@ -1,29 +1,52 @@
 import QtQuick
 import corvane.gui 1.1 as Gui
 
-// A light palette of its own, so that the window looks the same on every desktop. A product sets its accent
-// colour as `primaryColor`, dark enough for white text on it. Every text colour stands out from the grounds it is
-// drawn on (base and cards) by 4.5:1 at least, as readers with low vision need.
+// A light palette of its own, so that the window looks the same on every desktop, unless the desktop asks for high
+// contrast: then the window takes the desktop's colours, dark or light, its highlight for the accent. A product sets
+// its accent colour as `accentColor`, dark enough for white text on it. Every text colour stands out from the grounds it is drawn on
+// (base and cards) by 4.5:1 at least, as readers with low vision need.
 Gui.Palette {
-    darkTheme: false
+    id: root
 
-    windowColor: "#FFFFFF"
-    baseColor: "#FFFFFF"
-    alternateBaseColor: "#F6F6F8"
-    mutedBaseColor: "#F6F6F8"
-    borderColor: "#E2E2E7"
-    windowTextColor: "#1D1B26"
-    textColor: "#1D1B26"
-    secondaryTextColor: "#6B6974"
-    alternateTextColor: "#A3A1AB"
+    readonly property bool followsDesktop: Gui.Contrast.high
+
+    // The relative luminance of a colour, as the web's accessibility guidelines measure contrast.
+    function luminance(colour) {
+        const linear = channel => channel <= 0.04045 ? channel / 12.92 : Math.pow((channel + 0.055) / 1.055, 2.4)
+        return 0.2126 * linear(colour.r) + 0.7152 * linear(colour.g) + 0.0722 * linear(colour.b)
+    }
+
+    // `colour` where it stands out from `ground` by 4.5:1, or else `fallback`: the error and link colours keep their
+    // hue on a desktop's ground only where it can still be read.
+    function readable(colour, ground, fallback) {
+        const one = luminance(colour)
+        const other = luminance(ground)
+        return (Math.max(one, other) + 0.05) / (Math.min(one, other) + 0.05) >= 4.5 ? colour : fallback
+    }
+
+    darkTheme: followsDesktop && system.window.hslLightness < 0.5
+
+    windowColor: followsDesktop ? system.window : "#FFFFFF"
+    baseColor: followsDesktop ? system.base : "#FFFFFF"
+    alternateBaseColor: followsDesktop ? system.alternateBase : "#F6F6F8"
+    mutedBaseColor: followsDesktop ? system.base : "#F6F6F8"
+    // Borders as strong as the text where contrast is asked for.
+    borderColor: followsDesktop ? system.mid : "#E2E2E7"
+    windowTextColor: followsDesktop ? system.windowText : "#1D1B26"
+    textColor: followsDesktop ? system.text : "#1D1B26"
+    secondaryTextColor: followsDesktop ? system.text : "#6B6974"
+    alternateTextColor: followsDesktop ? system.text : "#A3A1AB"
+    property color accentColor: "#E20E75"
     highlightColor: primaryColor
-    primaryColor: "#E20E75"
+    primaryColor: followsDesktop ? system.highlight : accentColor
+    errorColor: followsDesktop ? readable("#D72903", system.base, system.text) : "#D72903"
+    linkColor: followsDesktop ? readable("#2372BC", system.base, system.text) : "#2372BC"
 
-    readonly property color primaryHoveredColor: Qt.darker(primaryColor, 1.1)
-    readonly property color primaryPressedColor: Qt.darker(primaryColor, 1.25)
-    readonly property color primaryTextColor: "#FFFFFF"
-    readonly property color cardColor: "#F6F6F8"
-    readonly property color cardHoveredColor: "#EEEEF2"
+    readonly property color primaryHoveredColor: followsDesktop ? primaryColor : Qt.darker(primaryColor, 1.1)
+    readonly property color primaryPressedColor: followsDesktop ? primaryColor : Qt.darker(primaryColor, 1.25)
+    readonly property color primaryTextColor: followsDesktop ? system.highlightedText : "#FFFFFF"
+    readonly property color cardColor: followsDesktop ? system.base : "#F6F6F8"
+    readonly property color cardHoveredColor: followsDesktop ? system.alternateBase : "#EEEEF2"
     readonly property color overlayColor: "#B3000000"
     readonly property color overlayTextColor: "#FFFFFF"
     readonly property color successColor: "#2EAF62"

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QObject>
+
+namespace Gui::Qml {
+
+/// Whether the windows draw in the desktop's own colours, which they do only where the desktop asks for high
+/// contrast (see Platform::DesktopContrast); otherwise they keep the program's light palette. One for the whole
+/// program, made on first use: it reads the theme's name at once and asks the desktop's portal, whose answer may come
+/// a moment later. QML reads it as the singleton `Contrast` of corvane.gui 1.1. GUI thread only.
+class Contrast : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(bool high READ high NOTIFY highChanged)
+
+public:
+    static Contrast* instance();
+
+    bool high() const { return m_named || m_fromPortal; }
+
+signals:
+    void highChanged();
+
+private:
+    Contrast();
+
+    void setFromPortal(bool high);
+
+    bool m_named = false;
+    bool m_fromPortal = false;
+};
+
+} // namespace Gui::Qml

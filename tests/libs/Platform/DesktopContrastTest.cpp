@@ -1,0 +1,82 @@
+#include <support/qt/BusService.h>
+
+#include <Platform/DesktopContrast.h>
+#include <support/Wait.h>
+
+#include <QDBusVariant>
+
+#include <map>
+#include <optional>
+
+namespace {
+
+using Platform::DesktopContrast::askPortal;
+using Platform::DesktopContrast::namedHigh;
+
+TEST(DesktopContrast, IsAskedForByTheNameOfAHighContrastThemeInEitherToolkitsVariable)
+{
+    const struct
+    {
+        const char* variable;
+        const char* theme;
+        bool high;
+    } cases[] = {
+        {"GTK_THEME", "HighContrast", true},     {"GTK_THEME", "HighContrastInverse", true},
+        {"GTK_THEME", "Adwaita:dark", false},    {"QT_STYLE_OVERRIDE", "Adwaita-HighContrastInverse", true},
+        {"QT_STYLE_OVERRIDE", "kvantum", false},
+    };
+    for (const auto& [variable, theme, high] : cases) {
+        QProcessEnvironment environment;
+        environment.insert(variable, theme);
+        EXPECT_EQ(namedHigh(environment), high) << variable << "=" << theme;
+    }
+    EXPECT_FALSE(namedHigh(QProcessEnvironment()));
+}
+
+/// What the portal's settings answer, by key; a key left out is one the portal does not know.
+std::optional<bool> portalAnswer(const std::map<QString, QVariant>& values)
+{
+    const support::BusService portal("org.freedesktop.portal.Desktop", [&](const QDBusMessage& call) {
+        EXPECT_EQ(call.path(), "/org/freedesktop/portal/desktop");
+        EXPECT_EQ(call.member(), "Read");
+        const auto value = values.find(call.arguments().value(1).toString());
+        if (value == values.end())
+            return call.createErrorReply("org.freedesktop.portal.Error.NotFound", "Requested setting not found");
+        return call.createReply(QVariant::fromValue(QDBusVariant(value->second)));
+    });
+    QObject context;
+    std::optional<bool> answer;
+    askPortal(&context, [&](bool high) { answer = high; });
+    EXPECT_TRUE(support::waitUntil([&] { return answer.has_value(); }));
+    return answer;
+}
+
+TEST(DesktopContrast, IsAskedForByEitherSettingOfThePortal)
+{
+    const QVariant doublyWrapped = QVariant::fromValue(QDBusVariant(QVariant(1u)));
+    const struct
+    {
+        const char* what;
+        std::map<QString, QVariant> values;
+        bool high;
+    } cases[] = {
+        {"contrast 1", {{"contrast", 1u}}, true},
+        {"contrast 1 in two variants", {{"contrast", doublyWrapped}}, true},
+        {"the accessibility interface's switch", {{"contrast", 0u}, {"high-contrast", true}}, true},
+        {"neither", {{"contrast", 0u}, {"high-contrast", false}}, false},
+        {"no such settings", {}, false},
+    };
+    for (const auto& [what, values, high] : cases)
+        EXPECT_EQ(portalAnswer(values), high) << what;
+}
+
+TEST(DesktopContrast, IsNotAskedForWhereNoPortalAnswers)
+{
+    QObject context;
+    std::optional<bool> answer;
+    askPortal(&context, [&](bool high) { answer = high; });
+    ASSERT_TRUE(support::waitUntil([&] { return answer.has_value(); }));
+    EXPECT_FALSE(*answer);
+}
+
+} // namespace
