@@ -588,6 +588,11 @@ TEST_F(ViewsTest, OnboardingHasNextAndSkipAndEscapeCloses)
 
     key(Qt::Key_Return);
     EXPECT_EQ(item("onboarding")->property("currentStep").toInt(), 1);
+    // The dots say the page in words, and the button that keeps the keyboard tells the change.
+    QAccessible::setActive(true);
+    const QStringList said = accessibleTexts(QAccessible::queryAccessibleInterface(&view));
+    EXPECT_TRUE(said.contains("Page 2 of 4")) << said.join('|').toStdString();
+    EXPECT_EQ(accessibleDescription("onboardingNext"), "Page 2 of 4");
     click("onboardingNext");
     click("onboardingNext");
     EXPECT_EQ(item("onboarding")->property("currentStep").toInt(), 3);
@@ -3414,7 +3419,7 @@ TEST_F(ViewsTest, TheAccessibleTreeOfTheWindowAndOfEachDialogNamesEveryControlAn
         {.title = "Failed to remove watermark", .description = "The file is <b>not</b> a video"});
     check("notice", {"Failed to remove watermark", "The file is not a video"});
     click("notificationsButton");
-    check("notifications", {"Failed to remove watermark"});
+    check("notifications", {"Failed to remove watermark", "Just now"});
     key(Qt::Key_Escape);
     Notification::Center::instance()->clearNotifications();
 

@@ -201,10 +201,12 @@ Item {
             visible: root.allNotificationsMode
             // A notification, whose type is not described for QML.
             text: root.viewModel ? details.age(root.viewModel.timestamp) : "" // qmllint disable type
+            // At full strength: the secondary colour is as light as small text may be.
             color: Theme.palette.secondaryTextColor
-            opacity: 0.8
             font.pixelSize: 11
             Layout.topMargin: 8
+            Accessible.role: Accessible.StaticText
+            Accessible.name: text
         }
     }
 }

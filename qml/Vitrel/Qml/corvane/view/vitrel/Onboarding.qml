@@ -14,6 +14,8 @@ FocusScope {
     property var steps: []
     property int currentStep: 0
     readonly property bool lastStep: currentStep >= steps.length - 1
+    // What the dots show, in words.
+    readonly property string pageText: qsTr("Page %1 of %2").arg(currentStep + 1).arg(steps.length)
 
     signal closed()
 
@@ -102,8 +104,11 @@ FocusScope {
         }
         Row {
             id: dots
+            objectName: "onboardingDots"
             anchors.horizontalCenter: parent.horizontalCenter
             spacing: Style.spacing
+            Accessible.role: Accessible.StaticText
+            Accessible.name: root.pageText
 
             Repeater {
                 model: root.steps.length
@@ -136,6 +141,8 @@ FocusScope {
                 // The keyboard is there from the first page on, without a Tab having brought it.
                 ringWithTheKeyboard: true
                 text: root.lastStep ? qsTr("Get Started") : qsTr("Next")
+                // Told as the page changes under the button that keeps the keyboard.
+                Accessible.description: root.pageText
                 onClicked: root.next()
             }
         }
