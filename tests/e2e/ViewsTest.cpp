@@ -3330,6 +3330,35 @@ TEST_F(ViewsTest, EveryTextColourOfTheThemeStandsOutFromTheGroundsItIsDrawnOn)
     expectReadableTexts();
 }
 
+TEST_F(ViewsTest, TheArtworkDrawsItsAccentInTheAccentColourOfTheTheme)
+{
+    show();
+    const auto theme = support::createQml(
+        *view.engine(),
+        "import QtQuick; import corvane.gui 1.1 as Gui\nQtObject { readonly property var palette: Gui.Theme.palette }");
+    const QColor accent = support::evaluate(*theme, "palette.primaryColor").value<QColor>();
+    // Strong colours of the accent's hue, give or take a few degrees; pale tints of it are grounds, not accents.
+    const auto isAccent = [&](const QColor& colour) {
+        const int degrees = std::abs(colour.hsvHue() - accent.hsvHue());
+        return std::min(degrees, 360 - degrees) <= 8 && colour.hsvSaturationF() > 0.6 && colour.valueF() > 0.5;
+    };
+    const QDir images(":/image");
+    const QStringList pictures = images.entryList({"*.svg"});
+    ASSERT_FALSE(pictures.isEmpty());
+    const QRegularExpression hexColour("#[0-9A-Fa-f]{6}\\b");
+    for (const QString& picture : pictures) {
+        QFile file(images.filePath(picture));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << picture.toStdString();
+        const QString text = QString::fromUtf8(file.readAll());
+        for (const QRegularExpressionMatch& match : hexColour.globalMatch(text)) {
+            const QColor colour(match.captured());
+            if (isAccent(colour)) {
+                EXPECT_EQ(colour.name(), accent.name()) << picture.toStdString();
+            }
+        }
+    }
+}
+
 TEST_F(ViewsTest, WhereTheDesktopAsksForHighContrastTheWindowTakesTheDesktopsColours)
 {
     // A dark palette of high contrast, under the name of its theme.
