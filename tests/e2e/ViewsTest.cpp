@@ -2745,7 +2745,7 @@ TEST_F(ViewsTest, EverySettingsPageOpens)
     settle();
     QQuickItem* const pages = item("settings")->findChild<QQuickItem*>("settingsPages");
     ASSERT_TRUE(pages);
-    EXPECT_EQ(pages->property("contentY").toReal(), 0);
+    EXPECT_EQ(pages->property("contentY").toReal(), -pages->property("topMargin").toReal());
     EXPECT_TRUE(liesInside(item("outputFolderLabel"), pages)) << "the label of the output folder is scrolled out";
     shoot("settings-general");
     // What the general page's switches say is true of this desktop and this build: where there is no tray, why the
@@ -2799,7 +2799,12 @@ TEST_F(ViewsTest, EachSettingsPageOpensWithTheRingOnItsFirstControlAndTabKeepsEv
             key(Qt::Key_Tab);
             const QQuickItem* const focused = view.activeFocusItem();
             if (focused && focusIsIn("settingsPages")) {
-                EXPECT_TRUE(liesInside(focused, area)) << focused->objectName().toStdString() << " is cut off";
+                // With its ring, drawn 3 pixels around a button.
+                constexpr qreal ring = 3;
+                const QRectF ringed =
+                    focused->mapRectToScene(focused->boundingRect()).adjusted(-ring, -ring, ring, ring);
+                EXPECT_TRUE(area->mapRectToScene(area->boundingRect()).contains(ringed))
+                    << focused->objectName().toStdString() << " is cut off";
             }
         }
         shoot(QString("settings-ring-") + page);

@@ -63,7 +63,16 @@ FocusScope {
     Flickable {
         id: flickable
         objectName: "settingsPages"
-        anchors { left: parent.left; right: parent.right; top: tabs.bottom; bottom: parent.bottom; margins: Style.margin }
+
+        // Room inside the clip around the page, for the ring of a control at its edge.
+        readonly property int ringRoom: 4
+        // Beside the page, for the scroll bar.
+        readonly property int barRoom: 20
+
+        anchors { left: parent.left; right: parent.right; top: tabs.bottom; bottom: parent.bottom; margins: Style.margin - ringRoom }
+        leftMargin: ringRoom
+        topMargin: ringRoom
+        bottomMargin: ringRoom
         contentHeight: pageLoader.height
         clip: true
         boundsBehavior: Flickable.StopAtBounds
@@ -71,7 +80,7 @@ FocusScope {
         // Not a Loader, which refuses a component bound to the file that declares it.
         Gui.BoundLoader {
             id: pageLoader
-            width: flickable.width - 20
+            width: flickable.width - flickable.barRoom - 2 * flickable.ringRoom
             givesWidth: true
             focus: true
             sourceComponent: root.pages[tabs.currentIndex] ? root.pages[tabs.currentIndex].component : null
@@ -101,23 +110,24 @@ FocusScope {
                     first.forceActiveFocus(Qt.TabFocusReason)
                 // The page opens at its top, with the label above its first control: the control took the keyboard,
                 // and was scrolled to, before the dialog had its height.
-                flickable.contentY = 0
+                flickable.contentY = -flickable.topMargin
                 flickable.reveal(first)
             }
         }
 
-        Gui.ScrollBar { anchors.right: parent.right; flickable: flickable }
+        Gui.ScrollBar { anchors { right: parent.right; rightMargin: flickable.ringRoom } flickable: flickable }
 
-        // The control with the keyboard is scrolled wholly into view.
+        // The control with the keyboard is scrolled wholly into view, with its ring.
         function reveal(control) {
             if (!control || !Gui.Focus.contains(pageLoader, control))
                 return
-            const top = control.mapToItem(pageLoader, 0, 0).y
-            const bottom = top + control.height
+            const top = control.mapToItem(pageLoader, 0, 0).y - ringRoom
+            const bottom = top + control.height + 2 * ringRoom
+            const first = -topMargin
             if (top < contentY)
-                contentY = Math.max(0, top)
+                contentY = Math.max(first, top)
             else if (bottom > contentY + height)
-                contentY = Math.min(bottom - height, Math.max(0, contentHeight - height))
+                contentY = Math.min(bottom - height, Math.max(first, contentHeight + bottomMargin - height))
         }
 
         Connections {
