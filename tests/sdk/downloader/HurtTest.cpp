@@ -537,6 +537,44 @@ TEST_F(Hurt, AFileWhoseHostAnsweredButThatCannotBeFetchedCostsThatFileAlone)
     EXPECT_EQ(log.count("gives no answer"), 0u);
 }
 
+// A video whose server trickles its bytes is cut at the end of the pace's window and set aside: the other files of the
+// page come before it is asked for again, and it fails after a bounded number of requests, costing no other file.
+TEST_F(Hurt, AVideoThatTricklesHoldsUpNoOtherFileAndEndsAfterABoundedNumberOfRequests)
+{
+    m_slowAnswerFloor = ApplicationContextSettings::SlowAnswerFloor{.bytes = 4'000, .window = 1s};
+    ASSERT_EQ(start(), ApplicationContextLoadingResult::Success);
+    const std::string slow = m_alice.posts.front().videoPath();
+    m_site.tamper([slow](const site::Request& request, site::Response& response) {
+        if (isMedia(request) && request.path() == slow) {
+            response.breakAfter = 100;
+            response.breakKind = site::Break::Trickle;
+        }
+    });
+    EXPECT_EQ(subscribe(account("alice")).result.feed, Result::MediaDownloadingError);
+    site::FileSet expected = m_alice.savedFiles();
+    for (const auto& [path, bytes] : m_alice.posts.front().savedFiles("alice")) {
+        if (path.ends_with(".mp4"))
+            expected.erase(path);
+    }
+    EXPECT_THAT(missingFiles(expected), IsEmpty());
+
+    std::vector<std::string> videos;
+    for (const site::Request& request : m_site.requests(site::mediaHost)) {
+        if (isVideo(request))
+            videos.push_back(request.path());
+    }
+    EXPECT_EQ(std::ranges::count(videos, slow), 3);
+    // The newest post goes first; once it is set aside, every other video comes before its next request.
+    ASSERT_FALSE(videos.empty());
+    EXPECT_EQ(videos.front(), slow);
+    const auto again = std::find(videos.begin() + 1, videos.end(), slow);
+    EXPECT_TRUE(std::all_of(again, videos.end(), [&](const std::string& path) { return path == slow; }));
+
+    m_site.tamper({});
+    EXPECT_EQ(update(subscription("alice")).result.feed, Result::Succeeded);
+    EXPECT_THAT(missingFiles(m_alice.savedFiles()), IsEmpty());
+}
+
 TEST_F(Hurt, MediaAddressesAndRedirectsToAnAddressAUserNameOrAnotherPortAreRefusedBeforeAnyConnection)
 {
     ASSERT_EQ(start(), ApplicationContextLoadingResult::Success);

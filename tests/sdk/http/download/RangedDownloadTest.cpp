@@ -434,7 +434,8 @@ TEST_F(RangedDownloadTest, AnOutputThatCannotStartOverFailsRatherThanJoinTwoVers
 }
 
 // Only a server that never answers makes a connection failure, which gives up its host. Any answer, a redirect to a
-// place that is silent or unknown, or headers with no body after them, fails the one download.
+// place that is silent or unknown, headers with no body after them or a reset after them, a redirect that leads back
+// to itself, or a certificate that is not to be trusted, fails the one download.
 TEST_F(RangedDownloadTest, AServerThatNeverAnswersIsAConnectionFailureAndOneThatAnsweredIsNot)
 {
     context.settings()->startTimeout = std::chrono::milliseconds(200);
@@ -454,9 +455,26 @@ TEST_F(RangedDownloadTest, AServerThatNeverAnswersIsAConnectionFailureAndOneThat
         connection.write("HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\n");
         connection.stall();
     });
+    const support::ScriptedPeer resetAfterStatus([](support::PeerConnection& connection) {
+        connection.readRequest();
+        connection.write("HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\n");
+        connection.resetOnClose();
+    });
+    const support::ScriptedPeer loop([](support::PeerConnection& connection) {
+        connection.readRequest();
+        connection.write("HTTP/1.1 302 Found\r\nLocation: /\r\nContent-Length: 0\r\n\r\n");
+    });
+    const support::Certificate untrusted = support::makeCertificate(support::CertificateKind::SelfSigned);
+    const support::ScriptedPeer badCertificate([&untrusted](support::PeerConnection& connection) {
+        connection.startTls(untrusted);
+        connection.readRequest();
+    });
     const std::pair<std::string, DownloadFileEvent> cases[] = {
         {urlOf(silent), ErrorConnection},
         {"http://one.test:1/", ErrorConnection},
+        {urlOf(resetAfterStatus), ErrorDownload},
+        {urlOf(loop), ErrorDownload},
+        {urlOf(badCertificate, "https"), ErrorDownload},
         // It answers, if only by closing the connection.
         {urlOf(hangingUp), ErrorDownload},
         {urlOf(toDeadPort), ErrorDownload},
