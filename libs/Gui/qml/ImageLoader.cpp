@@ -1,6 +1,7 @@
 #include <Gui/qml/ImageLoader.h>
 
 #include <Base/core/BlockingWork.h>
+#include <Base/log/Log.h>
 #include <Gui/qml/DiskImages.h>
 #include <Gui/system/Pixmaps.h>
 
@@ -13,6 +14,9 @@
 #include <QQmlEngine>
 #include <QQmlFile>
 #include <QQuickImageProvider>
+
+#include <corvane/http/url/AddressRule.h>
+#include <corvane/http/url/Url.h>
 
 namespace Gui::Qml {
 namespace {
@@ -72,11 +76,34 @@ QImage askProvider(QQmlEngine& engine, const ImageRequest& request)
     return provider->requestImage(id, &natural, request.size);
 }
 
+/// Pictures from the network have addresses that remote answers hand out, avatars from the service among them, and so
+/// have their redirects: none may lead to a local service, to another port, or to a host that a user name before "@"
+/// pretends to be. False, told in the log, for one that would.
+bool isFetchable(const QUrl& url)
+{
+    const std::string breach = corvane::http::breachOf(
+        corvane::http::AddressRule::NamedHttpsOnly, corvane::http::Url(url.toString(QUrl::FullyEncoded).toStdString()));
+    if (!breach.empty())
+        Base::Log::warning("images", QString("the picture at %1 is not fetched: %2")
+                                         .arg(url.toString(QUrl::RemoveQuery), QString::fromStdString(breach)));
+    return breach.empty();
+}
+
 QFuture<QImage> fetch(QQmlEngine& engine, const ImageRequest& request)
 {
+    if (!isFetchable(request.url))
+        return QtFuture::makeReadyFuture(QImage());
     const auto promise = std::make_shared<QPromise<QImage>>();
     promise->start();
-    QNetworkReply* reply = engine.networkAccessManager()->get(QNetworkRequest(request.url));
+    QNetworkRequest asked(request.url);
+    asked.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
+    QNetworkReply* reply = engine.networkAccessManager()->get(asked);
+    QObject::connect(reply, &QNetworkReply::redirected, reply, [reply](const QUrl& target) {
+        if (isFetchable(target))
+            emit reply->redirectAllowed();
+        else
+            reply->abort();
+    });
     QObject::connect(reply, &QNetworkReply::finished, reply, [reply, request, promise] {
         QByteArray bytes = reply->readAll();
         QBuffer buffer(&bytes);

@@ -24,7 +24,8 @@ struct ImageRequest
 };
 
 /// Gives a null image if there is none to be had. Its pixel ratio makes its logical size that of the plain file.
-/// GUI thread only.
+/// A picture from the network is fetched only from a host name over HTTPS on port 443, with no user name, and only
+/// through redirects that keep to that rule. GUI thread only.
 QFuture<QImage> loadImage(QQmlEngine& engine, const ImageRequest& request);
 
 /// Reads the picture file at `path` on the blocking work, whose end gives the read up: nothing is written, and the next

@@ -5,6 +5,7 @@
 #include <Gui/qml/MetaTypeInit.h>
 #include <support/ChildCase.h>
 #include <support/Files.h>
+#include <support/ScriptedPeer.h>
 #include <support/StalledMount.h>
 #include <support/Wait.h>
 #include <support/qt/AccessibleTree.h>
@@ -41,7 +42,9 @@ protected:
     ~Components() override
     {
         root.reset();
-        EXPECT_THAT(warnings.all(), testing::Each(testing::HasSubstr("Cannot load file:///missing.png")));
+        // Besides the pictures that the tests make fail.
+        EXPECT_THAT(warnings.all(), testing::Each(testing::AnyOf(testing::HasSubstr("Cannot load file:///missing.png"),
+                                                                 testing::HasSubstr("/refused.png"))));
     }
 
     void show(const QByteArray& content, const QByteArray& version = "1.1", const QByteArray& pragma = "")
@@ -158,6 +161,24 @@ TEST_F(Components, EveryFileAddressOfAViewIsReadAsAPictureOfTheDisk)
         ASSERT_TRUE(becomes("plain.status === Image.Ready && painted.status === Image.Ready"));
         EXPECT_EQ(run("[plain.implicitWidth, painted.implicitWidth].join()"), "40,40");
     }
+}
+
+// An avatar's address comes from the service: one that leads to a local service, another port or plain HTTP is refused
+// before any connection, and the picture fails as a missing one does.
+TEST_F(Components, APictureAtAnAddressOrPortThatRemoteAnswersMayNotNameIsNeverAskedFor)
+{
+    // It hangs up at once: a picture that was asked for fails all the same, and only the count tells.
+    const support::ScriptedPeer local([](support::PeerConnection&) {});
+    const QString port = QString::number(local.port());
+    for (const QString& address :
+         {"https://127.0.0.1:" + port + "/refused.png", "https://localhost:" + port + "/refused.png",
+          "http://localhost:" + port + "/refused.png", "https://[::1]:" + port + "/refused.png"}) {
+        SCOPED_TRACE(address.toStdString());
+        view.rootContext()->setContextProperty("picture", address);
+        show("Gui.PaintedImage { id: painted; source: picture }");
+        EXPECT_TRUE(becomes("painted.status === Image.Error"));
+    }
+    EXPECT_EQ(local.connectionCount(), 0);
 }
 
 /// Names the picture that `ImageChild` shows, which lies on a disk that never answers a read, and a folder with a

@@ -83,10 +83,12 @@ CoreFixture::~CoreFixture()
 
 std::shared_ptr<ApplicationContext> openLibrary(const std::filesystem::path& folder, webengine::WebEngineView& view,
                                                 ApplicationContextLoadingResult& result,
-                                                const std::string& settingsLocation, bool makeMissingFolder)
+                                                const std::string& settingsLocation, bool makeMissingFolder,
+                                                std::optional<ApplicationContextSettings::SlowAnswerFloor> slowFloor)
 {
     ApplicationContextSettings settings(folder, settingsLocation, ApplicationContextSettings::noWaits);
     settings.makeMissingFolder = makeMissingFolder;
+    settings.slowAnswerFloor = slowFloor;
     settings.webViewTimings = patient;
     settings.settingsRetryDelay = 0ms;
     settings.settingsAttemptTimeout = 1s;
@@ -104,7 +106,7 @@ ApplicationContextLoadingResult CoreFixture::start(const std::string& settingsLo
     shutDown();
     m_view = std::make_unique<webengine::WebEngineView>();
     ApplicationContextLoadingResult result{};
-    m_context = openLibrary(m_output, *m_view, result, settingsLocation, m_makeMissingFolder);
+    m_context = openLibrary(m_output, *m_view, result, settingsLocation, m_makeMissingFolder, m_slowAnswerFloor);
     return result;
 }
 

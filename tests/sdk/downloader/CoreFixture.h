@@ -35,10 +35,10 @@ struct SingleReport
 };
 
 /// An application context on the library in `folder`, loaded; its load result in `result`.
-std::shared_ptr<ApplicationContext> openLibrary(const std::filesystem::path& folder, webengine::WebEngineView& view,
-                                                ApplicationContextLoadingResult& result,
-                                                const std::string& settingsLocation = {},
-                                                bool makeMissingFolder = true);
+std::shared_ptr<ApplicationContext>
+openLibrary(const std::filesystem::path& folder, webengine::WebEngineView& view,
+            ApplicationContextLoadingResult& result, const std::string& settingsLocation = {},
+            bool makeMissingFolder = true, std::optional<ApplicationContextSettings::SlowAnswerFloor> slowFloor = {});
 
 inline constexpr char childLibraryVariable[] = "PELMORA_CHILD_LIBRARY";
 inline constexpr char childAccountVariable[] = "PELMORA_CHILD_ACCOUNT";
@@ -103,6 +103,8 @@ protected:
 
     /// What the next `start` does when the output folder is missing.
     bool m_makeMissingFolder = true;
+    /// The pace below which the next `start` cuts a media file's body; unset keeps the real one.
+    std::optional<ApplicationContextSettings::SlowAnswerFloor> m_slowAnswerFloor;
     std::unique_ptr<webengine::WebEngineView> m_view;
     std::shared_ptr<ApplicationContext> m_context;
 

@@ -14,6 +14,8 @@
 
 #include <csignal>
 #include <iostream>
+#include <mutex>
+#include <numeric>
 #include <random>
 #include <set>
 
@@ -537,6 +539,44 @@ TEST_F(Hurt, AFileWhoseHostAnsweredButThatCannotBeFetchedCostsThatFileAlone)
     EXPECT_EQ(log.count("gives no answer"), 0u);
 }
 
+// A video whose server trickles its bytes is cut at the end of the pace's window and set aside: the other files of the
+// page come before it is asked for again, and it fails after a bounded number of requests, costing no other file.
+TEST_F(Hurt, AVideoThatTricklesHoldsUpNoOtherFileAndEndsAfterABoundedNumberOfRequests)
+{
+    m_slowAnswerFloor = ApplicationContextSettings::SlowAnswerFloor{.bytes = 4'000, .window = 1s};
+    ASSERT_EQ(start(), ApplicationContextLoadingResult::Success);
+    const std::string slow = m_alice.posts.front().videoPath();
+    m_site.tamper([slow](const site::Request& request, site::Response& response) {
+        if (isMedia(request) && request.path() == slow) {
+            response.breakAfter = 100;
+            response.breakKind = site::Break::Trickle;
+        }
+    });
+    EXPECT_EQ(subscribe(account("alice")).result.feed, Result::MediaDownloadingError);
+    site::FileSet expected = m_alice.savedFiles();
+    for (const auto& [path, bytes] : m_alice.posts.front().savedFiles("alice")) {
+        if (path.ends_with(".mp4"))
+            expected.erase(path);
+    }
+    EXPECT_THAT(missingFiles(expected), IsEmpty());
+
+    std::vector<std::string> videos;
+    for (const site::Request& request : m_site.requests(site::mediaHost)) {
+        if (isVideo(request))
+            videos.push_back(request.path());
+    }
+    EXPECT_EQ(std::ranges::count(videos, slow), 3);
+    // The newest post goes first; once it is set aside, every other video comes before its next request.
+    ASSERT_FALSE(videos.empty());
+    EXPECT_EQ(videos.front(), slow);
+    const auto again = std::find(videos.begin() + 1, videos.end(), slow);
+    EXPECT_TRUE(std::all_of(again, videos.end(), [&](const std::string& path) { return path == slow; }));
+
+    m_site.tamper({});
+    EXPECT_EQ(update(subscription("alice")).result.feed, Result::Succeeded);
+    EXPECT_THAT(missingFiles(m_alice.savedFiles()), IsEmpty());
+}
+
 TEST_F(Hurt, MediaAddressesAndRedirectsToAnAddressAUserNameOrAnotherPortAreRefusedBeforeAnyConnection)
 {
     ASSERT_EQ(start(), ApplicationContextLoadingResult::Success);
@@ -616,6 +656,280 @@ TEST_F(Hurt, ADiskThatFillsDuringAFileLeavesNothingOfItAndTheNextRunFetchesIt)
     EXPECT_EQ(update(subscription("large")).result.feed, Result::Succeeded);
     EXPECT_THAT(missingFiles(large.savedFiles()), IsEmpty());
     expectSoundLibrary(large.savedFiles(), "room again");
+}
+
+constexpr char frontSeedVariable[] = "PELMORA_FRONT_SEED";
+constexpr char frontSeedsVariable[] = "PELMORA_FRONT_SEEDS";
+constexpr unsigned defaultFrontSeeds = 6;
+/// More requests than this for one file is a download that does not know when to stop.
+constexpr std::size_t requestsPerFileLimit = 40;
+
+/// How the front changes a post's record in the feed's list answer.
+enum class RecordChange
+{
+    None,
+    IdAsNumber,
+    IdAsFraction,
+    IdAsNull,
+    IdInAnArray,
+    NoId,
+    LoneSurrogateInTheText,
+    LoneSurrogateInTheAuthor,
+    TextAsANumber,
+    TextAsAnArray,
+    Count,
+};
+
+/// Whether the post keeps an id that it can be saved under, and its files their names.
+bool keepsItsFiles(RecordChange change)
+{
+    using enum RecordChange;
+    return change == None || change == IdAsNumber || change == LoneSurrogateInTheText || change == TextAsANumber ||
+           change == TextAsAnArray;
+}
+
+bool losesItsId(RecordChange change)
+{
+    using enum RecordChange;
+    return change == IdAsFraction || change == IdAsNull || change == IdInAnArray || change == NoId;
+}
+
+/// Changes the record as the JSON document allows; the lone surrogates, which no JSON writer makes, go into the text
+/// in place of `placeholder`.
+void applyRecordChange(RecordChange change, site::pages::Json& item, const std::string& id,
+                       const std::string& placeholder)
+{
+    using enum RecordChange;
+    switch (change) {
+    case IdAsNumber:
+        item["id"] = std::stoull(id);
+        break;
+    case IdAsFraction:
+        item["id"] = std::stod(id) + 0.5;
+        break;
+    case IdAsNull:
+        item["id"] = nullptr;
+        break;
+    case IdInAnArray:
+        item["id"] = site::pages::Json::array({id});
+        break;
+    case NoId:
+        item.erase("id");
+        break;
+    case LoneSurrogateInTheText:
+        item["desc"] = placeholder;
+        break;
+    case LoneSurrogateInTheAuthor:
+        item["author"]["uniqueId"] = placeholder;
+        break;
+    case TextAsANumber:
+        item["desc"] = 42;
+        break;
+    case TextAsAnArray:
+        item["desc"] = site::pages::Json::array({"a", 1});
+        break;
+    case None:
+    case Count:
+        break;
+    }
+}
+
+/// How the front changes one answer of the media host.
+enum class MediaFault
+{
+    Cut,
+    CutChunked,
+    Closed,
+    Stall,
+    Trickle,
+    TextPage,
+    RedirectToAnUnknownName,
+    ServerError,
+    Count,
+};
+
+void applyMediaFault(MediaFault fault, site::Response& response, std::mt19937& random)
+{
+    const std::size_t size = response.body.size();
+    const auto breakWith = [&](site::Break kind) {
+        response.breakAfter = size == 0 ? std::size_t(0) : std::size_t(random() % size);
+        response.breakKind = kind;
+    };
+    switch (fault) {
+    case MediaFault::Cut:
+        breakWith(site::Break::Cut);
+        break;
+    case MediaFault::CutChunked:
+        response.chunked = true;
+        breakWith(site::Break::Cut);
+        break;
+    case MediaFault::Closed:
+        breakWith(site::Break::Close);
+        break;
+    case MediaFault::Stall:
+        breakWith(site::Break::Stall);
+        break;
+    case MediaFault::Trickle:
+        breakWith(site::Break::Trickle);
+        break;
+    case MediaFault::TextPage:
+        response = {.body = "<!DOCTYPE html><html><body>Log in to see this video.</body></html>"};
+        break;
+    case MediaFault::RedirectToAnUnknownName:
+        response = site::redirectTo("https://nobody.invalid/v/x.mp4");
+        break;
+    case MediaFault::ServerError:
+        response = {.status = 503, .body = "<html>come back later</html>"};
+        break;
+    case MediaFault::Count:
+        break;
+    }
+}
+
+/// What the front did to the files of one run, filled on the site's threads.
+struct FrontLog
+{
+    std::mutex mutex;
+    /// By media path, the requests so far.
+    std::map<std::string, std::size_t> requests;
+    /// The media paths of which an answer was changed.
+    std::set<std::string> faulted;
+    /// Every whole body that the site meant to send for a media file.
+    std::set<std::string> served;
+};
+
+class SeededFront : public Hurt
+{
+protected:
+    SeededFront()
+    {
+        // A stall or a trickle is cut within a second, as a body that comes too slowly.
+        m_slowAnswerFloor = ApplicationContextSettings::SlowAnswerFloor{.bytes = 4'000, .window = 1s};
+    }
+
+    static std::vector<unsigned> seeds()
+    {
+        if (const char* one = std::getenv(frontSeedVariable))
+            return {static_cast<unsigned>(std::stoul(one))};
+        const char* count = std::getenv(frontSeedsVariable);
+        std::vector<unsigned> all(count ? std::stoul(count) : defaultFrontSeeds);
+        std::iota(all.begin(), all.end(), 1u);
+        return all;
+    }
+
+    /// An account of its own for the seed, with videos and a photo post.
+    site::Account accountOf(unsigned seed)
+    {
+        const std::string name = "front" + std::to_string(seed);
+        // Ids of their own: the media host serves a file by its post's id.
+        site::Account account{.name = name, .posts = site::makePosts(name, 6, static_cast<int>(1'000'000 + 10 * seed))};
+        account.posts[2].photoCount = 2;
+        m_site.change([&](site::World& world) { world.accounts.push_back(account); });
+        return account;
+    }
+
+    /// Changes a third of the records, by the seed's own random sequence.
+    static std::map<std::string, RecordChange> recordChangesOf(const site::Account& account, unsigned seed)
+    {
+        std::mt19937 random(seed);
+        std::map<std::string, RecordChange> changes;
+        for (const site::Post& post : account.posts)
+            changes[post.id] =
+                random() % 3 == 0 ? RecordChange(random() % unsigned(RecordChange::Count)) : RecordChange::None;
+        return changes;
+    }
+
+    /// The front for the seed: the feed's records changed as `changes` says, and one media answer in five changed by
+    /// a random sequence of the seed, the path and the request's number, so that the run's order does not matter.
+    site::StandInSite::Tamperer front(unsigned seed, const std::map<std::string, RecordChange>& changes,
+                                      const std::shared_ptr<FrontLog>& log)
+    {
+        constexpr char placeholder[] = "lone-half-of-a-pair";
+        const auto feed = changingFeed(
+            [changes, placeholder](site::pages::Json& item, const std::string& id) {
+                if (const auto change = changes.find(id); change != changes.end())
+                    applyRecordChange(change->second, item, id, placeholder);
+            },
+            [placeholder](std::string body) { return replaced(body, placeholder, R"(a\ud800b\udfff)"); });
+        return [seed, feed, log](const site::Request& request, site::Response& response) {
+            feed(request, response);
+            if (!isMedia(request))
+                return;
+            const std::lock_guard lock(log->mutex);
+            const std::size_t number = log->requests[request.path()]++;
+            if (response.status == 200)
+                log->served.insert(response.body);
+            std::seed_seq sequence{seed, static_cast<unsigned>(std::hash<std::string>()(request.path())),
+                                   static_cast<unsigned>(number)};
+            std::mt19937 random(sequence);
+            if (random() % 5 != 0)
+                return;
+            log->faulted.insert(request.path());
+            applyMediaFault(MediaFault(random() % unsigned(MediaFault::Count)), response, random);
+        };
+    }
+
+    static std::vector<std::string> mediaPathsOf(const site::Post& post)
+    {
+        std::vector<std::string> paths{post.coverPath()};
+        if (post.photoCount == 0)
+            paths.push_back(post.videoPath());
+        for (int index = 0; index < post.photoCount; ++index)
+            paths.push_back(post.photoPath(index));
+        return paths;
+    }
+
+    /// Holds the one rule for the run of one seed.
+    void expectOnlyFaultedFilesMissing(const site::Account& account, const std::map<std::string, RecordChange>& changes,
+                                       FrontLog& log)
+    {
+        const std::lock_guard lock(log.mutex);
+        for (const auto& [path, count] : log.requests)
+            EXPECT_LE(count, requestsPerFileLimit) << path << " was asked for again and again";
+        EXPECT_THAT(partialFiles(), IsEmpty());
+        EXPECT_THAT(damagedFiles(account.savedFiles()), IsEmpty());
+        // Every file under a final name, whatever its name, holds a body that the site meant to send whole.
+        for (const std::string& file : support::listFiles(m_output / account.name)) {
+            EXPECT_TRUE(log.served.contains(support::readFile(m_output / account.name / file)))
+                << file << " holds other bytes than any that were served";
+            EXPECT_EQ(file.find("__"), std::string::npos) << "a file named without an id: " << file;
+        }
+        for (const site::Post& post : account.posts) {
+            const RecordChange change = changes.at(post.id);
+            const auto paths = mediaPathsOf(post);
+            const bool faulted =
+                std::ranges::any_of(paths, [&](const std::string& path) { return log.faulted.contains(path); });
+            if (keepsItsFiles(change) && !faulted) {
+                EXPECT_THAT(missingFiles(post.savedFiles(account.name)), IsEmpty())
+                    << "post " << post.id << " came to harm from another's fault";
+            }
+            if (losesItsId(change)) {
+                EXPECT_TRUE(
+                    std::ranges::none_of(paths, [&](const std::string& path) { return log.requests.contains(path); }))
+                    << "post " << post.id << " has no usable id";
+            }
+        }
+    }
+};
+
+// The service's answers and the media host's change by a seed: ids sent as numbers, fractions, null, arrays or not at
+// all, texts of another kind or with lone halves of surrogate pairs; answers cut, cut in chunks, closed, stalled,
+// trickled, replaced by a login page, a server error or a redirect to a name nobody resolves. For every seed, each file
+// under a final name holds bytes that the site served whole, the posts whose records and files were left alone are
+// saved in full, no file is asked for without end, and a post without a usable id is not fetched at all.
+TEST_F(SeededFront, OneFilesFaultCostsThatFileAloneAndAFileNamedDoneHoldsTheServedBytes)
+{
+    ASSERT_EQ(start(), ApplicationContextLoadingResult::Success);
+    for (const unsigned seed : seeds()) {
+        SCOPED_TRACE(std::string("run again with ") + frontSeedVariable + "=" + std::to_string(seed));
+        const site::Account source = accountOf(seed);
+        const auto changes = recordChangesOf(source, seed);
+        const auto log = std::make_shared<FrontLog>();
+        m_site.tamper(front(seed, changes, log));
+        subscribe(account(source.name));
+        m_site.tamper({});
+        expectOnlyFaultedFilesMissing(source, changes, *log);
+    }
 }
 
 } // namespace

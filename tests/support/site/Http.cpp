@@ -107,6 +107,12 @@ bool send(PeerConnection& client, const Request& request, const Response& respon
         message.append(response.body, 0, response.breakAfter.value_or(std::string::npos));
     client.write(message);
 
+    if (response.breakAfter && response.breakKind == Break::Trickle) {
+        for (std::size_t at = *response.breakAfter; at < response.body.size(); ++at) {
+            std::this_thread::sleep_for(trickleGap);
+            client.write(std::string_view(response.body).substr(at, 1));
+        }
+    }
     if (response.breakAfter && response.breakKind == Break::Stall)
         client.stall();
     if (response.breakAfter && response.breakKind == Break::Close)

@@ -30,7 +30,11 @@ enum class Break
     Stall,
     /// Ends the connection as a server does that has nothing more to say: TLS goodbye, then FIN.
     Close,
+    /// Sends the rest a byte at a time, `trickleGap` apart, for as long as the client listens.
+    Trickle,
 };
+
+inline constexpr std::chrono::milliseconds trickleGap{20};
 
 struct Response
 {

@@ -3,6 +3,8 @@
 #include <corvane/tiktok/webview/WebViewTimings.h>
 
 #include <chrono>
+#include <cstdint>
+#include <optional>
 #include <string>
 
 namespace corvane::dravelin {
@@ -41,6 +43,14 @@ struct ApplicationContextSettings
     /// answers first; and how long it then has to begin its answer to the one request that each of its files gets.
     std::chrono::milliseconds silentHostMemory = std::chrono::minutes(5);
     std::chrono::milliseconds silentHostStartTimeout = std::chrono::seconds(10);
+    /// The pace below which the body of a media file is cut as too slow: fewer than `bytes` in any `window`.
+    struct SlowAnswerFloor
+    {
+        std::uint64_t bytes;
+        std::chrono::milliseconds window;
+    };
+    /// Unset keeps the HTTP client's own floor, 1 KiB a second.
+    std::optional<SlowAnswerFloor> slowAnswerFloor;
     tiktokreceiver::WebViewTimings webViewTimings;
 };
 

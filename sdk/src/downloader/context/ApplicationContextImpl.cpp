@@ -21,6 +21,7 @@
 #include <corvane/downloader/LibraryLock.h>
 #include <corvane/downloader/Utils.h>
 #include <corvane/http/context/AsyncContextBinder.h>
+#include <corvane/http/context/HttpConnectionSettings.h>
 #include <corvane/http/download/DownloadManager.h>
 #include <corvane/sqlite/Connection.h>
 #include <corvane/tiktok/receiver/Core.h>
@@ -114,6 +115,17 @@ std::shared_ptr<T> required(std::shared_ptr<T> part, const char* complaint)
     return part;
 }
 
+/// The HTTP context of the core, with the floor of the settings: before the downloads copy it.
+const http::HttpApplicationContext& httpContextOf(AsyncContext& async, const ApplicationContextSettings& settings)
+{
+    http::HttpApplicationContext& context = async.getHttpContext();
+    if (const auto floor = settings.slowAnswerFloor) {
+        context.settings()->slowBytes = floor->bytes;
+        context.settings()->slowWindow = floor->window;
+    }
+    return context;
+}
+
 } // namespace
 
 std::shared_ptr<ApplicationContext> ApplicationContext::create(ApplicationContextSettings settings,
@@ -146,7 +158,7 @@ ApplicationContextImpl::ApplicationContextImpl(ApplicationContextSettings settin
                                                                    m_settings.settingsRetryDelay,
                                                                    m_settings.settingsAttemptTimeout)),
       m_downloadManager(DownloadManager::create(
-          m_asyncContext, m_asyncContext->getHttpContext(),
+          m_asyncContext, httpContextOf(*m_asyncContext, m_settings),
           {.memory = m_settings.silentHostMemory, .startTimeout = m_settings.silentHostStartTimeout})),
       m_savingFolders([this] { return libraryInPlace(); })
 {}

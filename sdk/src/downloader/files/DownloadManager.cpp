@@ -141,7 +141,9 @@ http::HttpApplicationContext mediaContextOf(const http::HttpApplicationContext& 
 DownloadResult combineResults(const std::set<DownloadResult>& failures)
 {
     using enum DownloadResult;
-    for (const DownloadResult candidate : {NotEnoughSpace, FileError, HostLookupError, NetworkError, DownloadError}) {
+    // A slow file is worth another try even where the item's other file failed for good.
+    for (const DownloadResult candidate :
+         {NotEnoughSpace, FileError, HostLookupError, NetworkError, SlowAnswer, DownloadError}) {
         if (failures.contains(candidate))
             return candidate;
     }
@@ -158,6 +160,7 @@ struct DownloadManager::DownloadCoro : boost::asio::coroutine
     std::shared_ptr<const HeldFolder> library;
     Controller controller;
     Callback callback;
+    SlowFile slowFile;
     std::set<DownloadResult> failures;
 };
 
@@ -185,14 +188,16 @@ DownloadManager::DownloadManager(std::weak_ptr<AsyncContext> asyncContext,
 DownloadManager::~DownloadManager() = default;
 
 void DownloadManager::download(IndividualMediaItem item, DownloadableMediaItemPtr mediaItem,
-                               std::shared_ptr<const HeldFolder> library, Controller controller, Callback callback)
+                               std::shared_ptr<const HeldFolder> library, Controller controller, Callback callback,
+                               SlowFile slowFile)
 {
-    const auto coro = std::make_shared<DownloadCoro>(
-        DownloadCoro{.item = std::move(item),
-                     .mediaItem = std::move(mediaItem),
-                     .library = std::move(library),
-                     .controller = std::move(controller),
-                     .callback = AsyncContextBinder(m_asyncContext, std::move(callback))});
+    const auto coro =
+        std::make_shared<DownloadCoro>(DownloadCoro{.item = std::move(item),
+                                                    .mediaItem = std::move(mediaItem),
+                                                    .library = std::move(library),
+                                                    .controller = std::move(controller),
+                                                    .callback = AsyncContextBinder(m_asyncContext, std::move(callback)),
+                                                    .slowFile = slowFile});
     AsyncContextBinder(m_asyncContext, [weak = weak_from_this(), coro] {
         if (const auto self = weak.lock())
             self->downloadImpl(coro);
@@ -263,6 +268,7 @@ void DownloadManager::startElement(const std::shared_ptr<DownloadCoro>& coro, Do
     };
     if (isPicture(*coro->mediaItem, kind))
         element.largestSize = largestPicture;
+    element.setAsideWhenSlow = coro->slowFile == SlowFile::SetAside;
     if (const std::optional<DownloadResult> cause = givenUpFor(coro->controller, host))
         return resume(*cause, host);
     if (isRememberedSilent(host))
@@ -304,6 +310,9 @@ void DownloadManager::logDownloadError(DownloadResult result, const Downloadable
         m_log.error("logDownloadError: not enough free disk space");
     else if (result == DownloadResult::NetworkError)
         m_log.error("logDownloadError: no answer for %1% media of %2% (url = %3%)", kindText, typeText, item.url());
+    else if (result == DownloadResult::SlowAnswer)
+        m_log.warning("logDownloadError: %1% media of %2% comes too slowly; it is set aside (url = %3%)", kindText,
+                      typeText, item.url());
     else if (result == DownloadResult::HostLookupError)
         m_log.error("logDownloadError: the host of %1% media of %2% could not be looked up (url = %3%)", kindText,
                     typeText, item.url());

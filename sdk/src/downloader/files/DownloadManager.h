@@ -33,6 +33,16 @@ public:
     using Callback = std::function<void(downloader::DownloadResult)>;
     using Clock = std::chrono::steady_clock;
 
+    /// What a file whose server answers too slowly costs its item.
+    enum class SlowFile
+    {
+        /// Its download asks again, and fails after a few such answers: nothing else waits for it.
+        AskedAgain,
+        /// Its download ends at once, and the item's result is `SlowAnswer`: the caller sets the item aside, so that
+        /// the files queued behind it do not wait for it.
+        SetAside,
+    };
+
     /// How a host that gave no answer is treated by the runs that come after.
     struct SilentHostRule
     {
@@ -58,7 +68,8 @@ public:
     /// out three time-outs each. Later runs
     /// remember it as silent for a while, and ask it once, with a short time-out, for each file, until it answers.
     void download(IndividualMediaItem item, DownloadableMediaItemPtr mediaItem,
-                  std::shared_ptr<const HeldFolder> library, Controller controller, Callback callback);
+                  std::shared_ptr<const HeldFolder> library, Controller controller, Callback callback,
+                  SlowFile slowFile = SlowFile::AskedAgain);
 
     /// Aborts every download, without an answer, and accepts no more. The downloads end as the queue that it gives is
     /// destroyed, which waits for the one that writes its file, and with it for the disk: the caller destroys it

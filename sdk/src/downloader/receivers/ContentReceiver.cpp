@@ -18,6 +18,9 @@ using downloader::DownloadResult;
 using tiktokreceiver::ContentSourceType;
 using Result = ContentReceivingResult;
 
+/// How many answers that come too slowly one item meets before it fails; each sends it behind the page's other items.
+constexpr int slowAnswersPerItem = 3;
+
 ContentSourceType contentSourceType(SubscriptionType type, MediaSourceType source)
 {
     if (type == SubscriptionType::Hashtag)
@@ -248,6 +251,8 @@ void ContentReceiver::onMediaDownloaded(ApplicationContextImpl& context, Downloa
         m_notEnoughFreeSpace = true;
     } else if (result == DownloadResult::FileError && refusesFiles(context)) {
         m_folderRefuses = true;
+    } else if (result == DownloadResult::SlowAnswer && !isStopped() && setAside()) {
+        // It comes again after the others.
     } else if (!isStopped()) {
         ++m_statistics.downloadedWithErrors;
         const bool lookupFailed = result == DownloadResult::HostLookupError;
@@ -377,8 +382,10 @@ try {
         m_itemInFlight = createMediaItem(item);
         subscription().updateMediaItem(m_itemInFlight, /*writeItem=*/true);
     }
+    m_requestInFlight = item;
     context.downloadManager().download(item, m_itemInFlight, context.savingFolders().held(), m_task.controller,
-                                       continueWith(&ContentReceiver::onMediaDownloaded));
+                                       continueWith(&ContentReceiver::onMediaDownloaded),
+                                       DownloadManager::SlowFile::SetAside);
     return true;
 } catch (...) {
     // An item that was filed before the failure is tried again like any other pending one.
@@ -392,6 +399,19 @@ DownloadableMediaItemPtr ContentReceiver::createMediaItem(const IndividualMediaI
     const MediaSourceType itemSourceType = item.type() == MediaType::Avatar ? MediaSourceType::None : m_sourceType;
     return DownloadableMediaItem::fromIndividualMediaItem(m_task.context, subscription().databaseId(), itemSourceType,
                                                           item, FilesystemHelper::relativePaths(folder, item));
+}
+
+/// Puts the item whose server answered too slowly behind the other items of the page, which need not wait for it;
+/// false once it has met too many such answers.
+bool ContentReceiver::setAside()
+{
+    const std::string mediaId = m_requestInFlight ? m_requestInFlight->mediaId() : std::string();
+    if (!m_requestInFlight || ++m_slowAnswers[mediaId] >= slowAnswersPerItem)
+        return false;
+    m_log.info("receiveImpl: '%1%' of '%2%' comes too slowly; it is tried again after the others", mediaId,
+               subscription().name());
+    m_mediaPack.push_back(*std::exchange(m_requestInFlight, std::nullopt));
+    return true;
 }
 
 /// To be called while the item's exception is being handled. `place` is the post's date, if it has one.

@@ -8,6 +8,7 @@
 #include <corvane/runtime/Controller.h>
 
 #include <deque>
+#include <map>
 #include <optional>
 
 namespace corvane::tiktokreceiver {
@@ -120,6 +121,7 @@ private:
     bool startDownload(ApplicationContextImpl& context, const IndividualMediaItem& item);
     DownloadableMediaItemPtr createMediaItem(const IndividualMediaItem& item);
     void countFailedItem(bool leftPendingItem, std::optional<std::int64_t> place);
+    bool setAside();
     void placeFailedPosts(const Publications& page);
     void notePostingDates(const Publications& page);
     void logStatistics(ContentReceivingResult result) const;
@@ -142,6 +144,10 @@ private:
     /// The items of the present page that have not been looked at yet.
     std::deque<IndividualMediaItem> m_mediaPack;
     DownloadableMediaItemPtr m_itemInFlight;
+    /// What `m_itemInFlight` was downloaded from, for another try.
+    std::optional<IndividualMediaItem> m_requestInFlight;
+    /// By media id, how often the items of this walk have met an answer that came too slowly.
+    std::map<std::string, int> m_slowAnswers;
     Statistics m_statistics;
     std::optional<std::int64_t> m_oldestPostingDate;
     bool m_downloadsAnnounced = false;

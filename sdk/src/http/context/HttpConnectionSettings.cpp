@@ -47,6 +47,7 @@ HttpConnectionSettings::HttpConnectionSettings(const HttpConnectionSettings& oth
       attemptsInARow(other.attemptsInARow),
       slowBytes(other.slowBytes),
       slowWindow(other.slowWindow),
+      slowAnswerEnds(other.slowAnswerEnds),
       largestResource(other.largestResource),
       maxRedirects(other.maxRedirects),
       addressRule(other.addressRule),

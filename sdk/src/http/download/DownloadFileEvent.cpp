@@ -25,6 +25,8 @@ std::ostream& operator<<(std::ostream& stream, DownloadFileEvent event)
         return stream << "ErrorConnection";
     case DownloadFileEvent::ErrorHostLookup:
         return stream << "ErrorHostLookup";
+    case DownloadFileEvent::ErrorSlow:
+        return stream << "ErrorSlow";
     }
     return stream << "unexpected=" << static_cast<unsigned>(event);
 }

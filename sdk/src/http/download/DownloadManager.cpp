@@ -50,6 +50,8 @@ std::optional<DownloadResult> resultOf(download_state_t state)
         return DownloadResult::NetworkError;
     case error_host_lookup:
         return DownloadResult::HostLookupError;
+    case error_slow:
+        return DownloadResult::SlowAnswer;
     case error_file:
         return DownloadResult::FileError;
     case error_not_enough_space:
@@ -77,6 +79,7 @@ std::uint64_t DownloadManager::download(DownloadElement element)
             used.settings()->attemptsInARow = 1;
             used.settings()->startTimeout = std::min(used.settings()->startTimeout, *file->singleAttempt);
         }
+        used.settings()->slowAnswerEnds = file->setAsideWhenSlow;
         if (file->largestSize)
             used.settings()->largestResource = *file->largestSize;
         return create_http_downloader_multi2(std::move(used), file->url, file->cookies, file->headers, file->filePath,

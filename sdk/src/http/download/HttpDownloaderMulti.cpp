@@ -541,6 +541,8 @@ std::optional<DownloadFileEvent> HttpDownloaderMulti::outcome(error_code ec) con
         return DownloadFileEvent::ErrorDownload;
     if (isComplete(ec))
         return DownloadFileEvent::Finish;
+    if (ec == error::slow_answer && m_context.settings()->slowAnswerEnds)
+        return DownloadFileEvent::ErrorSlow;
     const int attempts = m_context.settings()->attemptsInARow;
     if (m_failuresInARow >= attempts && m_unansweredInARow == m_failuresInARow)
         return isLookupFailure(ec) ? DownloadFileEvent::ErrorHostLookup : DownloadFileEvent::ErrorConnection;

@@ -25,6 +25,7 @@ ExecutionState executionStateOf(download_state_t state)
     case error_download:
     case error_connection:
     case error_host_lookup:
+    case error_slow:
     case error_file:
     case error_not_enough_space:
         return ExecutionState::Error;

@@ -45,6 +45,8 @@ download_state_t StateReporter::stateAfter(DownloadFileEvent event)
         return closeWith(error_connection);
     case DownloadFileEvent::ErrorHostLookup:
         return closeWith(error_host_lookup);
+    case DownloadFileEvent::ErrorSlow:
+        return closeWith(error_slow);
     case DownloadFileEvent::ErrorFile:
         return closeWith(error_file);
     case DownloadFileEvent::ErrorNotEnoughSpace:

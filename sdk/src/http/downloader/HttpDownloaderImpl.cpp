@@ -6,6 +6,7 @@
 
 #include <corvane/http/context/HttpBandwidth.h>
 #include <corvane/http/context/HttpConnectionSettings.h>
+#include <corvane/http/text/HeaderHelpers.h>
 #include <corvane/http/text/HttpError.h>
 #include <corvane/http/url/Url.h>
 #include <corvane/utils/Ascii.h>
@@ -30,6 +31,8 @@ constexpr int maxRetriesAfterUnexpectedRecord = 15;
 constexpr std::chrono::milliseconds unexpectedRecordDelay{500};
 constexpr std::size_t smallestRead = 512;
 constexpr auto never = std::chrono::steady_clock::time_point::max();
+/// A body that would take longer at the slow answer's pace has no deadline of its own.
+constexpr double longestBodySeconds = 1e9;
 
 bool isUnexpectedRecord(boost::system::error_code ec)
 {
@@ -254,6 +257,7 @@ void HttpDownloaderImpl::beginBody()
     m_expectsBody = methodOf(m_stream->options()) != boost::beast::http::verb::head;
     m_rangeLength = m_stream->options().get<std::int64_t>(option::interruptOnFinishRange, 0);
     startSlowWindow();
+    startBodyDeadline();
     handleRead({});
 }
 
@@ -279,6 +283,7 @@ void HttpDownloaderImpl::handleRead(Piece piece)
         m_bandwidth->addEvent(piece.length);
         if (m_bandwidth->isLimitReached()) {
             m_slowWindowHeldBack = true;
+            putBodyDeadlineOff(m_settings->limitWait);
             return runAfter(m_settings->limitWait, [this] { handleRead({}); });
         }
     }
@@ -289,6 +294,7 @@ void HttpDownloaderImpl::handleRead(Piece piece)
 
 void HttpDownloaderImpl::hold(Piece piece)
 {
+    m_heldSince = Clock::now();
     if (notify(Event::Pause))
         m_heldPiece = piece;
     else
@@ -301,6 +307,7 @@ void HttpDownloaderImpl::handleResume()
     if (finishIfCanceled() || !m_heldPiece)
         return;
     if (notify(Event::Download)) {
+        putBodyDeadlineOff(Clock::now() - m_heldSince);
         startSlowWindow();
         handleRead(*std::exchange(m_heldPiece, std::nullopt));
     } else
@@ -378,7 +385,8 @@ void HttpDownloaderImpl::setDeadline(Clock::time_point deadline)
 // back with the next wait.
 std::chrono::steady_clock::time_point HttpDownloaderImpl::earliestDeadline() const
 {
-    return m_waitDeadline == never ? never : std::min({m_waitDeadline, m_attemptDeadline, m_slowWindowEnd});
+    return m_waitDeadline == never ? never
+                                   : std::min({m_waitDeadline, m_attemptDeadline, m_slowWindowEnd, m_bodyDeadline});
 }
 
 void HttpDownloaderImpl::waitForDeadline()
@@ -398,12 +406,16 @@ void HttpDownloaderImpl::handleTimeout()
     if (now < m_deadline)
         return waitForDeadline();
     const bool slow = now < std::min(m_waitDeadline, m_attemptDeadline);
-    if (slow && isSlowWindowPassed()) {
+    const bool late = slow && now >= m_bodyDeadline;
+    if (slow && !late && isSlowWindowPassed()) {
         startSlowWindow();
         m_deadline = earliestDeadline();
         return waitForDeadline();
     }
-    if (slow)
+    if (late)
+        m_log.warning("handleTimeout: %1% of %2% bytes by the body's deadline, too slow", m_bytesWritten,
+                      GetContentLength(responseHeaders()).value_or(0));
+    else if (slow)
         m_log.warning("handleTimeout: %1% bytes in %2% ms, too slow", m_slowWindowBytes,
                       m_slowAnswerRule->window.count());
     m_log.trace("handleTimeout");
@@ -424,6 +436,27 @@ void HttpDownloaderImpl::startSlowWindow()
     m_slowWindowEnd = Clock::now() + m_slowAnswerRule->window;
     m_slowWindowBytes = 0;
     m_slowWindowHeldBack = false;
+}
+
+// Windows that each bring just enough still end the body by its length at that pace; a pause restarts the window, and
+// a window that the bandwidth limit held back passes whatever it brought, so neither may put off the whole body.
+void HttpDownloaderImpl::startBodyDeadline()
+{
+    const std::optional<std::uint64_t> length = GetContentLength(responseHeaders());
+    if (!m_slowAnswerRule || !length || m_slowAnswerRule->bytes == 0)
+        return;
+    const std::chrono::duration<double> window = m_slowAnswerRule->window;
+    const double seconds = window.count() * (1 + static_cast<double>(*length) / m_slowAnswerRule->bytes);
+    if (seconds < longestBodySeconds)
+        m_bodyDeadline =
+            Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
+}
+
+/// Time in which the body was not read, for the user's sake, does not count against its deadline.
+void HttpDownloaderImpl::putBodyDeadlineOff(Clock::duration delay)
+{
+    if (m_bodyDeadline != never)
+        m_bodyDeadline += delay;
 }
 
 bool HttpDownloaderImpl::isSlowWindowPassed() const

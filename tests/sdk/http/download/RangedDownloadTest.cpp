@@ -397,6 +397,36 @@ TEST_F(RangedDownloadTest, ABodyThatComesTooSlowlyIsCutAndAskedForAgain)
     EXPECT_EQ(steady.connectionCount(), 1);
 }
 
+// A pause starts the pace's window again, so pauses that come often enough would let a trickle pass every window. The
+// body's own deadline, its length at the floor's pace and a window more, cuts it all the same, and the time spent in
+// the pauses does not count against it.
+TEST_F(RangedDownloadTest, ABodyThatTricklesEndsByItsLengthHoweverOftenItIsPaused)
+{
+    context.settings()->slowWindow = std::chrono::milliseconds(400);
+    context.settings()->slowBytes = 1'000;
+    const std::string body = video.substr(0, 1'000);
+    const support::ScriptedPeer slow([&](support::PeerConnection& connection) {
+        connection.readRequest();
+        connection.write("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n");
+        for (const char byte : body) {
+            connection.write(std::string(1, byte));
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+    const auto download = start(urlOf(slow));
+    const std::jthread pauses([&download](const std::stop_token& stop) {
+        while (!stop.stop_requested()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            download->pause();
+            // Long enough for the next byte to be held.
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            download->resume();
+        }
+    });
+    EXPECT_EQ(lastEvent(), ErrorDownload);
+    EXPECT_EQ(slow.connectionCount(), 3);
+}
+
 // What says it is larger than any resource taken, or grows larger, is refused at once, and only its start is kept.
 TEST_F(RangedDownloadTest, AResourceLargerThanAnyTakenFailsAtOnce)
 {
@@ -434,7 +464,8 @@ TEST_F(RangedDownloadTest, AnOutputThatCannotStartOverFailsRatherThanJoinTwoVers
 }
 
 // Only a server that never answers makes a connection failure, which gives up its host. Any answer, a redirect to a
-// place that is silent or unknown, or headers with no body after them, fails the one download.
+// place that is silent or unknown, headers with no body after them or a reset after them, a redirect that leads back
+// to itself, or a certificate that is not to be trusted, fails the one download.
 TEST_F(RangedDownloadTest, AServerThatNeverAnswersIsAConnectionFailureAndOneThatAnsweredIsNot)
 {
     context.settings()->startTimeout = std::chrono::milliseconds(200);
@@ -454,9 +485,26 @@ TEST_F(RangedDownloadTest, AServerThatNeverAnswersIsAConnectionFailureAndOneThat
         connection.write("HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\n");
         connection.stall();
     });
+    const support::ScriptedPeer resetAfterStatus([](support::PeerConnection& connection) {
+        connection.readRequest();
+        connection.write("HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\n");
+        connection.resetOnClose();
+    });
+    const support::ScriptedPeer loop([](support::PeerConnection& connection) {
+        connection.readRequest();
+        connection.write("HTTP/1.1 302 Found\r\nLocation: /\r\nContent-Length: 0\r\n\r\n");
+    });
+    const support::Certificate untrusted = support::makeCertificate(support::CertificateKind::SelfSigned);
+    const support::ScriptedPeer badCertificate([&untrusted](support::PeerConnection& connection) {
+        connection.startTls(untrusted);
+        connection.readRequest();
+    });
     const std::pair<std::string, DownloadFileEvent> cases[] = {
         {urlOf(silent), ErrorConnection},
         {"http://one.test:1/", ErrorConnection},
+        {urlOf(resetAfterStatus), ErrorDownload},
+        {urlOf(loop), ErrorDownload},
+        {urlOf(badCertificate, "https"), ErrorDownload},
         // It answers, if only by closing the connection.
         {urlOf(hangingUp), ErrorDownload},
         {urlOf(toDeadPort), ErrorDownload},

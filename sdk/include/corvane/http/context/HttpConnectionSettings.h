@@ -60,6 +60,9 @@ public:
     /// in which the bandwidth limit held the reads back counts as fast enough.
     std::uint64_t slowBytes = 60 * 1024;
     std::chrono::milliseconds slowWindow{60'000};
+    /// Whether the first answer cut as too slow ends a download into a file with `ErrorSlow`, instead of asking again:
+    /// for an owner that sets such a file aside, and lets other files go first.
+    bool slowAnswerEnds = false;
     /// The largest resource that a download into a file takes; one that says it is larger, or whose body grows larger,
     /// fails at once with `ErrorDownload`.
     std::uint64_t largestResource = std::numeric_limits<std::uint64_t>::max();

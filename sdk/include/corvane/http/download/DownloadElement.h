@@ -24,6 +24,8 @@ enum class DownloadResult
     NetworkError,
     /// Like `NetworkError`, as the server's name could not be looked up.
     HostLookupError,
+    /// The server's answer came too slowly, and the element was to be set aside for that (see `setAsideWhenSlow`).
+    SlowAnswer,
 };
 
 /// One file to download.
@@ -54,6 +56,9 @@ struct DownloadElement
     /// Set for a host that has lately given no answer: the file is asked for once, and the host has this long to
     /// begin its answer.
     std::optional<std::chrono::milliseconds> singleAttempt;
+    /// Ends the download with `SlowAnswer` at the first answer that comes too slowly, rather than asking again while
+    /// the queue waits: the owner sets the file aside, and comes back to it after its other files.
+    bool setAsideWhenSlow = false;
 };
 
 } // namespace corvane::downloader

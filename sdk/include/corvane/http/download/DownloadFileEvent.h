@@ -23,6 +23,8 @@ enum class DownloadFileEvent
     ErrorConnection,
     /// Like `ErrorConnection`, as the server's name could not be looked up.
     ErrorHostLookup,
+    /// The server's answer came too slowly, where the settings say that this ends the download.
+    ErrorSlow,
 };
 
 std::ostream& operator<<(std::ostream& stream, DownloadFileEvent event);

@@ -27,6 +27,8 @@ enum class download_state_t : std::uint32_t
     error_connection,
     /// Like `error_connection`, as the server's name could not be looked up.
     error_host_lookup,
+    /// Like `error_download`, as the server's answer came too slowly.
+    error_slow,
 };
 
 using StateSink = std::function<void(download_state_t)>;

@@ -25,7 +25,8 @@ namespace corvane::http {
 /// ended it, the next request asks for the rest, and only if the resource is still the version whose bytes are held.
 /// An answer of another version, told by its validators or its size, starts the output over from its first byte, and
 /// so does a whole answer to a request for the rest, unless its strong validator and its length show that it is the
-/// version held. An answer whose body comes too slowly (see the connection settings) is cut and asked for again.
+/// version held. An answer whose body comes too slowly (see the connection settings) is cut and asked for again, or
+/// ends the download with `ErrorSlow` where the settings say so.
 ///
 /// It gives up after the connection settings' `attemptsInARow` requests in a row (three unless set) that brought no new
 /// byte, with `ErrorConnection` if none of them had an answer (a redirect or a status of any kind is one, however the

@@ -77,7 +77,8 @@ public:
     void setAttemptTimeout(std::chrono::milliseconds timeout);
     /// Ends the download with `error::slow_answer` once its body has brought fewer than `bytes` in a `window`, counted
     /// from the first byte and again after each pause; a window in which the bandwidth limit held the reads back
-    /// counts as fast enough. None by default.
+    /// counts as fast enough. A body of known length ends so too once it has taken longer than that length at this
+    /// pace, and a window more, not counting the time spent in a pause or held back by the limit. None by default.
     void setSlowAnswerRule(std::uint64_t bytes, std::chrono::milliseconds window);
 
     /// Returns at once, on any thread; every event comes later, from the executor.
@@ -127,6 +128,8 @@ private:
     void waitForDeadline();
     void handleTimeout();
     void startSlowWindow();
+    void startBodyDeadline();
+    void putBodyDeadlineOff(Clock::duration delay);
     bool isSlowWindowPassed() const;
     void handleCancel();
     void post(void (HttpDownloaderImpl::*handler)());
@@ -174,6 +177,9 @@ private:
     Clock::time_point m_slowWindowEnd = Clock::time_point::max();
     std::uint64_t m_slowWindowBytes = 0;
     bool m_slowWindowHeldBack = false;
+    /// When a body of known length has to be whole, at the slow answer's pace.
+    Clock::time_point m_bodyDeadline = Clock::time_point::max();
+    Clock::time_point m_heldSince;
     std::uint64_t m_bodyLimit = std::numeric_limits<std::uint64_t>::max();
     std::optional<Piece> m_heldPiece;
     bool m_reading = false;
