@@ -564,15 +564,15 @@ TEST_F(LibraryWalk, aSecondRunningCopyOnTheSameLibraryIsToldAsInUseAndTheFirstGo
     };
     const auto before = withoutLiveJournal();
 
-    // Another user, as far as the program can tell: a home, a temporary folder and shared memory of its own, whose
-    // settings name the same output folder.
+    // Another user, as far as the program can tell: a home, a temporary folder, a runtime folder and shared memory
+    // of its own, whose settings name the same output folder.
     const fs::path otherHome = support::makeTemporaryFolder();
     fs::create_directories(otherHome / ".config/pelmora");
     std::ofstream(otherHome / ".config/pelmora/Pelmora.conf")
         << "[Settings]\nShowOnboardingScreen=false\noutputFolder=" << outputFolder().string() << "\n";
-    support::Process second({"unshare", "--ipc", "env", "HOME=" + otherHome.string(),
-                             "TMPDIR=" + support::makeTemporaryFolder().string(), PELMORA_PROGRAM, "--log",
-                             "Feedback"});
+    support::Process second(
+        {"unshare", "--ipc", "env", "HOME=" + otherHome.string(), "TMPDIR=" + support::makeTemporaryFolder().string(),
+         "XDG_RUNTIME_DIR=" + support::makeTemporaryFolder().string(), PELMORA_PROGRAM, "--log", "Feedback"});
     ASSERT_TRUE(loadFailed([&] { return second.output(); }, "library in use")) << second.output() << second.errors();
     std::string secondWindow;
     ASSERT_TRUE(support::waitUntil([&] {

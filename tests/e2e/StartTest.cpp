@@ -1,12 +1,15 @@
 #include "ProgramTest.h"
 
 #include <support/Files.h>
+#include <support/PlantedChannel.h>
 #include <support/Process.h>
 #include <support/SystemTray.h>
 #include <support/Wait.h>
 #include <support/qt/BusService.h>
 
 #include <QDBusConnectionInterface>
+
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -194,6 +197,29 @@ TEST_F(ProgramTest, aStartWhileTheCopyBeforeItIsEndingWaitsForThatEndAndOpensIts
     EXPECT_LT(quit, std::chrono::seconds(2));
     EXPECT_TRUE(m_program->isRunning()) << "the start ended with the copy before it:\n" << m_program->errors();
     EXPECT_TRUE(mainWindowShown()) << "the start opened no window of its own";
+}
+
+TEST_F(ProgramTest, aStartNeverHandsItsArgumentsToAChannelThatAnotherUserCouldHaveMade)
+{
+    // Without a runtime folder the channel is kept in the temporary folder, under a name that anybody can know. Another
+    // user made it first, open to all, listens in it and holds the lock of a running copy.
+    e2e::skipOnboarding();
+    const std::string runtime = std::getenv("XDG_RUNTIME_DIR");
+    ::unsetenv("XDG_RUNTIME_DIR");
+    const std::filesystem::path planted =
+        std::filesystem::temp_directory_path() / ("PELMORA-" + std::to_string(::geteuid()));
+    std::filesystem::create_directory(planted);
+    std::filesystem::permissions(planted, std::filesystem::perms::all);
+    const support::PlantedChannel channel(planted);
+    ASSERT_TRUE(channel.planted());
+
+    launch({PELMORA_PROGRAM, "https://www.tiktok.com/@ana/video/7001?private=1"});
+    ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    EXPECT_TRUE(mainWindowShown()) << "the start ended without a window:\n" << m_program->errors();
+    EXPECT_FALSE(channel.reached()) << "the start connected to the other user's channel";
+    close();
+    EXPECT_THAT(m_program->output() + m_program->errors(),
+                testing::HasSubstr("Refused the channel to a running copy, " + planted.string()));
 }
 
 /// When the program logged the first line that holds `text`, by the time that begins the line; none if it logged none.

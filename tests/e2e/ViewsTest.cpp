@@ -2947,7 +2947,7 @@ TEST_F(ViewsTest, SupportOpensTheSupportPage)
     const support::Browser browser;
     show();
     evalInView("supportAction.trigger()");
-    EXPECT_THAT(browser.opened(), testing::ElementsAre("http://one.test/?link=supportPageUrl"));
+    EXPECT_THAT(browser.opened(), testing::ElementsAre("https://one.test/?link=supportPageUrl"));
     Feedback::Links::setInstance(nullptr);
 }
 

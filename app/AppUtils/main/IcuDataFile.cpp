@@ -3,8 +3,8 @@
 #include <Base/log/Log.h>
 #include <Feedback/analytics/Analytics.h>
 #include <Feedback/links/Links.h>
+#include <Feedback/links/OpenLink.h>
 
-#include <QDesktopServices>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -23,7 +23,7 @@ void explainMissingFile()
     box.addButton(QMessageBox::Close);
     box.exec();
     if (box.clickedButton() == learnMore)
-        QDesktopServices::openUrl(Feedback::Links::instance()->icuTroubleshootingUrl());
+        Feedback::openLink(Feedback::Links::instance()->icuTroubleshootingUrl());
 }
 
 } // namespace

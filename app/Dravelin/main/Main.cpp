@@ -15,13 +15,13 @@
 #include <Feedback/advertisement/Advertisement.h>
 #include <Feedback/analytics/Analytics.h>
 #include <Feedback/links/Links.h>
+#include <Feedback/links/OpenLink.h>
 #include <Mvvm/Dialog.h>
 #include <Notification/Center.h>
 #include <SubscriptionDownloader/QmlResources.h>
 #include <corvane/downloader/ApplicationContext.h>
 #include <corvane/downloader/Utils.h>
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QQuickImageProvider>
 
@@ -181,11 +181,6 @@ corvane::dravelin::DownloadSettings onlySource(MediaSourceType source)
     corvane::dravelin::DownloadSettings settings;
     settings.sources = {source};
     return settings;
-}
-
-void openLink(const QString& link)
-{
-    QDesktopServices::openUrl(QUrl(link, QUrl::TolerantMode));
 }
 
 } // namespace
@@ -460,22 +455,22 @@ void Main::backupAndReset()
 
 void Main::showSite() const
 {
-    openLink(Feedback::Links::instance()->homePageUrl());
+    Feedback::openLink(Feedback::Links::instance()->homePageUrl());
 }
 
 void Main::showHelpCenter() const
 {
-    openLink(Feedback::Links::instance()->howToUrl());
+    Feedback::openLink(Feedback::Links::instance()->howToUrl());
 }
 
 void Main::showTwitter() const
 {
-    openLink(Feedback::Links::instance()->twitterUrl());
+    Feedback::openLink(Feedback::Links::instance()->twitterUrl());
 }
 
 void Main::showReddit() const
 {
-    openLink(Feedback::Links::instance()->redditUrl());
+    Feedback::openLink(Feedback::Links::instance()->redditUrl());
 }
 
 bool Main::helpCenterAvailable()

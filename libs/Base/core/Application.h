@@ -1,13 +1,14 @@
 #pragma once
 
 #include <QApplication>
-#include <QSharedMemory>
 #include <QStringList>
 
 #include <chrono>
-#include <optional>
+#include <memory>
 
 namespace Base {
+
+class InstanceChannel;
 
 /// The application object, with the channel through which a second start of the program hands a message to
 /// the instance that is already running. It keeps every window of widgets on its screen (`WindowsOnScreen`).
@@ -31,17 +32,17 @@ public:
     /// Writes Qt's own messages to the log.
     static void messageHandler(QtMsgType type, const QMessageLogContext& context, const QString& text);
 
-    /// Claims the current user's channel named `key`, or joins it if another instance owns it, and installs
-    /// `messageHandler` if asked to. Only the first call counts. A channel that another user made, or that another
-    /// user can reach, is left alone with a line in the log: this start then runs on its own, with no channel.
+    /// Claims the current user's channel named `key` (an `InstanceChannel`), or joins it if another instance owns
+    /// it, and installs `messageHandler` if asked to. Only the first call counts. A channel that another user made,
+    /// or that another user can reach, is left alone with a line in the log: this start then runs on its own.
     void initSingleInstance(const QString& key, bool installHandler);
 
     /// True if another instance owns the channel.
     bool isRunning() const { return m_isRunning; }
 
-    /// Leaves `message`, cut to about 1 KiB, for the owner, in place of any that it has not read yet, and waits a
-    /// little for the owner to take it. False unless `isRunning()`, or where the owner is on its way out and will
-    /// never read it: then `claimOnceOwnerEnds` lets this start go on as the one that runs.
+    /// Hands `message`, cut to about 1 KiB, to the owner, and waits a little for the owner to take it. False unless
+    /// `isRunning()`, or where the owner is on its way out and will never read it: then `claimOnceOwnerEnds` lets this
+    /// start go on as the one that runs.
     bool sendMessage(const QString& message);
     /// Whether the owner has read the message last left for it.
     bool messageTaken();
@@ -51,33 +52,19 @@ public:
     bool claimOnceOwnerEnds(std::chrono::milliseconds timeout = std::chrono::seconds(30));
 
 signals:
-    /// Another start sent `message`, at most a second ago.
+    /// Another start sent `message`.
     void messageAvailable(QString message);
     /// The application became active, not for the first time.
     void dockIconClicked();
-
-public slots:
-    void checkForMessage();
 
 protected:
     bool event(QEvent* event) override;
 
 private:
-    bool joinChannel();
-    /// Whether the block was made by this user and no other user can reach it.
-    bool isOwnChannel() const;
-    /// Leaves a channel that is not this user's own: nothing is sent to it or read from it.
-    void refuseChannel();
-    bool createChannel();
-    /// Tells later starts that this owner reads no more messages.
-    void markEnding();
-    char channelState();
-    std::optional<QString> takeMessage();
-
     bool m_isSetUp = false;
     bool m_isRunning = false;
     bool m_wasActive = false;
-    QSharedMemory m_channel;
+    std::unique_ptr<InstanceChannel> m_channel;
 };
 
 } // namespace Base

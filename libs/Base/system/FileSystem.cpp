@@ -375,4 +375,12 @@ bool FileSystem::makePrivateFolder(const QString& path)
     return set;
 }
 
+bool FileSystem::isPrivateFolder(const QString& path)
+{
+    struct stat status = {};
+    constexpr mode_t groupAndOthers = S_IRWXG | S_IRWXO;
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 && S_ISDIR(status.st_mode) &&
+           status.st_uid == ::geteuid() && (status.st_mode & groupAndOthers) == 0;
+}
+
 } // namespace Base

@@ -88,6 +88,8 @@ public:
     /// Makes the folder `path`, and those above it, and gives it the mode 0700, also where it was there already.
     /// False, with a line in the log that names it, where it cannot be made, is a link or belongs to another user.
     static bool makePrivateFolder(const QString& path);
+    /// Whether `path` is a folder, not a link, of this user's own, that neither the group nor others can reach.
+    static bool isPrivateFolder(const QString& path);
 };
 
 } // namespace Base

@@ -4,12 +4,11 @@
 #include <Base/system/Platform.h>
 #include <Feedback/analytics/Analytics.h>
 #include <Feedback/links/Links.h>
+#include <Feedback/links/OpenLink.h>
 #include <Gui/system/Screen.h>
 
-#include <QDesktopServices>
 #include <QGuiApplication>
 #include <QTimer>
-#include <QUrl>
 #include <QWindow>
 
 namespace Feedback {
@@ -103,9 +102,8 @@ bool RunLogger::isFirstRun()
 
 void RunLogger::scheduleInstallPage()
 {
-    QTimer::singleShot(installPageDelay, qApp, [] {
-        QDesktopServices::openUrl(QUrl(Links::instance()->thanksForInstallingUrl() + "&install=first"));
-    });
+    QTimer::singleShot(installPageDelay, qApp,
+                       [] { openLink(Links::instance()->thanksForInstallingUrl() + "&install=first"); });
 }
 
 } // namespace Feedback

@@ -3,11 +3,11 @@
 #include <Feedback/analytics/ClientId.h>
 #include <Feedback/communication/DefaultMailClient.h>
 #include <Feedback/links/Links.h>
+#include <Feedback/links/OpenLink.h>
 
 #include <Base/system/Platform.h>
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QUrl>
 
 namespace Feedback {
@@ -31,7 +31,7 @@ QString encoded(const QString& text)
 
 void openInBrowser(const QString& url)
 {
-    QDesktopServices::openUrl(QUrl(url, QUrl::TolerantMode));
+    openLink(url);
 }
 
 } // namespace
@@ -85,7 +85,7 @@ bool Communication::openMailLink(const QString& link)
             return false;
     }
     // Through the desktop's opener, never a shell: the link holds the user's own text.
-    return QDesktopServices::openUrl(QUrl(link, QUrl::StrictMode));
+    return openLink(link);
 }
 
 } // namespace Feedback

@@ -28,10 +28,15 @@ struct Refused : std::runtime_error
 
 } // namespace
 
+QString FeedGuard::xmlSizeRefusal()
+{
+    return QString("it is larger than %1 bytes").arg(maxXmlBytes);
+}
+
 QString FeedGuard::xmlRefusal(const QByteArray& feed)
 {
     if (feed.size() > maxXmlBytes)
-        return QString("it is larger than %1 bytes").arg(maxXmlBytes);
+        return xmlSizeRefusal();
     QXmlStreamReader reader(feed);
     // As the feeds' readers do: a prefix that no namespace declares would otherwise end the count at the first
     // element, and leave the rest of the feed to them unchecked.

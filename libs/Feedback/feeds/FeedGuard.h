@@ -25,6 +25,8 @@ public:
     /// Why an XML feed is refused: too large, too deep or too many elements; empty for one within bounds (a feed
     /// that is not well-formed is left to its reader).
     static QString xmlRefusal(const QByteArray& feed);
+    /// Why an XML feed larger than `maxXmlBytes` is refused, also where its download was stopped at that bound.
+    static QString xmlSizeRefusal();
     /// Parses a JSON feed within bounds. Null when it is refused (`refusal` tells why) or not JSON
     /// (`parseError` tells the parser's text).
     static nlohmann::json parseJson(const std::string& feed, QString& refusal, QString& parseError);

@@ -7,6 +7,7 @@
 #include <Feedback/feeds/FeedGuard.h>
 
 #include <corvane/http/requests/HttpRequestsPool.h>
+#include <corvane/http/text/HttpError.h>
 #include <corvane/http/text/ResponseHelpers.h>
 
 #include <QFutureWatcher>
@@ -40,6 +41,8 @@ void MessageCenter::reload()
 {
     corvane::http::HttpSimpleRequest request;
     request.url = m_settings.messagesUrl.toStdString();
+    // Reading stops there: a larger feed is refused all the same.
+    request.bodyLimit = FeedGuard::maxXmlBytes;
     m_requestsPool->perform(
         request, true,
         Base::Dispatch::executableInContextThread(this, Base::Dispatch::bind(&MessageCenter::onReply, this)));
@@ -50,6 +53,8 @@ void MessageCenter::onReply(const corvane::http::HttpSimpleResponse& response)
     if (Analytics::isCreated())
         Analytics::addEvent("Request", "ConfigDownloadResult", Base::requestResultToString(response));
     Base::logRequestResult(response);
+    if (response.error == corvane::http::error::body_too_large)
+        return onExtracted({{}, FeedGuard::xmlSizeRefusal()});
     if (!corvane::http::IsSuccess(response)) {
         m_timer.start(m_intervals.later);
         return;

@@ -43,7 +43,7 @@ std::optional<Patch> AppcastReader::read(const QByteArray& xml, bool silent, boo
 {
     // The document reader holds every element in memory and takes minutes over millions of them.
     if (const QString refusal = Feedback::FeedGuard::xmlRefusal(xml); !refusal.isEmpty()) {
-        error = "refused the feed: " + refusal;
+        error = AppcastReader::refusal(refusal);
         return std::nullopt;
     }
     QDomDocument document;
@@ -62,6 +62,11 @@ std::optional<Patch> AppcastReader::read(const QByteArray& xml, bool silent, boo
         error = "xml parse exception";
         return std::nullopt;
     }
+}
+
+QString AppcastReader::refusal(const QString& reason)
+{
+    return "refused the feed: " + reason;
 }
 
 std::optional<Patch> AppcastReader::scan(const QDomElement& channel, bool silent, bool betaPass) const

@@ -42,6 +42,8 @@ public:
     /// data", "xml parse exception", or "refused the feed: " and why, for one beyond the bounds of
     /// `Feedback::FeedGuard`), which is otherwise left as it was.
     std::optional<Patch> read(const QByteArray& xml, bool silent, bool betaPass, QString& error) const;
+    /// The error of a feed refused for `reason`.
+    static QString refusal(const QString& reason);
 
 private:
     struct Download

@@ -14,6 +14,7 @@
 #include <Base/text/Version.h>
 #include <Feedback/analytics/ABTesting.h>
 #include <Feedback/analytics/Analytics.h>
+#include <Feedback/feeds/FeedGuard.h>
 #include <Gui/system/SystemNotificationCenter.h>
 
 #include <corvane/http/context/HttpApplicationContext.h>
@@ -22,6 +23,7 @@
 #include <corvane/http/output/FileStreamLazy.h>
 #include <corvane/http/output/Md5HashOutputStream.h>
 #include <corvane/http/requests/HttpRequestPerformImpl.h>
+#include <corvane/http/text/HttpError.h>
 #include <corvane/http/text/ResponseHelpers.h>
 
 #include <QCoreApplication>
@@ -264,6 +266,8 @@ void Manager::check(bool silent)
 
     corvane::http::HttpSimpleRequest request;
     request.url = m_appCast.toStdString();
+    // Reading stops there: the reader would refuse a larger feed all the same.
+    request.bodyLimit = Feedback::FeedGuard::maxXmlBytes;
     const auto performer = corvane::http::makeRequestPerformImpl(*m_httpContext, {}, false);
     auto reply = Base::Dispatch::executableInContextThread(
         this,
@@ -284,6 +288,10 @@ void Manager::onAppcastReply(const std::shared_ptr<Run>& run, const corvane::htt
     if (*run->cancelled) {
         m_log.error("check canceled");
         fail(CancelError, QString());
+        return;
+    }
+    if (response.error == corvane::http::error::body_too_large) {
+        fail(ParseError, AppcastReader::refusal(Feedback::FeedGuard::xmlSizeRefusal()));
         return;
     }
     if (corvane::http::IsSuccess(response)) {

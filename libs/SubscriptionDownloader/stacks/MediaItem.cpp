@@ -2,9 +2,9 @@
 
 #include <Base/system/FileSystem.h>
 #include <Base/text/Transform.h>
+#include <Feedback/links/OpenLink.h>
 
 #include <QClipboard>
-#include <QDesktopServices>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QPointer>
@@ -68,10 +68,8 @@ void MediaItem::show()
 
 void MediaItem::showInBrowser() const
 {
-    // The address comes from the network: only a web page may be opened.
-    const QUrl address(url());
-    if (address.scheme() == "https" || address.scheme() == "http")
-        QDesktopServices::openUrl(address);
+    // The address comes from the network.
+    Feedback::openLink(url());
 }
 
 void MediaItem::copyUrl() const

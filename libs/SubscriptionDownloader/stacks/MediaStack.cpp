@@ -1,10 +1,10 @@
 #include <SubscriptionDownloader/stacks/MediaStack.h>
 
 #include <Feedback/analytics/Analytics.h>
+#include <Feedback/links/OpenLink.h>
 #include <SubscriptionDownloader/stacks/SerializingVisitor.h>
 
 #include <QClipboard>
-#include <QDesktopServices>
 #include <QGuiApplication>
 #include <QSaveFile>
 #include <QUrl>
@@ -156,7 +156,7 @@ void MediaStack::showInBrowser() const
     const auto stackSubscription = subscription();
     if (!stackSubscription || stackSubscription->url().empty())
         return;
-    QDesktopServices::openUrl(QUrl(QString::fromStdString(stackSubscription->url()), QUrl::TolerantMode));
+    Feedback::openLink(QString::fromStdString(stackSubscription->url()));
     Feedback::Analytics::addEvent("MediaStack", "ShowInBrowser");
 }
 

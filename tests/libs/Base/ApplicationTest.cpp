@@ -5,6 +5,7 @@
 #include <corvane/http/requests/HttpSimpleResponse.h>
 #include <support/Files.h>
 #include <support/MainThreadSyncs.h>
+#include <support/PlantedChannel.h>
 #include <support/Process.h>
 #include <support/qt/Printers.h>
 
@@ -12,13 +13,12 @@
 
 #include <QFile>
 #include <QSettings>
-#include <QSharedMemory>
 #include <QStandardPaths>
 
 #include <csignal>
 #include <cstring>
+#include <functional>
 
-#include <sys/shm.h>
 #include <unistd.h>
 
 using namespace testing;
@@ -53,66 +53,103 @@ std::filesystem::path logFolder()
     return QDir::homePath().toStdString() + "/.local/share/pelmora/Pelmora/Pelmora";
 }
 
-TEST(Application, SecondStartHandsItsArgumentsToTheFirst)
+/// The program, started with the environment variables that `environment` names set or, left empty, unset.
+support::Command started(const std::vector<std::string>& environment, std::vector<std::string> arguments)
 {
-    Process first({program(), "pelmorark:/own"});
-    ASSERT_TRUE(says(first, "link <own>"));
-
-    EXPECT_EQ(Process({program(), "Grüße 😀", "", "pelmorark://AbC_12?x=1", "pelmorark://other"}).wait(), 0);
-    ASSERT_TRUE(says(first, "link <AbC_12>"));
-    EXPECT_TRUE(says(first, "message <Grüße 😀  pelmorark://AbC_12?x=1 pelmorark://other>"));
-
-    support::run({program(), std::string(5000, 'x')});
-    EXPECT_TRUE(says(first, "message <" + std::string(1023, 'x') + '>'));
-
-    support::run({program(), "quit"});
-    EXPECT_EQ(first.wait(), 0);
-    EXPECT_THAT(first.output(), EndsWith("x>\nmessage <quit>\nreleased 2\nreleased 1\nno singleton left\n"));
+    support::Command command{"env"};
+    for (const std::string& variable : environment) {
+        if (variable.ends_with('='))
+            command.insert(command.end(), {"-u", variable.substr(0, variable.size() - 1)});
+        else
+            command.push_back(variable);
+    }
+    command.push_back(program());
+    command.insert(command.end(), arguments.begin(), arguments.end());
+    return command;
 }
 
-/// A block made under the name that a start looks for, as another user of the machine can make it: open to all.
-class PlantedChannel
+/// The folder of the channel in the temporary folder, where there is no runtime folder.
+std::filesystem::path temporaryChannelFolder()
 {
-public:
-    PlantedChannel()
+    return std::filesystem::temp_directory_path() / ("PELMORA-" + std::to_string(::geteuid()));
+}
+
+TEST(Application, SecondStartHandsItsArgumentsToTheFirst)
+{
+    const struct
     {
-        QSharedMemory named;
-        named.setKey(QString("PELMORA-%1").arg(::getuid()));
-        QFile(named.nativeKey()).open(QIODevice::WriteOnly);
-        m_block = ::shmget(::ftok(QFile::encodeName(named.nativeKey()).constData(), 'Q'), blockSize,
-                           IPC_CREAT | IPC_EXCL | 0666);
-        if (m_block != -1)
-            m_data = static_cast<char*>(::shmat(m_block, nullptr, 0));
-        if (m_data)
-            std::memcpy(m_data, "0", 2);
+        const char* name;
+        std::vector<std::string> environment;
+        std::filesystem::path folder;
+    } places[] = {
+        {"in the runtime folder", {}, std::filesystem::path(std::getenv("XDG_RUNTIME_DIR")) / "PELMORA"},
+        {"in the temporary folder", {"XDG_RUNTIME_DIR="}, temporaryChannelFolder()},
+    };
+    for (const auto& [name, environment, folder] : places) {
+        SCOPED_TRACE(name);
+        const auto start = [&](std::vector<std::string> arguments) { return started(environment, arguments); };
+        Process first(start({"pelmorark:/own"}));
+        ASSERT_TRUE(says(first, "link <own>"));
+        EXPECT_EQ(std::filesystem::status(folder).permissions(), std::filesystem::perms::owner_all);
+
+        EXPECT_EQ(Process(start({"Grüße 😀", "", "pelmorark://AbC_12?x=1", "pelmorark://other"})).wait(), 0);
+        ASSERT_TRUE(says(first, "link <AbC_12>"));
+        EXPECT_TRUE(says(first, "message <Grüße 😀  pelmorark://AbC_12?x=1 pelmorark://other>"));
+
+        support::run(start({std::string(5000, 'x')}));
+        EXPECT_TRUE(says(first, "message <" + std::string(1023, 'x') + '>'));
+        // Cut where a character begins.
+        support::run(start({std::string(1022, 'y') + "ü"}));
+        EXPECT_TRUE(says(first, "message <" + std::string(1022, 'y') + '>'));
+
+        support::run(start({"quit"}));
+        EXPECT_EQ(first.wait(), 0);
+        EXPECT_THAT(first.output(), EndsWith("y>\nmessage <quit>\nreleased 2\nreleased 1\nno singleton left\n"));
     }
-
-    ~PlantedChannel()
-    {
-        if (m_data)
-            ::shmdt(m_data);
-        if (m_block != -1)
-            ::shmctl(m_block, IPC_RMID, nullptr);
-    }
-
-    bool made() const { return m_data != nullptr; }
-    std::string text() const { return std::string(m_data, ::strnlen(m_data, blockSize)); }
-
-private:
-    static constexpr std::size_t blockSize = 1024;
-    int m_block = -1;
-    char* m_data = nullptr;
-};
+}
 
 TEST(Application, AChannelThatAnotherUserCouldHaveMadeIsNeverUsed)
 {
-    const PlantedChannel planted;
-    ASSERT_TRUE(planted.made()) << std::strerror(errno);
-    Process start({program(), "https://www.tiktok.com/@me/video/7001?private=1"});
-    EXPECT_TRUE(says(start, "owner")) << "the start handed its arguments over and ended: " << start.output();
-    EXPECT_EQ(planted.text(), "0") << "the start wrote into the block";
-    start.signal(SIGTERM);
-    start.wait();
+    namespace fs = std::filesystem;
+    const fs::path elsewhere = support::makeTemporaryFolder();
+    const fs::path openRuntime = support::makeTemporaryFolder();
+    fs::permissions(openRuntime, fs::perms::all);
+    const struct
+    {
+        const char* name;
+        std::vector<std::string> environment;
+        fs::path folder;
+        std::function<void()> plant;
+    } places[] = {
+        {"a folder open to all",
+         {"XDG_RUNTIME_DIR="},
+         temporaryChannelFolder(),
+         [] {
+             fs::create_directory(temporaryChannelFolder());
+             fs::permissions(temporaryChannelFolder(), fs::perms::all);
+         }},
+        {"a link to a folder elsewhere",
+         {"XDG_RUNTIME_DIR="},
+         elsewhere,
+         [&] { fs::create_directory_symlink(elsewhere, temporaryChannelFolder()); }},
+        {"a runtime folder open to all",
+         {"XDG_RUNTIME_DIR=" + openRuntime.string()},
+         openRuntime / "PELMORA",
+         [&] { fs::create_directory(openRuntime / "PELMORA"); }},
+    };
+    for (const auto& [name, environment, folder, plant] : places) {
+        SCOPED_TRACE(name);
+        fs::remove_all(temporaryChannelFolder());
+        plant();
+        const support::PlantedChannel planted(folder);
+        ASSERT_TRUE(planted.planted()) << std::strerror(errno);
+        Process start(started(environment, {"https://www.tiktok.com/@me/video/7001?private=1"}));
+        EXPECT_TRUE(says(start, "owner")) << "the start handed its arguments over and ended: " << start.output();
+        EXPECT_FALSE(planted.reached()) << "the start connected to the planted channel";
+        start.signal(SIGTERM);
+        start.wait();
+    }
+    fs::remove_all(temporaryChannelFolder());
 }
 
 TEST(Application, AStartThatMeetsAnOwnerOnItsWayOutWaitsForItAndRuns)

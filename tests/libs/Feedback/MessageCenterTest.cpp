@@ -163,8 +163,10 @@ TEST_F(MessageCenterTest, RefusesAFeedBeyondItsBoundsWithAWarning)
         ASSERT_TRUE(support::waitUntil([&] { return center->nextReload().has_value(); }));
         EXPECT_THAT(received, testing::IsEmpty());
         EXPECT_EQ(center->nextReload(), std::chrono::hours(6));
-        EXPECT_EQ(log.count("[warning]"), 1U) << log.text();
+        EXPECT_EQ(log.count("[warning]") - log.count("[warning] [http]"), 1U) << log.text();
         EXPECT_EQ(log.count("refused the message feed: it "), 1U);
+        // Nor is a feed of too many bytes read past them: its download stops there.
+        EXPECT_EQ(log.count("the body passes the limit of 8388608 bytes"), feed.size() > 8 << 20 ? 1U : 0U);
     }
     // One level less is still a feed.
     nginx.put("/messages.xml",

@@ -102,7 +102,7 @@ TEST(RunLogger, OpensTheInstallPageOnlyOnAFirstRunThatWasAgreedTo)
     RunLogger::logRun(true, false, &agreement);
     Base::SettingsWriter::waitForWrites();
     ASSERT_EQ(pagesOpenedSoFar(), 2u);
-    EXPECT_EQ(browser.opened()[1], "http://one.test/?link=thanksForInstallingUrl&install=first");
+    EXPECT_EQ(browser.opened()[1], "https://one.test/?link=thanksForInstallingUrl&install=first");
 }
 
 } // namespace

@@ -387,6 +387,9 @@ TEST_F(ManagerTest, RefusesAFeedBeyondItsBoundsWithAMessage)
         {channel + many + "</channel></rss>", "refused the feed: it holds more than 100000 items"},
         {channel + "<!--" + std::string(8 << 20, ' ') + "--></channel></rss>",
          "refused the feed: it is larger than 8388608 bytes"},
+        // Its download stops past the bound.
+        {channel + "<!--" + std::string(40 << 20, ' ') + "--></channel></rss>",
+         "refused the feed: it is larger than 8388608 bytes"},
     };
     const support::CapturedLog log;
     auto manager = makeManager();
@@ -399,6 +402,7 @@ TEST_F(ManagerTest, RefusesAFeedBeyondItsBoundsWithAMessage)
         EXPECT_EQ(failures.front().second, QString::fromStdString(refusal));
         EXPECT_EQ(manager->state(), Manager::NoUpdateState) << "the next check can start";
     }
+    EXPECT_THAT(log.text(), testing::HasSubstr("the body passes the limit of 8388608 bytes"));
 }
 
 class ManagerRedirectTest : public ManagerTest

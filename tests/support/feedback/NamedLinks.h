@@ -4,7 +4,7 @@
 
 namespace support {
 
-/// Links of the form "http://one.test/?link=<the getter's name>".
+/// Links of the form "https://one.test/?link=<the getter's name>".
 class NamedLinks : public Feedback::Links
 {
 public:
@@ -32,7 +32,7 @@ public:
     QString thanksForInstallingUrl() const override { return named(__func__); }
 
 private:
-    static QString named(const char* name) { return QString("http://one.test/?link=") + name; }
+    static QString named(const char* name) { return QString("https://one.test/?link=") + name; }
 };
 
 } // namespace support

@@ -5,6 +5,8 @@
 
 #include <boost/asio/error.hpp>
 
+#include <algorithm>
+
 namespace corvane::http {
 
 std::shared_ptr<HttpDownloader> BufferedTransfer::start(const HttpSimpleRequest& request, const Options& options,
@@ -22,7 +24,7 @@ std::shared_ptr<HttpDownloader> BufferedTransfer::start(const HttpSimpleRequest&
         options.executor, options.settings, request.url, transfer->m_body, std::move(callback), options.emulator);
     transfer->m_downloader = downloader;
 
-    downloader->setBodyLimit(maxBodySize);
+    downloader->setBodyLimit(std::min(request.bodyLimit, maxBodySize));
     downloader->setAttemptTimeout(options.settings->answerTimeout);
     downloader->setHttpVersion(static_cast<int>(request.version));
     downloader->setMethod(request.method);

@@ -9,7 +9,8 @@ namespace corvane::http {
 
 /// One request on the HTTP downloader, with its body collected in memory: what all performers have in common.
 /// The downloader owns it, and it is seen only from inside a listener, on the executor. Each attempt ends after the
-/// settings' `answerTimeout`, and the body may have `maxBodySize` bytes.
+/// settings' `answerTimeout`, and the body may have `maxBodySize` bytes, or the request's `bodyLimit` where it is
+/// lower.
 class BufferedTransfer
 {
 public:

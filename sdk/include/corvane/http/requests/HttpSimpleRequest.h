@@ -5,6 +5,8 @@
 
 #include <boost/beast/http/verb.hpp>
 
+#include <cstdint>
+#include <limits>
 #include <string>
 
 namespace corvane::http {
@@ -24,6 +26,9 @@ struct HttpSimpleRequest
     unsigned version = 11;
     /// Where the request and its redirects may go; a stricter rule of the connection settings holds all the same.
     AddressRule addressRule = AddressRule::Any;
+    /// The most bytes that the answer's body may have: reading stops past them, and the request ends with
+    /// `error::body_too_large`. The performers' own bound holds where it is lower.
+    std::uint64_t bodyLimit = std::numeric_limits<std::uint64_t>::max();
 };
 
 } // namespace corvane::http
