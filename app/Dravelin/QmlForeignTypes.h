@@ -17,6 +17,7 @@
 #include <Dravelin/stacks/SingleMediaStack.h>
 #include <Dravelin/stacks/StackListFilter.h>
 #include <Dravelin/stacks/StackType.h>
+#include <Dravelin/stacks/StacksExport.h>
 #include <Dravelin/stacks/StacksImport.h>
 #include <SubscriptionDownloader/stacks/MediaStackListFilter.h>
 #include <SubscriptionDownloader/stacks/StackSortMode.h>
@@ -32,6 +33,7 @@ PELMORA_QML_UNCREATABLE(Dravelin::ViewModel::MediaStack, MediaStackViewModel)
 PELMORA_QML_UNCREATABLE(Dravelin::ViewModel::SingleMediaStack, SingleMediaStackViewModel)
 PELMORA_QML_UNCREATABLE(Dravelin::ViewModel::MediaStackWithoutWatermarks, MediaStackWithoutWatermarks)
 PELMORA_QML_UNCREATABLE(Dravelin::ViewModel::StacksImport, StacksImport)
+PELMORA_QML_UNCREATABLE(Dravelin::ViewModel::StacksExport, StacksExport)
 PELMORA_QML_UNCREATABLE(Dravelin::ViewModel::Main, MainViewModel)
 PELMORA_QML_UNCREATABLE(Dravelin::ViewModel::StackListFilter, StackListFilter)
 PELMORA_QML_UNCREATABLE(SubscriptionDownloader::ViewModel::MediaStackListFilter, MediaStackListFilter)

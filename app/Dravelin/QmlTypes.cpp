@@ -5,6 +5,7 @@
 #include <Dravelin/search/SuggestionsList.h>
 #include <Dravelin/settings/Settings.h>
 #include <Dravelin/stacks/MediaStackListViewModel.h>
+#include <Dravelin/stacks/StacksExport.h>
 #include <Dravelin/stacks/StacksImport.h>
 #include <SubscriptionDownloader/QmlTypes.h>
 
@@ -67,6 +68,8 @@ void registerQmlTypes()
     registerPointer<MediaStackWithoutWatermarks>("MediaStackWithoutWatermarks *");
     registerUncreatable<StacksImport>("StacksImport");
     registerPointer<StacksImport>("StacksImport *");
+    registerUncreatable<StacksExport>("StacksExport");
+    registerPointer<StacksExport>("StacksExport *");
     qRegisterMetaType<Main::State>();
     registerUncreatable<Main>("MainViewModel");
     qRegisterMetaType<StackListFilter::FilterMode>();

@@ -11,6 +11,7 @@
 
 #include <Dravelin/main/Main.h>
 #include <Dravelin/stacks/MediaStackListViewModel.h>
+#include <Dravelin/stacks/StacksExport.h>
 #include <Dravelin/stacks/StacksImport.h>
 #include <Mvvm/Dialog.h>
 #include <corvane/http/context/HttpApplicationContext.h>
@@ -206,6 +207,21 @@ void keepBest(double& best, double stall)
     best = std::min(best, stall);
 }
 
+/// Exports the stacks as the window does, to its end.
+void exportAll(Main& main, const fs::path& exported)
+{
+    using namespace Dravelin::ImportExportStacksResultNamespace;
+    int result = UnexpectedError;
+    Dravelin::ViewModel::StacksExport& exporting = *main.stacksExport();
+    const QMetaObject::Connection ended = QObject::connect(&exporting, &Dravelin::ViewModel::StacksExport::finished,
+                                                           [&](int outcome) { result = outcome; });
+    const bool begun = main.exportStacks(QString::fromStdString(exported.string())) == Success;
+    const bool done = begun && support::waitUntil([&] { return !exporting.running(); }, 10min);
+    QObject::disconnect(ended);
+    if (!done || result != Success)
+        throw std::runtime_error("The stacks are not exported");
+}
+
 /// The actions that leave the library as it was, `rounds` times.
 void measureRounds(Window& window, int rounds, const fs::path& exported, Stalls& best)
 {
@@ -255,11 +271,7 @@ void measureRounds(Window& window, int rounds, const fs::path& exported, Stalls&
                      readFirstScreen(list);
                  }));
         // What the import brings back is the library as the round leaves it.
-        keepBest(best.exportAll, longestStallMs([&] {
-                     if (window.main().exportStacks(QString::fromStdString(exported.string())) !=
-                         Dravelin::ImportExportStacksResultNamespace::Success)
-                         throw std::runtime_error("The stacks are not exported");
-                 }));
+        keepBest(best.exportAll, longestStallMs([&] { exportAll(window.main(), exported); }));
     }
 }
 

@@ -148,6 +148,17 @@ protected:
         return false;
     }
 
+    /// Quits by Ctrl+Q and expects the program gone within 2 s, though `holder` waits for the disk.
+    void quitSoon(const std::string& holder)
+    {
+        const auto quitting = std::chrono::steady_clock::now();
+        key("ctrl+q");
+        ASSERT_TRUE(support::waitUntil([&] { return !m_program->isRunning(); })) << "the program never ended";
+        const std::chrono::duration<double> quit = std::chrono::steady_clock::now() - quitting;
+        std::cout << "from Ctrl+Q to the end: " << quit.count() << " s\n";
+        EXPECT_LT(quit, std::chrono::seconds(2)) << "the end waited for " << holder;
+    }
+
     static constexpr char searchFinished[] = "ec=Search&ea=Finish";
     static constexpr char subscriptionFinished[] = "ec=Subscription&ea=ReceivingFinish";
     static constexpr char subscriptionSucceeded[] = "ec=Subscription&ea=ReceivingFinish&el=succeeded";
@@ -258,12 +269,48 @@ TEST_F(LibraryWalk, aCoverThatNeverAnswersKeepsNoQuitWaiting)
     // The stack of single videos shows its posts, with their covers, once opened.
     support::run({"xdotool", "mousemove", "--window", m_window, "518", "182", "click", "1"});
     ASSERT_TRUE(support::waitUntil([&] { return waitsForAWriter(m_program->id()); })) << "the cover was never read";
-    const auto quitting = std::chrono::steady_clock::now();
-    key("ctrl+q");
-    ASSERT_TRUE(support::waitUntil([&] { return !m_program->isRunning(); })) << "the program never ended";
-    const std::chrono::duration<double> quit = std::chrono::steady_clock::now() - quitting;
-    std::cout << "from Ctrl+Q to the end: " << quit.count() << " s\n";
-    EXPECT_LT(quit, std::chrono::seconds(2)) << "the end waited for the cover";
+    quitSoon("the cover");
+    close();
+}
+
+TEST_F(LibraryWalk, anExportThatTheDiskHoldsLeavesTheWindowLiveAndKeepsNoQuitWaiting)
+{
+    const fs::path folder = home() / "share";
+    const fs::path file = folder / "library.dvl";
+    const fs::path hold = home() / "hold";
+    fs::create_directories(folder);
+    // Lets the held syncs go however the case ends, so that the program can end.
+    const std::shared_ptr<void> release(nullptr, [&](void*) { fs::remove(hold); });
+    skipOnboarding(withoutPauses);
+    launch({"env", "LD_PRELOAD=" WINDOW_SYNCS_PROBE, "SUPPORT_HOLD_SYNCS=" + hold.string(),
+            "SUPPORT_HOLD_SYNCS_UNDER=" + folder.string(), PELMORA_PROGRAM});
+    ASSERT_TRUE(mainWindowShown());
+    ASSERT_TRUE(coreLoaded());
+    subscribe(m_alice.name);
+    ASSERT_TRUE(saved(m_alice.savedFiles()));
+    // Closing while a run goes on would ask whether to quit.
+    ASSERT_TRUE(reported(subscriptionFinished, 0));
+
+    // From now on the folder's syncs never return, as on a share that has stopped answering.
+    support::writeFile(hold, "");
+    key("shift+ctrl+s");
+    ASSERT_TRUE(dialogShown("^Export Subscriptions$"));
+    typeFileName(file);
+    support::run({"xdotool", "key", "Return"});
+    ASSERT_TRUE(dialogGone("^Export Subscriptions$"));
+    const auto partFiles = [&] {
+        return std::ranges::count_if(fs::directory_iterator(folder), [](const fs::directory_entry& entry) {
+            return entry.path().extension() == ".part";
+        });
+    };
+    ASSERT_TRUE(support::waitUntil([&] { return partFiles() == 1; })) << "the export was never written";
+
+    key("alt+h");
+    EXPECT_TRUE(waitForWord(m_window, "Folder")) << "the Help menu did not open while the export waits for the disk";
+    shoot("export-held-help-menu");
+    key("Escape");
+    quitSoon("the export");
+    EXPECT_FALSE(fs::exists(file)) << "the export given up was put in place";
     close();
 }
 

@@ -147,8 +147,13 @@ void ProgramTest::start(const fs::path& program, const std::vector<std::string>&
 
 void ProgramTest::launch(support::Command command)
 {
+    // The program's own arguments come after it, past an "env" and its variables.
+    auto program = command.begin();
+    if (*program == "env")
+        program = std::find_if(program + 1, command.end(),
+                               [](const std::string& word) { return word.find('=') == std::string::npos; });
     // The usage events are logged then, whether or not this build has anybody to send them to.
-    command.insert(command.begin() + 1, {"--log", "Feedback"});
+    command.insert(program + 1, {"--log", "Feedback"});
     m_program = std::make_unique<support::Process>(command);
     m_closed = false;
 }

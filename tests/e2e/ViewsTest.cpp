@@ -2586,7 +2586,8 @@ TEST_F(ViewsTest, ExportAndImportSayWhatTheyDidWithWhichFile)
     show();
     QObject* const files = view.rootObject()->findChild<QObject*>("stacksFiles");
     ASSERT_TRUE(files);
-    support::evaluate(*files, "reportStacksFile(true, '/home/u/library.dvl', 2)");
+    // As the export's end tells it: the result, the file, the number written.
+    support::evaluate(*files, "actions.stacksExport.finished(0, '/home/u/library.dvl', 2, '')");
     ASSERT_TRUE(support::waitUntil([&] { return item("messageBoxTitle") != nullptr; }));
     settle();
     EXPECT_EQ(item("messageBoxTitle")->property("text").toString(), "Subscriptions Exported");

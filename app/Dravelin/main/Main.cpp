@@ -4,13 +4,13 @@
 #include <Base/core/Dispatch.h>
 #include <Base/core/SettingsWriter.h>
 #include <Base/log/Log.h>
-#include <Base/system/WriteProbe.h>
 #include <Dravelin/advertising/AdvertisingNotificationsManager.h>
 #include <Dravelin/login/Login.h>
 #include <Dravelin/search/SearchFilters.h>
 #include <Dravelin/search/SuggestionsList.h>
 #include <Dravelin/settings/Settings.h>
 #include <Dravelin/stacks/MediaStackListViewModel.h>
+#include <Dravelin/stacks/StacksExport.h>
 #include <Dravelin/stacks/StacksImport.h>
 #include <Feedback/advertisement/Advertisement.h>
 #include <Feedback/analytics/Analytics.h>
@@ -195,6 +195,7 @@ Main::Main(std::shared_ptr<corvane::http::HttpConnectionSettings> connectionSett
       m_suggestionsViewModel(std::make_unique<SuggestionsList>()),
       m_stackListViewModel(std::make_unique<MediaStackListViewModel>(m_settingsViewModel, m_filtersViewModel)),
       m_stacksImport(std::make_unique<StacksImport>(*m_stackListViewModel)),
+      m_stacksExport(std::make_unique<StacksExport>()),
       m_databaseNameInfix(databaseNameInfix)
 {
     m_settingsViewModel->setCompanionDatabaseName(appDatabaseName());
@@ -500,16 +501,9 @@ int Main::importStacks(const QString& path) const
 int Main::exportStacks(const QString& path) const
 {
     const auto context = m_applicationContext.lock();
-    if (!context)
+    if (!context || !m_stacksExport->start(path, *context))
         return ImportExportStacksResultNamespace::UnexpectedError;
-    return ImportExportStacksResultNamespace::fromCore(context->exportStacks(path.toStdString()));
-}
-
-QString Main::writeProblem(const QString& path)
-{
-    // A file of stacks takes a few kilobytes.
-    constexpr qint64 exportSize = 64 * 1024;
-    return Base::writeProblem(path, exportSize);
+    return ImportExportStacksResultNamespace::Success;
 }
 
 void Main::runScheduledUpdate()

@@ -27,6 +27,7 @@ class Login;
 class MediaStackListViewModel;
 class SearchFilters;
 class Settings;
+class StacksExport;
 class StacksImport;
 class SuggestionsList;
 
@@ -41,6 +42,7 @@ class Main : public AppUtils::Qml::MainViewModelWithDefaultAppDb
     Q_MOC_INCLUDE("Dravelin/search/SuggestionsList.h")
     Q_MOC_INCLUDE("Dravelin/settings/Settings.h")
     Q_MOC_INCLUDE("Dravelin/stacks/MediaStackListViewModel.h")
+    Q_MOC_INCLUDE("Dravelin/stacks/StacksExport.h")
     Q_MOC_INCLUDE("Dravelin/stacks/StacksImport.h")
     Q_MOC_INCLUDE("QQuickImageProvider")
     Q_PROPERTY(AppUtils::Qml::AdReceiver* adReceiver READ adReceiver CONSTANT)
@@ -50,6 +52,7 @@ class Main : public AppUtils::Qml::MainViewModelWithDefaultAppDb
     Q_PROPERTY(Dravelin::ViewModel::MediaStackListViewModel* stackListViewModel READ stackListViewModel CONSTANT)
     Q_PROPERTY(Dravelin::ViewModel::SearchFilters* filtersViewModel READ filtersViewModel CONSTANT)
     Q_PROPERTY(Dravelin::ViewModel::StacksImport* stacksImport READ stacksImport CONSTANT)
+    Q_PROPERTY(Dravelin::ViewModel::StacksExport* stacksExport READ stacksExport CONSTANT)
     Q_PROPERTY(Dravelin::ViewModel::SuggestionsList* suggestionsViewModel READ suggestionsViewModel CONSTANT)
     Q_PROPERTY(bool showOnboarding READ showOnboarding WRITE setShowOnboarding NOTIFY showOnboardingChanged)
     Q_PROPERTY(bool loading READ loading NOTIFY stateChanged)
@@ -122,6 +125,7 @@ public:
     SearchFilters* filtersViewModel() const { return m_filtersViewModel.data(); }
     SuggestionsList* suggestionsViewModel() const { return m_suggestionsViewModel.get(); }
     StacksImport* stacksImport() const { return m_stacksImport.get(); }
+    StacksExport* stacksExport() const { return m_stacksExport.get(); }
 
     /// Started at log-in with the tray icon on, the window waits in the tray.
     bool startsHidden() const override;
@@ -176,11 +180,10 @@ public:
     /// `ImportExportStacksResultNamespace::ImportExportStacksResult`, `Success` once it has begun and
     /// `UnexpectedError` without a core or while another import runs.
     Q_INVOKABLE int importStacks(const QString& path) const;
-    /// An `ImportExportStacksResultNamespace::ImportExportStacksResult`.
+    /// Begins exporting the stacks to a file, which `stacksExport` then tells of at its end: an
+    /// `ImportExportStacksResultNamespace::ImportExportStacksResult`, `Success` once it has begun and
+    /// `UnexpectedError` without a core or while another export runs.
     Q_INVOKABLE int exportStacks(const QString& path) const;
-    /// Why no file can be written at `path`, in the system's words, for the message of an export that failed; empty
-    /// when the cause is not that.
-    Q_INVOKABLE static QString writeProblem(const QString& path);
 
 signals:
     void stateChanged();
@@ -249,6 +252,7 @@ private:
     std::unique_ptr<SuggestionsList> m_suggestionsViewModel;
     std::unique_ptr<MediaStackListViewModel> m_stackListViewModel;
     std::unique_ptr<StacksImport> m_stacksImport;
+    std::unique_ptr<StacksExport> m_stacksExport;
     State m_state = InitState;
     QTimer m_updateTimer;
     QTimer m_datesRefreshTimer;

@@ -1,5 +1,6 @@
 #include <Dravelin/stacks/StacksImport.h>
 
+#include <Base/core/BlockingWork.h>
 #include <Base/log/Log.h>
 #include <Dravelin/stacks/MediaStackListViewModel.h>
 #include <corvane/json/Attributes.h>
@@ -40,17 +41,17 @@ StacksImport::StacksImport(MediaStackListViewModel& list) : m_list(list)
 StacksImport::~StacksImport()
 {
     abandon();
+    // The work that has not ended may be waiting for the disk, and uses its core until it ends. Its future, and with it
+    // the core that it hands back, is never let go: the core must not end on the work's thread.
+    for (Watcher* watcher : m_works)
+        new QFuture<Outcome>(watcher->future());
 }
 
 bool StacksImport::start(const QString& path, std::shared_ptr<corvane::dravelin::ApplicationContext> context)
 {
     if (m_running || !context)
         return false;
-    joinWorker();
-    m_progress.stage = Reading;
-    m_progress.done = 0;
-    m_progress.total = 0;
-    m_progress.cancel = std::stop_source();
+    m_progress = std::make_shared<Progress>();
     m_outcome = {};
     m_listed = 0;
     m_context = std::move(context);
@@ -60,13 +61,16 @@ bool StacksImport::start(const QString& path, std::shared_ptr<corvane::dravelin:
     m_progressTimer.start();
 
     const quint64 import = ++m_import;
-    m_worker = std::thread([this, import, path = path.toStdString(), context = m_context.get(),
-                            listed = m_list.sourceKeys(), first = m_list.nextVisualIndex()]() mutable {
-        Outcome outcome = work(path, *context, std::move(listed), first, m_progress);
-        QMetaObject::invokeMethod(
-            this, [this, import, outcome = std::move(outcome)]() mutable { onStored(import, std::move(outcome)); },
-            Qt::QueuedConnection);
-    });
+    auto* const watcher = new Watcher(this);
+    m_works.push_back(watcher);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, import, watcher] { onWorked(import, *watcher); });
+    watcher->setFuture(
+        Base::BlockingWork::run([progress = m_progress, context = m_context, path = path.toStdString(),
+                                 listed = m_list.sourceKeys(), first = m_list.nextVisualIndex()]() mutable {
+            Outcome outcome = work(path, *context, std::move(listed), first, *progress);
+            outcome.context = std::move(context);
+            return outcome;
+        }));
     Base::Log::info("Import", "Importing stacks from " + path);
     return true;
 }
@@ -75,14 +79,13 @@ void StacksImport::cancel()
 {
     if (!cancellable())
         return;
-    m_progress.cancel.request_stop();
+    m_progress->cancel.request_stop();
     emit progressChanged();
 }
 
 void StacksImport::abandon()
 {
-    m_progress.cancel.request_stop();
-    joinWorker();
+    m_progress->cancel.request_stop();
     ++m_import;
     m_progressTimer.stop();
     m_listingTimer.stop();
@@ -186,20 +189,29 @@ StacksImport::Outcome StacksImport::work(const std::string& path, corvane::drave
     return outcome;
 }
 
-void StacksImport::onStored(quint64 import, Outcome outcome)
+void StacksImport::onWorked(quint64 import, Watcher& watcher)
 {
-    if (import != m_import)
-        return;
-    joinWorker();
+    std::erase(m_works, &watcher);
+    watcher.deleteLater();
+    // The end of the program drops work that has not begun, and leaves its future without a result.
+    Outcome outcome =
+        watcher.future().resultCount() > 0 ? watcher.future().takeResult() : Outcome{.result = UnexpectedError};
+    outcome.context.reset();
+    if (import == m_import)
+        onStored(std::move(outcome));
+}
+
+void StacksImport::onStored(Outcome outcome)
+{
     m_progressTimer.stop();
     if (outcome.result != Success && outcome.result != InvalidSubscriptionError) {
         const QString problem = outcome.problem ? describe(*outcome.problem) : QString();
         return finish(outcome.result, problem);
     }
     m_outcome = std::move(outcome);
-    m_progress.stage = Listing;
-    m_progress.done = 0;
-    m_progress.total = int(m_outcome.added.size());
+    m_progress->stage = Listing;
+    m_progress->done = 0;
+    m_progress->total = int(m_outcome.added.size());
     emit progressChanged();
     listNextBatch();
 }
@@ -210,7 +222,7 @@ void StacksImport::listNextBatch()
     const std::size_t end = std::min(m_listed + listingBatch, added.size());
     m_list.listStoredStacks({added.begin() + qsizetype(m_listed), added.begin() + qsizetype(end)});
     m_listed = end;
-    m_progress.done = int(end);
+    m_progress->done = int(end);
     emit progressChanged();
     if (m_listed < added.size())
         m_listingTimer.start();
@@ -233,12 +245,6 @@ void StacksImport::finish(int result, const QString& problem)
     emit runningChanged();
     emit progressChanged();
     emit finished(result, added, problem, listedAlready);
-}
-
-void StacksImport::joinWorker()
-{
-    if (m_worker.joinable())
-        m_worker.join();
 }
 
 } // namespace Dravelin::ViewModel

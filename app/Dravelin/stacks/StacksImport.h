@@ -3,24 +3,26 @@
 #include <Dravelin/stacks/ImportExportStacksResult.h>
 #include <corvane/downloader/ApplicationContext.h>
 
+#include <QFutureWatcher>
 #include <QObject>
 #include <QSet>
 #include <QTimer>
 
 #include <atomic>
+#include <memory>
 #include <optional>
 #include <stop_token>
-#include <thread>
 
 namespace Dravelin::ViewModel {
 
 class MediaStackListViewModel;
 
-/// Imports a file of stacks while the window goes on drawing. A worker reads the whole file and checks it, leaves out
-/// what is listed already and stores the new stacks in the library in one transaction; only then are they listed, a
-/// batch at a time, and their first runs started. Until the stacks are stored the import can be cancelled, and then
-/// leaves the library as it was; a file whose read never ends holds neither the cancel nor the end of the program.
-/// GUI thread only.
+/// Imports a file of stacks while the window goes on drawing. The program's blocking work reads the whole file and
+/// checks it, leaves out what is listed already and stores the new stacks in the library in one transaction; only then
+/// are they listed on the window's thread, a batch at a time, and their first runs started. Until the stacks are
+/// stored the import can be cancelled, and then leaves the library as it was. Nothing waits for that work: a file whose
+/// read never ends, or a disk that holds the store, holds neither the cancel, nor a library that is let go, nor the end
+/// of the program. GUI thread only.
 class StacksImport : public QObject
 {
     Q_OBJECT
@@ -47,7 +49,7 @@ public:
     static constexpr int progressIntervalMs = 50;
 
     explicit StacksImport(MediaStackListViewModel& list);
-    /// Abandons a running import.
+    /// Abandons a running import. Work that still runs then keeps its core for good: it may be waiting for the disk.
     ~StacksImport() override;
 
     /// Begins importing the file at `path` into the library of `context`. False, and nothing begins, while another
@@ -55,15 +57,16 @@ public:
     bool start(const QString& path, std::shared_ptr<corvane::dravelin::ApplicationContext> context);
     /// Stops an import whose stacks are not stored yet: it ends with `Cancelled`, and nothing has been added.
     Q_INVOKABLE void cancel();
-    /// Cancels, and waits until the worker has let go of the library; an import that is listing stops listing.
-    /// For a library that is about to be closed. Announces no end.
+    /// Cancels, and forgets the import at once; one that is listing stops listing. For a library that is about to be
+    /// closed: work still storing stops at its next step, or stores into the library that it began with, which it keeps
+    /// alive until then. Announces no end.
     void abandon();
 
     bool running() const { return m_running; }
-    Stage stage() const { return Stage(m_progress.stage.load()); }
-    int done() const { return m_progress.done; }
-    int total() const { return m_progress.total; }
-    bool cancellable() const { return m_running && stage() != Listing && !m_progress.cancel.stop_requested(); }
+    Stage stage() const { return Stage(m_progress->stage.load()); }
+    int done() const { return m_progress->done; }
+    int total() const { return m_progress->total; }
+    bool cancellable() const { return m_running && stage() != Listing && !m_progress->cancel.stop_requested(); }
 
     /// The words for a value that refused a file, with its line.
     static QString describe(const corvane::dravelin::OversizedValue& oversized);
@@ -79,7 +82,7 @@ signals:
     void finished(int result, int added, const QString& problem, int listedAlready);
 
 private:
-    /// Shared with the worker.
+    /// Shared with the work of one import, which may outlive it.
     struct Progress
     {
         std::atomic<int> stage = Reading;
@@ -89,28 +92,32 @@ private:
         std::stop_source cancel;
     };
 
-    /// What the worker hands back.
+    /// What the work hands back.
     struct Outcome
     {
         ImportExportStacksResultNamespace::ImportExportStacksResult result = ImportExportStacksResultNamespace::Success;
         std::vector<corvane::dravelin::SubscriptionPtr> added;
         int listedAlready = 0;
         std::optional<corvane::dravelin::ImportProblem> problem;
+        /// The core that the work used, handed back so that the window's thread lets go of it, never the work.
+        std::shared_ptr<corvane::dravelin::ApplicationContext> context;
     };
+    using Watcher = QFutureWatcher<Outcome>;
 
     static Outcome work(const std::string& path, corvane::dravelin::ApplicationContext& context, QSet<QString> listed,
                         int firstVisualIndex, Progress& progress);
-    /// Only the outcome of the latest import counts.
-    void onStored(quint64 import, Outcome outcome);
+    /// Only the outcome of the latest import counts; that of an abandoned one is dropped.
+    void onWorked(quint64 import, Watcher& watcher);
+    void onStored(Outcome outcome);
     void listNextBatch();
     void finish(int result, const QString& problem = {});
-    void joinWorker();
 
     MediaStackListViewModel& m_list;
-    Progress m_progress;
-    std::thread m_worker;
-    /// Keeps the core alive for the worker, which must never be the one to let go of it last.
+    std::shared_ptr<Progress> m_progress = std::make_shared<Progress>();
+    /// The core of the import, for the listing.
     std::shared_ptr<corvane::dravelin::ApplicationContext> m_context;
+    /// The work of each import that has not ended yet, an abandoned one's included.
+    std::vector<Watcher*> m_works;
     QTimer m_progressTimer;
     QTimer m_listingTimer;
     bool m_running = false;

@@ -7,6 +7,7 @@
 #include <Dravelin/search/SuggestionsList.h>
 #include <Dravelin/settings/Settings.h>
 #include <Dravelin/stacks/MediaStackListViewModel.h>
+#include <Dravelin/stacks/StacksExport.h>
 #include <Feedback/analytics/RunLogger.h>
 #include <Mvvm/Dialog.h>
 #include <Notification/Center.h>
@@ -18,10 +19,12 @@
 #include <support/site/StandInSite.h>
 
 #include <QSettings>
+#include <QSignalSpy>
 
 #include <boost/asio/thread_pool.hpp>
 
 #include <chrono>
+#include <tuple>
 
 namespace test {
 
@@ -122,6 +125,22 @@ protected:
             suggestions.setCurrentQuerySelected(true);
         ASSERT_TRUE(m_main->downloadAvailable()) << text;
         m_main->startDownload();
+    }
+
+    /// Exports as the window does, and waits for the end: the result, the number of stacks written and the system's
+    /// cause of a failed write.
+    std::tuple<int, int, QString> exportTo(const QString& path)
+    {
+        QSignalSpy finished(m_main->stacksExport(), &Dravelin::ViewModel::StacksExport::finished);
+        const int begun = m_main->exportStacks(path);
+        if (begun != Dravelin::ImportExportStacksResultNamespace::Success)
+            return {begun, 0, {}};
+        EXPECT_TRUE(support::waitUntil([&] { return !finished.isEmpty(); })) << "the export never ended";
+        if (finished.isEmpty())
+            return {-1, 0, {}};
+        const QList<QVariant> ended = finished.takeFirst();
+        EXPECT_EQ(ended[1].toString(), path);
+        return {ended[0].toInt(), ended[2].toInt(), ended[3].toString()};
     }
 
     static QStringList notificationTexts(QString (Notification::Notification::*text)() const)

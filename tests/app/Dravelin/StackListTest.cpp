@@ -3,6 +3,8 @@
 #include <Dravelin/stacks/StacksImport.h>
 #include <support/FileWrites.h>
 #include <support/Files.h>
+#include <support/HeldSyncs.h>
+#include <support/MainThreadSyncs.h>
 #include <support/OwnerPermissions.h>
 #include <support/Process.h>
 
@@ -305,7 +307,7 @@ TEST_F(StackListTest, exportedStacksComeBackInAnotherFolderOnce)
     addAccounts({"ana"});
     ASSERT_TRUE(list().addByNameAndType("cats", Dravelin::StackTypeEnum::Hashtag, "test"));
     const QString file = QDir::homePath() + "/stacks.json";
-    ASSERT_EQ(m_main->exportStacks(file), Success);
+    ASSERT_EQ(exportTo(file), std::make_tuple(int(Success), 2, QString()));
 
     ASSERT_TRUE(m_main->settingsViewModel()->resetOutputFolder(QDir::homePath() + "/Other"));
     ASSERT_TRUE(support::waitUntil([&] { return m_main->state() == Main::DoneState; }));
@@ -363,7 +365,7 @@ TEST_F(StackListTest, aTrackIsOneStackByItsIdWhateverNameItComesWith)
     paste("https://www.tiktok.com/music/Morning-Song-9");
     EXPECT_EQ(list().totalStacksCount(), 1);
     const QString file = QDir::homePath() + "/stacks.json";
-    ASSERT_EQ(m_main->exportStacks(file), Dravelin::ImportExportStacksResultNamespace::Success);
+    ASSERT_EQ(std::get<0>(exportTo(file)), Dravelin::ImportExportStacksResultNamespace::Success);
     std::string exported = support::readFile(file.toStdString());
     ASSERT_NE(exported.find("Morning Song"), std::string::npos);
     exported.replace(exported.find("Morning Song"), std::string("Morning Song").size(), "Song of the morning");
@@ -376,6 +378,33 @@ TEST_F(StackListTest, aTrackIsOneStackByItsIdWhateverNameItComesWith)
     ASSERT_TRUE(support::waitUntil([&] { return list().updatingStacksCount() == 0; }));
     EXPECT_EQ(trackFolders(), saved);
     EXPECT_EQ(MediaStackListViewModel::stackAt(list().listFilter(), 0)->title(), "Morning Song");
+}
+
+TEST_F(StackListTest, anExportWaitsForTheDiskOffTheWindowsThreadAndTheEndGivesItUp)
+{
+    namespace Result = Dravelin::ImportExportStacksResultNamespace;
+    start();
+    addAccounts({"ana"});
+    const std::filesystem::path folder = QDir::homePath().toStdString() + "/exports";
+    const std::filesystem::path file = folder / "stacks.dvl";
+    support::writeFile(file, "an earlier export");
+    const auto partFiles = [&] {
+        return std::ranges::count_if(std::filesystem::directory_iterator(folder),
+                                     [](const auto& entry) { return entry.path().extension() == ".part"; });
+    };
+
+    support::MainThreadSyncs windowSyncs;
+    support::HeldSyncs disk;
+    const QString path = QString::fromStdString(file.string());
+    ASSERT_EQ(m_main->exportStacks(path), Result::Success);
+    EXPECT_EQ(m_main->exportStacks(path), Result::UnexpectedError) << "a second export while one runs";
+    // The file has been written under its part name, and its sync waits for the disk.
+    ASSERT_TRUE(support::waitUntil([&] { return partFiles() == 1 && disk.held() > 0; }))
+        << "the export never waited for the disk off the window's thread";
+    EXPECT_TRUE(m_main->stacksExport()->running());
+    EXPECT_EQ(windowSyncs.take(), std::vector<std::string>());
+    EXPECT_TRUE(disk.returnsWhileHeld([&] { m_main.reset(); })) << "the end waits for the export";
+    EXPECT_EQ(support::readFile(file), "an earlier export");
 }
 
 TEST_F(StackListTest, anExportThatFindsNoRoomForItsFileGivesTheSystemsCause)
@@ -406,10 +435,12 @@ TEST_F(StackListTest, anExportThatFindsNoRoomForItsFileGivesTheSystemsCause)
         const support::OwnerPermissions asAUser;
         for (const auto& [file, cause] : cases) {
             const QString path = QString::fromStdString(file.string());
-            EXPECT_NE(m_main->exportStacks(path), Dravelin::ImportExportStacksResultNamespace::Success) << file;
-            EXPECT_EQ(Main::writeProblem(path).toStdString(), cause.toStdString()) << file;
+            EXPECT_EQ(exportTo(path),
+                      std::make_tuple(int(Dravelin::ImportExportStacksResultNamespace::FileOpeningError), 1, cause))
+                << file;
         }
-        EXPECT_EQ(Main::writeProblem(QDir::homePath() + "/stacks.dvl"), QString());
+        EXPECT_EQ(exportTo(QDir::homePath() + "/stacks.dvl"),
+                  std::make_tuple(int(Dravelin::ImportExportStacksResultNamespace::Success), 1, QString()));
     }
     support::run({"umount", full.string()});
 }

@@ -3,10 +3,12 @@
 #include <Base/core/ApplicationDatabase.h>
 #include <Dravelin/stacks/StacksImport.h>
 #include <support/Files.h>
+#include <support/HeldSyncs.h>
 #include <support/StalledMount.h>
 
 #include <QSignalSpy>
 
+#include <functional>
 #include <map>
 
 namespace {
@@ -158,6 +160,36 @@ TEST_F(StacksImportTest, anImportCancelledWhileItStoresLeavesEveryFileOfTheLibra
 
     end();
     EXPECT_EQ(libraryFiles(), before);
+}
+
+TEST_F(StacksImportTest, aStoreThatTheDiskHoldsHoldsNeitherALibraryThatIsLetGoNorTheEnd)
+{
+    // So many that the library's journal is written back into its file as the store ends, which waits for the disk:
+    // the store goes on until the disk answers.
+    std::vector<std::string> entries;
+    for (int index = 0; index < 100'000; ++index)
+        entries.push_back(entry("user" + std::to_string(index)));
+    support::writeFile(m_file.toStdString(), document(entries));
+    const std::map<std::string, std::function<void()>> lettings{
+        {"another folder chosen",
+         [&] { ASSERT_TRUE(m_main->settingsViewModel()->resetOutputFolder(QDir::homePath() + "/Other")); }},
+        {"the end", [&] { m_main.reset(); }},
+    };
+    for (const auto& [letting, letGo] : lettings) {
+        SCOPED_TRACE(letting);
+        start();
+        support::HeldSyncs disk;
+        ASSERT_EQ(m_main->importStacks(m_file), Result::Success);
+        ASSERT_TRUE(support::waitUntil([&] {
+            return stacksImport().stage() == StacksImport::Storing && disk.held() > 0;
+        })) << stacksImport().stage();
+        EXPECT_TRUE(disk.returnsWhileHeld(letGo)) << "letting the library go waits for the import's store";
+        if (m_main) {
+            EXPECT_FALSE(stacksImport().running());
+        }
+        disk.release();
+        end();
+    }
 }
 
 TEST_F(StacksImportTest, aFileWhoseReadNeverEndsHoldsNeitherTheCancelNorTheEndOfTheProgram)

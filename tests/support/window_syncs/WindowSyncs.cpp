@@ -1,8 +1,9 @@
 // Preloaded into a program under test, writes down each disk sync (`fsync`, `fdatasync`) that its main thread makes:
 // the window's thread, which must wait for no disk. The record goes to the file that SUPPORT_WINDOW_SYNCS names, a
 // paragraph for each sync: the synced file, then the stack that synced it. While the file that SUPPORT_HOLD_SYNCS names
-// exists, the syncs of its other threads wait, as on a disk that has stopped answering. The program's own children run
-// without it.
+// exists, the syncs of its other threads wait, as on a disk that has stopped answering; with SUPPORT_HOLD_SYNCS_UNDER
+// naming a folder, only the syncs of that folder and of the files under it wait then, on every thread, the main one
+// included, as on a share that has stopped answering. The program's own children run without it.
 
 #include <dlfcn.h>
 #include <execinfo.h>
@@ -19,6 +20,7 @@ namespace {
 
 constexpr char recordVariable[] = "SUPPORT_WINDOW_SYNCS";
 constexpr char holdVariable[] = "SUPPORT_HOLD_SYNCS";
+constexpr char heldFolderVariable[] = "SUPPORT_HOLD_SYNCS_UNDER";
 
 /// Never destroyed: a held sync looks at it until the process has gone.
 const std::string& valueOf(const char* variable)
@@ -41,12 +43,21 @@ const std::string& holdPath()
     return path;
 }
 
+/// Read once, before `main`, as the record's path.
+const std::string& heldFolder()
+{
+    static const std::string& folder = valueOf(heldFolderVariable);
+    return folder;
+}
+
 __attribute__((constructor)) void leaveNoTraceInChildren()
 {
     recordPath();
     holdPath();
+    heldFolder();
     ::unsetenv(recordVariable);
     ::unsetenv(holdVariable);
+    ::unsetenv(heldFolderVariable);
     ::unsetenv("LD_PRELOAD");
 }
 
@@ -87,11 +98,21 @@ void noteSync(int descriptor)
     ::close(record);
 }
 
-/// Returns once the syncs are not held, which a disk that stopped answering never does.
-void holdSync()
+bool holds(int descriptor)
+{
+    if (holdPath().empty() || ::access(holdPath().c_str(), F_OK) != 0)
+        return false;
+    if (heldFolder().empty())
+        return !onMainThread();
+    const std::string file = syncedFile(descriptor);
+    return file == heldFolder() || file.starts_with(heldFolder() + "/");
+}
+
+/// Returns once the sync is not held, which a disk that stopped answering never does.
+void holdSync(int descriptor)
 {
     constexpr useconds_t lookInterval = 10'000;
-    while (!holdPath().empty() && !onMainThread() && ::access(holdPath().c_str(), F_OK) == 0)
+    while (holds(descriptor))
         ::usleep(lookInterval);
 }
 
@@ -107,7 +128,7 @@ extern "C" int fsync(int descriptor)
 {
     static auto* const real = next<int(int)>("fsync");
     noteSync(descriptor);
-    holdSync();
+    holdSync(descriptor);
     return real(descriptor);
 }
 
@@ -115,6 +136,6 @@ extern "C" int fdatasync(int descriptor)
 {
     static auto* const real = next<int(int)>("fdatasync");
     noteSync(descriptor);
-    holdSync();
+    holdSync(descriptor);
     return real(descriptor);
 }

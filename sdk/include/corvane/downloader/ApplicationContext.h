@@ -118,6 +118,9 @@ public:
                                                      const ImportProgress& proceed) = 0;
     /// On failure an existing file stays as it was.
     virtual ImportExportResult exportStacks(const std::string& path) const = 0;
+    /// Writes `subscriptions`, as `exportStacks` writes the library's, with no need of a context: it builds the file
+    /// and waits for the disk, for as long as that takes. Any thread may call it.
+    static ImportExportResult exportStacks(const std::string& path, const std::vector<SubscriptionPtr>& subscriptions);
 
     // Single posts.
 

@@ -213,6 +213,12 @@ void ApplicationContextImpl::shutdown(std::chrono::milliseconds patience)
     });
 }
 
+ImportExportResult ApplicationContext::exportStacks(const std::string& path,
+                                                    const std::vector<SubscriptionPtr>& subscriptions)
+{
+    return writeStacksFile(path, subscriptions);
+}
+
 bool ApplicationContext::waitForClosedLibraries(std::chrono::milliseconds limit)
 {
     return LibraryCloser::waitForReleases(limit);

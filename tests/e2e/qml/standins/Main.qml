@@ -58,6 +58,10 @@ QtObject {
         signal finished(int result, int added, string problem, int listedAlready)
         function cancel() {}
     }
+    property QtObject stacksExport: QtObject {
+        property bool running: false
+        signal finished(int result, string path, int count, string problem)
+    }
     // As the window's own database failed to open, and why.
     property bool appDbFailed: false
     property int appDbFailure: Application.MainViewModel.OtherFailure

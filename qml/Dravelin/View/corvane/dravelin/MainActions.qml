@@ -26,6 +26,7 @@ QtObject {
     readonly property var settingsViewModel: viewModel ? viewModel.settingsViewModel : null
     readonly property var loginViewModel: viewModel ? viewModel.loginViewModel : null
     readonly property var stacksImport: viewModel ? viewModel.stacksImport : null
+    readonly property var stacksExport: viewModel ? viewModel.stacksExport : null
     readonly property var listFilter: stackListViewModel ? stackListViewModel.listFilter : null
     property var detailsViewModel: null
     // The stack whose unreadable settings are being set again.

@@ -28,7 +28,7 @@ Item {
         id: exportAction
         text: qsTr("Export Subscriptions") + menus.ellipsis
         shortcut: "Shift+Ctrl+S"
-        enabled: menus.actions.hasStacks
+        enabled: menus.actions.hasStacks && !(menus.actions.stacksExport && menus.actions.stacksExport.running)
         onTriggered: Qt.callLater(menus.files.exportStacks)
     }
     Controls.Action {

@@ -64,18 +64,30 @@ Item {
         if (path === "")
             return
         const result = actions.viewModel.exportStacks(path)
+        if (result !== Application.ImportExportStacksResult.Success)
+            exportFinished(result, path, 0, "")
+    }
+
+    // The one place where an export ends, whether it never began or ran to its end; `problem` is the system's cause
+    // of a failed write, or empty.
+    function exportFinished(result, path, count, problem) {
         if (result === Application.ImportExportStacksResult.Success)
-            reportStacksFile(true, path, actions.stackListViewModel.totalStacksCount)
-        else
-            MessageBox.show({ title: stacksFiles.errorTexts.exportStacksErrorDescription(result),
-                              text: stacksFiles.errorTexts.exportStacksProblem(path, actions.viewModel.writeProblem(path)),
-                              icon: "error", buttons: [{ text: qsTr("Close"), role: "reject" }] })
+            return reportStacksFile(true, path, count)
+        MessageBox.show({ title: stacksFiles.errorTexts.exportStacksErrorDescription(result),
+                          text: stacksFiles.errorTexts.exportStacksProblem(path, problem),
+                          icon: "error", buttons: [{ text: qsTr("Close"), role: "reject" }] })
     }
 
     Connections {
         target: stacksFiles.actions.stacksImport
         function onFinished(result, added, problem, listedAlready) {
             stacksFiles.importFinished(result, added, problem, listedAlready)
+        }
+    }
+    Connections {
+        target: stacksFiles.actions.stacksExport
+        function onFinished(result, path, count, problem) {
+            stacksFiles.exportFinished(result, path, count, problem)
         }
     }
 }
