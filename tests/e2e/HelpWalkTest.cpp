@@ -1,4 +1,5 @@
 #include "ProgramTest.h"
+#include "WindowText.h"
 
 #include <support/Wait.h>
 
@@ -45,6 +46,32 @@ TEST_F(HelpWalk, theHelpMenuOpensNoPageOfAMakerWhoseDomainIsNotSet)
     // Only the folder: F1 opened nothing.
     EXPECT_EQ(std::ranges::count(text(opened), '\n'), 1) << text(opened);
     EXPECT_EQ(text(opened).find("http"), std::string::npos) << text(opened);
+}
+
+TEST_F(HelpWalk, theLogFolderThatNothingOpensIsSaidSoAndItsPathCanBeCopied)
+{
+    // A desktop where no program opens folders: its opener says "no method available" and ends with 3.
+    const fs::path opened = recordCalls("xdg-open", 3);
+    skipOnboarding();
+    start();
+    ASSERT_TRUE(coreLoaded());
+    support::run({"xdotool", "mousemove", "--window", m_window, "20", "15", "click", "1"});
+    key("Left");
+    key("Down");
+    key("Return");
+    if (corvane::addresses::makerDomainIsSet)
+        return;
+    ASSERT_TRUE(support::waitUntil([&] { return text(opened).find("/Pelmora") != std::string::npos; }))
+        << "opened: " << text(opened);
+    ASSERT_TRUE(waitForWord(m_window, "Copy")) << "the log folder that nothing opened was not told";
+    shoot("help-walk-log-folder-not-opened");
+    // Return takes Copy Path.
+    key("Return");
+    std::string folder = text(opened);
+    folder.pop_back();
+    EXPECT_TRUE(support::waitUntil([&] {
+        return support::run({"xclip", "-out", "-selection", "clipboard"}) == folder;
+    }));
 }
 
 } // namespace

@@ -334,6 +334,47 @@ TEST_F(KeyboardWalk, tabEntersTheRowsOfStacksFetchedNowAtTheirFirstTileAndShiftT
     EXPECT_EQ(openedNow(4), enteredAt) << "Shift+Tab from the bell did not come back to the last stack's row";
 }
 
+TEST_F(KeyboardWalk, whereNothingShowsFoldersTheStacksAndTheTilesShowInFolderSaySoAndCopyThePath)
+{
+    // A desktop where no program opens folders: its opener says "no method available" and ends with 3.
+    const fs::path opened = recordCalls("xdg-open", 3);
+    startReady();
+    type("https://www.tiktok.com/@" + m_post.author);
+    key("Return");
+    ASSERT_TRUE(videoSaved());
+    ASSERT_TRUE(fetchFinished());
+    ASSERT_TRUE(tilesShown());
+    const auto copied = [] { return support::run({"xclip", "-out", "-selection", "clipboard"}); };
+
+    // The stack's menu: Show Details, then Show in Folder. Return takes the message's Copy Path.
+    ASSERT_NO_FATAL_FAILURE(tabToTheStack());
+    key("shift+F10");
+    key("Down");
+    key("Down");
+    key("Return");
+    ASSERT_TRUE(support::waitUntil([&] { return lines(opened).size() == 1; })) << "opened: " << text(opened);
+    EXPECT_THAT(text(opened), testing::HasSubstr("/Pelmora/" + m_post.author));
+    ASSERT_TRUE(waitForWord(m_window, "Copy")) << "the stack's folder that nothing showed was not told";
+    shoot("keyboard-walk-stack-folder-not-shown");
+    key("Return");
+    EXPECT_TRUE(support::waitUntil([&] { return copied() == lines(opened).at(0); })) << "copied: " << copied();
+    ASSERT_TRUE(e2e::waitForWordsGone(m_window, {"Copy", "Path", "Close"}));
+
+    // A tile's menu: View Video or View Photo, then Show in Folder. With no file manager on the bus, the opener is
+    // asked for the folder around the file.
+    for (int stop = 0; stop < 5; ++stop)
+        key("Tab");
+    key("shift+F10");
+    key("Down");
+    key("Down");
+    key("Return");
+    ASSERT_TRUE(support::waitUntil([&] { return lines(opened).size() == 2; })) << "opened: " << text(opened);
+    ASSERT_TRUE(waitForWord(m_window, "Copy")) << "the tile's folder that nothing showed was not told";
+    key("Return");
+    EXPECT_TRUE(support::waitUntil([&] { return copied().starts_with(lines(opened).at(1) + "/"); }))
+        << "copied: " << copied();
+}
+
 TEST_F(KeyboardWalk, tabComesRoundInsideTheSingleVideoDownloadWindowWhoseShowInFolderTakesReturn)
 {
     // The desktop shows a folder through xdg-open where no file manager answers on the bus.

@@ -90,12 +90,13 @@ void skipOnboarding(const std::string& more)
     std::ofstream(home() / ".config/pelmora/Pelmora.conf") << "[Settings]\nShowOnboardingScreen=false\n" << more;
 }
 
-fs::path recordCalls(const std::string& program)
+fs::path recordCalls(const std::string& program, int exitCode)
 {
     const fs::path folder = home() / "recording";
     const fs::path record = folder / (program + ".txt");
     fs::create_directories(folder);
-    std::ofstream(folder / program) << "#!/bin/sh\necho \"$@\" >> '" << record.string() << "'\n";
+    std::ofstream(folder / program) << "#!/bin/sh\necho \"$@\" >> '" << record.string() << "'\nexit " << exitCode
+                                    << "\n";
     fs::permissions(folder / program, fs::perms::owner_all);
     setenv("PATH", (folder.string() + ":" + std::getenv("PATH")).c_str(), 1);
     return record;

@@ -27,8 +27,9 @@ void skipOnboarding(const std::string& more = {});
 /// subscriptions, a walk need not wait minutes for its second one.
 inline constexpr char withoutPauses[] = "interactionIntensity=2\n";
 
-/// Puts a program of that name first on the PATH that writes its arguments to the returned file, a line a call.
-std::filesystem::path recordCalls(const std::string& program);
+/// Puts a program of that name first on the PATH that writes its arguments to the returned file, a line a call, and
+/// ends with `exitCode`.
+std::filesystem::path recordCalls(const std::string& program, int exitCode = 0);
 
 /// The shipped program, driven as a user drives it: keys go to its window through the X server. Every case fails
 /// if a view reported a fault.

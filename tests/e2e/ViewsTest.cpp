@@ -1697,6 +1697,65 @@ TEST_F(ViewsTest, TheConnectionBadgeToldAProxyThatRefusesTheLoginFromALostConnec
     shoot("connection-lost");
 }
 
+TEST_F(ViewsTest, TheConnectionBadgeBlamesAProxyThatTakesNoConnectionOrIsNoProxyAndNoNoticeHidesIt)
+{
+    // A web server in the proxy's place answers its tunnel request as no proxy does.
+    const support::Nginx nginx;
+    const std::string refusing = std::to_string(support::freePort());
+    const struct
+    {
+        const char* what;
+        std::string port;
+        QString detail;
+    } cases[] = {
+        {"nothing listens", refusing,
+         QString("The proxy 127.0.0.1:%1 takes no connection. Please check the proxy settings and retry")
+             .arg(QString::fromStdString(refusing))},
+        {"a web server", "80",
+         "The proxy 127.0.0.1:80 broke off the connection or answered as no proxy of its type does. Please check the "
+         "proxy settings and retry"},
+    };
+    corvane::http::HttpApplicationContext context(pools.getIoContext().get_executor());
+    Base::NetworkReachability::release();
+    Base::NetworkReachability::create(context, QStringList());
+    show();
+    eval(someStacks);
+    // The stacks that the proxy fails tell of it too.
+    Notification::Center::instance()->pushNotification(
+        {.title = "Download error", .description = "Please check your Internet connection and try again."});
+    for (const auto& [what, port, detail] : cases) {
+        SCOPED_TRACE(what);
+        context.settings()->setProxy({.address = "127.0.0.1", .port = port});
+        Base::NetworkReachability::instance()->checkNow();
+        ASSERT_TRUE(support::waitUntil([&] {
+            const QQuickItem* const badge = item("connectionLost");
+            return badge && badge->isVisible() && item("connectionDetail")->property("text").toString() == detail;
+        })) << item("connectionDetail")->property("text").toString().toStdString();
+        settle();
+        const QQuickItem* const badge = item("connectionLost");
+        EXPECT_EQ(badge->property("title").toString(), "Proxy Unavailable");
+        QAccessibleInterface* const told = QAccessible::queryAccessibleInterface(const_cast<QQuickItem*>(badge));
+        ASSERT_TRUE(told);
+        EXPECT_EQ(told->role(), QAccessible::AlertMessage);
+        EXPECT_EQ(told->text(QAccessible::Description), detail) << "the second line is not told";
+        ASSERT_TRUE(item("proxySettings"));
+        EXPECT_TRUE(item("proxySettings")->isVisible());
+        EXPECT_TRUE(QRectF(QPointF(0, 0), QSizeF(view.size())).contains(badge->mapRectToScene(badge->boundingRect())))
+            << "the badge sticks out of the window, past its buttons";
+        QQuickItem* const popUps = item("notificationPopUps");
+        ASSERT_FALSE(popUps->childrenRect().isEmpty()) << "the notice is not shown";
+        EXPECT_FALSE(
+            badge->mapRectToScene(badge->boundingRect()).intersects(popUps->mapRectToScene(popUps->childrenRect())))
+            << "the notice covers the badge";
+        shoot(QString("proxy-%1").arg(what).replace(' ', '-'));
+    }
+    click("proxySettings");
+    EXPECT_TRUE(item("proxyHost")) << "the proxy page is open";
+    key(Qt::Key_Escape);
+    EXPECT_TRUE(support::waitUntil([&] { return !item("settings"); }));
+    Notification::Center::instance()->clearNotifications();
+}
+
 TEST_F(ViewsTest, AClipThatCannotBeOpenedIsSaidSoWithItsFolderThenItsPathAndAGoneOneAsGone)
 {
     show();

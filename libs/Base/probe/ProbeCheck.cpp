@@ -65,6 +65,22 @@ bool isLoginRefusal(beast::http::status status)
     return status == beast::http::status::proxy_authentication_required || status == beast::http::status::unauthorized;
 }
 
+/// Refusals with which a proxy that did its part says that what lies beyond it cannot be reached.
+bool isRefusalBeyondTheProxy(const error_code& error)
+{
+    using namespace corvane::tcp::error;
+    if (error.category() == tcp_socks5_category())
+        return error == network_unreachable || error == host_unreachable ||
+               error == socks5_errors::connection_refused || error == ttl_expired;
+    if (error.category() == tcp_http_category()) {
+        const auto status = static_cast<beast::http::status>(error.value());
+        return status == beast::http::status::bad_gateway || status == beast::http::status::gateway_timeout;
+    }
+    // "Request rejected or failed", which SOCKS4 also gives for a target that it cannot reach.
+    return error.category() == tcp_socks4_category() &&
+           error.value() == static_cast<int>(corvane::tcp::Socks4Code::Rejected);
+}
+
 /// The downloads go direct unless the proxy is enabled and has an address; so does the check.
 std::optional<corvane::http::HttpProxySettings> usedProxy(corvane::http::HttpProxySettings proxy)
 {
@@ -137,11 +153,15 @@ ProbeCheck::Step ProbeCheck::connectToUrl()
     if (error) {
         if (!m_cancelled)
             m_log.warning("can't resolve %1%@%2%, ec = %3%, %4%", peerService, peerHost, error, error.message());
+        if (m_proxy)
+            m_proxyFault = ProxyFault::Unreachable;
         co_return error;
     }
     m_log.trace("%1%@%2% resolved to %3% endpoints", peerService, peerHost, endpoints.size());
 
     error = co_await connectToAny(std::move(endpoints));
+    if (error && m_proxy)
+        m_proxyFault = ProxyFault::Unreachable;
     // A tunnel even to a plain server through an HTTP proxy: the answer is then the server's, never one that the
     // proxy makes up for a target that it cannot reach or a user that it refuses.
     if (!error && m_proxy)
@@ -188,12 +208,14 @@ ProbeCheck::Step ProbeCheck::openTunnel(const std::string& host, const std::stri
         error = co_await openHttpTunnel(host, *port);
         break;
     default:
-        // An unknown type in the settings: the downloads refuse it too, rather than guess.
-        error = asio::error::operation_not_supported;
-        break;
+        // An unknown type in the settings: the downloads refuse it too, rather than guess. The proxy was never asked.
+        m_log.warning("the proxy's type %1% is unknown", static_cast<int>(m_proxy->type));
+        co_return asio::error::operation_not_supported;
     }
     if (error && !m_cancelled)
         m_log.warning("the proxy gives no tunnel to %1%@%2%, ec = %3%, %4%", service, host, error, error.message());
+    if (error && m_proxyFault == ProxyFault::None && !isRefusalBeyondTheProxy(error))
+        m_proxyFault = ProxyFault::HandshakeFailed;
     co_return error;
 }
 
@@ -217,8 +239,8 @@ ProbeCheck::Step ProbeCheck::openHttpTunnel(const std::string& host, std::uint16
     if (result.category() != corvane::tcp::error::tcp_http_category())
         co_return result;
     if (isLoginRefusal(static_cast<beast::http::status>(result.value())))
-        m_proxyRefusedLogin = true;
-    co_return asio::error::connection_refused;
+        m_proxyFault = ProxyFault::RefusedLogin;
+    co_return result;
 }
 
 ProbeCheck::Step ProbeCheck::openSocks5Tunnel(const std::string& host, std::uint16_t port)
@@ -236,7 +258,8 @@ ProbeCheck::Step ProbeCheck::openSocks5Tunnel(const std::string& host, std::uint
             co_return error;
     }
     using namespace corvane::tcp::error;
-    m_proxyRefusedLogin = handshake.result() == bad_credentials || handshake.result() == login_required;
+    if (handshake.result() == bad_credentials || handshake.result() == login_required)
+        m_proxyFault = ProxyFault::RefusedLogin;
     co_return handshake.result();
 }
 

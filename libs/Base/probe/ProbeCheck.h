@@ -1,6 +1,7 @@
 #pragma once
 
 #include <Base/probe/ProbeTimings.h>
+#include <Base/probe/ProxyFault.h>
 #include <corvane/http/context/HttpProxySettings.h>
 #include <corvane/http/resolve/HostResolver.h>
 #include <corvane/http/url/Url.h>
@@ -34,9 +35,9 @@ public:
     Step transact(std::string userAgent);
     /// Makes the running step, and any later one, fail soon.
     void cancel();
-    /// Whether the proxy refused the user's name or password, or wants one that is not set: then the network may well
-    /// be up, and only the proxy settings are wrong.
-    bool proxyRefusedLogin() const { return m_proxyRefusedLogin; }
+    /// Whether `connect` failed at the proxy itself, and how: then the network may well be up, and only the proxy or
+    /// its settings are wrong.
+    ProxyFault proxyFault() const { return m_proxyFault; }
     /// Whether `connect` met a server whose certificate was refused for its dates, as a computer whose clock is far
     /// off sees every one: then the user can mend it by setting the date and time.
     bool metCertificateOutOfDate() const { return m_metCertificateOutOfDate; }
@@ -66,7 +67,7 @@ private:
     corvane::http::Url m_url;
     std::optional<corvane::http::HttpProxySettings> m_proxy;
     bool m_cancelled = false;
-    bool m_proxyRefusedLogin = false;
+    ProxyFault m_proxyFault = ProxyFault::None;
     bool m_metCertificateOutOfDate = false;
     const corvane::Logger m_log{probeLogChannel, "Check", this};
 };

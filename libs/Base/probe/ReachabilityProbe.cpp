@@ -13,10 +13,30 @@
 #include <boost/asio/use_awaitable.hpp>
 
 #include <atomic>
+#include <mutex>
 
 namespace Base {
 
 namespace asio = boost::asio;
+
+namespace {
+
+const char* proxyFaultName(ProxyFault fault)
+{
+    switch (fault) {
+    case ProxyFault::Unreachable:
+        return "it cannot be reached";
+    case ProxyFault::HandshakeFailed:
+        return "it broke off its handshake";
+    case ProxyFault::RefusedLogin:
+        return "it refuses the user name or password";
+    case ProxyFault::None:
+        break;
+    }
+    return "none";
+}
+
+} // namespace
 
 /// What the probe shares with its runs. A run is a series of checks that lasts while its number is the
 /// current one. All but the atomics is touched on the strand only.
@@ -36,7 +56,12 @@ public:
     {}
 
     bool reachable() const { return m_reachable; }
-    bool proxyRefusedLogin() const { return m_proxyRefusedLogin; }
+    ProxyFault proxyFault() const { return m_proxyFault; }
+    std::string faultyProxy() const
+    {
+        const std::lock_guard lock(m_faultyProxyMutex);
+        return m_faultyProxy;
+    }
     bool clockLooksWrong() const { return m_clockLooksWrong; }
 
     void initiate()
@@ -85,7 +110,6 @@ private:
     {
         Reachable,
         Unreachable,
-        ProxyRefusedLogin,
     };
 
     asio::awaitable<Outcome> check(unsigned number)
@@ -99,8 +123,10 @@ private:
         const corvane::http::HttpProxySettings proxy = m_settings->proxy();
         auto error = co_await check->connect(m_urls, proxy);
         m_checkMetCertificateOutOfDate = check->metCertificateOutOfDate();
+        m_checkProxyFault = error ? check->proxyFault() : ProxyFault::None;
+        m_checkProxy = proxy.address + ":" + proxy.port;
         if (error)
-            co_return check->proxyRefusedLogin() ? Outcome::ProxyRefusedLogin : Outcome::Unreachable;
+            co_return Outcome::Unreachable;
 
         m_log.trace("emitting http request");
         error = co_await check->transact(m_userAgent);
@@ -115,9 +141,13 @@ private:
     {
         const bool reachable = outcome == Outcome::Reachable;
         m_log.info("network is %1%", reachable ? "reachable" : "unreachable");
-        if (outcome == Outcome::ProxyRefusedLogin)
-            m_log.warning("the proxy refuses the user name or password");
-        m_proxyRefusedLogin = outcome == Outcome::ProxyRefusedLogin;
+        if (m_checkProxyFault != ProxyFault::None)
+            m_log.warning("the failure lies with the proxy: %1%", proxyFaultName(m_checkProxyFault));
+        {
+            const std::lock_guard lock(m_faultyProxyMutex);
+            m_faultyProxy = m_checkProxyFault == ProxyFault::None ? std::string() : m_checkProxy;
+        }
+        m_proxyFault = m_checkProxyFault;
         m_clockLooksWrong = m_checkMetCertificateOutOfDate;
         if (m_reachable.exchange(reachable) != reachable)
             m_onChanged();
@@ -134,9 +164,14 @@ private:
     asio::steady_timer m_pause;
     std::weak_ptr<ProbeCheck> m_check;
     std::atomic<bool> m_reachable = true;
-    std::atomic<bool> m_proxyRefusedLogin = false;
+    std::atomic<ProxyFault> m_proxyFault = ProxyFault::None;
     std::atomic<bool> m_clockLooksWrong = false;
     bool m_checkMetCertificateOutOfDate = false;
+    ProxyFault m_checkProxyFault = ProxyFault::None;
+    std::string m_checkProxy;
+    mutable std::mutex m_faultyProxyMutex;
+    /// "address:port" of the proxy at fault; read on any thread.
+    std::string m_faultyProxy;
     std::atomic<unsigned> m_currentRun = 0;
     const corvane::Logger m_log{probeLogChannel, "Loop", this};
 };
@@ -167,9 +202,14 @@ bool ReachabilityProbe::reachable() const
     return m_loop->reachable();
 }
 
-bool ReachabilityProbe::proxyRefusedLogin() const
+ProxyFault ReachabilityProbe::proxyFault() const
 {
-    return m_loop->proxyRefusedLogin();
+    return m_loop->proxyFault();
+}
+
+std::string ReachabilityProbe::faultyProxy() const
+{
+    return m_loop->faultyProxy();
 }
 
 bool ReachabilityProbe::clockLooksWrong() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <Base/probe/ProbeTimings.h>
+#include <Base/probe/ProxyFault.h>
 
 #include <functional>
 #include <memory>
@@ -16,7 +17,7 @@ namespace Base {
 /// Checks again and again, on the HTTP context's executor, whether the internet can be reached. A check sends
 /// a HEAD request to the first URL that it can connect to, through the user's proxy if one is enabled, and any
 /// response will do. A failed request rotates the list. One thread owns the probe; any may ask `reachable` and
-/// `proxyRefusedLogin`. A change of the proxy starts a new check at once; while the proxy is pending, none is made.
+/// `proxyFault`. A change of the proxy starts a new check at once; while the proxy is pending, none is made.
 class ReachabilityProbe
 {
 public:
@@ -34,9 +35,11 @@ public:
 
     /// The result of the last finished check; true before the first.
     bool reachable() const;
-    /// Whether the last finished check failed because the proxy refused the user's name or password. It is set
-    /// before `reachable` changes, so that a callback reads both of one check.
-    bool proxyRefusedLogin() const;
+    /// Whether the last finished check failed at the proxy itself, and how. It is set before `reachable` changes, so
+    /// that a callback reads both of one check.
+    ProxyFault proxyFault() const;
+    /// The proxy at fault then, as "address:port"; empty where none is.
+    std::string faultyProxy() const;
     /// Whether the last finished check met a server whose certificate was refused for its dates, whatever its
     /// result: the service cannot be reached safely then, even where a plain address answers. Set as the above.
     bool clockLooksWrong() const;

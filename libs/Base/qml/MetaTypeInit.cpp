@@ -9,6 +9,7 @@
 #include <Base/system/AutoStart.h>
 #include <Base/system/CrashDump.h>
 #include <Base/system/FileSystem.h>
+#include <Base/system/FolderShows.h>
 #include <Base/system/Platform.h>
 #include <Base/system/Sandbox.h>
 #include <Base/system/SystemSleep.h>
@@ -81,6 +82,7 @@ void MetaTypeInit::registerTypes()
     registerInstance<SystemSleep>("SystemSleep");
     registerService<Version>("Version");
     registerService<FileSystem>("FileSystem");
+    registerInstance<FolderShows>("FolderShows");
     registerService<Transform>("Transform");
     registerInstance<CrashDump>("CrashDump");
     registerInstance<NetworkReachability>("NetworkReachability");

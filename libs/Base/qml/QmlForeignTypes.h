@@ -11,6 +11,7 @@
 #include <Base/system/AutoStart.h>
 #include <Base/system/CrashDump.h>
 #include <Base/system/FileSystem.h>
+#include <Base/system/FolderShows.h>
 #include <Base/system/Platform.h>
 #include <Base/system/Sandbox.h>
 #include <Base/system/SystemSleep.h>
@@ -28,6 +29,7 @@ PELMORA_QML_SINGLETON(Base::Sandbox, Sandbox)
 PELMORA_QML_SINGLETON(Base::SystemSleep, SystemSleep)
 PELMORA_QML_SINGLETON(Base::Version, Version)
 PELMORA_QML_SINGLETON(Base::FileSystem, FileSystem)
+PELMORA_QML_SINGLETON(Base::FolderShows, FolderShows)
 PELMORA_QML_SINGLETON(Base::Transform, Transform)
 PELMORA_QML_SINGLETON(Base::CrashDump, CrashDump)
 PELMORA_QML_SINGLETON(Base::NetworkReachability, NetworkReachability)

@@ -1,6 +1,7 @@
 #include <Base/system/FileSystem.h>
 
 #include <Base/log/Log.h>
+#include <Base/system/FolderShows.h>
 #include <Platform/FileManager.h>
 #include <Platform/FileOpener.h>
 #include <corvane/utils/Filesystem.h>
@@ -311,6 +312,9 @@ bool FileSystem::writeToFile(const QString& filePath, const QString& text)
 
 void FileSystem::show(const QString& path)
 {
+    // Gone only as the application ends, when nobody would read a message.
+    if (FolderShows* const shows = FolderShows::instance())
+        return shows->show(path);
     show(path, [](bool) {});
 }
 

@@ -65,7 +65,8 @@ public:
     Q_INVOKABLE static QString readText(const QString& filePath);
     Q_INVOKABLE static bool writeToFile(const QString& filePath, const QString& text);
 
-    /// Opens a folder, or selects a file, in the file manager.
+    /// Opens a folder, or selects a file, in the file manager. Where nothing shows it, or the desktop is slow to,
+    /// `FolderShows` tells the window.
     Q_INVOKABLE static void show(const QString& path);
     /// The same, and then tells on this thread whether the desktop could; `late` first where the desktop's opener
     /// has not answered in a while, as a stuck one never does.

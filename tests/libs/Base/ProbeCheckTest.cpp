@@ -12,27 +12,32 @@ namespace {
 namespace asio = boost::asio;
 using boost::system::error_code;
 
-/// What the check makes of an answer: a refusal of the proxy is a refused connection, and a refused login is told
-/// apart from the other refusals.
+/// What the check makes of an answer: the handshake's result, and whether the fault lies with the proxy. Only a
+/// gateway's refusal says that the proxy did its part and what lies beyond it failed.
 struct Verdict
 {
     error_code result;
-    bool refusedLogin = false;
+    Base::ProxyFault fault = Base::ProxyFault::None;
 
     bool operator==(const Verdict&) const = default;
 };
 
 std::ostream& operator<<(std::ostream& out, const Verdict& verdict)
 {
-    return out << verdict.result << (verdict.refusedLogin ? ", login refused" : "");
+    return out << verdict.result << ", proxy fault " << static_cast<int>(verdict.fault);
 }
 
 Verdict verdictOf(const support::TunnelAnswer& answer)
 {
+    using Base::ProxyFault;
+    if (!answer.result)
+        return {};
     if (answer.result.category() != corvane::tcp::error::tcp_http_category())
-        return {answer.result};
+        return {answer.result, ProxyFault::HandshakeFailed};
     const int status = answer.result.value();
-    return {asio::error::connection_refused, status == 401 || status == 407};
+    if (status == 401 || status == 407)
+        return {answer.result, ProxyFault::RefusedLogin};
+    return {answer.result, status == 502 || status == 504 ? ProxyFault::None : ProxyFault::HandshakeFailed};
 }
 
 TEST(ProbeCheck, TakesEachAnswerOfAnHttpProxyAsTheOneHandshakeDoes)
@@ -63,7 +68,7 @@ TEST(ProbeCheck, TakesEachAnswerOfAnHttpProxyAsTheOneHandshakeDoes)
             },
             asio::detached);
         context.run();
-        EXPECT_EQ((Verdict{connected, check.proxyRefusedLogin()}), verdictOf(answer));
+        EXPECT_EQ((Verdict{connected, check.proxyFault()}), verdictOf(answer));
         EXPECT_EQ(requests.next(), support::tunnelRequest("one.test:80"));
         EXPECT_EQ(transacted, answer.result ? asio::error::would_block : error_code());
     }

@@ -42,7 +42,11 @@ protected:
         EXPECT_TRUE(network->reachable());
         QObject::connect(network, &NetworkReachability::reachableChanged, [this] { m_signals += "changed "; });
         QObject::connect(network, &NetworkReachability::reachableUpdated, [this, network] {
-            m_signals += network->reachable() ? "up;" : network->proxyRefusedLogin() ? "refused;" : "down;";
+            m_signals += network->reachable()              ? "up;"
+                         : network->proxyRefusedLogin()    ? "refused;"
+                         : network->proxyUnreachable()     ? "proxy unreachable;"
+                         : network->proxyHandshakeFailed() ? "proxy broke off;"
+                                                           : "down;";
         });
     }
 
@@ -184,14 +188,19 @@ TEST_P(ProxiedReachability, ChecksThroughTheUsersProxyFromTheNextCheckOn)
             {.type = settings.type, .address = "127.0.0.1", .port = settings.port, .user = user, .password = "wrong"});
         EXPECT_EQ(checkNow(), user.empty() ? "refused;" : "changed refused;") << user;
     }
+    // Nor one that takes no connection, or that is no proxy at all: the web server's port in its place.
     m_settings->setProxy({.type = settings.type, .address = "127.0.0.1", .port = std::to_string(support::freePort())});
-    EXPECT_EQ(checkNow(), "down;");
+    EXPECT_EQ(checkNow(), "proxy unreachable;");
+    m_settings->setProxy({.type = corvane::http::ProxyType::Http, .address = "127.0.0.1", .port = "80"});
+    EXPECT_EQ(checkNow(), "proxy broke off;");
 
     hosts.reset();
     m_settings->setProxy({.type = settings.type, .address = settings.address, .port = settings.port, .enabled = false});
     EXPECT_EQ(checkNow(), "changed up;");
-    ASSERT_TRUE(support::waitUntil([&] { return nginx.accessLog().size() == 4; }));
-    EXPECT_THAT(nginx.accessLog(), ElementsAre(_, _, "127.0.0.2 HEAD / HTTP/1.1", "127.0.0.1 HEAD / HTTP/1.1"));
+    // With the web server's refusals of the tunnels between, to the server and to the connectivity check.
+    ASSERT_TRUE(support::waitUntil([&] { return nginx.accessLog().size() == 6; })) << PrintToString(nginx.accessLog());
+    EXPECT_THAT(nginx.accessLog(), ElementsAre(_, _, "127.0.0.2 HEAD / HTTP/1.1", StartsWith("127.0.0.1 CONNECT "),
+                                               StartsWith("127.0.0.1 CONNECT "), "127.0.0.1 HEAD / HTTP/1.1"));
 }
 
 INSTANTIATE_TEST_SUITE_P(, ProxiedReachability,

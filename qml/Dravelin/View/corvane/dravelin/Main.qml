@@ -70,13 +70,16 @@ VitrelViews.MainLayout {
     readonly property var proxy: actions.settingsViewModel ? actions.settingsViewModel.proxySettings.proxy : null
     bottomContent: VitrelViews.ConnectionLostBadge {
         objectName: "connectionLost"
-        // A proxy that cannot be used, or that refuses its login, holds back every request, as a clock far off does
-        // for every secure one, even where a plain address answers: each is told even before anything is saved, else
-        // the search would only find nothing.
+        // A proxy that cannot be used, that takes no connection, breaks off or refuses its login holds back every
+        // request, as a clock far off does for every secure one, even where a plain address answers: each is told
+        // even before anything is saved, else the search would only find nothing.
         visible: (proxyProblem !== "" || clockWrong
-                  || !Base.NetworkReachability.reachable && (actions.hasContent || proxyRefused))
+                  || !Base.NetworkReachability.reachable && (actions.hasContent || aboutProxy))
                  && !!root.viewModel && !root.viewModel.showOnboarding
         proxyRefused: Base.NetworkReachability.proxyRefusedLogin
+        proxyUnreachable: Base.NetworkReachability.proxyUnreachable
+        proxyBrokeOff: Base.NetworkReachability.proxyHandshakeFailed
+        proxyAddress: Base.NetworkReachability.faultyProxy
         clockWrong: Base.NetworkReachability.clockLooksWrong
         proxyProblem: texts.proxyProblem(root.proxy)
         onRetryRequested: Base.NetworkReachability.checkNow()

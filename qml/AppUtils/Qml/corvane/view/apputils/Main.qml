@@ -62,8 +62,9 @@ Gui.ApplicationWindow {
     }
     readonly property Controls.Action showLogDirAction: Controls.Action {
         text: qsTr("Open Log Folder")
-        // QStandardPaths::AppLocalDataLocation, where the log files lie.
-        onTriggered: Base.FileSystem.open(Base.FileSystem.location(9, true))
+        // QStandardPaths::AppLocalDataLocation, where the log files lie. Where nothing opens folders, the message
+        // below says so and offers to copy its path.
+        onTriggered: Base.FileSystem.show(Base.FileSystem.location(9, true))
     }
 
     function showAlert() {
@@ -120,6 +121,9 @@ Gui.ApplicationWindow {
         source: mainView.extrasUrl
         onLoaded: item.viewModel = Qt.binding(() => mainView.extrasViewModel ?? mainView.viewModel)
     }
+
+    // For every folder that the window asks the desktop to show and that it cannot: a stack's, the log folder.
+    Vitrel.OpenFailureMessage { target: Base.FolderShows }
 
     Gui.ModalDialog {
         id: dialogLoader

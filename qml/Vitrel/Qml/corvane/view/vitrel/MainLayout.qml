@@ -92,9 +92,15 @@ AppUtils.Main {
         Vitrel.CountBadge { count: Notification.Center.unseenNotificationsCount }
     }
 
+    // Above the bottom content while it shows, so that no pop-up hides its buttons.
     Notification.List {
         objectName: "notificationPopUps"
-        anchors { right: parent.right; bottom: parent.bottom; margins: 16 }
+        anchors {
+            right: parent.right
+            bottom: parent.bottom
+            margins: 16
+            bottomMargin: 16 + (bottomArea.visibleChildren.length > 0 ? bottomArea.height + Style.margin : 0)
+        }
         visible: root.popUpsShown && !notificationsPanel.visible
         z: 30
     }

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <Base/core/SafeSingleton.h>
+
+#include <QString>
+
+namespace Base {
+
+/// The desktop's answers to the requests to show a path in its folder that no caller waits for, such as a stack's
+/// Show in Folder or Help > Open Log Folder. Where nothing shows the path, or the desktop's opener has not answered in
+/// a while, the window hears it here and tells the user, as it does for a media item. GUI thread only.
+class FolderShows : public SafeSingleton<FolderShows>
+{
+    Q_OBJECT
+    /// The path of the request that failed or is late last: the one that the window tells of.
+    Q_PROPERTY(QString filePath READ filePath NOTIFY filePathChanged)
+
+public:
+    QString filePath() const { return m_filePath; }
+
+    /// Shows the path in its folder, or opens it where it is a folder, and tells what the desktop answers.
+    Q_INVOKABLE void show(const QString& path);
+    Q_INVOKABLE void copyFilePath() const;
+
+signals:
+    void filePathChanged();
+    /// Nothing on this computer could show `filePath`, or it is not there.
+    void showFailed();
+    /// The desktop's opener is still at work on `filePath` after a while: it may be stuck.
+    void showLate();
+
+protected:
+    FolderShows() = default;
+
+private:
+    void tell(const QString& path, void (FolderShows::*told)());
+
+    QString m_filePath;
+};
+
+} // namespace Base
