@@ -2,6 +2,7 @@
 
 #include <support/Process.h>
 #include <support/Wait.h>
+#include <support/site/SampleWorld.h>
 
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -20,9 +21,15 @@ constexpr char accessibleInterface[] = "org.a11y.atspi.Accessible";
 // Roles and states as the accessibility bus numbers them.
 constexpr uint alertRole = 2;
 constexpr uint passwordTextRole = 40;
+/// A dialog, a frame and a window.
+const QList<uint> windowRoles{16, 23, 69};
 constexpr int enabledState = 8;
 constexpr int focusableState = 11;
 constexpr int showingState = 25;
+
+/// What the program reports as the suggestions for a search have come, and as a run of a subscription has ended.
+constexpr char searchEnded[] = "ec=Search&ea=Finish";
+constexpr char runEnded[] = "ec=Subscription&ea=ReceivingFinish";
 
 /// One object on the accessibility bus.
 struct Node
@@ -157,7 +164,7 @@ Reading read(const ScreenReader& reader, const Node& root, const QString& secret
 }
 
 /// The program as a screen reader meets it, with the accessibility bus of the desktop running.
-class ScreenReaderWalk : public ProgramTest
+class ScreenReaderWalk : public support::site::SampleWorld, public ProgramTest
 {
 protected:
     ScreenReaderWalk()
@@ -183,20 +190,51 @@ protected:
         return answered ? address : QString();
     }
 
+    /// Starts the bus and the program, without its onboarding, and waits until the program is on the bus and its core
+    /// has loaded.
+    void startRead()
+    {
+        const QString address = startBus();
+        ASSERT_FALSE(address.isEmpty()) << "the accessibility bus did not start";
+        m_reader = std::make_unique<ScreenReader>(address);
+        skipOnboarding();
+        start();
+        ASSERT_TRUE(coreLoaded());
+        ASSERT_TRUE(support::waitUntil([&] { return !(m_applications = m_reader->applications()).isEmpty(); }))
+            << "the program is not on the accessibility bus";
+    }
+
     std::unique_ptr<support::Process> m_bus;
+    std::unique_ptr<ScreenReader> m_reader;
+    QList<Node> m_applications;
 };
+
+/// A line for each window that the program lists on the bus but does not show: a screen reader would read it as one
+/// of its windows. Every window that the program shows has a title and one of the roles of a window.
+QStringList hiddenWindows(const ScreenReader& reader, const QList<Node>& applications)
+{
+    QStringList faults;
+    for (const Node& application : applications) {
+        for (const Node& window : reader.children(application)) {
+            const QString name = reader.name(window);
+            const uint role = reader.role(window);
+            const bool showing = reader.hasState(window, showingState);
+            if (name.isEmpty() || !showing || !windowRoles.contains(role))
+                faults << QString("a window not on the screen: '%1' (role %2, %3 children, %4)")
+                              .arg(name)
+                              .arg(role)
+                              .arg(reader.children(window).size())
+                              .arg(showing ? "showing" : "not showing");
+        }
+    }
+    return faults;
+}
 
 TEST_F(ScreenReaderWalk, everyControlOfTheWindowAndOfEachDialogHasANameWithoutMarkupAndNoSecretIsReadOut)
 {
-    const QString address = startBus();
-    ASSERT_FALSE(address.isEmpty()) << "the accessibility bus did not start";
-    const ScreenReader reader(address);
-    skipOnboarding();
-    start();
-    ASSERT_TRUE(coreLoaded());
-    QList<Node> applications;
-    ASSERT_TRUE(support::waitUntil([&] { return !(applications = reader.applications()).isEmpty(); }))
-        << "the program is not on the accessibility bus";
+    ASSERT_NO_FATAL_FAILURE(startRead());
+    const ScreenReader& reader = *m_reader;
+    const QList<Node>& applications = m_applications;
     const QString secret = "s3cret-pass";
     // All that the screen reader reads of the program now.
     const auto readAll = [&] {
@@ -252,6 +290,26 @@ TEST_F(ScreenReaderWalk, everyControlOfTheWindowAndOfEachDialogHasANameWithoutMa
     key("ctrl+Tab");
     check("settings-notification", "Notification");
     key("Escape");
+}
+
+TEST_F(ScreenReaderWalk, thePageThatTheCoreReadsTheServiceThroughIsNeverOnTheBus)
+{
+    ASSERT_NO_FATAL_FAILURE(startRead());
+    // The first suggestion, alice herself, is downloaded: the core reads her page through its hidden web view, and
+    // closes it once the run has ended.
+    type("alice");
+    ASSERT_TRUE(support::waitUntil([&] { return m_program->output().find(searchEnded) != std::string::npos; }))
+        << "no suggestions";
+    key("Return");
+    key("Return");
+    QStringList faults;
+    const auto ended = [&] { return m_program->output().find(runEnded) != std::string::npos; };
+    ASSERT_TRUE(support::waitUntil([&] {
+        faults << hiddenWindows(*m_reader, m_applications);
+        return ended();
+    })) << "the run never ended";
+    faults.removeDuplicates();
+    EXPECT_THAT(faults, testing::IsEmpty()) << faults.join('\n').toStdString();
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include <Gui/accessibility/ItemAccessible.h>
 
+#include <Gui/accessibility/ApplicationAccessible.h>
 #include <Gui/accessibility/SecretFieldAccessible.h>
 
 #include <QCoreApplication>
@@ -256,6 +257,7 @@ void installAccessibleInterfaces()
     static bool installed = false;
     if (std::exchange(installed, true))
         return;
+    installApplicationAccessible();
     installInOrder();
     qApp->installEventFilter(new FactoryOrder(qApp));
 }
