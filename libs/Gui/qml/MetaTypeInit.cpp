@@ -1,6 +1,7 @@
 #include <Gui/qml/MetaTypeInit.h>
 
 #include <Gui/Translator.h>
+#include <Gui/accessibility/CurrentEntry.h>
 #include <Gui/accessibility/ItemAccessible.h>
 #include <Gui/qml/GlobalMouse.h>
 #include <Gui/qml/LinearFunc.h>
@@ -47,6 +48,8 @@ void MetaTypeInit::registerTypes()
                                           [](QQmlEngine*, QJSEngine*) { return new GlobalMouse; });
     qmlRegisterSingletonType<Mnemonics>(module, 1, 1, "Mnemonics",
                                         [](QQmlEngine*, QJSEngine*) { return new Mnemonics; });
+    qmlRegisterSingletonType<CurrentEntry>(module, 1, 1, "CurrentEntry",
+                                           [](QQmlEngine*, QJSEngine*) { return new CurrentEntry; });
     qmlRegisterSingletonType<Translator>(module, 1, 0, "Translator", [](QQmlEngine*, QJSEngine*) {
         QJSEngine::setObjectOwnership(Translator::instance(), QJSEngine::CppOwnership);
         return Translator::instance();

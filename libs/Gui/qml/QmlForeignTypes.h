@@ -4,6 +4,7 @@
 // ListModelWithIndex, which it registers in corvane.base, is left out: QML names no such type.
 
 #include <Gui/Translator.h>
+#include <Gui/accessibility/CurrentEntry.h>
 #include <Gui/qml/GlobalMouse.h>
 #include <Gui/qml/LinearFunc.h>
 #include <Gui/qml/Mnemonics.h>
@@ -29,6 +30,15 @@ struct MnemonicsForeign
     Q_GADGET
     QML_FOREIGN(Gui::Qml::Mnemonics)
     QML_NAMED_ELEMENT(Mnemonics)
+    QML_SINGLETON
+    QML_ADDED_IN_VERSION(1, 1)
+};
+
+struct CurrentEntryForeign
+{
+    Q_GADGET
+    QML_FOREIGN(Gui::Qml::CurrentEntry)
+    QML_NAMED_ELEMENT(CurrentEntry)
     QML_SINGLETON
     QML_ADDED_IN_VERSION(1, 1)
 };
