@@ -2,6 +2,8 @@
 
 #include <support/Process.h>
 #include <support/Wait.h>
+#include <support/qt/Printers.h>
+#include <support/site/SampleWorld.h>
 
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -19,10 +21,24 @@ namespace {
 constexpr char accessibleInterface[] = "org.a11y.atspi.Accessible";
 // Roles and states as the accessibility bus numbers them.
 constexpr uint alertRole = 2;
+constexpr uint listItemRole = 32;
+constexpr uint menuBarRole = 34;
+constexpr uint menuItemRole = 35;
+constexpr uint popupMenuRole = 41;
+constexpr uint pushButtonRole = 43;
+constexpr uint radioButtonRole = 44;
 constexpr uint passwordTextRole = 40;
+/// A dialog, a frame and a window.
+const QList<uint> windowRoles{16, 23, 69};
+constexpr int checkedState = 4;
 constexpr int enabledState = 8;
 constexpr int focusableState = 11;
+constexpr int selectedState = 23;
 constexpr int showingState = 25;
+
+/// What the program reports as the suggestions for a search have come, and as a run of a subscription has ended.
+constexpr char searchEnded[] = "ec=Search&ea=Finish";
+constexpr char runEnded[] = "ec=Subscription&ea=ReceivingFinish";
 
 /// One object on the accessibility bus.
 struct Node
@@ -87,6 +103,12 @@ public:
         return call(node, "org.a11y.atspi.Text", "GetText", {0, -1}).arguments().value(0).toString();
     }
 
+    /// The keys that press the node, as the desktop writes them: access key, path of access keys, accelerator.
+    QString keyBinding(const Node& node) const
+    {
+        return call(node, "org.a11y.atspi.Action", "GetKeyBinding", {0}).arguments().value(0).toString();
+    }
+
 private:
     QString property(const Node& node, const QString& name) const
     {
@@ -104,6 +126,51 @@ private:
     }
 
     QDBusConnection m_bus;
+};
+
+/// One event that the program sent on the accessibility bus: its kind, as "Object.StateChanged:focused", and the object
+/// that it tells of.
+struct Event
+{
+    QString kind;
+    int detail = 0;
+    Node node;
+};
+
+/// The events that a screen reader hears from the program, once it has asked the registry for them.
+class EventLog : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit EventLog(const QString& address) : m_bus(QDBusConnection::connectToBus(address, "event log"))
+    {
+        for (const char* const kind : {"object:", "focus:", "window:"}) {
+            m_bus.call(QDBusMessage::createMethodCall("org.a11y.atspi.Registry", "/org/a11y/atspi/registry",
+                                                      "org.a11y.atspi.Registry", "RegisterEvent")
+                       << QString(kind));
+        }
+        for (const char* const group : {"Object", "Focus", "Window"})
+            m_bus.connect(QString(), QString(), QString("org.a11y.atspi.Event.") + group, QString(), this,
+                          SLOT(take(QDBusMessage)));
+    }
+    ~EventLog() override { QDBusConnection::disconnectFromBus("event log"); }
+
+    /// Takes the events heard since the last call.
+    QList<Event> take() { return std::exchange(m_events, {}); }
+
+private slots:
+    void take(const QDBusMessage& message)
+    {
+        const QString group = message.interface().section('.', -1);
+        const QString detail = message.arguments().value(0).toString();
+        m_events << Event{group + '.' + message.member() + (detail.isEmpty() ? "" : ':' + detail),
+                          message.arguments().value(1).toInt(), Node{message.service(), message.path()}};
+    }
+
+private:
+    QDBusConnection m_bus;
+    QList<Event> m_events;
 };
 
 /// What a screen reader reads of the shown objects below a node, and what it would stumble on there.
@@ -157,7 +224,7 @@ Reading read(const ScreenReader& reader, const Node& root, const QString& secret
 }
 
 /// The program as a screen reader meets it, with the accessibility bus of the desktop running.
-class ScreenReaderWalk : public ProgramTest
+class ScreenReaderWalk : public support::site::SampleWorld, public ProgramTest
 {
 protected:
     ScreenReaderWalk()
@@ -183,20 +250,70 @@ protected:
         return answered ? address : QString();
     }
 
+    /// Starts the bus and the program, without its onboarding, and waits until the program is on the bus and its core
+    /// has loaded.
+    void startRead()
+    {
+        const QString address = startBus();
+        ASSERT_FALSE(address.isEmpty()) << "the accessibility bus did not start";
+        m_reader = std::make_unique<ScreenReader>(address);
+        // Before the program, which asks the registry once which events anyone listens to.
+        m_events = std::make_unique<EventLog>(address);
+        skipOnboarding();
+        start();
+        ASSERT_TRUE(coreLoaded());
+        ASSERT_TRUE(support::waitUntil([&] { return !(m_applications = m_reader->applications()).isEmpty(); }))
+            << "the program is not on the accessibility bus";
+    }
+
+    /// Types `keys`, and gives the object that the program then tells the reader has the focus.
+    Node toldAfter(const std::string& keys)
+    {
+        m_events->take();
+        key(keys);
+        Node told;
+        EXPECT_TRUE(support::waitUntil([&] {
+            for (const Event& event : m_events->take())
+                if (event.kind == "Focus.Focus")
+                    told = event.node;
+            return !told.path.isEmpty();
+        })) << "nothing told after "
+            << keys;
+        return told;
+    }
+
     std::unique_ptr<support::Process> m_bus;
+    std::unique_ptr<ScreenReader> m_reader;
+    std::unique_ptr<EventLog> m_events;
+    QList<Node> m_applications;
 };
+
+/// A line for each window that the program lists on the bus but does not show: a screen reader would read it as one
+/// of its windows. Every window that the program shows has a title and one of the roles of a window.
+QStringList hiddenWindows(const ScreenReader& reader, const QList<Node>& applications)
+{
+    QStringList faults;
+    for (const Node& application : applications) {
+        for (const Node& window : reader.children(application)) {
+            const QString name = reader.name(window);
+            const uint role = reader.role(window);
+            const bool showing = reader.hasState(window, showingState);
+            if (name.isEmpty() || !showing || !windowRoles.contains(role))
+                faults << QString("a window not on the screen: '%1' (role %2, %3 children, %4)")
+                              .arg(name)
+                              .arg(role)
+                              .arg(reader.children(window).size())
+                              .arg(showing ? "showing" : "not showing");
+        }
+    }
+    return faults;
+}
 
 TEST_F(ScreenReaderWalk, everyControlOfTheWindowAndOfEachDialogHasANameWithoutMarkupAndNoSecretIsReadOut)
 {
-    const QString address = startBus();
-    ASSERT_FALSE(address.isEmpty()) << "the accessibility bus did not start";
-    const ScreenReader reader(address);
-    skipOnboarding();
-    start();
-    ASSERT_TRUE(coreLoaded());
-    QList<Node> applications;
-    ASSERT_TRUE(support::waitUntil([&] { return !(applications = reader.applications()).isEmpty(); }))
-        << "the program is not on the accessibility bus";
+    ASSERT_NO_FATAL_FAILURE(startRead());
+    const ScreenReader& reader = *m_reader;
+    const QList<Node>& applications = m_applications;
     const QString secret = "s3cret-pass";
     // All that the screen reader reads of the program now.
     const auto readAll = [&] {
@@ -254,5 +371,96 @@ TEST_F(ScreenReaderWalk, everyControlOfTheWindowAndOfEachDialogHasANameWithoutMa
     key("Escape");
 }
 
+TEST_F(ScreenReaderWalk, thePageThatTheCoreReadsTheServiceThroughIsNeverOnTheBus)
+{
+    ASSERT_NO_FATAL_FAILURE(startRead());
+    // The first suggestion, alice herself, is downloaded: the core reads her page through its hidden web view, and
+    // closes it once the run has ended.
+    type("alice");
+    ASSERT_TRUE(support::waitUntil([&] { return m_program->output().find(searchEnded) != std::string::npos; }))
+        << "no suggestions";
+    key("Return");
+    key("Return");
+    QStringList faults;
+    const auto ended = [&] { return m_program->output().find(runEnded) != std::string::npos; };
+    ASSERT_TRUE(support::waitUntil([&] {
+        faults << hiddenWindows(*m_reader, m_applications);
+        return ended();
+    })) << "the run never ended";
+    faults.removeDuplicates();
+    EXPECT_THAT(faults, testing::IsEmpty()) << faults.join('\n').toStdString();
+}
+
+TEST_F(ScreenReaderWalk, anOpenedMenuIsToldWithItsEntriesTheirRolesStatesAndShortcuts)
+{
+    ASSERT_NO_FATAL_FAILURE(startRead());
+    const ScreenReader& reader = *m_reader;
+    // Every title of the menu bar is an entry of it.
+    QList<Node> titles;
+    for (const Node& window : reader.children(m_applications.front()))
+        for (const Node& part : reader.children(window))
+            if (reader.role(part) == menuBarRole)
+                titles << reader.children(part);
+    ASSERT_EQ(titles.size(), 6);
+    for (const Node& title : titles)
+        EXPECT_EQ(reader.role(title), menuItemRole) << reader.name(title).toStdString();
+
+    // F10 opens the first menu, which is told before any entry is; Down goes from entry to entry.
+    const Node file = toldAfter("F10");
+    EXPECT_EQ(reader.name(file), "File");
+    EXPECT_EQ(reader.role(file), popupMenuRole);
+    EXPECT_EQ(reader.name(toldAfter("Down")), "Open Directory...");
+    const Node import = toldAfter("Down");
+    EXPECT_EQ(reader.name(import), "Import Subscriptions...");
+    EXPECT_EQ(reader.role(import), menuItemRole);
+    EXPECT_TRUE(reader.keyBinding(import).endsWith("<Shift><Control>o")) << reader.keyBinding(import).toStdString();
+    EXPECT_EQ(reader.name(toldAfter("Escape")), "Name or URL");
+
+    // The filters of the View menu are a group of radio entries, the one in force checked.
+    const Node view = toldAfter("alt+v");
+    EXPECT_EQ(reader.name(view), "View");
+    for (const auto& [name, checked] : {std::pair{"All", true}, std::pair{"Users", false}}) {
+        const Node entry = toldAfter("Down");
+        EXPECT_EQ(reader.name(entry), name);
+        EXPECT_EQ(reader.role(entry), radioButtonRole) << name;
+        EXPECT_EQ(reader.hasState(entry, checkedState), checked) << name;
+    }
+    key("Escape");
+}
+
+TEST_F(ScreenReaderWalk, upAndDownTellTheCurrentEntryOfTheSuggestionsAndOfAnOpenDropDown)
+{
+    ASSERT_NO_FATAL_FAILURE(startRead());
+    const ScreenReader& reader = *m_reader;
+    // The keyboard stays in the field, where it types; the entry that Up or Down makes current is told, selected.
+    type("alice");
+    ASSERT_TRUE(support::waitUntil([&] { return m_program->output().find(searchEnded) != std::string::npos; }))
+        << "no suggestions";
+    const auto expectCurrent = [&](const Node& entry, const QString& name, uint role) {
+        EXPECT_EQ(reader.name(entry), name);
+        EXPECT_EQ(reader.role(entry), role) << name.toStdString();
+        EXPECT_TRUE(reader.hasState(entry, selectedState)) << name.toStdString();
+    };
+    expectCurrent(toldAfter("Down"), "Continue with \"@alice\"", pushButtonRole);
+    expectCurrent(toldAfter("Up"), "alice", listItemRole);
+    key("Escape");
+
+    // A drop-down list opens at the entry in force, the last one here, and Up and Down move through it.
+    EXPECT_EQ(reader.name(toldAfter("ctrl+comma")), "Output Folder");
+    Node field;
+    for (int stop = 0; stop < 4 && reader.name(field) != "Auto Update"; ++stop)
+        field = toldAfter("Tab");
+    ASSERT_EQ(reader.name(field), "Auto Update");
+    const Node first = toldAfter("space");
+    const QString inForce = reader.name(first);
+    expectCurrent(first, inForce, listItemRole);
+    const Node previous = toldAfter("Up");
+    EXPECT_NE(reader.name(previous), inForce);
+    expectCurrent(previous, reader.name(previous), listItemRole);
+    expectCurrent(toldAfter("Down"), inForce, listItemRole);
+    key("Escape");
+}
+
 } // namespace
 } // namespace e2e
+#include "ScreenReaderWalkTest.moc"

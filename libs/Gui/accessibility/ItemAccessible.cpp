@@ -1,9 +1,13 @@
 #include <Gui/accessibility/ItemAccessible.h>
 
+#include <Gui/accessibility/ApplicationAccessible.h>
 #include <Gui/accessibility/SecretFieldAccessible.h>
+
+#include <Gui/qml/Mnemonics.h>
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QKeySequence>
 #include <QQuickItem>
 #include <QQuickWindow>
 
@@ -12,6 +16,26 @@ namespace Gui::Qml {
 namespace {
 
 constexpr char errorTextProperty[] = "errorText";
+constexpr char roleProperty[] = "accessibleRole";
+constexpr char shortcutProperty[] = "shortcutText";
+constexpr char titleProperty[] = "title";
+
+/// `shortcut`, such as "Shift+Ctrl+O", as the desktop's screen readers read an accelerator: "<Shift><Control>o".
+QString acceleratorOf(const QString& shortcut)
+{
+    const QKeySequence sequence = QKeySequence::fromString(shortcut, QKeySequence::PortableText);
+    if (sequence.isEmpty())
+        return {};
+    const QKeyCombination keys = sequence[0];
+    QString accelerator;
+    for (const auto& [modifier, name] :
+         {std::pair{Qt::ShiftModifier, "<Shift>"}, std::pair{Qt::ControlModifier, "<Control>"},
+          std::pair{Qt::AltModifier, "<Alt>"}, std::pair{Qt::MetaModifier, "<Super>"}})
+        if (keys.keyboardModifiers() & modifier)
+            accelerator += name;
+    const QString key = QKeySequence(keys.key()).toString(QKeySequence::PortableText);
+    return accelerator + (key.size() == 1 ? key.toLower() : key);
+}
 
 /// `text` without the marks that keep a part of it apart in its own direction (U+2066 to U+2069): a screen reader
 /// reads them out, or stumbles over them.
@@ -102,7 +126,7 @@ int ItemAccessible::indexOfChild(const QAccessibleInterface* child) const
 QString ItemAccessible::text(QAccessible::Text type) const
 {
     if (type == QAccessible::Name)
-        return withoutIsolates(m_quick->text(type));
+        return withoutIsolates(name());
     // Qt Quick's text field sets its placeholder as its description as assistive technology comes, over an error
     // that its view already shows.
     if (type == QAccessible::Description && m_item) {
@@ -110,6 +134,18 @@ QString ItemAccessible::text(QAccessible::Text type) const
             return error;
     }
     return m_quick->text(type);
+}
+
+QString ItemAccessible::name() const
+{
+    const QString name = m_quick->text(QAccessible::Name);
+    if (!name.isEmpty() || !m_item)
+        return name;
+    // The item of a pop-up, such as a menu, is named by the pop-up's title, without the mark of its access key.
+    const QObject* const popup = m_item->parent();
+    if (m_item->inherits("QQuickPopupItem") && popup)
+        return Mnemonics::plainText(popup->property(titleProperty).toString());
+    return name;
 }
 
 void ItemAccessible::setText(QAccessible::Text type, const QString& text)
@@ -124,6 +160,11 @@ QRect ItemAccessible::rect() const
 
 QAccessible::Role ItemAccessible::role() const
 {
+    // Qt Quick's controls put their own role in the place of the one that the view sets.
+    if (m_item) {
+        if (const QVariant role = m_item->property(roleProperty); role.isValid())
+            return QAccessible::Role(role.toInt());
+    }
     return m_quick->role();
 }
 
@@ -132,10 +173,15 @@ QAccessible::State ItemAccessible::state() const
     QAccessible::State state = m_quick->state();
     if (!m_item)
         return state;
-    const QAccessible::Role role = m_quick->role();
+    const QAccessible::Role role = this->role();
     // Qt Quick calls every text focusable.
     if (role == QAccessible::StaticText && !reachedByKeyboard())
         state.focusable = false;
+    // Qt Quick tells a check of a button only, not of an entry such as a radio entry of a menu.
+    if (const QVariant checkable = m_item->property("checkable"); checkable.toBool()) {
+        state.checkable = true;
+        state.checked = m_item->property("checked").toBool();
+    }
     // Qt Quick gives the keyboard's focus to every focus scope around the item that has it, too.
     state.focused = m_item->window() && m_item->window()->activeFocusItem() == m_item;
     // The tab of the shown page, which Qt Quick calls checked, is the selected one of its list to screen readers.
@@ -196,6 +242,13 @@ void ItemAccessible::doAction(const QString& actionName)
 
 QStringList ItemAccessible::keyBindingsForAction(const QString& actionName) const
 {
+    // The desktop reads an access key, the path of access keys to the entry, and the accelerator, in this order, as
+    // the binding of the first action.
+    if (m_item && actionName == actionNames().value(0)) {
+        if (const QString accelerator = acceleratorOf(m_item->property(shortcutProperty).toString());
+            !accelerator.isEmpty())
+            return {QString(), QString(), accelerator};
+    }
     return quickActions()->keyBindingsForAction(actionName);
 }
 
@@ -256,6 +309,7 @@ void installAccessibleInterfaces()
     static bool installed = false;
     if (std::exchange(installed, true))
         return;
+    installApplicationAccessible();
     installInOrder();
     qApp->installEventFilter(new FactoryOrder(qApp));
 }

@@ -14,7 +14,10 @@ namespace Gui::Qml {
 /// selected rather than checked. Only the item that has the keyboard is focused, not the focus scopes around it, and
 /// a name holds no marks of text direction. An item whose
 /// `errorText` property is not empty, a text field whose view shows what is wrong with its text, has that as its
-/// description.
+/// description. An item with an `accessibleRole` property has that role: Qt Quick's controls replace the one that the
+/// view sets with their own, such as a menu bar for each title of a menu bar. An item with a `shortcutText`
+/// property, an entry of a menu, has that shortcut as the key binding of its first action. The item of a pop-up that
+/// has no name takes its pop-up's `title`, without the mark of its access key.
 ///
 /// Each item has one: `itemAccessibleFactory` makes it over Qt Quick's own interface, which it owns from then on and
 /// to which it leaves everything else. Used on the GUI thread.
@@ -51,6 +54,7 @@ public:
     QStringList keyBindingsForAction(const QString& actionName) const override;
 
 private:
+    QString name() const;
     bool reachedByKeyboard() const;
     QAccessibleActionInterface* quickActions() const;
 
@@ -64,8 +68,8 @@ private:
 /// makes one over it. Install it after Qt Quick's, which the first Qt Quick window installs.
 QAccessibleInterface* itemAccessibleFactory(const QString& className, QObject* object);
 
-/// Makes every Qt Quick item use `ItemAccessible`, and every field that holds a secret `SecretFieldAccessible`. Safe
-/// to call more than once.
+/// Makes every Qt Quick item use `ItemAccessible`, every field that holds a secret `SecretFieldAccessible`, and the
+/// application `ApplicationAccessible`. Safe to call more than once.
 void installAccessibleInterfaces();
 
 } // namespace Gui::Qml

@@ -1,6 +1,7 @@
 #include <Gui/qml/MetaTypeInit.h>
 
 #include <Gui/Translator.h>
+#include <Gui/accessibility/CurrentEntry.h>
 #include <Gui/accessibility/ItemAccessible.h>
 #include <Gui/qml/Contrast.h>
 #include <Gui/qml/GlobalMouse.h>
@@ -52,6 +53,8 @@ void MetaTypeInit::registerTypes()
         QJSEngine::setObjectOwnership(Contrast::instance(), QJSEngine::CppOwnership);
         return Contrast::instance();
     });
+    qmlRegisterSingletonType<CurrentEntry>(module, 1, 1, "CurrentEntry",
+                                           [](QQmlEngine*, QJSEngine*) { return new CurrentEntry; });
     qmlRegisterSingletonType<Translator>(module, 1, 0, "Translator", [](QQmlEngine*, QJSEngine*) {
         QJSEngine::setObjectOwnership(Translator::instance(), QJSEngine::CppOwnership);
         return Translator::instance();

@@ -4,6 +4,7 @@
 // ListModelWithIndex, which it registers in corvane.base, is left out: QML names no such type.
 
 #include <Gui/Translator.h>
+#include <Gui/accessibility/CurrentEntry.h>
 #include <Gui/qml/Contrast.h>
 #include <Gui/qml/GlobalMouse.h>
 #include <Gui/qml/LinearFunc.h>
@@ -39,6 +40,15 @@ struct ContrastForeign
     Q_GADGET
     QML_FOREIGN(Gui::Qml::Contrast)
     QML_NAMED_ELEMENT(Contrast)
+    QML_SINGLETON
+    QML_ADDED_IN_VERSION(1, 1)
+};
+
+struct CurrentEntryForeign
+{
+    Q_GADGET
+    QML_FOREIGN(Gui::Qml::CurrentEntry)
+    QML_NAMED_ELEMENT(CurrentEntry)
     QML_SINGLETON
     QML_ADDED_IN_VERSION(1, 1)
 };

@@ -153,6 +153,8 @@ Item {
         signal chosen(int value)
         checkable: true
         checked: current === value
+        // One of a group, of which one is checked: Qt Quick would call it a plain entry.
+        readonly property int accessibleRole: Accessible.RadioButton
         onTriggered: { chosen(value); checked = Qt.binding(() => current === value) }
     }
 

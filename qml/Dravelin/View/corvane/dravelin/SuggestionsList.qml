@@ -160,6 +160,7 @@ Rectangle {
             Accessible.name: text
             Accessible.selectable: true
             Accessible.selected: root.linkCurrent
+            onHighlightedChanged: Gui.CurrentEntry.tell(this)
             onClicked: root.continueWithQuery()
         }
     }

@@ -31,6 +31,9 @@ T.Menu {
 
     delegate: MenuItem {}
 
+    // A menu that opens with no entry highlighted, as at a click on its title, is itself where the reader is.
+    onOpened: if (currentIndex < 0) Gui.CurrentEntry.tell(contentItem.parent)
+
     // A menu bar that sees its menu close while the pointer rests on the menu's title stays active: the next
     // title the pointer touches would open its menu, and a click on it close that at once. With the title
     // disabled for the moment of closing, the bar lets go.

@@ -33,7 +33,8 @@ T.MenuBar {
         implicitHeight: 30
         hoverEnabled: true
         font.pixelSize: Gui.Theme.textMetrics.normalPixelSize
-        Accessible.role: Accessible.MenuItem
+        // An entry of the bar, which Qt Quick would call a menu bar itself.
+        readonly property int accessibleRole: Accessible.MenuItem
         Accessible.name: Gui.Mnemonics.plainText(text)
 
         // Made at once, since its parts are named; no user of the control replaces it.

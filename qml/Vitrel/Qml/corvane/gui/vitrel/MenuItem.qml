@@ -57,6 +57,8 @@ T.MenuItem {
             id: shortcutLabel
             anchors { right: parent.right; verticalCenter: parent.verticalCenter }
             text: root.shortcutText
+            // The entry's key binding already.
+            Accessible.ignored: true
             // A colour of Vitrel's palette, which Gui.Theme holds by the base type.
             color: root.highlighted && root.enabled ? Gui.Theme.palette.primaryTextColor // qmllint disable type
                                                     : Gui.Theme.palette.secondaryTextColor

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QObject>
+
+class QQuickItem;
+
+namespace Gui::Qml {
+
+/// Tells assistive technology which entry of a list is current where the keyboard stays elsewhere, as in a search
+/// field whose suggestions Up and Down move through, or a combo box whose open list they move through. Qt Quick tells
+/// nothing as the current entry moves, and Qt 6.4's bridge to the desktop passes on no change of an active
+/// descendant: the entry is told as focused, as Qt's own completer tells its current row, and its selected state as
+/// it now is. The keyboard itself stays where it is. A menu that opens with no entry current is told the same way.
+/// Used from QML as the `CurrentEntry` singleton, on the GUI thread.
+class CurrentEntry : public QObject
+{
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+
+    /// Tells, on the next turn of the event loop, that `entry` is now the current one of its list, or that the menu
+    /// of this item has opened: call it as an entry becomes current, or stops being current. Nothing for an entry that
+    /// is no longer selected by then, nor while no assistive technology listens.
+    Q_INVOKABLE static void tell(QQuickItem* entry);
+};
+
+} // namespace Gui::Qml
