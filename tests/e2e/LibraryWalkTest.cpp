@@ -66,6 +66,21 @@ protected:
         key("Return"); // Download
     }
 
+    /// Ctrl+Q and its question's Quit, which has the focus: quitting asks first while a stack is updating. Until the
+    /// question is up, Return goes to the empty main field, where it does nothing; the last one may find the window
+    /// gone. True once the program has ended.
+    [[nodiscard]] bool quitWhileUpdating()
+    {
+        key("ctrl+q");
+        return support::waitUntil([&] {
+            try {
+                key("Return");
+            } catch (const std::runtime_error&) {
+            }
+            return !m_program->isRunning();
+        });
+    }
+
     /// Presses the stack's own Update button. It is the ninth stop of Tab after the main field: the download
     /// options, the four tabs, the two fixed stacks, the stack itself.
     void updateTheStack()
@@ -416,6 +431,44 @@ TEST_F(LibraryWalk, aVideoThatAlwaysFailsIsTriedAgainByAnUpdateThatReadsNoOlderP
     shoot("failing-video-after-update");
 }
 
+TEST_F(LibraryWalk, updateAllPutsAStackAtRestInLineBehindTheWaitingOnesAndEachTellsItsPlace)
+{
+    m_site.change([](site::World& world) {
+        for (const char* name : {"bert", "cleo"})
+            world.accounts.push_back({.name = name, .posts = site::makePosts(name, 1, 701)});
+    });
+    // With the program's own pauses between two runs, the line stands still for minutes.
+    skipOnboarding();
+    start();
+    ASSERT_TRUE(coreLoaded());
+    const std::size_t runs = reports(subscriptionFinished);
+    subscribe("alice");
+    ASSERT_TRUE(reported(subscriptionFinished, runs));
+    // The pause after alice's run has begun: bert's run waits for its end, and cleo waits behind bert.
+    subscribe("bert");
+    subscribe("cleo");
+    // The places that the stacks on screen tell, as "Waiting for its turn, number 1 in line".
+    const auto placesShown = [&] {
+        std::set<std::string> places;
+        const auto words = e2e::windowWords(m_window);
+        for (std::size_t at = 0; at + 3 < words.size(); ++at)
+            if (words[at].first == "number" && words[at + 2].first == "in" && words[at + 3].first == "line")
+                places.insert(words[at + 1].first);
+        return places;
+    };
+    std::set<std::string> places;
+    // cleo, the newest, at the top.
+    EXPECT_TRUE(support::waitUntil([&] { return (places = placesShown()) == std::set<std::string>{"1"}; }))
+        << testing::PrintToString(places);
+    key("F5"); // Update All: alice, at rest, goes in line behind cleo.
+    // alice, at the bottom of the list.
+    support::run({"xdotool", "mousemove", "--window", m_window, "400", "450", "click", "--repeat", "20", "5"});
+    EXPECT_TRUE(support::waitUntil([&] { return (places = placesShown()).contains("2"); }))
+        << testing::PrintToString(places);
+    shoot("update-all-in-line");
+    ASSERT_TRUE(quitWhileUpdating());
+}
+
 TEST_F(LibraryWalk, aFirstFetchCutShortByQuittingIsNoUpdateAndGoesOnAfterTheRestart)
 {
     // Twenty pages, which the web view takes a while to scroll through.
@@ -426,16 +479,7 @@ TEST_F(LibraryWalk, aFirstFetchCutShortByQuittingIsNoUpdateAndGoesOnAfterTheRest
     ASSERT_TRUE(support::waitUntil([&] { return !m_site.requests(large.posts.front().videoPath()).empty(); }));
     shoot("first-fetch-running");
 
-    // Quitting asks first, since a stack is updating, and Quit has the focus. Until the question is up, Return goes to
-    // the empty main field, where it does nothing; the last one may find the window gone.
-    key("ctrl+q");
-    ASSERT_TRUE(support::waitUntil([&] {
-        try {
-            key("Return");
-        } catch (const std::runtime_error&) {
-        }
-        return !m_program->isRunning();
-    }));
+    ASSERT_TRUE(quitWhileUpdating());
     close();
     EXPECT_EQ(sql("SELECT lastUpdateDate IS NULL FROM Subscriptions"), "1\n");
     EXPECT_THAT(site::missingFiles(outputFolder(), large.savedFiles()), testing::Not(IsEmpty()));

@@ -1611,6 +1611,12 @@ TEST_F(ViewsTest, AStackWithoutMediaSaysWhetherItIsLookingForSome)
     settle();
     EXPECT_THAT(shownTexts(), testing::Contains("Waiting for its turn"));
     EXPECT_THAT(shownTexts(), testing::Not(testing::Contains("Looking for media...")));
+    // With its place in line, once the list has given it one.
+    eval("stackListViewModel.listFilter.get(0).object.placeInLine = 1234");
+    settle();
+    EXPECT_THAT(shownTexts(), testing::Contains("Waiting for its turn, number 1,234 in line"));
+    shoot("stack-waiting");
+    eval("stackListViewModel.listFilter.get(0).object.placeInLine = 0");
     eval("stackListViewModel.listFilter.get(0).object.state = Application.MediaStackViewModel.DoneState");
     eval("stackListViewModel.listFilter.get(0).object.paused = true");
     settle();

@@ -561,16 +561,14 @@ void Main::onSettingsOutputFolderResetRequested()
     m_stackListViewModel->clear();
 }
 
-void Main::onStackDownloadCompleted()
+void Main::onStackDownloadCompleted(MediaStack* stack)
 {
     // A run that was paused or failed has not completed: what it saved is counted by no notice of a completed one.
-    if (auto* stack = qobject_cast<MediaStack*>(sender())) {
-        if (stack->state() == MediaStack::DoneState && !stack->paused() && stack->updatedCount() > 0) {
-            m_completedCount += stack->updatedCount();
-            m_completedStacks.append(stack->title(/*decorated=*/true));
-        }
-        stack->resetUpdatedCount();
+    if (stack->state() == MediaStack::DoneState && !stack->paused() && stack->updatedCount() > 0) {
+        m_completedCount += stack->updatedCount();
+        m_completedStacks.append(stack->title(/*decorated=*/true));
     }
+    stack->resetUpdatedCount();
     if (m_stackListViewModel->updatingStacksCount() == 0) {
         const int count = std::exchange(m_completedCount, 0);
         const QStringList stacks = std::exchange(m_completedStacks, {});
@@ -631,7 +629,10 @@ void Main::onCurrentQuerySelectedChanged()
 
 void Main::onStackInserted(QSharedPointer<MediaStack> stack)
 {
-    connect(stack.data(), &MediaStack::downloadCompleted, this, &Main::onStackDownloadCompleted);
+    // The handler knows its stack: asking for the sender walks every connection made to this object, one or more for
+    // each stack, and Pause All ends thousands of runs.
+    connect(stack.data(), &MediaStack::downloadCompleted, this,
+            [this, completed = stack.data()] { onStackDownloadCompleted(completed); });
     connect(stack.data(), &MediaStack::mediaLoaded, this, &Main::onMediaLoaded);
     connect(&m_datesRefreshTimer, &QTimer::timeout, stack.data(), &MediaStack::onDatesRefreshTime);
 }

@@ -209,7 +209,7 @@ protected slots:
     /// Loads the core that the settings have built, unless the onboarding is shown.
     void onContextLoaded(State oldState = InitState);
     void onSettingsOutputFolderResetRequested();
-    void onStackDownloadCompleted();
+    void onStackDownloadCompleted(Dravelin::ViewModel::MediaStack* stack);
     void onUpdateTimerTimeout();
     void onSelectedSuggestionChanged();
     void onCurrentQuerySelectedChanged();

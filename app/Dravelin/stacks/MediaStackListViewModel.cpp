@@ -77,7 +77,7 @@ MediaStackListViewModel::MediaStackListViewModel(QSharedPointer<Settings> settin
 
     m_countTimer.setSingleShot(true);
     m_countTimer.setInterval(0);
-    connect(&m_countTimer, &QTimer::timeout, this, &MediaStackListViewModel::updatingStacksCountChanged);
+    connect(&m_countTimer, &QTimer::timeout, this, &MediaStackListViewModel::announceCounts);
     connect(this, &MediaStackListViewModel::updatingStacksCountChanged, this,
             &MediaStackListViewModel::preventSleepWhileBusy);
     connect(&m_singleMediaStack, &SingleMediaStack::stateChanged, this,
@@ -201,7 +201,7 @@ void MediaStackListViewModel::setStacksReady(bool ready)
     if (m_stacksReady == ready)
         return;
     m_stacksReady = ready;
-    emit updatingStacksCountChanged();
+    announceCounts();
 }
 
 bool MediaStackListViewModel::updateDueStacks()
@@ -330,14 +330,25 @@ void MediaStackListViewModel::onStackListChanged(const Base::ListChangedSignalAr
                 count(stack->state(), +1);
             }
     }
+    QSet<const QObject*> leavingLine;
     for (const Base::NotifyList::Item& item : args.oldItems()) {
         disconnect(item.data(), nullptr, this, nullptr);
         disconnect(item.data(), nullptr, &m_countTimer, nullptr);
         // Its state is the one last counted: a change of it is told at once, on this thread.
-        if (const auto* stack = qobject_cast<const MediaStack*>(item.data()))
+        if (auto* stack = qobject_cast<MediaStack*>(item.data())) {
             count(stack->state(), -1);
+            if (stack->state() == MediaStack::WaitingState) {
+                leavingLine.insert(stack);
+                stack->setPlaceInLine(0);
+            }
+        }
     }
-    emit updatingStacksCountChanged();
+    // In one pass: a removal of thousands would otherwise walk the line for each.
+    if (!leavingLine.isEmpty()) {
+        m_line.removeIf([&](const auto* stack) { return leavingLine.contains(stack); });
+        m_lineMoved = true;
+    }
+    announceCounts();
     emit totalStacksCountChanged();
 }
 
@@ -403,8 +414,9 @@ void MediaStackListViewModel::connectStack(MediaStack* stack)
 {
     using Stack = SubscriptionDownloader::ViewModel::MediaStack;
     // Each handler knows its stack: asking for the sender walks every connection made to this list.
-    connect(stack, &Stack::stateChanged, this, [this, counted = stack->state()](Stack::State state) mutable {
+    connect(stack, &Stack::stateChanged, this, [this, stack, counted = stack->state()](Stack::State state) mutable {
         recount(counted, state);
+        followLine(stack, counted, state);
         counted = state;
     });
     connect(stack, &Stack::stateChanged, &m_countTimer, qOverload<>(&QTimer::start));
@@ -431,6 +443,28 @@ void MediaStackListViewModel::count(MediaStack::State state, int sign)
         m_updatingCount += sign;
     if (state == MediaStack::WaitingState)
         m_waitingCount += sign;
+}
+
+void MediaStackListViewModel::followLine(SubscriptionDownloader::ViewModel::MediaStack* stack, MediaStack::State from,
+                                         MediaStack::State to)
+{
+    if (to == MediaStack::WaitingState) {
+        m_line.append(stack);
+        m_lineMoved = true;
+    } else if (from == MediaStack::WaitingState) {
+        // Mostly the first in line, whose turn has come.
+        m_line.removeOne(stack);
+        stack->setPlaceInLine(0);
+        m_lineMoved = true;
+    }
+}
+
+void MediaStackListViewModel::announceCounts()
+{
+    if (std::exchange(m_lineMoved, false))
+        for (qsizetype place = 0; place < m_line.size(); ++place)
+            m_line[place]->setPlaceInLine(int(place) + 1);
+    emit updatingStacksCountChanged();
 }
 
 void MediaStackListViewModel::revealStack(MediaStack* stack)

@@ -205,6 +205,14 @@ void MediaStack::onLoadStartTimeReceived(std::chrono::steady_clock::time_point s
     emit loadStartTimeChanged();
 }
 
+void MediaStack::setPlaceInLine(int place)
+{
+    if (m_placeInLine == place)
+        return;
+    m_placeInLine = place;
+    emit placeInLineChanged();
+}
+
 void MediaStack::setState(State state)
 {
     if (m_state == state)

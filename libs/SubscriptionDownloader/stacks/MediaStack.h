@@ -38,6 +38,7 @@ class MediaStack : public SubscriptionDownloader::ViewModel::MediaStackBase
     Q_PROPERTY(QDateTime dateAdded READ dateAdded NOTIFY stackInitializedChanged)
     Q_PROPERTY(QDateTime lastUpdateTime READ lastUpdateTime NOTIFY lastUpdateTimeChanged)
     Q_PROPERTY(QDateTime loadStartTime READ loadStartTime NOTIFY loadStartTimeChanged)
+    Q_PROPERTY(int placeInLine READ placeInLine NOTIFY placeInLineChanged)
 
 public:
     enum State : int
@@ -94,6 +95,10 @@ public:
     std::optional<qint64> lastUpdateSeconds() const;
     /// In UTC.
     QDateTime loadStartTime() const { return m_loadStartTime; }
+    /// While the stack waits for its turn, its place among the stacks that wait: 1 for the first, whose run starts
+    /// after the one under way. 0 while it does not wait. The list that holds the stack keeps it.
+    int placeInLine() const { return m_placeInLine; }
+    void setPlaceInLine(int place);
 
     bool pinned() const;
     /// With `announceMove`, a pinned stack asks to be moved to the bottom and an unpinned one to the top.
@@ -134,6 +139,7 @@ signals:
     void lastUpdateTimeChanged();
     void stateChanged(SubscriptionDownloader::ViewModel::MediaStack::State value);
     void loadStartTimeChanged();
+    void placeInLineChanged();
     void pinTriggered();
     void moveTriggered(SubscriptionDownloader::ViewModel::MediaStack::MoveDirection moveDirection);
     void removeTriggered();
@@ -188,6 +194,7 @@ private:
     std::shared_ptr<corvane::Controller> m_controller;
     QDateTime m_datesRefreshTime;
     QDateTime m_loadStartTime;
+    int m_placeInLine = 0;
 };
 
 } // namespace SubscriptionDownloader::ViewModel

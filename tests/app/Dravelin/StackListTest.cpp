@@ -37,14 +37,14 @@ class StackListTest : public MainFixture
 protected:
     MediaStackListViewModel& list() { return *m_main->stackListViewModel(); }
 
-    /// A library of `largeCount` accounts that the site does not have, and no update at the start, which would keep
+    /// A library of `count` accounts that the site does not have, and no update at the start, which would keep
     /// the stacks busy.
-    void makeLargeLibrary()
+    void makeLargeLibrary(int count = largeCount)
     {
         start();
         m_main.reset();
-        support::run({"sqlite3", QDir::homePath().toStdString() + "/Videos/Pelmora/data.sqlite",
-                      accountsFillingScript(largeCount)});
+        support::run(
+            {"sqlite3", QDir::homePath().toStdString() + "/Videos/Pelmora/data.sqlite", accountsFillingScript(count)});
         QSettings().setValue("Settings/autoUpdateTypeIndex", 0);
     }
 
@@ -230,6 +230,57 @@ TEST_F(StackListTest, theCountsOfUpdatingAndWaitingStacksFollowEveryChangeOfStat
     EXPECT_EQ(list().waitingStacksCount(), 0);
     beat.stop();
     EXPECT_EQ(wrong, QStringList());
+}
+
+TEST_F(StackListTest, updateAllPutsEveryStackInLineInTheListsOrderAndEachWaitingStackKnowsItsPlace)
+{
+    // Each run asks the site for the account: a short line goes by within the patience of a wait.
+    makeLargeLibrary(8);
+    // No pause between two runs.
+    QSettings().setValue("Settings/interactionIntensity", 2);
+    start();
+    using Stack = SubscriptionDownloader::ViewModel::MediaStack;
+    const QList<Stack*> shown = visibleStacks();
+    // The order in which the stacks' turns come, as their runs leave the line.
+    QList<const Stack*> turns;
+    // Checked each time the list tells its counts, as the views read the places then.
+    int checks = 0;
+    int longestLine = 0;
+    QStringList wrong;
+    // Goes before what its handlers read.
+    QObject watching;
+    for (Stack* stack : shown)
+        QObject::connect(stack, &Stack::stateChanged, &watching,
+                         [&turns, stack, waited = false](Stack::State state) mutable {
+                             if (waited && state != Stack::WaitingState)
+                                 turns.append(stack);
+                             waited = state == Stack::WaitingState;
+                         });
+    QObject::connect(&list(), &MediaStackListViewModel::updatingStacksCountChanged, &watching, [&] {
+        ++checks;
+        int waiting = 0;
+        for (qsizetype row = 0; row < shown.size(); ++row) {
+            const Stack* stack = shown[row];
+            const int expected = stack->state() == Stack::WaitingState ? ++waiting : 0;
+            if (stack->placeInLine() != expected && wrong.size() < 5)
+                wrong.append(QString("check %1: row %2 in state %3 at place %4, not %5")
+                                 .arg(checks)
+                                 .arg(row)
+                                 .arg(int(stack->state()))
+                                 .arg(stack->placeInLine())
+                                 .arg(expected));
+        }
+        longestLine = std::max(longestLine, waiting);
+    });
+
+    list().updateStacks();
+    ASSERT_TRUE(support::waitUntil([&] { return turns.size() == shown.size(); })) << turns.size();
+    ASSERT_TRUE(support::waitUntil([&] { return list().updatingStacksCount() == 0; }));
+    EXPECT_EQ(wrong, QStringList());
+    EXPECT_GT(longestLine, 1) << "no stack waited behind another";
+    // Every stack in line, in the order shown.
+    EXPECT_TRUE(std::ranges::equal(turns, shown));
+    EXPECT_TRUE(std::ranges::all_of(shown, [](const Stack* stack) { return stack->placeInLine() == 0; }));
 }
 
 TEST_F(StackListTest, theUsersOrderAndPinSurviveARestart)

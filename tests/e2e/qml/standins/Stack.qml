@@ -16,6 +16,7 @@ QtObject {
     property int unwatchedCount: 0
     property date lastUpdateTime: new Date(2026, 11, 28, 9, 30)
     property date loadStartTime: new Date()
+    property int placeInLine: 0
     property int feedCount: mediaList.count
     property int likedCount: 0
     property int favoritesCount: 0

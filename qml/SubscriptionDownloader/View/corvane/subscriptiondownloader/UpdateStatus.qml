@@ -35,7 +35,9 @@ Gui.Label {
             return errorText
         switch (state) {
         case Application.MediaStackViewModel.WaitingState:
-            return qsTr("Waiting for its turn")
+            // Its place, once the list has given it one: the stacks in line run in that order, one at a time.
+            return viewModel.placeInLine > 0 ? qsTr("Waiting for its turn, number %L1 in line").arg(viewModel.placeInLine)
+                                             : qsTr("Waiting for its turn")
         case Application.MediaStackViewModel.CooldownState:
             return qsTr("Next update at %1").arg(timeText(viewModel.loadStartTime))
         case Application.MediaStackViewModel.ReceivingState:
