@@ -8,7 +8,7 @@
 #include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
-#include <QLockFile>
+#include <QScopeGuard>
 
 #include <cerrno>
 #include <cstring>
@@ -32,7 +32,7 @@ constexpr auto turnTimeout = 5s;
 constexpr auto connectTimeout = 1s;
 /// The owner answers from its event loop, and then some while its thread is busy.
 constexpr auto takeTimeout = 3s;
-/// How often a start looks whether an owner on its way out has ended.
+/// How often a start looks whether a lock it waits for is free, or whether an owner on its way out has ended.
 constexpr auto lookInterval = 50ms;
 
 constexpr char socketName[] = "socket";
@@ -74,17 +74,24 @@ QString channelFolder(const QString& key)
     return {};
 }
 
-/// Takes the lock that the owner holds for as long as it lives; the system lets it go when the process ends, however
-/// it ends. The descriptor, or -1 where another process holds the lock.
-int takeOwnerLock(const QString& folder)
+/// Opens `name` in `folder` and takes its lock, waiting up to `wait` for another process to let it go; the system
+/// lets it go when the holder ends, however it ends. A lock of the system's, not a lock file: it writes nothing, so
+/// that the start syncs no disk on the window's thread. The descriptor, or -1 where another process holds it still.
+int takeLock(const QString& folder, const char* name, std::chrono::milliseconds wait = 0ms)
 {
-    const QByteArray path = QFile::encodeName(QDir(folder).filePath(ownerName));
+    const QByteArray path = QFile::encodeName(QDir(folder).filePath(name));
     const int lock = ::open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
-    if (lock >= 0 && ::flock(lock, LOCK_EX | LOCK_NB) == 0)
-        return lock;
-    if (lock >= 0)
-        ::close(lock);
-    return -1;
+    if (lock < 0)
+        return -1;
+    const auto deadline = std::chrono::steady_clock::now() + wait;
+    while (::flock(lock, LOCK_EX | LOCK_NB) != 0) {
+        if (std::chrono::steady_clock::now() >= deadline) {
+            ::close(lock);
+            return -1;
+        }
+        std::this_thread::sleep_for(lookInterval);
+    }
+    return lock;
 }
 
 /// `text` in UTF-8, cut on a character boundary to `InstanceChannel::messageLimit` bytes.
@@ -117,10 +124,15 @@ InstanceChannel::~InstanceChannel()
 void InstanceChannel::settle()
 {
     // Starts take turns, or two could each find no owner and both listen.
-    QLockFile turn(QDir(m_folder).filePath(turnName));
-    turn.tryLock(milliseconds(turnTimeout));
+    // A start that waits past the timeout settles without its turn rather than never.
+    const int turn = takeLock(m_folder, turnName, turnTimeout);
+    const auto endTurn = qScopeGuard([turn] {
+        if (turn >= 0)
+            ::close(turn);
+    });
 
-    m_ownerLock = takeOwnerLock(m_folder);
+    // The owner holds its lock for as long as it lives.
+    m_ownerLock = takeLock(m_folder, ownerName);
     if (m_ownerLock >= 0) {
         m_role = listen() ? Role::Owner : Role::Alone;
         return;
