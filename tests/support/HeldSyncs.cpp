@@ -5,12 +5,9 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <condition_variable>
-#include <future>
 #include <mutex>
 #include <stdexcept>
-#include <thread>
 
 namespace support {
 namespace {
@@ -60,18 +57,7 @@ int HeldSyncs::held() const
 
 bool HeldSyncs::returnsWhileHeld(const std::function<void()>& work)
 {
-    std::promise<void> returned;
-    std::atomic<bool> late = false;
-    std::thread watch([&, done = returned.get_future()] {
-        if (done.wait_for(patience) != std::future_status::ready) {
-            late = true;
-            release();
-        }
-    });
-    work();
-    returned.set_value();
-    watch.join();
-    return !late;
+    return returnsInTime(work, [this] { release(); });
 }
 
 void detail::waitWhileSyncsAreHeld()

@@ -1,5 +1,7 @@
 #include "StalledMount.h"
 
+#include "Wait.h"
+
 #include <fcntl.h>
 #include <linux/fuse.h>
 #include <poll.h>
@@ -18,6 +20,10 @@ namespace support {
 namespace {
 
 constexpr std::uint64_t fileNode = 2;
+/// What the wake-up pipe says to the server.
+constexpr char stopServing = 0;
+constexpr char failLooks = 1;
+
 /// The kernel asks for a buffer of at least this much beside the largest write it may send.
 constexpr std::size_t requestBufferSize = 1024 * 1024 + 4096;
 
@@ -59,8 +65,7 @@ StalledMount::StalledMount(std::filesystem::path folder, std::string name, std::
 
 StalledMount::~StalledMount()
 {
-    const char stop = 0;
-    (void)!write(m_wakeUp[1], &stop, 1);
+    (void)!write(m_wakeUp[1], &stopServing, 1);
     m_server.join();
     // With the last handle of the device the connection is aborted: every request still waiting fails at once.
     close(m_device);
@@ -74,8 +79,15 @@ void StalledMount::serve()
     std::vector<char> buffer(requestBufferSize);
     for (;;) {
         pollfd ready[] = {{m_device, POLLIN, 0}, {m_wakeUp[0], POLLIN, 0}};
-        if (poll(ready, 2, -1) < 0 || ready[1].revents != 0)
+        if (poll(ready, 2, -1) < 0)
             return;
+        if (ready[1].revents != 0) {
+            char order = stopServing;
+            if (read(m_wakeUp[0], &order, 1) != 1 || order != failLooks)
+                return;
+            failHeldLooks();
+            continue;
+        }
         const ssize_t length = read(m_device, buffer.data(), buffer.size());
         if (length < ssize_t(sizeof(fuse_in_header)))
             return;
@@ -88,6 +100,13 @@ void StalledMount::serve()
         attributes.mode = header.nodeid == FUSE_ROOT_ID ? S_IFDIR | 0755 : S_IFREG | 0644;
         attributes.size = header.nodeid == FUSE_ROOT_ID ? 0 : m_size;
         const char* name = buffer.data() + sizeof header;
+        const bool look = (header.opcode == FUSE_LOOKUP && m_name == name) ||
+                          (header.opcode == FUSE_GETATTR && header.nodeid == fileNode);
+        if (look && m_statusHeld) {
+            m_looks.push_back(header.unique);
+            ++m_heldLooks;
+            continue;
+        }
         switch (header.opcode) {
         case FUSE_INIT: {
             fuse_init_out init{};
@@ -149,6 +168,21 @@ void StalledMount::serve()
             answer(header.unique, -ENOSYS);
         }
     }
+}
+
+bool StalledMount::returnsWhileLooksAreHeld(const std::function<void()>& work)
+{
+    return returnsInTime(work, [this] {
+        m_statusHeld = false;
+        (void)!write(m_wakeUp[1], &failLooks, 1);
+    });
+}
+
+void StalledMount::failHeldLooks()
+{
+    for (const std::uint64_t look : m_looks)
+        answer(look, -EIO);
+    m_looks.clear();
 }
 
 void StalledMount::answer(std::uint64_t request, int error, const void* body, std::size_t size)

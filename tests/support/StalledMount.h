@@ -3,9 +3,11 @@
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace support {
 
@@ -25,9 +27,20 @@ public:
     std::filesystem::path file() const { return m_folder / m_name; }
     /// How many reads of the file have come, none of which has been answered.
     int heldReads() const { return m_heldReads; }
+    /// From now on no look at the file gets an answer either, as on a share that answers nothing: neither finding it
+    /// nor reading its status, such as its size.
+    void holdStatus() { m_statusHeld = true; }
+    /// How many looks at the file have come since `holdStatus`, none of which has been answered.
+    int heldLooks() const { return m_heldLooks; }
+    /// Runs `work` on the calling thread while the looks are held; false if it has not returned within the patience
+    /// of the tests, when the held looks fail, so that a test whose work waits for the share ends instead of waiting
+    /// for good: a thread of this process that waits for the mount cannot be killed while the mount lives.
+    bool returnsWhileLooksAreHeld(const std::function<void()>& work);
 
 private:
     void serve();
+    /// Fails every look held so far, and lets the later ones through.
+    void failHeldLooks();
     void answer(std::uint64_t request, int error, const void* body = nullptr, std::size_t size = 0);
 
     const std::filesystem::path m_folder;
@@ -37,8 +50,12 @@ private:
     /// Written to end `serve`.
     int m_wakeUp[2] = {-1, -1};
     std::atomic<int> m_heldReads = 0;
-    /// The thread that waits for each held read, by the read's number; the server's own.
+    std::atomic<bool> m_statusHeld = false;
+    std::atomic<int> m_heldLooks = 0;
+    /// The thread that waits for each held request, by the request's number; the server's own.
     std::map<std::uint64_t, std::uint32_t> m_readers;
+    /// The numbers of the held looks; the server's own.
+    std::vector<std::uint64_t> m_looks;
     std::thread m_server;
 };
 

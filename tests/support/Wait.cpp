@@ -1,5 +1,7 @@
 #include "Wait.h"
 
+#include <atomic>
+#include <future>
 #include <thread>
 
 namespace support {
@@ -39,6 +41,22 @@ bool waitWhileProgressing(const std::function<bool()>& condition, const std::fun
 void setIdleWork(std::function<void()> work)
 {
     idleWork = std::move(work);
+}
+
+bool returnsInTime(const std::function<void()>& work, const std::function<void()>& free)
+{
+    std::promise<void> returned;
+    std::atomic<bool> late = false;
+    std::thread watch([&, done = returned.get_future()] {
+        if (done.wait_for(patience) != std::future_status::ready) {
+            late = true;
+            free();
+        }
+    });
+    work();
+    returned.set_value();
+    watch.join();
+    return !late;
 }
 
 } // namespace support

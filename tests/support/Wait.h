@@ -20,6 +20,11 @@ inline constexpr std::chrono::milliseconds patience = std::chrono::seconds(60);
                                         const std::function<std::size_t()>& progress,
                                         std::chrono::milliseconds stall = patience);
 
+/// Runs `work` on the calling thread; false if it has not returned within the patience of the tests, when `free` is
+/// called from another thread to let it go on, such as a held disk let go, so that a test whose work waits ends
+/// instead of waiting for good.
+[[nodiscard]] bool returnsInTime(const std::function<void()>& work, const std::function<void()>& free);
+
 /// Sets what `waitUntil` does between two polls on the calling thread, besides sleeping.
 void setIdleWork(std::function<void()> work);
 

@@ -1,6 +1,5 @@
 #include <Dravelin/stacks/MediaItem.h>
 
-#include <QFileInfo>
 #include <QUrl>
 
 namespace Dravelin::ViewModel {
@@ -50,11 +49,11 @@ QString MediaItem::filePath() const
     return fromUtf8(m_media->filePath());
 }
 
-bool MediaItem::isAsSaved() const
+bool MediaItem::isAsSaved(qint64 size) const
 {
     bool known = false;
     const qlonglong saved = fromUtf8(m_media->attribute(m_media->savedSizeAttribute)).toLongLong(&known);
-    return !known || QFileInfo(filePath()).size() == saved;
+    return !known || size == saved;
 }
 
 bool MediaItem::fetchAgain()

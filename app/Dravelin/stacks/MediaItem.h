@@ -72,7 +72,7 @@ public:
     QString author() const override;
     bool image() const override;
     /// Compares the file's size with the one noted when it was saved.
-    bool isAsSaved() const override;
+    bool isAsSaved(qint64 size) const override;
     bool fetchAgain() override;
 
     /// What fetches the item's file again, where its stack can: it tells whether the fetch has started.

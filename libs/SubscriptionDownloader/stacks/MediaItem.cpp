@@ -1,5 +1,6 @@
 #include <SubscriptionDownloader/stacks/MediaItem.h>
 
+#include <Base/core/BlockingWork.h>
 #include <Base/system/FileSystem.h>
 #include <Base/text/Transform.h>
 #include <Feedback/links/OpenLink.h>
@@ -48,22 +49,33 @@ QString MediaItem::imagePath() const
 void MediaItem::view()
 {
     setUnwatched(false);
-    const bool gone = !QFileInfo::exists(filePath());
-    if ((gone || !isAsSaved()) && fetchAgain())
-        return emit fileGone(true);
-    if (gone)
-        return emit fileGone(false);
-    Base::FileSystem::open(filePath(), tellingFailure(this, &MediaItem::openFailed),
-                           tellingLateness(this, &MediaItem::openLate));
+    lookAtFile([this](const FileLook& file) {
+        if ((!file.exists || !isAsSaved(file.size)) && fetchAgain())
+            return emit fileGone(true);
+        if (!file.exists)
+            return emit fileGone(false);
+        Base::FileSystem::open(filePath(), tellingFailure(this, &MediaItem::openFailed),
+                               tellingLateness(this, &MediaItem::openLate));
+    });
 }
 
 void MediaItem::show()
 {
     setUnwatched(false);
-    if (!QFileInfo::exists(filePath()))
-        return emit fileGone(false);
-    Base::FileSystem::show(filePath(), tellingFailure(this, &MediaItem::showFailed),
-                           tellingLateness(this, &MediaItem::showLate));
+    lookAtFile([this](const FileLook& file) {
+        if (!file.exists)
+            return emit fileGone(false);
+        Base::FileSystem::show(filePath(), tellingFailure(this, &MediaItem::showFailed),
+                               tellingLateness(this, &MediaItem::showLate));
+    });
+}
+
+void MediaItem::lookAtFile(std::function<void(const FileLook&)> then)
+{
+    Base::BlockingWork::run([path = filePath()] {
+        const QFileInfo file(path);
+        return FileLook{.exists = file.exists(), .size = file.size()};
+    }).then(this, std::move(then));
 }
 
 void MediaItem::showInBrowser() const

@@ -2,9 +2,12 @@
 
 #include <QObject>
 
+#include <functional>
+
 namespace SubscriptionDownloader::ViewModel {
 
-/// One downloaded video or picture, as the views show it and act on it. GUI thread only.
+/// One downloaded video or picture, as the views show it and act on it. Its file may lie on a share that has stopped
+/// answering: what the window asks of it is looked at on the program's blocking work. GUI thread only.
 class MediaItem : public QObject
 {
     Q_OBJECT
@@ -34,12 +37,16 @@ public:
     virtual QString author() const = 0;
     /// True for a still picture.
     virtual bool image() const = 0;
-    /// Whether the file that is there is still the one that was saved, as far as the item can tell.
-    virtual bool isAsSaved() const { return true; }
+    /// Whether the file that is there, of `size` bytes, is still the one that was saved, as far as the item can tell.
+    virtual bool isAsSaved(qint64 size) const
+    {
+        Q_UNUSED(size);
+        return true;
+    }
     /// Fetches the file again, where the item's stack can: false where it cannot.
     virtual bool fetchAgain() { return false; }
 
-    /// Such as "1.50 KB". Empty if the file is not there.
+    /// Such as "1.50 KB". Empty if the file is not there. It looks at the disk: off the window's thread.
     QString fileSize() const;
     /// The file's URL for a still picture, else empty.
     QString imagePath() const;
@@ -71,6 +78,17 @@ signals:
     void fileGone(bool fetchingAgain);
     /// The item's files are being fetched again, or have been: what the views show of them is to be read again.
     void fileChanged();
+
+private:
+    /// What a look at the file found.
+    struct FileLook
+    {
+        bool exists = false;
+        qint64 size = 0;
+    };
+    /// Looks at the file on the blocking work, and hands what it found to `then` on this item's thread, unless the item
+    /// has gone by then.
+    void lookAtFile(std::function<void(const FileLook&)> then);
 };
 
 } // namespace SubscriptionDownloader::ViewModel

@@ -166,7 +166,7 @@ TEST_F(SavedVideoTest, openedWhoseFileHasGoneOrChangedIsFetchedAgain)
         spoil();
         const QSignalSpy gone(video, &Dravelin::ViewModel::MediaItem::fileGone);
         video->view();
-        ASSERT_EQ(gone.size(), 1);
+        ASSERT_TRUE(support::waitUntil([&] { return gone.size() == 1; }));
         EXPECT_TRUE(gone.at(0).at(0).toBool()) << "not fetched again";
         ASSERT_TRUE(support::waitUntil(
             [&] { return singleStack().state() == SingleMediaStack::DoneState && support::readFile(file) == saved; }));
@@ -176,7 +176,7 @@ TEST_F(SavedVideoTest, openedWhoseFileHasGoneOrChangedIsFetchedAgain)
     std::filesystem::remove(file);
     const QSignalSpy gone(video, &Dravelin::ViewModel::MediaItem::fileGone);
     video->show();
-    ASSERT_EQ(gone.size(), 1);
+    ASSERT_TRUE(support::waitUntil([&] { return gone.size() == 1; }));
     EXPECT_FALSE(gone.at(0).at(0).toBool());
     EXPECT_EQ(singleStack().state(), SingleMediaStack::DoneState);
     EXPECT_FALSE(std::filesystem::exists(file));
@@ -193,7 +193,7 @@ TEST_F(SavedVideoTest, goneAndOpenedWhileAnotherLinkIsBeingFetchedIsToldAsNotFet
     ASSERT_TRUE(singleStack().isBusy());
     const QSignalSpy gone(video, &Dravelin::ViewModel::MediaItem::fileGone);
     video->view();
-    ASSERT_EQ(gone.size(), 1);
+    ASSERT_TRUE(support::waitUntil([&] { return gone.size() == 1; }));
     EXPECT_FALSE(gone.at(0).at(0).toBool()) << "told as fetched again while the other link was being fetched";
     EXPECT_TRUE(support::waitUntil([&] { return titles().contains("Single post download error"); }))
         << titles().join(" / ").toStdString();
@@ -202,7 +202,7 @@ TEST_F(SavedVideoTest, goneAndOpenedWhileAnotherLinkIsBeingFetchedIsToldAsNotFet
 
     // Once the stack is free, opening it fetches it again.
     video->view();
-    ASSERT_EQ(gone.size(), 2);
+    ASSERT_TRUE(support::waitUntil([&] { return gone.size() == 2; }));
     EXPECT_TRUE(gone.at(1).at(0).toBool());
     ASSERT_TRUE(support::waitUntil(
         [&] { return singleStack().state() == SingleMediaStack::DoneState && support::readFile(file) == saved; }));

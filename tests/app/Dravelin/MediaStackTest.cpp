@@ -8,6 +8,8 @@
 #include <support/LibraryHolders.h>
 #include <support/Process.h>
 #include <support/SilentResolver.h>
+#include <support/StalledMount.h>
+#include <support/qt/TimerLateness.h>
 
 #include <QSignalSpy>
 
@@ -490,7 +492,7 @@ TEST_F(MediaStackTest, aClipThatNoProgramOnTheDesktopOpensOrShowsIsSaidSo)
     const QSignalSpy gone(clip, &MediaItem::fileGone);
     m_site.forgetRequests();
     clip->show();
-    ASSERT_EQ(gone.size(), 1);
+    ASSERT_TRUE(support::waitUntil([&] { return gone.size() == 1; }));
     EXPECT_FALSE(gone.at(0).at(0).toBool());
     EXPECT_EQ(failed.size(), 1);
     EXPECT_EQ(notShown.size(), 1);
@@ -519,7 +521,7 @@ TEST_F(MediaStackTest, aSubscriptionsPostOpenedWhoseFileHasGoneIsFetchedAgainInt
         make();
         const QSignalSpy gone(clip, &MediaItem::fileGone);
         clip->view();
-        ASSERT_EQ(gone.size(), 1);
+        ASSERT_TRUE(support::waitUntil([&] { return gone.size() == 1; }));
         EXPECT_TRUE(gone.at(0).at(0).toBool()) << "not fetched again";
         // Told as done only once its bytes are whole in their place.
         ASSERT_TRUE(support::waitUntil([&] {
@@ -561,6 +563,25 @@ TEST_F(MediaStackTest, aSubscriptionsPostOpenedWhoseFileHasGoneIsFetchedAgainInt
         return descriptions().contains("No file can be saved in " + QString::fromStdString(file.parent_path()) +
                                        ": read-only file system.");
     })) << descriptions().join('\n').toStdString();
+}
+
+TEST_F(MediaStackTest, aPostOnAShareThatAnswersNothingHoldsTheWindowNeitherWhenOpenedNorWhenShown)
+{
+    using SubscriptionDownloader::ViewModel::MediaItem;
+    const auto [clip, file, saved] = firstSavedClip();
+    ASSERT_TRUE(clip);
+    // Its folder becomes a share that has stopped answering: not even the file's size comes.
+    support::StalledMount share(file.parent_path(), file.filename().string(), saved.size());
+    share.holdStatus();
+    const support::TimerLateness lateness;
+    const QSignalSpy gone(clip, &MediaItem::fileGone);
+    ASSERT_TRUE(share.returnsWhileLooksAreHeld([&] {
+        clip->view();
+        clip->show();
+        EXPECT_TRUE(support::waitUntil([&] { return share.heldLooks() > 0; })) << "the file was never looked at";
+    })) << "the window's thread waited for the share";
+    EXPECT_LT(lateness.longest(), std::chrono::seconds(1));
+    EXPECT_TRUE(gone.isEmpty());
 }
 
 TEST_F(MediaStackTest, aPostFetchedAgainTellsTheViewsOfItsFileOnceItIsWholeInItsPlace)
