@@ -12,6 +12,7 @@
 
 #include <QDBusConnectionInterface>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <functional>
@@ -191,6 +192,18 @@ const PeerCase peerCases[] = {
      [](Desktop& desktop) {
          desktop.settings = "systemTrayIconVisible=true\n";
          desktop.serve(trayWatcher, slowly(trayWatcherAnswer), trayWatcherPath);
+     }},
+    // Answers what the program asks itself, and then nothing more.
+    {"trayWatcherFallsSilentAfterThreeAnswers",
+     [](Desktop& desktop) {
+         desktop.settings = "systemTrayIconVisible=true\n";
+         desktop.serve(
+             trayWatcher,
+             [answered = std::make_shared<std::atomic<int>>(0)](const QDBusMessage& call) {
+                 constexpr int answers = 3;
+                 return ++*answered <= answers ? trayWatcherAnswer(call) : QDBusMessage();
+             },
+             trayWatcherPath);
      }},
     {"notificationDaemonSilent", [](Desktop& desktop) { desktop.serve("org.freedesktop.Notifications", neverAnswer); }},
     {"notificationDaemonSlow",
