@@ -68,6 +68,8 @@ public:
     std::vector<std::string> environment;
     /// Lines of the settings' main group, and of groups after it.
     std::string settings;
+    /// What fails once the program runs, if anything: a peer that answered its first questions.
+    std::function<void()> midRun;
 
 private:
     std::vector<std::shared_ptr<void>> m_kept;
@@ -136,6 +138,12 @@ void pausePart(Desktop& desktop, Part part)
     startAccessibilityBus(desktop, part).pause(part);
 }
 
+void pausePartMidRun(Desktop& desktop, Part part)
+{
+    auto& bus = startAccessibilityBus(desktop, part);
+    desktop.midRun = [&bus, part] { bus.pause(part); };
+}
+
 void slowPart(Desktop& desktop, Part part)
 {
     desktop.keep<support::Throttle>(startAccessibilityBus(desktop, part).process(part), slowAnswer);
@@ -182,6 +190,8 @@ const PeerCase peerCases[] = {
     {"accessibilityBusPaused", [](Desktop& desktop) { pausePart(desktop, Part::Daemon); }},
     {"accessibilityBusSlow", [](Desktop& desktop) { slowPart(desktop, Part::Daemon); }},
     {"accessibilityRegistryPaused", [](Desktop& desktop) { pausePart(desktop, Part::Registry); }},
+    {"accessibilityBusPausedMidRun", [](Desktop& desktop) { pausePartMidRun(desktop, Part::Daemon); }},
+    {"accessibilityRegistryPausedMidRun", [](Desktop& desktop) { pausePartMidRun(desktop, Part::Registry); }},
     {"accessibilityRegistrySlow", [](Desktop& desktop) { slowPart(desktop, Part::Registry); }},
     {"trayWatcherSilent",
      [](Desktop& desktop) {
@@ -331,6 +341,8 @@ TEST_P(DesktopPeersWalk, theWindowComesSoonStaysLiveAndTheEndComesSoon)
     noteStall("the start");
     // From now to the end, the disk answers nothing.
     disk.hold();
+    if (desktop.midRun)
+        desktop.midRun();
 
     for (const auto& [name, act] : walk()) {
         act();
