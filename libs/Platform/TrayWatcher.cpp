@@ -1,10 +1,17 @@
 #include <Platform/Bus.h>
 #include <Platform/TrayWatcher.h>
 
+#include <QCoreApplication>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDBusServiceWatcher>
+#include <QElapsedTimer>
 #include <QPointer>
+#include <QTimer>
+
+#include <atomic>
+#include <memory>
+#include <thread>
 
 namespace Platform::TrayWatcher {
 namespace {
@@ -24,12 +31,49 @@ int timeoutMsOf(Peer peer)
 }
 
 /// Said once a run, however many times the watcher is found too slow.
-void tellTooSlow()
+void tellTooSlow(std::chrono::milliseconds deadline)
 {
     static bool told = false;
     if (!std::exchange(told, true))
         qWarning("The tray's watcher does not answer within %d ms: the program goes on without a tray icon",
-                 timeoutMsOf(Peer::Watcher));
+                 int(deadline.count()));
+}
+
+/// Asks what Qt asks in Qt's own way, as `setQtQuestions` set it; none where it was not set.
+std::function<void()>& qtQuestions()
+{
+    static std::function<void()> questions;
+    return questions;
+}
+
+/// Runs Qt's own questions on a thread of its own, and `answered` on the main thread once they have returned within
+/// `qtQuestionsDeadline`, for as long as `owner` lives; nothing, but one line of the log, if they have not.
+void afterQtQuestions(QObject* owner, std::function<void()> answered)
+{
+    if (!qtQuestions())
+        return answered();
+    // Shared with the thread, which is not joined: a watcher that falls silent holds it for as long as the bus lets a
+    // call wait, 25 s, and the thread touches nothing of ours but this flag.
+    const auto returned = std::make_shared<std::atomic<bool>>(false);
+    std::thread([ask = qtQuestions(), returned] {
+        ask();
+        *returned = true;
+    }).detach();
+    // Looked at from the main thread: a message sent from the thread could find its receiver gone.
+    constexpr std::chrono::milliseconds lookInterval{20};
+    auto* look = new QTimer(owner);
+    look->setInterval(lookInterval);
+    QElapsedTimer asking;
+    asking.start();
+    QObject::connect(look, &QTimer::timeout, owner, [look, asking, returned, answered = std::move(answered)] {
+        if (!*returned && asking.elapsed() <= qtQuestionsDeadline.count())
+            return;
+        look->deleteLater();
+        if (!*returned)
+            return tellTooSlow(qtQuestionsDeadline);
+        answered();
+    });
+    look->start();
 }
 
 /// Asks what Qt asks, in the same order, each question once the one before has been answered.
@@ -59,7 +103,12 @@ private:
                  Peer::Watcher, [this](const QDBusMessage&) {
                      then(QDBusMessage::createMethodCall(service, objectPath, "org.freedesktop.DBus.Properties", "Get")
                               << service << "IsStatusNotifierHostRegistered",
-                          Peer::Watcher, [this](const QDBusMessage&) { done(); });
+                          Peer::Watcher, [this](const QDBusMessage&) {
+                              afterQtQuestions(this, [this, round = m_round] {
+                                  if (round == m_round)
+                                      done();
+                              });
+                          });
                  });
         });
     }
@@ -79,7 +128,7 @@ private:
                                 (reply.errorName() == "org.freedesktop.DBus.Error.NoReply" ||
                                  reply.errorName() == "org.freedesktop.DBus.Error.Timeout");
             if (silent && peer == Peer::Watcher)
-                tellTooSlow();
+                tellTooSlow(answerDeadline);
             if (silent)
                 return;
             answered(reply);
@@ -102,6 +151,11 @@ private:
 };
 
 } // namespace
+
+void setQtQuestions(std::function<void()> questions)
+{
+    qtQuestions() = std::move(questions);
+}
 
 void whenAskable(QObject* context, std::function<void()> ready)
 {

@@ -93,10 +93,20 @@ AccessibilityBus::~AccessibilityBus()
 
 void AccessibilityBus::pause(Part part)
 {
-    if (part == Part::Launcher)
-        m_launcher->signal(SIGSTOP);
-    else
-        kill(part == Part::Daemon ? m_daemon : m_registry, SIGSTOP);
+    kill(process(part), SIGSTOP);
+}
+
+pid_t AccessibilityBus::process(Part part) const
+{
+    switch (part) {
+    case Part::Launcher:
+        return m_launcher->id();
+    case Part::Daemon:
+        return m_daemon;
+    case Part::Registry:
+        return m_registry;
+    }
+    return 0;
 }
 
 std::string AccessibilityBus::applications() const

@@ -33,6 +33,7 @@ public:
     std::string address() const { return m_address; }
 
     void pause(Part part);
+    pid_t process(Part part) const;
 
     /// The names on the bus of the applications that have registered with the registry to be read.
     std::string applications() const;

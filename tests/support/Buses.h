@@ -36,6 +36,8 @@ public:
     std::string address() const { return m_address; }
     void pause();
     void resume();
+    /// The daemon's process.
+    pid_t process() const { return m_daemon->id(); }
 
 private:
     std::filesystem::path m_folder;

@@ -52,7 +52,9 @@ SettingsWithTrayViewModel::SettingsWithTrayViewModel(QSharedPointer<SoftwareUpda
     m_trayWatch.setInterval(trayWatchInterval);
     connect(&m_trayWatch, &QTimer::timeout, this, &SettingsWithTrayViewModel::onTrayWatchTimeout);
 
-    // Qt asks the bus and the tray's watcher when the icon is made, and waits for them: they are asked first.
+    // Qt asks the bus and the tray's watcher when the icon is made, and waits for them: they are asked first. An icon
+    // that is made and never shown asks Qt's own questions of the watcher, and nothing else.
+    Platform::TrayWatcher::setQtQuestions([] { const QSystemTrayIcon unshown; });
     Platform::TrayWatcher::whenAskable(this, [this] { makeTrayIcon(); });
     QTimer::singleShot(trayPatience, this, [this] {
         if (!m_trayAvailable)

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <limits>
 #include <mutex>
 #include <thread>
 
@@ -58,6 +59,14 @@ protected:
         EXPECT_LT(took, 2s) << "the end took " << std::chrono::duration<double>(took).count() << " s";
     }
 
+    /// How many times the program has said that it goes on without a tray.
+    static long toldOfNoTray(const support::QtWarnings& warnings)
+    {
+        return std::ranges::count_if(warnings.all(), [](const std::string& warning) {
+            return warning.find("The tray's watcher does not answer") != std::string::npos;
+        });
+    }
+
     std::mutex m_mutex;
     QString m_iconConnection;
     std::atomic<int> m_registrations = 0;
@@ -65,6 +74,8 @@ protected:
     std::atomic<bool> m_answersRegistration = true;
     /// How long the watcher takes for each answer, as one on a loaded desktop.
     std::atomic<std::chrono::milliseconds> m_answerDelay = 0ms;
+    /// How many calls the watcher answers before it falls silent.
+    std::atomic<int> m_answersLeft = std::numeric_limits<int>::max();
     /// The answers of a tray's watcher to every question of Qt's, counting the icons registered with it.
     const std::function<QDBusMessage(const QDBusMessage&)> m_answer =
         support::trayWatcherAnswer([this](const QDBusMessage& call) {
@@ -78,7 +89,7 @@ protected:
     support::BusService m_watcher{"org.kde.StatusNotifierWatcher",
                                   [this](const QDBusMessage& call) {
                                       std::this_thread::sleep_for(m_answerDelay.load());
-                                      return m_answer(call);
+                                      return m_answersLeft-- > 0 ? m_answer(call) : QDBusMessage();
                                   },
                                   QDBusConnection::SessionBus, "/StatusNotifierWatcher"};
 };
@@ -139,14 +150,28 @@ TEST_F(TrayTest, aWatcherThatAnswersSlowlyHoldsUpNeitherTheWindowNorTheEndAndThe
     const support::QtWarnings warnings;
     const support::TimerLateness lateness;
     start();
-    const auto told = [&] {
-        return std::ranges::count_if(warnings.all(), [](const std::string& warning) {
-            return warning.find("The tray's watcher does not answer") != std::string::npos;
-        });
-    };
+    const auto told = [&] { return toldOfNoTray(warnings); };
     auto& settings = *m_main->settingsViewModel();
     // Either the program goes on without a tray, or it has made its icon.
     ASSERT_TRUE(support::waitUntil([&] { return told() > 0 || settings.systemTrayAvailable(); }));
+    settings.setSystemTrayIconVisible(true);
+    EXPECT_FALSE(settings.systemTrayAvailable());
+
+    endWithinLimits(lateness);
+    EXPECT_EQ(m_registrations, 0);
+    EXPECT_EQ(told(), 1);
+}
+
+TEST_F(TrayTest, aWatcherThatFallsSilentAfterTheProgramsOwnQuestionsHoldsUpNeitherTheWindowNorTheEnd)
+{
+    // The program's two questions; Qt asks the same two again, and only the first of those is answered.
+    m_answersLeft = 3;
+    const support::QtWarnings warnings;
+    const support::TimerLateness lateness;
+    start();
+    const auto told = [&] { return toldOfNoTray(warnings); };
+    ASSERT_TRUE(support::waitUntil([&] { return told() > 0; })) << "the program did not tell that it has no tray";
+    auto& settings = *m_main->settingsViewModel();
     settings.setSystemTrayIconVisible(true);
     EXPECT_FALSE(settings.systemTrayAvailable());
 

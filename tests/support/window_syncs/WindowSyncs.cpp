@@ -3,24 +3,39 @@
 // paragraph for each sync: the synced file, then the stack that synced it. While the file that SUPPORT_HOLD_SYNCS names
 // exists, the syncs of its other threads wait, as on a disk that has stopped answering; with SUPPORT_HOLD_SYNCS_UNDER
 // naming a folder, only the syncs of that folder and of the files under it wait then, on every thread, the main one
-// included, as on a share that has stopped answering. The program's own children run without it.
+// included, as on a share that has stopped answering. While the file that SUPPORT_HOLD_DISK names exists, every read,
+// write and sync of a regular file below one of the folders that SUPPORT_HELD_FOLDERS lists (separated by colons)
+// waits, on every thread, as on a share that has stopped answering. While SUPPORT_WINDOW_STALLS names a file, it holds
+// the longest time in milliseconds that the window's thread has been kept from its event loop since the loop first
+// ran, as a timer of that loop tells. The program's own children run without it.
 
 #include <dlfcn.h>
 #include <execinfo.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
 
 namespace {
 
 constexpr char recordVariable[] = "SUPPORT_WINDOW_SYNCS";
 constexpr char holdVariable[] = "SUPPORT_HOLD_SYNCS";
 constexpr char heldFolderVariable[] = "SUPPORT_HOLD_SYNCS_UNDER";
+constexpr char holdDiskVariable[] = "SUPPORT_HOLD_DISK";
+constexpr char heldFoldersVariable[] = "SUPPORT_HELD_FOLDERS";
+constexpr char stallsVariable[] = "SUPPORT_WINDOW_STALLS";
 
 /// Never destroyed: a held sync looks at it until the process has gone.
 const std::string& valueOf(const char* variable)
@@ -50,6 +65,81 @@ const std::string& heldFolder()
     return folder;
 }
 
+/// Read once, before `main`, as the record's path.
+const std::string& holdDiskPath()
+{
+    static const std::string& path = valueOf(holdDiskVariable);
+    return path;
+}
+
+/// Each with a slash at its end, so that a folder's namesake with a longer name is not taken for it.
+const std::vector<std::string>& heldFolders()
+{
+    static const std::vector<std::string>& folders = [] {
+        auto* list = new std::vector<std::string>;
+        std::string_view rest = valueOf(heldFoldersVariable);
+        while (!rest.empty()) {
+            const std::size_t colon = std::min(rest.find(':'), rest.size());
+            if (colon > 0)
+                list->push_back(std::string(rest.substr(0, colon)) + '/');
+            rest.remove_prefix(std::min(colon + 1, rest.size()));
+        }
+        return std::cref(*list);
+    }();
+    return folders;
+}
+
+using Clock = std::chrono::steady_clock;
+constexpr auto tickInterval = std::chrono::milliseconds(10);
+/// When the timer of the window's thread last fired, in the clock's ticks; none before its event loop has run.
+std::atomic<Clock::rep> lastTick = 0;
+
+/// A source function of the C library of events under Qt's event loop on the window's thread.
+int tick(void*)
+{
+    lastTick = Clock::now().time_since_epoch().count();
+    return 1;
+}
+
+void writeLongestStall(const std::string& file, std::chrono::milliseconds stall)
+{
+    const int record = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (record < 0)
+        return;
+    const std::string text = std::to_string(stall.count()) + "\n";
+    (void)!::write(record, text.data(), text.size());
+    ::close(record);
+}
+
+/// Runs for as long as the process does, and writes down each longer time since the last tick than before.
+void watchStalls(const std::string& file)
+{
+    std::chrono::milliseconds longest{0};
+    writeLongestStall(file, longest);
+    for (;;) {
+        std::this_thread::sleep_for(tickInterval);
+        const Clock::rep last = lastTick;
+        if (last == 0)
+            continue;
+        const auto stall = std::chrono::duration_cast<std::chrono::milliseconds>(
+                               Clock::now() - Clock::time_point(Clock::duration(last))) -
+                           tickInterval;
+        if (stall > longest)
+            writeLongestStall(file, longest = stall);
+    }
+}
+
+/// The main thread's event loop is the C library of events' default one, which the program has loaded by now.
+void watchTheWindowsThread(const std::string& file)
+{
+    using AddTimeout = unsigned(unsigned milliseconds, int (*)(void*), void* data);
+    auto* addTimeout = reinterpret_cast<AddTimeout*>(::dlsym(RTLD_DEFAULT, "g_timeout_add"));
+    if (!addTimeout)
+        return writeLongestStall(file, std::chrono::milliseconds::max());
+    addTimeout(unsigned(tickInterval.count()), &tick, nullptr);
+    std::thread(watchStalls, file).detach();
+}
+
 __attribute__((constructor)) void leaveNoTraceInChildren()
 {
     recordPath();
@@ -58,6 +148,12 @@ __attribute__((constructor)) void leaveNoTraceInChildren()
     ::unsetenv(recordVariable);
     ::unsetenv(holdVariable);
     ::unsetenv(heldFolderVariable);
+    holdDiskPath();
+    heldFolders();
+    if (const char* stalls = std::getenv(stallsVariable); stalls && *stalls)
+        watchTheWindowsThread(stalls);
+    for (const char* variable : {holdDiskVariable, heldFoldersVariable, stallsVariable})
+        ::unsetenv(variable);
     ::unsetenv("LD_PRELOAD");
 }
 
@@ -116,6 +212,27 @@ void holdSync(int descriptor)
         ::usleep(lookInterval);
 }
 
+/// Whether `descriptor` is a regular file below one of the held folders. Sockets, pipes and event descriptors, which
+/// most of a program's reads and writes go to, are told from a file without a look at their names.
+bool isHeldFile(int descriptor)
+{
+    struct stat status;
+    if (heldFolders().empty() || ::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode))
+        return false;
+    const std::string file = syncedFile(descriptor);
+    return std::ranges::any_of(heldFolders(), [&](const std::string& folder) { return file.starts_with(folder); });
+}
+
+/// Returns once the disk is not held, for a descriptor of a held folder; at once for any other.
+void holdDiskAccess(int descriptor)
+{
+    constexpr useconds_t lookInterval = 10'000;
+    if (holdDiskPath().empty() || !isHeldFile(descriptor))
+        return;
+    while (::access(holdDiskPath().c_str(), F_OK) == 0)
+        ::usleep(lookInterval);
+}
+
 template <typename Function>
 Function* next(const char* name)
 {
@@ -129,6 +246,7 @@ extern "C" int fsync(int descriptor)
     static auto* const real = next<int(int)>("fsync");
     noteSync(descriptor);
     holdSync(descriptor);
+    holdDiskAccess(descriptor);
     return real(descriptor);
 }
 
@@ -137,5 +255,64 @@ extern "C" int fdatasync(int descriptor)
     static auto* const real = next<int(int)>("fdatasync");
     noteSync(descriptor);
     holdSync(descriptor);
+    holdDiskAccess(descriptor);
     return real(descriptor);
+}
+
+// The calls by which Qt, SQLite and the C++ library read and write files; each waits for a held disk first.
+
+extern "C" ssize_t read(int descriptor, void* buffer, std::size_t size)
+{
+    static auto* const real = next<ssize_t(int, void*, std::size_t)>("read");
+    holdDiskAccess(descriptor);
+    return real(descriptor, buffer, size);
+}
+
+extern "C" ssize_t write(int descriptor, const void* buffer, std::size_t size)
+{
+    static auto* const real = next<ssize_t(int, const void*, std::size_t)>("write");
+    holdDiskAccess(descriptor);
+    return real(descriptor, buffer, size);
+}
+
+extern "C" ssize_t pread64(int descriptor, void* buffer, std::size_t size, off64_t offset)
+{
+    static auto* const real = next<ssize_t(int, void*, std::size_t, off64_t)>("pread64");
+    holdDiskAccess(descriptor);
+    return real(descriptor, buffer, size, offset);
+}
+
+extern "C" ssize_t pwrite64(int descriptor, const void* buffer, std::size_t size, off64_t offset)
+{
+    static auto* const real = next<ssize_t(int, const void*, std::size_t, off64_t)>("pwrite64");
+    holdDiskAccess(descriptor);
+    return real(descriptor, buffer, size, offset);
+}
+
+extern "C" ssize_t pread(int descriptor, void* buffer, std::size_t size, off_t offset)
+{
+    static auto* const real = next<ssize_t(int, void*, std::size_t, off_t)>("pread");
+    holdDiskAccess(descriptor);
+    return real(descriptor, buffer, size, offset);
+}
+
+extern "C" ssize_t pwrite(int descriptor, const void* buffer, std::size_t size, off_t offset)
+{
+    static auto* const real = next<ssize_t(int, const void*, std::size_t, off_t)>("pwrite");
+    holdDiskAccess(descriptor);
+    return real(descriptor, buffer, size, offset);
+}
+
+extern "C" ssize_t readv(int descriptor, const iovec* parts, int count)
+{
+    static auto* const real = next<ssize_t(int, const iovec*, int)>("readv");
+    holdDiskAccess(descriptor);
+    return real(descriptor, parts, count);
+}
+
+extern "C" ssize_t writev(int descriptor, const iovec* parts, int count)
+{
+    static auto* const real = next<ssize_t(int, const iovec*, int)>("writev");
+    holdDiskAccess(descriptor);
+    return real(descriptor, parts, count);
 }

@@ -1,0 +1,372 @@
+#include "ProgramTest.h"
+#include "WindowText.h"
+
+#include <support/AccessibilityBus.h>
+#include <support/Buses.h>
+#include <support/Desktop.h>
+#include <support/Files.h>
+#include <support/Throttle.h>
+#include <support/Wait.h>
+#include <support/qt/BusService.h>
+#include <support/qt/TrayWatcherAnswer.h>
+
+#include <QDBusConnectionInterface>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <functional>
+#include <iostream>
+#include <memory>
+#include <thread>
+
+namespace e2e {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+using Part = support::AccessibilityBus::Part;
+
+/// The limits that every case holds to.
+constexpr auto longestStall = 1s;
+constexpr auto longestStart = 2s;
+constexpr auto longestEnd = 2s;
+/// How long a slow peer takes for each answer, as on a loaded desktop.
+constexpr auto slowAnswer = 2s;
+
+double seconds(Clock::duration duration)
+{
+    return std::chrono::duration<double>(duration).count();
+}
+
+/// The desktop of one case: its peers, as they are made to fail, and what the program is started with to meet them.
+class Desktop
+{
+public:
+    ~Desktop()
+    {
+        // A throttle goes before the peer whose process it stops, a peer before the bus that it is on.
+        while (!m_kept.empty())
+            m_kept.pop_back();
+    }
+
+    template <typename Peer, typename... Arguments>
+    Peer& keep(Arguments&&... arguments)
+    {
+        auto peer = std::make_shared<Peer>(std::forward<Arguments>(arguments)...);
+        m_kept.push_back(peer);
+        return *peer;
+    }
+
+    /// A desktop's service on the session bus played by the test, which gives the answer to each call, or none.
+    void serve(const QString& name, const support::BusService::Answer& answer, const QString& path = "/org")
+    {
+        keep<support::BusService>(name, answer, QDBusConnection::SessionBus, path);
+    }
+
+    std::vector<std::string> environment;
+    /// Lines of the settings' main group, and of groups after it.
+    std::string settings;
+    /// What fails once the program runs, if anything: a peer that answered its first questions.
+    std::function<void()> midRun;
+
+private:
+    std::vector<std::shared_ptr<void>> m_kept;
+};
+
+QDBusMessage neverAnswer(const QDBusMessage&)
+{
+    return {};
+}
+
+/// `answer`, given `slowAnswer` after each call.
+support::BusService::Answer slowly(support::BusService::Answer answer)
+{
+    return [answer = std::move(answer)](const QDBusMessage& call) {
+        std::this_thread::sleep_for(slowAnswer);
+        return answer(call);
+    };
+}
+
+/// What a notification daemon answers.
+QDBusMessage notificationAnswer(const QDBusMessage& call)
+{
+    if (call.member() == "GetCapabilities")
+        return call.createReply(QStringList{"body", "actions"});
+    if (call.member() == "GetServerInformation")
+        return call.createReply(QVariantList{"daemon", "desktop", "1", "1.2"});
+    if (call.member() == "Notify")
+        return call.createReply(QVariant::fromValue(uint(1)));
+    return call.createReply();
+}
+
+/// What a tray's watcher answers, to Qt's questions and an icon's registration.
+const support::BusService::Answer trayWatcherAnswer =
+    support::trayWatcherAnswer([](const QDBusMessage& call) { return call.createReply(); });
+
+constexpr char trayWatcher[] = "org.kde.StatusNotifierWatcher";
+constexpr char trayWatcherPath[] = "/StatusNotifierWatcher";
+constexpr char keyringService[] = "org.freedesktop.secrets";
+/// A proxy with a login, whose password the program reads from the keyring as it starts.
+constexpr char proxyWithLogin[] =
+    "[Proxy]\nmigrationVersion=1\nproxyEnabled=true\nproxyHost=127.0.0.1\nproxyPort=3128\nproxyLogin=user\n";
+
+/// The desktop's keyring, unlocked, on the session bus.
+support::Process& startKeyring(Desktop& desktop)
+{
+    auto& keyring = desktop.keep<support::Process>(
+        support::Command{"sh", "-c", "exec gnome-keyring-daemon -f --unlock -c secrets <<E\npassword\nE"});
+    const auto* bus = QDBusConnection::sessionBus().interface();
+    if (!support::waitUntil([&] { return bus->isServiceRegistered(keyringService).value(); }))
+        throw std::runtime_error("the keyring did not start:\n" + keyring.errors());
+    desktop.settings = proxyWithLogin;
+    return keyring;
+}
+
+/// The accessibility bus with a screen reader running, or, for the launcher, without one: the bridge then asks the
+/// launcher whether one runs.
+support::AccessibilityBus& startAccessibilityBus(Desktop& desktop, Part part)
+{
+    if (part != Part::Launcher)
+        desktop.environment.push_back("QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1");
+    return desktop.keep<support::AccessibilityBus>();
+}
+
+void pausePart(Desktop& desktop, Part part)
+{
+    startAccessibilityBus(desktop, part).pause(part);
+}
+
+void pausePartMidRun(Desktop& desktop, Part part)
+{
+    auto& bus = startAccessibilityBus(desktop, part);
+    desktop.midRun = [&bus, part] { bus.pause(part); };
+}
+
+void slowPart(Desktop& desktop, Part part)
+{
+    desktop.keep<support::Throttle>(startAccessibilityBus(desktop, part).process(part), slowAnswer);
+}
+
+struct PeerCase
+{
+    /// The peer and how it fails, as the case's name.
+    const char* name;
+    std::function<void(Desktop&)> arrange;
+};
+
+void PrintTo(const PeerCase& peerCase, std::ostream* out)
+{
+    *out << peerCase.name;
+}
+
+const PeerCase peerCases[] = {
+    {"everyPeerWell", [](Desktop&) {}},
+    {"sessionBusSilent",
+     [](Desktop& desktop) {
+         desktop.environment.push_back("DBUS_SESSION_BUS_ADDRESS=" + desktop.keep<support::SilentBus>().address());
+     }},
+    {"sessionBusPaused",
+     [](Desktop& desktop) {
+         auto& bus = desktop.keep<support::OwnBus>();
+         bus.pause();
+         desktop.environment.push_back("DBUS_SESSION_BUS_ADDRESS=" + bus.address());
+     }},
+    {"sessionBusSlow",
+     [](Desktop& desktop) {
+         auto& bus = desktop.keep<support::OwnBus>();
+         desktop.keep<support::Throttle>(bus.process(), slowAnswer);
+         desktop.environment.push_back("DBUS_SESSION_BUS_ADDRESS=" + bus.address());
+     }},
+    {"accessibilityLauncherSilent", [](Desktop& desktop) { desktop.serve("org.a11y.Bus", neverAnswer); }},
+    {"accessibilityLauncherPaused", [](Desktop& desktop) { pausePart(desktop, Part::Launcher); }},
+    {"accessibilityLauncherSlow", [](Desktop& desktop) { slowPart(desktop, Part::Launcher); }},
+    {"accessibilityBusSilent",
+     [](Desktop& desktop) {
+         desktop.environment.push_back("QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1");
+         desktop.environment.push_back("AT_SPI_BUS_ADDRESS=" + desktop.keep<support::SilentBus>().address());
+     }},
+    {"accessibilityBusPaused", [](Desktop& desktop) { pausePart(desktop, Part::Daemon); }},
+    {"accessibilityBusSlow", [](Desktop& desktop) { slowPart(desktop, Part::Daemon); }},
+    {"accessibilityRegistryPaused", [](Desktop& desktop) { pausePart(desktop, Part::Registry); }},
+    {"accessibilityBusPausedMidRun", [](Desktop& desktop) { pausePartMidRun(desktop, Part::Daemon); }},
+    {"accessibilityRegistryPausedMidRun", [](Desktop& desktop) { pausePartMidRun(desktop, Part::Registry); }},
+    {"accessibilityRegistrySlow", [](Desktop& desktop) { slowPart(desktop, Part::Registry); }},
+    {"trayWatcherSilent",
+     [](Desktop& desktop) {
+         desktop.settings = "systemTrayIconVisible=true\n";
+         desktop.serve(trayWatcher, neverAnswer, trayWatcherPath);
+     }},
+    {"trayWatcherSlow",
+     [](Desktop& desktop) {
+         desktop.settings = "systemTrayIconVisible=true\n";
+         desktop.serve(trayWatcher, slowly(trayWatcherAnswer), trayWatcherPath);
+     }},
+    // Answers what the program asks itself, and then nothing more.
+    {"trayWatcherFallsSilentAfterThreeAnswers",
+     [](Desktop& desktop) {
+         desktop.settings = "systemTrayIconVisible=true\n";
+         desktop.serve(
+             trayWatcher,
+             [answered = std::make_shared<std::atomic<int>>(0)](const QDBusMessage& call) {
+                 constexpr int answers = 3;
+                 return ++*answered <= answers ? trayWatcherAnswer(call) : QDBusMessage();
+             },
+             trayWatcherPath);
+     }},
+    {"notificationDaemonSilent", [](Desktop& desktop) { desktop.serve("org.freedesktop.Notifications", neverAnswer); }},
+    {"notificationDaemonSlow",
+     [](Desktop& desktop) { desktop.serve("org.freedesktop.Notifications", slowly(notificationAnswer)); }},
+    {"keyringSilent",
+     [](Desktop& desktop) {
+         desktop.settings = proxyWithLogin;
+         desktop.serve(keyringService, neverAnswer);
+     }},
+    {"keyringPaused", [](Desktop& desktop) { startKeyring(desktop).signal(SIGSTOP); }},
+    {"keyringSlow", [](Desktop& desktop) { desktop.keep<support::Throttle>(startKeyring(desktop).id(), slowAnswer); }},
+};
+
+/// Lets the disk answer again as it goes, whatever the case has come to.
+struct HeldDisk
+{
+    ~HeldDisk() { fs::remove(file); }
+    void hold() const { support::writeFile(file, ""); }
+
+    const fs::path file = support::makeTemporaryFolder() / "held";
+};
+
+/// The longest time that the window's thread of the program has been kept from its event loop so far, as the probe
+/// preloaded into it writes it down.
+struct WindowStalls
+{
+    std::chrono::milliseconds longest() const
+    {
+        const std::string text = fs::exists(file) ? support::readFile(file) : "";
+        return std::chrono::milliseconds(text.empty() ? 0 : std::stoll(text));
+    }
+
+    const fs::path file = support::makeTemporaryFolder() / "stalls";
+};
+
+/// The program with every read, write and sync of its settings and library folders held from a moment on, as on a
+/// share that has stopped answering, and one desktop peer failing from the start. Each case walks every view and
+/// action and holds the window's thread to a stall of at most a second, the window to two seconds after the start and
+/// the end to two seconds after Ctrl+Q.
+class DesktopPeersWalk : public ProgramTest, public testing::WithParamInterface<PeerCase>
+{
+protected:
+    struct Step
+    {
+        const char* name;
+        std::function<void()> act;
+    };
+
+    /// Every view that opens from the main window, and the actions that need no subscription.
+    std::vector<Step> walk()
+    {
+        return {
+            {"a search",
+             [&] {
+                 type("alice");
+                 key("Escape");
+             }},
+            {"the menus",
+             [&] {
+                 key("F10");
+                 for (int menu = 0; menu < 6; ++menu)
+                     key("Right");
+                 key("Escape");
+             }},
+            {"the preferences",
+             [&] {
+                 key("ctrl+comma");
+                 ASSERT_TRUE(waitForWord(m_window, "Preferences")) << "no preferences came";
+                 for (int page = 0; page < 4; ++page)
+                     key("ctrl+Tab");
+                 key("Escape");
+                 ASSERT_TRUE(waitForWordsGone(m_window, {"Preferences", "General"}));
+             }},
+            {"About",
+             [&] {
+                 // Help, the last menu; Up goes to its last entry.
+                 key("F10");
+                 key("Left");
+                 key("Up");
+                 key("Return");
+                 ASSERT_TRUE(dialogShown("^About Pelmora$"));
+                 support::run({"xdotool", "key", "--clearmodifiers", "Escape"});
+                 ASSERT_TRUE(dialogGone("^About Pelmora$"));
+                 support::activateWindow(m_window);
+             }},
+            {"the import's file dialog",
+             [&] {
+                 key("shift+ctrl+o");
+                 ASSERT_TRUE(dialogShown("^Import Subscriptions$"));
+                 support::run({"xdotool", "key", "--clearmodifiers", "Escape"});
+                 ASSERT_TRUE(dialogGone("^Import Subscriptions$"));
+                 support::activateWindow(m_window);
+             }},
+        };
+    }
+};
+
+TEST_P(DesktopPeersWalk, theWindowComesSoonStaysLiveAndTheEndComesSoon)
+{
+    Desktop desktop;
+    GetParam().arrange(desktop);
+    skipOnboarding(desktop.settings);
+    const HeldDisk disk;
+    const WindowStalls stalls;
+    support::Command command{"env", "LD_PRELOAD=" WINDOW_SYNCS_PROBE, "SUPPORT_WINDOW_STALLS=" + stalls.file.string(),
+                             "SUPPORT_HOLD_DISK=" + disk.file.string(),
+                             "SUPPORT_HELD_FOLDERS=" + (home() / ".config/pelmora").string() + ":" +
+                                 outputFolder().string()};
+    command.insert(command.end(), desktop.environment.begin(), desktop.environment.end());
+    command.push_back(PELMORA_PROGRAM);
+
+    const auto starting = Clock::now();
+    launch(command);
+    ASSERT_TRUE(support::waitUntil([&] { return !(m_window = support::plainWindow("^Pelmora$")).empty(); }))
+        << "no window came\n"
+        << m_program->errors();
+    const auto start = Clock::now() - starting;
+    support::activateFront(m_window);
+    std::string stalledBy;
+    const auto noteStall = [&](const std::string& step) {
+        if (stalledBy.empty() && stalls.longest() > longestStall)
+            stalledBy = step;
+    };
+    ASSERT_TRUE(coreLoaded()) << m_program->output();
+    noteStall("the start");
+    // From now to the end, the disk answers nothing.
+    disk.hold();
+    if (desktop.midRun)
+        desktop.midRun();
+
+    for (const auto& [name, act] : walk()) {
+        act();
+        ASSERT_FALSE(HasFatalFailure()) << "at " << name;
+        noteStall(name);
+    }
+    const double stall = seconds(stalls.longest());
+
+    const auto quitting = Clock::now();
+    key("ctrl+q");
+    const bool ended = support::waitUntil([&] { return !m_program->isRunning(); });
+    const auto end = Clock::now() - quitting;
+    std::cout << GetParam().name << ": the window after " << seconds(start) << " s, the longest stall " << stall
+              << " s, the end after " << seconds(end) << " s\n";
+
+    EXPECT_LT(start, longestStart) << "the window came after " << seconds(start) << " s";
+    EXPECT_EQ(stalledBy, "") << "the window's thread stalled for " << stall << " s at the latest by then";
+    EXPECT_TRUE(ended) << "the program never ended";
+    EXPECT_LT(end, longestEnd) << "the end took " << seconds(end) << " s";
+    close();
+}
+
+INSTANTIATE_TEST_SUITE_P(, DesktopPeersWalk, testing::ValuesIn(peerCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace e2e
