@@ -56,6 +56,8 @@ public:
         SettingsUnreadableError = 30,
         /// Files failed, and no other way than that the name of their host could not be looked up.
         HostLookupError = 31,
+        /// The service answered that the post asked for does not exist.
+        PostNotFoundError = 32,
     };
     Q_ENUM(Error)
 
