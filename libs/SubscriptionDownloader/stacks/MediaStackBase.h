@@ -78,7 +78,8 @@ public:
     static void fillDirectoryCreationError(Notification::NotificationData& data, const QString& folder = {});
     static void fillNotEnoughSpaceError(Notification::NotificationData& data);
     /// Why no file can be saved in `folder`, in rich text that names it: a file in its place, gone, or the system's
-    /// cause. Empty when files can be saved there.
+    /// cause; or the same of the folder for the covers inside it, which names that. Empty when files can be saved
+    /// there.
     static QString folderProblem(const QString& folder);
 
 signals:
