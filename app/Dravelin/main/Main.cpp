@@ -388,6 +388,12 @@ QString Main::outputFolder() const
     return m_settingsViewModel->outputFolder();
 }
 
+QString Main::libraryJournal() const
+{
+    return QString::fromStdString(
+        corvane::dravelin::ApplicationContext::libraryJournalAtFault(outputFolder().toStdString()));
+}
+
 int Main::maxOutputFolderLength() const
 {
     return int(corvane::dravelin::ApplicationContext::maxOutputFolderLength(appDatabaseName().toStdString()));

@@ -64,6 +64,8 @@ class Main : public AppUtils::Qml::MainViewModelWithDefaultAppDb
     /// Where the last backup moved the old output folder; empty once told.
     Q_PROPERTY(QString backupFolder READ backupFolder NOTIFY backupFolderChanged)
     Q_PROPERTY(int maxOutputFolderLength READ maxOutputFolderLength CONSTANT)
+    /// In the states of a journal at fault, the journal that is: a link, say, where a file goes.
+    Q_PROPERTY(QString libraryJournal READ libraryJournal NOTIFY stateChanged)
     /// Whether the Help menu's pages have an address: a build without the maker's domain has none.
     Q_PROPERTY(bool helpCenterAvailable READ helpCenterAvailable CONSTANT)
     Q_PROPERTY(bool twitterAvailable READ twitterAvailable CONSTANT)
@@ -144,6 +146,7 @@ public:
     QString backupFolder() const { return m_backupFolder; }
     /// In bytes: the longest output folder that can hold the library and, beside it, the window's own database.
     int maxOutputFolderLength() const;
+    QString libraryJournal() const;
 
     /// Whether `query` is something that can be downloaded: a name, a "#" hashtag or a link to a source or a post.
     Q_INVOKABLE bool validate(const QString& query) const;

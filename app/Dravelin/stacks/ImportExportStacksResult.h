@@ -15,7 +15,8 @@ enum ImportExportStacksResult : int
     SerializingError = 2,
     InvalidSubscriptionError = 4, ///< Some entries were left out; the others have been added.
     UnexpectedError = 5,
-    Cancelled = 6, ///< Nothing has been added.
+    Cancelled = 6,    ///< Nothing has been added.
+    StoringError = 7, ///< The file was read whole, and the library refused to store its entries.
 };
 Q_ENUM_NS(ImportExportStacksResult)
 

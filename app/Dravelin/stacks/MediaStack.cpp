@@ -83,6 +83,8 @@ QString refetchFailure(corvane::dravelin::SingleMediaReceivingResult result)
     case InfoReceivingError:
         return MediaStack::tr("%1 couldn\u2019t be downloaded again: its post couldn\u2019t be read. It may have been "
                               "removed from TikTok.");
+    case PostNotFound:
+        return MediaStack::tr("%1 couldn\u2019t be downloaded again: TikTok says that its post no longer exists.");
     case NotEnoughFreeDiskSpace:
         return MediaStack::tr("%1 couldn\u2019t be downloaded again: not enough free disk space.");
     case MediaDownloadingError:

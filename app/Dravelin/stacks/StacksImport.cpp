@@ -2,9 +2,12 @@
 
 #include <Base/core/BlockingWork.h>
 #include <Base/log/Log.h>
+#include <Base/system/WriteProbe.h>
 #include <Dravelin/stacks/MediaStackListViewModel.h>
 #include <corvane/json/Attributes.h>
 
+#include <QDir>
+#include <QFileInfo>
 #include <QLocale>
 
 namespace Dravelin::ViewModel {
@@ -15,6 +18,8 @@ using corvane::dravelin::ImportedSubscription;
 using corvane::dravelin::ImportedSubscriptions;
 
 constexpr char visualIndexKey[] = "visualIndex";
+/// As much as one page of the library's journal: a disk with less room left refuses the next write of it.
+constexpr qint64 storingProbeBytes = 4096;
 
 /// A record that brings no place in the list goes above the stacks listed, as a stack that the user adds does.
 void placeAt(ImportedSubscription& record, int visualIndex)
@@ -135,6 +140,17 @@ QString StacksImport::describe(const corvane::dravelin::ImportProblem& problem)
     return {};
 }
 
+QString StacksImport::storingProblem(const corvane::dravelin::ApplicationContext& context)
+{
+    // The library lies in the output folder, above the single videos' folder. SQLite tells only that it failed.
+    const QString folder = QFileInfo(QString::fromStdString(context.singleMediaFolder())).path();
+    QString cause = Base::writeProblem(QDir(folder).filePath("data.sqlite"), storingProbeBytes);
+    if (cause.isEmpty())
+        return {};
+    cause.front() = cause.front().toLower();
+    return tr("Nothing more can be written in %1: %2.").arg(folder, cause);
+}
+
 StacksImport::Outcome StacksImport::work(const std::string& path, corvane::dravelin::ApplicationContext& context,
                                          QSet<QString> listed, int firstVisualIndex, Progress& progress)
 {
@@ -181,7 +197,8 @@ StacksImport::Outcome StacksImport::work(const std::string& path, corvane::drave
         });
     } catch (const std::exception& error) {
         Base::Log::error("Import", QString("The stacks cannot be stored: %1").arg(error.what()));
-        outcome.result = UnexpectedError;
+        outcome.result = StoringError;
+        outcome.storingProblem = storingProblem(context);
         return outcome;
     }
     if (outcome.added.size() != fresh.size())
@@ -205,7 +222,7 @@ void StacksImport::onStored(Outcome outcome)
 {
     m_progressTimer.stop();
     if (outcome.result != Success && outcome.result != InvalidSubscriptionError) {
-        const QString problem = outcome.problem ? describe(*outcome.problem) : QString();
+        const QString problem = outcome.problem ? describe(*outcome.problem) : outcome.storingProblem;
         return finish(outcome.result, problem);
     }
     m_outcome = std::move(outcome);

@@ -101,9 +101,14 @@ private:
         std::optional<corvane::dravelin::ImportProblem> problem;
         /// The core that the work used, handed back so that the window's thread lets go of it, never the work.
         std::shared_ptr<corvane::dravelin::ApplicationContext> context;
+        /// Why the library refused to store them, where it did.
+        QString storingProblem;
     };
     using Watcher = QFutureWatcher<Outcome>;
 
+    /// Why nothing more can be stored in the library, in the system's words, with its folder; empty where that is not
+    /// the reason.
+    static QString storingProblem(const corvane::dravelin::ApplicationContext& context);
     static Outcome work(const std::string& path, corvane::dravelin::ApplicationContext& context, QSet<QString> listed,
                         int firstVisualIndex, Progress& progress);
     /// Only the outcome of the latest import counts; that of an abandoned one is dropped.

@@ -1,6 +1,7 @@
 #include <SubscriptionDownloader/stacks/MediaStackBase.h>
 
 #include <Notification/NotificationData.h>
+#include <corvane/downloader/ApplicationContext.h>
 
 #include <QFileInfo>
 
@@ -31,6 +32,24 @@ QString whyUnwritable(const QString& folder)
     return cause.isEmpty() ? cause : cause.front().toLower() + cause.mid(1);
 }
 
+/// The same of the folder for the covers inside `folder`, which may not be there yet.
+QString coverFolderProblem(const QString& folder)
+{
+    // Made with the first download into the folder: only what stands in its way is a problem.
+    const QString covers =
+        QString::fromStdString(corvane::dravelin::ApplicationContext::coverFolder(folder.toStdString()));
+    const QString named = covers.toHtmlEscaped();
+    const QFileInfo info(covers);
+    if (!info.exists() && !info.isSymLink())
+        return {};
+    if (!info.isDir())
+        return MediaStackBase::tr("%1 is a file, where the folder for the covers of the downloads should be.")
+            .arg(named);
+    if (const QString cause = whyUnwritable(covers); !cause.isEmpty())
+        return MediaStackBase::tr("No file can be saved in %1: %2.").arg(named, cause.toHtmlEscaped());
+    return {};
+}
+
 } // namespace
 
 QString MediaStackBase::folderProblem(const QString& folder)
@@ -44,7 +63,7 @@ QString MediaStackBase::folderProblem(const QString& folder)
         return tr("The folder %1 is gone. Nothing more is saved in it until it is back.").arg(named);
     if (const QString cause = whyUnwritable(folder); !cause.isEmpty())
         return tr("No file can be saved in %1: %2.").arg(named, cause.toHtmlEscaped());
-    return {};
+    return coverFolderProblem(folder);
 }
 
 void MediaStackBase::fillDirectoryCreationError(Notification::NotificationData& data, const QString& folder)

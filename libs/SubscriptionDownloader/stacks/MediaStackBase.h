@@ -56,6 +56,8 @@ public:
         SettingsUnreadableError = 30,
         /// Files failed, and no other way than that the name of their host could not be looked up.
         HostLookupError = 31,
+        /// The service answered that the post asked for does not exist.
+        PostNotFoundError = 32,
     };
     Q_ENUM(Error)
 
@@ -76,7 +78,8 @@ public:
     static void fillDirectoryCreationError(Notification::NotificationData& data, const QString& folder = {});
     static void fillNotEnoughSpaceError(Notification::NotificationData& data);
     /// Why no file can be saved in `folder`, in rich text that names it: a file in its place, gone, or the system's
-    /// cause. Empty when files can be saved there.
+    /// cause; or the same of the folder for the covers inside it, which names that. Empty when files can be saved
+    /// there.
     static QString folderProblem(const QString& folder);
 
 signals:

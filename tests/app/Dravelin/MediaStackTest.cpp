@@ -468,6 +468,27 @@ TEST_F(MediaStackTest, aRunWhoseFolderTakesNoFileStopsAndNamesTheFolderAndTheCau
     EXPECT_FALSE(std::filesystem::exists(folder)) << "the folder that went was made again";
 }
 
+TEST_F(MediaStackTest, aFileWhereTheCoversFolderGoesIsNamedAsTheCause)
+{
+    start();
+    MediaStack& stack = added("ana", Dravelin::StackTypeEnum::User);
+    ASSERT_EQ(stack.state(), MediaStack::DoneState);
+    const std::filesystem::path covers = stack.folder().toStdString() + "/cover";
+    ASSERT_TRUE(std::filesystem::is_directory(covers));
+    std::filesystem::remove_all(covers);
+    support::writeFile(covers, "my notes\n");
+
+    Notification::Center::instance()->closeNotification(MediaStack::errorNotificationId());
+    stack.update();
+    ASSERT_TRUE(support::waitUntil([&] { return stack.state() == MediaStack::ErrorState; }));
+    EXPECT_EQ(stack.error(), MediaStack::DownloadDirectoryCreationError);
+    const QString description = QString::fromStdString(covers.string()) +
+                                " is a file, where the folder for the covers of the downloads should be.";
+    EXPECT_TRUE(support::waitUntil([&] { return descriptions().contains(description); }))
+        << descriptions().join("\n").toStdString();
+    EXPECT_EQ(support::readFile(covers), "my notes\n") << "the file in the way was touched";
+}
+
 TEST_F(MediaStackTest, aClipThatNoProgramOnTheDesktopOpensOrShowsIsSaidSo)
 {
     using SubscriptionDownloader::ViewModel::MediaItem;

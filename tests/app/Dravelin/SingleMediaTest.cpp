@@ -58,7 +58,9 @@ TEST_F(SingleMediaTest, eachResultShowsItsErrorWithItsWindowTextsAndItsNoticeAnd
         noMedia{wentWrong.title, "An error occurred during the download. The media data couldn't be retrieved. "
                                  "Please, try again. If the issue persists, contact support."},
         noLookup{wentWrong.title, "An error occurred during the download. The name of the video's server couldn't "
-                                  "be looked up. Check your Internet connection and try again."};
+                                  "be looked up. Check your Internet connection and try again."},
+        notFound{"This post does not exist", "TikTok says that there is no post at this link: it was deleted, or the "
+                                             "link is wrong. Check the link and paste it again."};
     const struct
     {
         Result result;
@@ -84,6 +86,9 @@ TEST_F(SingleMediaTest, eachResultShowsItsErrorWithItsWindowTextsAndItsNoticeAnd
          Notice{"Failed to download the single video due to a media data download error.", true}},
         {Result::HostLookupError, SingleMediaStack::HostLookupError, noLookup,
          Notice{"Failed to download the single video: the name of its server couldn't be looked up.", true}},
+        // Neither names support, nor offers a retry that meets the same answer.
+        {Result::PostNotFound, SingleMediaStack::PostNotFoundError, notFound,
+         Notice{"Failed to download the single video: TikTok says that there is no post at its link."}},
         {Result::UnexpectedError, SingleMediaStack::UnknownError, wentWrong,
          Notice{"Failed to download the single video.", true}},
         // A result that this program does not know yet fails as an unexpected one.
@@ -97,7 +102,8 @@ TEST_F(SingleMediaTest, eachResultShowsItsErrorWithItsWindowTextsAndItsNoticeAnd
                                               Q_ARG(corvane::dravelin::SingleMediaReceivingResult, result),
                                               Q_ARG(corvane::dravelin::MediaItemPtr, nullptr)));
         EXPECT_EQ(singleStack().error(), error);
-        EXPECT_EQ(singleStack().tryAgainAvailable(), error != SingleMediaStack::PhotoPostReceivedError);
+        EXPECT_EQ(singleStack().tryAgainAvailable(),
+                  error != SingleMediaStack::PhotoPostReceivedError && error != SingleMediaStack::PostNotFoundError);
         EXPECT_EQ(singleStack().property("errorTitle").toString(), window.title);
         EXPECT_EQ(singleStack().property("errorDescription").toString(), window.text);
         const bool told = Notification::Center::instance()->userNotificationList()->rowCount() > count;

@@ -4,11 +4,13 @@
 #include <Dravelin/stacks/StacksImport.h>
 #include <support/Files.h>
 #include <support/HeldSyncs.h>
+#include <support/Process.h>
 #include <support/StalledMount.h>
 
 #include <QSignalSpy>
 
 #include <functional>
+#include <fstream>
 #include <map>
 
 namespace {
@@ -106,6 +108,30 @@ TEST_F(StacksImportTest, aFileIsCheckedWholeBeforeAnyOfItIsAdded)
     m_main.reset();
     start();
     EXPECT_EQ(m_main->stackListViewModel()->totalStacksCount(), 3);
+}
+
+TEST_F(StacksImportTest, anImportThatTheLibrarysFullDiskRefusesBlamesTheDiskAndNotTheFile)
+{
+    std::filesystem::create_directories(m_folder);
+    support::run({"mount", "-t", "tmpfs", "-o", "size=2m", "tmpfs", m_folder.string()});
+    start();
+    ASSERT_TRUE(m_main->stackListViewModel()->addByNameWithDefaultFilter("ana", "test"));
+    {
+        std::ofstream filler(m_folder / "filler");
+        const std::string page(4096, 'x');
+        while (filler << page << std::flush) {
+        }
+    }
+    std::vector<std::string> entries;
+    for (int index = 0; index < 200; ++index)
+        entries.push_back(entry("user" + std::to_string(index)));
+    const auto [result, added, problem, listedAlready] = import(document(entries));
+    EXPECT_EQ(result, Result::StoringError);
+    EXPECT_EQ(added, 0);
+    EXPECT_EQ(problem.toStdString(),
+              "Nothing more can be written in " + m_folder.string() + ": no space left on device.");
+    m_main.reset();
+    support::run({"umount", m_folder.string()});
 }
 
 TEST_F(StacksImportTest, aFileThatIsNoExportIsRefusedWithItsCause)

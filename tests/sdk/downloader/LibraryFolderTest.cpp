@@ -7,6 +7,8 @@
 
 #include <functional>
 
+#include <unistd.h>
+
 namespace corvane::dravelin {
 namespace {
 
@@ -111,6 +113,14 @@ TEST_F(LibraryFolder, whatIsNotAUsableLibraryIsToldByItsCauseAndLeftAsItWas)
              return Hold();
          },
          Loading::LibraryJournalNotAFileError},
+        // Read at the start too, where an interrupted change in the older form left it.
+        {"a link in place of the library's other journal",
+         [](const fs::path& folder, const fs::path& scratch) {
+             support::writeFile(scratch / "elsewhere", "");
+             fs::create_symlink(scratch / "elsewhere", folder / "data.sqlite-journal");
+             return Hold();
+         },
+         Loading::LibraryJournalNotAFileError},
         {"a journal that cannot be written",
          [](const fs::path& folder, const fs::path&) {
              support::writeFile(folder / "data.sqlite-wal", "");
@@ -137,6 +147,15 @@ TEST_F(LibraryFolder, whatIsNotAUsableLibraryIsToldByItsCauseAndLeftAsItWas)
         const auto before = support::checksums(m_output);
         EXPECT_EQ(start(), finding.expected) << finding.what;
         EXPECT_THROW(m_context->singleMedias(), std::runtime_error) << finding.what;
+        // The window names the journal at fault, and no other.
+        const bool aboutAJournal = finding.expected == Loading::LibraryJournalNotAFileError ||
+                                   finding.expected == Loading::LibraryJournalNotWritableError;
+        const std::string journal = ApplicationContext::libraryJournalAtFault(m_output.string());
+        EXPECT_EQ(!journal.empty(), aboutAJournal) << finding.what << ": " << journal;
+        if (aboutAJournal) {
+            EXPECT_TRUE(fs::is_symlink(journal) || fs::is_directory(journal) || access(journal.c_str(), W_OK) != 0)
+                << finding.what << ": " << journal;
+        }
         shutDown();
         EXPECT_EQ(support::checksums(m_output), before) << finding.what;
 

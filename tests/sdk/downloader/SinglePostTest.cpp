@@ -110,7 +110,7 @@ TEST_F(SinglePost, FailuresAreReportedAndLeaveNoFileUnderAFinalName)
 {
     m_site.change([](site::World& world) { world.accounts[0].posts[1].photoCount = 2; });
     EXPECT_EQ(fetch(m_alice.posts[1].link()).info, Result::PhotoPostReceived);
-    EXPECT_EQ(fetch(m_post.link() + "0").info, Result::InfoReceivingError);
+    EXPECT_EQ(fetch(m_post.link() + "0").info, Result::PostNotFound);
 
     m_site.tamper([](const site::Request& request, site::Response& response) {
         if (request.path().ends_with(".mp4"))

@@ -69,6 +69,11 @@ public:
     /// The longest output folder, in bytes once symbolic links are resolved, that can hold a library, and beside it
     /// the application's own database of that name, if any, with their journals.
     static std::size_t maxOutputFolderLength(std::string_view companionDatabaseName = {});
+    /// The path of the library's journal in `folder` that keeps `load` from opening it: one that is not a plain file
+    /// (a link, a folder) or that cannot be read and written. Empty where each is a file that can, or is not there.
+    static std::string libraryJournalAtFault(const std::string& folder);
+    /// The folder inside a folder of downloads where their covers go, which each download makes with it.
+    static std::string coverFolder(const std::string& folder);
 
     // Subscriptions. Their runs take turns, with a random wait between two.
 

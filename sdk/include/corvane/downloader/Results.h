@@ -98,6 +98,8 @@ enum class SingleMediaReceivingResult : std::int32_t
     UnexpectedError = 9,
     /// A file failed because the name of its host could not be looked up.
     HostLookupError = 10,
+    /// The service answered that the post does not exist: it was deleted, or the link names none.
+    PostNotFound = 11,
 };
 
 enum class WatermarkRemovingResult : std::int32_t

@@ -146,6 +146,25 @@ std::size_t ApplicationContext::maxOutputFolderLength(std::string_view companion
     return sqlite::Connection::maxPathLength() - std::max(longestJournalName.size(), companionJournal);
 }
 
+std::string ApplicationContext::coverFolder(const std::string& folder)
+{
+    return FilesystemHelper::coverFolder(folder);
+}
+
+std::string ApplicationContext::libraryJournalAtFault(const std::string& folder)
+{
+    for (const char* const suffix : libraryJournalSuffixes) {
+        const std::string journal = withoutClosingSlashes(folder) + "/" + databaseFileName + suffix;
+        std::error_code error;
+        const std::filesystem::file_status status = std::filesystem::symlink_status(journal, error);
+        if (!std::filesystem::exists(status))
+            continue;
+        if (!std::filesystem::is_regular_file(status) || access(journal.c_str(), R_OK | W_OK) != 0)
+            return journal;
+    }
+    return {};
+}
+
 ApplicationContextImpl::ApplicationContextImpl(ApplicationContextSettings settings, webengine::WebEngineView& view,
                                                WatermarkRemoverMasks masks)
     : m_settings(std::move(settings)),

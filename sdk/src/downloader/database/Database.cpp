@@ -27,7 +27,7 @@ using Fault = LibraryFault::Kind;
 
 constexpr char versionKey[] = "version";
 constexpr int noVersion = -1;
-constexpr char journalSuffix[] = "-wal";
+constexpr const char* journalSuffix = libraryJournalSuffixes[0];
 constexpr int noIntegrityLimit = -1;
 
 /// The statements that move one kind of entry, whose members are bound and read in the order of `columns`.
@@ -211,15 +211,20 @@ std::shared_ptr<Connection> openExisting(const std::string& path, bool journalFo
 std::shared_ptr<Connection> openLibraryFile(const std::string& path)
 {
     std::error_code error;
-    const std::string journal = path + journalSuffix;
-    const fs::file_status journalStatus = fs::symlink_status(journal, error);
-    const bool journalFound = fs::exists(journalStatus);
-    // SQLite would fail to open either as it fails for a folder that it cannot write to.
-    if (journalFound && !fs::is_regular_file(journalStatus))
-        throw LibraryFault(Fault::JournalNotAFile, "the database's journal " + journal + " is no file");
-    if (journalFound && ::access(journal.c_str(), R_OK | W_OK) != 0)
-        throw LibraryFault(Fault::JournalNotWritable,
-                           "the database's journal " + journal + " cannot be written: " + std::strerror(errno));
+    // SQLite would fail to open either as it fails for a folder that it cannot write to. The journal of a change in
+    // the older form, "-journal", is read at the start as well, where an interrupted change left one.
+    for (const char* const suffix : libraryJournalSuffixes) {
+        const std::string journal = path + suffix;
+        const fs::file_status status = fs::symlink_status(journal, error);
+        if (!fs::exists(status))
+            continue;
+        if (!fs::is_regular_file(status))
+            throw LibraryFault(Fault::JournalNotAFile, "the database's journal " + journal + " is no file");
+        if (::access(journal.c_str(), R_OK | W_OK) != 0)
+            throw LibraryFault(Fault::JournalNotWritable,
+                               "the database's journal " + journal + " cannot be written: " + std::strerror(errno));
+    }
+    const bool journalFound = fs::exists(fs::symlink_status(path + journalSuffix, error));
     if (fs::exists(fs::symlink_status(path, error)))
         return openExisting(path, journalFound);
     // SQLite would replay it into the new file.

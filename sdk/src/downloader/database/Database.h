@@ -13,6 +13,10 @@ class Connection;
 
 namespace corvane::dravelin {
 
+/// The endings of the journals that SQLite keeps beside the file: its own while the library is open, first, and that
+/// of a change in the older form, which an interrupted one leaves.
+inline constexpr const char* libraryJournalSuffixes[] = {"-wal", "-journal"};
+
 /// The file was written by a newer program.
 class DatabaseVersionDowngradingException : public std::exception
 {

@@ -13,8 +13,11 @@ namespace corvane::dravelin {
 /// The result of a post whose page could not be received.
 inline SingleMediaReceivingResult publicationFailure(std::error_code error)
 {
-    return error == tiktokreceiver::Error::LoginRequired ? SingleMediaReceivingResult::LoginRequired
-                                                         : SingleMediaReceivingResult::InfoReceivingError;
+    if (error == tiktokreceiver::Error::LoginRequired)
+        return SingleMediaReceivingResult::LoginRequired;
+    if (error == tiktokreceiver::Error::PostNotFound)
+        return SingleMediaReceivingResult::PostNotFound;
+    return SingleMediaReceivingResult::InfoReceivingError;
 }
 
 /// The result of the download of a post's files.

@@ -5,6 +5,7 @@
 #include "records/LogExcerpt.h"
 
 #include <corvane/http/requests/HttpRequestPerform.h>
+#include <corvane/http/text/ResponseHelpers.h>
 #include <corvane/runtime/AsioContext.h>
 #include <corvane/tiktok/receiver/PageData.h>
 #include <corvane/tiktok/records/JsonParser.h>
@@ -95,7 +96,8 @@ std::error_code Core::getSinglePublcationImpl(const std::string& url, const http
     if (response.error) {
         m_log.info("getSinglePublcationImpl: can't receive '%1%' - %2%; %3%", url, response.error,
                    response.error.message());
-        return Error::HttpErrorReceived;
+        return response.openError && http::IsNotFound(*response.openError) ? Error::PostNotFound
+                                                                           : Error::HttpErrorReceived;
     }
     if (response.body.find(settings().loginRequiredButtonPageKey) != std::string::npos)
         return Error::LoginRequired;

@@ -20,6 +20,8 @@ std::string ErrorCategory::message(int value) const
         return "Http error received";
     case Error::JsonParseError:
         return "Can't parse json";
+    case Error::PostNotFound:
+        return "The service has no such post";
     }
     return "Unsuported error";
 }

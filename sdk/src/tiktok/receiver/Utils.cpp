@@ -104,7 +104,11 @@ std::string avatarIdFromUrl(const std::string& url)
 
 std::error_code toReceiverErrorCode(const std::error_code& error)
 {
-    return error == tiktokhttpreceiver::Error::LoginRequired ? make_error_code(Error::LoginRequired) : error;
+    if (error == tiktokhttpreceiver::Error::LoginRequired)
+        return make_error_code(Error::LoginRequired);
+    if (error == tiktokhttpreceiver::Error::PostNotFound)
+        return make_error_code(Error::PostNotFound);
+    return error;
 }
 
 } // namespace corvane::tiktokreceiver::Utils

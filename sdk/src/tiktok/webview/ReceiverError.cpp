@@ -42,6 +42,8 @@ std::string ErrorCategory::message(int value) const
         return "Can't authorize in authorized state";
     case Error::ContentSourceNotFound:
         return "The service has no such account, hashtag or track";
+    case Error::PostNotFound:
+        return "The service has no such post";
     }
     return "Unsuported error";
 }

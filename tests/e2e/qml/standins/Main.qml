@@ -43,6 +43,7 @@ QtObject {
     property string outputFolder: "/home/user/Videos/Pelmora"
     property string backupFolder: ""
     property int maxOutputFolderLength: 492
+    property string libraryJournal: outputFolder + "/data.sqlite-wal"
     function importStacks(path) { record("import " + path); return importResult }
     function exportStacks(path) { record("export " + path); return 0 }
     function showHelpCenter() {}

@@ -58,9 +58,12 @@ TEST_F(SinglePost, APhotoPostHasAnEntryForEachImage)
     EXPECT_TRUE(download(photos, DownloadEntityType::Original, 1) == site::pictureBytes(m_post.photoPath(1)));
 }
 
-TEST_F(SinglePost, OnlyTheLogInWallGetsTheReceiversOwnCode)
+TEST_F(SinglePost, OnlyTheLogInWallAndAMissingPostGetTheReceiversOwnCodes)
 {
-    EXPECT_EQ(fetch(m_post.link() + "0").error, tiktokhttpreceiver::Error::HttpErrorReceived);
+    // The service's 404 for a post that it does not have; any other failing status is only an HTTP error.
+    EXPECT_EQ(fetch(m_post.link() + "0").error, Error::PostNotFound);
+    replaceAnswers("/video/", {.status = 500, .body = "broken"});
+    EXPECT_EQ(fetch(m_post.link()).error, tiktokhttpreceiver::Error::HttpErrorReceived);
     replaceAnswers("/video/", site::loginWallPage());
     EXPECT_EQ(fetch(m_post.link()).error, Error::LoginRequired);
 }

@@ -74,9 +74,9 @@ QtObject {
         case Application.MainViewModel.OutputFolderLinkLoop:
             return unusable(qsTr("The output folder %1 is a link that leads round to itself, and to no folder. It was left as it is. Mend the link, or choose another output folder.").arg(folder))
         case Application.MainViewModel.LibraryJournalNotAFile:
-            return unusable(qsTr("The library's journal %1 is not a file: a folder or something else stands in its place. It was left as it is. Move it away and try again, or choose another output folder.").arg(folder + "/data.sqlite-wal"))
+            return unusable(qsTr("The library's journal %1 is not a file: a folder or something else stands in its place. It was left as it is. Move it away and try again, or choose another output folder.").arg(viewModel.libraryJournal))
         case Application.MainViewModel.LibraryJournalNotWritable:
-            return unusable(qsTr("%1 cannot read and write the library's journal %2. Make it writable and try again, or choose another output folder.").arg(Qt.application.name).arg(folder + "/data.sqlite-wal"))
+            return unusable(qsTr("%1 cannot read and write the library's journal %2. Make it writable and try again, or choose another output folder.").arg(Qt.application.name).arg(viewModel.libraryJournal))
         case Application.MainViewModel.OutputFolderTooLong:
             return unusable(qsTr("The output folder %1 is too long to hold a library: its path may have at most %2 bytes. Choose a shorter output folder.").arg(folder).arg(viewModel.maxOutputFolderLength))
         case Application.MainViewModel.OutputFolderMissing:

@@ -83,6 +83,9 @@ QtObject {
         case Application.ImportExportStacksResult.FileOpeningError:
             return { title: qsTr("Failed to Open File"),
                      description: qsTr("Couldn’t open the file for importing subscriptions at %1").arg(path) }
+        case Application.ImportExportStacksResult.StoringError:
+            return { title: qsTr("Import Failed"),
+                     description: qsTr("The file %1 was read whole, but the library could not store its subscriptions.").arg(path) }
         case Application.ImportExportStacksResult.InvalidSubscriptionError:
             return { title: qsTr("Some Imports Failed"),
                      description: qsTr("Some subscriptions couldn't be imported from %1").arg(path) }

@@ -13,6 +13,8 @@ enum class Error
     LoginRequired = 3,
     HttpErrorReceived = 4,
     JsonParseError = 5,
+    /// The service answered that the post does not exist (404).
+    PostNotFound = 6,
 };
 
 class ErrorCategory final : public std::error_category

@@ -22,6 +22,8 @@ enum class Error
     AlreadyAuthorized,
     /// The service answered that the account, hashtag or track does not exist.
     ContentSourceNotFound,
+    /// The service answered that the post does not exist.
+    PostNotFound,
 };
 
 /// The category "tiktokreceiver_error".
