@@ -28,6 +28,9 @@ constexpr uint popupMenuRole = 41;
 constexpr uint pushButtonRole = 43;
 constexpr uint radioButtonRole = 44;
 constexpr uint passwordTextRole = 40;
+constexpr uint unknownRole = 67;
+/// What a screen reader names a place by as the user enters it: a dialog, a list, a tab list and a menu.
+const QList<uint> namedRoles{16, 31, 38, 41};
 /// A dialog, a frame and a window.
 const QList<uint> windowRoles{16, 23, 69};
 constexpr int checkedState = 4;
@@ -184,13 +187,16 @@ struct Reading
     /// Whether a field says that it holds a password.
     bool hasPasswordText = false;
     /// A line for each: a control that the keyboard reaches with no name, a greyed one that it would still reach, a
-    /// name with markup, and any text that gives away the secret.
+    /// name with markup or a drawn symbol, a dialog, list or menu with no name, an object of no known role, and any
+    /// text that gives away the secret.
     QStringList faults;
 };
 
 Reading read(const ScreenReader& reader, const Node& root, const QString& secret)
 {
     static const QRegularExpression markup("<[a-zA-Z/][^>]*>|&[a-z]+;");
+    // Arrows and the like, which a view draws beside a text.
+    static const QRegularExpression symbol("[\\x{2190}-\\x{21FF}\\x{25A0}-\\x{25FF}]");
     Reading reading;
     QList<std::pair<Node, QString>> pending{{root, QString()}};
     while (!pending.isEmpty()) {
@@ -214,6 +220,12 @@ Reading read(const ScreenReader& reader, const Node& root, const QString& secret
         }
         if (name.contains(markup))
             reading.faults << "markup in the name: " + here;
+        if (name.contains(symbol))
+            reading.faults << "a drawn symbol in the name: " + here;
+        if (name.trimmed().isEmpty() && namedRoles.contains(role))
+            reading.faults << "a place with no name: " + here;
+        if (role == unknownRole)
+            reading.faults << "no known role: " + here;
         if (name.contains(secret) || reader.text(node).contains(secret))
             reading.faults << "the secret is read out: " + here;
         reading.hasPasswordText = reading.hasPasswordText || role == passwordTextRole;

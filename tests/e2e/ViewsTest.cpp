@@ -60,6 +60,11 @@ namespace {
 QStringList accessibilityFaults(QAccessibleInterface* root)
 {
     static const QRegularExpression markup("<[a-zA-Z/][^>]*>|&[a-z]+;");
+    // Arrows and the like, which a view draws beside a text and a screen reader would read out.
+    static const QRegularExpression symbol("[\\x{2190}-\\x{21FF}\\x{25A0}-\\x{25FF}]");
+    // What a screen reader names a place by as the user enters it.
+    static const QList<QAccessible::Role> namedRoles{QAccessible::Dialog, QAccessible::PageTabList,
+                                                     QAccessible::PopupMenu, QAccessible::List};
     QStringList faults;
     int focused = 0;
     QList<std::pair<QAccessibleInterface*, QString>> pending{{root, QString()}};
@@ -82,6 +87,23 @@ QStringList accessibilityFaults(QAccessibleInterface* root)
             faults << "focused besides another: " + here;
         if (name.contains(markup))
             faults << "markup in the name: " + here;
+        if (name.contains(symbol))
+            faults << "a drawn symbol in the name: " + here;
+        if (name.trimmed().isEmpty() && namedRoles.contains(node->role()))
+            faults << "no name: " + here;
+        if (node->role() == QAccessible::NoRole)
+            faults << "no role: " + here;
+        if (QAccessibleInterface* const parent = node->parent();
+            parent && parent->role() == node->role() && !name.isEmpty() && parent->text(QAccessible::Name) == name)
+            faults << "a copy of its parent: " + here;
+        if (node->role() == QAccessible::ScrollBar) {
+            QAccessibleValueInterface* const value = node->valueInterface();
+            const double least = value ? value->minimumValue().toDouble() : 0;
+            const double most = value ? value->maximumValue().toDouble() : 0;
+            const double now = value ? value->currentValue().toDouble() : -1;
+            if (!(least < most && least <= now && now <= most))
+                faults << QString("a shown scroll bar at %1 of %2..%3: ").arg(now).arg(least).arg(most) + here;
+        }
         if (const auto* const item = qobject_cast<const QQuickItem*>(object)) {
             if (state.disabled == item->isEnabled() || (state.disabled && state.focusable))
                 faults << QString("disabled %1 and focusable %2 though the item is %3: ")
