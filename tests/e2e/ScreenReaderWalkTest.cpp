@@ -31,11 +31,20 @@ constexpr uint passwordTextRole = 40;
 constexpr uint unknownRole = 67;
 /// What a screen reader names a place by as the user enters it: a dialog, a list, a tab list and a menu.
 const QList<uint> namedRoles{16, 31, 38, 41};
+/// Whether an object of `role` is one that the keyboard may stop at: not a text, a panel or a filler, nor of no
+/// known role.
+bool interactiveRole(uint role)
+{
+    static const QList<uint> inert{20, 29, 30, 39, 67, 85};
+    return !inert.contains(role);
+}
+
 /// A dialog, a frame and a window.
 const QList<uint> windowRoles{16, 23, 69};
 constexpr int checkedState = 4;
 constexpr int enabledState = 8;
 constexpr int focusableState = 11;
+constexpr int focusedState = 12;
 constexpr int selectedState = 23;
 constexpr int showingState = 25;
 
@@ -186,6 +195,8 @@ struct Reading
     QStringList descriptions;
     /// Whether a field says that it holds a password.
     bool hasPasswordText = false;
+    /// Where each object is that says it has the keyboard.
+    QStringList focused;
     /// A line for each: a control that the keyboard reaches with no name, a greyed one that it would still reach, a
     /// name with markup or a drawn symbol, a dialog, list or menu with no name, an object of no known role, and any
     /// text that gives away the secret.
@@ -229,6 +240,10 @@ Reading read(const ScreenReader& reader, const Node& root, const QString& secret
         if (name.contains(secret) || reader.text(node).contains(secret))
             reading.faults << "the secret is read out: " + here;
         reading.hasPasswordText = reading.hasPasswordText || role == passwordTextRole;
+        if (reader.hasState(node, focusedState))
+            reading.focused << here;
+        if (focusable && !interactiveRole(role))
+            reading.faults << "focusable but not a control: " + here;
         for (const Node& child : reader.children(node))
             pending << std::pair{child, here.left(200)};
     }
@@ -338,6 +353,7 @@ TEST_F(ScreenReaderWalk, everyControlOfTheWindowAndOfEachDialogHasANameWithoutMa
             reading.descriptions << part.descriptions;
             reading.faults << part.faults;
             reading.hasPasswordText = reading.hasPasswordText || part.hasPasswordText;
+            reading.focused << part.focused;
         }
         return reading;
     };
@@ -349,8 +365,13 @@ TEST_F(ScreenReaderWalk, everyControlOfTheWindowAndOfEachDialogHasANameWithoutMa
     const auto check = [&](const std::string& place, const QString& name) {
         ASSERT_TRUE(reads(name)) << place << ": no " << name.toStdString() << " in "
                                  << readAll().names.join('|').toStdString();
+        // The keyboard settles in the place, on one object.
+        EXPECT_TRUE(support::waitUntil([&] { return readAll().focused.size() == 1; }))
+            << place << ": focused " << readAll().focused.join('\n').toStdString();
         const Reading reading = readAll();
         EXPECT_THAT(reading.faults, testing::IsEmpty()) << place << ":\n" << reading.faults.join('\n').toStdString();
+        const QStringList hidden = hiddenWindows(reader, applications);
+        EXPECT_THAT(hidden, testing::IsEmpty()) << place << ":\n" << hidden.join('\n').toStdString();
         shoot("screen-reader-" + place);
     };
 
