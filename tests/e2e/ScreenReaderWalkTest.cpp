@@ -376,6 +376,16 @@ TEST_F(ScreenReaderWalk, everyControlOfTheWindowAndOfEachDialogHasANameWithoutMa
     };
 
     check("main", "Backup");
+    // Each menu of the bar, from F10 on by Right, with an entry of each as it is shown.
+    key("F10");
+    for (const auto& [menu, entry] : {std::pair{"file", "Open Directory..."}, std::pair{"edit", "Update Pinned"},
+                                      std::pair{"download", "My Account"}, std::pair{"view", "Sort"},
+                                      std::pair{"tools", "Control Panel..."}, std::pair{"help", "About"}}) {
+        check(std::string("menu-") + menu, entry);
+        key("Right");
+    }
+    key("Escape");
+    ASSERT_TRUE(reads("About", false));
     key("ctrl+d");
     check("single-video", "Paste the video URL here");
     EXPECT_TRUE(readAll().greyed.contains("Download")) << "Download needs a link first";
