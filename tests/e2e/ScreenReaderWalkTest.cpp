@@ -293,19 +293,21 @@ protected:
             << "the program is not on the accessibility bus";
     }
 
-    /// Types `keys`, and gives the object that the program then tells the reader has the focus.
-    Node toldAfter(const std::string& keys)
+    /// Types `keys`, and gives the object that the program then tells the reader has the focus: the one named `name`,
+    /// unless that is empty. A focus told for an earlier step, such as the first suggestion made current as the list
+    /// came, may still arrive meanwhile.
+    Node toldAfter(const std::string& keys, const QString& name = {})
     {
         m_events->take();
         key(keys);
         Node told;
         EXPECT_TRUE(support::waitUntil([&] {
             for (const Event& event : m_events->take())
-                if (event.kind == "Focus.Focus")
+                if (event.kind == "Focus.Focus" && (name.isEmpty() || m_reader->name(event.node) == name))
                     told = event.node;
             return !told.path.isEmpty();
         })) << "nothing told after "
-            << keys;
+            << keys << " " << name.toStdString();
         return told;
     }
 
@@ -449,22 +451,18 @@ TEST_F(ScreenReaderWalk, anOpenedMenuIsToldWithItsEntriesTheirRolesStatesAndShor
         EXPECT_EQ(reader.role(title), menuItemRole) << reader.name(title).toStdString();
 
     // F10 opens the first menu, which is told before any entry is; Down goes from entry to entry.
-    const Node file = toldAfter("F10");
-    EXPECT_EQ(reader.name(file), "File");
+    const Node file = toldAfter("F10", "File");
     EXPECT_EQ(reader.role(file), popupMenuRole);
-    EXPECT_EQ(reader.name(toldAfter("Down")), "Open Directory...");
-    const Node import = toldAfter("Down");
-    EXPECT_EQ(reader.name(import), "Import Subscriptions...");
+    toldAfter("Down", "Open Directory...");
+    const Node import = toldAfter("Down", "Import Subscriptions...");
     EXPECT_EQ(reader.role(import), menuItemRole);
     EXPECT_TRUE(reader.keyBinding(import).endsWith("<Shift><Control>o")) << reader.keyBinding(import).toStdString();
-    EXPECT_EQ(reader.name(toldAfter("Escape")), "Name or URL");
+    toldAfter("Escape", "Name or URL");
 
     // The filters of the View menu are a group of radio entries, the one in force checked.
-    const Node view = toldAfter("alt+v");
-    EXPECT_EQ(reader.name(view), "View");
+    EXPECT_EQ(reader.role(toldAfter("alt+v", "View")), popupMenuRole);
     for (const auto& [name, checked] : {std::pair{"All", true}, std::pair{"Users", false}}) {
-        const Node entry = toldAfter("Down");
-        EXPECT_EQ(reader.name(entry), name);
+        const Node entry = toldAfter("Down", name);
         EXPECT_EQ(reader.role(entry), radioButtonRole) << name;
         EXPECT_EQ(reader.hasState(entry, checkedState), checked) << name;
     }
@@ -484,12 +482,13 @@ TEST_F(ScreenReaderWalk, upAndDownTellTheCurrentEntryOfTheSuggestionsAndOfAnOpen
         EXPECT_EQ(reader.role(entry), role) << name.toStdString();
         EXPECT_TRUE(reader.hasState(entry, selectedState)) << name.toStdString();
     };
-    expectCurrent(toldAfter("Down"), "Continue with \"@alice\"", pushButtonRole);
-    expectCurrent(toldAfter("Up"), "alice", listItemRole);
+    const QString link = "Continue with \"@alice\"";
+    expectCurrent(toldAfter("Down", link), link, pushButtonRole);
+    expectCurrent(toldAfter("Up", "alice"), "alice", listItemRole);
     key("Escape");
 
     // A drop-down list opens at the entry in force, the last one here, and Up and Down move through it.
-    EXPECT_EQ(reader.name(toldAfter("ctrl+comma")), "Output Folder");
+    toldAfter("ctrl+comma", "Output Folder");
     Node field;
     for (int stop = 0; stop < 4 && reader.name(field) != "Auto Update"; ++stop)
         field = toldAfter("Tab");
@@ -500,7 +499,7 @@ TEST_F(ScreenReaderWalk, upAndDownTellTheCurrentEntryOfTheSuggestionsAndOfAnOpen
     const Node previous = toldAfter("Up");
     EXPECT_NE(reader.name(previous), inForce);
     expectCurrent(previous, reader.name(previous), listItemRole);
-    expectCurrent(toldAfter("Down"), inForce, listItemRole);
+    expectCurrent(toldAfter("Down", inForce), inForce, listItemRole);
     key("Escape");
 }
 
