@@ -28,11 +28,23 @@ constexpr uint popupMenuRole = 41;
 constexpr uint pushButtonRole = 43;
 constexpr uint radioButtonRole = 44;
 constexpr uint passwordTextRole = 40;
+constexpr uint unknownRole = 67;
+/// What a screen reader names a place by as the user enters it: a dialog, a list, a tab list and a menu.
+const QList<uint> namedRoles{16, 31, 38, 41};
+/// Whether an object of `role` is one that the keyboard may stop at: not a text, a panel or a filler, nor of no
+/// known role.
+bool interactiveRole(uint role)
+{
+    static const QList<uint> inert{20, 29, 30, 39, 67, 85};
+    return !inert.contains(role);
+}
+
 /// A dialog, a frame and a window.
 const QList<uint> windowRoles{16, 23, 69};
 constexpr int checkedState = 4;
 constexpr int enabledState = 8;
 constexpr int focusableState = 11;
+constexpr int focusedState = 12;
 constexpr int selectedState = 23;
 constexpr int showingState = 25;
 
@@ -183,14 +195,19 @@ struct Reading
     QStringList descriptions;
     /// Whether a field says that it holds a password.
     bool hasPasswordText = false;
+    /// Where each object is that says it has the keyboard.
+    QStringList focused;
     /// A line for each: a control that the keyboard reaches with no name, a greyed one that it would still reach, a
-    /// name with markup, and any text that gives away the secret.
+    /// name with markup or a drawn symbol, a dialog, list or menu with no name, an object of no known role, and any
+    /// text that gives away the secret.
     QStringList faults;
 };
 
 Reading read(const ScreenReader& reader, const Node& root, const QString& secret)
 {
     static const QRegularExpression markup("<[a-zA-Z/][^>]*>|&[a-z]+;");
+    // Arrows and the like, which a view draws beside a text.
+    static const QRegularExpression symbol("[\\x{2190}-\\x{21FF}\\x{25A0}-\\x{25FF}]");
     Reading reading;
     QList<std::pair<Node, QString>> pending{{root, QString()}};
     while (!pending.isEmpty()) {
@@ -214,9 +231,19 @@ Reading read(const ScreenReader& reader, const Node& root, const QString& secret
         }
         if (name.contains(markup))
             reading.faults << "markup in the name: " + here;
+        if (name.contains(symbol))
+            reading.faults << "a drawn symbol in the name: " + here;
+        if (name.trimmed().isEmpty() && namedRoles.contains(role))
+            reading.faults << "a place with no name: " + here;
+        if (role == unknownRole)
+            reading.faults << "no known role: " + here;
         if (name.contains(secret) || reader.text(node).contains(secret))
             reading.faults << "the secret is read out: " + here;
         reading.hasPasswordText = reading.hasPasswordText || role == passwordTextRole;
+        if (reader.hasState(node, focusedState))
+            reading.focused << here;
+        if (focusable && !interactiveRole(role))
+            reading.faults << "focusable but not a control: " + here;
         for (const Node& child : reader.children(node))
             pending << std::pair{child, here.left(200)};
     }
@@ -266,19 +293,21 @@ protected:
             << "the program is not on the accessibility bus";
     }
 
-    /// Types `keys`, and gives the object that the program then tells the reader has the focus.
-    Node toldAfter(const std::string& keys)
+    /// Types `keys`, and gives the object that the program then tells the reader has the focus: the one named `name`,
+    /// unless that is empty. A focus told for an earlier step, such as the first suggestion made current as the list
+    /// came, may still arrive meanwhile.
+    Node toldAfter(const std::string& keys, const QString& name = {})
     {
         m_events->take();
         key(keys);
         Node told;
         EXPECT_TRUE(support::waitUntil([&] {
             for (const Event& event : m_events->take())
-                if (event.kind == "Focus.Focus")
+                if (event.kind == "Focus.Focus" && (name.isEmpty() || m_reader->name(event.node) == name))
                     told = event.node;
             return !told.path.isEmpty();
         })) << "nothing told after "
-            << keys;
+            << keys << " " << name.toStdString();
         return told;
     }
 
@@ -326,6 +355,7 @@ TEST_F(ScreenReaderWalk, everyControlOfTheWindowAndOfEachDialogHasANameWithoutMa
             reading.descriptions << part.descriptions;
             reading.faults << part.faults;
             reading.hasPasswordText = reading.hasPasswordText || part.hasPasswordText;
+            reading.focused << part.focused;
         }
         return reading;
     };
@@ -337,12 +367,27 @@ TEST_F(ScreenReaderWalk, everyControlOfTheWindowAndOfEachDialogHasANameWithoutMa
     const auto check = [&](const std::string& place, const QString& name) {
         ASSERT_TRUE(reads(name)) << place << ": no " << name.toStdString() << " in "
                                  << readAll().names.join('|').toStdString();
+        // The keyboard settles in the place, on one object.
+        EXPECT_TRUE(support::waitUntil([&] { return readAll().focused.size() == 1; }))
+            << place << ": focused " << readAll().focused.join('\n').toStdString();
         const Reading reading = readAll();
         EXPECT_THAT(reading.faults, testing::IsEmpty()) << place << ":\n" << reading.faults.join('\n').toStdString();
+        const QStringList hidden = hiddenWindows(reader, applications);
+        EXPECT_THAT(hidden, testing::IsEmpty()) << place << ":\n" << hidden.join('\n').toStdString();
         shoot("screen-reader-" + place);
     };
 
     check("main", "Backup");
+    // Each menu of the bar, from F10 on by Right, with an entry of each as it is shown.
+    key("F10");
+    for (const auto& [menu, entry] : {std::pair{"file", "Open Directory..."}, std::pair{"edit", "Update Pinned"},
+                                      std::pair{"download", "My Account"}, std::pair{"view", "Sort"},
+                                      std::pair{"tools", "Control Panel..."}, std::pair{"help", "About"}}) {
+        check(std::string("menu-") + menu, entry);
+        key("Right");
+    }
+    key("Escape");
+    ASSERT_TRUE(reads("About", false));
     key("ctrl+d");
     check("single-video", "Paste the video URL here");
     EXPECT_TRUE(readAll().greyed.contains("Download")) << "Download needs a link first";
@@ -406,22 +451,18 @@ TEST_F(ScreenReaderWalk, anOpenedMenuIsToldWithItsEntriesTheirRolesStatesAndShor
         EXPECT_EQ(reader.role(title), menuItemRole) << reader.name(title).toStdString();
 
     // F10 opens the first menu, which is told before any entry is; Down goes from entry to entry.
-    const Node file = toldAfter("F10");
-    EXPECT_EQ(reader.name(file), "File");
+    const Node file = toldAfter("F10", "File");
     EXPECT_EQ(reader.role(file), popupMenuRole);
-    EXPECT_EQ(reader.name(toldAfter("Down")), "Open Directory...");
-    const Node import = toldAfter("Down");
-    EXPECT_EQ(reader.name(import), "Import Subscriptions...");
+    toldAfter("Down", "Open Directory...");
+    const Node import = toldAfter("Down", "Import Subscriptions...");
     EXPECT_EQ(reader.role(import), menuItemRole);
     EXPECT_TRUE(reader.keyBinding(import).endsWith("<Shift><Control>o")) << reader.keyBinding(import).toStdString();
-    EXPECT_EQ(reader.name(toldAfter("Escape")), "Name or URL");
+    toldAfter("Escape", "Name or URL");
 
     // The filters of the View menu are a group of radio entries, the one in force checked.
-    const Node view = toldAfter("alt+v");
-    EXPECT_EQ(reader.name(view), "View");
+    EXPECT_EQ(reader.role(toldAfter("alt+v", "View")), popupMenuRole);
     for (const auto& [name, checked] : {std::pair{"All", true}, std::pair{"Users", false}}) {
-        const Node entry = toldAfter("Down");
-        EXPECT_EQ(reader.name(entry), name);
+        const Node entry = toldAfter("Down", name);
         EXPECT_EQ(reader.role(entry), radioButtonRole) << name;
         EXPECT_EQ(reader.hasState(entry, checkedState), checked) << name;
     }
@@ -441,12 +482,13 @@ TEST_F(ScreenReaderWalk, upAndDownTellTheCurrentEntryOfTheSuggestionsAndOfAnOpen
         EXPECT_EQ(reader.role(entry), role) << name.toStdString();
         EXPECT_TRUE(reader.hasState(entry, selectedState)) << name.toStdString();
     };
-    expectCurrent(toldAfter("Down"), "Continue with \"@alice\"", pushButtonRole);
-    expectCurrent(toldAfter("Up"), "alice", listItemRole);
+    const QString link = "Continue with \"@alice\"";
+    expectCurrent(toldAfter("Down", link), link, pushButtonRole);
+    expectCurrent(toldAfter("Up", "alice"), "alice", listItemRole);
     key("Escape");
 
     // A drop-down list opens at the entry in force, the last one here, and Up and Down move through it.
-    EXPECT_EQ(reader.name(toldAfter("ctrl+comma")), "Output Folder");
+    toldAfter("ctrl+comma", "Output Folder");
     Node field;
     for (int stop = 0; stop < 4 && reader.name(field) != "Auto Update"; ++stop)
         field = toldAfter("Tab");
@@ -457,7 +499,7 @@ TEST_F(ScreenReaderWalk, upAndDownTellTheCurrentEntryOfTheSuggestionsAndOfAnOpen
     const Node previous = toldAfter("Up");
     EXPECT_NE(reader.name(previous), inForce);
     expectCurrent(previous, reader.name(previous), listItemRole);
-    expectCurrent(toldAfter("Down"), inForce, listItemRole);
+    expectCurrent(toldAfter("Down", inForce), inForce, listItemRole);
     key("Escape");
 }
 

@@ -60,6 +60,14 @@ namespace {
 QStringList accessibilityFaults(QAccessibleInterface* root)
 {
     static const QRegularExpression markup("<[a-zA-Z/][^>]*>|&[a-z]+;");
+    // Arrows and the like, which a view draws beside a text and a screen reader would read out.
+    static const QRegularExpression symbol("[\\x{2190}-\\x{21FF}\\x{25A0}-\\x{25FF}]");
+    // What a screen reader names a place by as the user enters it.
+    static const QList<QAccessible::Role> namedRoles{QAccessible::Dialog, QAccessible::PageTabList,
+                                                     QAccessible::PopupMenu, QAccessible::List};
+    // What the keyboard has no business stopping at.
+    static const QList<QAccessible::Role> inertRoles{QAccessible::StaticText, QAccessible::Client, QAccessible::Pane,
+                                                     QAccessible::Section, QAccessible::NoRole};
     QStringList faults;
     int focused = 0;
     QList<std::pair<QAccessibleInterface*, QString>> pending{{root, QString()}};
@@ -82,6 +90,25 @@ QStringList accessibilityFaults(QAccessibleInterface* root)
             faults << "focused besides another: " + here;
         if (name.contains(markup))
             faults << "markup in the name: " + here;
+        if (name.contains(symbol))
+            faults << "a drawn symbol in the name: " + here;
+        if (name.trimmed().isEmpty() && namedRoles.contains(node->role()))
+            faults << "no name: " + here;
+        if (node->role() == QAccessible::NoRole)
+            faults << "no role: " + here;
+        if (state.focusable && inertRoles.contains(node->role()))
+            faults << "focusable but not a control: " + here;
+        if (QAccessibleInterface* const parent = node->parent();
+            parent && parent->role() == node->role() && !name.isEmpty() && parent->text(QAccessible::Name) == name)
+            faults << "a copy of its parent: " + here;
+        if (node->role() == QAccessible::ScrollBar) {
+            QAccessibleValueInterface* const value = node->valueInterface();
+            const double least = value ? value->minimumValue().toDouble() : 0;
+            const double most = value ? value->maximumValue().toDouble() : 0;
+            const double now = value ? value->currentValue().toDouble() : -1;
+            if (!(least < most && least <= now && now <= most))
+                faults << QString("a shown scroll bar at %1 of %2..%3: ").arg(now).arg(least).arg(most) + here;
+        }
         if (const auto* const item = qobject_cast<const QQuickItem*>(object)) {
             if (state.disabled == item->isEnabled() || (state.disabled && state.focusable))
                 faults << QString("disabled %1 and focusable %2 though the item is %3: ")
@@ -111,6 +138,29 @@ QStringList accessibilityFaults(QAccessibleInterface* root)
         }
     }
     return faults;
+}
+
+/// The texts that `window` shows to a sighted user: those of its text items that are visible, not transparent, and
+/// within the window, as plain text.
+QStringList shownTexts(const QQuickWindow& window)
+{
+    QStringList texts;
+    const QRectF inside(QPointF(), window.size());
+    QList<QQuickItem*> pending{window.contentItem()};
+    while (!pending.isEmpty()) {
+        QQuickItem* const item = pending.takeFirst();
+        if (!item->isVisible() || item->opacity() == 0)
+            continue;
+        const QString text = item->property("text").toString();
+        if (item->inherits("QQuickText") && !text.trimmed().isEmpty() &&
+            inside.intersects(item->mapRectToScene(item->boundingRect()))) {
+            QTextDocument document;
+            document.setHtml(text);
+            texts << (Qt::mightBeRichText(text) ? document.toPlainText() : text).simplified();
+        }
+        pending << item->childItems();
+    }
+    return texts;
 }
 
 /// The names, descriptions and values of every shown object of the accessible tree below `root`, as a screen reader
@@ -3486,6 +3536,13 @@ TEST_F(ViewsTest, TheAccessibleTreeOfTheWindowAndOfEachDialogNamesEveryControlAn
         const QStringList texts = accessibleTexts(window);
         for (const QString& text : said)
             EXPECT_THAT(texts, testing::Contains(text)) << place.toStdString();
+        // Every text that the window shows is read somewhere, if only as part of a longer name.
+        const QString read = texts.join('\n').simplified();
+        QStringList unread;
+        for (const QString& shown : shownTexts(view))
+            if (!read.contains(shown))
+                unread << shown;
+        EXPECT_THAT(unread, testing::IsEmpty()) << place.toStdString() << ": shown but not read";
         shoot("accessible-" + place);
     };
 
@@ -3518,6 +3575,22 @@ TEST_F(ViewsTest, TheAccessibleTreeOfTheWindowAndOfEachDialogNamesEveryControlAn
     Notification::Center::instance()->pushNotification(
         {.title = "Failed to remove watermark", .description = "The file is <b>not</b> a video"});
     check("notice", {"Failed to remove watermark", "The file is not a video"});
+    // A notice that appears is an alert, which a screen reader reads out as it comes.
+    const auto alerts = [&] {
+        QStringList names;
+        QList<QAccessibleInterface*> pending{QAccessible::queryAccessibleInterface(&view)};
+        while (!pending.isEmpty()) {
+            QAccessibleInterface* const node = pending.takeFirst();
+            if (node->state().invisible)
+                continue;
+            if (node->role() == QAccessible::AlertMessage)
+                names << node->text(QAccessible::Name);
+            for (int index = 0; index < node->childCount(); ++index)
+                pending << node->child(index);
+        }
+        return names;
+    };
+    EXPECT_THAT(alerts(), testing::Contains("Failed to remove watermark"));
     click("notificationsButton");
     check("notifications", {"Failed to remove watermark", "Just now"});
     key(Qt::Key_Escape);

@@ -183,7 +183,7 @@ QAccessible::State ItemAccessible::state() const
         state.checked = m_item->property("checked").toBool();
     }
     // Qt Quick gives the keyboard's focus to every focus scope around the item that has it, too.
-    state.focused = m_item->window() && m_item->window()->activeFocusItem() == m_item;
+    state.focused = hasKeyboard();
     // The tab of the shown page, which Qt Quick calls checked, is the selected one of its list to screen readers.
     if (role == QAccessible::PageTab) {
         state.selectable = true;
@@ -196,6 +196,16 @@ QAccessible::State ItemAccessible::state() const
     state.focusable = false;
     state.focused = false;
     return state;
+}
+
+bool ItemAccessible::hasKeyboard() const
+{
+    const QQuickItem* const focused = m_item->window() ? m_item->window()->activeFocusItem() : nullptr;
+    if (focused == m_item)
+        return true;
+    // A pop-up whose content itself holds the keyboard, such as a menu with no entry current, is where the keyboard
+    // is: its content is no object of the tree.
+    return focused && focused->parentItem() == m_item && m_item->inherits("QQuickPopupItem");
 }
 
 bool ItemAccessible::reachedByKeyboard() const

@@ -11,8 +11,9 @@ namespace Gui::Qml {
 /// Qt Quick 6.4 leaves out. An item that is not enabled, by itself or through an item it lies in, is disabled and is
 /// not focusable, since the keyboard never reaches it; a change of that is told as a change of state. A text is not
 /// focusable either unless the keyboard can reach it, and offers no action to focus it. The tab of the shown page is
-/// selected rather than checked. Only the item that has the keyboard is focused, not the focus scopes around it, and
-/// a name holds no marks of text direction. An item whose
+/// selected rather than checked. Only the item that has the keyboard is focused, not the focus scopes around it; a
+/// pop-up whose own content has it, such as a menu with no entry current, is focused itself. A name holds no marks of
+/// text direction. An item whose
 /// `errorText` property is not empty, a text field whose view shows what is wrong with its text, has that as its
 /// description. An item with an `accessibleRole` property has that role: Qt Quick's controls replace the one that the
 /// view sets with their own, such as a menu bar for each title of a menu bar. An item with a `shortcutText`
@@ -55,6 +56,7 @@ public:
 
 private:
     QString name() const;
+    bool hasKeyboard() const;
     bool reachedByKeyboard() const;
     QAccessibleActionInterface* quickActions() const;
 

@@ -279,6 +279,8 @@ Item {
         Vitrel.Menu {
             id: menu
             objectName: "mediaMenu"
+            // Named for the screen reader by the post that it acts on.
+            title: root.Accessible.name
 
             readonly property bool feedListed: root.author !== "" && !!root.stackList && root.stackList.containsStackByNameWithFeed(root.author)
             readonly property bool likedListed: root.author !== "" && !!root.stackList && root.stackList.containsStackByNameWithLiked(root.author)

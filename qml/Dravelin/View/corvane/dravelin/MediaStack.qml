@@ -119,6 +119,8 @@ SubscriptionDownloader.MediaStack {
 
         Vitrel.Menu {
             objectName: "stackMenu"
+            // Named for the screen reader by the stack that it acts on.
+            title: root.Accessible.name
 
             Vitrel.MenuItem { text: qsTr("Show Details"); onTriggered: root.detailsRequested() }
             Vitrel.MenuSeparator {}

@@ -15,7 +15,7 @@ VitrelViews.PlaceholderScreen {
     signal downloadSingleVideoRequested()
     signal controlPanelRequested()
 
-    title: qsTr("Enter the name of a Tiktok user or hashtag, or paste the URL to a user, tag, video, or sound") + "\n↓"
+    title: qsTr("Enter the name of a Tiktok user or hashtag, or paste the URL to a user, tag, video, or sound")
     searchQuery: Views.SearchQuery {
         objectName: "placeholderSearchQuery"
         viewModel: root.viewModel

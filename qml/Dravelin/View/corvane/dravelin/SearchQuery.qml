@@ -190,6 +190,7 @@ FocusScope {
     Gui.Popup {
         id: suggestionsPopup
         objectName: "suggestionsPopup"
+        title: qsTr("Suggestions")
         y: box.height + 4
         width: box.width
         padding: 0

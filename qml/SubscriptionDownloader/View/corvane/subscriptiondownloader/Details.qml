@@ -116,6 +116,7 @@ FocusScope {
         Vitrel.TabBar {
             id: tabBar
             objectName: "detailsTabs"
+            Accessible.name: qsTr("Posts")
             anchors { left: parent.left; bottom: parent.bottom }
             visible: root.tabs.length > 0
             currentIndex: root.mediaFilter ? Math.max(0, root.tabs.findIndex(tab => tab.mode === root.mediaFilter.contentFilterMode)) : 0

@@ -140,6 +140,7 @@ FocusScope {
     Vitrel.TabBar {
         id: tabBar
         objectName: "stackTabs"
+        Accessible.name: qsTr("Subscriptions")
         anchors { left: parent.left; top: parent.top; leftMargin: Style.margin }
         currentIndex: Math.max(0, root.tabs.findIndex(tab => tab.mode === root.currentMode))
         onCurrentIndexChanged: if (root.filter && root.tabs[currentIndex]) root.filter.filterMode = root.tabs[currentIndex].mode

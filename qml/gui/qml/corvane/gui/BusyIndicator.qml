@@ -10,7 +10,9 @@ Gui.ColoredImage {
 
     source: Qt.resolvedUrl("images/spinner.svg")
     opacity: running ? 1 : 0
-    Accessible.role: Accessible.Indicator
+    // Qt tells an indicator as of no known role.
+    Accessible.role: Accessible.Animation
+    Accessible.name: qsTr("Loading")
 
     Behavior on opacity { NumberAnimation { duration: 100 } }
 

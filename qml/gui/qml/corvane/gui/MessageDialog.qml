@@ -115,6 +115,9 @@ Item {
     T.Popup {
         id: popup
 
+        // What a screen reader names the message by.
+        readonly property string title: message.title || message.description || ""
+
         property var message: ({ buttons: [], closable: true, minWidth: 0 })
         readonly property var queue: []
 

@@ -52,6 +52,10 @@ Item {
     T.Popup {
         id: popup
 
+        // What a screen reader names the dialog by: the title of its content, or what that is named by. The content
+        // is any item, which may declare a title.
+        readonly property string title: loader.item ? loader.item.title || loader.item.Accessible.name : "" // qmllint disable type
+
         width: root.width
         height: root.height
         focus: true

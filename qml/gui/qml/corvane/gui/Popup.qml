@@ -13,6 +13,8 @@ T.Popup {
     // The room kept to the window's edges.
     property real margin: 0
     property bool takesKeyboard: false
+    // What a screen reader names the popup by.
+    property string title
     // Where the keyboard goes back to; by default the item that had it when the popup opened.
     property Item opener: null
     readonly property var hostWindow: parent ? parent.Window.window : null

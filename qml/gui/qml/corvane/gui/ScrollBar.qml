@@ -11,6 +11,11 @@ Item {
 
     readonly property real scrollRange: flickable ? flickable.contentHeight - flickable.height : 0
     readonly property real scrolled: flickable ? flickable.contentY - flickable.originY : 0
+    // What a screen reader reads of the bar: how far the view is scrolled, in pixels of its content. A view with
+    // margins scrolls a little past either end.
+    readonly property real value: Math.max(0, Math.min(scrolled, scrollRange))
+    readonly property real minimumValue: 0
+    readonly property real maximumValue: scrollRange
 
     function scrollTo(position) {
         flickable.cancelFlick()

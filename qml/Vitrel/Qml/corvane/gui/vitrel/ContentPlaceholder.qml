@@ -15,8 +15,7 @@ Column {
 
     spacing: Style.spacing
     width: Math.min(parent ? parent.width - 2 * Style.margin : 420, 420)
-    Accessible.role: Accessible.StaticText
-    Accessible.name: title || text
+    // Its title and line are read as they are, each once.
 
     Gui.BusyIndicator {
         anchors.horizontalCenter: parent.horizontalCenter

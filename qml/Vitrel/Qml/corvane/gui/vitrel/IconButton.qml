@@ -18,9 +18,7 @@ Rectangle {
     color: icon.pressed ? Gui.Theme.palette.listPressedColor
                         : icon.hovered ? Gui.Theme.palette.listHoveredColor : Gui.Theme.palette.cardColor // qmllint disable type
     opacity: enabled ? 1 : Gui.Theme.palette.disabledOpacity
-    Accessible.role: Accessible.Button
-    Accessible.name: tooltipText
-    Accessible.onPressAction: clicked()
+    // The icon button inside is the one that the keyboard and the screen reader reach, named by the tooltip.
 
     Gui.IconButton {
         id: icon

@@ -108,6 +108,7 @@ AppUtils.Main {
     Gui.Popup {
         id: notificationsPanel
         objectName: "notificationsPanel"
+        title: qsTr("Notifications")
         x: root.width - width - 12
         y: 48
         width: 375
@@ -160,6 +161,7 @@ AppUtils.Main {
     Gui.Popup {
         id: controlPanelPopup
         objectName: "controlPanel"
+        title: qsTr("Control Panel")
         x: root.width - width - 12
         y: 48
         padding: 16

@@ -32,7 +32,9 @@ FocusScope {
         }
         Gui.Label {
             width: parent.width
-            text: root.title
+            // An arrow down to the search query, which a screen reader would read out.
+            text: root.title + "\n↓"
+            Accessible.name: root.title
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
             font.pixelSize: Gui.Theme.textMetrics.normalPixelSize + 3

@@ -14,6 +14,8 @@ FocusScope {
 
     // Less where the window is lower: the page scrolls.
     readonly property int maxHeight: 560
+    // What the dialog that shows the settings is named by.
+    readonly property string title: heading.text
 
     signal closeRequested(int reason)
 
@@ -44,6 +46,7 @@ FocusScope {
     Vitrel.TabBar {
         id: tabs
         objectName: "settingsTabs"
+        Accessible.name: qsTr("Sections")
         anchors { left: parent.left; right: parent.right; top: heading.bottom; leftMargin: Style.margin; rightMargin: Style.margin; topMargin: Style.spacingLarge }
 
         Repeater {
