@@ -15,6 +15,7 @@
 #include <QSettings>
 #include <QThreadPool>
 
+#include <algorithm>
 #include <atomic>
 #include <future>
 #include <memory>
@@ -461,7 +462,10 @@ bool SettingsWriter::finishAtEnd()
 {
     // Set once a wait has run out: the disk does not answer, and a later end does not wait for it again.
     static std::atomic<bool> diskHeld = false;
-    if (!diskHeld && writer().waitForDone(int(EndDeadline::remaining(endLimit).count())))
+    // The record of what is not stored by then is written on a thread that must get to run before the process ends,
+    // however busy the machine: the wait for the disk leaves it a share of the deadline.
+    const auto writesWait = std::max(EndDeadline::remaining(endLimit) - recordShare, std::chrono::milliseconds::zero());
+    if (!diskHeld && writer().waitForDone(int(writesWait.count())))
         return true;
     diskHeld = true;
     writer().clear();

@@ -1,4 +1,6 @@
+#include <Base/core/EndDeadline.h>
 #include <Base/core/SettingsWriter.h>
+#include <Base/core/UnsavedSettings.h>
 #include <Base/system/CrashDump.h>
 #include <Base/system/SystemSleep.h>
 #include <corvane/http/requests/HttpSimpleResponse.h>
@@ -90,6 +92,26 @@ TEST(SettingsWriter, IsReadAtOnceWhileTheWriterWaitsForTheDiskToSaveTheFile)
         ASSERT_EQ(value.wait_for(support::patience), std::future_status::ready) << name << " waits for the disk";
         EXPECT_EQ(value.get(), expected) << name;
     }
+}
+
+TEST(SettingsWriter, AnEndThatTheDiskHoldsHasKeptWhatItDidNotStoreAsItReturns)
+{
+    const QString record = Base::UnsavedSettings::recordOf(QSettings().fileName());
+    QFile::remove(record);
+    const support::HeldSyncs disk;
+    SettingsWriter::setValue("Test/held", 1);
+    ASSERT_TRUE(support::waitUntil([&] { return disk.held() > 0; })) << "the writer saves the file";
+    SettingsWriter::remove("Test/after");
+
+    // The settings' wait takes the deadline that the end's other waits have left it.
+    Base::EndDeadline::begin();
+    EXPECT_FALSE(SettingsWriter::finishAtEnd());
+    // The process may end as soon as the end returns, and with it the thread that writes the record.
+    const QList<Base::SettingsChange> unsaved = {{"Test/held", 1}, {"Test/after", std::nullopt}};
+    const auto kept = Base::UnsavedSettings::read(record);
+    ASSERT_TRUE(kept) << "no whole record";
+    EXPECT_EQ(*kept, unsaved);
+    QFile::remove(record);
 }
 
 TEST(SettingsWriter, KeepsTheFileOfAnotherApplicationApartFromTheProgramsOwn)
