@@ -4,7 +4,7 @@
 
 namespace Base {
 
-ItemWatch::ItemWatch(QObject* item, NotifyListModel* model) : QObject(model), m_item(item), m_model(model) {}
+ItemWatch::ItemWatch(QObject* item, NotifyListModel* model) : m_item(item), m_model(model) {}
 
 void ItemWatch::report()
 {

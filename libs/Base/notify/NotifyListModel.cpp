@@ -35,6 +35,11 @@ NotifyListModel::NotifyListModel(NotifyList* list, const QStringList& propertyNa
     connect(list, &NotifyList::listChanged, this, &NotifyListModel::onListChanged);
 }
 
+NotifyListModel::~NotifyListModel()
+{
+    qDeleteAll(m_watches);
+}
+
 int NotifyListModel::rowCount(const QModelIndex&) const
 {
     return m_list ? m_list->count() : 0;

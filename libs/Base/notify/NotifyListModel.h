@@ -28,6 +28,7 @@ public:
     Q_ENUM(Role)
 
     explicit NotifyListModel(NotifyList* list, const QStringList& propertyNames = {}, QObject* parent = nullptr);
+    ~NotifyListModel() override;
 
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
