@@ -227,10 +227,10 @@ void MediaStackListViewModel::stopListing()
     m_nextUnlisted = 0;
 }
 
-void MediaStackListViewModel::clear()
+void MediaStackListViewModel::dropStacks()
 {
     stopListing();
-    MediaStackList::clear();
+    MediaStackList::dropStacks();
 }
 
 void MediaStackListViewModel::onFolderFinishSuccessed()

@@ -83,8 +83,6 @@ public:
     void stopAllStacks();
     /// Abandons the listing of a library's stacks that `onFolderFinishSuccessed` began; what is listed stays.
     void stopListing();
-    /// Also abandons the listing.
-    void clear() override;
 
 signals:
     void updatingStacksCountChanged();
@@ -110,6 +108,8 @@ protected slots:
 protected:
     const QAbstractItemModel* visibleStacksModel() const override { return &m_listFilter; }
     void removeSubscriptions(const QList<SubscriptionDownloader::ViewModel::MediaStack*>& stacks) override;
+    /// Also abandons the listing.
+    void dropStacks() override;
 
 private:
     static QString sourceKey(corvane::dravelin::SubscriptionType type, const QString& name, const QString& id,

@@ -104,7 +104,7 @@ void MediaStackList::removeStacks()
     const QList<MediaStack*> all = allStacks();
     stopToRemove(all);
     removeSubscriptions(all);
-    clear();
+    dropStacks();
 }
 
 void MediaStackList::removeSubscriptions(const QList<MediaStack*>& stacks)
@@ -154,6 +154,11 @@ int MediaStackList::findItem(QObject* stack) const
 void MediaStackList::clear()
 {
     stopToRemove(allStacks());
+    dropStacks();
+}
+
+void MediaStackList::dropStacks()
+{
     m_pendingUpdates.clear();
     m_partTimer.stop();
     m_stacks.clear();

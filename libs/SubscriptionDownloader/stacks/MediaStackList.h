@@ -33,7 +33,7 @@ public:
     Q_INVOKABLE int findItem(QObject* stack) const;
 
     /// Drops all stacks, which stops their runs as `removeStacks` does. The subscriptions stay.
-    virtual void clear();
+    void clear();
     /// The visual index that puts a new stack in front of all others.
     int nextVisualIndex() const;
     /// The sum of the stacks' updated counts, which start from 0 again.
@@ -64,6 +64,8 @@ protected:
     /// Removes the subscriptions of stacks that `removeStacks` has stopped, each on its own unless a derived list
     /// knows better.
     virtual void removeSubscriptions(const QList<MediaStack*>& stacks);
+    /// Lets go of every stack, which `clear` and `removeStacks` have stopped, in one reset of the list.
+    virtual void dropStacks();
 
 private:
     struct PendingUpdate
