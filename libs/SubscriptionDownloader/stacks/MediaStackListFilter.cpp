@@ -6,6 +6,8 @@
 
 #include <QCollator>
 
+#include <compare>
+
 #include <optional>
 
 namespace SubscriptionDownloader::ViewModel {
@@ -28,16 +30,16 @@ struct MediaStackListFilter::SortKeys
           title(stack.title())
     {}
 
-    bool titleLess(SortKeys& other) { return collationKey().compare(other.collationKey()) < 0; }
+    std::weak_ordering titleOrder(SortKeys& other) { return collationKey().compare(other.collationKey()) <=> 0; }
 
     /// Stacks that the core has not made yet come last, by title.
-    bool dateAddedLess(SortKeys& other)
+    std::weak_ordering dateAddedOrder(SortKeys& other)
     {
         if (dateAdded && other.dateAdded)
-            return *dateAdded < *other.dateAdded;
+            return *dateAdded <=> *other.dateAdded;
         if (dateAdded.has_value() != other.dateAdded.has_value())
-            return dateAdded.has_value();
-        return titleLess(other);
+            return dateAdded.has_value() ? std::weak_ordering::less : std::weak_ordering::greater;
+        return titleOrder(other);
     }
 
     /// The collation of `QString::localeAwareCompare`, made when a comparison first needs it.
@@ -102,7 +104,7 @@ void MediaStackListFilter::setSortMode(int mode)
     emit sortModeChanged();
     // A new sort reads the stacks afresh: what no row announces, such as a count, may have changed meanwhile.
     forgetKeys();
-    invalidate();
+    sortAgain();
     Base::SettingsWriter::setValue(sortModeSettingsKey(), QString::number(mode));
 }
 
@@ -114,6 +116,13 @@ void MediaStackListFilter::setSortOrder(Qt::SortOrder order)
     sort(0, order);
     emit sortOrderChanged();
     Base::SettingsWriter::setValue(sortOrderSettingsKey(), QString::number(order));
+}
+
+void MediaStackListFilter::sortAgain()
+{
+    // The proxy sorts its rows again, and only sorts, when its sort role changes; `invalidate` would filter every row
+    // again too, which a change of sort does not change. `lessThan` reads no role, so either of two does.
+    setSortRole(sortRole() == Qt::DisplayRole ? Qt::UserRole : Qt::DisplayRole);
 }
 
 void MediaStackListFilter::restoreSortSettings()
@@ -152,18 +161,28 @@ bool MediaStackListFilter::lessThan(const QModelIndex& left, const QModelIndex& 
     if (leftKeys->pinned != rightKeys->pinned)
         return descending ? rightKeys->pinned : !rightKeys->pinned;
 
+    std::weak_ordering order = std::weak_ordering::equivalent;
     switch (m_sortMode) {
     case StackSortModeNamespace::ByDateAdded:
-        return leftKeys->dateAddedLess(*rightKeys);
+        order = leftKeys->dateAddedOrder(*rightKeys);
+        break;
     case StackSortModeNamespace::ByName:
-        return leftKeys->titleLess(*rightKeys);
+        order = leftKeys->titleOrder(*rightKeys);
+        break;
     case StackSortModeNamespace::ByItemCount:
-        return leftKeys->mediaCount < rightKeys->mediaCount;
+        order = leftKeys->mediaCount <=> rightKeys->mediaCount;
+        break;
     case StackSortModeNamespace::ByLastUpdate:
-        return leftKeys->lastUpdate < rightKeys->lastUpdate;
+        order = leftKeys->lastUpdate <=> rightKeys->lastUpdate;
+        break;
     default:
-        return left.row() < right.row();
+        break;
     }
+    if (order != std::weak_ordering::equivalent)
+        return order == std::weak_ordering::less;
+    // Stacks that compare equal keep the list's order in both directions, whatever order the rows had before: the
+    // proxy sorts the rows from where they stand, and swaps the arguments for a descending order.
+    return descending ? right.row() < left.row() : left.row() < right.row();
 }
 
 MediaStackListFilter::SortKeys* MediaStackListFilter::keys(int sourceRow) const

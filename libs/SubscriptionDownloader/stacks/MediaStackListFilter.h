@@ -62,6 +62,8 @@ private:
 
     /// Null if the row holds no stack.
     SortKeys* keys(int sourceRow) const;
+    /// Sorts the rows shown again, by what the keys say now, and filters none.
+    void sortAgain();
     void forgetKeys();
     void forgetKeys(const QModelIndex& topLeft, const QModelIndex& bottomRight);
 
