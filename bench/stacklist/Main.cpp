@@ -5,7 +5,7 @@
 // the stacks, with their covers on disk, beside the same with a tenth of them.
 //
 // The environment variable STACKS, such as "1000,10000", chooses other counts of stacks for the actions, and leaves
-// out the rest: the largest library takes minutes to measure.
+// out the rest: the largest library takes a few minutes to measure.
 
 #include "ScrollDrag.h"
 
@@ -32,6 +32,7 @@
 
 #include <boost/asio/thread_pool.hpp>
 
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 #include <utility>
@@ -349,6 +350,8 @@ int main(int argc, char** argv)
     };
     // Two saved posts in each stack. The largest library is measured once.
     for (const int count : stackCounts()) {
+        // On the error output, where it tells how far a long run has come without counting as a figure.
+        std::fprintf(stderr, "Measuring the actions with %s stacks\n", measure::counted(count).c_str());
         Stalls stalls;
         {
             Window window(count, 2 * count);
