@@ -128,6 +128,10 @@ double perRound(const std::vector<Levels>& levels, double Levels::*figure)
     return (*middle + *std::max_element(steps.begin(), middle)) / 2;
 }
 
+/// How long one update may take: the web view may wait out its load and its polls, each the patience of a wait, before
+/// the update ends. On a loaded machine a page took longer than the patience alone, and a full run gave up there.
+constexpr auto updatePatience = 3 * support::patience;
+
 class Core
 {
 public:
@@ -188,7 +192,7 @@ private:
                   }});
         double sum = 0;
         for (const support::Answer<double>& sample : helpers)
-            sum += sample.get();
+            sum += sample.get(updatePatience);
         return sum / count;
     }
 

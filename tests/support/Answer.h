@@ -23,9 +23,9 @@ public:
     bool hasCome() const { return m_future.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }
 
     /// Waits as `waitUntil` does. Throws if the answer does not come.
-    Value get() const
+    Value get(std::chrono::milliseconds timeout = patience) const
     {
-        if (!waitUntil([this] { return hasCome(); }))
+        if (!waitUntil([this] { return hasCome(); }, timeout))
             throw std::runtime_error("The callback was not called");
         return m_future.get();
     }
