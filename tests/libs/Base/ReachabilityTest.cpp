@@ -63,6 +63,14 @@ protected:
         return nextReport();
     }
 
+    /// The report of the check that a change of the proxy starts at once. A `checkNow` after the change would abandon
+    /// that check, which may have reached its peers by then, and count beside its own.
+    std::string checkThroughProxy(const corvane::http::HttpProxySettings& proxy)
+    {
+        m_settings->setProxy(proxy);
+        return nextReport();
+    }
+
     static QString urlOf(const support::ScriptedPeer& peer) { return QString("http://one.test:%1").arg(peer.port()); }
 
     /// The settings of the context that the probe was made with, which the user's proxy changes.
@@ -173,8 +181,7 @@ TEST_P(ProxiedReachability, ChecksThroughTheUsersProxyFromTheNextCheckOn)
                                                     .port = std::to_string(proxy->port()),
                                                     .user = login.user,
                                                     .password = login.password};
-    m_settings->setProxy(settings);
-    EXPECT_EQ(checkNow(), "up;");
+    EXPECT_EQ(checkThroughProxy(settings), "up;");
     ASSERT_TRUE(support::waitUntil([&] { return nginx.accessLog().size() == 2; }));
     EXPECT_THAT(nginx.accessLog(), ElementsAre("127.0.0.1 HEAD / HTTP/1.1", "127.0.0.2 HEAD / HTTP/1.1"));
 
@@ -184,19 +191,25 @@ TEST_P(ProxiedReachability, ChecksThroughTheUsersProxyFromTheNextCheckOn)
 
     // A proxy that refuses the user is not gone around, and not taken for a network that is down.
     for (const std::string user : {"user", ""}) {
-        m_settings->setProxy(
-            {.type = settings.type, .address = "127.0.0.1", .port = settings.port, .user = user, .password = "wrong"});
-        EXPECT_EQ(checkNow(), user.empty() ? "refused;" : "changed refused;") << user;
+        EXPECT_EQ(checkThroughProxy({.type = settings.type,
+                                     .address = "127.0.0.1",
+                                     .port = settings.port,
+                                     .user = user,
+                                     .password = "wrong"}),
+                  user.empty() ? "refused;" : "changed refused;")
+            << user;
     }
     // Nor one that takes no connection, or that is no proxy at all: the web server's port in its place.
-    m_settings->setProxy({.type = settings.type, .address = "127.0.0.1", .port = std::to_string(support::freePort())});
-    EXPECT_EQ(checkNow(), "proxy unreachable;");
-    m_settings->setProxy({.type = corvane::http::ProxyType::Http, .address = "127.0.0.1", .port = "80"});
-    EXPECT_EQ(checkNow(), "proxy broke off;");
+    EXPECT_EQ(
+        checkThroughProxy({.type = settings.type, .address = "127.0.0.1", .port = std::to_string(support::freePort())}),
+        "proxy unreachable;");
+    EXPECT_EQ(checkThroughProxy({.type = corvane::http::ProxyType::Http, .address = "127.0.0.1", .port = "80"}),
+              "proxy broke off;");
 
     hosts.reset();
-    m_settings->setProxy({.type = settings.type, .address = settings.address, .port = settings.port, .enabled = false});
-    EXPECT_EQ(checkNow(), "changed up;");
+    EXPECT_EQ(checkThroughProxy(
+                  {.type = settings.type, .address = settings.address, .port = settings.port, .enabled = false}),
+              "changed up;");
     // With the web server's refusals of the tunnels between, to the server and to the connectivity check.
     ASSERT_TRUE(support::waitUntil([&] { return nginx.accessLog().size() == 6; })) << PrintToString(nginx.accessLog());
     EXPECT_THAT(nginx.accessLog(), ElementsAre(_, _, "127.0.0.2 HEAD / HTTP/1.1", StartsWith("127.0.0.1 CONNECT "),
@@ -231,12 +244,12 @@ TEST_F(Reachability, AsksASocks4ProxyForTheServersAddressAndTakesItsRefusal)
     });
     start({"https://www.tiktok.com/"});
     EXPECT_EQ(nextReport(), "up;");
-    m_settings->setProxy({.type = corvane::http::ProxyType::Socks4,
-                          .address = "127.0.0.1",
-                          .port = std::to_string(socks4.port()),
-                          .user = "user",
-                          .password = "not sent"});
-    EXPECT_EQ(checkNow(), "up;");
+    EXPECT_EQ(checkThroughProxy({.type = corvane::http::ProxyType::Socks4,
+                                 .address = "127.0.0.1",
+                                 .port = std::to_string(socks4.port()),
+                                 .user = "user",
+                                 .password = "not sent"}),
+              "up;");
     EXPECT_EQ(socks4.connectionCount(), 1);
     ASSERT_TRUE(support::waitUntil([&] { return nginx.accessLog().size() == 2; }));
     EXPECT_THAT(nginx.accessLog(), Each(StartsWith("HEAD www.tiktok.com/ ")));
@@ -248,10 +261,10 @@ TEST_F(Reachability, AsksASocks4ProxyForTheServersAddressAndTakesItsRefusal)
 
     // A type that no one knows is not taken for another, which would send the proxy something else.
     granting = true;
-    m_settings->setProxy({.type = static_cast<corvane::http::ProxyType>(7),
-                          .address = "127.0.0.1",
-                          .port = std::to_string(socks4.port())});
-    EXPECT_EQ(checkNow(), "down;");
+    EXPECT_EQ(checkThroughProxy({.type = static_cast<corvane::http::ProxyType>(7),
+                                 .address = "127.0.0.1",
+                                 .port = std::to_string(socks4.port())}),
+              "down;");
 }
 
 TEST_F(Reachability, AsksASocks4ProxyForEachAddressOfTheServerUntilOneIsGranted)
@@ -278,9 +291,10 @@ TEST_F(Reachability, AsksASocks4ProxyForEachAddressOfTheServerUntilOneIsGranted)
     });
     start({"https://www.tiktok.com/"});
     nextReport();
-    m_settings->setProxy(
-        {.type = corvane::http::ProxyType::Socks4, .address = "127.0.0.1", .port = std::to_string(socks4.port())});
-    EXPECT_EQ(checkNow(), "up;");
+    EXPECT_EQ(
+        checkThroughProxy(
+            {.type = corvane::http::ProxyType::Socks4, .address = "127.0.0.1", .port = std::to_string(socks4.port())}),
+        "up;");
     EXPECT_EQ(socks4.connectionCount(), 1);
     const std::lock_guard lock(mutex);
     EXPECT_THAT(asked, ElementsAre("\x7f\0\0\1"s, "\x7f\0\0\3"s));
