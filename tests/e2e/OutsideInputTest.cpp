@@ -1,12 +1,16 @@
 #include "ProgramTest.h"
 #include "WindowText.h"
 
+#include <support/Desktop.h>
+#include <support/Files.h>
 #include <support/Nginx.h>
 #include <support/Wait.h>
 #include <support/site/StandInSite.h>
 
 #include <corvane/Addresses.h>
 #include <corvane/utils/Regex.h>
+
+#include <QCryptographicHash>
 
 #include <sys/stat.h>
 
@@ -23,15 +27,25 @@ namespace {
 namespace fs = std::filesystem;
 namespace site = support::site;
 
+constexpr fs::perms othersWrite = fs::perms::group_write | fs::perms::others_write;
+constexpr fs::perms othersAll = fs::perms::group_all | fs::perms::others_all;
+
 /// Beside the stand-in site, which has port 443.
 constexpr std::uint16_t feedPort = 8443;
 constexpr char newsPath[] = "/app/news/pelmora.json";
 constexpr char messagesPath[] = "/app/messages/pelmora.xml";
+constexpr char appcastPath[] = "/app/appcast/pelmora.xml";
+constexpr char packagePath[] = "/app/update/pelmora.zip";
 
 /// A line end that begins a forged record, a terminal's title and clear-screen escapes, a NUL and a line separator.
 const std::string hostile =
     std::string("x\r\n2026-12-30 00:00:00.000 +0000 (0x1) [error] forged\x1b]0;TITLE\x07\x1b[2J") + '\0' +
     "\xE2\x80\xA8" + "end";
+
+/// The name of the signed-in user: markup, a terminal's title, a forged record, a NUL and a turn of the reading order.
+const std::string signedInName =
+    std::string("<b>me</b>\x1b]0;TITLE\x07\r\n2026-12-30 00:00:00.000 +0000 (0x1) [error] forged-user") + '\0' +
+    "\xE2\x80\xAE" + "end";
 
 /// The same as a JSON string's content.
 std::string inJson(const std::string& text)
@@ -71,6 +85,26 @@ std::string news()
            R"(", "timestamp": 1767000000000, "url": ")" + text + R"("}]})";
 }
 
+/// Serves an update to a later version, whose program only ends when the update's installer starts it.
+void publishUpdate(const support::Nginx& nginx)
+{
+    const fs::path folder = support::makeTemporaryFolder();
+    fs::create_directories(folder / "pelmora");
+    std::ofstream(folder / "pelmora/pelmora") << "#!/bin/sh\nexit 0\n";
+    std::ofstream(folder / "pelmora/notes.txt") << "notes\n";
+    const fs::path package = nginx.root() / fs::path(packagePath).relative_path();
+    fs::create_directories(package.parent_path());
+    support::run({"sh", "-c", "cd '" + folder.string() + "' && zip -qr '" + package.string() + "' pelmora"});
+    const std::string digest =
+        QCryptographicHash::hash(QByteArray::fromStdString(support::readFile(package)), QCryptographicHash::Md5)
+            .toHex()
+            .toStdString();
+    nginx.put(appcastPath, "<rss><channel><item><title>Later</title><sparkle:version>99.0.0.0</sparkle:version>"
+                           "<link>https://" +
+                               std::string(corvane::addresses::makerWebHost) + "/</link><enclosure url='" +
+                               feedUrl(packagePath) + "' md5='" + digest + "'/></item></channel></rss>");
+}
+
 /// The program's log files.
 std::vector<fs::path> logFiles()
 {
@@ -89,6 +123,7 @@ protected:
     {
         nginx.put(newsPath, news());
         nginx.put(messagesPath, messages());
+        publishUpdate(nginx);
     }
 
     bool messagesFetched() const
@@ -101,9 +136,10 @@ protected:
     const support::Nginx nginx{support::NginxOptions{.httpsPort = feedPort}};
 };
 
-/// Every text that the service and the feeds give holds a line end, escapes and a NUL; the program runs a
-/// subscription and reads both feeds under umask 000. Every line of its log is then a record of its own, and
-/// nothing that it made can be written by another user.
+/// Every text that the service and the feeds give holds a line end, escapes and a NUL; the program, signed in as a
+/// user whose name and avatar hold them too, runs a subscription and reads both feeds under umask 000. Every line of
+/// its log and of its settings is then one of its own, and nothing that it made can be reached by another user where
+/// it is private, nor written where it is not.
 TEST_F(OutsideInput, noTextFromOutsideForgesALogRecordAndNoFileItMakesIsWritableByOthers)
 {
     const std::string author =
@@ -112,12 +148,18 @@ TEST_F(OutsideInput, noTextFromOutsideForgesALogRecordAndNoFileItMakesIsWritable
     post.recordOverrides["author"] = author;
     site::World world;
     world.accounts.push_back({.name = post.author, .posts = {post}});
+    // Without an avatar: the window says that it cannot load the picture of any address here, a plain one too.
+    world.accounts.push_back({.name = signedInName, .signedInAvatar = ""});
+    world.user = signedInName;
     const site::StandInSite server(world);
-    skipOnboarding();
+    // Signed in by an older release, which kept the session in the settings: the start moves it to the secret store.
+    skipOnboarding("SessionIdCookies=\"sessionid=" + world.session + "; domain=." + corvane::addresses::serviceDomain +
+                   "; path=/\"\n");
     const auto startedAt = fs::file_time_type::clock::now();
 
     const mode_t umask = ::umask(0);
-    start(PELMORA_PROGRAM, {"--news", feedUrl(newsPath), "--messages", feedUrl(messagesPath)});
+    start(PELMORA_PROGRAM,
+          {"--news", feedUrl(newsPath), "--messages", feedUrl(messagesPath), "--appcast", feedUrl(appcastPath)});
     ::umask(umask);
     ASSERT_TRUE(coreLoaded());
     type(post.author);
@@ -127,6 +169,11 @@ TEST_F(OutsideInput, noTextFromOutsideForgesALogRecordAndNoFileItMakesIsWritable
     key("Return");
     ASSERT_TRUE(support::waitUntil([&] { return hasFile(outputFolder(), ".mp4", post.videoSize); }))
         << "the subscription saved nothing";
+
+    // The update is offered soon after the start, in front of the window: later.
+    ASSERT_TRUE(dialogShown("^Software Update$")) << "the update was not offered";
+    key("Escape");
+    ASSERT_TRUE(support::waitUntil([&] { return support::frontWindow(m_window) == m_window; }));
     // The first fetch of the messages comes half a minute after the start.
     ASSERT_TRUE(support::waitUntil([&] { return messagesFetched(); }, std::chrono::seconds(90)));
     const std::optional<Found> title = waitForWord(m_window, "Offer");
@@ -136,7 +183,29 @@ TEST_F(OutsideInput, noTextFromOutsideForgesALogRecordAndNoFileItMakesIsWritable
     support::run({"xdotool", "mousemove", std::to_string(title->x + 6), std::to_string(title->y + 90), "click", "1"});
     ASSERT_TRUE(support::waitUntil([&] { return m_program->errors().find("Refused to open") != std::string::npos; }))
         << "the button's link was not refused";
-    close();
+
+    // Tools, "Check for Updates", offers it again, and "Install Update" downloads and unpacks it. Only this user may
+    // reach the staging area, and so the package and what it unpacked to; nobody else may change any of them.
+    support::activateWindow(m_window);
+    support::run({"xdotool", "mousemove", "--window", m_window, "20", "15", "click", "1"});
+    for (const char* step : {"Right", "Right", "Right", "Right", "Down", "Down", "Down", "Down", "Return"})
+        key(step);
+    ASSERT_TRUE(dialogShown("^Software Update$")) << "Check for Updates offered nothing";
+    key("Return");
+    ASSERT_TRUE(support::waitUntil([&] { return m_program->output().find("extract completed") != std::string::npos; }))
+        << "the update was not unpacked";
+    const fs::path staging = home() / ".local/share/pelmora/Pelmora/upd";
+    EXPECT_EQ(fs::status(staging).permissions(), fs::perms::owner_all);
+    int staged = 0;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(staging)) {
+        staged += entry.path().filename() == "notes.txt";
+        EXPECT_EQ(entry.status().permissions() & othersWrite, fs::perms::none) << entry.path();
+    }
+    EXPECT_EQ(staged, 1) << "the update was not unpacked into the staging area";
+    // "Install and Relaunch".
+    ASSERT_TRUE(dialogShown("^Software Update$"));
+    key("Return");
+    ASSERT_TRUE(support::waitUntil([&] { return !m_program->isRunning(); })) << "the program did not end to install";
 
     std::string all;
     const std::vector<fs::path> logs = logFiles();
@@ -154,17 +223,28 @@ TEST_F(OutsideInput, noTextFromOutsideForgesALogRecordAndNoFileItMakesIsWritable
         EXPECT_EQ(all.find(raw), std::string::npos) << "a raw control character in the log";
     EXPECT_NE(all.find("\\r\\n2026-12-30 00:00:00.000 +0000 (0x1) [error] forged"), std::string::npos)
         << "no hostile text reached the log, so the test proves nothing";
+    EXPECT_TRUE(corvane::regexSearch(all, "setName: [^\n]*\\\\x1b\\]0;TITLE\\\\x07\\\\r\\\\n2026-[^\n]*forged-user"))
+        << "the signed-in user's name did not reach the log, escaped";
+
+    // The settings keep the user's name and avatar: each of their lines is still a group, a key or empty.
+    std::ifstream settings(home() / ".config/pelmora/Pelmora.conf");
+    for (std::string line; std::getline(settings, line);)
+        EXPECT_TRUE(corvane::regexSearch(line, R"(^(\[[^\]]+\]|[^=\s][^=]*=.*)?$)")) << line;
 
     // Every file and folder that the run made, below the home folder.
-    constexpr fs::perms othersWrite = fs::perms::group_write | fs::perms::others_write;
+    // The secret store, which holds the session now, is this user's alone.
     int made = 0;
+    int secrets = 0;
     for (auto entry = fs::recursive_directory_iterator(home()); entry != fs::recursive_directory_iterator(); ++entry) {
         if (entry->is_symlink() || entry->last_write_time() < startedAt)
             continue;
         ++made;
-        EXPECT_EQ(entry->status().permissions() & othersWrite, fs::perms::none) << entry->path();
+        const bool secret = entry->path().string().find("/secrets") != std::string::npos;
+        secrets += secret;
+        EXPECT_EQ(entry->status().permissions() & (secret ? othersAll : othersWrite), fs::perms::none) << entry->path();
     }
     EXPECT_GT(made, 10);
+    EXPECT_GT(secrets, 1) << "the session was not moved to the secret store";
 }
 
 } // namespace

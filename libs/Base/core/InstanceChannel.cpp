@@ -117,6 +117,9 @@ InstanceChannel::InstanceChannel(const QString& key, QObject* parent) : QObject(
 
 InstanceChannel::~InstanceChannel()
 {
+    // The socket goes first: once the lock is free, a start may listen under the same name, and a closing server
+    // removes whatever is there.
+    delete std::exchange(m_server, nullptr);
     if (m_ownerLock >= 0)
         ::close(m_ownerLock);
 }

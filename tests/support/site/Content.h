@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,8 @@ struct Account
     /// Served only to the account that is logged in.
     Posts liked;
     Posts favorites;
+    /// The address of its avatar that its pages give once it is logged in, where not its own picture's.
+    std::optional<std::string> signedInAvatar;
 
     std::string link() const;
     std::string avatarPath(std::string_view size) const;

@@ -168,7 +168,8 @@ std::string universalData(const Account* user, Json scope)
 {
     Json& context = scope["webapp.app-context"] = {{"region", "US"}};
     if (user)
-        context["user"] = {{"uniqueId", user->name}, {"avatarUri", {mediaUrl(user->avatarPath("t"))}}};
+        context["user"] = {{"uniqueId", user->name},
+                           {"avatarUri", {user->signedInAvatar.value_or(mediaUrl(user->avatarPath("t")))}}};
     return jsonScript("__UNIVERSAL_DATA_FOR_REHYDRATION__", {{"__DEFAULT_SCOPE__", scope}});
 }
 
