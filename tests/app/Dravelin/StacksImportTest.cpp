@@ -9,8 +9,8 @@
 
 #include <QSignalSpy>
 
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <map>
 
 namespace {
@@ -130,7 +130,8 @@ TEST_F(StacksImportTest, anImportThatTheLibrarysFullDiskRefusesBlamesTheDiskAndN
     EXPECT_EQ(added, 0);
     EXPECT_EQ(problem.toStdString(),
               "Nothing more can be written in " + m_folder.string() + ": no space left on device.");
-    m_main.reset();
+    // Once the window's own database beside the library has closed too.
+    end();
     support::run({"umount", m_folder.string()});
 }
 
