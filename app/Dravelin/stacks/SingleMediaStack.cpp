@@ -111,7 +111,7 @@ constexpr Outcome outcomes[] = {
      QT_TRANSLATE_NOOP("Dravelin::ViewModel::SingleMediaStack",
                        "Failed to download the single video: the name of its server couldn't be looked up."),
      true},
-    // Trying again fetches the same answer: only another link helps.
+    // A post that is not there yet may be there on a retry.
     {Result::PostNotFound, "failed | post not found error", Stack::PostNotFoundError,
      QT_TRANSLATE_NOOP("Dravelin::ViewModel::SingleMediaStack", "This post does not exist"),
      QT_TRANSLATE_NOOP("Dravelin::ViewModel::SingleMediaStack",
@@ -119,7 +119,8 @@ constexpr Outcome outcomes[] = {
                        "the link and paste it again."),
      Notice::Text,
      QT_TRANSLATE_NOOP("Dravelin::ViewModel::SingleMediaStack",
-                       "Failed to download the single video: TikTok says that there is no post at its link.")},
+                       "Failed to download the single video: TikTok says that there is no post at its link."),
+     true},
     {Result::UnexpectedError, "failed | unexpected error", Stack::UnknownError, wentWrong,
      QT_TRANSLATE_NOOP("Dravelin::ViewModel::SingleMediaStack",
                        "Unexpected error. Please try downloading again. If the video is private or potentially "

@@ -51,8 +51,7 @@ public:
     State state() const { return m_state; }
     /// From a link until its outcome.
     bool isBusy() const { return m_state == InfoReceivingState || m_state == LoadingState; }
-    /// Not where the same link can only meet the same answer.
-    bool tryAgainAvailable() const { return error() != PhotoPostReceivedError && error() != PostNotFoundError; }
+    bool tryAgainAvailable() const { return error() != PhotoPostReceivedError; }
     /// The title and text with which the single-video window tells the error.
     QString errorTitle() const;
     QString errorDescription() const;

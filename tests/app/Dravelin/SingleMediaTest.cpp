@@ -86,9 +86,9 @@ TEST_F(SingleMediaTest, eachResultShowsItsErrorWithItsWindowTextsAndItsNoticeAnd
          Notice{"Failed to download the single video due to a media data download error.", true}},
         {Result::HostLookupError, SingleMediaStack::HostLookupError, noLookup,
          Notice{"Failed to download the single video: the name of its server couldn't be looked up.", true}},
-        // Neither names support, nor offers a retry that meets the same answer.
+        // Names no support, and offers a retry: the post may be there later.
         {Result::PostNotFound, SingleMediaStack::PostNotFoundError, notFound,
-         Notice{"Failed to download the single video: TikTok says that there is no post at its link."}},
+         Notice{"Failed to download the single video: TikTok says that there is no post at its link.", true}},
         {Result::UnexpectedError, SingleMediaStack::UnknownError, wentWrong,
          Notice{"Failed to download the single video.", true}},
         // A result that this program does not know yet fails as an unexpected one.
@@ -102,8 +102,7 @@ TEST_F(SingleMediaTest, eachResultShowsItsErrorWithItsWindowTextsAndItsNoticeAnd
                                               Q_ARG(corvane::dravelin::SingleMediaReceivingResult, result),
                                               Q_ARG(corvane::dravelin::MediaItemPtr, nullptr)));
         EXPECT_EQ(singleStack().error(), error);
-        EXPECT_EQ(singleStack().tryAgainAvailable(),
-                  error != SingleMediaStack::PhotoPostReceivedError && error != SingleMediaStack::PostNotFoundError);
+        EXPECT_EQ(singleStack().tryAgainAvailable(), error != SingleMediaStack::PhotoPostReceivedError);
         EXPECT_EQ(singleStack().property("errorTitle").toString(), window.title);
         EXPECT_EQ(singleStack().property("errorDescription").toString(), window.text);
         const bool told = Notification::Center::instance()->userNotificationList()->rowCount() > count;

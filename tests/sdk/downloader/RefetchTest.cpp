@@ -288,7 +288,7 @@ TEST_F(Refetch, AFailureLeavesThePostAsTheUserLeftItAndWhatIsNoSavedPostIsRefuse
     m_site.change([&](site::World& world) {
         std::erase_if(world.accounts[0].posts, [&](const site::Post& listed) { return listed.id == post.id; });
     });
-    EXPECT_EQ(refetch(alice, item), Result::InfoReceivingError);
+    EXPECT_EQ(refetch(alice, item), Result::PostNotFound);
     m_site.tamper({});
 
     EXPECT_FALSE(std::filesystem::exists(item->filePath()));
