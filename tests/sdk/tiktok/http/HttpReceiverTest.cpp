@@ -150,7 +150,8 @@ TEST_F(HttpReceiver, TellsWhyAPostCannotBeReceived)
     const std::string item = R"("itemStruct":{"id":"101"})";
     const std::pair<site::Response, Error> cases[] = {
         {site::loginWallPage(), Error::LoginRequired},
-        {{.status = 404, .body = item}, Error::HttpErrorReceived},
+        {{.status = 404, .body = item}, Error::PostNotFound},
+        {{.status = 410, .body = item}, Error::HttpErrorReceived},
         {{.body = item + " and more", .breakAfter = item.size()}, Error::HttpErrorReceived},
         {site::captchaPage(), Error::JsonParseError},
         {{.body = R"("itemStruct":{"id":"101","video":7})"}, Error::JsonParseError},

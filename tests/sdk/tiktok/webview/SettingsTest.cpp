@@ -52,7 +52,8 @@ TEST(ReceiverError, KeepsTheNumbersThatCallersRelyOn)
     EXPECT_NE(std::error_code(2, std::generic_category()), Error::Cancelled);
     EXPECT_EQ(make_error_code(12).message(), "Can't authorize in authorized state");
     EXPECT_EQ(make_error_code(13), Error::ContentSourceNotFound);
-    EXPECT_EQ(make_error_code(14).message(), "Unsuported error");
+    EXPECT_EQ(make_error_code(14), Error::PostNotFound);
+    EXPECT_EQ(make_error_code(15).message(), "Unsuported error");
 }
 
 } // namespace
