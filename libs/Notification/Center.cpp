@@ -1,5 +1,7 @@
 #include <Notification/Center.h>
 
+#include <Base/core/ApplicationDatabase.h>
+#include <Base/core/Dispatch.h>
 #include <Base/core/SettingsWriter.h>
 #include <Base/log/Log.h>
 #include <Base/system/FileSystem.h>
@@ -8,11 +10,13 @@
 #include <Multimedia/PlaySound.h>
 #include <Notification/storage/Storage.h>
 
+#include <boost/uuid/random_generator.hpp>
 #include <boost/uuid/string_generator.hpp>
 #include <boost/uuid/uuid_io.hpp>
 
 #include <QDir>
 #include <QGuiApplication>
+#include <QSet>
 #include <QTimer>
 
 namespace Notification {
@@ -159,13 +163,14 @@ void Center::closeNotification(const QString& key)
 void Center::clearNotifications(bool clearDbEntries)
 {
     m_list.clear();
-    if (clearDbEntries && m_storage)
-        m_storage->clear();
+    if (clearDbEntries)
+        inStore([](Storage& storage) { storage.clear(); });
 }
 
 void Center::setStorage(std::shared_ptr<Storage> storage)
 {
     m_storage = std::move(storage);
+    const quint64 attaching = ++m_attachingNumber;
     if (!m_storage)
         return;
 
@@ -173,9 +178,9 @@ void Center::setStorage(std::shared_ptr<Storage> storage)
         if (const NotificationPtr notification = notificationAt(row); notification->storageId().isEmpty())
             store(*notification);
     }
-    m_list.clear();
-    loadStored();
-    clearOutdated();
+    auto loaded = Base::Dispatch::executableInContextThread(
+        this, [this, attaching](const std::vector<StorageEntry>& entries) { onStoredLoaded(attaching, entries); });
+    inStore([loaded = std::move(loaded)](Storage& storage) { loaded(storage.load()); });
 }
 
 void Center::notificationAboutToClose(const QString& reason)
@@ -319,15 +324,25 @@ void Center::removeAt(int row)
     }
 }
 
+void Center::inStore(std::function<void(Storage&)> work) const
+{
+    if (!m_storage)
+        return;
+    Base::ApplicationDatabase::runInTurn([storage = m_storage, work = std::move(work)] { work(*storage); });
+}
+
 void Center::store(Notification& notification)
 {
     if (!m_storage)
         return;
-    notification.setStorageId(toText(m_storage->add({.id = std::nullopt,
-                                                     .title = notification.title().toStdString(),
-                                                     .description = notification.description().toStdString(),
-                                                     .type = notification.type(),
-                                                     .timestamp = QDateTime::currentSecsSinceEpoch()})));
+    // The id is made here, so that the notice knows it at once and a later removal follows the write in turn.
+    StorageEntry entry{.id = boost::uuids::random_generator()(),
+                       .title = notification.title().toStdString(),
+                       .description = notification.description().toStdString(),
+                       .type = notification.type(),
+                       .timestamp = QDateTime::currentSecsSinceEpoch()};
+    notification.setStorageId(toText(*entry.id));
+    inStore([entry = std::move(entry)](Storage& storage) { storage.add(entry); });
 }
 
 void Center::removeFromStorage(const Notification& notification)
@@ -335,18 +350,32 @@ void Center::removeFromStorage(const Notification& notification)
     if (!m_storage || notification.storageId().isEmpty())
         return;
     try {
-        m_storage->remove(boost::uuids::string_generator()(notification.storageId().toStdString()));
+        inStore([id = boost::uuids::string_generator()(notification.storageId().toStdString())](Storage& storage) {
+            storage.remove(id);
+        });
     } catch (const std::exception&) {
         Base::Log::error("Notification::Center", "Error during lexical cast");
     }
 }
 
-void Center::loadStored()
+void Center::onStoredLoaded(quint64 attaching, const std::vector<StorageEntry>& entries)
 {
+    if (attaching != m_attachingNumber)
+        return;
+    // What the store holds replaces the notices that it holds already: those stored as it was attached.
+    QSet<QString> storedIds;
     Base::NotifyList::Items loaded;
-    for (const StorageEntry& entry : m_storage->load())
-        loaded << Notification::create(restore(entry));
+    for (const StorageEntry& entry : entries) {
+        NotificationData data = restore(entry);
+        storedIds.insert(data.storageId);
+        loaded << Notification::create(std::move(data));
+    }
+    for (int row = m_list.count() - 1; row >= 0; --row) {
+        if (storedIds.contains(notificationAt(row)->storageId()))
+            m_list.removeAt(row);
+    }
     m_list.append(loaded);
+    clearOutdated();
 }
 
 void Center::clearOutdated()

@@ -9,15 +9,20 @@
 
 #include <QHash>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace Notification {
 
 class Storage;
+struct StorageEntry;
 
 /// Where the application's notifications live. A pushed notification pops up in the window, on the desktop if no
 /// window has the focus, and closes after its display time; a persistent one then stays in the full list, across
-/// runs, for a week or until 200 newer ones have come. `instance()` is null after shut-down. GUI thread only.
+/// runs, for a week or until 200 newer ones have come. `instance()` is null after shut-down. GUI thread only; the
+/// store is read and written in turn on the thread of the application's database, so that no notice waits for the
+/// disk, and the end gives up a write that the disk holds within the end's deadline.
 class Center : public Base::SafeSingleton<Center>
 {
     Q_OBJECT
@@ -69,8 +74,8 @@ public:
     void closeNotification(const QString& key);
     Q_INVOKABLE void clearNotifications(bool clearDbEntries = true);
 
-    /// Stores the notifications that are not stored yet, and replaces the list by what the store holds.
-    /// Null only detaches the store.
+    /// Stores the notifications that are not stored yet and, once the store has answered, adds what it holds to the
+    /// list in place of those. Null only detaches the store, and drops the answer of one attached before.
     void setStorage(std::shared_ptr<Storage> storage);
 
 signals:
@@ -107,9 +112,11 @@ private:
     void enforceLimit();
     void removeAt(int row);
 
+    /// Runs `work` on the store after what was handed to it before; nothing without a store.
+    void inStore(std::function<void(Storage&)> work) const;
     void store(Notification& notification);
     void removeFromStorage(const Notification& notification);
-    void loadStored();
+    void onStoredLoaded(quint64 attaching, const std::vector<StorageEntry>& entries);
     void clearOutdated();
 
     Base::NotifyList m_list;
@@ -118,6 +125,8 @@ private:
     NewNotificationsFilter m_newNotifications;
     QHash<QString, QWeakPointer<Notification>> m_keys;
     std::shared_ptr<Storage> m_storage;
+    /// Counts the stores attached, so that only the last one's answer is taken.
+    quint64 m_attachingNumber = 0;
     bool m_systemNotificationsEnabled = false;
     bool m_notificationSoundEnabled = false;
     QString m_soundFile;

@@ -20,13 +20,14 @@ struct StorageEntry
     std::int64_t timestamp = 0;
 };
 
-/// Keeps notifications between runs. Every call is synchronous, and logs its failure instead of throwing.
+/// Keeps notifications between runs. Every call is synchronous and may wait for the disk, and logs its failure
+/// instead of throwing.
 class Storage
 {
 public:
     virtual ~Storage() = default;
 
-    /// Stores the entry under a new id, whatever id it has.
+    /// Stores the entry under its id, or under a new one if it has none; returns the id.
     virtual boost::uuids::uuid add(const StorageEntry& entry) = 0;
     virtual std::vector<StorageEntry> load() = 0;
     /// Adds an entry that has no id.

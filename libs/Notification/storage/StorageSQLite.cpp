@@ -61,7 +61,7 @@ StorageSQLite::StorageSQLite(std::shared_ptr<corvane::sqlite::Connection> connec
 
 boost::uuids::uuid StorageSQLite::add(const StorageEntry& entry)
 {
-    const boost::uuids::uuid id = boost::uuids::random_generator()();
+    const boost::uuids::uuid id = entry.id ? *entry.id : boost::uuids::random_generator()();
     attempt([&](Lock& lock) {
         const auto insert = m_connection->statement(lock, insertSql);
         insert->bind(lock, std::tie(id, entry.title, entry.description, entry.type, entry.timestamp, noAttributes));
