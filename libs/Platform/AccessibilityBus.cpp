@@ -33,7 +33,23 @@ struct Inquiry
     std::optional<Finding> finding;
     /// Who is being asked now: the one to name if time runs out.
     QString asking = sessionBusPeer;
+    /// When the caller stops waiting for the answer, whether or not it has come.
+    Clock::time_point deadline;
 };
+
+/// The one inquiry of the process, once begun.
+struct Current
+{
+    std::mutex mutex;
+    std::shared_ptr<Inquiry> inquiry;
+};
+
+Current& current()
+{
+    // Never destroyed: the asking thread may still run as the process ends.
+    static auto* const instance = new Current;
+    return *instance;
+}
 
 int millisecondsLeft(Clock::time_point deadline)
 {
@@ -104,21 +120,33 @@ Finding ask(Inquiry& inquiry, Clock::time_point deadline)
 
 } // namespace
 
-Finding find(std::chrono::milliseconds deadline)
+void begin(std::chrono::milliseconds patience)
 {
+    const std::lock_guard lock(current().mutex);
+    if (current().inquiry)
+        return;
     const auto inquiry = std::make_shared<Inquiry>();
-    const Clock::time_point end = Clock::now() + deadline;
-    std::thread([inquiry, end] {
-        Finding finding = ask(*inquiry, end);
+    inquiry->deadline = Clock::now() + patience;
+    current().inquiry = inquiry;
+    std::thread([inquiry] {
+        Finding finding = ask(*inquiry, inquiry->deadline);
         {
             const std::lock_guard lock(inquiry->mutex);
             inquiry->finding = std::move(finding);
         }
         inquiry->done.notify_all();
     }).detach();
+}
 
+Finding finding(std::chrono::milliseconds patience)
+{
+    begin(patience);
+    const std::shared_ptr<Inquiry> inquiry = [] {
+        const std::lock_guard lock(current().mutex);
+        return current().inquiry;
+    }();
     std::unique_lock lock(inquiry->mutex);
-    if (inquiry->done.wait_until(lock, end, [&] { return inquiry->finding.has_value(); }))
+    if (inquiry->done.wait_until(lock, inquiry->deadline, [&] { return inquiry->finding.has_value(); }))
         return *inquiry->finding;
     return {.reach = Reach::Silent, .silentPeer = inquiry->asking};
 }

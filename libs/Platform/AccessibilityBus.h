@@ -32,9 +32,14 @@ struct Finding
     QString silentPeer;
 };
 
-/// Asks the session bus for the launcher and the launcher for the bus, or takes the bus from the variable
-/// `AT_SPI_BUS_ADDRESS` where the user set it, then greets the bus and its registry. Gives up after `deadline`
-/// however far it came. Any thread; waits for up to `deadline`.
-Finding find(std::chrono::milliseconds deadline);
+/// Begins to ask, on a thread of its own, the session bus for the launcher and the launcher for the bus, or takes the
+/// bus from the variable `AT_SPI_BUS_ADDRESS` where the user set it, then greets the bus and its registry, giving up
+/// `patience` from now however far it came. Call as early in the start as the application object allows, so that the
+/// peers answer while the rest of the start runs; only the first call counts. Any thread; never waits.
+void begin(std::chrono::milliseconds patience);
+
+/// What `begin` found out: waits for it until its deadline at most, which has passed already where the start took
+/// longer. Begins with `patience` where nothing has begun yet. Any thread.
+Finding finding(std::chrono::milliseconds patience);
 
 } // namespace Platform::AccessibilityBus

@@ -328,7 +328,7 @@ TEST_P(DesktopPeersWalk, theWindowComesSoonStaysLiveAndTheEndComesSoon)
     const auto starting = Clock::now();
     launch(command);
     ASSERT_TRUE(support::waitUntil([&] { return !(m_window = support::plainWindow("^Pelmora$")).empty(); }))
-        << "no window came\n"
+        << GetParam().name << ": no window came\n"
         << m_program->errors();
     const auto start = Clock::now() - starting;
     support::activateFront(m_window);
@@ -355,13 +355,15 @@ TEST_P(DesktopPeersWalk, theWindowComesSoonStaysLiveAndTheEndComesSoon)
     key("ctrl+q");
     const bool ended = support::waitUntil([&] { return !m_program->isRunning(); });
     const auto end = Clock::now() - quitting;
-    std::cout << GetParam().name << ": the window after " << seconds(start) << " s, the longest stall " << stall
+    const std::string peerCase = GetParam().name;
+    std::cout << peerCase << ": the window after " << seconds(start) << " s, the longest stall " << stall
               << " s, the end after " << seconds(end) << " s\n";
 
-    EXPECT_LT(start, longestStart) << "the window came after " << seconds(start) << " s";
-    EXPECT_EQ(stalledBy, "") << "the window's thread stalled for " << stall << " s at the latest by then";
-    EXPECT_TRUE(ended) << "the program never ended";
-    EXPECT_LT(end, longestEnd) << "the end took " << seconds(end) << " s";
+    EXPECT_LT(start, longestStart) << peerCase << ": the window was late, after " << seconds(start) << " s";
+    EXPECT_EQ(stalledBy, "") << peerCase << ": the window's thread stalled for " << stall << " s, by the end of "
+                             << stalledBy;
+    EXPECT_TRUE(ended) << peerCase << ": the program never ended after Ctrl+Q";
+    EXPECT_LT(end, longestEnd) << peerCase << ": the end was late, after " << seconds(end) << " s";
     close();
 }
 

@@ -22,6 +22,7 @@
 #include <Feedback/messages/MessageCenter.h>
 #include <Feedback/news/NewsCenter.h>
 #include <Gui/Translator.h>
+#include <Gui/accessibility/AccessibilityBridge.h>
 #include <Gui/system/SystemNotificationCenter.h>
 #include <Platform/Bus.h>
 #include <SoftwareUpdate/install/Installer.h>
@@ -177,8 +178,10 @@ void AppInitializer::parseCommandLine(const QStringList& arguments)
 void AppInitializer::createApplication(int& argc, char** argv)
 {
     m_application = std::make_unique<Base::Application>(argc, argv);
-    // Asked at once, so that a bus that answers has done so by the first window, which needs it for the screen readers.
+    // Asked at once, so that the buses answer while the rest of the start runs: the first window waits for what the
+    // accessibility bus's peers have not answered by then.
     Platform::Bus::connection(QDBusConnection::SessionBus);
+    Gui::AccessibilityBridge::begin();
     QCoreApplication::setOrganizationName(m_info.organizationName);
     QCoreApplication::setApplicationName(m_info.applicationName);
     QCoreApplication::setApplicationVersion(m_info.version);

@@ -15,8 +15,8 @@ constexpr char addressVariable[] = "AT_SPI_BUS_ADDRESS";
 /// No bus listens here, so that connecting fails at once. Qt's bridge stays inactive at an address that it was given.
 constexpr char nowhere[] = "unix:path=/dev/null";
 
-/// How long the first window waits for the peers to answer, at most. An idle machine's peers answer within
-/// milliseconds, and a registry that the bus starts for the first question within a few hundred.
+/// How long the peers have to answer, counted from the start's first question to them. An idle machine's peers
+/// answer within milliseconds, and a registry that the bus starts for the first question within a few hundred.
 constexpr std::chrono::milliseconds patience{1000};
 
 /// Makes the bridge with a bus where none listens. The program's children find their own, as the user set it or not.
@@ -35,12 +35,17 @@ void makeInactive()
 
 } // namespace
 
+void begin()
+{
+    Platform::AccessibilityBus::begin(patience);
+}
+
 void make()
 {
     static bool made = false;
     if (std::exchange(made, true))
         return;
-    const Platform::AccessibilityBus::Finding found = Platform::AccessibilityBus::find(patience);
+    const Platform::AccessibilityBus::Finding found = Platform::AccessibilityBus::finding(patience);
     switch (found.reach) {
     case Reach::Answers:
     case Reach::Absent:

@@ -5,17 +5,21 @@
 ///
 /// Qt makes the bridge the first time that anything asks whether accessibility is active, as every window and item
 /// does as it is made, and the bridge then asks the session bus, the accessibility bus's launcher, the bus and its
-/// registry, each on the thread that asked and waiting for the answer. So those are asked first, off this thread and
-/// for a second at most, with `Platform::AccessibilityBus`: where all have answered, the bridge asks them itself, as
-/// they have just answered, and serves the screen readers as Qt does; where one has not, the bridge is given a bus
-/// where none listens, which it takes without asking, the program has no screen reader for this run, and the log says
-/// which peer was silent. Where the desktop runs no accessibility bus, the bridge looks for one itself, which asks only
-/// the session bus, which has answered by then.
+/// registry, each on the thread that asked and waiting for the answer. So those are asked first, off this thread, from
+/// the start of the program and for a second at most, with `Platform::AccessibilityBus`, and the first window waits
+/// only for what is left of that second once the rest of the start is done: where all have answered, the bridge asks
+/// them itself, as they have just answered, and serves the screen readers as Qt does; where one has not, the bridge is
+/// given a bus where none listens, which it takes without asking, the program has no screen reader for this run, and
+/// the log says which peer was silent. Where the desktop runs no accessibility bus, the bridge looks for one itself,
+/// which asks only the session bus, which has answered by then.
 namespace Gui::AccessibilityBridge {
 
-/// Makes the bridge unless it is made. Call on the main thread once the application object is made, as late before
-/// the first window as may be: a session bus that is asked at once, with `Platform::Bus::connection`, has then
-/// answered.
+/// Begins to ask the peers, on a thread of their own. Call on the main thread as soon as the application object is
+/// made, so that their answer comes while the rest of the start runs. Never waits.
+void begin();
+
+/// Makes the bridge unless it is made, with what `begin` found out (begun here where it was not). Call on the main
+/// thread before the first window is made, as late as may be: the peers have then had the whole start to answer.
 void make();
 
 } // namespace Gui::AccessibilityBridge
