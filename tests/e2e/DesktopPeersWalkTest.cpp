@@ -28,9 +28,12 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 using Part = support::AccessibilityBus::Part;
 
-/// The limits that every case holds to.
+/// The limits that every case holds to. A wait on a peer that gives no answer lasts the bus's time-out of 25 s or for
+/// ever, and one on the held disk for ever: each limit lies far below those. The window's limit also leaves room for
+/// what a busy machine makes of a start: at rest the window comes within 0.6 s with every peer well and within 1.6 s
+/// with one failing (the start gives the accessibility peers 1 s), and beside the suite under load it took up to 3.4 s.
 constexpr auto longestStall = 1s;
-constexpr auto longestStart = 2s;
+constexpr auto longestStart = 5s;
 constexpr auto longestEnd = 2s;
 /// How long a slow peer takes for each answer, as on a loaded desktop.
 constexpr auto slowAnswer = 2s;
