@@ -403,13 +403,25 @@ protected:
         settle();
     }
 
+    /// Which window the application says has the keyboard.
+    std::string focusWindowName() const
+    {
+        const QWindow* const focused = QGuiApplication::focusWindow();
+        if (!focused)
+            return "none";
+        return focused == &view ? "this one"
+                                : focused->metaObject()->className() + (" " + focused->title().toStdString());
+    }
+
     /// Waits until the window has the keyboard: a key that the user types reaches only the window that has it, and
     /// the window manager may hold it elsewhere for a moment, as it does while it hands the keyboard back from a
     /// window that has closed. A key sent to the window meanwhile would be lost.
     void awaitKeyboard()
     {
         EXPECT_TRUE(support::waitUntil([&] { return view.isActive() && view.activeFocusItem(); }))
-            << "the window never gets the keyboard";
+            << "the window never gets the keyboard: " << (view.isActive() ? "active" : "not active") << ", focus on "
+            << (view.activeFocusItem() ? view.activeFocusItem()->metaObject()->className() : "nothing")
+            << ", the window with the keyboard: " << focusWindowName();
     }
 
     void key(int key, Qt::KeyboardModifiers modifiers = {})
