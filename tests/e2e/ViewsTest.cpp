@@ -5,6 +5,7 @@
 #include <Base/system/CrashDump.h>
 #include <Dravelin/QmlTypes.h>
 #include <Dravelin/stacks/MediaItem.h>
+#include <Dravelin/stacks/SubscriptionOutcome.h>
 #include <Feedback/links/Links.h>
 #include <Feedback/news/NewsCenter.h>
 #include <Gui/Translator.h>
@@ -197,6 +198,22 @@ double contrast(const QColor& one, const QColor& other)
     return (std::max(first, second) + 0.05) / (std::min(first, second) + 0.05);
 }
 
+/// The outcome table of the subscription stacks, with which the stand-in stacks word their errors and limits as the
+/// application's do.
+class StackOutcomes : public QObject
+{
+    Q_OBJECT
+
+public:
+    Q_INVOKABLE QVariantMap of(int state, int error, int type, bool limited) const
+    {
+        using Dravelin::ViewModel::SubscriptionOutcome;
+        return SubscriptionOutcome::shown(SubscriptionOutcome::State(state), SubscriptionOutcome::Error(error),
+                                          Dravelin::StackTypeEnum::Type(type), limited)
+            .toMap();
+    }
+};
+
 /// The main window of the views, over a main view model written in QML that stands in for the application's.
 /// No case may cause a QML warning. With PELMORA_SCREENSHOTS set to a folder, each `shoot` saves a picture there.
 class ViewsTest : public testing::Test
@@ -222,6 +239,7 @@ protected:
             Mvvm::Qml::Dialog::addImportPath(path);
         }
         Mvvm::Qml::Dialog::addContextComponent("themeContext", "qrc:/Gui/Theme.qml");
+        view.rootContext()->setContextProperty("stackOutcomes", &stackOutcomes);
         // The threaded render loop reports its frames from its own thread.
         QObject::connect(
             &view, &QQuickWindow::frameSwapped, &view, [this] { ++framesDrawn; }, Qt::DirectConnection);
@@ -598,6 +616,7 @@ protected:
     const support::QtWarnings warnings;
     std::atomic<int> framesDrawn = 0;
     corvane::AsioContext pools;
+    StackOutcomes stackOutcomes;
     std::unique_ptr<Mvvm::Qml::Dialog> dialogHost;
     std::unique_ptr<QObject> theme;
     std::unique_ptr<QObject> viewModel;
@@ -3634,3 +3653,5 @@ TEST_F(ViewsTest, TheAccessibleTreeOfTheWindowAndOfEachDialogNamesEveryControlAn
 }
 
 } // namespace
+
+#include "ViewsTest.moc"

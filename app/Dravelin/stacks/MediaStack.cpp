@@ -6,10 +6,10 @@
 #include <Dravelin/search/SearchFilters.h>
 #include <Dravelin/settings/Settings.h>
 #include <Dravelin/stacks/SerializingVisitor.h>
+#include <Dravelin/stacks/SubscriptionOutcome.h>
 #include <Feedback/analytics/Analytics.h>
 #include <Notification/Center.h>
 #include <corvane/downloader/ApplicationContext.h>
-#include <corvane/downloader/Utils.h>
 
 #include <QFileInfo>
 #include <QPointer>
@@ -24,53 +24,10 @@ using corvane::subscriptiondownloader::SubscriptionLoadState;
 
 constexpr char limitedKey[] = "limited";
 
-QString resultText(ContentReceivingResult result)
-{
-    using enum ContentReceivingResult;
-    switch (result) {
-    case Succeeded:
-        return "succeeded";
-    case Cancelled:
-        return "cancelled";
-    case InvalidType:
-        return "failed | invalid type";
-    case InvalidName:
-        return "failed | invalid name";
-    case DepthLimitReached:
-        return "failed | depth download limit reached";
-    case InfoReceivingError:
-        return "failed | subscription info receiving error";
-    case MediaReceivingError:
-        return "failed | subscription media receiving error";
-    case MediaReceivingErrorOnServiceSide:
-        return "failed | subscription media receiving tiktok error";
-    case DirectoryCreationError:
-        return "failed | download directory creation error";
-    case MediaDownloadingError:
-        return "failed | subscription media downloading error";
-    case NetworkError:
-        return "failed | subscription media host unanswered";
-    case HostLookupError:
-        return "failed | subscription media host not looked up";
-    case NotEnoughFreeDiskSpace:
-        return "failed | not enough free disk space error";
-    case NoAccess:
-        return "failed | no access";
-    case UnexpectedError:
-        return "failed | unexpected error";
-    }
-    return QString("failed | error %1").arg(static_cast<int>(result));
-}
-
 void reportResult(const char* action, const std::optional<ContentReceivingResult>& result)
 {
     if (result)
-        Feedback::Analytics::addEvent("Subscription", action, resultText(*result));
-}
-
-bool is(const std::optional<ContentReceivingResult>& result, ContentReceivingResult value)
-{
-    return result && *result == value;
+        Feedback::Analytics::addEvent("Subscription", action, SubscriptionOutcome::label(*result));
 }
 
 /// Why an item's files could not be fetched again, where its folder is not to blame: "%1" stands for the file's name.
@@ -113,6 +70,7 @@ MediaStack::MediaStack(int visualIndex, bool restored, const corvane::dravelin::
       m_settings(std::move(settings)),
       m_context(context)
 {
+    followOutcome();
     setState(ReceivingState);
 }
 
@@ -132,6 +90,7 @@ MediaStack::MediaStack(corvane::dravelin::SubscriptionPtr subscription, int visu
       m_settings(std::move(settings)),
       m_context(context)
 {
+    followOutcome();
     setState(DoneState);
     if (subscription->isLikedPrivate().value_or(false))
         setError(PrivateLikedError);
@@ -544,52 +503,27 @@ void MediaStack::onReceivingFinished(const corvane::dravelin::SubscriptionReceiv
 
 void MediaStack::applyResult(const corvane::dravelin::SubscriptionReceivingResult& result)
 {
-    using Result = ContentReceivingResult;
-    switch (corvane::dravelin::utils::combineReceivingResults(result)) {
-    case Result::Succeeded:
-        return setOutcome(DoneState, NoError);
-    case Result::Cancelled:
-        setState(DoneState);
-        return setPaused(true);
-    case Result::InvalidType:
-    case Result::InvalidName:
-        return setOutcome(ErrorState, InvalidUserError);
-    case Result::DepthLimitReached:
+    const SubscriptionOutcome::Applied applied = SubscriptionOutcome::apply(result);
+    if (applied.limited)
         setLimited(true);
-        return setOutcome(DoneState, NoError);
-    case Result::InfoReceivingError:
-    case Result::MediaReceivingError:
-        return setOutcome(ErrorState, DownloadError);
-    case Result::MediaReceivingErrorOnServiceSide:
-        return setOutcome(ErrorState, ServiceInternalError);
-    case Result::DirectoryCreationError:
-        return setOutcome(ErrorState, DownloadDirectoryCreationError);
-    case Result::MediaDownloadingError:
-        return setOutcome(ErrorState, PartiallyDownloadError);
-    case Result::NetworkError:
-        return setOutcome(ErrorState, NetworkError);
-    case Result::HostLookupError:
-        return setOutcome(ErrorState, HostLookupError);
-    case Result::NotEnoughFreeDiskSpace:
-        return setOutcome(ErrorState, NotEnoughFreeDiskSpace);
-    case Result::NoAccess:
-        return applyNoAccess(result);
-    case Result::UnexpectedError:
-        break;
-    }
-    setOutcome(ErrorState, ParseError);
+    setState(applied.state);
+    if (applied.error)
+        setError(*applied.error);
+    if (applied.paused)
+        setPaused(true);
 }
 
-void MediaStack::applyNoAccess(const corvane::dravelin::SubscriptionReceivingResult& result)
+void MediaStack::followOutcome()
 {
-    if (is(result.feed, ContentReceivingResult::Succeeded) && is(result.liked, ContentReceivingResult::NoAccess))
-        setOutcome(DoneState, PrivateLikedError);
-    else if (is(result.feed, ContentReceivingResult::NoAccess))
-        setOutcome(ErrorState, PrivateUserError);
-    else if (is(result.liked, ContentReceivingResult::NoAccess))
-        setOutcome(ErrorState, PrivateLikedError);
-    else if (is(result.favorites, ContentReceivingResult::NoAccess))
-        setOutcome(ErrorState, PrivateFavoritesError);
+    connect(this, &MediaStack::stateChanged, this, &MediaStack::outcomeChanged);
+    connect(this, &MediaStack::errorChanged, this, &MediaStack::outcomeChanged);
+    connect(this, &MediaStack::limitedChanged, this, &MediaStack::outcomeChanged);
+    connect(this, &MediaStack::stackTypeChanged, this, &MediaStack::outcomeChanged);
+}
+
+QVariantMap MediaStack::outcome() const
+{
+    return SubscriptionOutcome::shown(state(), error(), m_stackType, limited()).toMap();
 }
 
 void MediaStack::setOutcome(State state, Error error)
@@ -626,68 +560,33 @@ void MediaStack::showFinishedNotice()
 
 void MediaStack::showDownloadErrorNotification()
 {
+    using Notice = SubscriptionOutcome::Notice;
     Notification::Center& center = *Notification::Center::instance();
     const QString id = errorNotificationId();
+    const SubscriptionOutcome::RunNotice notice = SubscriptionOutcome::notice(error());
     Notification::NotificationData data;
     data.type = Notification::NotificationType::Error;
     data.title = tr("Download error");
-    const QString plain = title().toHtmlEscaped();
-    const QString decorated = title(/*decorated=*/true).toHtmlEscaped();
-
-    // Registered under the one error id: disk notices do not pile up, the others come quietly when one is shown.
-    const auto pushRegistered = [&] { center.pushNotification(std::move(data), id, this, center.hasNotification(id)); };
-    const auto pushAnnounced = [&] { center.pushNotification(std::move(data)); };
-    switch (error()) {
-    case NotEnoughFreeDiskSpace:
-    case DownloadDirectoryCreationError:
+    if (notice.notice == Notice::FolderUnusable || notice.notice == Notice::DiskFull) {
+        // The output folder's notice stands for every stack, and does not pile up.
         if (center.hasNotification(id))
             return;
-        error() == NotEnoughFreeDiskSpace ? fillNotEnoughSpaceError(data) : fillDirectoryCreationError(data, folder());
+        notice.notice == Notice::DiskFull ? fillNotEnoughSpaceError(data) : fillDirectoryCreationError(data, folder());
         data.pin = true;
         return center.pushNotification(std::move(data), id, this);
-    case PrivateLikedError:
-        data.description = tr("Liked posts of %1 cannot be downloaded because they are private.").arg(plain);
-        data.firstAction = viewButton();
-        return pushRegistered();
-    case PrivateFavoritesError:
-        data.description =
-            tr("Favorites of %1 cannot be downloaded. Log in to this account in-app to access them.").arg(plain);
-        data.firstAction = viewButton();
-        return pushRegistered();
-    case PrivateUserError:
-        data.description =
-            tr("Can\u2019t download content from %1 because it\u2019s a private account.").arg(decorated);
-        data.firstAction = viewButton();
-        return pushAnnounced();
-    case InvalidUserError:
-        data.description =
-            tr("Can\u2019t download content from %1 because the account or the hashtag doesn\u2019t exist.")
-                .arg(decorated);
-        data.firstAction = viewButton();
-        return pushAnnounced();
-    case ServiceInternalError:
-        data.description = tr("Can\u2019t download clips from %1 due to an internal TikTok error.").arg(decorated);
-        data.firstAction = tryAgainButton();
-        data.secondAction = viewButton();
-        return pushAnnounced();
-    case PartiallyDownloadError:
-        data.description = tr("Failed to download some clips from %1.").arg(decorated);
-        data.firstAction = tryAgainButton();
-        data.secondAction = viewButton();
-        return pushAnnounced();
-    case HostLookupError:
-        data.description = tr("Failed to download clips from %1: the name of their server could not be looked up. "
-                              "Check your Internet connection and try again.")
-                               .arg(decorated);
-        data.firstAction = tryAgainButton();
-        data.secondAction = viewButton();
-        return pushRegistered();
-    default:
-        data.description = tr("Failed to download clips from %1.").arg(decorated);
-        data.firstAction = tryAgainButton();
-        data.secondAction = viewButton();
-        return pushRegistered();
     }
+    data.description = notice.text.arg(title(notice.decoratedName).toHtmlEscaped());
+    if (notice.offersRetry) {
+        data.firstAction = tryAgainButton();
+        data.secondAction = viewButton();
+    } else {
+        data.firstAction = viewButton();
+    }
+    // Under the one error id, the others come quietly while one is shown.
+    if (notice.notice == Notice::Shared)
+        center.pushNotification(std::move(data), id, this, center.hasNotification(id));
+    else
+        center.pushNotification(std::move(data));
 }
 
 void MediaStack::showUserLimitedNotification()

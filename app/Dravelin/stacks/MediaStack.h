@@ -33,8 +33,20 @@ class MediaStack : public SubscriptionDownloader::ViewModel::MediaStack, public 
     Q_PROPERTY(int likedCount READ likedCount NOTIFY mediaCountChanged)
     Q_PROPERTY(int favoritesCount READ favoritesCount NOTIFY mediaCountChanged)
     Q_PROPERTY(bool paused READ paused NOTIFY pausedChanged)
+    /// What the views show of the stack's error or limit: see `SubscriptionOutcome::Shown::toMap`.
+    Q_PROPERTY(QVariantMap outcome READ outcome NOTIFY outcomeChanged)
 
 public:
+    /// What the first button of the stack's warning does.
+    enum StackAction : int
+    {
+        NoStackAction = 0,
+        LogInAction = 1,
+        SetAgainAction = 2,
+        DownloadMoreAction = 3,
+    };
+    Q_ENUM(StackAction)
+
     using ContextPtr = std::shared_ptr<corvane::dravelin::ApplicationContext>;
 
     /// How many items one part of a run receives before the stack waits for the user.
@@ -74,6 +86,7 @@ public:
     /// Whether the last run was stopped before its end, by Pause All or as the library moved: the stack has not got
     /// all there is, and its next update goes on. False again once a run starts.
     bool paused() const { return m_paused; }
+    QVariantMap outcome() const;
 
     void show() override;
     /// Where the stack's files go; empty without a subscription.
@@ -101,6 +114,7 @@ public:
 signals:
     void stackTypeChanged();
     void pausedChanged();
+    void outcomeChanged();
     /// An update has been handed to the core.
     void updateTriggered();
 
@@ -134,7 +148,8 @@ private:
     void onSubscriptionCreated(const corvane::dravelin::SubscriptionPtr& subscription);
     void onReceivingFinished(const corvane::dravelin::SubscriptionReceivingResult& result);
     void applyResult(const corvane::dravelin::SubscriptionReceivingResult& result);
-    void applyNoAccess(const corvane::dravelin::SubscriptionReceivingResult& result);
+    /// Has `outcomeChanged` follow whatever it is made of.
+    void followOutcome();
     void setOutcome(State state, Error error);
     void setPaused(bool paused);
     /// Tells of a run that failed, stopped at its part limit or met photos, if the settings allow.

@@ -18,9 +18,7 @@ class MediaStackBase : public QObject
     Q_PROPERTY(Error error READ error NOTIFY errorChanged)
 
 public:
-    /// The numbers are fixed, also those that no stack of this application reports: a stack's error reaches the views
-    /// as a plain number, which they compare with these values, and the stand-in stacks of the view tests are given
-    /// numbers too. So a value keeps its number, and a number once given is not given to another value.
+    /// Why the stack's last run failed, or what it met. Each kind of stack words its own in a table of outcomes.
     enum Error : int
     {
         NoError = 0,
@@ -28,22 +26,10 @@ public:
         DownloadDirectoryCreationError = 2,
         UnknownError = 3,
         ParseError = 4,
-        EmptyError = 5,
         PrivateUserError = 6,
         InvalidUserError = 7,
         ServiceInternalError = 8,
-        LoggedOutAccessToLocationError = 9,
-        LoggedOutAccessToStoriesError = 10,
-        WriteFileError = 11,
         NetworkError = 12,
-        WrongSavedPostsUserError = 13,
-        ThrottledError = 14,
-        ReloginRequiredError = 15,
-        ChallengeRequiredError = 16,
-        NotAuthorizedError = 17,
-        UnsupportedCheckpointError = 18,
-        UnexpectedSessionStateError = 19,
-        ApiError = 20,
         DownloadError = 21,
         PartiallyDownloadError = 22,
         PrivateLikedError = 23,

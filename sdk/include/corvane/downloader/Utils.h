@@ -17,9 +17,6 @@ bool subscriptionInfoFromUrl(const std::string& text, SubscriptionInfo& info);
 bool isValidSubscriptionText(const std::string& text);
 bool validSubscriptionName(SubscriptionType type, const std::string& name);
 
-/// The one result to show for a run: `Succeeded` if all sources that took part succeeded, else the most telling one.
-ContentReceivingResult combineReceivingResults(const SubscriptionReceivingResult& result);
-
 /// Gives `value` to each of `sources` that has no result yet.
 void setUnsetResults(ContentReceivingResult value, const std::set<MediaSourceType>& sources,
                      SubscriptionReceivingResult& result);

@@ -102,27 +102,6 @@ bool validSubscriptionName(SubscriptionType type, const std::string& name)
     }
 }
 
-ContentReceivingResult combineReceivingResults(const SubscriptionReceivingResult& result)
-{
-    using enum ContentReceivingResult;
-    std::set<ContentReceivingResult> present;
-    for (const auto& value : {result.feed, result.liked, result.favorites}) {
-        if (value)
-            present.insert(*value);
-    }
-    if (present == std::set{Succeeded})
-        return Succeeded;
-
-    for (const ContentReceivingResult candidate :
-         {Cancelled, InvalidName, InvalidType, DepthLimitReached, DirectoryCreationError, NoAccess, InfoReceivingError,
-          MediaReceivingError, MediaReceivingErrorOnServiceSide, NotEnoughFreeDiskSpace, HostLookupError, NetworkError,
-          MediaDownloadingError}) {
-        if (present.contains(candidate))
-            return candidate;
-    }
-    return UnexpectedError;
-}
-
 void setUnsetResults(ContentReceivingResult value, const std::set<MediaSourceType>& sources,
                      SubscriptionReceivingResult& result)
 {

@@ -9,6 +9,8 @@ QtObject {
     property int state: Application.MediaStackViewModel.DoneState
     property int error: Application.MediaStackViewModel.NoError
     property bool limited: false
+    // Worded by the application's own table.
+    readonly property var outcome: stackOutcomes.of(state, error, stackType, limited)
     property bool paused: false
     property bool downloadAllAvailable: limited
     property bool pinned: false

@@ -58,10 +58,10 @@ SubscriptionDownloader.Details {
     emptyContent: {
         if (!viewModel || !subscriptionStack)
             return null
-        const error = viewModel.state === Application.MediaStackViewModel.ErrorState ? viewModel.error : -1
-        if (error === Application.MediaStackViewModel.PrivateLikedError && contentMode === Application.MediaFilter.Liked)
+        const hidden = viewModel.outcome.hiddenContent === contentMode
+        if (hidden && contentMode === Application.MediaFilter.Liked)
             return { image: "qrc:/image/liked-content-hidden-placeholder.svg", text: qsTr("This account’s liked posts aren’t publicly available") }
-        if (error === Application.MediaStackViewModel.PrivateFavoritesError && contentMode === Application.MediaFilter.Favorites)
+        if (hidden && contentMode === Application.MediaFilter.Favorites)
             return { image: "qrc:/image/favorites-content-hidden-placeholder.svg", text: qsTr("This account’s Favorites aren’t available") }
         if (contentMode === Application.MediaFilter.Liked)
             return { image: "qrc:/image/no-liked-content-placeholder.svg", text: qsTr("This account doesn’t have any liked posts") }

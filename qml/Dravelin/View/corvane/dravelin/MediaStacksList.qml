@@ -28,12 +28,17 @@ SubscriptionDownloader.MediaStacksList {
 
     function showErrorPopup(stack) {
         let primary = null
-        if (stack.error === Application.MediaStackViewModel.PrivateUserError && !loggedIn)
+        switch (loggedIn ? stack.outcome.action : stack.outcome.loggedOutAction) {
+        case Application.MediaStackViewModel.LogInAction:
             primary = { text: qsTr("Log In"), role: "accept", action: () => root.accountTabRequested() }
-        else if (stack.error === Application.MediaStackViewModel.SettingsUnreadableError)
+            break
+        case Application.MediaStackViewModel.SetAgainAction:
             primary = { text: qsTr("Set Again"), role: "accept", action: () => root.settingsAgainRequested(stack) }
-        else if (stack.limited)
+            break
+        case Application.MediaStackViewModel.DownloadMoreAction:
             primary = { text: qsTr("Download %n more", "", 1000), role: "accept", action: () => stack.downloadNext() }
+            break
+        }
         const buttons = primary ? [primary] : []
         if (stack.downloadAllAvailable)
             buttons.push({ text: qsTr("Download All"), role: "info", action: () => stack.downloadAll() })

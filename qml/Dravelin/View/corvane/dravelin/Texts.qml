@@ -1,50 +1,18 @@
 import QtQuick
 import corvane.application 1.0 as Application
 
-// The error texts of stacks, of importing and exporting subscriptions, and of a proxy that cannot be used. A single
-// download's error is told by its stack.
+// The error texts of importing and exporting subscriptions and of a proxy that cannot be used, and a stack's error
+// line as the stack words it. A single download's error is told by its stack.
 QtObject {
     id: root
 
     required property bool loggedIn
 
+    // The error line of a stack, as its outcome words it for the user in or out.
     function stackErrorDescription(stack) {
         if (!stack)
-            return qsTr("Can't download clips")
-        if (stack.limited) {
-            switch (stack.stackType) {
-            case Application.StackType.Hashtag: return qsTr("Too many items are associated with this hashtag.")
-            case Application.StackType.User: return qsTr("Too many items are associated with this user.")
-            case Application.StackType.Music: return qsTr("Too many items are associated with this music.")
-            }
-        }
-        if (stack.state !== Application.MediaStackViewModel.ErrorState)
-            return qsTr("Can't download clips")
-        switch (stack.error) {
-        case Application.MediaStackViewModel.PrivateUserError:
-            return loggedIn ? qsTr("Can’t download. You don’t have access to this private account")
-                            : qsTr("Log in to your account in-app to download private media")
-        case Application.MediaStackViewModel.InvalidUserError:
-            if (stack.stackType === Application.StackType.Hashtag)
-                return qsTr("Can't download clips because the hashtag doesn't exist")
-            if (stack.stackType === Application.StackType.User)
-                return qsTr("Can't download clips because the account doesn't exist")
-            return qsTr("Can't download clips")
-        case Application.MediaStackViewModel.PrivateLikedError:
-            return qsTr("Can’t download liked posts. Access to them is restricted by privacy settings")
-        case Application.MediaStackViewModel.PrivateFavoritesError:
-            return qsTr("Can’t download Favorites. Log in to this account in-app to access them")
-        case Application.MediaStackViewModel.PartiallyDownloadError:
-            return qsTr("Some clips can't be downloaded")
-        case Application.MediaStackViewModel.ServiceInternalError:
-            return qsTr("Can’t download clips due to an internal TikTok error")
-        case Application.MediaStackViewModel.HostLookupError:
-            return qsTr("Can't download clips because the name of their server couldn't be looked up")
-        case Application.MediaStackViewModel.SettingsUnreadableError:
-            return qsTr("The settings of this subscription couldn't be read. Set them again to download it")
-        default:
-            return qsTr("Can't download clips")
-        }
+            return ""
+        return loggedIn ? stack.outcome.text : stack.outcome.loggedOutText
     }
 
     // What the warning of a stack held at its limit adds to its reason: what has been saved, and that the rest waits.
