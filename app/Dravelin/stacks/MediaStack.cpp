@@ -6,6 +6,7 @@
 #include <Dravelin/search/SearchFilters.h>
 #include <Dravelin/settings/Settings.h>
 #include <Dravelin/stacks/SerializingVisitor.h>
+#include <Dravelin/stacks/SingleMediaOutcome.h>
 #include <Dravelin/stacks/SubscriptionOutcome.h>
 #include <Feedback/analytics/Analytics.h>
 #include <Notification/Center.h>
@@ -28,30 +29,6 @@ void reportResult(const char* action, const std::optional<ContentReceivingResult
 {
     if (result)
         Feedback::Analytics::addEvent("Subscription", action, SubscriptionOutcome::label(*result));
-}
-
-/// Why an item's files could not be fetched again, where its folder is not to blame: "%1" stands for the file's name.
-QString refetchFailure(corvane::dravelin::SingleMediaReceivingResult result)
-{
-    using enum corvane::dravelin::SingleMediaReceivingResult;
-    switch (result) {
-    case LoginRequired:
-        return MediaStack::tr("%1 couldn\u2019t be downloaded again: TikTok requires you to log in to access it.");
-    case InfoReceivingError:
-        return MediaStack::tr("%1 couldn\u2019t be downloaded again: its post couldn\u2019t be read. It may have been "
-                              "removed from TikTok.");
-    case PostNotFound:
-        return MediaStack::tr("%1 couldn\u2019t be downloaded again: TikTok says that its post no longer exists.");
-    case NotEnoughFreeDiskSpace:
-        return MediaStack::tr("%1 couldn\u2019t be downloaded again: not enough free disk space.");
-    case MediaDownloadingError:
-        return MediaStack::tr("%1 couldn\u2019t be downloaded again: its media data couldn\u2019t be retrieved.");
-    case HostLookupError:
-        return MediaStack::tr("%1 couldn\u2019t be downloaded again: the name of its server could not be looked up. "
-                              "Check your Internet connection and try again.");
-    default:
-        return MediaStack::tr("%1 couldn\u2019t be downloaded again.");
-    }
 }
 
 /// An account chooses what to download; a hashtag or a track has only its feed.
@@ -314,7 +291,7 @@ void MediaStack::onFetchedAgain(corvane::dravelin::SingleMediaReceivingResult re
     if (result == Result::DirectoryCreationError)
         fillDirectoryCreationError(data, file.absolutePath());
     else
-        data.description = refetchFailure(result).arg(name);
+        data.description = SingleMediaOutcome::refetchFailure(result).arg(name);
     center->pushNotification(std::move(data));
 }
 

@@ -4,6 +4,7 @@
 #include <Base/log/Log.h>
 #include <Base/system/FileSystem.h>
 #include <Dravelin/settings/Settings.h>
+#include <Dravelin/stacks/SingleMediaOutcome.h>
 #include <Feedback/analytics/Analytics.h>
 #include <Notification/Center.h>
 #include <corvane/downloader/ApplicationContext.h>
@@ -11,140 +12,11 @@
 #include <QFileInfo>
 #include <QPointer>
 
-#include <algorithm>
-
 namespace Dravelin::ViewModel {
 namespace {
 
 using Result = corvane::dravelin::SingleMediaReceivingResult;
-using Stack = SubscriptionDownloader::ViewModel::MediaStackBase;
-
-/// What the notice of a failed download is.
-enum class Notice
-{
-    /// There is none: the download did not fail.
-    None,
-    /// The one of the output folder, which every stack shares and gives once while it is open.
-    OutputFolder,
-    /// Its own text, one more notice.
-    Text,
-    /// Its own text, in the place of the last such notice.
-    ReplacingText,
-};
-
-/// What one result of a download is to the program, in one place: its label in the analytics, the error that the
-/// stack shows, with the title and text of the single-video window for it, and its notice, with the text and whether
-/// that offers to try again.
-struct Outcome
-{
-    Result result;
-    const char* label;
-    Stack::Error error;
-    const char* windowTitle;
-    const char* windowText;
-    Notice notice;
-    const char* noticeText = nullptr;
-    bool noticeRetries = false;
-};
-
-// The context in which the class's tr() looks its texts up, and in which the catalogs hold these.
-constexpr char textContext[] = "Dravelin::ViewModel::SingleMediaStack";
-
-constexpr const char* wentWrong =
-    QT_TRANSLATE_NOOP("Dravelin::ViewModel::SingleMediaStack", "Oops! Something went wrong.");
-
-constexpr Outcome outcomes[] = {
-    {Result::Succeeded, "succeeded", Stack::NoError, nullptr, nullptr, Notice::None},
-    {Result::Cancelled, "cancelled", Stack::NoError, nullptr, nullptr, Notice::None},
-    {Result::DirectoryCreationError, "failed | download directory creation error",
-     Stack::DownloadDirectoryCreationError, wentWrong,
-     QT_TRANSLATE_NOOP("Dravelin::ViewModel::SingleMediaStack",
-                       "An error occurred during the download. The directory couldn't be created. Select a new "
-                       "folder in the settings and try again."),
-     Notice::OutputFolder},
-    {Result::NotEnoughFreeDiskSpace, "failed | not enough free disk space error", Stack::NotEnoughFreeDiskSpace,
-     wentWrong,
-     QT_TRANSLATE_NOOP("Dravelin::ViewModel::SingleMediaStack",
-                       "An error occurred during the download. Not enough disk space to download files. Free up "
-                       "your hard drive space and try again."),
-     Notice::OutputFolder},
-    {Result::LoginRequired, "failed | login required error", Stack::LoginRequiredError,
-     QT_TRANSLATE_NOOP("Dravelin::ViewModel::SingleMediaStack", "Oops! Restricted TikTok video"),
-     QT_TRANSLATE_NOOP("Dravelin::ViewModel::SingleMediaStack",
-                       "This video has been flagged as potentially inappropriate. TikTok requires you to log in to "
-                       "access the video."),
-     Notice::Text,
-     QT_TRANSLATE_NOOP("Dravelin::ViewModel::SingleMediaStack",
-                       "Failed to download the single video. It was flagged as potentially inappropriate on "
-                       "TikTok. Log in to access the video.")},
-    {Result::InfoReceivingError, "failed | info receiving error", Stack::InfoReceivingError, wentWrong,
-     QT_TRANSLATE_NOOP("Dravelin::ViewModel::SingleMediaStack",
-                       "An error occurred during the download. The video information couldn't be retrieved. "
-                       "Please, try again. If the issue persists, contact support."),
-     Notice::Text,
-     QT_TRANSLATE_NOOP("Dravelin::ViewModel::SingleMediaStack",
-                       "Failed to download the single video due to an information retrieval error."),
-     true},
-    // The window's words and the notice's differ, each as the user first read it.
-    {Result::PhotoPostReceived, "failed | photo post received error", Stack::PhotoPostReceivedError,
-     QT_TRANSLATE_NOOP("Dravelin::ViewModel::SingleMediaStack", "Oops! It's a photo post."),
-     QT_TRANSLATE_NOOP("Dravelin::ViewModel::SingleMediaStack",
-                       "The app doesn't download photos yet, but we'll add this feature soon. In the meantime, "
-                       "you can paste a link to a video post."),
-     Notice::Text,
-     QT_TRANSLATE_NOOP("Dravelin::ViewModel::SingleMediaStack",
-                       "This is a photo post. The app doesn\u2019t know how to download photos yet, but "
-                       "we\u2019ll add this feature in the near future!")},
-    {Result::MediaDownloadingError, "failed | media downloading error", Stack::MediaDownloadingError, wentWrong,
-     QT_TRANSLATE_NOOP("Dravelin::ViewModel::SingleMediaStack",
-                       "An error occurred during the download. The media data couldn't be retrieved. Please, try "
-                       "again. If the issue persists, contact support."),
-     Notice::Text,
-     QT_TRANSLATE_NOOP("Dravelin::ViewModel::SingleMediaStack",
-                       "Failed to download the single video due to a media data download error."),
-     true},
-    {Result::HostLookupError, "failed | host lookup error", Stack::HostLookupError, wentWrong,
-     QT_TRANSLATE_NOOP("Dravelin::ViewModel::SingleMediaStack",
-                       "An error occurred during the download. The name of the video's server couldn't be looked "
-                       "up. Check your Internet connection and try again."),
-     Notice::Text,
-     QT_TRANSLATE_NOOP("Dravelin::ViewModel::SingleMediaStack",
-                       "Failed to download the single video: the name of its server couldn't be looked up."),
-     true},
-    // A post that is not there yet may be there on a retry.
-    {Result::PostNotFound, "failed | post not found error", Stack::PostNotFoundError,
-     QT_TRANSLATE_NOOP("Dravelin::ViewModel::SingleMediaStack", "This post does not exist"),
-     QT_TRANSLATE_NOOP("Dravelin::ViewModel::SingleMediaStack",
-                       "TikTok says that there is no post at this link: it was deleted, or the link is wrong. Check "
-                       "the link and paste it again."),
-     Notice::Text,
-     QT_TRANSLATE_NOOP("Dravelin::ViewModel::SingleMediaStack",
-                       "Failed to download the single video: TikTok says that there is no post at its link."),
-     true},
-    {Result::UnexpectedError, "failed | unexpected error", Stack::UnknownError, wentWrong,
-     QT_TRANSLATE_NOOP("Dravelin::ViewModel::SingleMediaStack",
-                       "Unexpected error. Please try downloading again. If the video is private or potentially "
-                       "inappropriate, you need to log in to access it, as required by TikTok."),
-     Notice::ReplacingText,
-     QT_TRANSLATE_NOOP("Dravelin::ViewModel::SingleMediaStack", "Failed to download the single video."), true},
-};
-
-/// A result that this program does not know fails as an unexpected one, under its number in the analytics.
-const Outcome& outcomeOf(Result result)
-{
-    const auto known = std::ranges::find(outcomes, result, &Outcome::result);
-    if (known != std::end(outcomes))
-        return *known;
-    return *std::ranges::find(outcomes, Result::UnexpectedError, &Outcome::result);
-}
-
-/// The outcome whose error the stack shows; an error that no failure gives is told as an unexpected one.
-const Outcome& outcomeShowing(Stack::Error error)
-{
-    const auto shown = std::ranges::find_if(
-        outcomes, [error](const Outcome& outcome) { return outcome.error == error && outcome.windowTitle; });
-    return shown != std::end(outcomes) ? *shown : outcomeOf(Result::UnexpectedError);
-}
+using Notice = SingleMediaOutcome::Notice;
 
 /// A download that fails so may have found no place for its file: its folder, or its file's name, taken.
 bool mayBeThePlace(Result result)
@@ -153,16 +25,9 @@ bool mayBeThePlace(Result result)
            result == Result::UnexpectedError;
 }
 
-QString labelOf(Result result)
-{
-    const Outcome& outcome = outcomeOf(result);
-    return outcome.result == result ? QString(outcome.label)
-                                    : QString("failed | error %1").arg(static_cast<int>(result));
-}
-
 void report(const char* action, Result result)
 {
-    Feedback::Analytics::addEvent("SingleMedia", action, labelOf(result));
+    Feedback::Analytics::addEvent("SingleMedia", action, SingleMediaOutcome::labelOf(result));
 }
 
 } // namespace
@@ -226,14 +91,14 @@ bool SingleMediaStack::download(const QString& link)
 
 QString SingleMediaStack::errorTitle() const
 {
-    return QCoreApplication::translate(textContext, outcomeShowing(error()).windowTitle);
+    return SingleMediaOutcome::translated(SingleMediaOutcome::showing(error()).windowTitle);
 }
 
 QString SingleMediaStack::errorDescription() const
 {
     if (error() != NoError && !m_placeProblem.isEmpty())
         return m_placeProblem;
-    return QCoreApplication::translate(textContext, outcomeShowing(error()).windowText);
+    return SingleMediaOutcome::translated(SingleMediaOutcome::showing(error()).windowText);
 }
 
 void SingleMediaStack::show()
@@ -317,7 +182,7 @@ void SingleMediaStack::applyFailure(Result result)
         return setOutcome(DoneState, NoError);
     const QString problem = mayBeThePlace(result) ? placeProblem() : QString();
     const bool changed = problem != std::exchange(m_placeProblem, problem);
-    setOutcome(ErrorState, problem.isEmpty() ? outcomeOf(result).error : DownloadDirectoryCreationError);
+    setOutcome(ErrorState, problem.isEmpty() ? SingleMediaOutcome::of(result).error : DownloadDirectoryCreationError);
     if (changed)
         emit errorTextsChanged();
 }
@@ -359,7 +224,7 @@ void SingleMediaStack::showBusyNotification(const QString& refusedLink)
 void SingleMediaStack::showDownloadErrorNotification(Result result)
 {
     auto* center = Notification::Center::instance();
-    const Outcome& outcome = outcomeOf(result);
+    const SingleMediaOutcome& outcome = SingleMediaOutcome::of(result);
     // What was in the way is told as the output folder's problems are.
     const Notice notice = m_placeProblem.isEmpty() ? outcome.notice : Notice::OutputFolder;
     if (!center || !m_settings || !m_settings->downloadErrorNotificationsEnabled() || m_state != ErrorState ||
@@ -385,7 +250,7 @@ void SingleMediaStack::showDownloadErrorNotification(Result result)
         return center->pushNotification(std::move(data), id, this);
     }
 
-    data.description = QCoreApplication::translate(textContext, outcome.noticeText);
+    data.description = SingleMediaOutcome::translated(outcome.noticeText);
     if (outcome.noticeRetries) {
         data.firstAction = std::make_unique<Notification::Action>(
             tr("Try Again"),
