@@ -222,12 +222,12 @@
 <context>
     <name>Messages</name>
     <message>
-        <source>An error oсcurred while backing up the data. You can choose another output folder or quit the application and try again. If the issue persists, contact support.</source>
-        <translation>An error occurred while backing up the data. You can choose another output folder or quit the application and try again. If the issue persists, contact support.</translation>
-    </message>
-    <message>
         <source>An error oсcurred while loading settings. Please check your Internet connection and restart the application. If the issue persists, contact support.</source>
         <translation>An error occurred while loading settings. Please check your Internet connection and restart the application. If the issue persists, contact support.</translation>
+    </message>
+    <message>
+        <source>An error oсcurred while backing up the data. You can choose another output folder or quit the application and try again. If the issue persists, contact support.</source>
+        <translation>An error occurred while backing up the data. You can choose another output folder or quit the application and try again. If the issue persists, contact support.</translation>
     </message>
 </context>
 </TS>

@@ -4,6 +4,7 @@
 #include <Base/qml/MetaTypeInit.h>
 #include <Base/system/CrashDump.h>
 #include <Dravelin/QmlTypes.h>
+#include <Dravelin/main/LibraryOutcome.h>
 #include <Dravelin/stacks/MediaItem.h>
 #include <Dravelin/stacks/SubscriptionOutcome.h>
 #include <Feedback/links/Links.h>
@@ -198,19 +199,27 @@ double contrast(const QColor& one, const QColor& other)
     return (std::max(first, second) + 0.05) / (std::min(first, second) + 0.05);
 }
 
-/// The outcome table of the subscription stacks, with which the stand-in stacks word their errors and limits as the
-/// application's do.
-class StackOutcomes : public QObject
+/// The outcome tables of the subscription stacks and of the library, with which the stand-ins word their errors,
+/// limits and messages as the application's view models do.
+class Outcomes : public QObject
 {
     Q_OBJECT
 
 public:
-    Q_INVOKABLE QVariantMap of(int state, int error, int type, bool limited) const
+    Q_INVOKABLE QVariantMap stack(int state, int error, int type, bool limited) const
     {
         using Dravelin::ViewModel::SubscriptionOutcome;
         return SubscriptionOutcome::shown(SubscriptionOutcome::State(state), SubscriptionOutcome::Error(error),
                                           Dravelin::StackTypeEnum::Type(type), limited)
             .toMap();
+    }
+
+    Q_INVOKABLE QVariantMap library(int state, const QString& outputFolder, const QString& libraryJournal,
+                                    int maxOutputFolderLength) const
+    {
+        using Dravelin::ViewModel::LibraryOutcome;
+        return LibraryOutcome::message(Dravelin::ViewModel::Main::State(state),
+                                       {outputFolder, libraryJournal, maxOutputFolderLength});
     }
 };
 
@@ -239,7 +248,7 @@ protected:
             Mvvm::Qml::Dialog::addImportPath(path);
         }
         Mvvm::Qml::Dialog::addContextComponent("themeContext", "qrc:/Gui/Theme.qml");
-        view.rootContext()->setContextProperty("stackOutcomes", &stackOutcomes);
+        view.rootContext()->setContextProperty("outcomes", &outcomes);
         // The threaded render loop reports its frames from its own thread.
         QObject::connect(
             &view, &QQuickWindow::frameSwapped, &view, [this] { ++framesDrawn; }, Qt::DirectConnection);
@@ -616,7 +625,7 @@ protected:
     const support::QtWarnings warnings;
     std::atomic<int> framesDrawn = 0;
     corvane::AsioContext pools;
-    StackOutcomes stackOutcomes;
+    Outcomes outcomes;
     std::unique_ptr<Mvvm::Qml::Dialog> dialogHost;
     std::unique_ptr<QObject> theme;
     std::unique_ptr<QObject> viewModel;
@@ -2829,6 +2838,15 @@ TEST_F(ViewsTest, EachCauseThatKeepsTheLibraryShutHasItsMessageAndOnlyDamageOffe
     shoot("library-in-use");
     key(Qt::Key_Return);
     EXPECT_TRUE(calls().contains("retryLoading"));
+}
+
+TEST_F(ViewsTest, AnOutputFolderWhoseNameHoldsAPlaceMarkIsNamedAsItStands)
+{
+    show();
+    eval(R"(outputFolder = "/home/user/100%2 clips"; state = Application.MainViewModel.LibraryInUse)");
+    EXPECT_EQ(messageBoxText(), QString("The library in /home/user/100%2 clips is in use by another running %1. Close "
+                                        "it and try again, or choose another output folder.")
+                                    .arg(QCoreApplication::applicationName()));
 }
 
 TEST_F(ViewsTest, TheWindowStaysWhileDownloadsMoveAndAsksOnceWhileStacksUpdate)

@@ -6,6 +6,7 @@
 #include <Base/log/Log.h>
 #include <Dravelin/advertising/AdvertisingNotificationsManager.h>
 #include <Dravelin/login/Login.h>
+#include <Dravelin/main/LibraryOutcome.h>
 #include <Dravelin/search/SearchFilters.h>
 #include <Dravelin/search/SuggestionsList.h>
 #include <Dravelin/settings/Settings.h>
@@ -49,98 +50,6 @@ bool hasLink(QString (Feedback::Links::*link)() const)
 {
     const Feedback::Links* links = Feedback::Links::instance();
     return links && !(links->*link)().isEmpty();
-}
-
-QString loadingLabel(ApplicationContextLoadingResult result)
-{
-    using enum ApplicationContextLoadingResult;
-    switch (result) {
-    case Success:
-        return "succeeded";
-    case DatabaseAlreadyExists:
-        return "failed | database already exists";
-    case DatabaseVersionDowngradingError:
-        return "failed | database version downgrading error";
-    case DatabaseCreationError:
-        return "failed | database creation error";
-    case DatabaseLoadingError:
-        return "failed | database loading error";
-    case CoreInitError:
-        return "failed | core init error";
-    case SubscriptionReceiversModeratorCreationError:
-        return "failed | subscription receivers moderator creation error";
-    case LibraryInUseError:
-        return "failed | library in use";
-    case DatabaseInUseError:
-        return "failed | database in use";
-    case OutputFolderNotWritableError:
-        return "failed | output folder not writable";
-    case OutputFolderNotAFolderError:
-        return "failed | output folder not a folder";
-    case DatabaseDamagedError:
-        return "failed | database damaged";
-    case NotALibraryError:
-        return "failed | not a library";
-    case OutputFolderMissingError:
-        return "failed | output folder missing";
-    case OutputFolderPathTooLongError:
-        return "failed | output folder too long";
-    case OutputFolderLinkLoopError:
-        return "failed | output folder link loop";
-    case LibraryJournalNotAFileError:
-        return "failed | library journal not a file";
-    case LibraryJournalNotWritableError:
-        return "failed | library journal not writable";
-    case SingleMediaReceiverCreationError:
-    case WatermarkRemoverCreationError:
-        break;
-    }
-    return QString("failed | error %1").arg(static_cast<int>(result));
-}
-
-std::optional<Main::State> stateAfterLoading(ApplicationContextLoadingResult result)
-{
-    using enum ApplicationContextLoadingResult;
-    switch (result) {
-    case Success:
-        return Main::DoneState;
-    case DatabaseVersionDowngradingError:
-        return Main::DowngradeRegistered;
-    case DatabaseCreationError:
-        return Main::DatabaseCreatingFailed;
-    case DatabaseLoadingError:
-    case SubscriptionReceiversModeratorCreationError:
-    case SingleMediaReceiverCreationError:
-    case WatermarkRemoverCreationError:
-        return Main::DatabaseLoadingFailed;
-    case CoreInitError:
-        return Main::SettingsLoadFailed;
-    case LibraryInUseError:
-        return Main::LibraryInUse;
-    case DatabaseInUseError:
-        return Main::DatabaseInUse;
-    case OutputFolderNotWritableError:
-        return Main::OutputFolderNotWritable;
-    case OutputFolderNotAFolderError:
-        return Main::OutputFolderNotAFolder;
-    case DatabaseDamagedError:
-        return Main::DatabaseDamaged;
-    case NotALibraryError:
-        return Main::NotALibrary;
-    case OutputFolderMissingError:
-        return Main::OutputFolderMissing;
-    case OutputFolderPathTooLongError:
-        return Main::OutputFolderTooLong;
-    case OutputFolderLinkLoopError:
-        return Main::OutputFolderLinkLoop;
-    case LibraryJournalNotAFileError:
-        return Main::LibraryJournalNotAFile;
-    case LibraryJournalNotWritableError:
-        return Main::LibraryJournalNotWritable;
-    case DatabaseAlreadyExists:
-        break;
-    }
-    return std::nullopt;
 }
 
 /// A typed name is an account unless it is marked as a hashtag.
@@ -392,6 +301,11 @@ QString Main::libraryJournal() const
 {
     return QString::fromStdString(
         corvane::dravelin::ApplicationContext::libraryJournalAtFault(outputFolder().toStdString()));
+}
+
+QVariantMap Main::stateMessage() const
+{
+    return LibraryOutcome::message(m_state, {outputFolder(), libraryJournal(), maxOutputFolderLength()});
 }
 
 int Main::maxOutputFolderLength() const
@@ -729,7 +643,7 @@ void Main::onLoadFinished(quint64 load, ApplicationContextLoadingResult result)
         emit loadFolderFinishedSuccess();
         return;
     }
-    if (const std::optional<State> state = stateAfterLoading(result))
+    if (const std::optional<State> state = LibraryOutcome::stateAfter(result))
         setState(*state);
     finishLoad(result);
 }
@@ -748,7 +662,7 @@ void Main::onStoredStacksListed()
 void Main::finishLoad(ApplicationContextLoadingResult result)
 {
     runScheduledUpdate();
-    Feedback::Analytics::addEvent("Database", "LoadFinish", loadingLabel(result));
+    Feedback::Analytics::addEvent("Database", "LoadFinish", LibraryOutcome::label(result));
 }
 
 void Main::logLoaded() const

@@ -59,6 +59,8 @@ class Main : public AppUtils::Qml::MainViewModelWithDefaultAppDb
     Q_PROPERTY(bool downloadAvailable READ downloadAvailable NOTIFY downloadAvailableChanged)
     Q_PROPERTY(bool advancedSettingsAvailable READ advancedSettingsAvailable NOTIFY advancedSettingsAvailableChanged)
     Q_PROPERTY(State state READ state NOTIFY stateChanged)
+    /// The message of a failure state, see `LibraryOutcome::message`.
+    Q_PROPERTY(QVariantMap stateMessage READ stateMessage NOTIFY stateChanged)
     Q_PROPERTY(QString searchQuery READ searchQuery WRITE setSearchQuery NOTIFY searchQueryChanged)
     Q_PROPERTY(QString outputFolder READ outputFolder NOTIFY stateChanged)
     /// Where the last backup moved the old output folder; empty once told.
@@ -103,6 +105,21 @@ public:
     };
     Q_ENUM(State)
 
+    /// What a button of a state's message does.
+    enum StateAction
+    {
+        QuitAction = 0,       ///< The user has chosen to quit: the window asks nothing more.
+        QuitAtOnceAction = 1, ///< Quits as closing the window does, which may still ask.
+        BackupAndResetAction = 2,
+        RetryAction = 3,
+        ChooseAnotherFolderAction = 4, ///< Asks again if the choice is cancelled.
+        ChooseNewFolderAction = 5,
+        UpdateAction = 6,
+        StartEmptyLibraryAction = 7,
+        ContinueAction = 8,
+    };
+    Q_ENUM(StateAction)
+
     /// How often a loaded library is checked for being still in its place.
     static constexpr int libraryCheckIntervalMs = 1000;
     /// The automatic update looks for due stacks this often.
@@ -140,6 +157,7 @@ public:
     bool downloadAvailable() const;
     bool advancedSettingsAvailable() const;
     State state() const { return m_state; }
+    QVariantMap stateMessage() const;
     QString searchQuery() const { return m_searchQuery; }
     void setSearchQuery(const QString& query);
     QString outputFolder() const;

@@ -44,6 +44,8 @@ QtObject {
     property string backupFolder: ""
     property int maxOutputFolderLength: 492
     property string libraryJournal: outputFolder + "/data.sqlite-wal"
+    // Worded by the application's own table.
+    readonly property var stateMessage: outcomes.library(state, outputFolder, libraryJournal, maxOutputFolderLength)
     function importStacks(path) { record("import " + path); return importResult }
     function exportStacks(path) { record("export " + path); return 0 }
     function showHelpCenter() {}

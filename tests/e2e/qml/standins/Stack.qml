@@ -10,7 +10,7 @@ QtObject {
     property int error: Application.MediaStackViewModel.NoError
     property bool limited: false
     // Worded by the application's own table.
-    readonly property var outcome: stackOutcomes.of(state, error, stackType, limited)
+    readonly property var outcome: outcomes.stack(state, error, stackType, limited)
     property bool paused: false
     property bool downloadAllAvailable: limited
     property bool pinned: false

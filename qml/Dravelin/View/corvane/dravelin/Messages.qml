@@ -32,91 +32,7 @@ QtObject {
     function processState() {
         if (!viewModel)
             return
-        const quitButton = { text: qsTr("Quit"), role: "reject", action: quit }
-        const backupButton = keepOpen => ({ text: qsTr("Backup and Reset"), role: "critical", keepOpen,
-                                            action: () => viewModel.backupAndReset() })
-        const retryButton = { text: qsTr("Retry"), role: "accept", action: () => viewModel.retryLoading() }
-        // A choice that is cancelled leaves the library where it was, and its message comes back.
-        const shownState = viewModel.state
-        const chooseButton = { text: qsTr("Choose Another Folder"), role: "info", action: () => {
-            if (root.changeOutputFolder)
-                root.changeOutputFolder()
-            if (viewModel.state === shownState)
-                Qt.callLater(processState)
-        } }
-        // What keeps the library from loading and is none of its own fault: nothing is moved or reset for it.
-        const unusable = text => blocking(qsTr("The library cannot be opened"), text,
-                                          [retryButton, chooseButton, quitButton])
-        const folder = viewModel.outputFolder
-        switch (viewModel.state) {
-        case Application.MainViewModel.MigrationFailed:
-            return blocking(qsTr("Data migration error"),
-                            qsTr("Downgrade to an older version of %1 or backup the information and remain on the current version with all data reset. If the issue persists, contact support.").arg(Qt.application.name),
-                            [quitButton, backupButton(false)])
-        case Application.MainViewModel.DowngradeRegistered:
-            return blocking(qsTr("Update to the latest version"),
-                            qsTr("The library in %1 was written by a newer version of %2, which this one cannot read. Please update to the latest version, or choose another output folder.").arg(folder).arg(Qt.application.name),
-                            [{ text: qsTr("Update"), role: "accept", keepOpen: true,
-                               action: () => { if (viewModel.checkUpdates) viewModel.checkUpdates() } },
-                             chooseButton, quitButton])
-        case Application.MainViewModel.DatabaseCreatingFailed:
-            return unusable(qsTr("An error occurred while creating a database in %1. You can try again, choose another output folder or quit. If the issue persists, contact support.").arg(folder))
-        case Application.MainViewModel.LibraryInUse:
-            return unusable(qsTr("The library in %1 is in use by another running %2. Close it and try again, or choose another output folder.").arg(folder).arg(Qt.application.name))
-        case Application.MainViewModel.DatabaseInUse:
-            return unusable(qsTr("The library in %1 is in use by another program. Close that program and try again, or choose another output folder.").arg(folder))
-        case Application.MainViewModel.OutputFolderNotWritable:
-            return unusable(qsTr("%1 cannot write to the output folder %2. Make it writable and try again, or choose another output folder.").arg(Qt.application.name).arg(folder))
-        case Application.MainViewModel.OutputFolderNotAFolder:
-            return unusable(qsTr("The output folder %1 is a file, not a folder. It was left as it is. Choose another output folder.").arg(folder))
-        case Application.MainViewModel.NotALibrary:
-            return unusable(qsTr("The database in %1 is not a %2 library. It was left as it is. Choose another output folder.").arg(folder).arg(Qt.application.name))
-        case Application.MainViewModel.OutputFolderLinkLoop:
-            return unusable(qsTr("The output folder %1 is a link that leads round to itself, and to no folder. It was left as it is. Mend the link, or choose another output folder.").arg(folder))
-        case Application.MainViewModel.LibraryJournalNotAFile:
-            return unusable(qsTr("The library's journal %1 is not a file: a folder or something else stands in its place. It was left as it is. Move it away and try again, or choose another output folder.").arg(viewModel.libraryJournal))
-        case Application.MainViewModel.LibraryJournalNotWritable:
-            return unusable(qsTr("%1 cannot read and write the library's journal %2. Make it writable and try again, or choose another output folder.").arg(Qt.application.name).arg(viewModel.libraryJournal))
-        case Application.MainViewModel.OutputFolderTooLong:
-            return unusable(qsTr("The output folder %1 is too long to hold a library: its path may have at most %2 bytes. Choose a shorter output folder.").arg(folder).arg(viewModel.maxOutputFolderLength))
-        case Application.MainViewModel.OutputFolderMissing:
-            return blocking(qsTr("The output folder is missing"),
-                            qsTr("The output folder %1 is not there. If it is on a drive that is not connected, connect it and try again. You can also choose another output folder, or start an empty library in its place.").arg(folder),
-                            [retryButton, chooseButton,
-                             { text: qsTr("Start Empty Library"), role: "info", action: () => viewModel.makeOutputFolder() },
-                             quitButton])
-        case Application.MainViewModel.OutputFolderLost:
-            return blocking(qsTr("The output folder has gone"),
-                            qsTr("The output folder %1 or its library was moved, removed or replaced while in use. Every download has been stopped, and nothing more is saved until the library is back. Put it back and try again, or choose another output folder.").arg(folder),
-                            [retryButton, chooseButton, quitButton])
-        case Application.MainViewModel.DatabaseDamaged:
-            return blocking(qsTr("The library is damaged"),
-                            qsTr("The library in %1 is damaged and cannot be read. You can back it up and reset the output folder: the whole folder is kept under a new name, and an empty library takes its place. Or quit and try again. If the issue persists, contact support.").arg(folder),
-                            [quitButton, backupButton(false)])
-        case Application.MainViewModel.DatabaseLoadingFailed:
-            return blocking(qsTr("Data loading error"),
-                            qsTr("An error occurred while loading data. You can backup the current database and reset the output folder or quit and try again. If the issue persists, contact support."),
-                            [quitButton, backupButton(false)])
-        case Application.MainViewModel.DatabaseInternalBackupFailed:
-            return MessageBox.show({
-                title: qsTr("Database backup error"),
-                text: qsTr("An error occurred while backing up the database. You can try to restart the application or continue working without the backup. If the issue persists, contact support."),
-                buttons: [{ text: qsTr("Continue"), role: "accept" },
-                          { text: qsTr("Quit"), role: "critical", action: () => Mvvm.Dialog.quitApplication() }],
-                icon: "warning"
-            })
-        // The "с" of "oсcurred" in the next two texts is Cyrillic: it is their key in the translation catalogs,
-        // which show them in Latin letters, so it stays as it is.
-        case Application.MainViewModel.BackupFailed:
-            return blocking(qsTr("Backup error"),
-                            qsTr("An error oсcurred while backing up the data. You can choose another output folder or quit the application and try again. If the issue persists, contact support."),
-                            [quitButton, { text: qsTr("Choose New Folder"), role: "accept",
-                                           action: () => { if (root.changeOutputFolder) root.changeOutputFolder() } }])
-        case Application.MainViewModel.SettingsLoadFailed:
-            return blocking(qsTr("Settings loading error"),
-                            qsTr("An error oсcurred while loading settings. Please check your Internet connection and restart the application. If the issue persists, contact support."),
-                            [quitButton])
-        case Application.MainViewModel.DoneState:
+        if (viewModel.state === Application.MainViewModel.DoneState) {
             if (blockingShown)
                 MessageBox.close()
             blockingShown = false
@@ -128,6 +44,45 @@ QtObject {
                 Qt.callLater(askForCrashAttachments)
             return
         }
+        const message = viewModel.stateMessage
+        if (!message.title)
+            return
+        const shownState = viewModel.state
+        const buttons = message.buttons.map(button => ({ text: button.text, role: button.role,
+                                                         keepOpen: button.keepOpen,
+                                                         action: stateAction(button.action, shownState) }))
+        if (message.blocking)
+            return blocking(message.title, message.text, buttons)
+        MessageBox.show({ title: message.title, text: message.text, buttons, icon: message.icon })
+    }
+
+    // What a button of the message of `shownState` does.
+    function stateAction(action, shownState) {
+        switch (action) {
+        case Application.MainViewModel.QuitAction:
+            return quit
+        case Application.MainViewModel.QuitAtOnceAction:
+            return () => Mvvm.Dialog.quitApplication()
+        case Application.MainViewModel.BackupAndResetAction:
+            return () => viewModel.backupAndReset()
+        case Application.MainViewModel.RetryAction:
+            return () => viewModel.retryLoading()
+        // A choice that is cancelled leaves the library where it was, and its message comes back.
+        case Application.MainViewModel.ChooseAnotherFolderAction:
+            return () => {
+                if (root.changeOutputFolder)
+                    root.changeOutputFolder()
+                if (viewModel.state === shownState)
+                    Qt.callLater(processState)
+            }
+        case Application.MainViewModel.ChooseNewFolderAction:
+            return () => { if (root.changeOutputFolder) root.changeOutputFolder() }
+        case Application.MainViewModel.UpdateAction:
+            return () => { if (viewModel.checkUpdates) viewModel.checkUpdates() }
+        case Application.MainViewModel.StartEmptyLibraryAction:
+            return () => viewModel.makeOutputFolder()
+        }
+        return null
     }
 
     // Where the backup has put the old output folder, told once the empty library has loaded.

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <Dravelin/main/Main.h>
+#include <corvane/downloader/Results.h>
+
+#include <QVariantMap>
+
+#include <optional>
+
+namespace Dravelin::ViewModel {
+
+/// What a load of the library, or the state that the main view model is left in, comes to for the user, in one
+/// table: for each result of the core's load, its label in the analytics and the state it leaves; for each failure
+/// state, the message that the window shows, with its buttons. Any thread; it holds no state.
+class LibraryOutcome
+{
+public:
+    using Result = corvane::dravelin::ApplicationContextLoadingResult;
+
+    /// What the texts of a message name.
+    struct Names
+    {
+        QString outputFolder;
+        QString libraryJournal;
+        int maxOutputFolderLength = 0;
+    };
+
+    /// The label of a load's result in the analytics; one that has none of its own goes by its number.
+    static QString label(Result result);
+    /// The state that a failed load leaves; none for a result that changes nothing.
+    static std::optional<Main::State> stateAfter(Result result);
+    /// The message of a state: "title", "text", "icon", "blocking" (it cannot be closed but by a button, and comes
+    /// before any other) and "buttons", each a map of "action" (a `Main::StateAction`), "text", "role" and
+    /// "keepOpen". Empty for a state that has none.
+    static QVariantMap message(Main::State state, const Names& names);
+};
+
+} // namespace Dravelin::ViewModel

@@ -1,0 +1,65 @@
+#include <Dravelin/main/LibraryOutcome.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Dravelin::ViewModel::LibraryOutcome;
+using Dravelin::ViewModel::Main;
+using Result = LibraryOutcome::Result;
+
+TEST(LibraryOutcomeTest, eachResultOfALoadHasItsLabelAndTheStateItLeaves)
+{
+    const struct
+    {
+        Result result;
+        const char* label;
+        std::optional<Main::State> state;
+    } cases[] = {
+        {Result::Success, "succeeded", Main::DoneState},
+        {Result::DatabaseAlreadyExists, "failed | database already exists", std::nullopt},
+        {Result::DatabaseVersionDowngradingError, "failed | database version downgrading error",
+         Main::DowngradeRegistered},
+        {Result::DatabaseCreationError, "failed | database creation error", Main::DatabaseCreatingFailed},
+        {Result::DatabaseLoadingError, "failed | database loading error", Main::DatabaseLoadingFailed},
+        {Result::CoreInitError, "failed | core init error", Main::SettingsLoadFailed},
+        {Result::SubscriptionReceiversModeratorCreationError,
+         "failed | subscription receivers moderator creation error", Main::DatabaseLoadingFailed},
+        {Result::SingleMediaReceiverCreationError, "failed | error 7", Main::DatabaseLoadingFailed},
+        {Result::WatermarkRemoverCreationError, "failed | error 8", Main::DatabaseLoadingFailed},
+        {Result::LibraryInUseError, "failed | library in use", Main::LibraryInUse},
+        {Result::DatabaseInUseError, "failed | database in use", Main::DatabaseInUse},
+        {Result::OutputFolderNotWritableError, "failed | output folder not writable", Main::OutputFolderNotWritable},
+        {Result::OutputFolderNotAFolderError, "failed | output folder not a folder", Main::OutputFolderNotAFolder},
+        {Result::DatabaseDamagedError, "failed | database damaged", Main::DatabaseDamaged},
+        {Result::NotALibraryError, "failed | not a library", Main::NotALibrary},
+        {Result::OutputFolderMissingError, "failed | output folder missing", Main::OutputFolderMissing},
+        {Result::OutputFolderPathTooLongError, "failed | output folder too long", Main::OutputFolderTooLong},
+        {Result::OutputFolderLinkLoopError, "failed | output folder link loop", Main::OutputFolderLinkLoop},
+        {Result::LibraryJournalNotAFileError, "failed | library journal not a file", Main::LibraryJournalNotAFile},
+        {Result::LibraryJournalNotWritableError, "failed | library journal not writable",
+         Main::LibraryJournalNotWritable},
+        // A result of a newer core goes by its number and changes nothing.
+        {Result(99), "failed | error 99", std::nullopt},
+    };
+    for (const auto& [result, label, state] : cases) {
+        EXPECT_EQ(LibraryOutcome::label(result), label);
+        EXPECT_EQ(LibraryOutcome::stateAfter(result), state) << label;
+    }
+}
+
+TEST(LibraryOutcomeTest, aFailureThatLetsTheProgramGoOnIsAWarningThatTheUserMayClose)
+{
+    const QVariantMap message = LibraryOutcome::message(Main::DatabaseInternalBackupFailed, {});
+    EXPECT_FALSE(message.value("blocking").toBool());
+    EXPECT_EQ(message.value("icon"), "warning");
+    QStringList buttons;
+    for (const QVariant& button : message.value("buttons").toList())
+        buttons << button.toMap().value("text").toString() + "/" + button.toMap().value("role").toString();
+    EXPECT_EQ(buttons, QStringList({"Continue/accept", "Quit/critical"}));
+
+    for (const Main::State state : {Main::DoneState, Main::LoadingState, Main::MoveState})
+        EXPECT_TRUE(LibraryOutcome::message(state, {}).isEmpty()) << state;
+}
+
+} // namespace
