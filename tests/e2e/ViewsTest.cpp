@@ -6,6 +6,7 @@
 #include <Dravelin/QmlTypes.h>
 #include <Dravelin/main/LibraryOutcome.h>
 #include <Dravelin/stacks/MediaItem.h>
+#include <Dravelin/stacks/StacksFileOutcome.h>
 #include <Dravelin/stacks/SubscriptionOutcome.h>
 #include <Feedback/links/Links.h>
 #include <Feedback/news/NewsCenter.h>
@@ -199,8 +200,8 @@ double contrast(const QColor& one, const QColor& other)
     return (std::max(first, second) + 0.05) / (std::min(first, second) + 0.05);
 }
 
-/// The outcome tables of the subscription stacks and of the library, with which the stand-ins word their errors,
-/// limits and messages as the application's view models do.
+/// The outcome tables of the subscription stacks, of the library and of the files of subscriptions, with which the
+/// stand-ins word their errors, limits and messages as the application's view models do.
 class Outcomes : public QObject
 {
     Q_OBJECT
@@ -220,6 +221,19 @@ public:
         using Dravelin::ViewModel::LibraryOutcome;
         return LibraryOutcome::message(Dravelin::ViewModel::Main::State(state),
                                        {outputFolder, libraryJournal, maxOutputFolderLength});
+    }
+
+    Q_INVOKABLE QVariantMap imported(int result, const QString& path, int added, const QString& problem,
+                                     int listedAlready) const
+    {
+        using Dravelin::ViewModel::StacksFileOutcome;
+        return StacksFileOutcome::imported(StacksFileOutcome::Result(result), path, added, problem, listedAlready);
+    }
+
+    Q_INVOKABLE QVariantMap exported(int result, const QString& path, int count, const QString& problem) const
+    {
+        using Dravelin::ViewModel::StacksFileOutcome;
+        return StacksFileOutcome::exported(StacksFileOutcome::Result(result), path, count, problem);
     }
 };
 
@@ -2750,6 +2764,15 @@ TEST_F(ViewsTest, ExportAndImportSayWhatTheyDidWithWhichFile)
     shoot("export-done");
     key(Qt::Key_Escape);
     EXPECT_TRUE(support::waitUntil([&] { return !item("messageBoxTitle"); }));
+
+    // A failed write names the file as it stands, whatever place marks its name holds, and the system's cause.
+    eval("stacksExport.finished(Application.ImportExportStacksResult.SerializingError, '/home/u/100%2.dvl', 0, "
+         "'No space left on device')");
+    ASSERT_TRUE(support::waitUntil([&] { return item("messageBoxTitle") != nullptr; }));
+    EXPECT_EQ(item("messageBoxTitle")->property("text").toString(), "Can't export subscriptions to file.");
+    EXPECT_EQ(item("messageBoxText")->property("text").toString(),
+              "/home/u/100%2.dvl cannot be written: No space left on device.");
+    closeMessageBox(Qt::Key_Escape);
 
     // An import that adds fewer than its file holds says why, as the import's end tells it: so many added, so many
     // listed already.

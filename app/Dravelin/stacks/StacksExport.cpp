@@ -3,6 +3,7 @@
 #include <Base/core/BlockingWork.h>
 #include <Base/log/Log.h>
 #include <Base/system/WriteProbe.h>
+#include <Dravelin/stacks/StacksFileOutcome.h>
 
 namespace Dravelin::ViewModel {
 namespace {
@@ -63,6 +64,11 @@ void StacksExport::onWritten()
     m_running = false;
     emit runningChanged();
     emit finished(outcome.result, m_path, outcome.count, outcome.problem);
+}
+
+QVariantMap StacksExport::message(int result, const QString& path, int count, const QString& problem) const
+{
+    return StacksFileOutcome::exported(StacksFileOutcome::Result(result), path, count, problem);
 }
 
 } // namespace Dravelin::ViewModel

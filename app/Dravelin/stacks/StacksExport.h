@@ -5,6 +5,7 @@
 
 #include <QFutureWatcher>
 #include <QObject>
+#include <QVariantMap>
 
 namespace Dravelin::ViewModel {
 
@@ -27,6 +28,8 @@ public:
     bool start(const QString& path, const corvane::dravelin::ApplicationContext& context);
 
     bool running() const { return m_running; }
+    /// The message that tells how an export ended, as `finished` gives it: see `StacksFileOutcome::exported`.
+    Q_INVOKABLE QVariantMap message(int result, const QString& path, int count, const QString& problem) const;
 
 signals:
     void runningChanged();

@@ -4,6 +4,7 @@
 #include <Base/log/Log.h>
 #include <Base/system/WriteProbe.h>
 #include <Dravelin/stacks/MediaStackListViewModel.h>
+#include <Dravelin/stacks/StacksFileOutcome.h>
 #include <corvane/json/Attributes.h>
 
 #include <QDir>
@@ -262,6 +263,12 @@ void StacksImport::finish(int result, const QString& problem)
     emit runningChanged();
     emit progressChanged();
     emit finished(result, added, problem, listedAlready);
+}
+
+QVariantMap StacksImport::message(int result, const QString& path, int added, const QString& problem,
+                                  int listedAlready) const
+{
+    return StacksFileOutcome::imported(StacksFileOutcome::Result(result), path, added, problem, listedAlready);
 }
 
 } // namespace Dravelin::ViewModel

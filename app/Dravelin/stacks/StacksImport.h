@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QSet>
 #include <QTimer>
+#include <QVariantMap>
 
 #include <atomic>
 #include <memory>
@@ -57,6 +58,10 @@ public:
     bool start(const QString& path, std::shared_ptr<corvane::dravelin::ApplicationContext> context);
     /// Stops an import whose stacks are not stored yet: it ends with `Cancelled`, and nothing has been added.
     Q_INVOKABLE void cancel();
+    /// The message that tells how an import from `path` ended, as `finished` gives it: see
+    /// `StacksFileOutcome::imported`.
+    Q_INVOKABLE QVariantMap message(int result, const QString& path, int added, const QString& problem,
+                                    int listedAlready) const;
     /// Cancels, and forgets the import at once; one that is listing stops listing. For a library that is about to be
     /// closed: work still storing stops at its next step, or stores into the library that it began with, which it keeps
     /// alive until then. Announces no end.

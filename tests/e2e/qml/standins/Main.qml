@@ -54,6 +54,9 @@ QtObject {
     signal appDbLoadingFailed()
     property QtObject stacksImport: QtObject {
         property bool running: false
+        function message(result, path, added, problem, listedAlready) {
+            return outcomes.imported(result, path, added, problem, listedAlready)
+        }
         property int stage: 0
         property int done: 0
         property int total: 0
@@ -63,6 +66,7 @@ QtObject {
     }
     property QtObject stacksExport: QtObject {
         property bool running: false
+        function message(result, path, count, problem) { return outcomes.exported(result, path, count, problem) }
         signal finished(int result, string path, int count, string problem)
     }
     // As the window's own database failed to open, and why.

@@ -42,7 +42,7 @@ VitrelViews.MainLayout {
     Views.Dialogs { id: dialogSet; actions: actions }
     Views.Screens { id: screenSet; actions: actions; dialogs: dialogSet; texts: texts }
     Views.SingleVideoWindow { actions: actions }
-    Views.StacksFiles { id: stacksFiles; actions: actions; errorTexts: texts }
+    Views.StacksFiles { id: stacksFiles; actions: actions }
 
     Component.onCompleted: Qt.callLater(messages.processState)
 

@@ -9,32 +9,16 @@ Item {
     id: stacksFiles
 
     required property Views.MainActions actions
-    required property Views.Texts errorTexts
     readonly property string exportFilter: Qt.application.name + qsTr(" Export Files (*.dvl);;Text Files (*.txt);;All Files (*.*)")
     property string importedPath
 
     objectName: "stacksFiles"
     visible: false
 
-    // Tells what an export or an import did: with which file, and how many subscriptions; of an import also why it
-    // added fewer than its file holds.
-    function reportStacksFile(exported, path, count, listedAlready = 0) {
-        const done = (exported ? qsTr("%n subscription(s) saved to %1", "", count)
-                               : qsTr("%n subscription(s) added from %1", "", count)).arg(path)
-        const reason = exported ? "" : importReason(count, listedAlready)
-        MessageBox.show({
-            title: exported ? qsTr("Subscriptions Exported") : qsTr("Subscriptions Imported"),
-            text: reason !== "" ? done + "\n\n" + reason : done,
-            icon: "information",
-            buttons: [{ text: qsTr("Close"), role: "reject" }]
-        })
-    }
-
-    function importReason(added, listedAlready) {
-        if (listedAlready > 0)
-            return added === 0 ? qsTr("All %n subscription(s) of the file are in the list already.", "", listedAlready)
-                               : qsTr("%n subscription(s) of the file were in the list already.", "", listedAlready)
-        return added === 0 ? qsTr("The file holds no subscriptions.") : ""
+    // Tells what an export or an import did, as its view model words it.
+    function tell(message) {
+        MessageBox.show({ title: message.title, text: message.text, icon: message.icon,
+                          buttons: [{ text: qsTr("Close"), role: "reject" }] })
     }
 
     function importStacks() {
@@ -47,15 +31,11 @@ Item {
             importFinished(result, 0, "", 0)
     }
 
-    // The one place where an import ends, whether it never began or ran to its end.
+    // The one place where an import ends, whether it never began or ran to its end. A cancelled one is told nothing.
     function importFinished(result, added, problem, listedAlready) {
-        if (result === Application.ImportExportStacksResult.Cancelled)
-            return
-        if (result === Application.ImportExportStacksResult.Success)
-            return reportStacksFile(false, importedPath, added, listedAlready)
-        const error = stacksFiles.errorTexts.importStacksErrorDescription(result, importedPath)
-        MessageBox.show({ title: error.title, text: problem !== "" ? error.description + "\n\n" + problem : error.description,
-                          icon: "error", buttons: [{ text: qsTr("Close"), role: "reject" }] })
+        const message = actions.stacksImport.message(result, importedPath, added, problem, listedAlready)
+        if (message.title)
+            tell(message)
     }
 
     function exportStacks() {
@@ -71,11 +51,7 @@ Item {
     // The one place where an export ends, whether it never began or ran to its end; `problem` is the system's cause
     // of a failed write, or empty.
     function exportFinished(result, path, count, problem) {
-        if (result === Application.ImportExportStacksResult.Success)
-            return reportStacksFile(true, path, count)
-        MessageBox.show({ title: stacksFiles.errorTexts.exportStacksErrorDescription(result),
-                          text: stacksFiles.errorTexts.exportStacksProblem(path, problem),
-                          icon: "error", buttons: [{ text: qsTr("Close"), role: "reject" }] })
+        tell(actions.stacksExport.message(result, path, count, problem))
     }
 
     Connections {

@@ -1,8 +1,8 @@
 import QtQuick
 import corvane.application 1.0 as Application
 
-// The error texts of importing and exporting subscriptions and of a proxy that cannot be used, and a stack's error
-// line as the stack words it. A single download's error is told by its stack.
+// The error text of a proxy that cannot be used, and a stack's error line as the stack words it. A single download's
+// error is told by its stack, an import's or an export's by its view model.
 QtObject {
     id: root
 
@@ -33,33 +33,5 @@ QtObject {
             return qsTr("The proxy has a login but no password. Please enter it in the proxy settings")
         }
         return ""
-    }
-
-    function exportStacksErrorDescription(result) {
-        return result === Application.ImportExportStacksResult.FileOpeningError
-                ? qsTr("Can't open file to export subscriptions.") : qsTr("Can't export subscriptions to file.")
-    }
-
-    // The file named, and the system's cause where it is known.
-    function exportStacksProblem(path, cause) {
-        return cause === "" ? path : qsTr("%1 cannot be written: %2.").arg(path).arg(cause)
-    }
-
-    // { title, description }
-    function importStacksErrorDescription(result, path) {
-        switch (result) {
-        case Application.ImportExportStacksResult.FileOpeningError:
-            return { title: qsTr("Failed to Open File"),
-                     description: qsTr("Couldn’t open the file for importing subscriptions at %1").arg(path) }
-        case Application.ImportExportStacksResult.StoringError:
-            return { title: qsTr("Import Failed"),
-                     description: qsTr("The file %1 was read whole, but the library could not store its subscriptions.").arg(path) }
-        case Application.ImportExportStacksResult.InvalidSubscriptionError:
-            return { title: qsTr("Some Imports Failed"),
-                     description: qsTr("Some subscriptions couldn't be imported from %1").arg(path) }
-        default:
-            return { title: qsTr("Import Failed"),
-                     description: qsTr("Couldn’t import subscriptions from the file at %1").arg(path) }
-        }
     }
 }
