@@ -1,4 +1,5 @@
 #include <AppUtils/MetaTypeInit.h>
+#include <AppUtils/proxy/ProxyViewModel.h>
 #include <Base/core/SettingsWriter.h>
 #include <Base/network/NetworkReachability.h>
 #include <Base/qml/MetaTypeInit.h>
@@ -200,8 +201,8 @@ double contrast(const QColor& one, const QColor& other)
     return (std::max(first, second) + 0.05) / (std::min(first, second) + 0.05);
 }
 
-/// The outcome tables of the subscription stacks, of the library and of the files of subscriptions, with which the
-/// stand-ins word their errors, limits and messages as the application's view models do.
+/// The outcome tables of the subscription stacks, of the library, of the files of subscriptions and of the proxy, with
+/// which the stand-ins word their errors, limits and messages as the application's view models do.
 class Outcomes : public QObject
 {
     Q_OBJECT
@@ -234,6 +235,12 @@ public:
     {
         using Dravelin::ViewModel::StacksFileOutcome;
         return StacksFileOutcome::exported(StacksFileOutcome::Result(result), path, count, problem);
+    }
+
+    Q_INVOKABLE QString proxy(int issue) const
+    {
+        using AppUtils::Qml::ProxyViewModel;
+        return ProxyViewModel::problemOf(ProxyViewModel::Issue(issue));
     }
 };
 
@@ -2870,6 +2877,18 @@ TEST_F(ViewsTest, AnOutputFolderWhoseNameHoldsAPlaceMarkIsNamedAsItStands)
     EXPECT_EQ(messageBoxText(), QString("The library in /home/user/100%2 clips is in use by another running %1. Close "
                                         "it and try again, or choose another output folder.")
                                     .arg(QCoreApplication::applicationName()));
+}
+
+TEST_F(ViewsTest, AProxyThatCannotBeUsedIsToldWithItsReason)
+{
+    show();
+    eval("settingsViewModel.proxySettings.proxy.issue = Application.ProxyViewModel.NoPassword");
+    settle();
+    QQuickItem* const badge = item("connectionLost");
+    ASSERT_TRUE(badge && badge->isVisible());
+    EXPECT_EQ(badge->property("title").toString(), "Proxy Unavailable");
+    EXPECT_EQ(badge->property("detail").toString(),
+              "The proxy has a login but no password. Please enter it in the proxy settings");
 }
 
 TEST_F(ViewsTest, TheWindowStaysWhileDownloadsMoveAndAsksOnceWhileStacksUpdate)

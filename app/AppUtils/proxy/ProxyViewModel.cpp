@@ -3,6 +3,7 @@
 #include <AppUtils/proxy/SetupProxyViewModel.h>
 #include <Gui/model/ComboBoxItemData.h>
 
+#include <QCoreApplication>
 #include <QNetworkProxy>
 #include <QRegularExpression>
 
@@ -25,6 +26,23 @@ bool isPortNumber(const QString& text)
     text.toUShort(&fits);
     return fits && digits.match(text).hasMatch();
 }
+
+/// What each issue tells the user, in the catalogs' context of the views' texts.
+constexpr struct
+{
+    ProxyViewModel::Issue issue;
+    const char* problem;
+} problems[] = {
+    {ProxyViewModel::InvalidPort,
+     QT_TRANSLATE_NOOP("Texts", "The proxy's port is not a number from 1 to 65535. Nothing is sent until the proxy "
+                                "settings are corrected")},
+    {ProxyViewModel::ReadingPassword,
+     QT_TRANSLATE_NOOP("Texts", "The proxy password is being read from the keyring. Nothing is sent until it comes")},
+    {ProxyViewModel::PasswordOutOfReach,
+     QT_TRANSLATE_NOOP("Texts", "The keyring did not give the proxy password. Please enter it in the proxy settings")},
+    {ProxyViewModel::NoPassword,
+     QT_TRANSLATE_NOOP("Texts", "The proxy has a login but no password. Please enter it in the proxy settings")},
+};
 
 } // namespace
 
@@ -106,6 +124,19 @@ ProxyViewModel::Issue ProxyViewModel::issue() const
         return NoPassword;
     }
     return NoPassword;
+}
+
+QString ProxyViewModel::problem() const
+{
+    return problemOf(issue());
+}
+
+QString ProxyViewModel::problemOf(Issue issue)
+{
+    for (const auto& [known, problem] : problems)
+        if (known == issue)
+            return QCoreApplication::translate("Texts", problem);
+    return {};
 }
 
 void ProxyViewModel::setPasswordState(ProxyPassword::State state)

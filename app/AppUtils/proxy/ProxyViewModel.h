@@ -28,6 +28,7 @@ class ProxyViewModel : public QObject
     Q_PROPERTY(QString login READ login NOTIFY proxyChanged)
     Q_PROPERTY(QString password READ password NOTIFY proxyChanged)
     Q_PROPERTY(Issue issue READ issue NOTIFY issueChanged)
+    Q_PROPERTY(QString problem READ problem NOTIFY issueChanged)
 
 public:
     /// The numbers are those of `corvane::http::ProxyType`.
@@ -78,6 +79,9 @@ public:
 
     /// `NoIssue` while the proxy is switched off.
     Issue issue() const;
+    /// What the user is told of the issue: why requests are held back, and what to do. Empty without one.
+    QString problem() const;
+    static QString problemOf(Issue issue);
     /// Where the password stands: the issue tells it apart when the proxy has a login and no password.
     void setPasswordState(ProxyPassword::State state);
 

@@ -118,6 +118,8 @@ protected:
         m_keyring.signal(SIGSTOP);
         start();
         EXPECT_EQ(proxy().issue(), ProxyViewModel::ReadingPassword);
+        EXPECT_EQ(proxy().problem(),
+                  "The proxy password is being read from the keyring. Nothing is sent until it comes");
     }
 
     void answer() { m_keyring.signal(SIGCONT); }

@@ -146,6 +146,7 @@ QtObject {
                 property bool enabled: false
                 property string host
                 property int issue: 0
+                readonly property string problem: outcomes.proxy(issue)
                 property QtObject setupProxyViewModel: QtObject {
                     property QtObject proxyTypeList: QtObject { property int index: 0; property var list: ["https"]; property var variantList: [] }
                     property string host

@@ -81,7 +81,7 @@ VitrelViews.MainLayout {
         proxyBrokeOff: Base.NetworkReachability.proxyHandshakeFailed
         proxyAddress: Base.NetworkReachability.faultyProxy
         clockWrong: Base.NetworkReachability.clockLooksWrong
-        proxyProblem: texts.proxyProblem(root.proxy)
+        proxyProblem: root.proxy ? root.proxy.problem : ""
         onRetryRequested: Base.NetworkReachability.checkNow()
         onProxySettingsRequested: actions.showProxyTab()
     }
