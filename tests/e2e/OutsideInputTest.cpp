@@ -148,8 +148,8 @@ TEST_F(OutsideInput, noTextFromOutsideForgesALogRecordAndNoFileItMakesIsWritable
     post.recordOverrides["author"] = author;
     site::World world;
     world.accounts.push_back({.name = post.author, .posts = {post}});
-    // Without an avatar: the window says that it cannot load the picture of any address here, a plain one too.
-    world.accounts.push_back({.name = signedInName, .signedInAvatar = ""});
+    // The address of the signed-in user's avatar holds their name.
+    world.accounts.push_back({.name = signedInName});
     world.user = signedInName;
     const site::StandInSite server(world);
     // Signed in by an older release, which kept the session in the settings: the start moves it to the secret store.
@@ -223,8 +223,16 @@ TEST_F(OutsideInput, noTextFromOutsideForgesALogRecordAndNoFileItMakesIsWritable
         EXPECT_EQ(all.find(raw), std::string::npos) << "a raw control character in the log";
     EXPECT_NE(all.find("\\r\\n2026-12-30 00:00:00.000 +0000 (0x1) [error] forged"), std::string::npos)
         << "no hostile text reached the log, so the test proves nothing";
-    EXPECT_TRUE(corvane::regexSearch(all, "setName: [^\n]*\\\\x1b\\]0;TITLE\\\\x07\\\\r\\\\n2026-[^\n]*forged-user"))
-        << "the signed-in user's name did not reach the log, escaped";
+    for (const std::string record : {"setName: ", "setAvatarUrl: "})
+        EXPECT_TRUE(
+            corvane::regexSearch(all, record + "[^\n]*\\\\x1b\\]0;TITLE\\\\x07\\\\r\\\\n2026-[^\n]*forged-user"))
+            << "the signed-in user's " << record << "did not reach the log, escaped";
+    // The window was given the avatar's address, and asked nobody for it.
+    EXPECT_TRUE(
+        corvane::regexSearch(all, "\\[images\\] the picture at https://media\\.[^\n]*forged-user[^\n]* is not fetched"))
+        << "the window was not given the signed-in user's avatar";
+    for (const site::Request& request : server.requests("/av/"))
+        EXPECT_TRUE(request.path().starts_with("/av/ana/")) << request.path();
 
     // The settings keep the user's name and avatar: each of their lines is still a group, a key or empty.
     std::ifstream settings(home() / ".config/pelmora/Pelmora.conf");
