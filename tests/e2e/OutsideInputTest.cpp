@@ -105,6 +105,24 @@ void publishUpdate(const support::Nginx& nginx)
                                feedUrl(packagePath) + "' md5='" + digest + "'/></item></channel></rss>");
 }
 
+/// The account button, left of the notifications' at the window's right edge.
+constexpr int accountButtonFromRight = 84;
+
+/// Whether the words of the window show the signed-in user's name, which begins at `name`, on one line: its forged
+/// record follows on the same line, and nothing but its own words come between.
+testing::AssertionResult nameOnOneLine(const std::vector<std::pair<std::string, Found>>& words, const Found& name)
+{
+    constexpr int lineHeight = 8;
+    std::string line;
+    for (const auto& [word, at] : words) {
+        if (std::abs(at.y - name.y) <= lineHeight && at.x >= name.x - 100)
+            line += word + " ";
+    }
+    if (line.find("<b>me</b>]0;TITLE 2026-12-30 ") != std::string::npos)
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "the name's line reads: " << line;
+}
+
 /// The program's log files.
 std::vector<fs::path> logFiles()
 {
@@ -178,6 +196,14 @@ TEST_F(OutsideInput, noTextFromOutsideForgesALogRecordAndNoFileItMakesIsWritable
     ASSERT_TRUE(support::waitUntil([&] { return messagesFetched(); }, std::chrono::seconds(90)));
     const std::optional<Found> title = waitForWord(m_window, "Offer");
     ASSERT_TRUE(title) << "no notification shows the message";
+    // The account panel shows the signed-in user's name as it stands, markup and all, on one line of its own: neither
+    // its line end nor its control characters are drawn.
+    support::run({"xdotool", "mousemove", "--window", m_window,
+                  std::to_string(windowGeometry(m_window).width() - accountButtonFromRight), "66", "click", "1"});
+    const std::optional<Found> name = waitForWord(m_window, "<b>me</b>");
+    ASSERT_TRUE(name) << "the account panel does not show the name as it stands";
+    EXPECT_TRUE(nameOnOneLine(windowWords(m_window), *name));
+    key("Escape");
     // The button's pink word is too faint to be read off the screen. It stands below the title and the text, two
     // lines each.
     support::run({"xdotool", "mousemove", std::to_string(title->x + 6), std::to_string(title->y + 90), "click", "1"});
