@@ -1,5 +1,6 @@
 #include <Notification/Notification.h>
 
+#include <Feedback/links/OpenLink.h>
 #include <corvane/utils/MakeSharedHelper.h>
 
 #include <QTextDocument>
@@ -56,6 +57,12 @@ void Notification::close(const QString& reason)
 {
     m_closing = true;
     emit aboutToClose(reason);
+}
+
+bool Notification::openLink(const QString& link) const
+{
+    // The program's own notifications hold no links: one in their markup came in with outside text, such as a name.
+    return type() == NotificationType::Web && Feedback::openLink(link);
 }
 
 void Notification::actionHasTriggered()

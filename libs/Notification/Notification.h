@@ -67,6 +67,9 @@ public:
     /// Emits `aboutToClose`, even if the notification is closing already.
     void close(const QString& reason);
     Q_INVOKABLE bool isClosing() const { return m_closing; }
+    /// A link in the title or text, clicked. Only a message of the maker's feed has links to open, and those open as
+    /// `Feedback::openLink` allows; false for any other.
+    Q_INVOKABLE bool openLink(const QString& link) const;
 
 signals:
     /// The id is "button-1", "button-2", or "thumbnail-" and the picture's position from 0.

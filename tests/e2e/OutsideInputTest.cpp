@@ -5,6 +5,8 @@
 #include <support/Files.h>
 #include <support/Nginx.h>
 #include <support/Wait.h>
+#include <support/qt/BusService.h>
+#include <support/qt/TrayWatcherAnswer.h>
 #include <support/site/StandInSite.h>
 
 #include <corvane/Addresses.h>
@@ -17,6 +19,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -105,6 +108,62 @@ void publishUpdate(const support::Nginx& nginx)
                                feedUrl(packagePath) + "' md5='" + digest + "'/></item></channel></rss>");
 }
 
+/// The account button, left of the notifications' at the window's right edge.
+constexpr int accountButtonFromRight = 84;
+
+/// Whether the words of the window show the signed-in user's name, which begins at `name`, on one line: its forged
+/// record follows on the same line, and nothing but its own words come between.
+testing::AssertionResult nameOnOneLine(const std::vector<std::pair<std::string, Found>>& words, const Found& name)
+{
+    constexpr int lineHeight = 8;
+    std::string line;
+    for (const auto& [word, at] : words) {
+        if (std::abs(at.y - name.y) <= lineHeight && at.x >= name.x - 100)
+            line += word + " ";
+    }
+    if (line.find("<b>me</b>]0;TITLE 2026-12-30 ") != std::string::npos)
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "the name's line reads: " << line;
+}
+
+/// The tray of the desktop's panel, as far as the program can tell: its watcher on the session bus, which notes the
+/// icon that registers with it.
+class TrayWatcher
+{
+public:
+    /// The bus name of the registered icon, or an empty text.
+    std::string item() const
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_item;
+    }
+
+    /// What the tray reads from the icon: the answer of `interfaceMember`, as "interface.member", at `path` to
+    /// `arguments`, as gdbus prints it.
+    std::string ask(const std::string& path, const std::string& interfaceMember,
+                    const std::vector<std::string>& arguments) const
+    {
+        support::Command command{"gdbus",         "call", "--session", "--dest",        item(),
+                                 "--object-path", path,   "--method",  interfaceMember, "--"};
+        // After "--", an argument such as -1 is no option of gdbus.
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        return support::run(command);
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    std::string m_item;
+    const support::BusService m_service{"org.kde.StatusNotifierWatcher",
+                                        support::trayWatcherAnswer([this](const QDBusMessage& call) {
+                                            if (call.member() == "RegisterStatusNotifierItem") {
+                                                const std::lock_guard lock(m_mutex);
+                                                m_item = call.arguments().value(0).toString().toStdString();
+                                            }
+                                            return call.createReply();
+                                        }),
+                                        QDBusConnection::SessionBus, "/StatusNotifierWatcher"};
+};
+
 /// The program's log files.
 std::vector<fs::path> logFiles()
 {
@@ -134,12 +193,14 @@ protected:
     }
 
     const support::Nginx nginx{support::NginxOptions{.httpsPort = feedPort}};
+    const TrayWatcher tray;
 };
 
 /// Every text that the service and the feeds give holds a line end, escapes and a NUL; the program, signed in as a
-/// user whose name and avatar hold them too, runs a subscription and reads both feeds under umask 000. Every line of
-/// its log and of its settings is then one of its own, and nothing that it made can be reached by another user where
-/// it is private, nor written where it is not.
+/// user whose name and avatar hold them too, runs a subscription and reads both feeds under umask 000, with its icon in
+/// the tray. The window shows the name as it stands on one line, fetches no avatar from its address, and the tray
+/// holds the program's own words. Every line of its log and of its settings is then one of its own, and nothing that
+/// it made can be reached by another user where it is private, nor written where it is not.
 TEST_F(OutsideInput, noTextFromOutsideForgesALogRecordAndNoFileItMakesIsWritableByOthers)
 {
     const std::string author =
@@ -148,13 +209,13 @@ TEST_F(OutsideInput, noTextFromOutsideForgesALogRecordAndNoFileItMakesIsWritable
     post.recordOverrides["author"] = author;
     site::World world;
     world.accounts.push_back({.name = post.author, .posts = {post}});
-    // Without an avatar: the window says that it cannot load the picture of any address here, a plain one too.
-    world.accounts.push_back({.name = signedInName, .signedInAvatar = ""});
+    // The address of the signed-in user's avatar holds their name.
+    world.accounts.push_back({.name = signedInName});
     world.user = signedInName;
     const site::StandInSite server(world);
     // Signed in by an older release, which kept the session in the settings: the start moves it to the secret store.
-    skipOnboarding("SessionIdCookies=\"sessionid=" + world.session + "; domain=." + corvane::addresses::serviceDomain +
-                   "; path=/\"\n");
+    skipOnboarding("systemTrayIconVisible=true\nSessionIdCookies=\"sessionid=" + world.session + "; domain=." +
+                   corvane::addresses::serviceDomain + "; path=/\"\n");
     const auto startedAt = fs::file_time_type::clock::now();
 
     const mode_t umask = ::umask(0);
@@ -178,6 +239,23 @@ TEST_F(OutsideInput, noTextFromOutsideForgesALogRecordAndNoFileItMakesIsWritable
     ASSERT_TRUE(support::waitUntil([&] { return messagesFetched(); }, std::chrono::seconds(90)));
     const std::optional<Found> title = waitForWord(m_window, "Offer");
     ASSERT_TRUE(title) << "no notification shows the message";
+    // The account panel shows the signed-in user's name as it stands, markup and all, on one line of its own: neither
+    // its line end nor its control characters are drawn.
+    support::run({"xdotool", "mousemove", "--window", m_window,
+                  std::to_string(windowGeometry(m_window).width() - accountButtonFromRight), "66", "click", "1"});
+    const std::optional<Found> name = waitForWord(m_window, "<b>me</b>");
+    ASSERT_TRUE(name) << "the account panel does not show the name as it stands";
+    EXPECT_TRUE(nameOnOneLine(windowWords(m_window), *name));
+    key("Escape");
+    // The tray's tooltip and menu hold the program's own words, whatever came from outside.
+    ASSERT_TRUE(support::waitUntil([&] { return !tray.item().empty(); })) << "the tray icon was not shown";
+    const std::string trayTexts = tray.ask("/StatusNotifierItem", "org.freedesktop.DBus.Properties.Get",
+                                           {"org.kde.StatusNotifierItem", "ToolTip"}) +
+                                  tray.ask("/MenuBar", "com.canonical.dbusmenu.GetLayout", {"0", "-1", "[]"});
+    EXPECT_THAT(trayTexts, testing::AllOf(testing::HasSubstr("'Pelmora'"), testing::HasSubstr("'Open Pelmora'"),
+                                          testing::HasSubstr("'Quit Pelmora'")));
+    for (const char* outside : {"forged", "TITLE", "me</b>", "Offer"})
+        EXPECT_THAT(trayTexts, testing::Not(testing::HasSubstr(outside))) << trayTexts;
     // The button's pink word is too faint to be read off the screen. It stands below the title and the text, two
     // lines each.
     support::run({"xdotool", "mousemove", std::to_string(title->x + 6), std::to_string(title->y + 90), "click", "1"});
@@ -223,8 +301,16 @@ TEST_F(OutsideInput, noTextFromOutsideForgesALogRecordAndNoFileItMakesIsWritable
         EXPECT_EQ(all.find(raw), std::string::npos) << "a raw control character in the log";
     EXPECT_NE(all.find("\\r\\n2026-12-30 00:00:00.000 +0000 (0x1) [error] forged"), std::string::npos)
         << "no hostile text reached the log, so the test proves nothing";
-    EXPECT_TRUE(corvane::regexSearch(all, "setName: [^\n]*\\\\x1b\\]0;TITLE\\\\x07\\\\r\\\\n2026-[^\n]*forged-user"))
-        << "the signed-in user's name did not reach the log, escaped";
+    for (const std::string record : {"setName: ", "setAvatarUrl: "})
+        EXPECT_TRUE(
+            corvane::regexSearch(all, record + "[^\n]*\\\\x1b\\]0;TITLE\\\\x07\\\\r\\\\n2026-[^\n]*forged-user"))
+            << "the signed-in user's " << record << "did not reach the log, escaped";
+    // The window was given the avatar's address, and asked nobody for it.
+    EXPECT_TRUE(
+        corvane::regexSearch(all, "\\[images\\] the picture at https://media\\.[^\n]*forged-user[^\n]* is not fetched"))
+        << "the window was not given the signed-in user's avatar";
+    for (const site::Request& request : server.requests("/av/"))
+        EXPECT_TRUE(request.path().starts_with("/av/ana/")) << request.path();
 
     // The settings keep the user's name and avatar: each of their lines is still a group, a key or empty.
     std::ifstream settings(home() / ".config/pelmora/Pelmora.conf");

@@ -6,6 +6,7 @@
 #include <Base/core/EndDeadline.h>
 #include <Base/core/SettingsWriter.h>
 #include <Base/log/Log.h>
+#include <Base/text/Transform.h>
 #include <Dravelin/login/SessionStore.h>
 #include <Feedback/analytics/Analytics.h>
 #include <Notification/Center.h>
@@ -229,7 +230,7 @@ void Login::handleAuthorisationResult(AuthorisationResult result)
     if (result == AuthorisationResult::Succeeded) {
         data.type = Notification::NotificationType::Done;
         data.title = tr("Authorization completed");
-        data.description = tr("You are logged in as %1").arg(m_username.toHtmlEscaped());
+        data.description = tr("You are logged in as %1").arg(shownUsername().toHtmlEscaped());
         push(std::move(data));
         setState(AuthState::LoggedInState);
         Base::Log::info("Login", "Authorization success");
@@ -254,6 +255,11 @@ void Login::handleAuthorisationResult(AuthorisationResult result)
         saveSession({});
     Base::SettingsWriter::setValue(showLoginAdvertKey, false);
     Feedback::Analytics::addEvent("Authentication", "Authenticate", label);
+}
+
+QString Login::shownUsername() const
+{
+    return Base::Transform::lineText(m_username);
 }
 
 void Login::setUsername(const QString& username)

@@ -29,7 +29,8 @@ namespace Dravelin::ViewModel {
 class Login : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(QString username READ username NOTIFY usernameChanged)
+    /// As the window shows it, on one line: see `shownUsername`.
+    Q_PROPERTY(QString username READ shownUsername NOTIFY usernameChanged)
     Q_PROPERTY(QString avatarUrl READ avatarUrl NOTIFY avatarUrlChanged)
     Q_PROPERTY(AppUtils::Qml::AuthStateNamespace::AuthState state READ state NOTIFY stateChanged)
     Q_PROPERTY(bool sessionOutOfReach READ sessionOutOfReach NOTIFY stateChanged)
@@ -45,7 +46,10 @@ public:
     void init(const std::weak_ptr<corvane::dravelin::ApplicationContext>& context);
     bool restoring() const { return m_restoring; }
 
+    /// The account's name as the service gives it.
     QString username() const { return m_username; }
+    /// The same as one line of the window: the service's text may hold line ends and control characters.
+    QString shownUsername() const;
     QString avatarUrl() const { return m_avatarUrl; }
     AppUtils::Qml::AuthState state() const { return m_state; }
     /// A session may be stored, but the keyring did not answer when asked for it: the user shows as signed out.

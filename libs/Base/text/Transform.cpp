@@ -356,4 +356,25 @@ bool Transform::containsEmoji(const QString& str)
     return !Emoji::split(str.toStdString()).empty();
 }
 
+QString Transform::lineText(const QString& text)
+{
+    const auto breaksLine = [](QChar c) {
+        return c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r' || c == QChar(0x85) ||
+               c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
+    };
+    QString line;
+    line.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        // A pair of CR and LF is one line end.
+        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+            continue;
+        if (breaksLine(c))
+            line += ' ';
+        else if (c.category() != QChar::Other_Control)
+            line += c;
+    }
+    return line;
+}
+
 } // namespace Base

@@ -71,6 +71,10 @@ public:
     /// The number of code points.
     Q_INVOKABLE static qulonglong countUnicodeSymbols(const QString& str);
     Q_INVOKABLE static bool containsEmoji(const QString& str);
+    /// A text from outside, such as a name, as one line of the window: each line end, tab or separator becomes a
+    /// space, and every other control character (C0, DEL, C1), which a font draws as a box if at all, is left out.
+    /// Markup stays as it stands.
+    Q_INVOKABLE static QString lineText(const QString& text);
 };
 
 } // namespace Base

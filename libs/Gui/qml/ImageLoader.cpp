@@ -107,6 +107,9 @@ QFuture<QImage> fetch(QQmlEngine& engine, const ImageRequest& request)
     QObject::connect(reply, &QNetworkReply::finished, reply, [reply, request, promise] {
         QByteArray bytes = reply->readAll();
         QBuffer buffer(&bytes);
+        if (reply->error() != QNetworkReply::NoError)
+            Base::Log::warning("images", QString("the picture at %1 is not loaded: %2")
+                                             .arg(request.url.toString(QUrl::RemoveQuery), reply->errorString()));
         promise->addResult(reply->error() == QNetworkReply::NoError ? decode(buffer, request) : QImage());
         promise->finish();
         reply->deleteLater();
@@ -121,13 +124,18 @@ QFuture<QImage> loadImage(QQmlEngine& engine, const ImageRequest& request)
     // The provider of files is asked directly, as it does not know whether the picture is to cover its box.
     if (const QString file = DiskImages::fileOf(request.url); !file.isEmpty())
         return readImageFile(file, request);
+    if (isFromNetwork(request.url))
+        return fetch(engine, request);
     if (request.url.scheme() == "image")
         return QtFuture::makeReadyFuture(askProvider(engine, request));
-    if (!QQmlFile::isLocalFile(request.url))
-        return fetch(engine, request);
     const QString resource = QQmlFile::urlToLocalFileOrQrc(request.url);
     return request.asynchronous ? Base::BlockingWork::run([resource, request] { return readFile(resource, request); })
                                 : QtFuture::makeReadyFuture(readFile(resource, request));
+}
+
+bool isFromNetwork(const QUrl& url)
+{
+    return url.scheme() != "image" && !QQmlFile::isLocalFile(url) && DiskImages::fileOf(url).isEmpty();
 }
 
 QFuture<QImage> readImageFile(const QString& path, const ImageRequest& request)

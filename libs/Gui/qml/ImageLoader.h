@@ -25,8 +25,13 @@ struct ImageRequest
 
 /// Gives a null image if there is none to be had. Its pixel ratio makes its logical size that of the plain file.
 /// A picture from the network is fetched only from a host name over HTTPS on port 443, with no user name, and only
-/// through redirects that keep to that rule. GUI thread only.
+/// through redirects that keep to that rule; why one is not had, refused or failed, is told in the log. GUI thread
+/// only.
 QFuture<QImage> loadImage(QQmlEngine& engine, const ImageRequest& request);
+
+/// Whether `loadImage` fetches the picture at `url` from the network, rather than reading the program's own
+/// pictures, a file or an image provider. Its address comes from outside, so a failure is no fault of the view.
+bool isFromNetwork(const QUrl& url);
 
 /// Reads the picture file at `path` on the blocking work, whose end gives the read up: nothing is written, and the next
 /// start reads the picture again. `request.url` is not used. Any thread.

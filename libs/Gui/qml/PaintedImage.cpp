@@ -129,7 +129,8 @@ void PaintedImage::finishLoading(const QFuture<QImage>& result)
     // A provider may hold another picture under the same name next time.
     if (m_cache && !image.isNull() && address.scheme() != "image")
         QPixmapCache::insert(m_requestKey, QPixmap::fromImage(image));
-    if (image.isNull())
+    // The loader tells why a picture of the network failed.
+    if (image.isNull() && !isFromNetwork(request().url))
         qmlWarning(this) << "Cannot load " << address.toString(QUrl::RemoveQuery);
     show(image, image.isNull() ? Error : Ready);
 }

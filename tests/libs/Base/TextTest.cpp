@@ -15,6 +15,21 @@ void expectTexts(std::initializer_list<std::pair<QString, QString>> cases)
         EXPECT_EQ(actual, expected);
 }
 
+TEST(Transform, AnOutsideTextBecomesOneLineWithoutControlCharacters)
+{
+    using namespace Qt::StringLiterals;
+    expectTexts({
+        {Transform::lineText(u"<b>me</b>\x1b]0;TITLE\x07\r\n2026 [error] forged"_s),
+         "<b>me</b>]0;TITLE 2026 [error] forged"},
+        {Transform::lineText(u"a\nb\rc\td\u2028e\u2029f\u0085g\vh\fi"_s), "a b c d e f g h i"},
+        {Transform::lineText(u"\r\r\n\n"_s), "   "},
+        {Transform::lineText(QString("a") + QChar(0) + "\x01\x1f\x7f\u0080\u009f" + "b"), "ab"},
+        // Bidirectional marks, joiners, other scripts and emoji are text.
+        {Transform::lineText(u"\u202eend\u2069 \u200d\u05d0 \U0001F600 \u00a0"_s),
+         u"\u202eend\u2069 \u200d\u05d0 \U0001F600 \u00a0"_s},
+    });
+}
+
 TEST(Transform, Numbers)
 {
     constexpr qint64 mebi = 1024 * 1024;

@@ -3,6 +3,7 @@
 #include <Gui/model/ComboBoxItemData.h>
 #include <Gui/qml/DiskImages.h>
 #include <Gui/qml/MetaTypeInit.h>
+#include <support/CapturedLog.h>
 #include <support/ChildCase.h>
 #include <support/Files.h>
 #include <support/ScriptedPeer.h>
@@ -43,8 +44,7 @@ protected:
     {
         root.reset();
         // Besides the pictures that the tests make fail.
-        EXPECT_THAT(warnings.all(), testing::Each(testing::AnyOf(testing::HasSubstr("Cannot load file:///missing.png"),
-                                                                 testing::HasSubstr("/refused.png"))));
+        EXPECT_THAT(warnings.all(), testing::Each(testing::HasSubstr("Cannot load file:///missing.png")));
     }
 
     void show(const QByteArray& content, const QByteArray& version = "1.1", const QByteArray& pragma = "")
@@ -163,22 +163,27 @@ TEST_F(Components, EveryFileAddressOfAViewIsReadAsAPictureOfTheDisk)
     }
 }
 
-// An avatar's address comes from the service: one that leads to a local service, another port or plain HTTP is refused
-// before any connection, and the picture fails as a missing one does.
+// An avatar's address comes from the service: one that leads to a local service, another port or plain HTTP, or that
+// is no address at all, is refused before any connection, and the picture fails as a missing one does. The refusal is
+// told once, in the log with its reason: it is no fault of the view.
 TEST_F(Components, APictureAtAnAddressOrPortThatRemoteAnswersMayNotNameIsNeverAskedFor)
 {
+    const support::CapturedLog log;
     // It hangs up at once: a picture that was asked for fails all the same, and only the count tells.
     const support::ScriptedPeer local([](support::PeerConnection&) {});
     const QString port = QString::number(local.port());
-    for (const QString& address :
-         {"https://127.0.0.1:" + port + "/refused.png", "https://localhost:" + port + "/refused.png",
-          "http://localhost:" + port + "/refused.png", "https://[::1]:" + port + "/refused.png"}) {
+    const QString addresses[] = {"https://127.0.0.1:" + port + "/refused.png",
+                                 "https://localhost:" + port + "/refused.png",
+                                 "http://localhost:" + port + "/refused.png", "https://[::1]:" + port + "/refused.png",
+                                 "https://localhost:" + port + "/<b>me</b>\x1b]0;T\x07\r\n forged/refused.png"};
+    for (const QString& address : addresses) {
         SCOPED_TRACE(address.toStdString());
         view.rootContext()->setContextProperty("picture", address);
         show("Gui.PaintedImage { id: painted; source: picture }");
         EXPECT_TRUE(becomes("painted.status === Image.Error"));
     }
     EXPECT_EQ(local.connectionCount(), 0);
+    EXPECT_GE(log.count("/refused.png is not fetched: "), std::size(addresses)) << log.text();
 }
 
 /// Names the picture that `ImageChild` shows, which lies on a disk that never answers a read, and a folder with a

@@ -203,4 +203,29 @@ TEST_F(ViewsTest, AFeedMessageShowsItsFewTagsAndOpensItsLinkInTheBrowser)
     EXPECT_THAT(browser.opened(), testing::ElementsAre("https://one.test/offer"));
 }
 
+/// A link in a card's text opens only where the card is a message of the maker's feed, and then only as the one
+/// opener of links allows: a web page over HTTPS. A stored message may hold any link, as its text is not read again.
+TEST_F(ViewsTest, ACardsLinkOpensOnlyAsAWebPageOfAFeedMessage)
+{
+    const support::Browser browser({"http", "https", "file", "javascript", "smb", "qrc", ""});
+    const QString https = "https://one.test/offer";
+    const QString links[] = {"file:///etc/passwd",    "/etc/passwd",          "javascript:alert(1)",
+                             "http://one.test/offer", "smb://one.test/share", https};
+    show();
+    for (const auto type : {Notification::NotificationType::Web, Notification::NotificationType::Information}) {
+        Data data = titled("<a href='" + https + "'>Title</a>");
+        data.type = type;
+        data.description = "<a href='" + https + "'>Read more</a>";
+        center().pushNotification(std::move(data));
+        for (const char* text : {"title", "description"}) {
+            QQuickItem* const item = itemsIn("popUps", text).value(0);
+            ASSERT_TRUE(item) << text;
+            for (const QString& link : links)
+                ASSERT_TRUE(QMetaObject::invokeMethod(item, "linkActivated", Q_ARG(QString, link)));
+        }
+        center().clearNotifications();
+    }
+    EXPECT_THAT(browser.opened(), testing::ElementsAre(https.toStdString(), https.toStdString()));
+}
+
 } // namespace

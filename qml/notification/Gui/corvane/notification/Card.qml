@@ -97,7 +97,8 @@ Item {
                 objectName: "title"
                 text: root.viewModel?.title ?? ""
                 textFormat: Text.StyledText
-                onLinkActivated: link => { if (details.fromFeed) Qt.openUrlExternally(link) }
+                // A notification, whose type is not described for QML.
+                onLinkActivated: link => root.viewModel?.openLink(link) // qmllint disable type
                 color: Theme.palette.textColor
                 font { pixelSize: 14; weight: Font.DemiBold }
                 wrapMode: Text.Wrap
@@ -149,7 +150,8 @@ Item {
             objectName: "description"
             text: root.viewModel?.description ?? ""
             textFormat: details.fromFeed ? Text.StyledText : Text.RichText
-            onLinkActivated: link => { if (details.fromFeed) Qt.openUrlExternally(link) }
+            // A notification, whose type is not described for QML.
+            onLinkActivated: link => root.viewModel?.openLink(link) // qmllint disable type
             color: Theme.palette.secondaryTextColor
             font.pixelSize: 13
             wrapMode: Text.Wrap
