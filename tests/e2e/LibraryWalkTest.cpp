@@ -397,6 +397,24 @@ TEST_F(LibraryWalk, aSourceAboveTheDepthLimitStopsThereUntilDownloadAll)
 }
 
 // The search finds an account of the same name too, and lists it first; the "#" tells which one is meant.
+TEST_F(LibraryWalk, aTrackPastedByALinkOfOtherWordsShowsAndKeepsTheTitleOfItsPage)
+{
+    startReady();
+    const std::size_t runs = reports(subscriptionFinished);
+    // A shared link may carry words of its own; only the id after the last dash tells the track.
+    type("https://www.tiktok.com/music/original-sound-" + m_song.id);
+    key("Return");
+    EXPECT_TRUE(saved(site::savedFiles(m_song.posts, m_song.title + "(" + m_song.id + ")")));
+    ASSERT_TRUE(reported(subscriptionFinished, runs));
+    EXPECT_TRUE(waitForWord(m_window, "Song")) << "the stack does not show the track's title";
+    EXPECT_TRUE(waitForWordsGone(m_window, {"original", "sound"})) << "the stack still shows the link's words";
+    shoot("track-by-link-titled");
+
+    close();
+    EXPECT_EQ(sql("SELECT name, id FROM Subscriptions"), m_song.title + "|" + m_song.id + "\n");
+    EXPECT_FALSE(fs::exists(outputFolder() / ("original-sound(" + m_song.id + ")")));
+}
+
 TEST_F(LibraryWalk, aNameTypedWithAHashSubscribesTheHashtagAndNotTheAccountOfThatName)
 {
     const site::Account namesake{.name = m_cats.name, .posts = site::makePosts(m_cats.name, 2, 20'001)};

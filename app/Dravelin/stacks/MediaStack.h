@@ -133,6 +133,8 @@ private:
     corvane::dravelin::SubscriptionReceiverCallbacks makeCallbacks();
     void onSubscriptionCreated(const corvane::dravelin::SubscriptionPtr& subscription);
     void onReceivingFinished(const corvane::dravelin::SubscriptionReceivingResult& result);
+    /// A run of a track that came by its link gives it the title of its page.
+    void announceNewTitle();
     void applyResult(const corvane::dravelin::SubscriptionReceivingResult& result);
     void applyNoAccess(const corvane::dravelin::SubscriptionReceivingResult& result);
     void setOutcome(State state, Error error);
@@ -161,6 +163,8 @@ private:
     /// The items whose files are being fetched again.
     std::set<corvane::dravelin::MediaItemPtr> m_refetching;
     bool m_paused = false;
+    /// The title that the views were last told of.
+    QString m_announcedTitle;
 };
 
 } // namespace Dravelin::ViewModel
