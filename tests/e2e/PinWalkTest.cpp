@@ -30,8 +30,8 @@ struct Pin
     std::function<void(PinWalk&)> next = [](PinWalk&) {};
 };
 
-/// Every action of the window, into each fault that the test world makes, driven through the real program: what the
-/// window says is what happened, and nothing tells of a success that was not.
+/// The actions of the window, each into the faults that the test world makes for it, driven through the real program:
+/// what the window says is what happened, and nothing tells of a success that was not.
 class PinWalk : public LibraryWalk, public testing::WithParamInterface<Pin>
 {
 public:
@@ -47,6 +47,7 @@ public:
     {
         QStringList texts;
         for (const Node& application : m_reader->applications()) {
+            // No secret is at stake here: a character that no text holds.
             const Reading reading = read(*m_reader, application, "\x01");
             texts << reading.names << reading.descriptions;
         }
