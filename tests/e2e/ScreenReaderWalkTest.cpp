@@ -1,4 +1,5 @@
 #include "ProgramTest.h"
+#include "ScreenReader.h"
 
 #include <support/Process.h>
 #include <support/Wait.h>
@@ -18,127 +19,9 @@
 namespace e2e {
 namespace {
 
-constexpr char accessibleInterface[] = "org.a11y.atspi.Accessible";
-// Roles and states as the accessibility bus numbers them.
-constexpr uint alertRole = 2;
-constexpr uint listItemRole = 32;
-constexpr uint menuBarRole = 34;
-constexpr uint menuItemRole = 35;
-constexpr uint popupMenuRole = 41;
-constexpr uint pushButtonRole = 43;
-constexpr uint radioButtonRole = 44;
-constexpr uint passwordTextRole = 40;
-constexpr uint unknownRole = 67;
-/// What a screen reader names a place by as the user enters it: a dialog, a list, a tab list and a menu.
-const QList<uint> namedRoles{16, 31, 38, 41};
-/// Whether an object of `role` is one that the keyboard may stop at: not a text, a panel or a filler, nor of no
-/// known role.
-bool interactiveRole(uint role)
-{
-    static const QList<uint> inert{20, 29, 30, 39, 67, 85};
-    return !inert.contains(role);
-}
-
-/// A dialog, a frame and a window.
-const QList<uint> windowRoles{16, 23, 69};
-constexpr int checkedState = 4;
-constexpr int enabledState = 8;
-constexpr int focusableState = 11;
-constexpr int focusedState = 12;
-constexpr int selectedState = 23;
-constexpr int showingState = 25;
-
 /// What the program reports as the suggestions for a search have come, and as a run of a subscription has ended.
 constexpr char searchEnded[] = "ec=Search&ea=Finish";
 constexpr char runEnded[] = "ec=Subscription&ea=ReceivingFinish";
-
-/// One object on the accessibility bus.
-struct Node
-{
-    QString service;
-    QString path;
-};
-
-/// What a screen reader reads from the program, over the accessibility bus as it does.
-class ScreenReader
-{
-public:
-    explicit ScreenReader(const QString& address) : m_bus(QDBusConnection::connectToBus(address, "screen reader")) {}
-    ~ScreenReader() { QDBusConnection::disconnectFromBus("screen reader"); }
-
-    /// The applications that have put their windows on the bus.
-    QList<Node> applications() const
-    {
-        return children({"org.a11y.atspi.Registry", "/org/a11y/atspi/accessible/root"});
-    }
-
-    QList<Node> children(const Node& node) const
-    {
-        QList<Node> found;
-        const QDBusMessage reply = call(node, accessibleInterface, "GetChildren");
-        if (reply.type() != QDBusMessage::ReplyMessage)
-            return found;
-        const auto list = reply.arguments().value(0).value<QDBusArgument>();
-        list.beginArray();
-        while (!list.atEnd()) {
-            Node child;
-            QDBusObjectPath path;
-            list.beginStructure();
-            list >> child.service >> path;
-            list.endStructure();
-            child.path = path.path();
-            found << child;
-        }
-        list.endArray();
-        return found;
-    }
-
-    QString name(const Node& node) const { return property(node, "Name"); }
-    QString description(const Node& node) const { return property(node, "Description"); }
-
-    uint role(const Node& node) const
-    {
-        return call(node, accessibleInterface, "GetRole").arguments().value(0).toUInt();
-    }
-
-    bool hasState(const Node& node, int state) const
-    {
-        const auto words = call(node, accessibleInterface, "GetState").arguments().value(0).value<QDBusArgument>();
-        QList<uint> bits;
-        words >> bits;
-        return bits.size() > state / 32 && (bits[state / 32] >> (state % 32) & 1u) != 0;
-    }
-
-    /// The node's text, for one that holds text; empty otherwise.
-    QString text(const Node& node) const
-    {
-        return call(node, "org.a11y.atspi.Text", "GetText", {0, -1}).arguments().value(0).toString();
-    }
-
-    /// The keys that press the node, as the desktop writes them: access key, path of access keys, accelerator.
-    QString keyBinding(const Node& node) const
-    {
-        return call(node, "org.a11y.atspi.Action", "GetKeyBinding", {0}).arguments().value(0).toString();
-    }
-
-private:
-    QString property(const Node& node, const QString& name) const
-    {
-        const QDBusMessage reply =
-            call(node, "org.freedesktop.DBus.Properties", "Get", {QString(accessibleInterface), name});
-        return reply.arguments().value(0).value<QDBusVariant>().variant().toString();
-    }
-
-    QDBusMessage call(const Node& node, const QString& interface, const QString& method,
-                      const QVariantList& arguments = {}) const
-    {
-        QDBusMessage message = QDBusMessage::createMethodCall(node.service, node.path, interface, method);
-        message.setArguments(arguments);
-        return m_bus.call(message);
-    }
-
-    QDBusConnection m_bus;
-};
 
 /// One event that the program sent on the accessibility bus: its kind, as "Object.StateChanged:focused", and the object
 /// that it tells of.
@@ -185,71 +68,6 @@ private:
     QList<Event> m_events;
 };
 
-/// What a screen reader reads of the shown objects below a node, and what it would stumble on there.
-struct Reading
-{
-    QStringList names;
-    /// The names of the objects that say they are greyed, and of those that are alerts; the descriptions of all.
-    QStringList greyed;
-    QStringList alerts;
-    QStringList descriptions;
-    /// Whether a field says that it holds a password.
-    bool hasPasswordText = false;
-    /// Where each object is that says it has the keyboard.
-    QStringList focused;
-    /// A line for each: a control that the keyboard reaches with no name, a greyed one that it would still reach, a
-    /// name with markup or a drawn symbol, a dialog, list or menu with no name, an object of no known role, and any
-    /// text that gives away the secret.
-    QStringList faults;
-};
-
-Reading read(const ScreenReader& reader, const Node& root, const QString& secret)
-{
-    static const QRegularExpression markup("<[a-zA-Z/][^>]*>|&[a-z]+;");
-    // Arrows and the like, which a view draws beside a text.
-    static const QRegularExpression symbol("[\\x{2190}-\\x{21FF}\\x{25A0}-\\x{25FF}]");
-    Reading reading;
-    QList<std::pair<Node, QString>> pending{{root, QString()}};
-    while (!pending.isEmpty()) {
-        const auto [node, path] = pending.takeFirst();
-        if (!reader.hasState(node, showingState))
-            continue;
-        const QString name = reader.name(node);
-        const uint role = reader.role(node);
-        const QString here = QString("%1 > '%2' (role %3)").arg(path, name).arg(role);
-        reading.names << name;
-        reading.descriptions << reader.description(node);
-        if (role == alertRole)
-            reading.alerts << name;
-        const bool focusable = reader.hasState(node, focusableState);
-        if (focusable && name.trimmed().isEmpty())
-            reading.faults << "no name: " + here;
-        if (!reader.hasState(node, enabledState)) {
-            reading.greyed << name;
-            if (focusable)
-                reading.faults << "focusable though greyed: " + here;
-        }
-        if (name.contains(markup))
-            reading.faults << "markup in the name: " + here;
-        if (name.contains(symbol))
-            reading.faults << "a drawn symbol in the name: " + here;
-        if (name.trimmed().isEmpty() && namedRoles.contains(role))
-            reading.faults << "a place with no name: " + here;
-        if (role == unknownRole)
-            reading.faults << "no known role: " + here;
-        if (name.contains(secret) || reader.text(node).contains(secret))
-            reading.faults << "the secret is read out: " + here;
-        reading.hasPasswordText = reading.hasPasswordText || role == passwordTextRole;
-        if (reader.hasState(node, focusedState))
-            reading.focused << here;
-        if (focusable && !interactiveRole(role))
-            reading.faults << "focusable but not a control: " + here;
-        for (const Node& child : reader.children(node))
-            pending << std::pair{child, here.left(200)};
-    }
-    return reading;
-}
-
 /// The program as a screen reader meets it, with the accessibility bus of the desktop running.
 class ScreenReaderWalk : public support::site::SampleWorld, public ProgramTest
 {
@@ -261,21 +79,7 @@ protected:
     }
 
     /// Starts the accessibility bus, and gives its address; empty if it never answers.
-    QString startBus()
-    {
-        m_bus = std::make_unique<support::Process>(
-            support::Command{"/usr/libexec/at-spi-bus-launcher", "--launch-immediately"});
-        QString address;
-        const bool answered = support::waitUntil([&] {
-            const QDBusMessage reply = QDBusConnection::sessionBus().call(
-                QDBusMessage::createMethodCall("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress"));
-            // Not yet there while the launcher starts.
-            if (reply.type() == QDBusMessage::ReplyMessage)
-                address = reply.arguments().value(0).toString();
-            return !address.isEmpty();
-        });
-        return answered ? address : QString();
-    }
+    QString startBus() { return startAccessibilityBus(m_bus); }
 
     /// Starts the bus and the program, without its onboarding, and waits until the program is on the bus and its core
     /// has loaded.

@@ -383,6 +383,7 @@ void MediaStack::onLoadStackStatusChanged(const corvane::dravelin::SubscriptionP
 
 void MediaStack::onLoadMedia(const corvane::dravelin::MediaItemPtr& media)
 {
+    announceNewTitle();
     if (state() != ReceivingState || !media)
         return;
     // Counted before the new item is in the list, which would count it.
@@ -429,6 +430,7 @@ bool MediaStack::containsSource(MediaSourceType source) const
 void MediaStack::adoptSubscription(corvane::dravelin::SubscriptionPtr subscription)
 {
     m_subscription = std::move(subscription);
+    m_announcedTitle = title();
     // An item opened whose file has gone or changed is fetched again into its place. The views may hold an item for
     // longer than its stack lives.
     m_items.setFetchAgain([stack = QPointer(this)](const corvane::dravelin::MediaItemPtr& media) {
@@ -472,10 +474,19 @@ void MediaStack::onReceivingFinished(const corvane::dravelin::SubscriptionReceiv
     reportResult("ReceivingFinish", result.feed);
     reportResult("LikedReceivingFinish", result.liked);
     reportResult("FavoritesReceivingFinish", result.favorites);
+    announceNewTitle();
     applyResult(result);
     showFinishedNotice();
     emit downloadCompleted();
     emit lastUpdateTimeChanged();
+}
+
+void MediaStack::announceNewTitle()
+{
+    if (title() == m_announcedTitle)
+        return;
+    m_announcedTitle = title();
+    emit titleChanged();
 }
 
 void MediaStack::applyResult(const corvane::dravelin::SubscriptionReceivingResult& result)

@@ -147,6 +147,8 @@ private:
     corvane::dravelin::SubscriptionReceiverCallbacks makeCallbacks();
     void onSubscriptionCreated(const corvane::dravelin::SubscriptionPtr& subscription);
     void onReceivingFinished(const corvane::dravelin::SubscriptionReceivingResult& result);
+    /// A run of a track that came by its link gives it the title of its page.
+    void announceNewTitle();
     void applyResult(const corvane::dravelin::SubscriptionReceivingResult& result);
     /// Has `outcomeChanged` follow whatever it is made of.
     void followOutcome();
@@ -176,6 +178,8 @@ private:
     /// The items whose files are being fetched again.
     std::set<corvane::dravelin::MediaItemPtr> m_refetching;
     bool m_paused = false;
+    /// The title that the views were last told of.
+    QString m_announcedTitle;
 };
 
 } // namespace Dravelin::ViewModel

@@ -64,6 +64,16 @@ protected:
         return titles;
     }
 
+    /// The folders of the output folder that hold the track of that id.
+    QStringList trackFolders(const std::string& id)
+    {
+        QStringList folders;
+        for (const auto& entry : std::filesystem::directory_iterator(outputFolder()))
+            if (entry.is_directory() && entry.path().filename().string().ends_with("(" + id + ")"))
+                folders.append(QString::fromStdString(entry.path().filename().string()));
+        return folders;
+    }
+
     void addAccounts(const QStringList& names)
     {
         for (const QString& name : names)
@@ -402,14 +412,7 @@ TEST_F(StackListTest, aTrackIsOneStackByItsIdWhateverNameItComesWith)
     track.id = "9";
     ASSERT_TRUE(list().addStack(track, "test", {}, /*showAddStack=*/false));
     ASSERT_TRUE(support::waitUntil([&] { return list().updatingStacksCount() == 0; }));
-    const auto trackFolders = [&] {
-        QStringList folders;
-        for (const auto& entry : std::filesystem::directory_iterator(outputFolder()))
-            if (entry.is_directory() && entry.path().filename().string().find('9') != std::string::npos)
-                folders.append(QString::fromStdString(entry.path().filename().string()));
-        return folders;
-    };
-    const QStringList saved = trackFolders();
+    const QStringList saved = trackFolders("9");
     ASSERT_EQ(saved.size(), 1) << saved.join(", ").toStdString();
 
     // Its link names it by other words; so may an exported file, edited or from an older version.
@@ -427,8 +430,42 @@ TEST_F(StackListTest, aTrackIsOneStackByItsIdWhateverNameItComesWith)
 
     EXPECT_EQ(list().totalStacksCount(), 1);
     ASSERT_TRUE(support::waitUntil([&] { return list().updatingStacksCount() == 0; }));
-    EXPECT_EQ(trackFolders(), saved);
+    EXPECT_EQ(trackFolders("9"), saved);
     EXPECT_EQ(MediaStackListViewModel::stackAt(list().listFilter(), 0)->title(), "Morning Song");
+}
+
+TEST_F(StackListTest, aTrackAddedByItsLinkTakesTheTitleOfItsPageUntilItHoldsFiles)
+{
+    m_site.change([](site::World& world) {
+        world.tracks.push_back({"9", "Morning Song", site::makePosts("erik", 3, 601)});
+    });
+    start();
+    const auto stack = [&] { return MediaStackListViewModel::stackAt(list().listFilter(), 0); };
+
+    paste("https://www.tiktok.com/music/Morning-Song-9");
+    ASSERT_EQ(list().totalStacksCount(), 1);
+    QSignalSpy retitled(stack(), &SubscriptionDownloader::ViewModel::MediaStack::titleChanged);
+    QSignalSpy ran(stack(), &SubscriptionDownloader::ViewModel::MediaStack::downloadCompleted);
+    ASSERT_TRUE(support::waitUntil([&] { return !ran.isEmpty(); })) << "the track's run never ended";
+    EXPECT_EQ(stack()->title().toStdString(), "Morning Song");
+    EXPECT_FALSE(retitled.isEmpty()) << "the views were never told of the title";
+    EXPECT_EQ(trackFolders("9").join(", ").toStdString(), "Morning Song(9)");
+    EXPECT_EQ(std::ranges::count_if(std::filesystem::directory_iterator(outputFolder() / "Morning Song(9)"),
+                                    [](const auto& entry) { return entry.path().extension() == ".mp4"; }),
+              3);
+
+    // The title is the library's: it stays over a restart, and a later title of the page leaves the saved files,
+    // and the folder that holds them, as they are.
+    end();
+    m_site.change([](site::World& world) { world.tracks.back().title = "Morning Song (Live)"; });
+    start();
+    ASSERT_EQ(list().totalStacksCount(), 1);
+    EXPECT_EQ(stack()->title().toStdString(), "Morning Song");
+    QSignalSpy ranAgain(stack(), &SubscriptionDownloader::ViewModel::MediaStack::downloadCompleted);
+    stack()->update(/*soft=*/false);
+    ASSERT_TRUE(support::waitUntil([&] { return !ranAgain.isEmpty(); })) << "the track's second run never ended";
+    EXPECT_EQ(stack()->title().toStdString(), "Morning Song");
+    EXPECT_EQ(trackFolders("9").join(", ").toStdString(), "Morning Song(9)");
 }
 
 TEST_F(StackListTest, anExportWaitsForTheDiskOffTheWindowsThreadAndTheEndGivesItUp)

@@ -130,6 +130,10 @@ void ContentReceiver::onInfoReceived(ApplicationContextImpl& context, std::error
         m_log.info("receiveImpl: has no access to %1% of '%2%'", utils::mediaSourceTypeText(m_sourceType), name);
         return onFinish(Result::NoAccess);
     }
+    // A track added by its link knows only the link's words until its page gives the title.
+    subscription().learnTitle(m_source->sourceTitle());
+    if (subscription().name() != name)
+        m_log.info("receiveImpl: the track '%1%' is titled '%2%' by its page", name, subscription().name());
     const std::string folder = context.subscriptionFolder(m_task.subscription, m_sourceType);
     if (!context.savingFolders().prepare(folder)) {
         m_log.error("receiveImpl: can't create saving directory for '%1%'", name);

@@ -129,6 +129,21 @@ std::string SubscriptionImpl::url() const
     }
 }
 
+void SubscriptionImpl::learnTitle(const std::string& title)
+{
+    if (type() != SubscriptionType::Music || title.empty())
+        return;
+    {
+        const std::lock_guard lock(m_mutex);
+        const bool holdsFiles =
+            m_avatar || !m_downloadedItems.empty() || !m_pendingItems.empty() || !m_heldItemIds.empty();
+        if (holdsFiles || m_row.name == title)
+            return;
+        m_row.name = title;
+    }
+    writeToDb();
+}
+
 void SubscriptionImpl::setAttribute(const std::string& key, const std::string& value)
 {
     if (updateAttribute(key, value))

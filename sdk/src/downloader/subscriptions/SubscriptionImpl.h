@@ -30,11 +30,15 @@ public:
     /// The rows that store the subscription's present state under `databaseId`, or under a new id if it has none.
     Database::SubscriptionRows rows(const std::optional<DatabaseId>& databaseId) const;
 
-    std::string name() const override { return m_row.name; }
+    std::string name() const override { return read(m_row.name); }
     std::string id() const override { return m_row.id; }
     SubscriptionType type() const override { return m_row.type; }
     std::int64_t subscribedDate() const override { return m_row.subscribedDate; }
     std::string url() const override;
+    /// A track that has nothing saved yet takes the title that the service gives it in place of the name that it came
+    /// with, which may be the words of its link; its folder is named by it from then on. Once anything of it is saved,
+    /// it keeps its name, and its files their folder. The change is written to the database before this returns.
+    void learnTitle(const std::string& title);
 
     std::string attribute(const std::string& key) const override { return attributeValue(key); }
     void setAttribute(const std::string& key, const std::string& value) override;
@@ -149,7 +153,8 @@ private:
     void addToCount(MediaSourceType source, int amount);
 
     mutable std::mutex m_mutex;
-    /// Its type, name, id and subscribed date never change. The bases keep its database id and its attributes.
+    /// Its type, id and subscribed date never change, nor its name but by `learnTitle`. The bases keep its database id
+    /// and its attributes.
     DatabaseSubscriptionEntry m_row;
     DownloadSettings m_settings;
     ItemsById m_downloadedItems;

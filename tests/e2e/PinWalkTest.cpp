@@ -1,0 +1,374 @@
+#include "LibraryWalk.h"
+#include "ScreenReader.h"
+
+#include <support/Process.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <map>
+
+namespace e2e {
+namespace {
+
+namespace fs = std::filesystem;
+namespace site = support::site;
+
+/// One action of the user into one fault: what the window must then say, and what must then be so.
+struct Pin
+{
+    const char* name;
+    /// Made before the program starts.
+    std::function<void(class PinWalk&)> fault;
+    std::function<void(PinWalk&)> act;
+    /// Texts that the window shows once the action has met the fault, as a screen reader reads them.
+    std::vector<QString> told;
+    /// What the disk, the library and the settings hold after the program has ended.
+    std::function<void(PinWalk&)> happened;
+    /// Whether a run of a subscription completes before the fault is met: only then may a notice say "complete".
+    bool runCompletes = false;
+    /// What the user does next, having read what the window says.
+    std::function<void(PinWalk&)> next = [](PinWalk&) {};
+};
+
+/// The actions of the window, each into the faults that the test world makes for it, driven through the real program:
+/// what the window says is what happened, and nothing tells of a success that was not.
+class PinWalk : public LibraryWalk, public testing::WithParamInterface<Pin>
+{
+public:
+    PinWalk()
+    {
+        setenv("QT_ACCESSIBILITY", "1", 1);
+        setenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1", 1);
+    }
+
+    /// Everything that the program's windows show, each name and description on a line of its own, as a screen reader
+    /// reads it.
+    QString shownTexts() const
+    {
+        QStringList texts;
+        for (const Node& application : m_reader->applications()) {
+            // No secret is at stake here: a character that no text holds.
+            const Reading reading = read(*m_reader, application, "\x01");
+            texts << reading.names << reading.descriptions;
+        }
+        texts.removeAll(QString());
+        return texts.join('\n');
+    }
+
+    // The faults.
+
+    /// The site answers the requests whose path begins with `path` with `status` and a page of its own.
+    void answerWith(const std::string& path, int status)
+    {
+        m_site.tamper([path, status](const site::Request& request, site::Response& response) {
+            if (request.path().starts_with(path))
+                response = {.status = status, .body = "<html><body>" + std::to_string(status) + "</body></html>"};
+        });
+    }
+
+    /// The site takes the requests whose path begins with `path` and hangs up without a word.
+    void hangUpAt(const std::string& path)
+    {
+        m_site.tamper([path](const site::Request& request, site::Response& response) {
+            if (request.path().starts_with(path)) {
+                response.breakAfter = 0;
+                response.breakKind = site::Break::Close;
+            }
+        });
+    }
+
+    /// `folder` becomes a file system of its own, with the files that it held and no room left.
+    static void fill(const fs::path& folder)
+    {
+        fs::create_directories(folder);
+        std::map<fs::path, std::string> held;
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder))
+            if (entry.is_regular_file())
+                held[entry.path()] = support::readFile(entry.path());
+        support::run({"mount", "-t", "tmpfs", "-o", "size=16k", "tmpfs", folder.string()});
+        for (const auto& [file, content] : held)
+            support::writeFile(file, content);
+        std::ofstream filler(folder / ".filler", std::ios::binary);
+        const std::string block(1024, 'x');
+        while (filler.write(block.data(), std::streamsize(block.size())) && filler.flush()) {
+        }
+    }
+
+    /// `folder` can be read but not written, whoever asks.
+    static void shut(const fs::path& folder)
+    {
+        fs::create_directories(folder);
+        support::run({"mount", "--bind", folder.string(), folder.string()});
+        support::run({"mount", "-o", "remount,bind,ro", folder.string()});
+    }
+
+    /// The stored settings send every request through a proxy at a port where nothing listens.
+    static void refusingProxy()
+    {
+        std::ofstream(home() / ".config/pelmora/Pelmora.conf", std::ios::app)
+            << "[Proxy]\nmigrationVersion=1\nproxyType=0\nproxyEnabled=true\nproxyHost=127.0.0.1\nproxyPort="
+            << support::freePort() << "\n";
+    }
+
+    // The actions.
+
+    /// Types an account's or a track's link into the main field and downloads it, as a user pastes it.
+    void subscribeByLink(const std::string& link)
+    {
+        type(link);
+        key("Return");
+    }
+
+    /// Waits until the run of a subscription has ended for the `count`-th time.
+    void runEnded(std::size_t count = 1) { ASSERT_TRUE(reported(subscriptionFinished, count - 1)) << "no run ended"; }
+
+    /// Subscribes to alice by her link, and waits until the run has ended.
+    void subscribeToAlice()
+    {
+        subscribeByLink(m_aliceLink);
+        runEnded();
+    }
+
+    /// Chooses to sort the stacks by name in the View menu, which the settings keep: the list sorts by the date added
+    /// at first.
+    void sortByName()
+    {
+        key("alt+v");
+        key("Up"); // Sort, the last entry
+        key("Right");
+        key("Down"); // Name, after User-Defined
+        key("Return");
+    }
+
+    /// Closes every warning that the program shows about its settings, as the user presses Return on each.
+    void closeSettingsWarnings()
+    {
+        ASSERT_TRUE(support::waitUntil([&] {
+            if (!shownTexts().contains("Your settings cannot be saved"))
+                return true;
+            support::run({"xdotool", "key", "Return"});
+            return false;
+        })) << "the warnings about the settings stay";
+    }
+
+    /// Quits, and starts the program again on the same library and settings.
+    void restart()
+    {
+        close();
+        start();
+        ASSERT_TRUE(coreLoaded());
+    }
+
+    /// Exports into `file` through the dialog, which closes whether or not the file can be written.
+    void exportTo(const fs::path& file)
+    {
+        key("shift+ctrl+s");
+        ASSERT_TRUE(dialogShown("^Export Subscriptions$"));
+        typeFileName(file);
+        support::run({"xdotool", "key", "Return"});
+        ASSERT_TRUE(dialogGone("^Export Subscriptions$"));
+    }
+
+    // What happened.
+
+    /// The files below `folder` whose names end with `extension`, `.part` files included.
+    static std::vector<std::string> filesEndingWith(const fs::path& folder, const std::string& extension)
+    {
+        std::vector<std::string> found;
+        if (!fs::exists(folder))
+            return found;
+        for (const std::string& file : support::listFiles(folder))
+            if (file.ends_with(extension))
+                found.push_back(file);
+        return found;
+    }
+
+    void expectNoMediaSaved(const fs::path& folder)
+    {
+        EXPECT_THAT(filesEndingWith(folder, ".mp4"), testing::IsEmpty()) << "a video was saved";
+        EXPECT_THAT(filesEndingWith(folder, ".part"), testing::IsEmpty()) << "a partial file was left";
+        EXPECT_EQ(sql("SELECT count(*) FROM MediaItems WHERE downloaded = 1"), "0\n") << "the library claims a file";
+    }
+
+    /// The run saved nothing, and the subscription stays in the library.
+    void expectAliceListedWithNothingSaved()
+    {
+        expectNoMediaSaved(outputFolder());
+        EXPECT_EQ(subscriptionRow(), "alice\n");
+    }
+
+    /// The names of the subscriptions in the library.
+    static std::string subscriptionRow() { return sql("SELECT name FROM Subscriptions"); }
+
+    /// The table of cases, each named for the test that runs it.
+    static const std::vector<Pin>& pins();
+
+protected:
+    std::unique_ptr<support::Process> m_bus;
+    std::unique_ptr<ScreenReader> m_reader;
+    std::string m_settingsBefore;
+    const site::Post& m_post = m_alice.posts.front();
+    const std::string m_postPath = "/@" + m_post.author + "/video/" + m_post.id;
+    const std::string m_aliceLink = "https://www.tiktok.com/@" + m_alice.name;
+};
+
+const std::vector<Pin>& PinWalk::pins()
+{
+    static const std::vector<Pin> table{
+        {"linkOfAPostThatIsGone",
+         [](PinWalk& walk) { walk.answerWith(walk.m_postPath, 404); },
+         [](PinWalk& walk) { walk.downloadByLink(walk.m_post.link()); },
+         {"This post does not exist"},
+         [](PinWalk& walk) { walk.expectNoMediaSaved(outputFolder() / "Single videos"); }},
+        {"linkOfAPostWhileTheSiteFails",
+         [](PinWalk& walk) { walk.answerWith(walk.m_postPath, 503); },
+         [](PinWalk& walk) { walk.downloadByLink(walk.m_post.link()); },
+         {"The video information couldn't be retrieved"},
+         [](PinWalk& walk) { walk.expectNoMediaSaved(outputFolder() / "Single videos"); }},
+        {"linkIntoAFullDisk",
+         [](PinWalk&) { PinWalk::fill(outputFolder() / "Single videos"); },
+         [](PinWalk& walk) { walk.downloadByLink(walk.m_post.link()); },
+         {"Not enough disk space"},
+         [](PinWalk& walk) { walk.expectNoMediaSaved(outputFolder() / "Single videos"); }},
+        {"linkIntoAReadOnlyFolder",
+         [](PinWalk&) { PinWalk::shut(outputFolder() / "Single videos"); },
+         [](PinWalk& walk) { walk.downloadByLink(walk.m_post.link()); },
+         {"Single videos: read-only file system."},
+         [](PinWalk& walk) { walk.expectNoMediaSaved(outputFolder() / "Single videos"); }},
+        {"subscribeWhileTheSiteHangsUp",
+         [](PinWalk& walk) { walk.hangUpAt("/@alice"); },
+         &PinWalk::subscribeToAlice,
+         {"Failed to download clips from @alice."},
+         &PinWalk::expectAliceListedWithNothingSaved},
+        {"subscribeWhileTheFeedFails",
+         [](PinWalk& walk) { walk.answerWith("/api/post/item_list", 503); },
+         &PinWalk::subscribeToAlice,
+         {"Failed to download clips from @alice."},
+         &PinWalk::expectAliceListedWithNothingSaved},
+        {"subscribeIntoAFullDisk",
+         [](PinWalk&) { PinWalk::fill(outputFolder() / "alice"); },
+         &PinWalk::subscribeToAlice,
+         {"Not enough free disk space."},
+         &PinWalk::expectAliceListedWithNothingSaved},
+        {"subscribeIntoAReadOnlyFolder",
+         [](PinWalk&) { PinWalk::shut(outputFolder() / "alice"); },
+         &PinWalk::subscribeToAlice,
+         {"alice: read-only file system."},
+         &PinWalk::expectAliceListedWithNothingSaved},
+        {"subscribeThroughAProxyThatRefuses",
+         [](PinWalk&) { PinWalk::refusingProxy(); },
+         &PinWalk::subscribeToAlice,
+         {"Proxy Unavailable", "takes no connection"},
+         [](PinWalk& walk) {
+             walk.expectAliceListedWithNothingSaved();
+             EXPECT_THAT(walk.m_site.requests(), testing::IsEmpty()) << "a request went around the proxy";
+         }},
+        {"pauseAllMidRun",
+         [](PinWalk& walk) {
+             // Each page of the feed comes a second late, so that the run is midway when it is paused.
+             walk.m_site.tamper([](const site::Request& request, site::Response& response) {
+                 if (request.path().starts_with("/api/post/item_list"))
+                     response.delay = std::chrono::seconds(1);
+             });
+         },
+         [](PinWalk& walk) {
+             walk.subscribeByLink(walk.m_aliceLink);
+             ASSERT_TRUE(support::waitUntil([&] { return !walk.m_site.requests("/api/post/item_list").empty(); }));
+             walk.key("ctrl+p");
+             walk.runEnded();
+         },
+         {"Paused"},
+         [](PinWalk&) { EXPECT_EQ(PinWalk::subscriptionRow(), "alice\n"); }},
+        {"exportIntoAReadOnlyFolder",
+         [](PinWalk&) { PinWalk::shut(home() / "shut"); },
+         [](PinWalk& walk) {
+             walk.subscribeToAlice();
+             walk.exportTo(home() / "shut/library.dvl");
+         },
+         {"library.dvl cannot be written: Read-only file system."},
+         [](PinWalk&) { EXPECT_FALSE(fs::exists(home() / "shut/library.dvl")); },
+         true},
+        {"exportIntoAFullDisk",
+         [](PinWalk&) { PinWalk::fill(home() / "full"); },
+         [](PinWalk& walk) {
+             walk.subscribeToAlice();
+             walk.exportTo(home() / "full/library.dvl");
+         },
+         {"library.dvl cannot be written: No space left on device."},
+         [](PinWalk&) { EXPECT_FALSE(fs::exists(home() / "full/library.dvl")); },
+         true},
+        {"updateAllWhileTheFeedFails",
+         [](PinWalk&) {},
+         [](PinWalk& walk) {
+             walk.subscribeToAlice();
+             walk.restart();
+             walk.answerWith("/api/post/item_list", 503);
+             walk.key("F5");
+             walk.runEnded();
+         },
+         {"Failed to download clips from @alice."},
+         [](PinWalk& walk) {
+             EXPECT_THAT(site::missingFiles(outputFolder(), walk.m_alice.savedFiles()), testing::IsEmpty())
+                 << "the files of the run before are not whole";
+             EXPECT_THAT(filesEndingWith(outputFolder(), ".part"), testing::IsEmpty());
+         }},
+        {"settingsChangeOnAFullDisk",
+         [](PinWalk& walk) {
+             PinWalk::fill(home() / ".config/pelmora");
+             walk.m_settingsBefore = walk.settingsText();
+         },
+         // The start's own writes meet the fault first, and the window tells that no change is kept.
+         [](PinWalk&) {},
+         {"Your settings cannot be saved", "Pelmora.conf cannot be written: No space left on device"},
+         [](PinWalk& walk) { EXPECT_EQ(walk.settingsText(), walk.m_settingsBefore); },
+         false,
+         [](PinWalk& walk) {
+             walk.closeSettingsWarnings();
+             walk.sortByName();
+         }},
+        {"importOfAFileThatIsNoExport",
+         [](PinWalk&) { support::writeFile(home() / "notes.dvl", "shopping: milk, eggs"); },
+         [](PinWalk& walk) {
+             ASSERT_TRUE(walk.chooseFile("shift+ctrl+o", "^Import Subscriptions$", home() / "notes.dvl"));
+         },
+         {"The file is no export of subscriptions, or is damaged"},
+         [](PinWalk&) { EXPECT_EQ(PinWalk::subscriptionRow(), ""); }},
+    };
+    return table;
+}
+
+TEST_P(PinWalk, theWindowSaysWhatHappened)
+{
+    const Pin& pin = GetParam();
+    const QString address = startAccessibilityBus(m_bus);
+    ASSERT_FALSE(address.isEmpty()) << "the accessibility bus did not start";
+    m_reader = std::make_unique<ScreenReader>(address);
+    skipOnboarding(withoutPauses);
+    pin.fault(*this);
+    start();
+    ASSERT_TRUE(coreLoaded());
+    ASSERT_TRUE(support::waitUntil([&] { return !m_reader->applications().isEmpty(); }))
+        << "the program is not on the accessibility bus";
+
+    pin.act(*this);
+    QString shown;
+    for (const QString& text : pin.told)
+        EXPECT_TRUE(support::waitUntil([&] { return (shown = shownTexts()).contains(text); }))
+            << "the window never says \"" << text.toStdString() << "\"; it says:\n"
+            << shown.toStdString();
+    shoot(std::string("pin-") + pin.name);
+    if (!pin.runCompletes) {
+        EXPECT_FALSE(shown.contains("complete", Qt::CaseInsensitive)) << "the window tells of a success:\n"
+                                                                      << shown.toStdString();
+    }
+
+    pin.next(*this);
+    close();
+    pin.happened(*this);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, PinWalk, testing::ValuesIn(PinWalk::pins()),
+                         [](const testing::TestParamInfo<Pin>& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace e2e

@@ -1,0 +1,78 @@
+#include "ScreenReader.h"
+
+#include <support/Wait.h>
+
+#include <QRegularExpression>
+
+namespace e2e {
+
+bool interactiveRole(uint role)
+{
+    static const QList<uint> inert{20, 29, 30, 39, 67, 85};
+    return !inert.contains(role);
+}
+
+Reading read(const ScreenReader& reader, const Node& root, const QString& secret)
+{
+    static const QRegularExpression markup("<[a-zA-Z/][^>]*>|&[a-z]+;");
+    // Arrows and the like, which a view draws beside a text.
+    static const QRegularExpression symbol("[\\x{2190}-\\x{21FF}\\x{25A0}-\\x{25FF}]");
+    Reading reading;
+    QList<std::pair<Node, QString>> pending{{root, QString()}};
+    while (!pending.isEmpty()) {
+        const auto [node, path] = pending.takeFirst();
+        if (!reader.hasState(node, showingState))
+            continue;
+        const QString name = reader.name(node);
+        const uint role = reader.role(node);
+        const QString here = QString("%1 > '%2' (role %3)").arg(path, name).arg(role);
+        reading.names << name;
+        reading.descriptions << reader.description(node);
+        if (role == alertRole)
+            reading.alerts << name;
+        const bool focusable = reader.hasState(node, focusableState);
+        if (focusable && name.trimmed().isEmpty())
+            reading.faults << "no name: " + here;
+        if (!reader.hasState(node, enabledState)) {
+            reading.greyed << name;
+            if (focusable)
+                reading.faults << "focusable though greyed: " + here;
+        }
+        if (name.contains(markup))
+            reading.faults << "markup in the name: " + here;
+        if (name.contains(symbol))
+            reading.faults << "a drawn symbol in the name: " + here;
+        if (name.trimmed().isEmpty() && namedRoles.contains(role))
+            reading.faults << "a place with no name: " + here;
+        if (role == unknownRole)
+            reading.faults << "no known role: " + here;
+        if (name.contains(secret) || reader.text(node).contains(secret))
+            reading.faults << "the secret is read out: " + here;
+        reading.hasPasswordText = reading.hasPasswordText || role == passwordTextRole;
+        if (reader.hasState(node, focusedState))
+            reading.focused << here;
+        if (focusable && !interactiveRole(role))
+            reading.faults << "focusable but not a control: " + here;
+        for (const Node& child : reader.children(node))
+            pending << std::pair{child, here.left(200)};
+    }
+    return reading;
+}
+
+QString startAccessibilityBus(std::unique_ptr<support::Process>& launcher)
+{
+    launcher = std::make_unique<support::Process>(
+        support::Command{"/usr/libexec/at-spi-bus-launcher", "--launch-immediately"});
+    QString address;
+    const bool answered = support::waitUntil([&] {
+        const QDBusMessage reply = QDBusConnection::sessionBus().call(
+            QDBusMessage::createMethodCall("org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress"));
+        // Not yet there while the launcher starts.
+        if (reply.type() == QDBusMessage::ReplyMessage)
+            address = reply.arguments().value(0).toString();
+        return !address.isEmpty();
+    });
+    return answered ? address : QString();
+}
+
+} // namespace e2e
