@@ -31,6 +31,8 @@ using testing::IsEmpty;
 constexpr char seedVariable[] = "PELMORA_HURT_SEED";
 constexpr char largeAccount[] = "zoe";
 constexpr char partSuffix[] = ".part";
+/// How many answers that trickle a file meets before it fails, on whichever path it came into the queue.
+constexpr std::ptrdiff_t slowAnswersPerFile = 3;
 
 /// The seed of a run's random choices: from the environment to repeat a run, else a new one. Printed either way.
 unsigned chooseSeed()
@@ -575,6 +577,130 @@ TEST_F(Hurt, AVideoThatTricklesHoldsUpNoOtherFileAndEndsAfterABoundedNumberOfReq
     m_site.tamper({});
     EXPECT_EQ(update(subscription("alice")).result.feed, Result::Succeeded);
     EXPECT_THAT(missingFiles(m_alice.savedFiles()), IsEmpty());
+}
+
+// Wherever a file comes from, a server that trickles it holds the one queue of the program for one window of the pace
+// at a time: the file queued meanwhile comes right after the first answer is cut, and the slow file ends after a
+// bounded number of requests, never named done.
+TEST_F(Hurt, AFileThatTricklesGivesWayToTheFileQueuedBehindItOnEveryPathIntoTheQueue)
+{
+    m_slowAnswerFloor = ApplicationContextSettings::SlowAnswerFloor{.bytes = 4'000, .window = 1s};
+    const site::Account erin{.name = "erin", .posts = site::makePosts("erin", 11, 2001)};
+    const site::Account finn{.name = "finn", .posts = site::makePosts("finn", 2, 2101)};
+    site::Track song = m_song;
+    song.posts[1].photoCount = 2;
+    m_site.change([&](site::World& world) {
+        world.accounts.push_back(erin);
+        world.accounts.push_back(finn);
+        world.tracks = {song};
+    });
+    ASSERT_EQ(start(), ApplicationContextLoadingResult::Success);
+    // The files that wait behind the slow ones are fetched again for the user.
+    const SubscriptionPtr waiting = subscribe(account("erin")).subscription;
+    ASSERT_TRUE(waiting);
+
+    const auto walk = [this](const SubscriptionInfo& info) {
+        return [this, info] {
+            Answer<RunReport> run;
+            startSubscribe(info, run);
+            return std::function<bool()>(
+                [run] { return run.get().result.feed == ContentReceivingResult::MediaDownloadingError; });
+        };
+    };
+    const auto link = [this](const site::Post& post) {
+        return [this, post] {
+            const Answer<SingleReport> run = startFetch(post.link());
+            return std::function<bool()>(
+                [run] { return run.get().result == SingleMediaReceivingResult::MediaDownloadingError; });
+        };
+    };
+    const auto refetch = [this, waiting](const site::Post& post, bool cover) {
+        return [this, waiting, post, cover] {
+            const MediaItemPtr item = itemOf(waiting, post.savedFiles("erin"));
+            std::filesystem::remove(cover ? item->coverFilePath() : item->filePath());
+            const Answer<RefetchReport> run = startRefetch(waiting, item);
+            return std::function<bool()>(
+                [run] { return run.get().result == SingleMediaReceivingResult::MediaDownloadingError; });
+        };
+    };
+    const site::Post& tagged = m_cats.posts[0];
+    const site::Post& photos = song.posts[1];
+    const struct
+    {
+        const char* way;
+        std::string slowPath;
+        std::string slowBytes;
+        site::FileSet saved;
+        /// Starts the way; what it gives waits for its end, and tells whether the end was the failure of a file.
+        std::function<std::function<bool()>()> start;
+    } ways[] = {
+        {"an account's video", m_alice.posts[0].videoPath(), site::videoBytes(m_alice.posts[0]), m_alice.savedFiles(),
+         walk(account("alice"))},
+        {"an account's avatar", m_me.avatarPath("l"), site::pictureBytes(m_me.avatarPath("l")), m_me.savedFiles(),
+         walk(account("me"))},
+        {"a hashtag post's cover", tagged.coverPath(), site::pictureBytes(tagged.coverPath()),
+         site::savedFiles(m_cats.posts, "#cats"), walk(hashtag("cats"))},
+        {"a photo of a track's post", photos.photoPath(1), site::pictureBytes(photos.photoPath(1)),
+         site::savedFiles(song.posts, "My Song(9)"), walk(track(song))},
+        {"a single link's video", finn.posts[0].videoPath(), site::videoBytes(finn.posts[0]),
+         finn.posts[0].savedFiles("Single videos"), link(finn.posts[0])},
+        {"a single link's cover", finn.posts[1].coverPath(), site::pictureBytes(finn.posts[1].coverPath()),
+         finn.posts[1].savedFiles("Single videos"), link(finn.posts[1])},
+        {"a refetch's video", erin.posts[9].videoPath(), site::videoBytes(erin.posts[9]),
+         erin.posts[9].savedFiles("erin"), refetch(erin.posts[9], false)},
+        {"a refetch's cover", erin.posts[10].coverPath(), site::pictureBytes(erin.posts[10].coverPath()),
+         erin.posts[10].savedFiles("erin"), refetch(erin.posts[10], true)},
+    };
+    const support::CapturedLog log;
+    for (std::size_t row = 0; row < std::size(ways); ++row) {
+        const auto& [way, slowPath, slowBytes, saved, startWay] = ways[row];
+        SCOPED_TRACE(way);
+        const site::Post& queued = erin.posts[row];
+        const MediaItemPtr queuedItem = itemOf(waiting, queued.savedFiles("erin"));
+        ASSERT_TRUE(queuedItem);
+        std::filesystem::remove(queuedItem->filePath());
+
+        // The slow file's first answer waits until the other file is queued behind it; then every answer trickles.
+        std::promise<void> queuedBehind;
+        m_site.tamper([slowPath, held = queuedBehind.get_future().share()](const site::Request& request,
+                                                                           site::Response& response) {
+            if (isMedia(request) && request.path() == slowPath) {
+                response.heldUntil = held;
+                response.breakAfter = 100;
+                response.breakKind = site::Break::Trickle;
+            }
+        });
+        m_site.forgetRequests();
+        const auto ended = startWay();
+        ASSERT_TRUE(support::waitUntil([&] { return asked(slowPath) == 1; }));
+        const Answer<RefetchReport> other = startRefetch(waiting, queuedItem);
+        const std::string queuedUrl = std::string("https://") + site::mediaHost + queued.videoPath();
+        ASSERT_TRUE(support::waitUntil([&] { return log.count("waits its turn (url = " + queuedUrl + ")") == 1; }));
+        queuedBehind.set_value();
+
+        EXPECT_TRUE(ended());
+        EXPECT_EQ(other.get().result, SingleMediaReceivingResult::Succeeded);
+        m_site.tamper({});
+        std::vector<std::string> paths;
+        for (const site::Request& request : m_site.requests(site::mediaHost))
+            paths.push_back(request.path());
+        const auto first = std::ranges::find(paths, slowPath);
+        ASSERT_NE(first, paths.end());
+        ASSERT_NE(std::next(first), paths.end());
+        EXPECT_EQ(*std::next(first), queued.videoPath());
+        EXPECT_EQ(std::ranges::count(paths, slowPath), slowAnswersPerFile);
+
+        site::FileSet whole = saved;
+        std::erase_if(whole, [&](const auto& file) { return file.second == slowBytes; });
+        ASSERT_EQ(whole.size() + 1, saved.size());
+        EXPECT_THAT(missingFiles(whole), IsEmpty());
+        EXPECT_THAT(missingFiles(queued.savedFiles("erin")), IsEmpty());
+        for (const auto& [path, bytes] : saved) {
+            if (bytes == slowBytes) {
+                EXPECT_FALSE(std::filesystem::exists(m_output / path)) << path;
+            }
+        }
+    }
 }
 
 TEST_F(Hurt, MediaAddressesAndRedirectsToAnAddressAUserNameOrAnotherPortAreRefusedBeforeAnyConnection)
