@@ -789,6 +789,7 @@ constexpr char frontSeedsVariable[] = "PELMORA_FRONT_SEEDS";
 constexpr unsigned defaultFrontSeeds = 6;
 /// More requests than this for one file is a download that does not know when to stop.
 constexpr std::size_t requestsPerFileLimit = 40;
+constexpr char singleVideos[] = "Single videos";
 
 /// How the front changes a post's record in the feed's list answer.
 enum class RecordChange
@@ -1005,9 +1006,35 @@ protected:
         return paths;
     }
 
+    /// Asks, side by side under the same front, for a post of the account by its link and for the video of another
+    /// saved post again: each file of theirs goes through the one queue with the other's. Gives the post of the link,
+    /// or nothing where the account has too few posts whose files came whole.
+    std::optional<site::Post> fetchBesideEachOther(const site::Account& account,
+                                                   const std::map<std::string, RecordChange>& changes)
+    {
+        std::vector<site::Post> whole;
+        for (const site::Post& post : account.posts) {
+            if (post.photoCount == 0 && keepsItsFiles(changes.at(post.id)) &&
+                missingFiles(post.savedFiles(account.name)).empty())
+                whole.push_back(post);
+        }
+        if (whole.size() < 2)
+            return std::nullopt;
+        const SubscriptionPtr saved = subscription(account.name);
+        const MediaItemPtr item = itemOf(saved, whole[1].savedFiles(account.name));
+        if (!item)
+            return std::nullopt;
+        std::filesystem::remove(item->filePath());
+        const Answer<RefetchReport> refetched = startRefetch(saved, item);
+        const Answer<SingleReport> linked = startFetch(whole[0].link());
+        refetched.get();
+        linked.get();
+        return whole[0];
+    }
+
     /// Holds the one rule for the run of one seed.
     void expectOnlyFaultedFilesMissing(const site::Account& account, const std::map<std::string, RecordChange>& changes,
-                                       FrontLog& log)
+                                       const std::optional<site::Post>& linked, FrontLog& log)
     {
         const std::lock_guard lock(log.mutex);
         for (const auto& [path, count] : log.requests)
@@ -1015,10 +1042,22 @@ protected:
         EXPECT_THAT(partialFiles(), IsEmpty());
         EXPECT_THAT(damagedFiles(account.savedFiles()), IsEmpty());
         // Every file under a final name, whatever its name, holds a body that the site meant to send whole.
-        for (const std::string& file : support::listFiles(m_output / account.name)) {
-            EXPECT_TRUE(log.served.contains(support::readFile(m_output / account.name / file)))
+        std::vector<std::filesystem::path> files;
+        for (const std::string& file : support::listFiles(m_output / account.name))
+            files.push_back(m_output / account.name / file);
+        for (const std::string& file : support::listFiles(m_output / singleVideos)) {
+            if (file.find(account.name + "_") != std::string::npos)
+                files.push_back(m_output / singleVideos / file);
+        }
+        for (const std::filesystem::path& file : files) {
+            EXPECT_TRUE(log.served.contains(support::readFile(file)))
                 << file << " holds other bytes than any that were served";
-            EXPECT_EQ(file.find("__"), std::string::npos) << "a file named without an id: " << file;
+            EXPECT_EQ(file.filename().string().find("__"), std::string::npos) << "a file named without an id: " << file;
+        }
+        if (linked && std::ranges::none_of(mediaPathsOf(*linked),
+                                           [&](const std::string& path) { return log.faulted.contains(path); })) {
+            EXPECT_THAT(missingFiles(linked->savedFiles(singleVideos)), IsEmpty())
+                << "the link of post " << linked->id << " came to harm from another's fault";
         }
         for (const site::Post& post : account.posts) {
             const RecordChange change = changes.at(post.id);
@@ -1040,9 +1079,11 @@ protected:
 
 // The service's answers and the media host's change by a seed: ids sent as numbers, fractions, null, arrays or not at
 // all, texts of another kind or with lone halves of surrogate pairs; answers cut, cut in chunks, closed, stalled,
-// trickled, replaced by a login page, a server error or a redirect to a name nobody resolves. For every seed, each file
-// under a final name holds bytes that the site served whole, the posts whose records and files were left alone are
-// saved in full, no file is asked for without end, and a post without a usable id is not fetched at all.
+// trickled, replaced by a login page, a server error or a redirect to a name nobody resolves. After the walk, a post's
+// link and the refetch of another post share the queue under the same front. For every seed, each file under a final
+// name holds bytes that the site served whole, the posts whose records and files were left alone are saved in full,
+// by the walk, the link and the refetch alike, no file is asked for without end, and a post without a usable id is not
+// fetched at all.
 TEST_F(SeededFront, OneFilesFaultCostsThatFileAloneAndAFileNamedDoneHoldsTheServedBytes)
 {
     ASSERT_EQ(start(), ApplicationContextLoadingResult::Success);
@@ -1053,8 +1094,9 @@ TEST_F(SeededFront, OneFilesFaultCostsThatFileAloneAndAFileNamedDoneHoldsTheServ
         const auto log = std::make_shared<FrontLog>();
         m_site.tamper(front(seed, changes, log));
         subscribe(account(source.name));
+        const std::optional<site::Post> linked = fetchBesideEachOther(source, changes);
         m_site.tamper({});
-        expectOnlyFaultedFilesMissing(source, changes, *log);
+        expectOnlyFaultedFilesMissing(source, changes, linked, *log);
     }
 }
 
