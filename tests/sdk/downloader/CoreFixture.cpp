@@ -122,23 +122,48 @@ void CoreFixture::shutDown()
 
 SingleReport CoreFixture::fetch(const std::string& link)
 {
+    return startFetch(link).get();
+}
+
+Answer<SingleReport> CoreFixture::startFetch(const std::string& link)
+{
     const auto run = std::make_shared<SingleReport>();
-    Answer<bool> finished;
+    Answer<SingleReport> finished;
     m_context->getSingleMedia(
         link,
         [run, finished](SingleMediaReceivingResult result, const MediaItemPtr& item) {
             run->info = result;
             run->item = item;
             if (!item)
-                finished(true);
+                finished(*run);
         },
         [run, finished](SingleMediaReceivingResult result, const MediaItemPtr& item) {
             run->result = result;
             run->item = item;
-            finished(true);
+            finished(*run);
         });
-    finished.get();
-    return *run;
+    return finished;
+}
+
+Answer<RefetchReport> CoreFixture::startRefetch(const SubscriptionPtr& subscription, const MediaItemPtr& item)
+{
+    Answer<RefetchReport> answer;
+    m_context->fetchAgain(subscription, item, answer);
+    return answer;
+}
+
+MediaItemPtr CoreFixture::itemOf(const SubscriptionPtr& subscription, const site::FileSet& files) const
+{
+    const auto media =
+        std::ranges::find_if(files, [](const auto& file) { return file.first.find("/cover/") == std::string::npos; });
+    const std::string path = media == files.end() ? std::string() : (m_output / media->first).string();
+    const SharedMediaItems items = subscription->mediaItems();
+    for (const MediaItemPtr& item : *items) {
+        if (item->filePath() == path)
+            return item;
+    }
+    ADD_FAILURE() << "no item saved as " << path;
+    return nullptr;
 }
 
 std::shared_ptr<Controller> CoreFixture::startUpdate(const SubscriptionPtr& subscription, Answer<RunReport> run)
@@ -203,6 +228,11 @@ Answer<AuthorisationResult> CoreFixture::startLogIn()
     Answer<AuthorisationResult> outcome;
     m_context->logIn(storerOf(cookie), outcome);
     return outcome;
+}
+
+std::size_t CoreFixture::asked(const std::string& path) const
+{
+    return std::ranges::count(m_site.requests(), path, &site::Request::path);
 }
 
 std::size_t CoreFixture::mediaRequestCount() const

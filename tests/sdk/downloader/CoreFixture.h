@@ -34,6 +34,13 @@ struct SingleReport
     MediaItemPtr item;
 };
 
+/// What the core answered to a request to fetch an item again.
+struct RefetchReport
+{
+    SingleMediaReceivingResult result{};
+    MediaItemPtr item;
+};
+
 /// An application context on the library in `folder`, loaded; its load result in `result`.
 std::shared_ptr<ApplicationContext>
 openLibrary(const std::filesystem::path& folder, webengine::WebEngineView& view,
@@ -70,6 +77,12 @@ protected:
     void shutDown();
 
     SingleReport fetch(const std::string& link);
+    /// Starts the request for the link; its final report arrives in the answer.
+    Answer<SingleReport> startFetch(const std::string& link);
+    /// Asks for the item's files again, and returns the answer to wait for.
+    Answer<RefetchReport> startRefetch(const SubscriptionPtr& subscription, const MediaItemPtr& item);
+    /// The subscription's item whose file is the first of `files` that is no cover: a post's video, or its first photo.
+    MediaItemPtr itemOf(const SubscriptionPtr& subscription, const site::FileSet& files) const;
     /// Starts a run and returns its controller; the report arrives in `run`.
     std::shared_ptr<Controller> startUpdate(const SubscriptionPtr& subscription, Answer<RunReport> run);
     /// `subscribe`, `subscribeImported` and `update` wait for the run's end for as long as it keeps asking the site,
@@ -86,6 +99,8 @@ protected:
     void logIn();
     Answer<AuthorisationResult> startLogIn();
 
+    /// How often the site has been asked for the file at that path.
+    std::size_t asked(const std::string& path) const;
     /// The media files that have been requested from the site so far.
     std::size_t mediaRequestCount() const;
     /// The paths of `expected` that are missing below the output folder or have other bytes.

@@ -31,6 +31,8 @@ using testing::IsEmpty;
 constexpr char seedVariable[] = "PELMORA_HURT_SEED";
 constexpr char largeAccount[] = "zoe";
 constexpr char partSuffix[] = ".part";
+/// How many answers that trickle a file meets before it fails, on whichever path it came into the queue.
+constexpr std::ptrdiff_t slowAnswersPerFile = 3;
 
 /// The seed of a run's random choices: from the environment to repeat a run, else a new one. Printed either way.
 unsigned chooseSeed()
@@ -577,6 +579,130 @@ TEST_F(Hurt, AVideoThatTricklesHoldsUpNoOtherFileAndEndsAfterABoundedNumberOfReq
     EXPECT_THAT(missingFiles(m_alice.savedFiles()), IsEmpty());
 }
 
+// Wherever a file comes from, a server that trickles it holds the one queue of the program for one window of the pace
+// at a time: the file queued meanwhile comes right after the first answer is cut, and the slow file ends after a
+// bounded number of requests, never named done.
+TEST_F(Hurt, AFileThatTricklesGivesWayToTheFileQueuedBehindItOnEveryPathIntoTheQueue)
+{
+    m_slowAnswerFloor = ApplicationContextSettings::SlowAnswerFloor{.bytes = 4'000, .window = 1s};
+    const site::Account erin{.name = "erin", .posts = site::makePosts("erin", 11, 2001)};
+    const site::Account finn{.name = "finn", .posts = site::makePosts("finn", 2, 2101)};
+    site::Track song = m_song;
+    song.posts[1].photoCount = 2;
+    m_site.change([&](site::World& world) {
+        world.accounts.push_back(erin);
+        world.accounts.push_back(finn);
+        world.tracks = {song};
+    });
+    ASSERT_EQ(start(), ApplicationContextLoadingResult::Success);
+    // The files that wait behind the slow ones are fetched again for the user.
+    const SubscriptionPtr waiting = subscribe(account("erin")).subscription;
+    ASSERT_TRUE(waiting);
+
+    const auto walk = [this](const SubscriptionInfo& info) {
+        return [this, info] {
+            Answer<RunReport> run;
+            startSubscribe(info, run);
+            return std::function<bool()>(
+                [run] { return run.get().result.feed == ContentReceivingResult::MediaDownloadingError; });
+        };
+    };
+    const auto link = [this](const site::Post& post) {
+        return [this, post] {
+            const Answer<SingleReport> run = startFetch(post.link());
+            return std::function<bool()>(
+                [run] { return run.get().result == SingleMediaReceivingResult::MediaDownloadingError; });
+        };
+    };
+    const auto refetch = [this, waiting](const site::Post& post, bool cover) {
+        return [this, waiting, post, cover] {
+            const MediaItemPtr item = itemOf(waiting, post.savedFiles("erin"));
+            std::filesystem::remove(cover ? item->coverFilePath() : item->filePath());
+            const Answer<RefetchReport> run = startRefetch(waiting, item);
+            return std::function<bool()>(
+                [run] { return run.get().result == SingleMediaReceivingResult::MediaDownloadingError; });
+        };
+    };
+    const site::Post& tagged = m_cats.posts[0];
+    const site::Post& photos = song.posts[1];
+    const struct
+    {
+        const char* way;
+        std::string slowPath;
+        std::string slowBytes;
+        site::FileSet saved;
+        /// Starts the way; what it gives waits for its end, and tells whether the end was the failure of a file.
+        std::function<std::function<bool()>()> start;
+    } ways[] = {
+        {"an account's video", m_alice.posts[0].videoPath(), site::videoBytes(m_alice.posts[0]), m_alice.savedFiles(),
+         walk(account("alice"))},
+        {"an account's avatar", m_me.avatarPath("l"), site::pictureBytes(m_me.avatarPath("l")), m_me.savedFiles(),
+         walk(account("me"))},
+        {"a hashtag post's cover", tagged.coverPath(), site::pictureBytes(tagged.coverPath()),
+         site::savedFiles(m_cats.posts, "#cats"), walk(hashtag("cats"))},
+        {"a photo of a track's post", photos.photoPath(1), site::pictureBytes(photos.photoPath(1)),
+         site::savedFiles(song.posts, "My Song(9)"), walk(track(song))},
+        {"a single link's video", finn.posts[0].videoPath(), site::videoBytes(finn.posts[0]),
+         finn.posts[0].savedFiles("Single videos"), link(finn.posts[0])},
+        {"a single link's cover", finn.posts[1].coverPath(), site::pictureBytes(finn.posts[1].coverPath()),
+         finn.posts[1].savedFiles("Single videos"), link(finn.posts[1])},
+        {"a refetch's video", erin.posts[9].videoPath(), site::videoBytes(erin.posts[9]),
+         erin.posts[9].savedFiles("erin"), refetch(erin.posts[9], false)},
+        {"a refetch's cover", erin.posts[10].coverPath(), site::pictureBytes(erin.posts[10].coverPath()),
+         erin.posts[10].savedFiles("erin"), refetch(erin.posts[10], true)},
+    };
+    const support::CapturedLog log;
+    for (std::size_t row = 0; row < std::size(ways); ++row) {
+        const auto& [way, slowPath, slowBytes, saved, startWay] = ways[row];
+        SCOPED_TRACE(way);
+        const site::Post& queued = erin.posts[row];
+        const MediaItemPtr queuedItem = itemOf(waiting, queued.savedFiles("erin"));
+        ASSERT_TRUE(queuedItem);
+        std::filesystem::remove(queuedItem->filePath());
+
+        // The slow file's first answer waits until the other file is queued behind it; then every answer trickles.
+        std::promise<void> queuedBehind;
+        m_site.tamper([slowPath, held = queuedBehind.get_future().share()](const site::Request& request,
+                                                                           site::Response& response) {
+            if (isMedia(request) && request.path() == slowPath) {
+                response.heldUntil = held;
+                response.breakAfter = 100;
+                response.breakKind = site::Break::Trickle;
+            }
+        });
+        m_site.forgetRequests();
+        const auto ended = startWay();
+        ASSERT_TRUE(support::waitUntil([&] { return asked(slowPath) == 1; }));
+        const Answer<RefetchReport> other = startRefetch(waiting, queuedItem);
+        const std::string queuedUrl = std::string("https://") + site::mediaHost + queued.videoPath();
+        ASSERT_TRUE(support::waitUntil([&] { return log.count("waits its turn (url = " + queuedUrl + ")") == 1; }));
+        queuedBehind.set_value();
+
+        EXPECT_TRUE(ended());
+        EXPECT_EQ(other.get().result, SingleMediaReceivingResult::Succeeded);
+        m_site.tamper({});
+        std::vector<std::string> paths;
+        for (const site::Request& request : m_site.requests(site::mediaHost))
+            paths.push_back(request.path());
+        const auto first = std::ranges::find(paths, slowPath);
+        ASSERT_NE(first, paths.end());
+        ASSERT_NE(std::next(first), paths.end());
+        EXPECT_EQ(*std::next(first), queued.videoPath());
+        EXPECT_EQ(std::ranges::count(paths, slowPath), slowAnswersPerFile);
+
+        site::FileSet whole = saved;
+        std::erase_if(whole, [&](const auto& file) { return file.second == slowBytes; });
+        ASSERT_EQ(whole.size() + 1, saved.size());
+        EXPECT_THAT(missingFiles(whole), IsEmpty());
+        EXPECT_THAT(missingFiles(queued.savedFiles("erin")), IsEmpty());
+        for (const auto& [path, bytes] : saved) {
+            if (bytes == slowBytes) {
+                EXPECT_FALSE(std::filesystem::exists(m_output / path)) << path;
+            }
+        }
+    }
+}
+
 TEST_F(Hurt, MediaAddressesAndRedirectsToAnAddressAUserNameOrAnotherPortAreRefusedBeforeAnyConnection)
 {
     ASSERT_EQ(start(), ApplicationContextLoadingResult::Success);
@@ -663,6 +789,7 @@ constexpr char frontSeedsVariable[] = "PELMORA_FRONT_SEEDS";
 constexpr unsigned defaultFrontSeeds = 6;
 /// More requests than this for one file is a download that does not know when to stop.
 constexpr std::size_t requestsPerFileLimit = 40;
+constexpr char singleVideos[] = "Single videos";
 
 /// How the front changes a post's record in the feed's list answer.
 enum class RecordChange
@@ -879,9 +1006,35 @@ protected:
         return paths;
     }
 
+    /// Asks, side by side under the same front, for a post of the account by its link and for the video of another
+    /// saved post again: each file of theirs goes through the one queue with the other's. Gives the post of the link,
+    /// or nothing where the account has too few posts whose files came whole.
+    std::optional<site::Post> fetchBesideEachOther(const site::Account& account,
+                                                   const std::map<std::string, RecordChange>& changes)
+    {
+        std::vector<site::Post> whole;
+        for (const site::Post& post : account.posts) {
+            if (post.photoCount == 0 && keepsItsFiles(changes.at(post.id)) &&
+                missingFiles(post.savedFiles(account.name)).empty())
+                whole.push_back(post);
+        }
+        if (whole.size() < 2)
+            return std::nullopt;
+        const SubscriptionPtr saved = subscription(account.name);
+        const MediaItemPtr item = itemOf(saved, whole[1].savedFiles(account.name));
+        if (!item)
+            return std::nullopt;
+        std::filesystem::remove(item->filePath());
+        const Answer<RefetchReport> refetched = startRefetch(saved, item);
+        const Answer<SingleReport> linked = startFetch(whole[0].link());
+        refetched.get();
+        linked.get();
+        return whole[0];
+    }
+
     /// Holds the one rule for the run of one seed.
     void expectOnlyFaultedFilesMissing(const site::Account& account, const std::map<std::string, RecordChange>& changes,
-                                       FrontLog& log)
+                                       const std::optional<site::Post>& linked, FrontLog& log)
     {
         const std::lock_guard lock(log.mutex);
         for (const auto& [path, count] : log.requests)
@@ -889,10 +1042,22 @@ protected:
         EXPECT_THAT(partialFiles(), IsEmpty());
         EXPECT_THAT(damagedFiles(account.savedFiles()), IsEmpty());
         // Every file under a final name, whatever its name, holds a body that the site meant to send whole.
-        for (const std::string& file : support::listFiles(m_output / account.name)) {
-            EXPECT_TRUE(log.served.contains(support::readFile(m_output / account.name / file)))
+        std::vector<std::filesystem::path> files;
+        for (const std::string& file : support::listFiles(m_output / account.name))
+            files.push_back(m_output / account.name / file);
+        for (const std::string& file : support::listFiles(m_output / singleVideos)) {
+            if (file.find(account.name + "_") != std::string::npos)
+                files.push_back(m_output / singleVideos / file);
+        }
+        for (const std::filesystem::path& file : files) {
+            EXPECT_TRUE(log.served.contains(support::readFile(file)))
                 << file << " holds other bytes than any that were served";
-            EXPECT_EQ(file.find("__"), std::string::npos) << "a file named without an id: " << file;
+            EXPECT_EQ(file.filename().string().find("__"), std::string::npos) << "a file named without an id: " << file;
+        }
+        if (linked && std::ranges::none_of(mediaPathsOf(*linked),
+                                           [&](const std::string& path) { return log.faulted.contains(path); })) {
+            EXPECT_THAT(missingFiles(linked->savedFiles(singleVideos)), IsEmpty())
+                << "the link of post " << linked->id << " came to harm from another's fault";
         }
         for (const site::Post& post : account.posts) {
             const RecordChange change = changes.at(post.id);
@@ -914,9 +1079,11 @@ protected:
 
 // The service's answers and the media host's change by a seed: ids sent as numbers, fractions, null, arrays or not at
 // all, texts of another kind or with lone halves of surrogate pairs; answers cut, cut in chunks, closed, stalled,
-// trickled, replaced by a login page, a server error or a redirect to a name nobody resolves. For every seed, each file
-// under a final name holds bytes that the site served whole, the posts whose records and files were left alone are
-// saved in full, no file is asked for without end, and a post without a usable id is not fetched at all.
+// trickled, replaced by a login page, a server error or a redirect to a name nobody resolves. After the walk, a post's
+// link and the refetch of another post share the queue under the same front. For every seed, each file under a final
+// name holds bytes that the site served whole, the posts whose records and files were left alone are saved in full,
+// by the walk, the link and the refetch alike, no file is asked for without end, and a post without a usable id is not
+// fetched at all.
 TEST_F(SeededFront, OneFilesFaultCostsThatFileAloneAndAFileNamedDoneHoldsTheServedBytes)
 {
     ASSERT_EQ(start(), ApplicationContextLoadingResult::Success);
@@ -927,8 +1094,9 @@ TEST_F(SeededFront, OneFilesFaultCostsThatFileAloneAndAFileNamedDoneHoldsTheServ
         const auto log = std::make_shared<FrontLog>();
         m_site.tamper(front(seed, changes, log));
         subscribe(account(source.name));
+        const std::optional<site::Post> linked = fetchBesideEachOther(source, changes);
         m_site.tamper({});
-        expectOnlyFaultedFilesMissing(source, changes, *log);
+        expectOnlyFaultedFilesMissing(source, changes, linked, *log);
     }
 }
 

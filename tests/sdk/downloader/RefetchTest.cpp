@@ -12,44 +12,14 @@ using testing::SizeIs;
 
 const SubscriptionReceivingResult feedSucceeded{.feed = ContentReceivingResult::Succeeded};
 
-/// What the core answered to a request to fetch an item again.
-struct RefetchReport
-{
-    Result result{};
-    MediaItemPtr item;
-};
-
 class Refetch : public CoreFixture
 {
 protected:
     Refetch() { EXPECT_EQ(start(), ApplicationContextLoadingResult::Success); }
 
-    /// Asks for the item's files again, and returns the answer to wait for.
-    Answer<RefetchReport> startRefetch(const SubscriptionPtr& subscription, const MediaItemPtr& item)
-    {
-        Answer<RefetchReport> answer;
-        m_context->fetchAgain(subscription, item, answer);
-        return answer;
-    }
-
     Result refetch(const SubscriptionPtr& subscription, const MediaItemPtr& item)
     {
         return startRefetch(subscription, item).get().result;
-    }
-
-    /// The subscription's item whose file is the first of `files` that is no cover: a post's video, or its first photo.
-    MediaItemPtr itemOf(const SubscriptionPtr& subscription, const site::FileSet& files) const
-    {
-        const auto media = std::ranges::find_if(
-            files, [](const auto& file) { return file.first.find("/cover/") == std::string::npos; });
-        const std::string path = media == files.end() ? std::string() : (m_output / media->first).string();
-        const SharedMediaItems items = subscription->mediaItems();
-        for (const MediaItemPtr& item : *items) {
-            if (item->filePath() == path)
-                return item;
-        }
-        ADD_FAILURE() << "no item saved as " << path;
-        return nullptr;
     }
 
     /// Holds back every answer for the file at that path until `release`, while the site answers the rest.
@@ -92,12 +62,6 @@ protected:
         EXPECT_FALSE(std::filesystem::exists(folder)) << folder << " made again under the run";
         release();
         return fetched.get().result;
-    }
-
-    /// How often the site has been asked for the file at that path.
-    std::size_t asked(const std::string& path) const
-    {
-        return std::ranges::count(m_site.requests(), path, &site::Request::path);
     }
 
     std::promise<void> m_released;

@@ -161,6 +161,8 @@ struct DownloadManager::DownloadCoro : boost::asio::coroutine
     Controller controller;
     Callback callback;
     SlowFile slowFile;
+    /// Of the file in flight.
+    int slowAnswers = 0;
     std::set<DownloadResult> failures;
 };
 
@@ -220,15 +222,21 @@ try {
         if (!coro->mediaItem->coverDownloaded()) {
             BOOST_ASIO_CORO_YIELD startElement(coro, DownloadEntityType::Cover);
         }
-        if (!coro->mediaItem->downloaded()) {
+        // A photo, its own cover, is tried a second time to make up for its first, unless that came too slowly: the
+        // tries of a slow file are bounded already.
+        if (!coro->mediaItem->downloaded() && !isSlowPhoto(*coro)) {
             BOOST_ASIO_CORO_YIELD startElement(coro, DownloadEntityType::Original);
         }
-        // A photo's second try makes up for its first.
         coro->callback(coro->mediaItem->isComplete() ? DownloadResult::Success : combineResults(coro->failures));
     }
 } catch (...) {
     m_log.error("downloadImpl: an exception was thrown: %1%", exceptionText());
     coro->callback(DownloadResult::UnknownError);
+}
+
+bool DownloadManager::isSlowPhoto(const DownloadCoro& coro)
+{
+    return coro.mediaItem->mediaType() == MediaType::Photo && coro.failures.contains(DownloadResult::SlowAnswer);
 }
 
 void DownloadManager::startElement(const std::shared_ptr<DownloadCoro>& coro, DownloadEntityType kind)
@@ -239,6 +247,9 @@ void DownloadManager::startElement(const std::shared_ptr<DownloadCoro>& coro, Do
             if (!self)
                 return;
             self->noteAnswer(coro->controller, host, result);
+            if (self->givesWay(*coro, result, kind))
+                return self->startElement(coro, kind);
+            coro->slowAnswers = 0;
             result = self->processElementResult(result, *coro->mediaItem, kind);
             if (result != DownloadResult::Success)
                 coro->failures.insert(result);
@@ -268,14 +279,28 @@ void DownloadManager::startElement(const std::shared_ptr<DownloadCoro>& coro, Do
     };
     if (isPicture(*coro->mediaItem, kind))
         element.largestSize = largestPicture;
-    element.setAsideWhenSlow = coro->slowFile == SlowFile::SetAside;
+    // Asked again within its download, a slow file would hold up every file queued behind it.
+    element.setAsideWhenSlow = true;
     if (const std::optional<DownloadResult> cause = givenUpFor(coro->controller, host))
         return resume(*cause, host);
     if (isRememberedSilent(host))
         element.singleAttempt = m_silentHostRule.startTimeout;
+    m_log.debug("startElement: the %1% file of '%2%' waits its turn (url = %3%)", utils::coverTypeText(kind),
+                coro->mediaItem->id(), element.url);
     const std::lock_guard lock(m_mutex);
     if (m_queue)
         m_queue->download(std::move(element));
+}
+
+/// Whether the file that came too slowly is to be queued again, behind the files queued while it was in flight.
+bool DownloadManager::givesWay(DownloadCoro& coro, DownloadResult result, DownloadEntityType kind) const
+{
+    if (result != DownloadResult::SlowAnswer || coro.slowFile != SlowFile::GivesWay ||
+        coro.controller.impl()->isStopped() || ++coro.slowAnswers >= slowAnswersPerFile)
+        return false;
+    m_log.info("givesWay: the %1% file of '%2%' comes too slowly; the files queued meanwhile go first",
+               utils::coverTypeText(kind), coro.mediaItem->id());
+    return true;
 }
 
 /// Where the file of that kind is written to, through the held output folder; empty without one.
@@ -311,8 +336,8 @@ void DownloadManager::logDownloadError(DownloadResult result, const Downloadable
     else if (result == DownloadResult::NetworkError)
         m_log.error("logDownloadError: no answer for %1% media of %2% (url = %3%)", kindText, typeText, item.url());
     else if (result == DownloadResult::SlowAnswer)
-        m_log.warning("logDownloadError: %1% media of %2% comes too slowly; it is set aside (url = %3%)", kindText,
-                      typeText, item.url());
+        m_log.warning("logDownloadError: %1% media of %2% comes too slowly (url = %3%)", kindText, typeText,
+                      item.url());
     else if (result == DownloadResult::HostLookupError)
         m_log.error("logDownloadError: the host of %1% media of %2% could not be looked up (url = %3%)", kindText,
                     typeText, item.url());

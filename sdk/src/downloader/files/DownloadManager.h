@@ -33,15 +33,20 @@ public:
     using Callback = std::function<void(downloader::DownloadResult)>;
     using Clock = std::chrono::steady_clock;
 
-    /// What a file whose server answers too slowly costs its item.
+    /// What a file whose server answers too slowly costs its item. Either way its download is cut at the first such
+    /// answer, so that the files queued behind it are not held up for more than the pace's window.
     enum class SlowFile
     {
-        /// Its download asks again, and fails after a few such answers: nothing else waits for it.
-        AskedAgain,
-        /// Its download ends at once, and the item's result is `SlowAnswer`: the caller sets the item aside, so that
-        /// the files queued behind it do not wait for it.
+        /// It is queued again, behind the files that came meanwhile, and fails with `SlowAnswer` after
+        /// `slowAnswersPerFile` such answers: for a caller that has no other file of its own to go on with.
+        GivesWay,
+        /// The item's result is `SlowAnswer` at once: the caller sets the item aside behind its own other items, and
+        /// comes back to it at most `slowAnswersPerFile` times.
         SetAside,
     };
+
+    /// How many answers that come too slowly one file meets before it fails.
+    static constexpr int slowAnswersPerFile = 3;
 
     /// How a host that gave no answer is treated by the runs that come after.
     struct SilentHostRule
@@ -69,7 +74,7 @@ public:
     /// remember it as silent for a while, and ask it once, with a short time-out, for each file, until it answers.
     void download(IndividualMediaItem item, DownloadableMediaItemPtr mediaItem,
                   std::shared_ptr<const HeldFolder> library, Controller controller, Callback callback,
-                  SlowFile slowFile = SlowFile::AskedAgain);
+                  SlowFile slowFile = SlowFile::GivesWay);
 
     /// Aborts every download, without an answer, and accepts no more. The downloads end as the queue that it gives is
     /// destroyed, which waits for the one that writes its file, and with it for the disk: the caller destroys it
@@ -90,7 +95,9 @@ private:
     };
 
     void downloadImpl(const std::shared_ptr<DownloadCoro>& coro);
+    static bool isSlowPhoto(const DownloadCoro& coro);
     void startElement(const std::shared_ptr<DownloadCoro>& coro, tiktokreceiver::DownloadEntityType kind);
+    bool givesWay(DownloadCoro& coro, downloader::DownloadResult result, tiktokreceiver::DownloadEntityType kind) const;
     static std::filesystem::path reachedTarget(const DownloadCoro& coro, tiktokreceiver::DownloadEntityType kind);
     downloader::DownloadResult processElementResult(downloader::DownloadResult result, DownloadableMediaItem& item,
                                                     tiktokreceiver::DownloadEntityType kind) const;

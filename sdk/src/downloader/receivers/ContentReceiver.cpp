@@ -18,9 +18,6 @@ using downloader::DownloadResult;
 using tiktokreceiver::ContentSourceType;
 using Result = ContentReceivingResult;
 
-/// How many answers that come too slowly one item meets before it fails; each sends it behind the page's other items.
-constexpr int slowAnswersPerItem = 3;
-
 ContentSourceType contentSourceType(SubscriptionType type, MediaSourceType source)
 {
     if (type == SubscriptionType::Hashtag)
@@ -410,7 +407,7 @@ DownloadableMediaItemPtr ContentReceiver::createMediaItem(const IndividualMediaI
 bool ContentReceiver::setAside()
 {
     const std::string mediaId = m_requestInFlight ? m_requestInFlight->mediaId() : std::string();
-    if (!m_requestInFlight || ++m_slowAnswers[mediaId] >= slowAnswersPerItem)
+    if (!m_requestInFlight || ++m_slowAnswers[mediaId] >= DownloadManager::slowAnswersPerFile)
         return false;
     m_log.info("receiveImpl: '%1%' of '%2%' comes too slowly; it is tried again after the others", mediaId,
                subscription().name());
