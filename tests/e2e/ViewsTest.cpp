@@ -21,6 +21,7 @@
 #include <support/feedback/Browser.h>
 #include <support/feedback/NamedLinks.h>
 #include <support/qt/AccessibleTree.h>
+#include <support/qt/BusService.h>
 #include <support/qt/PictureHost.h>
 #include <support/qt/Printers.h>
 #include <support/qt/Qml.h>
@@ -34,6 +35,7 @@
 #include <optional>
 
 #include <QAccessible>
+#include <QDBusVariant>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -3492,10 +3494,9 @@ TEST_F(ViewsTest, TheArtworkDrawsItsAccentInTheAccentColourOfTheTheme)
     }
 }
 
-TEST_F(ViewsTest, WhereTheDesktopAsksForHighContrastTheWindowTakesTheDesktopsColours)
+/// Gives the application a dark palette of high contrast, as such a desktop does.
+void takeDarkHighContrastPalette()
 {
-    // A dark palette of high contrast, under the name of its theme.
-    qputenv("GTK_THEME", "HighContrastInverse");
     QPalette desktop(Qt::white, Qt::black);
     desktop.setColor(QPalette::Base, Qt::black);
     desktop.setColor(QPalette::AlternateBase, QColor("#101010"));
@@ -3504,6 +3505,13 @@ TEST_F(ViewsTest, WhereTheDesktopAsksForHighContrastTheWindowTakesTheDesktopsCol
     desktop.setColor(QPalette::Highlight, QColor("#FFFF00"));
     desktop.setColor(QPalette::HighlightedText, Qt::black);
     QGuiApplication::setPalette(desktop);
+}
+
+TEST_F(ViewsTest, WhereTheDesktopAsksForHighContrastTheWindowTakesTheDesktopsColours)
+{
+    // Under the name of its theme.
+    qputenv("GTK_THEME", "HighContrastInverse");
+    takeDarkHighContrastPalette();
     show();
     settle();
     shoot("high-contrast-main");
@@ -3518,6 +3526,42 @@ TEST_F(ViewsTest, WhereTheDesktopAsksForHighContrastTheWindowTakesTheDesktopsCol
     EXPECT_EQ(colour("textColor"), "#ffffff");
     EXPECT_EQ(colour("primaryColor"), "#ffff00");
     EXPECT_TRUE(support::evaluate(*theme, "palette.darkTheme").toBool());
+    expectReadableTexts();
+}
+
+TEST_F(ViewsTest, TheWindowFollowsTheDesktopsPortalAsTheUserSwitchesHighContrastOnAndOff)
+{
+    std::atomic<uint> contrast = 1;
+    const support::BusService portal("org.freedesktop.portal.Desktop", [&](const QDBusMessage& call) {
+        if (call.arguments().value(1) != "contrast")
+            return call.createErrorReply("org.freedesktop.portal.Error.NotFound", "Requested setting not found");
+        return call.createReply(QVariant::fromValue(QDBusVariant(contrast.load())));
+    });
+    const auto switchTo = [&](uint value) {
+        contrast = value;
+        auto signal = QDBusMessage::createSignal("/org/freedesktop/portal/desktop", "org.freedesktop.portal.Settings",
+                                                 "SettingChanged");
+        signal << QString("org.freedesktop.appearance") << QString("contrast")
+               << QVariant::fromValue(QDBusVariant(value));
+        ASSERT_TRUE(portal.send(signal));
+    };
+    takeDarkHighContrastPalette();
+    show();
+    const auto theme = support::createQml(
+        *view.engine(),
+        "import QtQuick; import corvane.gui 1.1 as Gui\nQtObject { readonly property var palette: Gui.Theme.palette }");
+    const auto ground = [&] {
+        return support::evaluate(*theme, "palette.windowColor").value<QColor>().name().toStdString();
+    };
+    // The portal's first answer, which may come after the window does.
+    ASSERT_TRUE(support::waitUntil([&] { return ground() == "#000000"; })) << "the window stays at " << ground();
+
+    switchTo(0);
+    EXPECT_TRUE(support::waitUntil([&] { return ground() == "#ffffff"; })) << "the window stays at " << ground();
+    switchTo(1);
+    EXPECT_TRUE(support::waitUntil([&] { return ground() == "#000000"; })) << "the window stays at " << ground();
+    settle();
+    shoot("high-contrast-switched-on");
     expectReadableTexts();
 }
 
