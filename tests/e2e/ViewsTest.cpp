@@ -22,6 +22,7 @@
 #include <support/feedback/NamedLinks.h>
 #include <support/qt/AccessibleTree.h>
 #include <support/qt/BusService.h>
+#include <support/qt/Drawing.h>
 #include <support/qt/PictureHost.h>
 #include <support/qt/Printers.h>
 #include <support/qt/Qml.h>
@@ -39,6 +40,7 @@
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QImageReader>
 #include <QMap>
 #include <QMetaEnum>
 #include <QQmlComponent>
@@ -3492,6 +3494,23 @@ TEST_F(ViewsTest, TheArtworkDrawsItsAccentInTheAccentColourOfTheTheme)
             }
         }
     }
+}
+
+TEST(Artwork, EachPictureOfTheLogoIsItsDrawingAtThatSize)
+{
+    // Antialiasing may round a channel differently; a colour of the logo that is not its drawing's strays further.
+    constexpr int rounding = 2;
+    QStringList pictures{":/image/application-logo.png", ":/image/application-logo@2x.png"};
+    QImageReader icon(":/image/application-icon.ico");
+    int frames = 0;
+    for (QImage frame = icon.read(); !frame.isNull(); frame = icon.jumpToNextImage() ? icon.read() : QImage()) {
+        ++frames;
+        EXPECT_LE(support::strayFromDrawing(frame, ":/image/logo.svg"), rounding)
+            << "the window's icon at " << frame.width();
+    }
+    EXPECT_GE(frames, 4) << "the window's icon lacks sizes";
+    for (const QString& picture : pictures)
+        EXPECT_LE(support::strayFromDrawing(QImage(picture), ":/image/logo.svg"), rounding) << picture.toStdString();
 }
 
 /// Gives the application a dark palette of high contrast, as such a desktop does.
