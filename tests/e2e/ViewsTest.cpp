@@ -3548,6 +3548,75 @@ TEST_F(ViewsTest, WhereTheDesktopAsksForHighContrastTheWindowTakesTheDesktopsCol
     expectReadableTexts();
 }
 
+TEST_F(ViewsTest, UnderHighContrastAGreyedControlTakesTheDesktopsGreyedColoursAndDoesNotFade)
+{
+    qputenv("GTK_THEME", "HighContrastInverse");
+    takeDarkHighContrastPalette();
+    const QColor greyedText("#A0A0A0");
+    QPalette desktop = QGuiApplication::palette();
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        desktop.setColor(QPalette::Disabled, role, greyedText);
+    desktop.setColor(QPalette::Disabled, QPalette::Button, Qt::black);
+    QGuiApplication::setPalette(desktop);
+    show();
+    // Each greyed control that is shown, with what of it fades or keeps a colour that is not the desktop's.
+    const auto faults = [&] {
+        QStringList found;
+        int greyed = 0;
+        QList<QQuickItem*> pending{view.contentItem()};
+        while (!pending.isEmpty()) {
+            QQuickItem* const item = pending.takeFirst();
+            if (!item->isVisible() || item->opacity() == 0)
+                continue;
+            if (item->isEnabled() || (item->parentItem() && !item->parentItem()->isEnabled())) {
+                pending << item->childItems();
+                continue;
+            }
+            ++greyed;
+            const QString name = QString(item->metaObject()->className()) + " " + item->objectName();
+            QList<QQuickItem*> parts{item};
+            while (!parts.isEmpty()) {
+                QQuickItem* const part = parts.takeFirst();
+                if (!part->isVisible() || part->opacity() == 0)
+                    continue;
+                if (part->opacity() < 1)
+                    found << QString("%1 fades to %2 in %3")
+                                 .arg(name)
+                                 .arg(part->opacity())
+                                 .arg(part->metaObject()->className());
+                const bool drawsText = part->inherits("QQuickText") && !part->property("text").toString().isEmpty();
+                if ((drawsText || QString(part->metaObject()->className()).startsWith("ColoredImage")) &&
+                    part->property("color").value<QColor>() != greyedText)
+                    found << QString("%1 draws %2 in %3")
+                                 .arg(name, part->property("color").value<QColor>().name(),
+                                      part->metaObject()->className());
+                parts << part->childItems();
+            }
+        }
+        return std::pair{greyed, found};
+    };
+    const auto check = [&](const std::string& place) {
+        settle();
+        const auto [greyed, found] = faults();
+        EXPECT_GT(greyed, 0) << place << ": nothing greyed to look at";
+        EXPECT_THAT(found, testing::IsEmpty()) << place;
+        shoot(QString::fromStdString("high-contrast-greyed-" + place));
+    };
+
+    check("main");
+    // The menus with greyed entries, File and Edit, and Help from File round to the last.
+    key(Qt::Key_F10);
+    check("menu-file");
+    key(Qt::Key_Right);
+    check("menu-edit");
+    key(Qt::Key_Left);
+    key(Qt::Key_Left);
+    check("menu-help");
+    key(Qt::Key_Escape);
+    openDownloadOptions();
+    check("options");
+}
+
 TEST_F(ViewsTest, TheWindowFollowsTheDesktopsPortalAsTheUserSwitchesHighContrastOnAndOff)
 {
     std::atomic<uint> contrast = 1;
