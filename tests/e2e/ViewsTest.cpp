@@ -57,6 +57,9 @@
 
 namespace {
 
+/// The marks that keep a part of a text apart in its own direction, which a screen reader would read out.
+const QRegularExpression directionMarks("[\\x{2066}-\\x{2069}]");
+
 /// What assistive technology would stumble on in the accessible tree below `root`, a line for each: a control that the
 /// keyboard reaches with no name, a name that holds markup, more than one focused object, and a state (focused,
 /// checked) that is not the control's own, such as a greyed control that says it is enabled or may be focused.
@@ -96,6 +99,13 @@ QStringList accessibilityFaults(QAccessibleInterface* root)
             faults << "markup in the name: " + here;
         if (name.contains(symbol))
             faults << "a drawn symbol in the name: " + here;
+        QStringList texts;
+        for (const QAccessible::Text type : {QAccessible::Name, QAccessible::Description, QAccessible::Value})
+            texts << node->text(type);
+        if (QAccessibleTextInterface* const text = node->textInterface())
+            texts << text->text(0, text->characterCount());
+        if (texts.join('\n').contains(directionMarks))
+            faults << "marks of text direction in its texts: " + here;
         if (name.trimmed().isEmpty() && namedRoles.contains(node->role()))
             faults << "no name: " + here;
         if (node->role() == QAccessible::NoRole)
@@ -3683,8 +3693,9 @@ TEST_F(ViewsTest, TheAccessibleTreeOfTheWindowAndOfEachDialogNamesEveryControlAn
         // Every text that the window shows is read somewhere, if only as part of a longer name.
         const QString read = texts.join('\n').simplified();
         QStringList unread;
+        // The marks of text direction order what is drawn, and are not read.
         for (const QString& shown : shownTexts(view))
-            if (!read.contains(shown))
+            if (!read.contains(QString(shown).remove(directionMarks)))
                 unread << shown;
         EXPECT_THAT(unread, testing::IsEmpty()) << place.toStdString() << ": shown but not read";
         shoot("accessible-" + place);
@@ -3700,6 +3711,12 @@ TEST_F(ViewsTest, TheAccessibleTreeOfTheWindowAndOfEachDialogNamesEveryControlAn
     evalInView("actions.removeAllSubscriptions()");
     ASSERT_TRUE(support::waitUntil([&] { return item("messageBoxAccept") != nullptr; }));
     check("question", {messageBoxText()});
+    key(Qt::Key_Escape);
+    // As Delete on a stack asks, naming it.
+    ASSERT_TRUE(item("mediaStack"));
+    QMetaObject::invokeMethod(item("mediaStack"), "askToRemove");
+    ASSERT_TRUE(support::waitUntil([&] { return item("messageBoxTitle") != nullptr; }));
+    check("stack-question", {"Remove the subscription \"dance.crew\"?"});
     key(Qt::Key_Escape);
 
     openDownloadOptions();
@@ -3717,8 +3734,8 @@ TEST_F(ViewsTest, TheAccessibleTreeOfTheWindowAndOfEachDialogNamesEveryControlAn
     check("control-panel");
     key(Qt::Key_Escape);
     Notification::Center::instance()->pushNotification(
-        {.title = "Failed to remove watermark", .description = "The file is <b>not</b> a video"});
-    check("notice", {"Failed to remove watermark", "The file is not a video"});
+        {.title = "Failed to remove watermark", .description = "\u2068clip.mp4\u2069 is <b>not</b> a video"});
+    check("notice", {"Failed to remove watermark", "clip.mp4 is not a video"});
     // A notice that appears is an alert, which a screen reader reads out as it comes.
     const auto alerts = [&] {
         QStringList names;
