@@ -2988,6 +2988,26 @@ TEST_F(ViewsTest, EachDialogAndPanelFitsTheWindowAtTheSmallestSizesItIsGiven)
     const std::vector<std::pair<QString, std::function<void()>>> openers{
         {"settings", [&] { key(Qt::Key_Comma, Qt::ControlModifier); }},
         {"options", [&] { openDownloadOptions(); }},
+        // With both of its words that may appear: why Download is greyed, and why a date stays as it was.
+        {"options-with-its-warnings",
+         [&] {
+             openDownloadOptions();
+             // Feed, which has the keyboard, off: as it stays from the round before.
+             if (item("optionContent0")->property("checked").toBool())
+                 key(Qt::Key_Space);
+             click("dateTo");
+             type("soon");
+             key(Qt::Key_Tab);
+             ASSERT_TRUE(item("dateRefused") && item("optionsUnavailable"));
+             // Where the options scroll, Tab brings Reset below into view.
+             for (int stop = 0; stop < 3 && focusedName() != "optionsReset"; ++stop)
+                 key(Qt::Key_Tab);
+             ASSERT_EQ(focusedName(), "optionsReset");
+             const QQuickItem* const options = item("advancedSubscribeSettings");
+             const QQuickItem* const reset = item("optionsReset");
+             EXPECT_TRUE(options->mapRectToScene(options->boundingRect())
+                             .contains(reset->mapRectToScene(reset->boundingRect())));
+         }},
         {"single-video", [&] { key(Qt::Key_D, Qt::ControlModifier); }},
         {"question", [&] { evalInView("actions.removeAllSubscriptions()"); }},
         {"control-panel", [&] { click("controlPanelButton"); }},
