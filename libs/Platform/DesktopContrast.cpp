@@ -7,7 +7,7 @@
 #include <QDBusVariant>
 #include <QPointer>
 
-#include <memory>
+#include <array>
 
 namespace Platform::DesktopContrast {
 namespace {
@@ -24,8 +24,8 @@ struct Setting
     const char* key;
 };
 
-constexpr Setting settings[] = {{"org.freedesktop.appearance", "contrast"},
-                                {"org.gnome.desktop.a11y.interface", "high-contrast"}};
+constexpr std::array<Setting, 2> settings{
+    {{"org.freedesktop.appearance", "contrast"}, {"org.gnome.desktop.a11y.interface", "high-contrast"}}};
 
 /// The value that Read gives, wrapped in one variant, or in two by older portals.
 QVariant unwrapped(QVariant value)
@@ -42,35 +42,70 @@ bool asksHigh(const QVariant& value)
     return value.toUInt() == highContrast;
 }
 
-/// Gathers the answers of both settings, and answers once with whether any asked for high contrast.
-struct Answers
+/// Reads both settings, answers once both have answered, and then again whenever a change of either changes the
+/// answer. A change that comes before the reads' answers is taken too: the portal answers in the order it was asked
+/// and it changed, so what comes last is the latest.
+class PortalWatch : public QObject
 {
-    int pending = std::size(settings);
-    bool high = false;
-    std::function<void(bool)> answer;
+    Q_OBJECT
 
-    void add(bool asked)
+public:
+    PortalWatch(const QDBusConnection& bus, QObject* context, std::function<void(bool)> answer)
+        : QObject(context), m_answer(std::move(answer))
     {
-        high = high || asked;
-        if (--pending == 0)
-            answer(high);
+        // Any sender may say that a setting changed; the most it can do is to change the window's colours. The slot
+        // takes the whole message, as the bus library knows the value's type by its name only once it has read one.
+        QDBusConnection(bus).connect({}, portalPath, settingsInterface, "SettingChanged", this,
+                                     SLOT(onSettingChanged(QDBusMessage)));
+        for (std::size_t index = 0; index < settings.size(); ++index)
+            read(bus, index);
     }
-};
 
-void ask(const QDBusConnection& bus, QObject* context, const std::shared_ptr<Answers>& answers)
-{
-    constexpr int callTimeoutMs = std::chrono::milliseconds(Bus::callDeadline).count();
-    for (const Setting& setting : settings) {
+private slots:
+    /// The group, the key and the value of the setting that changed.
+    void onSettingChanged(const QDBusMessage& change)
+    {
+        const QList<QVariant> arguments = change.arguments();
+        for (std::size_t index = 0; index < settings.size(); ++index) {
+            if (arguments.value(0) == settings[index].group && arguments.value(1) == settings[index].key)
+                set(index, asksHigh(unwrapped(arguments.value(2))));
+        }
+    }
+
+private:
+    void read(const QDBusConnection& bus, std::size_t index)
+    {
+        constexpr int callTimeoutMs = std::chrono::milliseconds(Bus::callDeadline).count();
         auto request = QDBusMessage::createMethodCall(portalService, portalPath, settingsInterface, "Read");
-        request << QString(setting.group) << QString(setting.key);
-        auto* reply = new QDBusPendingCallWatcher(bus.asyncCall(request, callTimeoutMs), context);
-        QObject::connect(reply, &QDBusPendingCallWatcher::finished, context, [reply, answers] {
+        request << QString(settings[index].group) << QString(settings[index].key);
+        auto* reply = new QDBusPendingCallWatcher(bus.asyncCall(request, callTimeoutMs), this);
+        connect(reply, &QDBusPendingCallWatcher::finished, this, [this, reply, index] {
             reply->deleteLater();
             const QDBusPendingReply<QDBusVariant> value = *reply;
-            answers->add(value.isValid() && asksHigh(unwrapped(value.argumentAt(0))));
+            --m_pendingReads;
+            set(index, value.isValid() && asksHigh(unwrapped(value.argumentAt(0))));
         });
     }
-}
+
+    void set(std::size_t index, bool high)
+    {
+        m_high[index] = high;
+        if (m_pendingReads > 0)
+            return;
+        const bool any = std::ranges::any_of(m_high, std::identity());
+        if (m_answered && any == m_told)
+            return;
+        m_answered = true;
+        m_told = any;
+        m_answer(any);
+    }
+
+    std::function<void(bool)> m_answer;
+    std::array<bool, settings.size()> m_high{};
+    int m_pendingReads = settings.size();
+    bool m_answered = false;
+    bool m_told = false;
+};
 
 } // namespace
 
@@ -83,19 +118,20 @@ bool namedHigh(const QProcessEnvironment& environment)
     return false;
 }
 
-void askPortal(QObject* context, std::function<void(bool high)> answer)
+void followPortal(QObject* context, std::function<void(bool high)> answer)
 {
     if (!Bus::exists(QDBusConnection::SessionBus)) {
         QMetaObject::invokeMethod(
             context, [answer] { answer(false); }, Qt::QueuedConnection);
         return;
     }
-    auto answers = std::make_shared<Answers>(Answers{.answer = std::move(answer)});
     Bus::whenConnected(QDBusConnection::SessionBus, context,
-                       [context = QPointer(context), answers](const QDBusConnection& bus) {
+                       [context = QPointer(context), answer = std::move(answer)](const QDBusConnection& bus) {
                            if (context)
-                               ask(bus, context, answers);
+                               new PortalWatch(bus, context, answer);
                        });
 }
 
 } // namespace Platform::DesktopContrast
+
+#include "DesktopContrast.moc"

@@ -1,12 +1,15 @@
 #include "ProgramTest.h"
 
 #include <support/Process.h>
+#include <support/qt/Drawing.h>
 
 #include <gmock/gmock.h>
 
 #include <filesystem>
 #include <fstream>
 #include <regex>
+
+#include <QImage>
 
 namespace e2e {
 namespace {
@@ -36,9 +39,15 @@ TEST_F(InstalledProgram, runsFromItsFolderAndTheDesktopEntryStartsIt)
     const fs::path folder = prefix / "pelmora";
     for (const char* name : {"pelmora", "crashpad_handler", "Resources/audio/alert.mp3"})
         EXPECT_TRUE(fs::is_regular_file(folder / name)) << name;
-    for (const char* size : {"16x16", "32x32", "48x48", "64x64", "128x128", "256x256"})
-        EXPECT_TRUE(fs::is_regular_file(prefix / "share/icons/hicolor" / size / "apps/pelmora.png")) << size;
-    EXPECT_TRUE(fs::is_regular_file(prefix / "share/icons/hicolor/scalable/apps/pelmora.svg"));
+    const fs::path icons = prefix / "share/icons/hicolor";
+    const QString drawing = QString::fromStdString((icons / "scalable/apps/pelmora.svg").string());
+    EXPECT_TRUE(fs::is_regular_file(drawing.toStdString()));
+    for (const char* size : {"16x16", "24x24", "32x32", "48x48", "64x64", "128x128", "256x256"}) {
+        const fs::path picture = icons / size / "apps/pelmora.png";
+        EXPECT_TRUE(fs::is_regular_file(picture)) << size;
+        // Antialiasing may round a channel differently; a colour that is not the drawing's strays further.
+        EXPECT_LE(support::strayFromDrawing(QImage(QString::fromStdString(picture.string())), drawing), 2) << size;
+    }
     EXPECT_EQ(fs::canonical(prefix / "bin/pelmora"), fs::canonical(folder / "pelmora"));
     // Libraries that an update brings beside the program are found there.
     EXPECT_THAT(support::run({"readelf", "--dynamic", (folder / "pelmora").string()}), HasSubstr("[$ORIGIN]"));

@@ -277,18 +277,49 @@ TEST_F(ScreenReaderWalk, upAndDownTellTheCurrentEntryOfTheSuggestionsAndOfAnOpen
 {
     ASSERT_NO_FATAL_FAILURE(startRead());
     const ScreenReader& reader = *m_reader;
-    // The keyboard stays in the field, where it types; the entry that Up or Down makes current is told, selected.
-    type("alice");
-    ASSERT_TRUE(support::waitUntil([&] { return m_program->output().find(searchEnded) != std::string::npos; }))
-        << "no suggestions";
     const auto expectCurrent = [&](const Node& entry, const QString& name, uint role) {
         EXPECT_EQ(reader.name(entry), name);
         EXPECT_EQ(reader.role(entry), role) << name.toStdString();
         EXPECT_TRUE(reader.hasState(entry, selectedState)) << name.toStdString();
     };
+    // The keyboard stays in the field, where it types; the first row is current as the list appears, and told so.
+    m_events->take();
+    type("alice");
+    ASSERT_TRUE(support::waitUntil([&] { return m_program->output().find(searchEnded) != std::string::npos; }))
+        << "no suggestions";
+    // The entry told of since the last events were taken, whose name begins with `name`.
+    const auto told = [&](const QString& name) {
+        Node entry;
+        EXPECT_TRUE(support::waitUntil([&] {
+            for (const Event& event : m_events->take())
+                if (event.kind == "Focus.Focus" && reader.name(event.node).startsWith(name))
+                    entry = event.node;
+            return !entry.path.isEmpty();
+        })) << "the entry current as the list appeared was not told: "
+            << name.toStdString();
+        return entry;
+    };
+    expectCurrent(told("alice"), "alice", listItemRole);
+    // The entry that Up or Down makes current is told, selected.
     const QString link = "Continue with \"@alice\"";
     expectCurrent(toldAfter("Down", link), link, pushButtonRole);
     expectCurrent(toldAfter("Up", "alice"), "alice", listItemRole);
+    key("Escape");
+    // Where the search finds nothing, the link that goes on with the typed name is current from the start.
+    const auto searches = [&] {
+        const std::string output = m_program->output();
+        std::size_t count = 0;
+        for (std::size_t at = output.find(searchEnded); at != std::string::npos; at = output.find(searchEnded, at + 1))
+            ++count;
+        return count;
+    };
+    const std::size_t before = searches();
+    m_events->take();
+    key("ctrl+a");
+    type("zzq");
+    ASSERT_TRUE(support::waitUntil([&] { return searches() > before; })) << "no search";
+    const Node alone = told("Continue with");
+    EXPECT_TRUE(reader.hasState(alone, selectedState));
     key("Escape");
 
     // A drop-down list opens at the entry in force, the last one here, and Up and Down move through it.

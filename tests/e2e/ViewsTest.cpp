@@ -25,6 +25,8 @@
 #include <support/feedback/Browser.h>
 #include <support/feedback/NamedLinks.h>
 #include <support/qt/AccessibleTree.h>
+#include <support/qt/BusService.h>
+#include <support/qt/Drawing.h>
 #include <support/qt/PictureHost.h>
 #include <support/qt/Printers.h>
 #include <support/qt/Qml.h>
@@ -38,9 +40,11 @@
 #include <optional>
 
 #include <QAccessible>
+#include <QDBusVariant>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QImageReader>
 #include <QMap>
 #include <QMetaEnum>
 #include <QQmlComponent>
@@ -56,6 +60,9 @@
 #include <QTimer>
 
 namespace {
+
+/// The marks that keep a part of a text apart in its own direction, which a screen reader would read out.
+const QRegularExpression directionMarks("[\\x{2066}-\\x{2069}]");
 
 /// What assistive technology would stumble on in the accessible tree below `root`, a line for each: a control that the
 /// keyboard reaches with no name, a name that holds markup, more than one focused object, and a state (focused,
@@ -96,6 +103,13 @@ QStringList accessibilityFaults(QAccessibleInterface* root)
             faults << "markup in the name: " + here;
         if (name.contains(symbol))
             faults << "a drawn symbol in the name: " + here;
+        QStringList texts;
+        for (const QAccessible::Text type : {QAccessible::Name, QAccessible::Description, QAccessible::Value})
+            texts << node->text(type);
+        if (QAccessibleTextInterface* const text = node->textInterface())
+            texts << text->text(0, text->characterCount());
+        if (texts.join('\n').contains(directionMarks))
+            faults << "marks of text direction in its texts: " + here;
         if (name.trimmed().isEmpty() && namedRoles.contains(node->role()))
             faults << "no name: " + here;
         if (node->role() == QAccessible::NoRole)
@@ -3053,6 +3067,26 @@ TEST_F(ViewsTest, EachDialogAndPanelFitsTheWindowAtTheSmallestSizesItIsGiven)
     const std::vector<std::pair<QString, std::function<void()>>> openers{
         {"settings", [&] { key(Qt::Key_Comma, Qt::ControlModifier); }},
         {"options", [&] { openDownloadOptions(); }},
+        // With both of its words that may appear: why Download is greyed, and why a date stays as it was.
+        {"options-with-its-warnings",
+         [&] {
+             openDownloadOptions();
+             // Feed, which has the keyboard, off: as it stays from the round before.
+             if (item("optionContent0")->property("checked").toBool())
+                 key(Qt::Key_Space);
+             click("dateTo");
+             type("soon");
+             key(Qt::Key_Tab);
+             ASSERT_TRUE(item("dateRefused") && item("optionsUnavailable"));
+             // Where the options scroll, Tab brings Reset below into view.
+             for (int stop = 0; stop < 3 && focusedName() != "optionsReset"; ++stop)
+                 key(Qt::Key_Tab);
+             ASSERT_EQ(focusedName(), "optionsReset");
+             const QQuickItem* const options = item("advancedSubscribeSettings");
+             const QQuickItem* const reset = item("optionsReset");
+             EXPECT_TRUE(options->mapRectToScene(options->boundingRect())
+                             .contains(reset->mapRectToScene(reset->boundingRect())));
+         }},
         {"single-video", [&] { key(Qt::Key_D, Qt::ControlModifier); }},
         {"question", [&] { evalInView("actions.removeAllSubscriptions()"); }},
         {"control-panel", [&] { click("controlPanelButton"); }},
@@ -3571,10 +3605,26 @@ TEST_F(ViewsTest, TheArtworkDrawsItsAccentInTheAccentColourOfTheTheme)
     }
 }
 
-TEST_F(ViewsTest, WhereTheDesktopAsksForHighContrastTheWindowTakesTheDesktopsColours)
+TEST(Artwork, EachPictureOfTheLogoIsItsDrawingAtThatSize)
 {
-    // A dark palette of high contrast, under the name of its theme.
-    qputenv("GTK_THEME", "HighContrastInverse");
+    // Antialiasing may round a channel differently; a colour of the logo that is not its drawing's strays further.
+    constexpr int rounding = 2;
+    QStringList pictures{":/image/application-logo.png", ":/image/application-logo@2x.png"};
+    QImageReader icon(":/image/application-icon.ico");
+    int frames = 0;
+    for (QImage frame = icon.read(); !frame.isNull(); frame = icon.jumpToNextImage() ? icon.read() : QImage()) {
+        ++frames;
+        EXPECT_LE(support::strayFromDrawing(frame, ":/image/logo.svg"), rounding)
+            << "the window's icon at " << frame.width();
+    }
+    EXPECT_GE(frames, 4) << "the window's icon lacks sizes";
+    for (const QString& picture : pictures)
+        EXPECT_LE(support::strayFromDrawing(QImage(picture), ":/image/logo.svg"), rounding) << picture.toStdString();
+}
+
+/// Gives the application a dark palette of high contrast, as such a desktop does.
+void takeDarkHighContrastPalette()
+{
     QPalette desktop(Qt::white, Qt::black);
     desktop.setColor(QPalette::Base, Qt::black);
     desktop.setColor(QPalette::AlternateBase, QColor("#101010"));
@@ -3583,6 +3633,13 @@ TEST_F(ViewsTest, WhereTheDesktopAsksForHighContrastTheWindowTakesTheDesktopsCol
     desktop.setColor(QPalette::Highlight, QColor("#FFFF00"));
     desktop.setColor(QPalette::HighlightedText, Qt::black);
     QGuiApplication::setPalette(desktop);
+}
+
+TEST_F(ViewsTest, WhereTheDesktopAsksForHighContrastTheWindowTakesTheDesktopsColours)
+{
+    // Under the name of its theme.
+    qputenv("GTK_THEME", "HighContrastInverse");
+    takeDarkHighContrastPalette();
     show();
     settle();
     shoot("high-contrast-main");
@@ -3597,6 +3654,111 @@ TEST_F(ViewsTest, WhereTheDesktopAsksForHighContrastTheWindowTakesTheDesktopsCol
     EXPECT_EQ(colour("textColor"), "#ffffff");
     EXPECT_EQ(colour("primaryColor"), "#ffff00");
     EXPECT_TRUE(support::evaluate(*theme, "palette.darkTheme").toBool());
+    expectReadableTexts();
+}
+
+TEST_F(ViewsTest, UnderHighContrastAGreyedControlTakesTheDesktopsGreyedColoursAndDoesNotFade)
+{
+    qputenv("GTK_THEME", "HighContrastInverse");
+    takeDarkHighContrastPalette();
+    const QColor greyedText("#A0A0A0");
+    QPalette desktop = QGuiApplication::palette();
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        desktop.setColor(QPalette::Disabled, role, greyedText);
+    desktop.setColor(QPalette::Disabled, QPalette::Button, Qt::black);
+    QGuiApplication::setPalette(desktop);
+    show();
+    // Each greyed control that is shown, with what of it fades or keeps a colour that is not the desktop's.
+    const auto faults = [&] {
+        QStringList found;
+        int greyed = 0;
+        QList<QQuickItem*> pending{view.contentItem()};
+        while (!pending.isEmpty()) {
+            QQuickItem* const item = pending.takeFirst();
+            if (!item->isVisible() || item->opacity() == 0)
+                continue;
+            if (item->isEnabled() || (item->parentItem() && !item->parentItem()->isEnabled())) {
+                pending << item->childItems();
+                continue;
+            }
+            ++greyed;
+            const QString name = QString(item->metaObject()->className()) + " " + item->objectName();
+            QList<QQuickItem*> parts{item};
+            while (!parts.isEmpty()) {
+                QQuickItem* const part = parts.takeFirst();
+                if (!part->isVisible() || part->opacity() == 0)
+                    continue;
+                if (part->opacity() < 1)
+                    found << QString("%1 fades to %2 in %3")
+                                 .arg(name)
+                                 .arg(part->opacity())
+                                 .arg(part->metaObject()->className());
+                const bool drawsText = part->inherits("QQuickText") && !part->property("text").toString().isEmpty();
+                if ((drawsText || QString(part->metaObject()->className()).startsWith("ColoredImage")) &&
+                    part->property("color").value<QColor>() != greyedText)
+                    found << QString("%1 draws %2 in %3")
+                                 .arg(name, part->property("color").value<QColor>().name(),
+                                      part->metaObject()->className());
+                parts << part->childItems();
+            }
+        }
+        return std::pair{greyed, found};
+    };
+    const auto check = [&](const std::string& place) {
+        settle();
+        const auto [greyed, found] = faults();
+        EXPECT_GT(greyed, 0) << place << ": nothing greyed to look at";
+        EXPECT_THAT(found, testing::IsEmpty()) << place;
+        shoot(QString::fromStdString("high-contrast-greyed-" + place));
+    };
+
+    check("main");
+    // The menus with greyed entries, File and Edit, and Help from File round to the last.
+    key(Qt::Key_F10);
+    check("menu-file");
+    key(Qt::Key_Right);
+    check("menu-edit");
+    key(Qt::Key_Left);
+    key(Qt::Key_Left);
+    check("menu-help");
+    key(Qt::Key_Escape);
+    openDownloadOptions();
+    check("options");
+}
+
+TEST_F(ViewsTest, TheWindowFollowsTheDesktopsPortalAsTheUserSwitchesHighContrastOnAndOff)
+{
+    std::atomic<uint> contrast = 1;
+    const support::BusService portal("org.freedesktop.portal.Desktop", [&](const QDBusMessage& call) {
+        if (call.arguments().value(1) != "contrast")
+            return call.createErrorReply("org.freedesktop.portal.Error.NotFound", "Requested setting not found");
+        return call.createReply(QVariant::fromValue(QDBusVariant(contrast.load())));
+    });
+    const auto switchTo = [&](uint value) {
+        contrast = value;
+        auto signal = QDBusMessage::createSignal("/org/freedesktop/portal/desktop", "org.freedesktop.portal.Settings",
+                                                 "SettingChanged");
+        signal << QString("org.freedesktop.appearance") << QString("contrast")
+               << QVariant::fromValue(QDBusVariant(value));
+        ASSERT_TRUE(portal.send(signal));
+    };
+    takeDarkHighContrastPalette();
+    show();
+    const auto theme = support::createQml(
+        *view.engine(),
+        "import QtQuick; import corvane.gui 1.1 as Gui\nQtObject { readonly property var palette: Gui.Theme.palette }");
+    const auto ground = [&] {
+        return support::evaluate(*theme, "palette.windowColor").value<QColor>().name().toStdString();
+    };
+    // The portal's first answer, which may come after the window does.
+    ASSERT_TRUE(support::waitUntil([&] { return ground() == "#000000"; })) << "the window stays at " << ground();
+
+    switchTo(0);
+    EXPECT_TRUE(support::waitUntil([&] { return ground() == "#ffffff"; })) << "the window stays at " << ground();
+    switchTo(1);
+    EXPECT_TRUE(support::waitUntil([&] { return ground() == "#000000"; })) << "the window stays at " << ground();
+    settle();
+    shoot("high-contrast-switched-on");
     expectReadableTexts();
 }
 
@@ -3630,8 +3792,9 @@ TEST_F(ViewsTest, TheAccessibleTreeOfTheWindowAndOfEachDialogNamesEveryControlAn
         // Every text that the window shows is read somewhere, if only as part of a longer name.
         const QString read = texts.join('\n').simplified();
         QStringList unread;
+        // The marks of text direction order what is drawn, and are not read.
         for (const QString& shown : shownTexts(view))
-            if (!read.contains(shown))
+            if (!read.contains(QString(shown).remove(directionMarks)))
                 unread << shown;
         EXPECT_THAT(unread, testing::IsEmpty()) << place.toStdString() << ": shown but not read";
         shoot("accessible-" + place);
@@ -3647,6 +3810,12 @@ TEST_F(ViewsTest, TheAccessibleTreeOfTheWindowAndOfEachDialogNamesEveryControlAn
     evalInView("actions.removeAllSubscriptions()");
     ASSERT_TRUE(support::waitUntil([&] { return item("messageBoxAccept") != nullptr; }));
     check("question", {messageBoxText()});
+    key(Qt::Key_Escape);
+    // As Delete on a stack asks, naming it.
+    ASSERT_TRUE(item("mediaStack"));
+    QMetaObject::invokeMethod(item("mediaStack"), "askToRemove");
+    ASSERT_TRUE(support::waitUntil([&] { return item("messageBoxTitle") != nullptr; }));
+    check("stack-question", {"Remove the subscription \"dance.crew\"?"});
     key(Qt::Key_Escape);
 
     openDownloadOptions();
@@ -3664,8 +3833,8 @@ TEST_F(ViewsTest, TheAccessibleTreeOfTheWindowAndOfEachDialogNamesEveryControlAn
     check("control-panel");
     key(Qt::Key_Escape);
     Notification::Center::instance()->pushNotification(
-        {.title = "Failed to remove watermark", .description = "The file is <b>not</b> a video"});
-    check("notice", {"Failed to remove watermark", "The file is not a video"});
+        {.title = "Failed to remove watermark", .description = "\u2068clip.mp4\u2069 is <b>not</b> a video"});
+    check("notice", {"Failed to remove watermark", "clip.mp4 is not a video"});
     // A notice that appears is an alert, which a screen reader reads out as it comes.
     const auto alerts = [&] {
         QStringList names;

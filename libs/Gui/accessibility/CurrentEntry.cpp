@@ -2,6 +2,7 @@
 
 #include <QAccessible>
 #include <QPointer>
+#include <QQmlProperty>
 #include <QQuickItem>
 
 namespace Gui::Qml {
@@ -29,7 +30,48 @@ void tellNow(QQuickItem* entry)
     }
 }
 
+/// Tells its entry whenever it is current and shown, once for all that changed in one turn of the event loop.
+class EntryWatch : public QObject
+{
+    Q_OBJECT
+
+public:
+    EntryWatch(QQuickItem* entry, const QString& current) : QObject(entry), m_entry(entry), m_current(entry, current)
+    {
+        m_current.connectNotifySignal(this, SLOT(check()));
+        connect(entry, &QQuickItem::visibleChanged, this, &EntryWatch::check);
+        check();
+    }
+
+private slots:
+    void check()
+    {
+        if (m_checkQueued)
+            return;
+        m_checkQueued = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_checkQueued = false;
+                if (m_current.read().toBool())
+                    tellNow(m_entry);
+            },
+            Qt::QueuedConnection);
+    }
+
+private:
+    QQuickItem* const m_entry;
+    const QQmlProperty m_current;
+    bool m_checkQueued = false;
+};
+
 } // namespace
+
+void CurrentEntry::follow(QQuickItem* entry, const QString& current)
+{
+    if (entry)
+        new EntryWatch(entry, current);
+}
 
 void CurrentEntry::tell(QQuickItem* entry)
 {
@@ -40,3 +82,5 @@ void CurrentEntry::tell(QQuickItem* entry)
 }
 
 } // namespace Gui::Qml
+
+#include "CurrentEntry.moc"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 
 class QQuickItem;
 
@@ -23,6 +24,11 @@ public:
     /// of this item has opened: call it as an entry becomes current, or stops being current. Nothing for an entry that
     /// is no longer selected by then, nor while no assistive technology listens.
     Q_INVOKABLE static void tell(QQuickItem* entry);
+
+    /// Tells `entry` whenever it is current and shown: as it becomes current, as it appears current from the start, as
+    /// the first row of a new list does, and as its list is shown again. `current` names the property of the entry
+    /// that says whether it is the current one. Call it once, as the entry is made.
+    Q_INVOKABLE static void follow(QQuickItem* entry, const QString& current);
 };
 
 } // namespace Gui::Qml

@@ -125,8 +125,14 @@ int ItemAccessible::indexOfChild(const QAccessibleInterface* child) const
 
 QString ItemAccessible::text(QAccessible::Text type) const
 {
+    // The marks order what is drawn; read out, they are noise.
+    return withoutIsolates(markedText(type));
+}
+
+QString ItemAccessible::markedText(QAccessible::Text type) const
+{
     if (type == QAccessible::Name)
-        return withoutIsolates(name());
+        return name();
     // Qt Quick's text field sets its placeholder as its description as assistive technology comes, over an error
     // that its view already shows.
     if (type == QAccessible::Description && m_item) {

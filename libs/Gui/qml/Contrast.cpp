@@ -15,7 +15,7 @@ Contrast* Contrast::instance()
 
 Contrast::Contrast() : QObject(QCoreApplication::instance()), m_named(Platform::DesktopContrast::namedHigh())
 {
-    Platform::DesktopContrast::askPortal(this, [this](bool high) { setFromPortal(high); });
+    Platform::DesktopContrast::followPortal(this, [this](bool high) { setFromPortal(high); });
 }
 
 void Contrast::setFromPortal(bool high)

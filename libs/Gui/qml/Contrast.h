@@ -6,8 +6,9 @@ namespace Gui::Qml {
 
 /// Whether the windows draw in the desktop's own colours, which they do only where the desktop asks for high
 /// contrast (see Platform::DesktopContrast); otherwise they keep the program's light palette. One for the whole
-/// program, made on first use: it reads the theme's name at once and asks the desktop's portal, whose answer may come
-/// a moment later. QML reads it as the singleton `Contrast` of corvane.gui 1.1. GUI thread only.
+/// program, made on first use: it reads the theme's name at once and follows the desktop's portal, whose first answer
+/// may come a moment later, and whose changes the windows take as the user makes them. QML reads it as the singleton
+/// `Contrast` of corvane.gui 1.1. GUI thread only.
 class Contrast : public QObject
 {
     Q_OBJECT

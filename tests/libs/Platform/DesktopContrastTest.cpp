@@ -6,11 +6,12 @@
 #include <QDBusVariant>
 
 #include <map>
+#include <mutex>
 #include <optional>
 
 namespace {
 
-using Platform::DesktopContrast::askPortal;
+using Platform::DesktopContrast::followPortal;
 using Platform::DesktopContrast::namedHigh;
 
 TEST(DesktopContrast, IsAskedForByTheNameOfAHighContrastThemeInEitherToolkitsVariable)
@@ -46,7 +47,7 @@ std::optional<bool> portalAnswer(const std::map<QString, QVariant>& values)
     });
     QObject context;
     std::optional<bool> answer;
-    askPortal(&context, [&](bool high) { answer = high; });
+    followPortal(&context, [&](bool high) { answer = high; });
     EXPECT_TRUE(support::waitUntil([&] { return answer.has_value(); }));
     return answer;
 }
@@ -70,11 +71,48 @@ TEST(DesktopContrast, IsAskedForByEitherSettingOfThePortal)
         EXPECT_EQ(portalAnswer(values), high) << what;
 }
 
+TEST(DesktopContrast, FollowsEachChangeOfEitherSettingThatChangesTheAnswer)
+{
+    std::mutex valuesMutex;
+    std::map<QString, QVariant> values{{"contrast", 0u}, {"high-contrast", false}};
+    const support::BusService portal("org.freedesktop.portal.Desktop", [&](const QDBusMessage& call) {
+        const std::lock_guard lock(valuesMutex);
+        return call.createReply(QVariant::fromValue(QDBusVariant(values.at(call.arguments().value(1).toString()))));
+    });
+    const auto change = [&](const char* group, const char* key, const QVariant& value) {
+        {
+            const std::lock_guard lock(valuesMutex);
+            values[key] = value;
+        }
+        auto signal = QDBusMessage::createSignal("/org/freedesktop/portal/desktop", "org.freedesktop.portal.Settings",
+                                                 "SettingChanged");
+        signal << QString(group) << QString(key) << QVariant::fromValue(QDBusVariant(value));
+        ASSERT_TRUE(portal.send(signal));
+    };
+    constexpr char appearance[] = "org.freedesktop.appearance";
+    constexpr char gnome[] = "org.gnome.desktop.a11y.interface";
+
+    QObject context;
+    std::vector<bool> answers;
+    followPortal(&context, [&](bool high) { answers.push_back(high); });
+    ASSERT_TRUE(support::waitUntil([&] { return answers.size() == 1; }));
+    // The portal tells its changes in the order they were made, so the last one awaited comes after all before it.
+    change(appearance, "color-scheme", 1u);
+    change(appearance, "contrast", 1u);
+    ASSERT_TRUE(support::waitUntil([&] { return answers.size() == 2; }));
+    change(gnome, "high-contrast", true);
+    change(appearance, "contrast", 0u);
+    change(gnome, "high-contrast", false);
+    ASSERT_TRUE(support::waitUntil([&] { return answers.size() == 3; }));
+    EXPECT_EQ(answers, (std::vector{false, true, false}))
+        << "the answer changes only where one setting changes it, and not for a setting of another name";
+}
+
 TEST(DesktopContrast, IsNotAskedForWhereNoPortalAnswers)
 {
     QObject context;
     std::optional<bool> answer;
-    askPortal(&context, [&](bool high) { answer = high; });
+    followPortal(&context, [&](bool high) { answer = high; });
     ASSERT_TRUE(support::waitUntil([&] { return answer.has_value(); }));
     EXPECT_FALSE(*answer);
 }

@@ -47,6 +47,9 @@ public:
         m_thread.wait();
     }
 
+    /// Sends a message of the service's own, such as a signal, from its connection.
+    bool send(const QDBusMessage& message) const { return m_bus.send(message); }
+
     QString introspect(const QString&) const override { return {}; }
 
     bool handleMessage(const QDBusMessage& call, const QDBusConnection& bus) override

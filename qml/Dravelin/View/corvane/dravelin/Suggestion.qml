@@ -23,7 +23,7 @@ Rectangle {
     // The keyboard stays in the search field while Up and Down move the current row: the row says it is chosen.
     Accessible.selectable: true
     Accessible.selected: current
-    onCurrentChanged: Gui.CurrentEntry.tell(root)
+    Component.onCompleted: Gui.CurrentEntry.follow(root, "current")
 
     Views.StackType {
         id: icon

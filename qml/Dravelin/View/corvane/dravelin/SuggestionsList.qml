@@ -149,6 +149,7 @@ Rectangle {
             color: Gui.Theme.palette.secondaryTextColor
         }
         Gui.TextButton {
+            id: link
             objectName: "continueWithQuery"
             anchors.verticalCenter: parent.verticalCenter
             uppercase: false
@@ -160,7 +161,7 @@ Rectangle {
             Accessible.name: text
             Accessible.selectable: true
             Accessible.selected: root.linkCurrent
-            onHighlightedChanged: Gui.CurrentEntry.tell(this)
+            Component.onCompleted: Gui.CurrentEntry.follow(link, "highlighted")
             onClicked: root.continueWithQuery()
         }
     }

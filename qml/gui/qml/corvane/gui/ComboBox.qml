@@ -52,7 +52,7 @@ T.ComboBox {
         rightPadding: root.indicator.width + 6
         text: root.displayText
         textFormat: Text.PlainText
-        color: root.contentItemTextColor
+        color: Gui.Theme.palette.textWhen(root.enabled, root.contentItemTextColor)
         verticalAlignment: Text.AlignVCenter
         elide: Text.ElideRight
     }
@@ -61,7 +61,7 @@ T.ComboBox {
         x: root.width - width - root.rightPadding
         y: Math.round((root.height - height) / 2)
         source: root.indicatorSource
-        color: root.indicatorColor
+        color: Gui.Theme.palette.textWhen(root.enabled, root.indicatorColor)
         rotation: root.popup.visible ? 180 : 0
         opacity: enabled ? 1 : Gui.Theme.palette.disabledOpacity
     }

@@ -29,7 +29,7 @@ T.ItemDelegate {
     Accessible.name: text
     Accessible.selectable: !isSeparator
     Accessible.selected: highlighted
-    onHighlightedChanged: Gui.CurrentEntry.tell(root)
+    Component.onCompleted: Gui.CurrentEntry.follow(root, "highlighted")
     text: isSeparator || entry === undefined || entry === null ? "" : (entry[textRole] ?? entry.label ?? entry)
 
     // Made at once, since its parts are named; no user of the control replaces it.

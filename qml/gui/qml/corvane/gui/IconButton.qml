@@ -50,7 +50,8 @@ Item {
         source: root.source
         sourceSize: Qt.size(root.iconSourceWidth, root.iconSourceHeight)
         fillMode: Image.PreserveAspectFit
-        color: root.pressed ? root.pressedColor : root.hovered ? root.hoveredColor : root.normalColor
+        color: Gui.Theme.palette.textWhen(root.enabled, root.pressed ? root.pressedColor
+                                                     : root.hovered ? root.hoveredColor : root.normalColor)
         opacity: enabled ? 1 : Gui.Theme.palette.disabledOpacity
     }
 

@@ -4,6 +4,8 @@ import corvane.base 1.0 as Base
 // The colours of the controls: the system's, unless fixed here. An application's theme derives its own from this.
 QtObject {
     property SystemPalette system: SystemPalette { colorGroup: SystemPalette.Active }
+    // The desktop's colours of greyed controls.
+    property SystemPalette systemGreyed: SystemPalette { colorGroup: SystemPalette.Disabled }
     property bool darkTheme: system.window.hslLightness < 0.5
 
     property color whiteBaseColor: "#FFFFFF"
@@ -39,7 +41,23 @@ QtObject {
     property color linkHoverColor: "#125688"
     property color linkPressedColor: "#9fc7ed"
 
-    property real disabledOpacity: darkTheme ? 0.6 : 0.4
+    // Whether a greyed control is drawn in the desktop's colours of greyed controls rather than faded, as where the
+    // palette takes the desktop's own colours: a faded colour of high contrast is one that the desktop did not choose
+    // and that may not be read. Controls take their colours through `textWhen` and `groundWhen`.
+    property bool greyedByColour: false
+    property color greyedTextColor: systemGreyed.text
+    property color greyedGroundColor: systemGreyed.button
+
+    // The colour of a text, an icon or a border of a control, enabled or not.
+    function textWhen(enabled, colour) {
+        return enabled || !greyedByColour ? colour : greyedTextColor
+    }
+    // The colour of a control's ground, enabled or not.
+    function groundWhen(enabled, colour) {
+        return enabled || !greyedByColour ? colour : greyedGroundColor
+    }
+
+    property real disabledOpacity: greyedByColour ? 1 : darkTheme ? 0.6 : 0.4
     property real disabledLightOpacity: darkTheme ? disabledOpacity : 0.8
     property real iconOpacity: 0.6
 }

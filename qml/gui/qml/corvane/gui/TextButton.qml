@@ -17,7 +17,8 @@ T.Button {
     property alias tooltipAlign: tooltip.alignment
     property alias tooltipVAlign: tooltip.verticalAlignment
 
-    readonly property color stateColor: !enabled ? color : down ? pressedColor : hovered ? hoveredColor : color
+    readonly property color stateColor: !enabled ? Gui.Theme.palette.textWhen(false, color)
+                                                 : down ? pressedColor : hovered ? hoveredColor : color
 
     component Icon: Gui.ColoredImage {
         anchors.verticalCenter: parent.verticalCenter

@@ -33,11 +33,12 @@ T.Button {
     onClicked: Qt.callLater(notificationAction.action.trigger) // qmllint disable type
 
     contentItem: Text {
-        readonly property bool plain: Qt.colorEqual(root.startColor, root.endColor)
+        readonly property bool plain: Qt.colorEqual(root.startColor, root.endColor) 
+            || (!root.enabled && Theme.palette.greyedByColour)
 
         text: plain ? root.text : root.withGradient(root.text)
         textFormat: plain ? Text.PlainText : Text.StyledText
-        color: root.startColor
+        color: Theme.palette.textWhen(root.enabled, root.startColor)
         font { pixelSize: 13; weight: Font.DemiBold }
         elide: Text.ElideRight
         verticalAlignment: Text.AlignVCenter
@@ -45,7 +46,8 @@ T.Button {
 
     background: Rectangle {
         radius: 6
-        color: Qt.alpha(root.startColor, root.down ? 0.24 : root.hovered || root.visualFocus ? 0.16 : 0.08)
+        color: Theme.palette.groundWhen(root.enabled, Qt.alpha(root.startColor, root.down ? 0.24
+                                        : root.hovered || root.visualFocus ? 0.16 : 0.08))
     }
 
     HoverHandler { cursorShape: Qt.PointingHandCursor }

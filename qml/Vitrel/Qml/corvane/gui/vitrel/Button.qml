@@ -18,13 +18,17 @@ T.Button {
 
     readonly property var palette_: Gui.Theme.palette
     readonly property color fillColor: {
+        if (!enabled)
+            return palette_.groundWhen(false, primary || danger ? (danger ? palette_.errorColor : palette_.primaryColor)
+                                                                : palette_.cardColor)
         if (primary || danger) {
             const base = danger ? palette_.errorColor : palette_.primaryColor
             return down ? Qt.darker(base, 1.25) : hovered ? Qt.darker(base, 1.1) : base
         }
         return down ? palette_.listPressedColor : hovered ? palette_.listHoveredColor : palette_.cardColor
     }
-    readonly property color labelColor: primary || danger ? palette_.primaryTextColor : palette_.textColor
+    readonly property color labelColor: palette_.textWhen(enabled, primary || danger ? palette_.primaryTextColor
+                                                                        : palette_.textColor)
 
     implicitWidth: Math.max(88, implicitContentWidth + leftPadding + rightPadding)
     implicitHeight: Style.controlHeight
@@ -86,6 +90,9 @@ T.Button {
     background: Rectangle {
         radius: Style.radius
         color: root.fillColor
+        // A greyed button drawn in the desktop's colours may take the window's ground: its border keeps its shape.
+        border.color: root.labelColor
+        border.width: !root.enabled && root.palette_.greyedByColour ? 1 : 0
         Behavior on color { ColorAnimation { duration: 80 } }
 
         Rectangle {

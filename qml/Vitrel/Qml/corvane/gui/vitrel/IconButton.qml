@@ -15,8 +15,9 @@ Rectangle {
     implicitHeight: Style.controlHeight
     radius: Style.radius
     // A colour of Vitrel's palette, which Gui.Theme holds by the base type.
-    color: icon.pressed ? Gui.Theme.palette.listPressedColor
-                        : icon.hovered ? Gui.Theme.palette.listHoveredColor : Gui.Theme.palette.cardColor // qmllint disable type
+    readonly property color stateColor: icon.pressed ? Gui.Theme.palette.listPressedColor
+                                                     : icon.hovered ? Gui.Theme.palette.listHoveredColor : Gui.Theme.palette.cardColor // qmllint disable type
+    color: Gui.Theme.palette.groundWhen(enabled, stateColor)
     opacity: enabled ? 1 : Gui.Theme.palette.disabledOpacity
     // The icon button inside is the one that the keyboard and the screen reader reach, named by the tooltip.
 

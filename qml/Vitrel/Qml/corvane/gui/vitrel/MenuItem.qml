@@ -51,7 +51,8 @@ T.MenuItem {
             textFormat: Text.StyledText
             elide: Text.ElideRight
             // A colour of Vitrel's palette, which Gui.Theme holds by the base type.
-            color: root.highlighted && root.enabled ? Gui.Theme.palette.primaryTextColor : Gui.Theme.palette.textColor // qmllint disable type
+            color: Gui.Theme.palette.textWhen(root.enabled, root.highlighted && root.enabled ? Gui.Theme.palette.primaryTextColor // qmllint disable type
+                                                                            : Gui.Theme.palette.textColor)
         }
         Gui.Label {
             id: shortcutLabel
@@ -60,8 +61,8 @@ T.MenuItem {
             // The entry's key binding already.
             Accessible.ignored: true
             // A colour of Vitrel's palette, which Gui.Theme holds by the base type.
-            color: root.highlighted && root.enabled ? Gui.Theme.palette.primaryTextColor // qmllint disable type
-                                                    : Gui.Theme.palette.secondaryTextColor
+            color: Gui.Theme.palette.textWhen(root.enabled, root.highlighted && root.enabled ? Gui.Theme.palette.primaryTextColor // qmllint disable type
+                                                                            : Gui.Theme.palette.secondaryTextColor)
             font.pixelSize: Gui.Theme.textMetrics.normalPixelSize - 1
         }
     }
@@ -91,6 +92,5 @@ T.MenuItem {
     background: Rectangle {
         radius: Style.radiusSmall
         color: root.highlighted && root.enabled ? Gui.Theme.palette.primaryColor : "transparent"
-        opacity: root.enabled ? 1 : 0.5
     }
 }

@@ -25,6 +25,7 @@ Gui.Palette {
     }
 
     darkTheme: followsDesktop && system.window.hslLightness < 0.5
+    greyedByColour: followsDesktop
 
     windowColor: followsDesktop ? system.window : "#FFFFFF"
     baseColor: followsDesktop ? system.base : "#FFFFFF"

@@ -27,8 +27,9 @@ T.Switch {
         width: 40
         height: 22
         radius: 11
-        color: root.checked ? Gui.Theme.palette.primaryColor
-                            : root.hovered ? Gui.Theme.palette.listPressedColor : Gui.Theme.palette.borderColor
+        color: Gui.Theme.palette.textWhen(root.enabled, root.checked ? Gui.Theme.palette.primaryColor
+                                                      : root.hovered ? Gui.Theme.palette.listPressedColor
+                                                                     : Gui.Theme.palette.borderColor)
         Behavior on color { ColorAnimation { duration: 100 } }
 
         Rectangle {
@@ -37,7 +38,9 @@ T.Switch {
             width: 16
             height: 16
             radius: 8
-            color: "#FFFFFF"
+            // In the desktop's colours, the track may be white.
+            color: Gui.Theme.palette.greyedByColour ? Gui.Theme.palette.groundWhen(root.enabled, Gui.Theme.palette.baseColor)
+                                                    : "#FFFFFF"
             Behavior on x { NumberAnimation { duration: 100 } }
         }
         Rectangle {
@@ -63,7 +66,7 @@ T.Switch {
             visible: text !== ""
             text: root.description
             wrapMode: Text.Wrap
-            color: Gui.Theme.palette.secondaryTextColor
+            color: Gui.Theme.palette.textWhen(root.enabled, Gui.Theme.palette.secondaryTextColor)
             font.pixelSize: Gui.Theme.textMetrics.normalPixelSize - 2
         }
     }
