@@ -9,6 +9,7 @@
 #include <support/Wait.h>
 #include <support/qt/BusService.h>
 #include <support/qt/TrayWatcherAnswer.h>
+#include <support/site/Content.h>
 
 #include <QDBusConnectionInterface>
 
@@ -27,6 +28,7 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 using Part = support::AccessibilityBus::Part;
+namespace site = support::site;
 
 /// The limits that every case holds to. A wait on a peer that gives no answer lasts the bus's time-out of 25 s or for
 /// ever, and one on the held disk for ever: each limit lies far below those. The window's limit also leaves room for
@@ -265,6 +267,16 @@ protected:
         std::function<void()> act;
     };
 
+    /// The bell that opens the list of notices, in the window's top right corner below the menus.
+    void clickTheBell() const
+    {
+        // The bell's middle: its margin and half its size, and the bar of the menus above it.
+        constexpr QPoint fromTopRight{28, 57};
+        const QRect window = windowGeometry(m_window);
+        support::run({"xdotool", "mousemove", std::to_string(window.right() - fromTopRight.x()),
+                      std::to_string(window.top() + fromTopRight.y()), "click", "1"});
+    }
+
     /// Every view that opens from the main window, and the actions that need no subscription.
     std::vector<Step> walk()
     {
@@ -301,6 +313,21 @@ protected:
                  support::run({"xdotool", "key", "--clearmodifiers", "Escape"});
                  ASSERT_TRUE(dialogGone("^About Pelmora$"));
                  support::activateWindow(m_window);
+             }},
+            // Nothing answers for the service here: the download fails, and says so in its window and in a notice.
+            // The notice's pop-up lies behind that window and goes after a few seconds, which a loaded machine may
+            // take to read the screen: it is read in the list of notices, where it stays.
+            {"a single video",
+             [&] {
+                 downloadByLink(site::Post{.id = "7001", .author = "ana"}.link());
+                 ASSERT_TRUE(waitForWord(m_window, "retrieved")) << "the download did not fail";
+                 key("Escape");
+                 ASSERT_TRUE(waitForWordsGone(m_window, {"retrieved", "Oops"}));
+                 clickTheBell();
+                 // Its title: the small text below it is read in pieces there.
+                 ASSERT_TRUE(waitForWord(m_window, "error")) << "no notice of the failed download came";
+                 key("Escape");
+                 ASSERT_TRUE(waitForWordsGone(m_window, {"Notifications", "error"}));
              }},
             {"the import's file dialog",
              [&] {

@@ -11,6 +11,17 @@ using Clock = std::chrono::steady_clock;
 /// The deadline's time since the clock's epoch; zero until the end begins.
 std::atomic<Clock::rep> deadline{0};
 
+/// What remains of the deadline, less `kept` at its end.
+std::chrono::milliseconds remainingBefore(std::chrono::milliseconds kept, std::chrono::milliseconds limit)
+{
+    const Clock::rep set = deadline.load();
+    if (set == 0)
+        return limit;
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(Clock::time_point(Clock::duration(set)) - kept - Clock::now());
+    return std::clamp(left, std::chrono::milliseconds::zero(), limit);
+}
+
 } // namespace
 
 void EndDeadline::begin()
@@ -26,12 +37,12 @@ bool EndDeadline::hasBegun()
 
 std::chrono::milliseconds EndDeadline::remaining(std::chrono::milliseconds limit)
 {
-    const Clock::rep set = deadline.load();
-    if (set == 0)
-        return limit;
-    const auto left =
-        std::chrono::ceil<std::chrono::milliseconds>(Clock::time_point(Clock::duration(set)) - Clock::now());
-    return std::clamp(left, std::chrono::milliseconds::zero(), limit);
+    return remainingBefore(lastShare, limit);
+}
+
+std::chrono::milliseconds EndDeadline::remainingOfTheLast(std::chrono::milliseconds limit)
+{
+    return remainingBefore(std::chrono::milliseconds::zero(), limit);
 }
 
 } // namespace Base

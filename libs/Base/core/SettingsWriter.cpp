@@ -398,7 +398,7 @@ void keepForTheNextStart(const QList<std::pair<QString, QList<SettingsChange>>>&
         recordsHeld = false;
         written->set_value();
     }).detach();
-    if (done.wait_for(EndDeadline::remaining(SettingsWriter::endLimit)) != std::future_status::ready)
+    if (done.wait_for(EndDeadline::remainingOfTheLast(SettingsWriter::endLimit)) != std::future_status::ready)
         Log::error("Settings", "The disk took neither the settings nor the record of them for the next start in time, "
                                "and they are lost");
 }
@@ -462,10 +462,8 @@ bool SettingsWriter::finishAtEnd()
 {
     // Set once a wait has run out: the disk does not answer, and a later end does not wait for it again.
     static std::atomic<bool> diskHeld = false;
-    // The record of what is not stored by then is written on a thread that must get to run before the process ends,
-    // however busy the machine: the wait for the disk leaves it a share of the deadline.
-    const auto writesWait = std::max(EndDeadline::remaining(endLimit) - recordShare, std::chrono::milliseconds::zero());
-    if (!diskHeld && writer().waitForDone(int(writesWait.count())))
+    // The record of what is not stored by then has the last share of the deadline, which this wait leaves it.
+    if (!diskHeld && writer().waitForDone(int(EndDeadline::remaining(endLimit).count())))
         return true;
     diskHeld = true;
     writer().clear();

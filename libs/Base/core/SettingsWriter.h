@@ -14,12 +14,12 @@ namespace Base {
 /// stored one is not written at all. Any thread may call it.
 ///
 /// What is queued when the application object goes is written first, for what remains of the end's deadline and
-/// `endLimit` at most, less the `recordShare` (`finishAtEnd`, `EndDeadline`): a disk that has stopped answering must
-/// not keep the program from ending. The writes not done by then are kept in a record beside their file
-/// (`UnsavedSettings`), which is written without waiting for the disk, in that share, and the next start takes them up
-/// before it reads or writes that file: it reads them at once and stores them in their turn. So nothing changed is
-/// lost, and nothing needs telling, unless the record itself is lost, as in a power cut at that very end: that is
-/// logged.
+/// `endLimit` at most, less the share kept for the record (`finishAtEnd`, `EndDeadline`): a disk that has stopped
+/// answering must not keep the program from ending. The writes not done by then are kept in a record beside their file
+/// (`UnsavedSettings`), which is written without waiting for the disk, in that share, however long the end's other
+/// waits took before; the next start takes them up before it reads or writes that file: it reads them at once and
+/// stores them in their turn. So nothing changed is lost, and nothing needs telling, unless the record itself is lost,
+/// as in a power cut at that very end: that is logged.
 ///
 /// Before each write the file is checked as at start (`settingsFileProblem`): one that no longer reads as settings,
 /// changed under the program, is left as it is, for Qt would write over it what it made of it. A write that leaves the
@@ -70,8 +70,6 @@ public:
     static void waitForWrites();
 
     static constexpr std::chrono::milliseconds endLimit = std::chrono::seconds(2);
-    /// What the wait for the writes at the end leaves of its time for the record of those not done.
-    static constexpr std::chrono::milliseconds recordShare = std::chrono::milliseconds(250);
 };
 
 } // namespace Base

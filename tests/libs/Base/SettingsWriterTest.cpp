@@ -94,7 +94,10 @@ TEST(SettingsWriter, IsReadAtOnceWhileTheWriterWaitsForTheDiskToSaveTheFile)
     }
 }
 
-TEST(SettingsWriter, AnEndThatTheDiskHoldsHasKeptWhatItDidNotStoreAsItReturns)
+/// Ends while the disk holds a settings save, once the end's other waits have taken `taken` of its deadline, and
+/// expects the record of what was not stored to be whole as the end returns: the process may end then, and with it
+/// the thread that writes the record.
+void expectAnEndThatTheDiskHoldsToKeepWhatItDidNotStore(const std::function<void()>& taken)
 {
     const QString record = Base::UnsavedSettings::recordOf(QSettings().fileName());
     QFile::remove(record);
@@ -103,15 +106,28 @@ TEST(SettingsWriter, AnEndThatTheDiskHoldsHasKeptWhatItDidNotStoreAsItReturns)
     ASSERT_TRUE(support::waitUntil([&] { return disk.held() > 0; })) << "the writer saves the file";
     SettingsWriter::remove("Test/after");
 
-    // The settings' wait takes the deadline that the end's other waits have left it.
     Base::EndDeadline::begin();
+    taken();
     EXPECT_FALSE(SettingsWriter::finishAtEnd());
-    // The process may end as soon as the end returns, and with it the thread that writes the record.
     const QList<Base::SettingsChange> unsaved = {{"Test/held", 1}, {"Test/after", std::nullopt}};
     const auto kept = Base::UnsavedSettings::read(record);
     ASSERT_TRUE(kept) << "no whole record";
     EXPECT_EQ(*kept, unsaved);
     QFile::remove(record);
+}
+
+TEST(SettingsWriter, AnEndThatTheDiskHoldsHasKeptWhatItDidNotStoreAsItReturns)
+{
+    expectAnEndThatTheDiskHoldsToKeepWhatItDidNotStore([] {});
+}
+
+TEST(SettingsWriter, AnEndWhoseOtherWaitsTookAllTheyCouldStillKeepsWhatItDidNotStore)
+{
+    // As a database or the keyring that the same disk or a silent peer holds: each wait takes what remains.
+    expectAnEndThatTheDiskHoldsToKeepWhatItDidNotStore([] {
+        ASSERT_TRUE(
+            support::waitUntil([] { return Base::EndDeadline::remaining(SettingsWriter::endLimit).count() == 0; }));
+    });
 }
 
 TEST(SettingsWriter, KeepsTheFileOfAnotherApplicationApartFromTheProgramsOwn)
