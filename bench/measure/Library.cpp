@@ -9,8 +9,8 @@ std::string libraryFillingScript(int itemCount, int subscriptionCount)
     std::string script = R"(
 BEGIN;
 WITH RECURSIVE k(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM k WHERE i < {subscriptions} - 1)
-INSERT INTO Subscriptions SELECT randomblob(16), 1, 'author' || i, '', 1600000000, 1700000000, 1, NULL, NULL, 1, 0,
-    NULL, NULL, '{}' FROM k;
+INSERT INTO Subscriptions SELECT randomblob(16), 1, 'author' || i, '', 1600000000 + (i * 7919) % 100003 * 997,
+    1700000000 + (i * 104729) % 100019 * 89, 1, NULL, NULL, 1, 0, NULL, NULL, '{}' FROM k;
 INSERT INTO SubscriptionsDownloadSettings SELECT databaseId, NULL, NULL, 0, 1, 0, 0 FROM Subscriptions;
 CREATE TEMP TABLE owners AS SELECT databaseId, name, row_number() OVER () - 1 AS k FROM Subscriptions;
 WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < {items} - 1)

@@ -223,8 +223,8 @@ void MediaStackListViewModel::stopListing()
 {
     ++m_listing;
     m_unlisted.clear();
-    m_made.clear();
     m_nextUnlisted = 0;
+    m_listFilter.holdSorting(false);
 }
 
 void MediaStackListViewModel::dropStacks()
@@ -241,6 +241,8 @@ void MediaStackListViewModel::onFolderFinishSuccessed()
         m_stackWithoutWatermark.setApplicationContext(context);
         m_unlisted = context->subscriptions();
     }
+    // The parts are sorted once, after the last.
+    m_listFilter.holdSorting(true);
     listNextStoredStacks(m_listing);
 }
 
@@ -250,25 +252,40 @@ void MediaStackListViewModel::listNextStoredStacks(quint64 listing)
         return;
     const auto context = m_settings->applicationContext().lock();
     if (context) {
+        Base::NotifyList::Items made;
         // A stack stores its place where the subscription has none yet, as at the first start of a library of an
         // earlier version: a row for each.
         context->writeTogether([&] {
-            for (std::size_t made = 0; m_nextUnlisted < m_unlisted.size() && made < stacksListedPerTurn; ++made) {
-                const corvane::dravelin::SubscriptionPtr& subscription = m_unlisted[m_nextUnlisted];
+            for (; m_nextUnlisted < m_unlisted.size() && made.size() < qsizetype(stacksListedPerTurn); ++m_nextUnlisted)
                 // The place in the library's order stands in for a visual index that the subscription does not have.
-                m_made.append(
-                    QSharedPointer<MediaStack>::create(subscription, int(m_nextUnlisted), context, m_settings));
-                ++m_nextUnlisted;
-            }
+                made.append(QSharedPointer<MediaStack>::create(m_unlisted[m_nextUnlisted], int(m_nextUnlisted), context,
+                                                               m_settings));
         });
+        // Each part is wired to the list, the views and the window as it is listed, which for all stacks at once
+        // would hold the window for as long as the listing takes in all.
+        stacks().append(made);
     }
     if (context && m_nextUnlisted < m_unlisted.size()) {
         QTimer::singleShot(0, this, [this, listing] { listNextStoredStacks(listing); });
         return;
     }
-    // One insertion, which the sort sorts once: a part at a time, each part sorted the rows listed before it again.
-    stacks().append(std::exchange(m_made, {}));
-    m_unlisted.clear();
+    // The sort of every row, and what the window then does with them, each in a turn of its own.
+    QTimer::singleShot(0, this, [this, listing] { sortListedStacks(listing); });
+}
+
+void MediaStackListViewModel::sortListedStacks(quint64 listing)
+{
+    if (listing != m_listing)
+        return;
+    m_listFilter.holdSorting(false);
+    QTimer::singleShot(0, this, [this, listing] { finishListing(listing); });
+}
+
+void MediaStackListViewModel::finishListing(quint64 listing)
+{
+    if (listing != m_listing)
+        return;
+    stopListing();
     migrateMediaSortIndex();
     emit storedStacksListed();
 }

@@ -97,8 +97,8 @@ signals:
 
 public slots:
     /// Fills the list and the two other stacks from the settings' core, which has just loaded. The stacks are made
-    /// a part on each turn of the event loop, so that the window draws meanwhile however large the library is, and
-    /// listed together after the last part, which the views then sort once; `storedStacksListed` follows.
+    /// and listed a part on each turn of the event loop, so that the window draws meanwhile however large the library
+    /// is; the views sort them once, after the last part, and `storedStacksListed` follows.
     void onFolderFinishSuccessed();
 
 protected slots:
@@ -136,6 +136,9 @@ private:
     bool isDue(const SubscriptionDownloader::ViewModel::MediaStack& stack) const;
     /// Lists the next part of `m_unlisted`, unless the listing numbered `listing` has been abandoned.
     void listNextStoredStacks(quint64 listing);
+    /// After the last part, unless the listing has been abandoned meanwhile.
+    void sortListedStacks(quint64 listing);
+    void finishListing(quint64 listing);
     void migrateMediaSortIndex();
 
     const QSharedPointer<Settings> m_settings;
@@ -157,8 +160,6 @@ private:
     bool m_lineMoved = false;
     /// The subscriptions of the library that has loaded, of which those from `m_nextUnlisted` on have no stack yet.
     std::vector<corvane::dravelin::SubscriptionPtr> m_unlisted;
-    /// The stacks made for them, to be listed once all are made.
-    Base::NotifyList::Items m_made;
     std::size_t m_nextUnlisted = 0;
     /// Counts the listings begun and abandoned, so that the next part of an abandoned one is never listed.
     quint64 m_listing = 0;

@@ -6,8 +6,8 @@
 
 #include <QCollator>
 
+#include <algorithm>
 #include <compare>
-
 #include <optional>
 
 namespace SubscriptionDownloader::ViewModel {
@@ -25,15 +25,22 @@ struct MediaStackListFilter::SortKeys
         : pinned(stack.pinned()),
           visualIndex(stack.visualIndex()),
           dateAdded(stack.dateAddedSeconds()),
-          lastUpdate(stack.lastUpdateSeconds().value_or(-1)),
-          mediaCount(stack.mediaCount()),
           title(stack.title())
-    {}
+    {
+        readUnannounced(stack);
+    }
 
-    std::weak_ordering titleOrder(SortKeys& other) { return collationKey().compare(other.collationKey()) <=> 0; }
+    /// What changes without a change of the stack's row, as each post that a run saves.
+    void readUnannounced(const MediaStack& stack)
+    {
+        lastUpdate = stack.lastUpdateSeconds().value_or(-1);
+        mediaCount = stack.mediaCount();
+    }
+
+    std::weak_ordering titleOrder(const SortKeys& other) const { return titleKey.compare(other.titleKey) <=> 0; }
 
     /// Stacks that the core has not made yet come last, by title.
-    std::weak_ordering dateAddedOrder(SortKeys& other)
+    std::weak_ordering dateAddedOrder(const SortKeys& other) const
     {
         if (dateAdded && other.dateAdded)
             return *dateAdded <=> *other.dateAdded;
@@ -42,23 +49,17 @@ struct MediaStackListFilter::SortKeys
         return titleOrder(other);
     }
 
-    /// The collation of `QString::localeAwareCompare`, made when a comparison first needs it.
-    const QCollatorSortKey& collationKey()
-    {
-        if (!titleKey)
-            titleKey = QCollator::defaultSortKey(title);
-        return *titleKey;
-    }
-
     const bool pinned;
     const int visualIndex;
     /// Absent while the stack is not initialized.
     const std::optional<qint64> dateAdded;
     /// -1 while it is not known.
-    const qint64 lastUpdate;
-    const int mediaCount;
+    qint64 lastUpdate = -1;
+    int mediaCount = 0;
     const QString title;
-    std::optional<QCollatorSortKey> titleKey;
+    /// The collation of `QString::localeAwareCompare`: made with the keys, as a large list arrives a part at a time,
+    /// and not all at once by the first sort by name.
+    const QCollatorSortKey titleKey = QCollator::defaultSortKey(title);
 };
 
 MediaStackListFilter::MediaStackListFilter()
@@ -78,11 +79,14 @@ void MediaStackListFilter::setSourceModel(QAbstractItemModel* model)
     if (model) {
         connect(model, &QAbstractItemModel::dataChanged, this,
                 qOverload<const QModelIndex&, const QModelIndex&>(&MediaStackListFilter::forgetKeys));
-        for (const auto changed : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
-            connect(model, changed, this, qOverload<>(&MediaStackListFilter::forgetKeys));
-        connect(model, &QAbstractItemModel::rowsMoved, this, qOverload<>(&MediaStackListFilter::forgetKeys));
-        connect(model, &QAbstractItemModel::modelReset, this, qOverload<>(&MediaStackListFilter::forgetKeys));
-        connect(model, &QAbstractItemModel::layoutChanged, this, qOverload<>(&MediaStackListFilter::forgetKeys));
+        connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, this, &MediaStackListFilter::forgetLeavingKeys);
+        for (const auto moved : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+            connect(model, moved, this, &MediaStackListFilter::forgetRows);
+        connect(model, &QAbstractItemModel::rowsMoved, this, &MediaStackListFilter::forgetRows);
+        connect(model, &QAbstractItemModel::layoutChanged, this, &MediaStackListFilter::forgetRows);
+        // A reset may free every stack.
+        for (const auto reset : {&QAbstractItemModel::modelAboutToBeReset, &QAbstractItemModel::modelReset})
+            connect(model, reset, this, qOverload<>(&MediaStackListFilter::forgetKeys));
     }
     QSortFilterProxyModel::setSourceModel(model);
 }
@@ -103,8 +107,8 @@ void MediaStackListFilter::setSortMode(int mode)
     m_sortMode = mode;
     emit sortModeChanged();
     // A new sort reads the stacks afresh: what no row announces, such as a count, may have changed meanwhile.
-    forgetKeys();
-    sortAgain();
+    refreshUnannouncedKeys();
+    sortEveryRow(sortOrder(), [this] { sortAgain(); });
     Base::SettingsWriter::setValue(sortModeSettingsKey(), QString::number(mode));
 }
 
@@ -112,10 +116,21 @@ void MediaStackListFilter::setSortOrder(Qt::SortOrder order)
 {
     if (sortOrder() == order)
         return;
-    forgetKeys();
-    sort(0, order);
+    refreshUnannouncedKeys();
+    sortEveryRow(order, [this, order] { sort(0, order); });
     emit sortOrderChanged();
     Base::SettingsWriter::setValue(sortOrderSettingsKey(), QString::number(order));
+}
+
+void MediaStackListFilter::holdSorting(bool hold)
+{
+    // Turned on again, the proxy sorts every row once; set as it is, it would sort them too.
+    if (dynamicSortFilter() != hold)
+        return;
+    if (hold)
+        setDynamicSortFilter(false);
+    else
+        sortEveryRow(sortOrder(), [this] { setDynamicSortFilter(true); });
 }
 
 void MediaStackListFilter::sortAgain()
@@ -144,12 +159,26 @@ void MediaStackListFilter::filterTimerTimeout()
 
 bool MediaStackListFilter::lessThan(const QModelIndex& left, const QModelIndex& right) const
 {
-    SortKeys* leftKeys = keys(left.row());
-    SortKeys* rightKeys = keys(right.row());
-    if (!leftKeys || !rightKeys)
-        return left.row() < right.row();
+    if (!m_places.empty())
+        return m_places[static_cast<std::size_t>(left.row())] < m_places[static_cast<std::size_t>(right.row())];
+    return precedes(left.row(), right.row(), sortOrder());
+}
 
-    const bool descending = sortOrder() == Qt::DescendingOrder;
+bool MediaStackListFilter::precedes(int leftRow, int rightRow, Qt::SortOrder sortOrder) const
+{
+    return precedes({keys(leftRow), leftRow}, {keys(rightRow), rightRow}, sortOrder);
+}
+
+bool MediaStackListFilter::precedes(KeyedRow left, KeyedRow right, Qt::SortOrder sortOrder) const
+{
+    const SortKeys* leftKeys = left.keys;
+    const SortKeys* rightKeys = right.keys;
+    const int leftRow = left.row;
+    const int rightRow = right.row;
+    if (!leftKeys || !rightKeys)
+        return leftRow < rightRow;
+
+    const bool descending = sortOrder == Qt::DescendingOrder;
     if (m_sortMode == StackSortModeNamespace::UserDefined) {
         // The proxy swaps the arguments for a descending order; the user's own order is the same in both.
         if (descending)
@@ -182,34 +211,100 @@ bool MediaStackListFilter::lessThan(const QModelIndex& left, const QModelIndex& 
         return order == std::weak_ordering::less;
     // Stacks that compare equal keep the list's order in both directions, whatever order the rows had before: the
     // proxy sorts the rows from where they stand, and swaps the arguments for a descending order.
-    return descending ? right.row() < left.row() : left.row() < right.row();
+    return descending ? rightRow < leftRow : leftRow < rightRow;
+}
+
+void MediaStackListFilter::sortEveryRow(Qt::SortOrder order, const std::function<void()>& sort)
+{
+    // The number that the mode compares lies beside each row, where the sort finds it without a look at the stack,
+    // which it needs only for ties, titles and the user's own order.
+    struct Entry
+    {
+        KeyedRow row;
+        std::optional<qint64> value;
+        bool pinned = false;
+    };
+    const auto value = [mode = m_sortMode](const SortKeys& keys) -> std::optional<qint64> {
+        switch (mode) {
+        case StackSortModeNamespace::ByDateAdded:
+            return keys.dateAdded;
+        case StackSortModeNamespace::ByItemCount:
+            return keys.mediaCount;
+        case StackSortModeNamespace::ByLastUpdate:
+            return keys.lastUpdate;
+        default:
+            return std::nullopt;
+        }
+    };
+    const int rowCount = sourceModel() ? sourceModel()->rowCount() : 0;
+    std::vector<Entry> entries;
+    entries.reserve(static_cast<std::size_t>(rowCount));
+    for (int row = 0; row < rowCount; ++row) {
+        const SortKeys* rowKeys = keys(row);
+        entries.push_back({{rowKeys, row}, rowKeys ? value(*rowKeys) : std::nullopt, rowKeys && rowKeys->pinned});
+    }
+    std::sort(entries.begin(), entries.end(), [&](const Entry& left, const Entry& right) {
+        if (left.pinned == right.pinned && left.value && right.value && *left.value != *right.value)
+            return *left.value < *right.value;
+        return precedes(left.row, right.row, order);
+    });
+    m_places.resize(entries.size());
+    for (std::size_t place = 0; place < entries.size(); ++place)
+        m_places[static_cast<std::size_t>(entries[place].row.row)] = static_cast<int>(place);
+    sort();
+    m_places.clear();
 }
 
 MediaStackListFilter::SortKeys* MediaStackListFilter::keys(int sourceRow) const
 {
     if (sourceRow < 0)
         return nullptr;
-    if (m_keys.size() <= static_cast<std::size_t>(sourceRow))
-        m_keys.resize(static_cast<std::size_t>(sourceModel()->rowCount()));
-    if (m_keys.size() <= static_cast<std::size_t>(sourceRow))
+    const auto row = static_cast<std::size_t>(sourceRow);
+    if (m_rowKeys.size() <= row)
+        m_rowKeys.resize(static_cast<std::size_t>(sourceModel()->rowCount()), nullptr);
+    if (m_rowKeys.size() <= row)
         return nullptr;
-    std::unique_ptr<SortKeys>& keys = m_keys[static_cast<std::size_t>(sourceRow)];
-    if (!keys)
-        if (const MediaStack* stack = MediaStackList::stackAt(sourceModel(), sourceRow))
+    SortKeys*& found = m_rowKeys[row];
+    if (!found) {
+        const MediaStack* stack = MediaStackList::stackAt(sourceModel(), sourceRow);
+        if (!stack)
+            return nullptr;
+        std::unique_ptr<SortKeys>& keys = m_keys[stack];
+        if (!keys)
             keys = std::make_unique<SortKeys>(*stack);
-    return keys.get();
+        found = keys.get();
+    }
+    return found;
+}
+
+void MediaStackListFilter::refreshUnannouncedKeys()
+{
+    for (const auto& [stack, keys] : m_keys)
+        keys->readUnannounced(*stack);
 }
 
 void MediaStackListFilter::forgetKeys()
 {
+    m_rowKeys.clear();
     m_keys.clear();
 }
 
 void MediaStackListFilter::forgetKeys(const QModelIndex& topLeft, const QModelIndex& bottomRight)
 {
-    const auto last = std::min(static_cast<std::size_t>(bottomRight.row()) + 1, m_keys.size());
-    for (auto row = static_cast<std::size_t>(std::max(topLeft.row(), 0)); row < last; ++row)
-        m_keys[row].reset();
+    forgetLeavingKeys({}, topLeft.row(), bottomRight.row());
+}
+
+void MediaStackListFilter::forgetLeavingKeys(const QModelIndex&, int first, int last)
+{
+    // A stack may stand in more than one row: every row forgets where its keys are.
+    forgetRows();
+    for (int row = std::max(first, 0); row <= last; ++row)
+        m_keys.erase(MediaStackList::stackAt(sourceModel(), row));
+}
+
+void MediaStackListFilter::forgetRows()
+{
+    m_rowKeys.clear();
 }
 
 } // namespace SubscriptionDownloader::ViewModel

@@ -5,16 +5,22 @@
 #include <QSortFilterProxyModel>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace SubscriptionDownloader::ViewModel {
 
+class MediaStack;
+
 /// Sorts the list of stacks, pinned ones first, and remembers how. The derived filter decides what the typed pattern
 /// is matched against. GUI thread only.
 ///
-/// What the sort compares is read from each stack once and kept by row, until the row is announced as changed or
-/// the list changes, so that a sort of many stacks asks the core for their values once and not on every comparison.
+/// What the sort compares is read from each stack once and kept for that stack until its row is announced as changed
+/// or it leaves the list, so that a sort of many stacks asks the core for their values once and not on every
+/// comparison, and rows that arrive or leave cost the others nothing. A change of sort reads afresh only what no row
+/// announces, such as the counts.
 class MediaStackListFilter : public QSortFilterProxyModel
 {
     Q_OBJECT
@@ -39,6 +45,10 @@ public:
 
     int count() const { return rowCount(); }
 
+    /// While a large list arrives in parts: the rows that arrive meanwhile are shown in the list's order, and the end
+    /// of the hold sorts every row once. Sorting each part in among the rows before it would sort them all again.
+    void holdSorting(bool hold);
+
 signals:
     void filterPatternChanged();
     void sortModeChanged();
@@ -60,18 +70,40 @@ protected:
 private:
     struct SortKeys;
 
+    /// A source row with its keys, or null if it holds no stack.
+    struct KeyedRow
+    {
+        const SortKeys* keys = nullptr;
+        int row = 0;
+    };
+
+    /// Whether the stack of one source row goes before that of another, as `lessThan` says of them in that order.
+    bool precedes(int leftRow, int rightRow, Qt::SortOrder sortOrder) const;
+    bool precedes(KeyedRow left, KeyedRow right, Qt::SortOrder sortOrder) const;
+    /// Runs `sort`, a sort of every row by the proxy in `order`, with each row's place found first: its comparisons
+    /// then compare two numbers, and not two stacks through the model. The order is the same.
+    void sortEveryRow(Qt::SortOrder order, const std::function<void()>& sort);
     /// Null if the row holds no stack.
     SortKeys* keys(int sourceRow) const;
     /// Sorts the rows shown again, by what the keys say now, and filters none.
     void sortAgain();
+    /// Reads again what a stack announces no change of.
+    void refreshUnannouncedKeys();
     void forgetKeys();
     void forgetKeys(const QModelIndex& topLeft, const QModelIndex& bottomRight);
+    /// Before the rows go: their stacks may be freed, and another made at the same address.
+    void forgetLeavingKeys(const QModelIndex& parent, int first, int last);
+    void forgetRows();
 
     QString m_filterPattern;
     int m_sortMode = StackSortModeNamespace::ByDateAdded;
     QTimer m_filterTimer;
-    /// By source row; a row without keys has not been read since it changed.
-    mutable std::vector<std::unique_ptr<SortKeys>> m_keys;
+    /// By stack; a stack without keys has not been read since it changed.
+    mutable std::unordered_map<const MediaStack*, std::unique_ptr<SortKeys>> m_keys;
+    /// The same keys by source row, a comparison's fast way to them: null where not looked up since the rows moved.
+    mutable std::vector<SortKeys*> m_rowKeys;
+    /// By source row, each row's place in the order while `sortEveryRow` sorts; empty otherwise.
+    std::vector<int> m_places;
 };
 
 } // namespace SubscriptionDownloader::ViewModel

@@ -107,6 +107,15 @@ TEST_F(StackListTest, aLargeLibraryIsListedWholeAndInOrderWhileTheWindowGoesOn)
             shownCounts.insert(list().listFilter()->rowCount());
         });
         beat.start(0);
+        // Each part goes after the rows shown, and the rows are sorted once, at the end: a part sorted in among the
+        // rows before it would sort them all again.
+        int rowsInsertedElsewhere = 0;
+        int sorts = 0;
+        const QSortFilterProxyModel* shown = list().listFilter();
+        QObject::connect(shown, &QAbstractItemModel::rowsInserted, [&](const QModelIndex&, int first, int last) {
+            rowsInsertedElsewhere += first != shown->rowCount() - (last - first + 1);
+        });
+        QObject::connect(shown, &QAbstractItemModel::layoutChanged, [&] { ++sorts; });
         if (leftMidway) {
             // The stacks already made go with the window, and nothing of the rest is made after it.
             ASSERT_TRUE(support::waitUntil([&] { return turnsWhileListing > 0; }));
@@ -118,8 +127,9 @@ TEST_F(StackListTest, aLargeLibraryIsListedWholeAndInOrderWhileTheWindowGoesOn)
         ASSERT_TRUE(support::waitUntil([&] { return !m_main->loading(); }));
         EXPECT_EQ(m_main->state(), Main::DoneState);
         EXPECT_GE(turnsWhileListing, 2) << "the window's thread did not turn while the stacks were made";
-        // All at once, so that the views sort them once.
-        EXPECT_EQ(shownCounts, (QSet<int>{0, count}));
+        EXPECT_GT(shownCounts.size(), 2) << "the stacks were not listed in parts";
+        EXPECT_EQ(rowsInsertedElsewhere, 0);
+        EXPECT_EQ(sorts, 1);
         const QStringList titles = shownTitles();
         ASSERT_EQ(titles.size(), count);
         // By the date added, the newest first.
