@@ -87,7 +87,7 @@ function(pelmora_add_library target)
         _pelmora_export_headers(${target} "${arg_HEADERS}" "${arg_PREFIX}")
     endif()
     if(arg_PCH MATCHES "qt")
-        # What moc finds, for the type descriptions of cmake/QmlTypes.cmake.
+        # What moc finds, for the type descriptions of the QML modules that link the library.
         set_target_properties(${target} PROPERTIES AUTOMOC ON)
         qt6_extract_metatypes(${target})
     endif()
@@ -110,14 +110,10 @@ function(pelmora_add_program target)
     pelmora_use_pch(${target} ${arg_PCH})
 endfunction()
 
-# pelmora_add_qml_resources(<target> <folder>)
-# Compiles the files in and below qml/<folder> into the target, each as :/<its path below qml>. The
-# linker drops them from a static library unless it calls Q_INIT_RESOURCE, from outside any namespace,
-# with the folder as an identifier: Q_INIT_RESOURCE(base_qml) for base/qml.
-# The views and scripts among them are compiled ahead and go with the resources. Otherwise the engine
-# compiles them at each start and writes a cache of them, whose sync the window waits for, through the
-# engine's loader thread: a disk that held it held the first window for good.
-function(pelmora_add_qml_resources target folder)
+# pelmora_add_resources(<target> <folder>)
+# Puts the files in and below qml/<folder> into the target, each as :/<its path below qml>. The target is an
+# object library, whose files are always linked.
+function(pelmora_add_resources target folder)
     set(root "${PROJECT_SOURCE_DIR}/qml")
     file(GLOB_RECURSE files CONFIGURE_DEPENDS RELATIVE "${root}" "${root}/${folder}/*")
     list(TRANSFORM files REPLACE "^.+$" "<file alias=\"\\0\">${root}/\\0</file>" OUTPUT_VARIABLE entries)
@@ -127,37 +123,105 @@ function(pelmora_add_qml_resources target folder)
     set(listing "${CMAKE_CURRENT_BINARY_DIR}/${name}.qrc")
     file(CONFIGURE OUTPUT "${listing}" CONTENT "<RCC><qresource>\n@entries@\n</qresource></RCC>\n" @ONLY)
     qt_add_resources(resources "${listing}" OPTIONS --no-compress)
+    target_sources(${target} PRIVATE ${resources})
+endfunction()
 
-    set(cache "${CMAKE_CURRENT_BINARY_DIR}/qmlcache")
-    set(units "")
-    set(paths "")
-    foreach(file IN LISTS files)
-        if(NOT file MATCHES "\\.(qml|js|mjs)$")
-            continue()
+# Every QML module is declared once, with Qt's qt_add_qml_module: from that one call the build writes the module's
+# qmldir and the description of its C++ types, compiles its views and scripts ahead of time, and gives it a
+# <target>_qmllint target. Without the compiled views the engine would compile them at each start and write a cache
+# of them, whose sync the window waits for, through the engine's loader thread: a disk that held it held the first
+# window for good.
+#
+# The QML files stay in qml/, below the folder that the program gives its engines as an import path, and keep their
+# place in the resources: qml/gui/qml/corvane/gui/Theme.qml is :/gui/qml/corvane/gui/Theme.qml. The qmldir and the
+# type description of every module go to one tree in the build, where qmllint finds them all.
+set(QT_QML_OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/qml")
+# qmllint reads its settings from the folders above the file that it checks.
+configure_file("${PROJECT_SOURCE_DIR}/qml/.qmllint.ini" "${QT_QML_OUTPUT_DIRECTORY}/.qmllint.ini" COPYONLY)
+
+# The registration that the build writes includes each header of a QML type by its name alone.
+function(_pelmora_include_qml_type_headers target)
+    get_target_property(sources ${target} SOURCES)
+    list(FILTER sources INCLUDE REGEX "\\.h$")
+    set(folders "")
+    foreach(header IN LISTS sources)
+        file(STRINGS "${header}" declarations REGEX "^[ \t]*QML_(ELEMENT|NAMED_ELEMENT|FOREIGN|FOREIGN_NAMESPACE)")
+        if(declarations)
+            cmake_path(GET header PARENT_PATH folder)
+            list(APPEND folders "${folder}")
         endif()
-        string(MAKE_C_IDENTIFIER "${file}" unit)
-        set(unit "${cache}/${unit}.cpp")
-        add_custom_command(OUTPUT "${unit}" DEPENDS "${root}/${file}" Qt6::qmlcachegen VERBATIM
-            COMMAND Qt6::qmlcachegen --bare --only-bytecode --resource-path "/${file}" -o "${unit}" "${root}/${file}")
-        list(APPEND units "${unit}")
-        string(APPEND paths "/${file}\n")
     endforeach()
-    if(NOT units)
-        target_sources(${target} PRIVATE ${resources})
-        return()
-    endif()
-    # The tool tells a loader from a unit by the end of its name.
-    set(loader "${cache}/${name}_qmlcache_loader.cpp")
-    file(CONFIGURE OUTPUT "${cache}/${name}.rsp" CONTENT "@paths@" @ONLY)
-    add_custom_command(OUTPUT "${loader}" DEPENDS "${cache}/${name}.rsp" Qt6::qmlcachegen VERBATIM
-        COMMAND Qt6::qmlcachegen --resource-name "qmlcache_${name}" -o "${loader}" "@${cache}/${name}.rsp")
+    list(REMOVE_DUPLICATES folders)
+    target_include_directories(${target} PRIVATE ${folders})
+endfunction()
 
-    # In one translation unit, so that whatever links the resources links the loader of their compiled views.
-    set(both "${CMAKE_CURRENT_BINARY_DIR}/${name}_resources.cpp")
-    file(CONFIGURE OUTPUT "${both}" CONTENT "#include \"${resources}\"\n#include \"${loader}\"\n")
-    set_source_files_properties(${resources} ${loader} PROPERTIES HEADER_FILE_ONLY ON)
-    set_source_files_properties(${both} ${units} PROPERTIES SKIP_AUTOGEN ON)
-    target_sources(${target} PRIVATE "${both}" ${resources} "${loader}" ${units})
+# pelmora_add_qml_module(<target> <uri> [VERSION <major.minor>] [FOLDER <folder>] [EXCEPT <subfolders>]
+#                        [DEPENDENCIES <uris>])
+# Declares the module <uri>, version 1.0 unless VERSION says otherwise, for <target>, whose C++ types carry
+# QML_ELEMENT and its kin; a target that does not exist yet is made, as a static library. FOLDER is the import path
+# below qml/ that holds the module's files in <uri as a path>, except in the subfolders EXCEPT names (another
+# module's); without it, the module has C++ types only. DEPENDENCIES names the modules that its views and the bases of
+# its types come from, beside QtQuick, for the tools. A view or script whose file says `pragma Singleton` is a
+# singleton; each one is a type of version 1.0 unless its QT_QML_SOURCE_VERSIONS, set before, says otherwise.
+#
+# A module has no plugin: the engine finds its qmldir in the resources. The registration of its C++ types, to which
+# only a static object beside it refers, is kept in the program by `Base::Qml::keepModuleRegistration` in code that
+# the library's users link (its MetaTypeInit; Base/qml/QmlModule.h).
+function(pelmora_add_qml_module target uri)
+    cmake_parse_arguments(PARSE_ARGV 2 arg "" "VERSION;FOLDER" "EXCEPT;DEPENDENCIES")
+    if(NOT arg_VERSION)
+        set(arg_VERSION 1.0)
+    endif()
+    if(NOT TARGET ${target})
+        add_library(${target} STATIC)
+        # The build reads what moc finds even where no C++ type is.
+        set_target_properties(${target} PROPERTIES AUTOMOC ON)
+        target_link_libraries(${target} PRIVATE qt)
+    endif()
+
+    set(views "")
+    set(resources "")
+    set(prefix "")
+    if(arg_FOLDER)
+        string(REPLACE "." "/" path "${uri}")
+        set(root "${PROJECT_SOURCE_DIR}/qml/${arg_FOLDER}/${path}")
+        file(GLOB_RECURSE files CONFIGURE_DEPENDS RELATIVE "${root}" "${root}/*")
+        foreach(subfolder IN LISTS arg_EXCEPT)
+            list(FILTER files EXCLUDE REGEX "^${subfolder}/")
+        endforeach()
+        foreach(file IN LISTS files)
+            set(source "${root}/${file}")
+            # Qt places a file outside the target's folder by its alias, which is its path in the module.
+            set_source_files_properties("${source}" PROPERTIES QT_RESOURCE_ALIAS "${file}")
+            if(NOT file MATCHES "\\.(qml|js|mjs)$")
+                list(APPEND resources "${source}")
+                continue()
+            endif()
+            list(APPEND views "${source}")
+            get_source_file_property(versions "${source}" QT_QML_SOURCE_VERSIONS)
+            if(NOT versions)
+                set_source_files_properties("${source}" PROPERTIES QT_QML_SOURCE_VERSIONS 1.0)
+            endif()
+            file(STRINGS "${source}" singleton REGEX "^pragma Singleton")
+            if(singleton)
+                set_source_files_properties("${source}" PROPERTIES QT_QML_SINGLETON_TYPE TRUE)
+            endif()
+        endforeach()
+        set(prefix RESOURCE_PREFIX "/${arg_FOLDER}")
+    endif()
+
+    qt_add_qml_module(${target} URI ${uri} VERSION ${arg_VERSION} NO_PLUGIN ${prefix}
+        QML_FILES ${views} RESOURCES ${resources} DEPENDENCIES QtQuick ${arg_DEPENDENCIES})
+    _pelmora_include_qml_type_headers(${target})
+    if(views)
+        # Qt 6.4's qmllint, told where a file lies in the resources, looks for the neighbours that a view imports as
+        # "." there and finds none, so it checks the copies that the build puts beside the module's qmldir.
+        get_target_property(output ${target} QT_QML_MODULE_OUTPUT_DIRECTORY)
+        list(TRANSFORM views REPLACE "^${root}" "${output}" OUTPUT_VARIABLE copies)
+        set_target_properties(${target} PROPERTIES QT_QML_LINT_FILES "${copies}")
+    endif()
+    # Byte code only: Qt 6.4's compiler of bindings to C++ crashes on some views (Gui's BoundLoader).
+    set_target_properties(${target} PROPERTIES QT_QMLCACHEGEN_ARGUMENTS --only-bytecode)
 endfunction()
 
 # pelmora_add_translations(<target> <folder>)

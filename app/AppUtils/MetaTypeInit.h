@@ -2,8 +2,8 @@
 
 namespace AppUtils::Qml {
 
-/// Registers the QML module "corvane.feedback", and the library's part of "corvane.application", when the application
-/// object is constructed. Including this header anywhere in a program is enough.
+/// Registers the library's meta types when the application object is constructed. Including this header anywhere in a
+/// program is enough.
 class MetaTypeInit
 {
 public:

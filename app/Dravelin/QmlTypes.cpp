@@ -9,15 +9,14 @@
 #include <Dravelin/stacks/StacksImport.h>
 #include <SubscriptionDownloader/QmlTypes.h>
 
+#include <Base/qml/QmlModule.h>
+
 #include <QCoreApplication>
-#include <QQmlEngine>
+
+PELMORA_QML_MODULE_REGISTRATION(corvane_application)
 
 namespace Dravelin::ViewModel {
 namespace {
-
-constexpr const char* moduleUri = "corvane.application";
-constexpr int majorVersion = 1;
-constexpr int minorVersion = 0;
 
 template <typename T>
 void registerPointer(const char* alias)
@@ -29,18 +28,6 @@ void registerPointer(const char* alias)
         QMetaType::registerNormalizedTypedef(normalized, type);
 }
 
-template <typename T>
-void registerUncreatable(const char* name)
-{
-    qmlRegisterUncreatableType<T>(moduleUri, majorVersion, minorVersion, name,
-                                  QStringLiteral("Cant'create %1!").arg(QLatin1String(name)));
-}
-
-void registerNamespace(const QMetaObject& metaObject, const char* name, const QString& reason)
-{
-    qmlRegisterUncreatableMetaObject(metaObject, moduleUri, majorVersion, minorVersion, name, reason);
-}
-
 void qmlTypesPreRoutine()
 {
     registerQmlTypes();
@@ -50,37 +37,21 @@ void qmlTypesPreRoutine()
 
 void registerQmlTypes()
 {
-    // Dravelin/QmlForeignTypes.h describes these types for qmllint: keep the two alike.
     registerPointer<SearchFilters>("SearchFilters *");
     qRegisterMetaType<MediaFilter::ContentFilterMode>();
     qRegisterMetaType<SearchFilters::FilterFlag>();
-    registerUncreatable<SearchFilters>("FiltersViewModel");
     qRegisterMetaType<MediaItem::MediaType>();
     qRegisterMetaType<MediaItem::Recovery>();
-    registerUncreatable<MediaItem>("MediaItemViewModel");
     registerPointer<MediaFilter>("MediaFilter *");
-    registerUncreatable<MediaFilter>("MediaFilter");
-    registerUncreatable<MediaStack>("MediaStackViewModel");
     qRegisterMetaType<SingleMediaStack::State>();
-    registerUncreatable<SingleMediaStack>("SingleMediaStackViewModel");
     registerPointer<SingleMediaStack>("SingleMediaStack *");
-    registerUncreatable<MediaStackWithoutWatermarks>("MediaStackWithoutWatermarks");
     registerPointer<MediaStackWithoutWatermarks>("MediaStackWithoutWatermarks *");
-    registerUncreatable<StacksImport>("StacksImport");
     registerPointer<StacksImport>("StacksImport *");
-    registerUncreatable<StacksExport>("StacksExport");
     registerPointer<StacksExport>("StacksExport *");
     qRegisterMetaType<Main::State>();
-    registerUncreatable<Main>("MainViewModel");
     qRegisterMetaType<StackListFilter::FilterMode>();
-    registerNamespace(MediaSortModeNamespace::staticMetaObject, "MediaSortMode",
-                      QStringLiteral("Can't create MediaSortModeEnum"));
-    registerUncreatable<StackListFilter>("StackListFilter");
     qRegisterMetaType<StackTypeEnum::Type>();
-    registerNamespace(StackTypeEnum::staticMetaObject, "StackType", QStringLiteral("Cant'create StackType!"));
     qRegisterMetaType<ImportExportStacksResultNamespace::ImportExportStacksResult>();
-    registerNamespace(ImportExportStacksResultNamespace::staticMetaObject, "ImportExportStacksResult",
-                      QStringLiteral("Can't create ImportExportStacksResult!"));
     registerPointer<Settings>("Settings *");
     qRegisterMetaType<Suggestion>();
     registerPointer<SuggestionsList>("SuggestionsList *");
@@ -89,6 +60,7 @@ void registerQmlTypes()
 
 void scheduleQmlTypeRegistration()
 {
+    Base::Qml::keepModuleRegistration(&qml_register_types_corvane_application);
     static bool scheduled = false;
     if (scheduled)
         return;

@@ -2,12 +2,12 @@
 
 namespace Dravelin::ViewModel {
 
-/// Registers the application's view models, their enumerations and the pointer types of their properties in the QML
-/// module "corvane.application" 1.0.
+/// Registers the meta types of the application's view models, of their enumerations and of the pointer types of their
+/// properties, which the views reach through the QML module "corvane.application".
 void registerQmlTypes();
 
-/// Has the application object's constructor run `registerQmlTypes`, with the library's registration before it.
-/// Only the first call counts.
+/// Has the application object's constructor run `registerQmlTypes`, with the library's registration before it, and
+/// keeps the module in the program. Only the first call counts.
 void scheduleQmlTypeRegistration();
 
 namespace Detail {

@@ -1,9 +1,6 @@
 #include "MainViewModel.h"
 
-#include <Dravelin/QmlTypes.h>
 #include <Notification/Center.h>
-
-#include <QQmlEngine>
 
 namespace ViewModel {
 namespace {
@@ -11,9 +8,6 @@ namespace {
 void registerQmlTypes()
 {
     qRegisterMetaType<Feedback::Message>("Feedback::Message");
-    // Dravelin/QmlForeignTypes.h describes these types for qmllint: keep the two alike.
-    qmlRegisterUncreatableType<Main>("corvane.application", 1, 0, "MainViewModel",
-                                     QStringLiteral("Cant'create MainViewModel!"));
 }
 
 Q_COREAPP_STARTUP_FUNCTION(registerQmlTypes)

@@ -70,8 +70,6 @@ class ListWindow
 public:
     explicit ListWindow(Dravelin::ViewModel::MediaStackListViewModel& list)
     {
-        Base::Qml::initResources();
-        Gui::Qml::initResources();
         for (const char* path : {"qrc:/base/qml", "qrc:/gui/qml", "qrc:/notification/Gui", "qrc:/AppUtils/Qml",
                                  "qrc:/Vitrel/Qml", "qrc:/ardenobase/Qml", "qrc:/SubscriptionDownloader/Gui",
                                  "qrc:/SubscriptionDownloader/View", "qrc:/Dravelin/View"})

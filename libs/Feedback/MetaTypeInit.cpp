@@ -4,42 +4,25 @@
 #include <Feedback/links/UrlParams.h>
 #include <Feedback/messages/Message.h>
 
-#include <Feedback/communication/Communication.h>
 #include <Feedback/news/NewsCenter.h>
 
+#include <Base/qml/QmlModule.h>
+
 #include <QCoreApplication>
-#include <QQmlEngine>
 
 #include <optional>
+
+PELMORA_QML_MODULE_REGISTRATION(corvane_feedback)
 
 namespace Feedback {
 
 MetaTypeInit::MetaTypeInit()
 {
+    Base::Qml::keepModuleRegistration(&qml_register_types_corvane_feedback);
     static bool scheduled = false;
     if (!std::exchange(scheduled, true))
         qAddPreRoutine(&registerTypes);
 }
-
-namespace {
-
-constexpr char moduleName[] = "corvane.feedback";
-
-void registerQmlTypes()
-{
-    // Feedback/QmlForeignTypes.h describes these types for qmllint: keep the two alike.
-    qmlRegisterSingletonType<Communication>(moduleName, 1, 0, "Communication",
-                                            [](QQmlEngine*, QJSEngine*) { return new Communication; });
-    // The center is the application's, made before the engine; QML must not delete it.
-    qmlRegisterSingletonType<NewsCenter>(moduleName, 1, 0, "NewsCenter", [](QQmlEngine*, QJSEngine*) {
-        QJSEngine::setObjectOwnership(NewsCenter::instance(), QJSEngine::CppOwnership);
-        return NewsCenter::instance();
-    });
-    qmlRegisterUncreatableType<NewsContentAbstractItem>(moduleName, 1, 0, "NewsContentAbstractItem",
-                                                        "Cant'create NewsContentAbstractItem!");
-}
-
-} // namespace
 
 void MetaTypeInit::registerTypes()
 {
@@ -56,7 +39,6 @@ void MetaTypeInit::registerTypes()
     QMetaType::registerConverter<int, Value>();
     QMetaType::registerConverter<double, Value>([](double number) { return Value(qRound(number)); });
     QMetaType::registerConverter<std::nullptr_t, Value>([](std::nullptr_t) { return Value(); });
-    registerQmlTypes();
 }
 
 } // namespace Feedback

@@ -2,9 +2,8 @@
 
 namespace Feedback {
 
-/// Registers the library's value types, and the QML module "corvane.feedback", when the application object is
-/// constructed.
-/// Including this header anywhere in a program is enough.
+/// Registers the library's value types when the application object is constructed, and keeps the QML module
+/// "corvane.feedback" in the program. Including this header anywhere in a program is enough.
 class MetaTypeInit
 {
 public:

@@ -14,6 +14,11 @@ Translator* Translator::instance()
     return qobject_cast<Translator*>(BaseTranslator::instance());
 }
 
+Translator* Translator::create(QQmlEngine*, QJSEngine*)
+{
+    return Base::Qml::programSingleton(instance());
+}
+
 QString Translator::languages(const QString& code)
 {
     // clang-format off

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <Base/qml/QmlModule.h>
 #include <Gui/BaseTranslator.h>
 #include <Gui/model/ListModelWithIndex.h>
 
@@ -9,6 +10,8 @@ namespace Gui {
 class Translator : public BaseTranslator
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
     Q_PROPERTY(QObject* languageList READ languageList CONSTANT)
 
 public:
@@ -16,6 +19,8 @@ public:
     static void createInstance(const QString& prefix, const QString& locale);
     /// Null before `createInstance` and after the object's destruction.
     static Translator* instance();
+    /// The one object, as the singleton of every engine.
+    static Translator* create(QQmlEngine*, QJSEngine*);
 
     /// The language's name in its own script; empty for an unknown code.
     static QString languages(const QString& code);

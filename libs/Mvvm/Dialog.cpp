@@ -105,6 +105,11 @@ Dialog* Dialog::instance()
     return currentHost;
 }
 
+Dialog* Dialog::create(QQmlEngine*, QJSEngine*)
+{
+    return Base::Qml::programSingleton(instance());
+}
+
 Dialog::Dialog(const QString& defaultDirectory, const QString& settingsKeySuffix)
 {
     Base::Log::trace("start", "Constructor has started");

@@ -2,6 +2,8 @@
 
 #include <Mvvm/MetaTypeInit.h>
 
+#include <Base/qml/QmlModule.h>
+
 #include <QJSValue>
 #include <QObject>
 #include <QPointer>
@@ -41,6 +43,8 @@ class FileChoosers;
 class Dialog : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
 
 public:
     enum DialogType
@@ -79,6 +83,8 @@ public:
     static Dialog* createInstance(const QString& defaultDirectory = {}, const QString& settingsKeySuffix = {});
     /// Null before `createInstance` and after the host's destruction.
     static Dialog* instance();
+    /// The host as the singleton "Dialog" of corvane.mvvm, in every engine.
+    static Dialog* create(QQmlEngine*, QJSEngine*);
     /// Saves what the host remembers, and deletes its windows.
     ~Dialog() override;
 

@@ -2,12 +2,13 @@
 
 #include <Mvvm/Dialog.h>
 
-#include <QQmlEngine>
+PELMORA_QML_MODULE_REGISTRATION(corvane_mvvm)
 
 namespace Mvvm::Qml {
 
 MetaTypeInit::MetaTypeInit()
 {
+    Base::Qml::keepModuleRegistration(&qml_register_types_corvane_mvvm);
     static bool scheduled = false;
     if (!std::exchange(scheduled, true))
         qAddPreRoutine(&registerTypes);
@@ -16,11 +17,6 @@ MetaTypeInit::MetaTypeInit()
 void MetaTypeInit::registerTypes()
 {
     qRegisterMetaType<Dialog*>();
-    // Mvvm/QmlForeignTypes.h describes these types for qmllint: keep the two alike.
-    qmlRegisterSingletonType<Dialog>("corvane.mvvm", 1, 0, "Dialog", [](QQmlEngine*, QJSEngine*) {
-        QJSEngine::setObjectOwnership(Dialog::instance(), QJSEngine::CppOwnership);
-        return Dialog::instance();
-    });
 }
 
 } // namespace Mvvm::Qml

@@ -2,8 +2,8 @@
 
 namespace Mvvm::Qml {
 
-/// Registers the QML module "corvane.mvvm", whose singleton "Dialog" is the dialog host, when the application
-/// object is constructed. Including this header anywhere in a program is enough.
+/// Keeps the QML module "corvane.mvvm", whose singleton "Dialog" is the dialog host, in the program, and registers
+/// its meta types when the application object is constructed. Including this header anywhere in a program is enough.
 class MetaTypeInit
 {
 public:

@@ -8,6 +8,7 @@
 #include <Notification/filters/NotificationsFilter.h>
 
 #include <QHash>
+#include <QtQml/qqmlregistration.h>
 
 #include <functional>
 #include <memory>
@@ -26,6 +27,8 @@ struct StorageEntry;
 class Center : public Base::SafeSingleton<Center>
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
     Q_PROPERTY(::Notification::NotificationsFilter* userNotificationList READ userNotificationList CONSTANT)
     Q_PROPERTY(::Notification::NewNotificationsFilter* newNotifications READ newNotifications CONSTANT)
     Q_PROPERTY(int unseenNotificationsCount READ unseenNotificationsCount WRITE setUnseenNotificationsCount NOTIFY

@@ -2,18 +2,12 @@
 
 #include <Notification/Center.h>
 
-#include <QQmlEngine>
+#include <Base/qml/QmlModule.h>
 
-// The macro does not work inside a namespace.
-static void registerResourceSet()
-{
-    Q_INIT_RESOURCE(notification_Gui);
-}
+PELMORA_QML_MODULE_REGISTRATION(corvane_notification)
 
 namespace Notification {
 namespace {
-
-constexpr char moduleName[] = "corvane.notification";
 
 void registerMetaTypes()
 {
@@ -28,26 +22,11 @@ void registerMetaTypes()
     qRegisterMetaType<NewNotificationsFilter*>("NewNotificationsFilter *");
 }
 
-void registerQmlTypes()
-{
-    // Notification/QmlForeignTypes.h describes these types for qmllint: keep the two alike.
-    qmlRegisterUncreatableType<NotificationsFilter>(moduleName, 1, 0, "NotificationsFilter", "Cant'create Filter!");
-    qmlRegisterUncreatableType<NewNotificationsFilter>(moduleName, 1, 0, "NewNotificationsFilter",
-                                                       "Cant'create Filter!");
-    qmlRegisterUncreatableMetaObject(NotificationType::staticMetaObject, moduleName, 1, 0, "NotificationType",
-                                     "Cant'create NotificationType enum!");
-    qmlRegisterUncreatableMetaObject(NotificationHighlight::staticMetaObject, moduleName, 1, 0, "NotificationHighlight",
-                                     "Cant'create NotificationHighlight enum!");
-    qmlRegisterSingletonType<Center>(moduleName, 1, 0, "Center", [](QQmlEngine*, QJSEngine*) {
-        QJSEngine::setObjectOwnership(Center::instance(), QJSEngine::CppOwnership);
-        return Center::instance();
-    });
-}
-
 } // namespace
 
 MetaTypeInit::MetaTypeInit()
 {
+    Base::Qml::keepModuleRegistration(&qml_register_types_corvane_notification);
     static bool scheduled = false;
     if (!std::exchange(scheduled, true))
         qAddPreRoutine(&registerTypes);
@@ -55,9 +34,7 @@ MetaTypeInit::MetaTypeInit()
 
 void MetaTypeInit::registerTypes()
 {
-    registerResourceSet();
     registerMetaTypes();
-    registerQmlTypes();
 }
 
 } // namespace Notification

@@ -2,8 +2,8 @@
 
 namespace Notification {
 
-/// Registers the types and the files of the QML module "corvane.notification" when the application object is
-/// constructed. Including this header anywhere in a program is enough.
+/// Keeps the QML module "corvane.notification" in the program, and registers its meta types when the application
+/// object is constructed. Including this header anywhere in a program is enough.
 class MetaTypeInit
 {
 public:

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 
 namespace Notification::NotificationHighlight {
 Q_NAMESPACE
+QML_ELEMENT
 
 /// The emphasis of a notification, which chooses its frame.
 enum Highlight : int

@@ -1,11 +1,13 @@
 #pragma once
 
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 
 namespace Notification {
 
 namespace NotificationType {
 Q_NAMESPACE
+QML_ELEMENT
 
 /// What a notification is about, which chooses its icon. The numbers are stored.
 enum Type : int

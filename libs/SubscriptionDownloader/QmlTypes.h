@@ -2,7 +2,7 @@
 
 namespace SubscriptionDownloader {
 
-/// Registers the library's enumerations and its list filter in the QML module "corvane.application".
+/// Registers the meta types of the library's view models, which the views reach through "corvane.application".
 void registerQmlTypes();
 
 /// Has the application object's constructor run `registerQmlTypes`, or runs it now if that object exists.

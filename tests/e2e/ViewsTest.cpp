@@ -270,8 +270,6 @@ protected:
         // The program always makes its news center; this one fetches nothing.
         if (!Feedback::NewsCenter::isCreated())
             Feedback::NewsCenter::create(nullptr, QString());
-        Base::Qml::initResources();
-        Gui::Qml::initResources();
         if (!Gui::Translator::instance())
             Gui::Translator::createInstance("Pelmora", "en");
         dialogHost.reset(Mvvm::Qml::Dialog::createInstance());

@@ -77,8 +77,6 @@ void AppInitializer::initBeforeApplication()
 
 void AppInitializer::initQml()
 {
-    Base::Qml::initResources();
-    Gui::Qml::initResources();
     Dialog::addImportPath(Base::Qml::importPath);
     Dialog::addImportPath(Gui::Qml::importPath);
     initFamilyQml();

@@ -10,6 +10,7 @@
 
 #include <QElapsedTimer>
 #include <QTimer>
+#include <QtQml/qqmlregistration.h>
 
 #include <memory>
 #include <optional>
@@ -37,6 +38,8 @@ class SuggestionsList;
 class Main : public AppUtils::Qml::MainViewModelWithDefaultAppDb
 {
     Q_OBJECT
+    QML_NAMED_ELEMENT(MainViewModel)
+    QML_UNCREATABLE("Cant'create MainViewModel!")
     Q_MOC_INCLUDE("Dravelin/login/Login.h")
     Q_MOC_INCLUDE("Dravelin/search/SearchFilters.h")
     Q_MOC_INCLUDE("Dravelin/search/SuggestionsList.h")

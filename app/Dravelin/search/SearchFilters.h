@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 
 namespace Dravelin::ViewModel {
 
@@ -12,6 +13,8 @@ namespace Dravelin::ViewModel {
 class SearchFilters : public QObject
 {
     Q_OBJECT
+    QML_NAMED_ELEMENT(FiltersViewModel)
+    QML_UNCREATABLE("Cant'create FiltersViewModel!")
     Q_PROPERTY(QDate dateFrom READ dateFrom WRITE setDateFrom NOTIFY dateFromChanged)
     Q_PROPERTY(QDate dateTo READ dateTo WRITE setDateTo NOTIFY dateToChanged)
     Q_PROPERTY(bool uninterruptedDownload READ uninterruptedDownload WRITE setUninterruptedDownload NOTIFY

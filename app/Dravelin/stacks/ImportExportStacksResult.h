@@ -3,9 +3,11 @@
 #include <corvane/downloader/Results.h>
 
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 
 namespace Dravelin::ImportExportStacksResultNamespace {
 Q_NAMESPACE
+QML_NAMED_ELEMENT(ImportExportStacksResult)
 
 /// How reading or writing a file of stacks ended.
 enum ImportExportStacksResult : int

@@ -3,6 +3,7 @@
 #include <Dravelin/stacks/MediaSortMode.h>
 
 #include <QSortFilterProxyModel>
+#include <QtQml/qqmlregistration.h>
 
 namespace Dravelin::ViewModel {
 
@@ -13,6 +14,8 @@ class MediaListModel;
 class MediaFilter : public QSortFilterProxyModel
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Cant'create MediaFilter!")
     Q_PROPERTY(
         Dravelin::MediaSortModeNamespace::MediaSortMode sortMode READ sortMode WRITE setSortMode NOTIFY sortModeChanged)
     Q_PROPERTY(Qt::SortOrder sortOrder READ sortOrder WRITE setSortOrder NOTIFY sortOrderChanged)

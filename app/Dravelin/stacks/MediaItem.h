@@ -4,6 +4,7 @@
 #include <corvane/downloader/MediaItem.h>
 
 #include <QDateTime>
+#include <QtQml/qqmlregistration.h>
 
 #include <functional>
 
@@ -14,6 +15,8 @@ namespace Dravelin::ViewModel {
 class MediaItem : public SubscriptionDownloader::ViewModel::MediaItem
 {
     Q_OBJECT
+    QML_NAMED_ELEMENT(MediaItemViewModel)
+    QML_UNCREATABLE("Cant'create MediaItemViewModel!")
     Q_PROPERTY(MediaType mediaType READ mediaType CONSTANT)
     Q_PROPERTY(QDateTime postingTimeStamp READ postingTimeStamp CONSTANT)
     Q_PROPERTY(bool liked READ liked CONSTANT)

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 
 namespace Dravelin::MediaSortModeNamespace {
 Q_NAMESPACE
+QML_NAMED_ELEMENT(MediaSortMode)
 
 /// The key by which a stack's items are sorted. The numbers are stored.
 enum MediaSortMode : int

@@ -7,6 +7,7 @@
 #include <corvane/downloader/Callbacks.h>
 #include <corvane/downloader/SubscriptionInfo.h>
 
+#include <QtQml/qqmlregistration.h>
 #include <set>
 
 namespace corvane::dravelin {
@@ -27,6 +28,8 @@ class Settings;
 class MediaStack : public SubscriptionDownloader::ViewModel::MediaStack, public QEnableSharedFromThis<MediaStack>
 {
     Q_OBJECT
+    QML_NAMED_ELEMENT(MediaStackViewModel)
+    QML_UNCREATABLE("Cant'create MediaStackViewModel!")
     Q_PROPERTY(int stackType READ stackType NOTIFY stackTypeChanged)
     Q_PROPERTY(int videosCount READ videosCount NOTIFY mediaCountChanged)
     Q_PROPERTY(int feedCount READ feedCount NOTIFY mediaCountChanged)

@@ -6,6 +6,7 @@
 #include <corvane/downloader/Results.h>
 #include <corvane/runtime/Controller.h>
 
+#include <QtQml/qqmlregistration.h>
 #include <map>
 
 namespace corvane::dravelin {
@@ -19,6 +20,8 @@ namespace Dravelin::ViewModel {
 class MediaStackWithoutWatermarks : public SubscriptionDownloader::ViewModel::MediaStackBase
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Cant'create MediaStackWithoutWatermarks!")
     Q_PROPERTY(Dravelin::ViewModel::MediaItem* currentMediaItem READ currentMediaItem NOTIFY currentMediaItemChanged)
     Q_PROPERTY(bool isRemoveInProgress READ isRemoveInProgress NOTIFY removeProgressChanged)
 

@@ -2,6 +2,7 @@
 
 #include <Dravelin/stacks/MediaListModel.h>
 #include <Dravelin/stacks/SingleMediaStackFilter.h>
+#include <QtQml/qqmlregistration.h>
 #include <SubscriptionDownloader/stacks/MediaStackBase.h>
 #include <corvane/downloader/Results.h>
 #include <corvane/runtime/Controller.h>
@@ -18,6 +19,8 @@ class Settings;
 class SingleMediaStack : public SubscriptionDownloader::ViewModel::MediaStackBase
 {
     Q_OBJECT
+    QML_NAMED_ELEMENT(SingleMediaStackViewModel)
+    QML_UNCREATABLE("Cant'create SingleMediaStackViewModel!")
     Q_PROPERTY(Dravelin::ViewModel::MediaItem* currentMediaItem READ currentMediaItem NOTIFY currentMediaItemChanged)
     Q_PROPERTY(State state READ state NOTIFY stateChanged)
     Q_PROPERTY(bool tryAgainAvailable READ tryAgainAvailable NOTIFY tryAgainAvailableChanged)

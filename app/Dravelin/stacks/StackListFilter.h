@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QtQml/qqmlregistration.h>
 #include <SubscriptionDownloader/stacks/MediaStackListFilter.h>
 
 namespace Dravelin::ViewModel {
@@ -11,6 +12,8 @@ class MediaStack;
 class StackListFilter : public SubscriptionDownloader::ViewModel::MediaStackListFilter
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Cant'create StackListFilter!")
     Q_PROPERTY(FilterMode filterMode READ filterMode WRITE setFilterMode NOTIFY filterModeChanged)
 
 public:

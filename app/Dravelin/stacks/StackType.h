@@ -3,11 +3,13 @@
 #include <corvane/downloader/MediaTypes.h>
 
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 
 namespace Dravelin {
 
 namespace StackTypeEnum {
 Q_NAMESPACE
+QML_NAMED_ELEMENT(StackType)
 
 /// The kind of source that a stack or a search suggestion names. The numbers are not the core's.
 enum Type : int

@@ -6,6 +6,7 @@
 #include <QFutureWatcher>
 #include <QObject>
 #include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
 
 namespace Dravelin::ViewModel {
 
@@ -16,6 +17,8 @@ namespace Dravelin::ViewModel {
 class StacksExport : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Cant'create StacksExport!")
     Q_PROPERTY(bool running READ running NOTIFY runningChanged)
 
 public:

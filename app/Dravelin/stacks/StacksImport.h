@@ -8,6 +8,7 @@
 #include <QSet>
 #include <QTimer>
 #include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
 
 #include <atomic>
 #include <memory>
@@ -27,6 +28,8 @@ class MediaStackListViewModel;
 class StacksImport : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Cant'create StacksImport!")
     Q_PROPERTY(bool running READ running NOTIFY runningChanged)
     Q_PROPERTY(Stage stage READ stage NOTIFY progressChanged)
     Q_PROPERTY(int done READ done NOTIFY progressChanged)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 
 #include <functional>
 
@@ -10,6 +11,8 @@ namespace Base {
 class Action : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Cant'create Base::Action!")
     Q_PROPERTY(bool enabled READ isEnabled NOTIFY enabledChanged)
 
 public:

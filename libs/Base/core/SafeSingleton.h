@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QPointer>
 
+#include <Base/qml/QmlModule.h>
+
 namespace Base {
 
 /// Base of a QObject class `T` that exists once per process: made by the first `instance()`, which belongs
@@ -17,6 +19,8 @@ class SafeSingleton : public QObject
 public:
     /// The object, or null once it has been destroyed. It is never made a second time.
     static T* instance() { return holder().data(); }
+    /// The object, for a `T` that is a QML singleton: every engine uses it, and none deletes it.
+    static T* create(QQmlEngine*, QJSEngine*) { return Qml::programSingleton(instance()); }
 
     static void release() { delete instance(); }
 

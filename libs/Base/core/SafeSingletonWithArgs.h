@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QPointer>
 
+#include <Base/qml/QmlModule.h>
+
 #include <utility>
 
 namespace Base {
@@ -26,6 +28,8 @@ public:
 
     /// The object, or null before `create` and after its destruction.
     static T* instance() { return holder().data(); }
+    /// The object, for a `T` that is a QML singleton: every engine uses it, and none deletes it.
+    static T* create(QQmlEngine*, QJSEngine*) { return Qml::programSingleton(instance()); }
     static bool isCreated() { return !holder().isNull(); }
 
     static void release() { delete instance(); }

@@ -19,7 +19,7 @@ void Log::initialize(const QStringList& sources)
     const auto defaultSeverity = corvane::applyLogSources(sources.join(';').toStdString());
     const QString folder = FileSystem::location(QStandardPaths::AppLocalDataLocation, true, true);
     corvane::initLogging(folder.toStdString(), logName, defaultSeverity);
-    qmlObject = std::make_unique<Log>();
+    qmlObject.reset(new Log);
     if (folder.isEmpty())
         warning("Log", QString("No log file is kept: the data folder %1 cannot be made")
                            .arg(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation)));
@@ -33,6 +33,11 @@ void Log::shutdown()
 Log* Log::instance()
 {
     return qmlObject.get();
+}
+
+Log* Log::create(QQmlEngine*, QJSEngine*)
+{
+    return Base::Qml::programSingleton(instance());
 }
 
 QString Log::logFilePath()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <Base/qml/QmlModule.h>
+
 #include <QObject>
 #include <QStringList>
 
@@ -10,6 +12,8 @@ namespace Base {
 class Log : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
 
 public:
     enum Level
@@ -32,6 +36,8 @@ public:
 
     /// The object for QML, null before `initialize`.
     static Log* instance();
+    /// The one object, as the singleton of every engine.
+    static Log* create(QQmlEngine*, QJSEngine*);
     static QString logFilePath();
 
     Q_INVOKABLE static void write(const QString& message, Base::Log::Level level = InfoLevel);
@@ -52,6 +58,10 @@ public:
     Q_INVOKABLE static void debug(const QString& where, const QString& message) { write(where, message, DebugLevel); }
     Q_INVOKABLE static void trace(const QString& message) { write(message, TraceLevel); }
     Q_INVOKABLE static void trace(const QString& where, const QString& message) { write(where, message, TraceLevel); }
+
+private:
+    // Only `initialize` makes the object, so that every engine has the one that `instance` gives.
+    Log() = default;
 };
 
 } // namespace Base

@@ -4,6 +4,7 @@
 #include <Base/probe/ReachabilityProbe.h>
 
 #include <QStringList>
+#include <QtQml/qqmlregistration.h>
 
 namespace Base {
 
@@ -14,6 +15,8 @@ namespace Base {
 class NetworkReachability : public SafeSingletonWithArgs<NetworkReachability>
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
     Q_PROPERTY(bool reachable READ reachable NOTIFY reachableChanged)
     /// Each told apart from a network that is down, so that the user is sent to the proxy settings.
     Q_PROPERTY(bool proxyRefusedLogin READ proxyRefusedLogin NOTIFY reachableUpdated)

@@ -6,6 +6,7 @@
 #include <QAbstractListModel>
 #include <QPointer>
 #include <QStringList>
+#include <QtQml/qqmlregistration.h>
 
 #include <optional>
 
@@ -19,6 +20,8 @@ class ItemWatch;
 class NotifyListModel : public QAbstractListModel
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Cant'create Base::NotifyListModel!")
 
 public:
     enum Role

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QItemSelectionModel>
+#include <QtQml/qqmlregistration.h>
 
 namespace Base {
 
@@ -8,6 +9,8 @@ namespace Base {
 class NotifySelectionModel : public QItemSelectionModel
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Cant'create Base::NotifySelectionModel!")
 
 public:
     /// The commands of `QItemSelectionModel`, named for QML.

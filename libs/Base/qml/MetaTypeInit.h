@@ -2,8 +2,8 @@
 
 namespace Base::Qml {
 
-/// Registers the types of the QML module "corvane.base" when the application object is constructed.
-/// Including this header anywhere in a program is enough.
+/// Keeps the QML module "corvane.base" in the program, and registers its meta types when the application object is
+/// constructed. Including this header anywhere in a program is enough.
 class MetaTypeInit
 {
 public:
@@ -16,10 +16,7 @@ private:
 // In the header, because the linker would drop an object that only a static library refers to.
 static const MetaTypeInit metaTypeInit;
 
-/// Where an engine finds the module's script libraries, once `initResources` has been called.
+/// Where an engine finds the module's script libraries.
 inline constexpr char importPath[] = "qrc:/base/qml";
-
-void initResources();
-void cleanupResources();
 
 } // namespace Base::Qml

@@ -4,6 +4,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QWindow>
+#include <QtQml/qqmlregistration.h>
 
 namespace Base::Qml {
 
@@ -11,6 +12,7 @@ namespace Base::Qml {
 class Screen : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(QWindow* window READ window WRITE setWindow NOTIFY windowChanged)
     Q_PROPERTY(double devicePixelRatio READ devicePixelRatio NOTIFY devicePixelRatioChanged)
 

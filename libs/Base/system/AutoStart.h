@@ -1,6 +1,7 @@
 #pragma once
 
 #include <Base/core/SafeSingleton.h>
+#include <QtQml/qqmlregistration.h>
 
 namespace Base {
 
@@ -9,6 +10,8 @@ namespace Base {
 class AutoStart : public SafeSingleton<AutoStart>
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
     Q_PROPERTY(bool available READ available CONSTANT)
     Q_PROPERTY(bool autoStarted READ autoStarted CONSTANT)
     Q_PROPERTY(bool ready READ ready NOTIFY readyChanged)

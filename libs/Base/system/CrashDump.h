@@ -2,6 +2,7 @@
 
 #include <Base/core/SafeSingleton.h>
 
+#include <QtQml/qqmlregistration.h>
 #include <memory>
 #include <vector>
 
@@ -19,6 +20,8 @@ namespace Base {
 class CrashDump : public SafeSingleton<CrashDump>
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
     Q_PROPERTY(SendAttachments sendCrashAttachments READ sendCrashAttachments WRITE setSendCrashAttachments NOTIFY
                    sendCrashAttachmentsChanged)
     Q_PROPERTY(int numberOfCrashes READ numberOfCrashes CONSTANT)

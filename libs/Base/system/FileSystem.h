@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QStandardPaths>
 #include <QStringList>
+#include <QtQml/qqmlregistration.h>
 
 #include <functional>
 
@@ -13,6 +14,8 @@ namespace Base {
 class FileSystem : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
 
 public:
     enum Location

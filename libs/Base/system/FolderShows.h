@@ -3,6 +3,7 @@
 #include <Base/core/SafeSingleton.h>
 
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 namespace Base {
 
@@ -12,6 +13,8 @@ namespace Base {
 class FolderShows : public SafeSingleton<FolderShows>
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
     /// The path of the request that failed or is late last: the one that the window tells of.
     Q_PROPERTY(QString filePath READ filePath NOTIFY filePathChanged)
 

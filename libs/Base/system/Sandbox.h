@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QMap>
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 
 namespace Base {
 
@@ -11,6 +12,8 @@ namespace Base {
 class Sandbox : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
 
 public:
     Q_INVOKABLE static bool startAccessingResource(const QString& resource);

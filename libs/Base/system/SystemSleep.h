@@ -1,6 +1,7 @@
 #pragma once
 
 #include <Base/core/SafeSingleton.h>
+#include <QtQml/qqmlregistration.h>
 
 namespace Base {
 
@@ -9,6 +10,8 @@ namespace Base {
 class SystemSleep : public SafeSingleton<SystemSleep>
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
     Q_PROPERTY(bool available READ available CONSTANT)
     Q_PROPERTY(bool enabled READ enabled WRITE setEnabled NOTIFY preventingEnabledChanged)
 

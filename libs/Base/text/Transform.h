@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QPixmap>
 #include <QVariant>
+#include <QtQml/qqmlregistration.h>
 
 namespace Base {
 
@@ -13,6 +14,8 @@ namespace Base {
 class Transform : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
     Q_PROPERTY(bool usingAmPmFormat READ usingAmPmFormat CONSTANT)
     Q_PROPERTY(int timezoneOffset READ timezoneOffset CONSTANT)
 

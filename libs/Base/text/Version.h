@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 
 namespace Base {
 
@@ -8,6 +9,8 @@ namespace Base {
 class Version : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
 
 public:
     Q_INVOKABLE static bool isLess(const QString& version1, const QString& version2);

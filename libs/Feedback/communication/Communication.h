@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 
 namespace Feedback {
 
@@ -10,6 +11,8 @@ namespace Feedback {
 class Communication : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
     /// Whether there is a support page to show: a build without the maker's domain has none.
     Q_PROPERTY(bool supportAvailable READ supportAvailable CONSTANT)
 

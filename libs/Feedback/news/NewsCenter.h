@@ -7,6 +7,7 @@
 #include <Base/core/SafeSingletonWithArgs.h>
 
 #include <QTimer>
+#include <QtQml/qqmlregistration.h>
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -32,6 +33,8 @@ namespace Feedback {
 class NewsCenter : public Base::SafeSingletonWithArgs<NewsCenter>
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
     Q_PROPERTY(Feedback::NewsFragmentFilter* news READ news CONSTANT)
     Q_PROPERTY(int unwatchedCount READ unwatchedCount NOTIFY unwatchedCountChanged)
     Q_PROPERTY(int receivedCount READ receivedCount NOTIFY receivedCountChanged)

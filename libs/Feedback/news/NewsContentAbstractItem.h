@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QUuid>
+#include <QtQml/qqmlregistration.h>
 
 namespace Feedback {
 
@@ -9,6 +10,8 @@ namespace Feedback {
 struct NewsContentAbstractItem : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Cant'create NewsContentAbstractItem!")
     Q_PROPERTY(Type type READ type CONSTANT)
 
 public:

@@ -2,8 +2,10 @@
 
 #include <QObject>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
-class QQuickItem;
+// The meta object of a QML type needs the types of its properties whole.
+#include <QQuickItem>
 
 namespace Gui::Qml {
 
@@ -16,6 +18,9 @@ namespace Gui::Qml {
 class CurrentEntry : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    QML_ADDED_IN_VERSION(1, 1)
 
 public:
     using QObject::QObject;

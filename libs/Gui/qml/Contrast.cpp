@@ -13,6 +13,11 @@ Contrast* Contrast::instance()
     return contrast;
 }
 
+Contrast* Contrast::create(QQmlEngine*, QJSEngine*)
+{
+    return Base::Qml::programSingleton(instance());
+}
+
 Contrast::Contrast() : QObject(QCoreApplication::instance()), m_named(Platform::DesktopContrast::namedHigh())
 {
     Platform::DesktopContrast::followPortal(this, [this](bool high) { setFromPortal(high); });

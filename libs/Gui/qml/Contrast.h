@@ -1,5 +1,7 @@
 #pragma once
 
+#include <Base/qml/QmlModule.h>
+
 #include <QObject>
 
 namespace Gui::Qml {
@@ -12,10 +14,15 @@ namespace Gui::Qml {
 class Contrast : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    QML_ADDED_IN_VERSION(1, 1)
     Q_PROPERTY(bool high READ high NOTIFY highChanged)
 
 public:
     static Contrast* instance();
+    /// The one object, as the singleton of every engine.
+    static Contrast* create(QQmlEngine*, QJSEngine*);
 
     bool high() const { return m_named || m_fromPortal; }
 

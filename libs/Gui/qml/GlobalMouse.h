@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 
 namespace Gui::Qml {
 
@@ -8,6 +9,8 @@ namespace Gui::Qml {
 class GlobalMouse : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
 
 public:
     /// The shape shows over every window until the matching `restoreCursorShape`. The calls nest.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <Gui/qml/RangeFunction.h>
+#include <QtQml/qqmlregistration.h>
 
 namespace Gui::Qml {
 
@@ -8,6 +9,7 @@ namespace Gui::Qml {
 class LinearFunc : public RangeFunction
 {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(double a READ a WRITE setA NOTIFY aChanged)
     Q_PROPERTY(double b READ b WRITE setB NOTIFY bChanged)
 

@@ -5,8 +5,8 @@
 
 namespace Gui::Qml {
 
-/// Registers the types of the QML module "corvane.gui" when the application object is constructed.
-/// Including this header anywhere in a program is enough.
+/// Keeps the QML module "corvane.gui" in the program, and registers its meta types when the application object is
+/// constructed. Including this header anywhere in a program is enough.
 class MetaTypeInit
 {
 public:
@@ -19,11 +19,8 @@ private:
 // In the header, because the linker would drop an object that only a static library refers to.
 static const MetaTypeInit metaTypeInit;
 
-/// Where an engine finds the module's components, once `initResources` has been called. They import
+/// Where an engine finds the module's components. They import
 /// "corvane.base", so the engine needs `Base::Qml::importPath` too.
 inline constexpr char importPath[] = "qrc:/gui/qml";
-
-void initResources();
-void cleanupResources();
 
 } // namespace Gui::Qml

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 
 namespace Gui::Qml {
 
@@ -9,6 +10,9 @@ namespace Gui::Qml {
 class Mnemonics : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+    QML_ADDED_IN_VERSION(1, 1)
     Q_PROPERTY(bool shown READ shown NOTIFY shownChanged)
 
 public:

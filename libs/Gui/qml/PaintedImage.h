@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QQuickPaintedItem>
 #include <QUrl>
+#include <QtQml/qqmlregistration.h>
 
 namespace Gui::Qml {
 
@@ -14,6 +15,7 @@ struct ImageRequest;
 class PaintedImage : public QQuickPaintedItem
 {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(QUrl source MEMBER m_source NOTIFY sourceChanged)
     Q_PROPERTY(QSize sourceSize MEMBER m_sourceSize NOTIFY sourceSizeChanged)
     /// The tiling modes are taken as Pad.

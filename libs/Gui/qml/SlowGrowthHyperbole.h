@@ -3,6 +3,7 @@
 #include <Gui/qml/RangeFunction.h>
 
 #include <QPointF>
+#include <QtQml/qqmlregistration.h>
 
 namespace Gui::Qml {
 
@@ -10,6 +11,7 @@ namespace Gui::Qml {
 class SlowGrowthHyperbole : public RangeFunction
 {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(double a READ a WRITE setA NOTIFY aChanged)
     Q_PROPERTY(double b READ b WRITE setB NOTIFY bChanged)
     Q_PROPERTY(double c READ c WRITE setC NOTIFY cChanged)

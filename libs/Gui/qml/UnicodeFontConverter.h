@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 
 namespace Gui {
 
@@ -10,6 +11,7 @@ namespace Gui {
 class UnicodeFontConverter : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(FontFamily fontFamily READ fontFamily WRITE setFontFamily NOTIFY fontFamilyChanged)
     Q_PROPERTY(Style style READ style WRITE setStyle NOTIFY styleChanged)
     Q_PROPERTY(Weight weight READ weight WRITE setWeight NOTIFY weightChanged)

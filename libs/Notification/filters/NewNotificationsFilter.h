@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QSortFilterProxyModel>
+#include <QtQml/qqmlregistration.h>
 
 namespace Notification {
 
@@ -8,6 +9,8 @@ namespace Notification {
 class NewNotificationsFilter : public QSortFilterProxyModel
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Cant'create Filter!")
 
 public:
     /// To be called when a relevance has changed. Unlike `invalidate`, it leaves the other rows their delegates.

@@ -30,8 +30,6 @@ class Components : public testing::Test
 protected:
     Components()
     {
-        Base::Qml::initResources();
-        Gui::Qml::initResources();
         view.engine()->addImportPath(Base::Qml::importPath);
         view.engine()->addImportPath(Gui::Qml::importPath);
         view.rootContext()->setContextProperty("windowContext", &view);
@@ -87,8 +85,9 @@ TEST_F(Components, EveryExportedOneCanBeUsedAsItIs)
     for (const QByteArray& line : listing.readAll().trimmed().split('\n')) {
         SCOPED_TRACE(line.toStdString());
         const QByteArrayList words = line.split(' ');
-        // These lines name no type: a comment, the module's description for the tools and what it depends on.
-        if (words[0].startsWith('#') || words[0] == "typeinfo" || words[0] == "depends")
+        // These lines name no type: a comment, the module's description for the tools, what it depends on and where
+        // its files are.
+        if (words[0].startsWith('#') || words[0] == "typeinfo" || words[0] == "depends" || words[0] == "prefer")
             continue;
         if (words[0] == "singleton")
             show("property QtObject singleton: Gui." + words[1]);

@@ -23,8 +23,6 @@ protected:
     ViewsTest()
     {
         QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
-        Base::Qml::initResources();
-        Gui::Qml::initResources();
         for (const char* path : {Base::Qml::importPath, Gui::Qml::importPath, Notification::importPath})
             engine.addImportPath(path);
     }

@@ -47,7 +47,6 @@ protected:
         Base::Log::initialize({});
         Base::NetworkReachability::create(corvane::http::HttpApplicationContext(m_pools.getIoContext().get_executor()),
                                           QStringList());
-        Base::Qml::initResources();
         m_engine->addImportPath(Base::Qml::importPath);
         m_root = support::createQml(
             *m_engine, scene,

@@ -16,9 +16,8 @@ Rectangle {
     implicitWidth: 300
     implicitHeight: content.implicitHeight + 2 * Style.spacingLarge
     radius: Style.radius
-    // A colour of Vitrel's palette, which Gui.Theme holds by the base type.
     color: area.pressed ? Gui.Theme.palette.listPressedColor
-                        : area.containsMouse ? Gui.Theme.palette.cardHoveredColor : Gui.Theme.palette.cardColor // qmllint disable type
+                        : area.containsMouse ? Gui.Theme.palette.cardHoveredColor : Gui.Theme.palette.cardColor
     border.color: activeFocus ? Gui.Theme.palette.primaryColor : "transparent"
     border.width: 2
     activeFocusOnTab: true

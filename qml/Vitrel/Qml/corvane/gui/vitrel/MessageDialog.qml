@@ -87,15 +87,13 @@ Gui.MessageDialog {
             Accessible.role: Accessible.AlertMessage
             Accessible.name: title
             Accessible.description: description
-            // The loader's item, held as an object, is the row of buttons.
             // Wide enough for a row of three or four buttons.
-            implicitWidth: Math.max(420, (buttons.item ? buttons.item.implicitWidth : 0) + 2 * Style.margin) // qmllint disable type
+            implicitWidth: Math.max(420, (buttons.item ? buttons.item.implicitWidth : 0) + 2 * Style.margin)
             implicitHeight: column.implicitHeight + 2 * Style.margin
             focus: true
 
             function focusDefault() {
-                // The loader's item, held as an object, is the row of buttons.
-                const loaders = buttons.item ? Array.from(buttons.item.children).filter(child => child.item) : [] // qmllint disable type
+                const loaders = buttons.item ? Array.from(buttons.item.children).filter(child => child.item) : []
                 const chosen = loaders.find(loader => loader.description.isDefault)
                                ?? loaders.find(loader => loader.item.objectName === "messageBoxAccept") ?? loaders[0]
                 if (chosen)

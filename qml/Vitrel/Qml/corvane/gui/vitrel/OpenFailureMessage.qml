@@ -71,8 +71,7 @@ QtObject {
 
         function onFileGone(fetchingAgain) {
             const item = message.target
-            // The target is a media item's view model, held as an object.
-            const path = Base.String.isolated(item.filePath) // qmllint disable type
+            const path = Base.String.isolated(item.filePath)
             MessageBox.show({
                 title: qsTr("File not found"),
                 text: fetchingAgain

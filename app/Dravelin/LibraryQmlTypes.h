@@ -1,0 +1,44 @@
+#pragma once
+
+// The types of the libraries below that the views reach as part of corvane.application. The build describes and
+// registers a module's types from its own library's headers only, so these declarations stand for the classes.
+
+#include <AppUtils/AuthState.h>
+#include <AppUtils/proxy/ProxyViewModel.h>
+#include <SubscriptionDownloader/stacks/MediaStackListFilter.h>
+#include <SubscriptionDownloader/stacks/StackSortMode.h>
+
+#include <QtQml/qqmlregistration.h>
+
+namespace Dravelin::ViewModel::LibraryTypes {
+
+struct MediaStackListFilter
+{
+    Q_GADGET
+    QML_FOREIGN(SubscriptionDownloader::ViewModel::MediaStackListFilter)
+    QML_NAMED_ELEMENT(MediaStackListFilter)
+    QML_UNCREATABLE("Cant'create MediaStackListFilter!")
+};
+
+/// For its enumerations: the proxy itself comes from the settings.
+struct ProxyViewModel
+{
+    Q_GADGET
+    QML_FOREIGN(AppUtils::Qml::ProxyViewModel)
+    QML_NAMED_ELEMENT(ProxyViewModel)
+    QML_UNCREATABLE("The proxy belongs to the settings")
+};
+
+namespace StackSortMode {
+Q_NAMESPACE
+QML_FOREIGN_NAMESPACE(SubscriptionDownloader::StackSortModeNamespace)
+QML_NAMED_ELEMENT(StackSortMode)
+} // namespace StackSortMode
+
+namespace AuthState {
+Q_NAMESPACE
+QML_FOREIGN_NAMESPACE(AppUtils::Qml::AuthStateNamespace)
+QML_NAMED_ELEMENT(AuthState)
+} // namespace AuthState
+
+} // namespace Dravelin::ViewModel::LibraryTypes
