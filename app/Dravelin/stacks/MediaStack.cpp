@@ -288,11 +288,18 @@ void MediaStack::onFetchedAgain(corvane::dravelin::SingleMediaReceivingResult re
     // Told whatever the settings: the user asked for this file, and was told that it is on its way.
     data.type = Notification::NotificationType::Error;
     data.title = tr("Download error");
-    if (result == Result::DirectoryCreationError)
-        fillDirectoryCreationError(data, file.absolutePath());
-    else
+    if (result != Result::DirectoryCreationError) {
         data.description = SingleMediaOutcome::refetchFailure(result).arg(name);
-    center->pushNotification(std::move(data));
+        return center->pushNotification(std::move(data));
+    }
+    // Shared, as the function that takes it may be copied.
+    findDirectoryCreationError(
+        this, file.absolutePath(),
+        [data = std::make_shared<Notification::NotificationData>(std::move(data))](const QString& description) {
+            data->description = description;
+            if (auto* center = Notification::Center::instance())
+                center->pushNotification(std::move(*data));
+        });
 }
 
 void MediaStack::downloadNext()
@@ -559,9 +566,12 @@ void MediaStack::showDownloadErrorNotification()
         // The output folder's notice stands for every stack, and does not pile up.
         if (center.hasNotification(id))
             return;
-        notice.notice == Notice::DiskFull ? fillNotEnoughSpaceError(data) : fillDirectoryCreationError(data, folder());
         data.pin = true;
-        return center.pushNotification(std::move(data), id, this);
+        if (notice.notice == Notice::DiskFull) {
+            fillNotEnoughSpaceError(data);
+            return center.pushNotification(std::move(data), id, this);
+        }
+        return pushDirectoryCreationError(std::move(data), folder());
     }
     data.description = notice.text.arg(title(notice.decoratedName).toHtmlEscaped());
     if (notice.offersRetry) {
