@@ -255,7 +255,7 @@ void Settings::reopenOutputFolder(bool makeMissing)
     releaseApplicationContext();
     if (makeMissing) {
         m_makeMissingFolder = true;
-        QDir().mkpath(m_outputFolder);
+        makeOutputFolder();
     }
     createApplicationContext();
     emit outputFolderChanged();
@@ -325,9 +325,17 @@ void Settings::setOutputFolder(const QString& folder)
 {
     m_outputFolder = folder.isEmpty() ? defaultOutputFolder() : folder;
     if (m_makeMissingFolder)
-        QDir().mkpath(m_outputFolder);
+        makeOutputFolder();
     createApplicationContext();
     emit outputFolderChanged();
+}
+
+void Settings::makeOutputFolder() const
+{
+    // Made where the window's database opens, which goes in the folder and opens after this, and which the end
+    // waits for within its deadline: the window's thread must not wait for the disk. The core makes it too, for
+    // itself, as it loads.
+    Base::ApplicationDatabase::runInTurn([folder = m_outputFolder] { QDir().mkpath(folder); });
 }
 
 void Settings::createApplicationContext()

@@ -121,6 +121,8 @@ private:
     /// the disk.
     static QString moveAside(const QString& folder);
     void setOutputFolder(const QString& folder);
+    /// Makes the output folder if it is missing, off the window's thread, before the window's database opens in it.
+    void makeOutputFolder() const;
     void createApplicationContext();
     void releaseApplicationContext();
 

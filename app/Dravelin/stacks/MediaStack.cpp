@@ -254,7 +254,7 @@ bool MediaStack::fetchAgain(const corvane::dravelin::MediaItemPtr& media)
         using Base::Dispatch;
         context->fetchAgain(
             m_subscription, media,
-            Dispatch::executableInContextThread(this, Dispatch::bind(&MediaStack::onFetchedAgain, this)));
+            Dispatch::executableInContextThread(m_coreCalls.get(), Dispatch::bind(&MediaStack::onFetchedAgain, this)));
     } catch (const std::exception& error) {
         Base::Log::warning("MediaStack", QString("Couldn't fetch an item of %1 again: %2").arg(title(), error.what()));
         return false;
@@ -288,11 +288,18 @@ void MediaStack::onFetchedAgain(corvane::dravelin::SingleMediaReceivingResult re
     // Told whatever the settings: the user asked for this file, and was told that it is on its way.
     data.type = Notification::NotificationType::Error;
     data.title = tr("Download error");
-    if (result == Result::DirectoryCreationError)
-        fillDirectoryCreationError(data, file.absolutePath());
-    else
+    if (result != Result::DirectoryCreationError) {
         data.description = SingleMediaOutcome::refetchFailure(result).arg(name);
-    center->pushNotification(std::move(data));
+        return center->pushNotification(std::move(data));
+    }
+    // Shared, as the function that takes it may be copied.
+    findDirectoryCreationError(
+        this, file.absolutePath(),
+        [data = std::make_shared<Notification::NotificationData>(std::move(data))](const QString& description) {
+            data->description = description;
+            if (auto* center = Notification::Center::instance())
+                center->pushNotification(std::move(*data));
+        });
 }
 
 void MediaStack::downloadNext()
@@ -314,6 +321,12 @@ void MediaStack::downloadAll()
     m_subscription->setSettings(settings);
     update(/*soft=*/false);
     Feedback::Analytics::addEvent("TooManyMedia", "DownloadAll", "MediaCount", m_items.rowCount());
+}
+
+void MediaStack::retire()
+{
+    m_coreCalls.reset();
+    SubscriptionDownloader::ViewModel::MediaStack::retire();
 }
 
 corvane::dravelin::SubscriptionPtr MediaStack::takeSubscription()
@@ -446,11 +459,12 @@ corvane::dravelin::SubscriptionReceiverCallbacks MediaStack::makeCallbacks()
 {
     using Base::Dispatch;
     return {
-        .onLoadStartTime =
-            Dispatch::executableInContextThread(this, Dispatch::bind(&MediaStack::onLoadStartTimeReceived, this)),
-        .onLoadStatus =
-            Dispatch::executableInContextThread(this, Dispatch::bind(&MediaStack::onLoadStackStatusChanged, this)),
-        .onMedia = Dispatch::executableInContextThread(this, Dispatch::bind(&MediaStack::onLoadMedia, this)),
+        .onLoadStartTime = Dispatch::executableInContextThread(
+            m_coreCalls.get(), Dispatch::bind(&MediaStack::onLoadStartTimeReceived, this)),
+        .onLoadStatus = Dispatch::executableInContextThread(
+            m_coreCalls.get(), Dispatch::bind(&MediaStack::onLoadStackStatusChanged, this)),
+        .onMedia =
+            Dispatch::executableInContextThread(m_coreCalls.get(), Dispatch::bind(&MediaStack::onLoadMedia, this)),
     };
 }
 
@@ -559,9 +573,12 @@ void MediaStack::showDownloadErrorNotification()
         // The output folder's notice stands for every stack, and does not pile up.
         if (center.hasNotification(id))
             return;
-        notice.notice == Notice::DiskFull ? fillNotEnoughSpaceError(data) : fillDirectoryCreationError(data, folder());
         data.pin = true;
-        return center.pushNotification(std::move(data), id, this);
+        if (notice.notice == Notice::DiskFull) {
+            fillNotEnoughSpaceError(data);
+            return center.pushNotification(std::move(data), id, this);
+        }
+        return pushDirectoryCreationError(std::move(data), folder());
     }
     data.description = notice.text.arg(title(notice.decoratedName).toHtmlEscaped());
     if (notice.offersRetry) {

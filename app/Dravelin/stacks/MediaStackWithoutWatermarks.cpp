@@ -149,13 +149,18 @@ const char* MediaStackWithoutWatermarks::failureDescription(Result result)
     }
 }
 
-QString MediaStackWithoutWatermarks::copiesFolderProblem() const
+void MediaStackWithoutWatermarks::reportFailure(Result result, const QString& video)
 {
+    // Where the copy could not be written, the folder of the copies may tell why.
+    const bool aboutFolder = result == Result::DirectoryCreationError || result == Result::FileCreatingError;
     const auto core = m_context.lock();
-    return core ? folderProblem(QString::fromStdString(core->mediaWithoutWatermarkFolder())) : QString();
+    if (!aboutFolder || !core)
+        return pushFailure(result, video, {});
+    findFolderProblem(this, QString::fromStdString(core->mediaWithoutWatermarkFolder()),
+                      [this, result, video](const QString& problem) { pushFailure(result, video, problem); });
 }
 
-void MediaStackWithoutWatermarks::reportFailure(Result result, const QString& video)
+void MediaStackWithoutWatermarks::pushFailure(Result result, const QString& video, const QString& folderProblem)
 {
     auto* center = Notification::Center::instance();
     if (!center)
@@ -163,12 +168,9 @@ void MediaStackWithoutWatermarks::reportFailure(Result result, const QString& vi
     Notification::NotificationData data;
     data.type = Notification::NotificationType::Error;
     data.title = tr("Failed to remove watermark");
-    // Where the copy could not be written, the folder of the copies may tell why.
-    const bool aboutFolder = result == Result::DirectoryCreationError || result == Result::FileCreatingError;
-    const QString folder = aboutFolder ? copiesFolderProblem() : QString();
     //: A file's name, and what went wrong with it.
     data.description = tr("%1: %2").arg(QFileInfo(video).fileName().toHtmlEscaped(),
-                                        folder.isEmpty() ? tr(failureDescription(result)) : folder);
+                                        folderProblem.isEmpty() ? tr(failureDescription(result)) : folderProblem);
     center->pushNotification(std::move(data));
 }
 

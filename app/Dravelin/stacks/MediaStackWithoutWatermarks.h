@@ -59,10 +59,12 @@ private:
     void addCopy(const corvane::dravelin::MediaItemPtr& media);
     /// What the user is told of a failure, as a source text of this class's translations.
     static const char* failureDescription(corvane::dravelin::WatermarkRemovingResult result);
-    /// Names the file, and what went wrong with it.
+    /// Names the file, and what went wrong with it: where the copy could not be written, why no copy can be written
+    /// in the folder of the copies, if the disk tells why.
     void reportFailure(corvane::dravelin::WatermarkRemovingResult result, const QString& video);
-    /// Why no copy can be written in the folder of the copies; empty when it takes files.
-    QString copiesFolderProblem() const;
+    /// The notice of the failure; with `folderProblem`, that in place of the failure's own words.
+    void pushFailure(corvane::dravelin::WatermarkRemovingResult result, const QString& video,
+                     const QString& folderProblem);
     void showSummary();
 
     std::weak_ptr<corvane::dravelin::ApplicationContext> m_context;

@@ -80,9 +80,9 @@ bool SingleMediaStack::download(const QString& link)
         m_lastLink = link;
         setCurrentMediaItem(nullptr);
         applyFailure(Result::UnexpectedError);
-        showDownloadErrorNotification(Result::UnexpectedError);
         return false;
     }
+    ++m_attempt;
     m_lastLink = link;
     setOutcome(InfoReceivingState, NoError);
     setCurrentMediaItem(nullptr);
@@ -134,7 +134,6 @@ void SingleMediaStack::onLoadMediaInfo(Result result, const corvane::dravelin::M
     }
     report("InfoReceived", result);
     applyFailure(result);
-    showDownloadErrorNotification(result);
 }
 
 void SingleMediaStack::onLoadMedia(Result result, const corvane::dravelin::MediaItemPtr& media)
@@ -145,7 +144,6 @@ void SingleMediaStack::onLoadMedia(Result result, const corvane::dravelin::Media
         emit mediaLoaded();
     }
     applyFailure(result);
-    showDownloadErrorNotification(result);
     report("MediaReceived", result);
 }
 
@@ -180,25 +178,53 @@ void SingleMediaStack::applyFailure(Result result)
         return;
     if (result == Result::Cancelled)
         return setOutcome(DoneState, NoError);
-    const QString problem = mayBeThePlace(result) ? placeProblem() : QString();
-    const bool changed = problem != std::exchange(m_placeProblem, problem);
-    setOutcome(ErrorState, problem.isEmpty() ? SingleMediaOutcome::of(result).error : DownloadDirectoryCreationError);
-    if (changed)
+    ++m_attempt;
+    setPlaceProblem({});
+    setOutcome(ErrorState, SingleMediaOutcome::of(result).error);
+    if (!mayBeThePlace(result))
+        return showDownloadErrorNotification(result);
+    // What was in the way, if anything, is what the window and the notice tell: they wait for the look at the place.
+    findPlaceProblem([this, result, attempt = m_attempt](const QString& problem) {
+        if (attempt != m_attempt)
+            return;
+        if (!problem.isEmpty()) {
+            setPlaceProblem(problem);
+            setOutcome(ErrorState, DownloadDirectoryCreationError);
+        }
+        showDownloadErrorNotification(result);
+    });
+}
+
+void SingleMediaStack::setPlaceProblem(const QString& problem)
+{
+    if (problem != std::exchange(m_placeProblem, problem))
         emit errorTextsChanged();
 }
 
-QString SingleMediaStack::placeProblem() const
+void SingleMediaStack::findPlaceProblem(std::function<void(const QString& problem)> found)
 {
     const auto core = m_context.lock();
     if (!core)
-        return {};
-    // A folder not made yet is made by the download; one that cannot be made fails as such.
-    const QString folder = QString::fromStdString(core->singleMediaFolder());
-    if (QString problem = QFileInfo::exists(folder) ? folderProblem(folder) : QString(); !problem.isEmpty())
-        return problem;
-    if (const QFileInfo file(m_currentMediaItem ? m_currentMediaItem->filePath() : QString()); file.isDir())
-        return tr("%1 is a folder, where the video should be saved.").arg(file.filePath().toHtmlEscaped());
-    return {};
+        return found({});
+    const QString folder = singleMediaFolder();
+    const QString file = m_currentMediaItem ? m_currentMediaItem->filePath() : QString();
+    findOnDisk(
+        this,
+        [folder, file] {
+            // A folder not made yet is made by the download; one that cannot be made fails as such.
+            if (QString problem = QFileInfo::exists(folder) ? folderProblem(folder) : QString(); !problem.isEmpty())
+                return problem;
+            if (QFileInfo(file).isDir())
+                return tr("%1 is a folder, where the video should be saved.").arg(file.toHtmlEscaped());
+            return QString();
+        },
+        std::move(found));
+}
+
+QString SingleMediaStack::singleMediaFolder() const
+{
+    const auto core = m_context.lock();
+    return core ? QString::fromStdString(core->singleMediaFolder()) : QString();
 }
 
 void SingleMediaStack::showBusyNotification(const QString& refusedLink)
@@ -238,15 +264,13 @@ void SingleMediaStack::showDownloadErrorNotification(Result result)
     if (notice == Notice::OutputFolder) {
         if (center->hasNotification(id))
             return;
+        data.pin = true;
         if (!m_placeProblem.isEmpty())
             data.description = m_placeProblem;
         else if (outcome.error == NotEnoughFreeDiskSpace)
             fillNotEnoughSpaceError(data);
-        else if (const auto core = m_context.lock())
-            fillDirectoryCreationError(data, QString::fromStdString(core->singleMediaFolder()));
         else
-            fillDirectoryCreationError(data);
-        data.pin = true;
+            return pushDirectoryCreationError(std::move(data), singleMediaFolder());
         return center->pushNotification(std::move(data), id, this);
     }
 

@@ -81,12 +81,18 @@ private:
     void setOutcome(State state, Error error);
     void setCurrentMediaItem(QSharedPointer<MediaItem> item);
     int listOnce(const corvane::dravelin::MediaItemPtr& media);
+    /// Shows the failure in the window at once, and gives its notice; where the place of the file may have been in
+    /// the way, once the disk has told whether it was.
     void applyFailure(corvane::dravelin::SingleMediaReceivingResult result);
-    /// Why the post's file cannot be saved where it goes, in rich text that names the place: its folder takes no file,
-    /// or a folder stands where the file goes. Empty when nothing there is in the way.
-    QString placeProblem() const;
+    void setPlaceProblem(const QString& problem);
+    /// Finds off the window's thread why the post's file cannot be saved where it goes, in rich text that names the
+    /// place: its folder takes no file, or a folder stands where the file goes. Empty when nothing there is in the
+    /// way.
+    void findPlaceProblem(std::function<void(const QString& problem)> found);
     void showBusyNotification(const QString& refusedLink);
     void showDownloadErrorNotification(corvane::dravelin::SingleMediaReceivingResult result);
+    /// Where the single posts go; empty without a core.
+    QString singleMediaFolder() const;
 
     const QSharedPointer<Settings> m_settings;
     std::weak_ptr<corvane::dravelin::ApplicationContext> m_context;
@@ -96,6 +102,8 @@ private:
     QSharedPointer<MediaItem> m_currentMediaItem;
     /// What was in the way of the last download's file; it is told in place of the failure's general words.
     QString m_placeProblem;
+    /// Counts the downloads begun and the failures: a look at the place that a later one overtook is not told.
+    unsigned m_attempt = 0;
     MediaListModel m_items;
     SingleMediaStackFilter m_filter;
 };

@@ -1,5 +1,7 @@
 #include <SubscriptionDownloader/stacks/MediaStackBase.h>
 
+#include <Base/core/BlockingWork.h>
+#include <Notification/Center.h>
 #include <Notification/NotificationData.h>
 #include <corvane/downloader/ApplicationContext.h>
 
@@ -66,15 +68,47 @@ QString MediaStackBase::folderProblem(const QString& folder)
     return coverFolderProblem(folder);
 }
 
-void MediaStackBase::fillDirectoryCreationError(Notification::NotificationData& data, const QString& folder)
+void MediaStackBase::findOnDisk(QObject* context, std::function<QString()> look,
+                                std::function<void(const QString& found)> found)
 {
-    const QString problem = folder.isEmpty() ? QString() : folderProblem(folder);
-    if (!problem.isEmpty())
-        data.description = problem;
-    else if (folder.isEmpty())
-        data.description = tr("Failed to create a directory for the downloads.");
-    else
-        data.description = tr("Failed to create a directory for the downloads in %1.").arg(folder.toHtmlEscaped());
+    Base::BlockingWork::run(std::move(look)).then(context, std::move(found));
+}
+
+void MediaStackBase::findFolderProblem(QObject* context, const QString& folder,
+                                       std::function<void(const QString& problem)> found)
+{
+    findOnDisk(
+        context, [folder] { return folderProblem(folder); }, std::move(found));
+}
+
+void MediaStackBase::findDirectoryCreationError(QObject* context, const QString& folder,
+                                                std::function<void(const QString& description)> found)
+{
+    if (folder.isEmpty())
+        return found(tr("Failed to create a directory for the downloads."));
+    findOnDisk(
+        context,
+        [folder] {
+            const QString problem = folderProblem(folder);
+            return !problem.isEmpty()
+                       ? problem
+                       : tr("Failed to create a directory for the downloads in %1.").arg(folder.toHtmlEscaped());
+        },
+        std::move(found));
+}
+
+void MediaStackBase::pushDirectoryCreationError(Notification::NotificationData data, const QString& folder)
+{
+    // Shared, as the function that takes it may be copied.
+    findDirectoryCreationError(
+        this, folder,
+        [this, data = std::make_shared<Notification::NotificationData>(std::move(data))](const QString& description) {
+            auto* center = Notification::Center::instance();
+            if (!center || center->hasNotification(errorNotificationId()))
+                return;
+            data->description = description;
+            center->pushNotification(std::move(*data), errorNotificationId(), this);
+        });
 }
 
 void MediaStackBase::fillNotEnoughSpaceError(Notification::NotificationData& data)

@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QSortFilterProxyModel>
 
+#include <functional>
+
 namespace Notification {
 struct NotificationData;
 }
@@ -59,14 +61,26 @@ public:
 
     /// The key that the error notifications of all stacks share, so that they do not pile up.
     static QString errorNotificationId();
-    /// These two set the description, and nothing else. The first names `folder`, where the downloads go, and why no
-    /// file can be saved there: it is gone, or the system's cause, such as a read-only file system.
-    static void fillDirectoryCreationError(Notification::NotificationData& data, const QString& folder = {});
+    /// Gives `found` the description of a notice that no folder for the downloads could be made in `folder`: why no
+    /// file can be saved there (`folderProblem`), or, with none found or no folder given, that it could not be made.
+    /// Found off the window's thread as `findFolderProblem`.
+    static void findDirectoryCreationError(QObject* context, const QString& folder,
+                                           std::function<void(const QString& description)> found);
+    /// Sets the description, and nothing else.
     static void fillNotEnoughSpaceError(Notification::NotificationData& data);
     /// Why no file can be saved in `folder`, in rich text that names it: a file in its place, gone, or the system's
     /// cause; or the same of the folder for the covers inside it, which names that. Empty when files can be saved
-    /// there.
+    /// there. It looks at the disk, which a share that has stopped answering never lets return: off the window's
+    /// thread only.
     static QString folderProblem(const QString& folder);
+    /// Runs `look` on the blocking work, which may wait for the disk, and gives its result to `found` on the thread
+    /// of `context`, while that lives; never, if the disk holds the look until the end gives it up. Every look at the
+    /// disk that a failure's notice needs goes this way, as the window's thread must wait for none.
+    static void findOnDisk(QObject* context, std::function<QString()> look,
+                           std::function<void(const QString& found)> found);
+    /// `findOnDisk` of `folderProblem(folder)`.
+    static void findFolderProblem(QObject* context, const QString& folder,
+                                  std::function<void(const QString& problem)> found);
 
 signals:
     void errorChanged(SubscriptionDownloader::ViewModel::MediaStackBase::Error value);
@@ -76,6 +90,9 @@ signals:
 
 protected:
     void setError(Error value);
+    /// Pushes `data`, the notice that no folder for the downloads could be made in `folder`, under the one error id,
+    /// once `findDirectoryCreationError` has found its description; not if a notice of that id is shown by then.
+    void pushDirectoryCreationError(Notification::NotificationData data, const QString& folder);
     /// Names the unfiltered items that `mediaCount` follows. The derived stack owns them.
     void setItemsModel(const QAbstractItemModel& items);
 

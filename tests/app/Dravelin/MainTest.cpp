@@ -258,7 +258,9 @@ TEST_F(MainTest, aPastedPostWithNoPlaceForItsFileNamesThePlaceAndTheCause)
         paste(m_post.link());
         ASSERT_TRUE(support::waitUntil([&] { return singleStack().state() == SingleMediaStack::ErrorState; }));
 
-        EXPECT_EQ(singleStack().errorDescription(), description);
+        // Once the disk has told what stood in the way.
+        EXPECT_TRUE(support::waitUntil([&] { return singleStack().errorDescription() == description; }))
+            << singleStack().errorDescription().toStdString();
         EXPECT_TRUE(support::waitUntil([&] { return descriptions().contains(description); }))
             << descriptions().join("\n").toStdString();
     }

@@ -7,6 +7,7 @@
 #include <support/LibraryHolders.h>
 #include <support/OwnerPermissions.h>
 #include <support/Process.h>
+#include <support/StalledMount.h>
 #include <support/qt/TimerLateness.h>
 
 #include <iostream>
@@ -389,6 +390,21 @@ TEST_F(SettingsTest, theBackupNameHasVersionDateAndNumber)
 {
     EXPECT_EQ(Settings::backupFolderName("/v/App", 3), "/v/App_" + QCoreApplication::applicationVersion() + '_' +
                                                            QDate::currentDate().toString(Qt::ISODate) + "_3");
+}
+
+TEST_F(SettingsTest, aLibraryMadeAnewOnAShareThatAnswersNothingHoldsNotTheWindow)
+{
+    start();
+    const std::filesystem::path folder = outputFolder();
+    // The folder lies on a share that has stopped answering: not even whether it is there comes back.
+    support::StalledMount share(folder.parent_path(), folder.filename().string(), 1);
+    share.holdStatus();
+    const support::TimerLateness lateness;
+    ASSERT_TRUE(share.returnsWhileLooksAreHeld([&] {
+        m_main->settingsViewModel()->reopenOutputFolder(/*makeMissing=*/true);
+        EXPECT_TRUE(support::waitUntil([&] { return share.heldLooks() > 0; })) << "the folder was never looked at";
+    })) << "the window's thread waited for the share";
+    EXPECT_LT(lateness.longest(), std::chrono::seconds(1));
 }
 
 } // namespace

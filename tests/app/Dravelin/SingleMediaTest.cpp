@@ -1,6 +1,10 @@
 #include "MainFixture.h"
 
 #include <Notification/Action.h>
+#include <support/StalledMount.h>
+#include <support/qt/TimerLateness.h>
+
+#include <filesystem>
 
 namespace {
 
@@ -105,9 +109,41 @@ TEST_F(SingleMediaTest, eachResultShowsItsErrorWithItsWindowTextsAndItsNoticeAnd
         EXPECT_EQ(singleStack().tryAgainAvailable(), error != SingleMediaStack::PhotoPostReceivedError);
         EXPECT_EQ(singleStack().property("errorTitle").toString(), window.title);
         EXPECT_EQ(singleStack().property("errorDescription").toString(), window.text);
-        const bool told = Notification::Center::instance()->userNotificationList()->rowCount() > count;
-        EXPECT_EQ(told ? newest() : std::nullopt, notice) << "before: " << testing::PrintToString(before);
+        // A failure that the file's place may have caused is told once the disk has said whether it did.
+        const auto told = [&] { return Notification::Center::instance()->userNotificationList()->rowCount() > count; };
+        if (notice) {
+            EXPECT_TRUE(support::waitUntil(told)) << "no notice";
+        }
+        EXPECT_EQ(told() ? newest() : std::nullopt, notice) << "before: " << testing::PrintToString(before);
     }
+}
+
+TEST_F(SingleMediaTest, aFailureWhosePlaceIsOnAShareThatAnswersNothingIsShownAtOnceAndHoldsNotTheWindow)
+{
+    start();
+    const auto core = m_main->settingsViewModel()->applicationContext().lock();
+    ASSERT_TRUE(core);
+    const std::filesystem::path folder = core->singleMediaFolder();
+    // The folder of the covers inside the post's folder is on a share that has stopped answering: the look at what
+    // stands in the way of the post's file never returns.
+    const std::filesystem::path covers = corvane::dravelin::ApplicationContext::coverFolder(folder);
+    support::StalledMount share(folder, covers.filename().string(), 1);
+    share.holdStatus();
+    const support::TimerLateness lateness;
+    ASSERT_TRUE(share.returnsWhileLooksAreHeld([&] {
+        // Each failure that the place may have caused, which asks the disk. The system lets one look at a name go
+        // to the share at a time, and holds the others back itself.
+        for (const Result result :
+             {Result::DirectoryCreationError, Result::MediaDownloadingError, Result::UnexpectedError}) {
+            ASSERT_TRUE(QMetaObject::invokeMethod(&singleStack(), "onLoadMediaInfo", Qt::DirectConnection,
+                                                  Q_ARG(corvane::dravelin::SingleMediaReceivingResult, result),
+                                                  Q_ARG(corvane::dravelin::MediaItemPtr, nullptr)));
+            EXPECT_EQ(singleStack().state(), SingleMediaStack::ErrorState) << static_cast<int>(result);
+            EXPECT_TRUE(support::waitUntil([&] { return share.heldLooks() > 0; }))
+                << static_cast<int>(result) << ": the place was never looked at";
+        }
+    })) << "the window's thread waited for the share";
+    EXPECT_LT(lateness.longest(), std::chrono::seconds(1));
 }
 
 } // namespace

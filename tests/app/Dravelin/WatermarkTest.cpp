@@ -108,18 +108,22 @@ TEST_F(WatermarkTest, aFailureIsToldByItsCause)
     support::run({"umount", copies.string()});
     EXPECT_EQ(descriptions().value(0), "clip.mp4: Not enough free disk space.");
 
-    // A folder of the copies that takes no file is named, with the cause.
+    // A folder of the copies that takes no file is named, with the cause, once the disk has told it.
     const QString named = QString::fromStdString(copies.string());
+    const auto told = [&](const QString& description) {
+        return support::waitUntil([&] { return descriptions().value(0) == description; });
+    };
     {
         const support::Hold readOnly = support::readOnlyMount(copies);
         removeAndWait(support::Clip().render());
+        EXPECT_TRUE(told("clip.mp4: No file can be saved in " + named + ": read-only file system."))
+            << descriptions().value(0).toStdString();
     }
-    EXPECT_EQ(descriptions().value(0), "clip.mp4: No file can be saved in " + named + ": read-only file system.");
     std::filesystem::remove_all(copies);
     support::writeFile(copies, "a file");
     removeAndWait(support::Clip().render());
-    EXPECT_EQ(descriptions().value(0),
-              "clip.mp4: " + named + " is a file, where the folder for the downloads should be.");
+    EXPECT_TRUE(told("clip.mp4: " + named + " is a file, where the folder for the downloads should be."))
+        << descriptions().value(0).toStdString();
     std::filesystem::remove(copies);
 
     EXPECT_EQ(stack().mediaCount(), 0);

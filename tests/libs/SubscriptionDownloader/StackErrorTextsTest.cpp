@@ -5,6 +5,8 @@
 
 #include <gmock/gmock.h>
 
+#include <functional>
+
 namespace {
 
 using SubscriptionDownloader::ViewModel::MediaStackBase;
@@ -12,8 +14,12 @@ using SubscriptionDownloader::ViewModel::MediaStackBase;
 // The translations are looked up by these texts, so they must stand as written.
 TEST(StackErrorTexts, DiskErrorsFillOnlyTheDescriptionWithTheirOwnText)
 {
-    const std::pair<void (*)(Notification::NotificationData&), QString> cases[] = {
-        {[](Notification::NotificationData& data) { MediaStackBase::fillDirectoryCreationError(data); },
+    const std::pair<std::function<void(Notification::NotificationData&)>, QString> cases[] = {
+        // Without a folder, there is nothing to look at on the disk, and the description comes at once.
+        {[](Notification::NotificationData& data) {
+             MediaStackBase::findDirectoryCreationError(
+                 nullptr, {}, [&](const QString& description) { data.description = description; });
+         },
          "Failed to create a directory for the downloads."},
         {&MediaStackBase::fillNotEnoughSpaceError, "Not enough free disk space."},
     };

@@ -90,10 +90,13 @@ std::vector<SubscriptionPtr> SubscriptionsManager::remove(const std::vector<Subs
     }
     std::vector<SubscriptionPtr> removed;
     for (const SubscriptionPtr& subscription : subscriptions)
-        if (found.erase(subscription) > 0) {
-            log("remove", *subscription);
+        if (found.erase(subscription) > 0)
             removed.push_back(subscription);
-        }
+    // A line for each of a Remove All of 100,000 held the window's thread for a second, and made the log no clearer.
+    if (removed.size() == 1)
+        log("remove", *removed.front());
+    else if (!removed.empty())
+        coreLogger("SubscriptionsManager").info("remove: %1% subscriptions", removed.size());
     return removed;
 }
 
