@@ -254,7 +254,7 @@ bool MediaStack::fetchAgain(const corvane::dravelin::MediaItemPtr& media)
         using Base::Dispatch;
         context->fetchAgain(
             m_subscription, media,
-            Dispatch::executableInContextThread(m_coreCalls.get(), Dispatch::bind(&MediaStack::onFetchedAgain, this)));
+            Dispatch::executableInContextThread(this, Dispatch::bind(&MediaStack::onFetchedAgain, this)));
     } catch (const std::exception& error) {
         Base::Log::warning("MediaStack", QString("Couldn't fetch an item of %1 again: %2").arg(title(), error.what()));
         return false;
@@ -321,12 +321,6 @@ void MediaStack::downloadAll()
     m_subscription->setSettings(settings);
     update(/*soft=*/false);
     Feedback::Analytics::addEvent("TooManyMedia", "DownloadAll", "MediaCount", m_items.rowCount());
-}
-
-void MediaStack::retire()
-{
-    m_coreCalls.reset();
-    SubscriptionDownloader::ViewModel::MediaStack::retire();
 }
 
 corvane::dravelin::SubscriptionPtr MediaStack::takeSubscription()
@@ -459,12 +453,11 @@ corvane::dravelin::SubscriptionReceiverCallbacks MediaStack::makeCallbacks()
 {
     using Base::Dispatch;
     return {
-        .onLoadStartTime = Dispatch::executableInContextThread(
-            m_coreCalls.get(), Dispatch::bind(&MediaStack::onLoadStartTimeReceived, this)),
-        .onLoadStatus = Dispatch::executableInContextThread(
-            m_coreCalls.get(), Dispatch::bind(&MediaStack::onLoadStackStatusChanged, this)),
-        .onMedia =
-            Dispatch::executableInContextThread(m_coreCalls.get(), Dispatch::bind(&MediaStack::onLoadMedia, this)),
+        .onLoadStartTime =
+            Dispatch::executableInContextThread(this, Dispatch::bind(&MediaStack::onLoadStartTimeReceived, this)),
+        .onLoadStatus =
+            Dispatch::executableInContextThread(this, Dispatch::bind(&MediaStack::onLoadStackStatusChanged, this)),
+        .onMedia = Dispatch::executableInContextThread(this, Dispatch::bind(&MediaStack::onLoadMedia, this)),
     };
 }
 

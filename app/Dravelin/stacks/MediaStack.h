@@ -134,7 +134,6 @@ protected:
     int countUnwatched() const override;
     std::shared_ptr<SubscriptionDownloader::SerializingVisitor> createSerializingVisitor() const override;
     void onStateChanged() override;
-    void retire() override;
 
 private:
     /// False if no run could start.
@@ -175,9 +174,6 @@ private:
     corvane::dravelin::DownloadSettings m_pendingSettings;
     const QSharedPointer<Settings> m_settings;
     const std::weak_ptr<corvane::dravelin::ApplicationContext> m_context;
-    /// What the core's calls are delivered through, on this thread: gone once the stack retires, which drops the
-    /// calls still on their way and any later one.
-    std::unique_ptr<QObject> m_coreCalls = std::make_unique<QObject>();
     corvane::dravelin::SubscriptionPtr m_subscription;
     MediaListModel m_items;
     /// Made by `mediaFilter`.

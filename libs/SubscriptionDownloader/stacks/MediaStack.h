@@ -118,9 +118,6 @@ public:
     Q_INVOKABLE void stop(bool soft = false);
     /// Removes the subscription, but no file, and emits `removeTriggered` unless `quiet`.
     Q_INVOKABLE virtual void remove(bool quiet = false) = 0;
-    /// For a stack that has left the list for good and waits to be freed: it emits nothing from then on, and a
-    /// derived stack answers no call of the core's.
-    virtual void retire() { blockSignals(true); }
     Q_INVOKABLE void pin() { emit pinTriggered(); }
     Q_INVOKABLE void moveStack(SubscriptionDownloader::ViewModel::MediaStack::MoveDirection moveDirection);
     Q_INVOKABLE virtual void showInBrowser() const;

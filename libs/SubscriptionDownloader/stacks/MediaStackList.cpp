@@ -9,8 +9,6 @@ const QStringList watchedProperties{"pinned", "visualIndex", "dateAdded", "title
 constexpr int objectRole = Base::NotifyListModel::ObjectRole;
 /// The runs started in one turn of the event loop: a few milliseconds' work.
 constexpr std::size_t stacksUpdatedPerTurn = 500;
-/// The removed stacks freed in one turn: a few milliseconds' work.
-constexpr std::size_t stacksFreedPerTurn = 1'000;
 
 } // namespace
 
@@ -19,9 +17,6 @@ MediaStackList::MediaStackList() : m_listModel(&m_stacks, watchedProperties)
     m_partTimer.setSingleShot(true);
     m_partTimer.setInterval(0);
     connect(&m_partTimer, &QTimer::timeout, this, &MediaStackList::updateNextPart);
-    m_freeTimer.setSingleShot(true);
-    m_freeTimer.setInterval(0);
-    connect(&m_freeTimer, &QTimer::timeout, this, &MediaStackList::freeRetiredPart);
 }
 
 MediaStack* MediaStackList::stackAt(const QAbstractItemModel* model, int row)
@@ -109,25 +104,7 @@ void MediaStackList::removeStacks()
     const QList<MediaStack*> all = allStacks();
     stopToRemove(all);
     removeSubscriptions(all);
-    retire(m_stacks.items());
     dropStacks();
-}
-
-void MediaStackList::retire(const Base::NotifyList::Items& stacks)
-{
-    for (const Base::NotifyList::Item& item : stacks)
-        if (auto* stack = qobject_cast<MediaStack*>(item.data()))
-            stack->retire();
-    m_retired.insert(m_retired.end(), stacks.begin(), stacks.end());
-    m_freeTimer.start();
-}
-
-void MediaStackList::freeRetiredPart()
-{
-    const auto part = std::min(m_retired.size(), stacksFreedPerTurn);
-    m_retired.erase(m_retired.begin(), m_retired.begin() + static_cast<std::ptrdiff_t>(part));
-    if (!m_retired.empty())
-        m_freeTimer.start();
 }
 
 void MediaStackList::removeSubscriptions(const QList<MediaStack*>& stacks)

@@ -25,7 +25,7 @@ public:
     Q_INVOKABLE void updatePinnedStacks(bool soft = false);
     Q_INVOKABLE void stopStacks(bool soft = false);
     /// Removes every subscription, hidden or not. No run starts meanwhile: the stacks in line give up their turns
-    /// before the running one ends. The rows go at once; the stacks, retired, are freed over the next turns.
+    /// before the running one ends.
     Q_INVOKABLE void removeStacks();
     /// Moves the stack at one shown row to another; those between make room.
     Q_INVOKABLE void swapVisualIndexes(int oldIndex, int newIndex);
@@ -76,9 +76,6 @@ private:
 
     /// True if the part has started a run.
     bool updateNextPart();
-    /// Keeps the stacks, retired, to be freed a part on each later turn.
-    void retire(const Base::NotifyList::Items& stacks);
-    void freeRetiredPart();
     /// Stops the runs of stacks that are all to go, the ones in line first: the end of the run whose turn it is
     /// gives the turn to the next in line, whose run would make a page only to be stopped.
     void stopToRemove(const QList<MediaStack*>& stacks);
@@ -91,10 +88,6 @@ private:
     std::deque<PendingUpdate> m_pendingUpdates;
     /// Fires on the next turn while updates are pending.
     QTimer m_partTimer;
-    /// Stacks that Remove All has let go of: freeing 100,000 at once held the window for a second. Retired first,
-    /// they tell nothing and take no call of the core's meanwhile.
-    std::deque<Base::NotifyList::Item> m_retired;
-    QTimer m_freeTimer;
 };
 
 } // namespace SubscriptionDownloader::ViewModel

@@ -8,7 +8,6 @@
 #include <support/OwnerPermissions.h>
 #include <support/Process.h>
 
-#include <QPointer>
 #include <QSignalSpy>
 
 #include <fstream>
@@ -194,41 +193,6 @@ TEST_F(StackListTest, updateAllOfALargeLibraryStartsEveryStackOnceAndAStopLeaves
     QCoreApplication::processEvents();
     EXPECT_EQ(updateCount(), startedBeforeTheStop);
     EXPECT_EQ(list().updatingStacksCount(), 0);
-}
-
-TEST_F(StackListTest, removeAllDuringUpdateAllDropsEveryRowAtOnceAndNoLateCallOfTheCoreReachesAStack)
-{
-    makeLargeLibrary();
-    start();
-    using Stack = SubscriptionDownloader::ViewModel::MediaStack;
-    list().updateStacks();
-    ASSERT_TRUE(support::waitUntil(
-        [&] { return std::ranges::any_of(visibleStacks(), [](const Stack* stack) { return stack->isRunning(); }); }));
-    QList<std::pair<QPointer<Stack>, Stack::State>> removed;
-    for (Stack* stack : visibleStacks())
-        removed.append({stack, stack->state()});
-
-    list().removeStacks();
-    EXPECT_EQ(list().listFilter()->rowCount(), 0);
-    EXPECT_EQ(list().totalStacksCount(), 0);
-    // The runs that were stopped end in the core meanwhile: what they tell must reach no removed stack, neither one
-    // that is still to be freed nor one that is gone.
-    QStringList touched;
-    int alive = 0;
-    QTimer beat;
-    QObject::connect(&beat, &QTimer::timeout, [&] {
-        alive = 0;
-        for (const auto& [stack, state] : removed) {
-            alive += !stack.isNull();
-            if (stack && stack->state() != state)
-                touched.append(QString("%1: state %2 to %3").arg(stack->title()).arg(state).arg(stack->state()));
-        }
-        EXPECT_EQ(list().updatingStacksCount(), 0);
-    });
-    beat.start(0);
-    ASSERT_TRUE(support::waitUntil([&] { return alive == 0; })) << alive << " removed stacks are never freed";
-    EXPECT_EQ(touched, QStringList());
-    EXPECT_EQ(list().totalStacksCount(), 0);
 }
 
 TEST_F(StackListTest, theCountsOfUpdatingAndWaitingStacksFollowEveryChangeOfStateAndRemoval)
