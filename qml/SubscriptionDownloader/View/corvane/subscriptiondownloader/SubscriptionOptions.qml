@@ -51,6 +51,9 @@ FocusScope {
         boundsBehavior: Flickable.StopAtBounds
 
         // The control with the keyboard is scrolled wholly into view, with its ring.
+        readonly property Item focused: root.activeFocus ? root.Window.activeFocusItem : null
+        onFocusedChanged: reveal(focused)
+
         function reveal(control) {
             if (!control || !Gui.Focus.contains(column, control))
                 return
@@ -62,10 +65,6 @@ FocusScope {
                 contentY = Math.min(bottom, contentHeight) - height
         }
 
-        Connections {
-            target: root.Window.window
-            function onActiveFocusItemChanged() { flickable.reveal(root.Window.activeFocusItem) }
-        }
 
         Column {
             id: column
