@@ -162,7 +162,8 @@ endfunction()
 # below qml/ that holds the module's files in <uri as a path>, except in the subfolders EXCEPT names (another
 # module's); without it, the module has C++ types only. DEPENDENCIES names the modules that its views and the bases of
 # its types come from, beside QtQuick, for the tools. A view or script whose file says `pragma Singleton` is a
-# singleton; each one is a type of version 1.0 unless its QT_QML_SOURCE_VERSIONS, set before, says otherwise.
+# singleton; each one is a type of version 1.0 unless its QT_QML_SOURCE_VERSIONS, set before, says otherwise. Qt 6.4
+# lists one marked QT_QML_INTERNAL_TYPE as internal and, all the same, with its version.
 #
 # A module has no plugin: the engine finds its qmldir in the resources. The registration of its C++ types, to which
 # only a static object beside it refers, is kept in the program by `Base::Qml::keepModuleRegistration` in code that

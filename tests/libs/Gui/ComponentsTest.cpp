@@ -82,9 +82,17 @@ TEST_F(Components, EveryExportedOneCanBeUsedAsItIs)
 {
     QFile listing(":/gui/qml/corvane/gui/qmldir");
     ASSERT_TRUE(listing.open(QFile::ReadOnly));
-    for (const QByteArray& line : listing.readAll().trimmed().split('\n')) {
+    const QByteArrayList lines = listing.readAll().trimmed().split('\n');
+    // The parts that only the module's own components use are listed as internal, and with a version as well.
+    QByteArrayList parts;
+    for (const QByteArray& line : lines)
+        if (line.startsWith("internal "))
+            parts << line.split(' ')[1];
+    for (const QByteArray& line : lines) {
         SCOPED_TRACE(line.toStdString());
         const QByteArrayList words = line.split(' ');
+        if (parts.contains(words[0]))
+            continue;
         // These lines name no type: a comment, the module's description for the tools, what it depends on and where
         // its files are.
         if (words[0].startsWith('#') || words[0] == "typeinfo" || words[0] == "depends" || words[0] == "prefer")
