@@ -2889,6 +2889,38 @@ TEST_F(ViewsTest, AnOutputFolderWhoseNameHoldsAPlaceMarkIsNamedAsItStands)
     EXPECT_EQ(messageBoxText(), QString("The library in /home/user/100%2 clips is in use by another running %1. Close "
                                         "it and try again, or choose another output folder.")
                                     .arg(QCoreApplication::applicationName()));
+    eval("state = Application.MainViewModel.DoneState");
+    ASSERT_TRUE(support::waitUntil([&] { return !item("messageBoxTitle"); }));
+
+    // The window's database in that folder, and a backup that went to another such folder.
+    const QString name = QCoreApplication::applicationName();
+    const struct
+    {
+        const char* failure;
+        QString text;
+    } cases[] = {
+        {"ForeignFile", QString("\u2068/home/user/100%2 clips/..app.sqlite\u2069 is not a database of %1, and is left "
+                                "as it is. Notifications and news will not be kept until it is moved away. You can "
+                                "choose another output folder or continue without them.")
+                            .arg(name)},
+        {"NotWritable", QString("%1 cannot write \u2068/home/user/100%2 clips/..app.sqlite\u2069. Notifications and "
+                                "news will not be kept until it can. You can choose another output folder or continue "
+                                "without them.")
+                            .arg(name)},
+    };
+    for (const auto& [failure, text] : cases) {
+        SCOPED_TRACE(failure);
+        eval(QString("appDbFailed = true; appDbFailure = Application.MainViewModel.%1; "
+                     "state = Application.MainViewModel.LoadingState; state = Application.MainViewModel.DoneState; "
+                     "appDbLoadingFailed()")
+                 .arg(failure));
+        EXPECT_EQ(messageBoxText(), text);
+        closeMessageBox(Qt::Key_Return);
+    }
+    eval(R"(backupFolder = "/home/user/100%1 old"; state = Application.MainViewModel.LoadingState;
+            state = Application.MainViewModel.DoneState)");
+    EXPECT_EQ(messageBoxText(), "The old output folder, with everything in it, is now /home/user/100%1 old. An empty "
+                                "library has taken its place in /home/user/100%2 clips.");
 }
 
 TEST_F(ViewsTest, AProxyThatCannotBeUsedIsToldWithItsReason)

@@ -91,7 +91,8 @@ QtObject {
         viewModel.forgetBackupFolder()
         MessageBox.show({
             title: qsTr("The library was backed up"),
-            text: qsTr("The old output folder, with everything in it, is now %1. An empty library has taken its place in %2.").arg(backup).arg(viewModel.outputFolder),
+            text: Base.String.filled(qsTr("The old output folder, with everything in it, is now %1. An empty library has taken its place in %2."),
+                                     backup, viewModel.outputFolder),
             buttons: [{ text: qsTr("OK"), role: "accept" }],
             icon: "information"
         })
@@ -113,13 +114,13 @@ QtObject {
         const name = Qt.application.name
         switch (viewModel.appDatabaseFailure()) {
         case Application.MainViewModel.ForeignFile:
-            return qsTr("%1 is not a database of %2, and is left as it is. Notifications and news will not be kept until it is moved away. You can choose another output folder or continue without them.").arg(file).arg(name)
+            return Base.String.filled(qsTr("%1 is not a database of %2, and is left as it is. Notifications and news will not be kept until it is moved away. You can choose another output folder or continue without them."), file, name)
         case Application.MainViewModel.FileInUse:
             return qsTr("%1 is in use by another program. Notifications and news will not be kept until it is free. You can choose another output folder or continue without them.").arg(file)
         case Application.MainViewModel.Damaged:
             return qsTr("%1 is damaged. Notifications and news will not be kept until it is moved aside and a new one takes its place. Nothing is moved unless you choose Move Aside.").arg(file)
         case Application.MainViewModel.NotWritable:
-            return qsTr("%2 cannot write %1. Notifications and news will not be kept until it can. You can choose another output folder or continue without them.").arg(file).arg(name)
+            return Base.String.filled(qsTr("%2 cannot write %1. Notifications and news will not be kept until it can. You can choose another output folder or continue without them."), file, name)
         default:
             return qsTr("An error occurred while creating a database. Notifications and news will not be kept until %1 can write to its output folder. You can choose another output folder or continue without them. If the issue persists, contact support.").arg(name)
         }

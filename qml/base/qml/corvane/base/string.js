@@ -52,6 +52,12 @@ function plainText(text) {
                        .replace(/&#(\d+);/g, (match, code) => String.fromCharCode(Number(code)))
 }
 
+// The text with each of its marks %1 to %9 replaced by the value of that number, all in one pass: a value that holds a
+// mark itself, as a folder named "100%2" may, stands as it is, where a chain of arg() calls would fill it in turn.
+function filled(text, ...values) {
+    return String(text).replace(/%([1-9])/g, (mark, number) => number <= values.length ? values[number - 1] : mark)
+}
+
 // A text from outside (a name, a caption, a path) among the program's own words: between the marks that isolate its
 // direction, so that a right-to-left override in it cannot turn the words around it.
 function isolated(text) {
