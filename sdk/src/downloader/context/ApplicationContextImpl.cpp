@@ -191,8 +191,9 @@ void ApplicationContextImpl::shutdown(std::chrono::milliseconds patience)
     // A load that waits for an ended context's library to close must not hold up this end, which joins its thread.
     LibraryCloser::wake();
 
-    const Library loaded = library();
-    if (loaded.database) {
+    // Let go before the library is handed to its closer: a copy held here to the end could be the last, and would
+    // close the library on the caller's thread, the window's, which the disk may hold.
+    if (const Library loaded = library(); loaded.database) {
         loaded.moderator->dispose();
         loaded.watermarkRemover->stop();
     }
