@@ -141,11 +141,19 @@ Item {
                 anchors { centerIn: parent; verticalCenterOffset: -20 * (1 - opacity) }
                 opacity: 0
 
-                // A loader that had been given a height would force it on all later content.
+                // Bounded content and its holder take the same bound, so that the content is centred on the height
+                // it has: a holder that only followed the height that the bound gave the content was at times left
+                // at the content's earlier height, and the content stood off centre, past the window's edge. Other
+                // content is followed, as a holder given a height would force it on all later content.
                 onLoaded: {
                     const content = item
-                    if (content.maxHeight !== undefined)
-                        content.height = Qt.binding(() => Math.min(content.maxHeight, stage.height - 2 * root.margin))
+                    if (content.maxHeight === undefined) {
+                        height = undefined
+                        return
+                    }
+                    const bounded = () => Math.min(content.maxHeight, stage.height - 2 * root.margin)
+                    content.height = Qt.binding(bounded)
+                    height = Qt.binding(bounded)
                 }
             }
         }
