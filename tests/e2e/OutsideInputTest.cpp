@@ -223,6 +223,11 @@ TEST_F(OutsideInput, noTextFromOutsideForgesALogRecordAndNoFileItMakesIsWritable
           {"--news", feedUrl(newsPath), "--messages", feedUrl(messagesPath), "--appcast", feedUrl(appcastPath)});
     ::umask(umask);
     ASSERT_TRUE(coreLoaded());
+    // The update is offered soon after the start, in front of the window, where it takes the keys typed meanwhile:
+    // later, before anything is typed into the window.
+    ASSERT_TRUE(dialogShown("^Software Update$")) << "the update was not offered";
+    key("Escape");
+    ASSERT_TRUE(support::waitUntil([&] { return support::frontWindow(m_window) == m_window; }));
     type(post.author);
     ASSERT_TRUE(waitForWord(m_window, "Continue")) << "no suggestions";
     key("Down");
@@ -230,11 +235,6 @@ TEST_F(OutsideInput, noTextFromOutsideForgesALogRecordAndNoFileItMakesIsWritable
     key("Return");
     ASSERT_TRUE(support::waitUntil([&] { return hasFile(outputFolder(), ".mp4", post.videoSize); }))
         << "the subscription saved nothing";
-
-    // The update is offered soon after the start, in front of the window: later.
-    ASSERT_TRUE(dialogShown("^Software Update$")) << "the update was not offered";
-    key("Escape");
-    ASSERT_TRUE(support::waitUntil([&] { return support::frontWindow(m_window) == m_window; }));
     // The first fetch of the messages comes half a minute after the start.
     ASSERT_TRUE(support::waitUntil([&] { return messagesFetched(); }, std::chrono::seconds(90)));
     const std::optional<Found> title = waitForWord(m_window, "Offer");
