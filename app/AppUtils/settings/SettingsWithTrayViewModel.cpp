@@ -4,9 +4,10 @@
 #include <Base/system/AutoStart.h>
 #include <Gui/system/SystemNotificationCenter.h>
 #include <Mvvm/Dialog.h>
-#include <Platform/TrayWatcher.h>
+#include <Platform/TrayIcon.h>
 
 #include <QMenu>
+#include <QTimer>
 
 namespace AppUtils::Qml {
 namespace {
@@ -17,8 +18,6 @@ constexpr char iconVisibleKey[] = "Settings/systemTrayIconVisible";
 constexpr char warningShownKey[] = "Notification/systemTrayIconWarningShown";
 
 constexpr int balloonMilliseconds = 10'000;
-/// Asking whether there is a tray is one round trip to the X server.
-constexpr std::chrono::milliseconds trayWatchInterval{500};
 /// How long a start at log-in stays hidden for a tray that has not yet answered, before the window is shown instead.
 constexpr std::chrono::seconds trayPatience{8};
 
@@ -49,47 +48,18 @@ SettingsWithTrayViewModel::SettingsWithTrayViewModel(QSharedPointer<SoftwareUpda
     connect(this, &SettingsWithTrayViewModel::systemTrayIconVisibleChanged, this,
             &SettingsWithTrayViewModel::resetSystemTrayWarningShown);
     connect(host, &Dialog::mainWindowClosed, this, &SettingsWithTrayViewModel::showSystemTrayWarning);
-    m_trayWatch.setInterval(trayWatchInterval);
-    connect(&m_trayWatch, &QTimer::timeout, this, &SettingsWithTrayViewModel::onTrayWatchTimeout);
 
-    // Qt asks the bus and the tray's watcher when the icon is made, and waits for them: they are asked first. An icon
-    // that is made and never shown asks Qt's own questions of the watcher, and nothing else.
-    Platform::TrayWatcher::setQtQuestions([] { const QSystemTrayIcon unshown; });
-    Platform::TrayWatcher::whenAskable(this, [this] { makeTrayIcon(); });
+    m_trayIcon = std::make_unique<Platform::TrayIcon>(*m_trayMenu);
+    m_trayIcon->setToolTip(name);
+    connect(m_trayIcon.get(), &Platform::TrayIcon::activated, this, &SettingsWithTrayViewModel::trayIconActivated);
+    connect(m_trayIcon.get(), &Platform::TrayIcon::availableChanged, this,
+            &SettingsWithTrayViewModel::onTrayAvailableChanged);
+    // Closing the window leaves the program running only while there is an icon to bring it back.
+    connect(m_trayIcon.get(), &Platform::TrayIcon::shownChanged, this,
+            [this] { Dialog::setQuitOnMainWindowClose(!m_trayIcon->isShown()); });
     QTimer::singleShot(trayPatience, this, [this] {
         if (!m_trayAvailable)
             showWindowLeftForTheTray();
-    });
-}
-
-void SettingsWithTrayViewModel::makeTrayIcon()
-{
-    m_trayIcon = std::make_unique<QSystemTrayIcon>();
-    m_trayIcon->setContextMenu(m_trayMenu.get());
-    m_trayIcon->setToolTip(QCoreApplication::applicationName());
-    connect(m_trayIcon.get(), &QSystemTrayIcon::activated, this, &SettingsWithTrayViewModel::trayIconActivated);
-    updateTrayIcon();
-
-    m_trayAvailable = QSystemTrayIcon::isSystemTrayAvailable();
-    if (m_trayAvailable)
-        emit systemTrayAvailableChanged();
-    else
-        showWindowLeftForTheTray();
-    applyTrayIcon();
-}
-
-void SettingsWithTrayViewModel::showTrayIcon(bool visible)
-{
-    // Closing the window leaves the program running only once there is an icon to bring it back.
-    if (!visible)
-        Dialog::setQuitOnMainWindowClose(true);
-    // Showing or hiding the icon asks the bus, and a hidden one the tray's watcher too, and waits for them.
-    m_trayIconChange = std::make_unique<QObject>();
-    Platform::TrayWatcher::whenAskable(m_trayIconChange.get(), [this, visible] {
-        if (std::exchange(m_showIconAnew, false))
-            m_trayIcon->hide();
-        m_trayIcon->setVisible(visible);
-        Dialog::setQuitOnMainWindowClose(!visible);
     });
 }
 
@@ -137,26 +107,18 @@ void SettingsWithTrayViewModel::applyTrayIcon()
     const bool trayShown = systemTrayAvailable() && m_systemTrayIconVisible;
     if (updateManager())
         updateManager()->setAutoUpdateAvailable(systemTrayAvailable() && !trayShown);
-    if (!systemTrayAvailable()) {
-        // Qt tells of no tray that comes later, as a panel may at log-in: it is watched for while the icon is wanted.
-        if (m_systemTrayIconVisible)
-            m_trayWatch.start();
-        return;
-    }
-    showTrayIcon(m_systemTrayIconVisible);
-    if (!m_systemTrayIconVisible)
+    // Without a tray the icon waits for one, as a panel may come at log-in.
+    m_trayIcon->setVisible(m_systemTrayIconVisible);
+    if (systemTrayAvailable() && !m_systemTrayIconVisible)
         showWindowLeftForTheTray();
 }
 
-void SettingsWithTrayViewModel::onTrayWatchTimeout()
+void SettingsWithTrayViewModel::onTrayAvailableChanged()
 {
-    if (!QSystemTrayIcon::isSystemTrayAvailable())
-        return;
-    m_trayAvailable = true;
-    m_trayWatch.stop();
+    m_trayAvailable = m_trayIcon->isAvailable();
     emit systemTrayAvailableChanged();
-    // An icon that found no tray when it was shown is not offered to a later one: it is shown anew.
-    m_showIconAnew = true;
+    if (!m_trayAvailable)
+        showWindowLeftForTheTray();
     applyTrayIcon();
 }
 
@@ -180,8 +142,8 @@ void SettingsWithTrayViewModel::showSystemTrayWarning()
     const QString text = tr("If you don't want app to use this feature, turn it off in Preferences > General.");
     if (Gui::SystemNotificationCenter::isAvailable())
         Gui::SystemNotificationCenter::deliver({.title = title, .text = text});
-    else if (QSystemTrayIcon::supportsMessages())
-        m_trayIcon->showMessage(title, text, QSystemTrayIcon::Information, balloonMilliseconds);
+    else if (m_trayIcon)
+        m_trayIcon->showMessage(title, text, balloonMilliseconds);
     Base::SettingsWriter::setValue(warningShownKey, true);
 }
 

@@ -3,16 +3,19 @@
 #include <AppUtils/settings/SettingsViewModel.h>
 
 #include <QSystemTrayIcon>
-#include <QTimer>
 
 class QMenu;
+
+namespace Platform {
+class TrayIcon;
+}
 
 namespace AppUtils::Qml {
 
 /// Adds the tray icon: while it is shown, closing the main window leaves the application running.
-/// There is no icon unless the dialog host exists at construction, and none until the session bus and the tray's
-/// watcher have answered, which is not waited for: until then there is no tray. A tray that starts after the program,
-/// as a panel may at log-in, or starts again, takes the icon when it comes.
+/// There is no icon unless the dialog host exists at construction, and no tray until the desktop has told of one, which
+/// is not waited for. A tray that starts after the program, as a panel may at log-in, or starts again, takes the icon
+/// when it comes.
 class SettingsWithTrayViewModel : public SettingsViewModel
 {
     Q_OBJECT
@@ -52,30 +55,21 @@ protected slots:
 
 private slots:
     void applyTrayIcon();
-    void onTrayWatchTimeout();
+    void onTrayAvailableChanged();
     void trayIconActivated(QSystemTrayIcon::ActivationReason reason);
     void resetSystemTrayWarningShown();
     void showSystemTrayWarning();
 
 private:
-    void makeTrayIcon();
-    /// Shows or hides the icon once the bus and the tray's watcher answer.
-    void showTrayIcon(bool visible);
     void showWindowLeftForTheTray();
 
-    std::unique_ptr<QSystemTrayIcon> m_trayIcon;
-    /// Holds the change of the icon that waits for the bus; a later change takes its place.
-    std::unique_ptr<QObject> m_trayIconChange;
-    /// Asking Qt whether there is a tray may go to the bus and wait, so it is asked only where needed.
+    /// Made before the icon, which shows it, and gone after it.
+    std::unique_ptr<QMenu> m_trayMenu;
+    std::unique_ptr<Platform::TrayIcon> m_trayIcon;
     bool m_trayAvailable = false;
-    /// An icon shown before the tray came is hidden and shown again, or the tray would not be offered it.
-    bool m_showIconAnew = false;
     /// The main window was left hidden for an icon in the tray.
     bool m_hiddenForTray = false;
     bool m_systemTrayIconVisible = false;
-    std::unique_ptr<QMenu> m_trayMenu;
-    /// Runs while the icon is wanted and there is no tray.
-    QTimer m_trayWatch;
 };
 
 } // namespace AppUtils::Qml

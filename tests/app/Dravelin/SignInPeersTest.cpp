@@ -4,7 +4,6 @@
 #include <Base/core/SettingsWriter.h>
 #include <Dravelin/login/Login.h>
 #include <Platform/Bus.h>
-#include <Platform/TrayWatcher.h>
 #include <support/Buses.h>
 #include <support/ChildCase.h>
 #include <support/Files.h>
@@ -81,16 +80,6 @@ void pausedOnceConnected(World& world, const char* variable, QDBusConnection::Bu
     }
     world.silence.push_back([&bus, type] {
         EXPECT_TRUE(support::waitUntil([type] { return Platform::Bus::connection(type).has_value(); }));
-        if (type == QDBusConnection::SessionBus) {
-            // The tray's watcher is asked first, and its answer lets Qt's icon ask the bus, waiting: the bus pauses
-            // only once that is done. The program asked before this, on the same connection, so it has its answer by
-            // the time this question has one.
-            QCoreApplication::processEvents();
-            bool answered = false;
-            QObject context;
-            Platform::TrayWatcher::whenAskable(&context, [&] { answered = true; });
-            EXPECT_TRUE(support::waitUntil([&] { return answered; }));
-        }
         bus.pause();
     });
 }

@@ -1,11 +1,15 @@
 #include "MainFixture.h"
 
 #include <support/qt/BusService.h>
-#include <support/qt/QtWarnings.h>
 #include <support/qt/TimerLateness.h>
 #include <support/qt/TrayWatcherAnswer.h>
 
+#include <QApplication>
+#include <QDBusArgument>
 #include <QDBusConnectionInterface>
+#include <QDBusPendingCallWatcher>
+#include <QMenu>
+#include <QSignalSpy>
 
 #include <atomic>
 #include <chrono>
@@ -37,16 +41,6 @@ pid_t sessionBusDaemon()
 class TrayTest : public MainFixture
 {
 protected:
-    /// Whether the connection of the last icon registered is still on the bus: Qt ends it when it hides the icon.
-    bool iconConnected()
-    {
-        const QString name = [this] {
-            const std::lock_guard lock(m_mutex);
-            return m_iconConnection;
-        }();
-        return QDBusConnection::sessionBus().interface()->registeredServiceNames().value().contains(name);
-    }
-
     /// Ends the program and expects that neither the end nor anything before it held the window's thread.
     void endWithinLimits(const support::TimerLateness& lateness)
     {
@@ -59,16 +53,85 @@ protected:
         EXPECT_LT(took, 2s) << "the end took " << std::chrono::duration<double>(took).count() << " s";
     }
 
-    /// How many times the program has said that it goes on without a tray.
-    static long toldOfNoTray(const support::QtWarnings& warnings)
+    /// The answer of a panel's call to the icon at `path`, asked as a panel asks it, without waiting on this thread,
+    /// which is the program's.
+    QDBusMessage askTheIcon(const QString& path, const QString& interface, const QString& member,
+                            const QVariantList& arguments = {})
     {
-        return std::ranges::count_if(warnings.all(), [](const std::string& warning) {
-            return warning.find("The tray's watcher does not answer") != std::string::npos;
-        });
+        auto call = QDBusMessage::createMethodCall(iconName(), path, interface, member);
+        call.setArguments(arguments);
+        QDBusPendingCallWatcher answer(m_panel.asyncCall(call));
+        EXPECT_TRUE(support::waitUntil([&] { return answer.isFinished(); }));
+        EXPECT_EQ(answer.reply().type(), QDBusMessage::ReplyMessage)
+            << member.toStdString() << ": " << answer.reply().errorMessage().toStdString();
+        return answer.reply();
     }
 
+    /// The name under which the last icon was registered with the watcher.
+    QString iconName()
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_iconName;
+    }
+
+    /// Whether the last icon registered is still on the bus under its name.
+    bool iconOnTheBus() { return QDBusConnection::sessionBus().interface()->isServiceRegistered(iconName()).value(); }
+
+    /// The tray's menu, as the program made it.
+    static QMenu& trayMenu()
+    {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* menu = qobject_cast<QMenu*>(widget); menu && !menu->actions().empty())
+                return *menu;
+        throw std::runtime_error("the program made no tray menu");
+    }
+
+    /// The number by which the panel clicks the menu's entry labelled `label`, read from the layout the icon offers.
+    int menuEntry(const QString& label)
+    {
+        const QDBusMessage layout =
+            askTheIcon("/MenuBar", "com.canonical.dbusmenu", "GetLayout", {0, -1, QStringList()});
+        // (u(ia{sv}av)): the revision, then the root entry with its children.
+        const QDBusArgument root = layout.arguments().value(1).value<QDBusArgument>();
+        root.beginStructure();
+        int id = 0;
+        QVariantMap properties;
+        root >> id >> properties;
+        root.beginArray();
+        while (!root.atEnd()) {
+            QDBusVariant child;
+            root >> child;
+            const QDBusArgument entry = child.variant().value<QDBusArgument>();
+            entry.beginStructure();
+            entry >> id >> properties;
+            if (properties.value("label").toString() == label)
+                return id;
+        }
+        ADD_FAILURE() << "the menu has no entry " << label.toStdString();
+        return -1;
+    }
+
+    /// Walks what a user does with the icon while the watcher answers as it now does: hides it, shows it again, has
+    /// its picture drawn anew and clicks its menu's Open, as the panel sends it.
+    void walkTheIcon(AppUtils::Qml::SettingsWithTrayViewModel& settings)
+    {
+        settings.setSystemTrayIconVisible(false);
+        EXPECT_TRUE(support::waitUntil([&] { return !iconOnTheBus(); })) << "the icon did not go";
+        const int registered = m_registrations;
+        settings.setSystemTrayIconVisible(true);
+        EXPECT_TRUE(support::waitUntil([&] { return m_registrations > registered; })) << "no icon came back";
+        EXPECT_TRUE(QMetaObject::invokeMethod(&settings, "updateTrayIcon"));
+
+        QSignalSpy opened(trayMenu().actions().value(0), &QAction::triggered);
+        askTheIcon("/MenuBar", "com.canonical.dbusmenu", "Event",
+                   {menuEntry("Open Pelmora"), "clicked", QVariant::fromValue(QDBusVariant(0)), 0u});
+        EXPECT_TRUE(support::waitUntil([&] { return !opened.empty(); })) << "the click did not reach Open";
+    }
+
+    /// The desktop's panel, which reads and clicks the icon from a connection of its own.
+    const QDBusConnection m_panel = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "panel");
     std::mutex m_mutex;
-    QString m_iconConnection;
+    QString m_iconName;
     std::atomic<int> m_registrations = 0;
     /// Unless cleared, the watcher answers the registration of an icon as it answers the questions before it.
     std::atomic<bool> m_answersRegistration = true;
@@ -81,17 +144,26 @@ protected:
         support::trayWatcherAnswer([this](const QDBusMessage& call) {
             if (call.member() == "RegisterStatusNotifierItem") {
                 const std::lock_guard lock(m_mutex);
-                m_iconConnection = call.service();
+                m_iconName = call.arguments().value(0).toString();
                 ++m_registrations;
             }
             return m_answersRegistration ? call.createReply() : QDBusMessage();
         });
-    support::BusService m_watcher{"org.kde.StatusNotifierWatcher",
-                                  [this](const QDBusMessage& call) {
-                                      std::this_thread::sleep_for(m_answerDelay.load());
-                                      return m_answersLeft-- > 0 ? m_answer(call) : QDBusMessage();
-                                  },
-                                  QDBusConnection::SessionBus, "/StatusNotifierWatcher"};
+    void startWatcher()
+    {
+        m_watcher.emplace(
+            "org.kde.StatusNotifierWatcher",
+            [this](const QDBusMessage& call) {
+                std::this_thread::sleep_for(m_answerDelay.load());
+                const QDBusMessage answer = m_answer(call);
+                return m_answersLeft-- > 0 ? answer : QDBusMessage();
+            },
+            QDBusConnection::SessionBus, "/StatusNotifierWatcher");
+    }
+
+    TrayTest() { startWatcher(); }
+
+    std::optional<support::BusService> m_watcher;
 };
 
 TEST_F(TrayTest, aBusPausedMidRunHoldsUpNoChangeOfTheTrayIconAndTheIconComesOnceItAnswers)
@@ -102,7 +174,6 @@ TEST_F(TrayTest, aBusPausedMidRunHoldsUpNoChangeOfTheTrayIconAndTheIconComesOnce
     settings.setSystemTrayIconVisible(true);
     ASSERT_TRUE(support::waitUntil([&] { return m_registrations > 0; })) << "the icon never came";
 
-    // Each icon that Qt shows makes a connection of its own to the bus, and waits for it.
     const pid_t bus = sessionBusDaemon();
     for (const bool visible : {false, true}) {
         const int registered = m_registrations;
@@ -116,7 +187,7 @@ TEST_F(TrayTest, aBusPausedMidRunHoldsUpNoChangeOfTheTrayIconAndTheIconComesOnce
         if (visible) {
             EXPECT_TRUE(support::waitUntil([&] { return m_registrations > registered; })) << "no icon came back";
         } else {
-            EXPECT_TRUE(support::waitUntil([&] { return !iconConnected(); })) << "the icon did not go";
+            EXPECT_TRUE(support::waitUntil([&] { return !iconOnTheBus(); })) << "the icon did not go";
         }
     }
 }
@@ -128,56 +199,115 @@ TEST_F(TrayTest, aWatcherThatNeverAnswersAnIconsRegistrationHoldsUpNeitherTheWin
     start();
     auto& settings = *m_main->settingsViewModel();
     ASSERT_TRUE(support::waitUntil([&] { return settings.systemTrayAvailable(); }));
-    // Each icon that Qt shows registers anew.
+    // Each icon shown registers anew.
     for (const bool visible : {true, false, true}) {
         const int registered = m_registrations;
         settings.setSystemTrayIconVisible(visible);
         if (visible) {
             EXPECT_TRUE(support::waitUntil([&] { return m_registrations > registered; })) << "no icon was registered";
         } else {
-            EXPECT_TRUE(support::waitUntil([&] { return !iconConnected(); })) << "the icon did not go";
+            EXPECT_TRUE(support::waitUntil([&] { return !iconOnTheBus(); })) << "the icon did not go";
         }
     }
 
     endWithinLimits(lateness);
 }
 
-TEST_F(TrayTest, aWatcherThatAnswersSlowlyHoldsUpNeitherTheWindowNorTheEndAndTheProgramGoesOnWithoutATray)
+TEST_F(TrayTest, aWatcherThatAnswersSlowlyFromTheStartHoldsUpNeitherTheWindowNorTheEndAndTakesTheIcon)
 {
-    // Each answer well within the deadline of a call to the bus, and each of the questions that Qt asks in a row,
-    // waiting, as it makes an icon as slow.
+    // As a loaded desktop answers.
     m_answerDelay = 2s;
-    const support::QtWarnings warnings;
     const support::TimerLateness lateness;
     start();
-    const auto told = [&] { return toldOfNoTray(warnings); };
     auto& settings = *m_main->settingsViewModel();
-    // Either the program goes on without a tray, or it has made its icon.
-    ASSERT_TRUE(support::waitUntil([&] { return told() > 0 || settings.systemTrayAvailable(); }));
+    ASSERT_TRUE(support::waitUntil([&] { return settings.systemTrayAvailable(); }));
     settings.setSystemTrayIconVisible(true);
-    EXPECT_FALSE(settings.systemTrayAvailable());
-
+    EXPECT_TRUE(support::waitUntil([&] { return m_registrations > 0 && iconOnTheBus(); })) << "the icon never came";
     endWithinLimits(lateness);
-    EXPECT_EQ(m_registrations, 0);
-    EXPECT_EQ(told(), 1);
 }
 
-TEST_F(TrayTest, aWatcherThatFallsSilentAfterTheProgramsOwnQuestionsHoldsUpNeitherTheWindowNorTheEnd)
+TEST_F(TrayTest, aWatcherThatComesAfterTheWindowTakesTheIconAndThePanelReadsAndClicksIt)
 {
-    // The program's two questions; Qt asks the same two again, and only the first of those is answered.
-    m_answersLeft = 3;
-    const support::QtWarnings warnings;
-    const support::TimerLateness lateness;
+    m_watcher.reset();
+    QSettings().setValue("Settings/systemTrayIconVisible", true);
     start();
-    const auto told = [&] { return toldOfNoTray(warnings); };
-    ASSERT_TRUE(support::waitUntil([&] { return told() > 0; })) << "the program did not tell that it has no tray";
     auto& settings = *m_main->settingsViewModel();
-    settings.setSystemTrayIconVisible(true);
-    EXPECT_FALSE(settings.systemTrayAvailable());
+    // The window goes on meanwhile, with no tray.
+    const auto watcherComes = std::chrono::steady_clock::now() + 2s;
+    ASSERT_TRUE(support::waitUntil([&] { return std::chrono::steady_clock::now() >= watcherComes; }));
+    ASSERT_FALSE(settings.systemTrayAvailable());
+    startWatcher();
+    ASSERT_TRUE(support::waitUntil([&] { return settings.systemTrayAvailable(); })) << "the late watcher was not seen";
+    ASSERT_TRUE(support::waitUntil([&] { return m_registrations > 0 && iconOnTheBus(); })) << "the icon never came";
 
+    // What the panel draws: the program's name as the tooltip, its picture and its menu.
+    const QDBusMessage toolTip = askTheIcon("/StatusNotifierItem", "org.freedesktop.DBus.Properties", "Get",
+                                            {"org.kde.StatusNotifierItem", "ToolTip"});
+    const QDBusArgument tip = toolTip.arguments().value(0).value<QDBusVariant>().variant().value<QDBusArgument>();
+    QString iconName, title, description;
+    tip.beginStructure();
+    tip >> iconName;
+    tip.beginArray();
+    while (!tip.atEnd()) {
+        tip.beginStructure();
+        int width = 0, height = 0;
+        QByteArray pixels;
+        tip >> width >> height >> pixels;
+        tip.endStructure();
+    }
+    tip.endArray();
+    tip >> title >> description;
+    EXPECT_EQ(title.toStdString(), "Pelmora");
+    const QDBusMessage picture = askTheIcon("/StatusNotifierItem", "org.freedesktop.DBus.Properties", "Get",
+                                            {"org.kde.StatusNotifierItem", "IconPixmap"});
+    const QDBusArgument pictures = picture.arguments().value(0).value<QDBusVariant>().variant().value<QDBusArgument>();
+    pictures.beginArray();
+    ASSERT_FALSE(pictures.atEnd()) << "the icon has no picture";
+    int width = 0, height = 0;
+    QByteArray pixels;
+    pictures.beginStructure();
+    pictures >> width >> height >> pixels;
+    EXPECT_EQ(std::pair(width, height), std::pair(16, 16));
+    EXPECT_EQ(pixels.size(), 16 * 16 * 4);
+    // The picture is not blank: some pixel is opaque.
+    bool opaque = false;
+    for (qsizetype at = 0; at < pixels.size(); at += 4)
+        opaque = opaque || uchar(pixels[at]) == 0xff;
+    EXPECT_TRUE(opaque);
+
+    EXPECT_GT(menuEntry("Quit Pelmora"), menuEntry("Open Pelmora"));
+    QSignalSpy opened(trayMenu().actions().value(0), &QAction::triggered);
+    askTheIcon("/MenuBar", "com.canonical.dbusmenu", "Event",
+               {menuEntry("Open Pelmora"), "clicked", QVariant::fromValue(QDBusVariant(0)), 0u});
+    EXPECT_TRUE(support::waitUntil([&] { return !opened.empty(); })) << "the click did not reach Open";
+}
+
+TEST_F(TrayTest, aWatcherThatTurnsSlowAfterTheStartHoldsUpNoChangeOfTheIconNorAClickOfItsMenu)
+{
+    start();
+    auto& settings = *m_main->settingsViewModel();
+    ASSERT_TRUE(support::waitUntil([&] { return settings.systemTrayAvailable(); }));
+    settings.setSystemTrayIconVisible(true);
+    ASSERT_TRUE(support::waitUntil([&] { return m_registrations > 0 && iconOnTheBus(); })) << "the icon never came";
+
+    const support::TimerLateness lateness;
+    m_answerDelay = 3s;
+    walkTheIcon(settings);
     endWithinLimits(lateness);
-    EXPECT_EQ(m_registrations, 0);
-    EXPECT_EQ(told(), 1);
+}
+
+TEST_F(TrayTest, aWatcherThatFallsSilentAfterTheStartHoldsUpNoChangeOfTheIconNorAClickOfItsMenu)
+{
+    start();
+    auto& settings = *m_main->settingsViewModel();
+    ASSERT_TRUE(support::waitUntil([&] { return settings.systemTrayAvailable(); }));
+    settings.setSystemTrayIconVisible(true);
+    ASSERT_TRUE(support::waitUntil([&] { return m_registrations > 0 && iconOnTheBus(); })) << "the icon never came";
+
+    const support::TimerLateness lateness;
+    m_answersLeft = 0;
+    walkTheIcon(settings);
+    endWithinLimits(lateness);
 }
 
 } // namespace

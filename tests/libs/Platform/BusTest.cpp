@@ -2,7 +2,7 @@
 #include <Platform/FileManager.h>
 #include <Platform/SleepInhibitor.h>
 #include <Platform/ToastService.h>
-#include <Platform/TrayWatcher.h>
+#include <Platform/TrayIcon.h>
 #include <support/Buses.h>
 #include <support/ChildCase.h>
 #include <support/Files.h>
@@ -12,7 +12,7 @@
 
 #include <QDBusUnixFileDescriptor>
 #include <QDBusVariant>
-#include <QSystemTrayIcon>
+#include <QMenu>
 
 #include <unistd.h>
 
@@ -46,9 +46,6 @@ struct World
     /// A slow bus is connected in the end, and only then does the process end: Qt's bus library cannot end in the
     /// middle of connecting.
     bool connectionsExpected = false;
-    /// The first time that Qt looks for a tray, it asks the bus twice and waits, which a slow bus makes too long. Only
-    /// the watcher is waited for, and on a bus that has answered.
-    bool asksForTray = true;
     /// False where the case plays the notification service itself.
     bool answeringNotifications = true;
     /// The login manager hands out this end of a pipe as its lock.
@@ -119,7 +116,6 @@ const std::vector<Case>& cases()
              useBus("DBUS_SYSTEM_BUS_ADDRESS", slow);
              world.sessionPeers = world.systemPeers = slow;
              world.connectionsExpected = true;
-             world.asksForTray = false;
          }},
         {"a silent notification service",
          [](World& world) {
@@ -200,18 +196,16 @@ TEST(BusChild, AsksEveryServiceOfTheCase)
     std::optional<Platform::SleepInhibitor> sleepLock(std::in_place, "Pelmora", "Busy");
     std::optional<bool> shownInFolder;
     Platform::showInFolder("/videos/a.mp4", [&](bool shown) { shownInFolder = shown; });
-    QObject context;
-    std::unique_ptr<QSystemTrayIcon> trayIcon;
-    if (world.asksForTray)
-        Platform::TrayWatcher::whenAskable(&context, [&] {
-            trayIcon = std::make_unique<QSystemTrayIcon>(QIcon(":/image/tray-monochrome-color-16.png"));
-            trayIcon->show();
-        });
+    QMenu trayMenu;
+    trayMenu.addAction("Open");
+    Platform::TrayIcon trayIcon(trayMenu);
+    trayIcon.setIcon(QIcon(":/image/tray-monochrome-color-16.png"));
+    trayIcon.setVisible(true);
 
     // Each question has its deadline; that of the file manager, or of the bus that it is on, is the longest.
     EXPECT_TRUE(support::waitUntil([&] { return shownInFolder.has_value(); })) << name;
     if (world.trayIconExpected) {
-        EXPECT_TRUE(support::waitUntil([&] { return trayIcon != nullptr; })) << name;
+        EXPECT_TRUE(support::waitUntil([&] { return trayIcon.isAvailable(); })) << name;
     }
     if (world.connectionsExpected) {
         EXPECT_TRUE(support::waitUntil([] {
