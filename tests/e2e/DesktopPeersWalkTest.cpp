@@ -210,7 +210,7 @@ const PeerCase peerCases[] = {
          desktop.settings = "systemTrayIconVisible=true\n";
          desktop.serve(trayWatcher, slowly(trayWatcherAnswer), trayWatcherPath);
      }},
-    // Answers what the program asks itself, and then nothing more.
+    // Answers its first three calls, the icon's registration among them, and then nothing more.
     {"trayWatcherFallsSilentAfterThreeAnswers",
      [](Desktop& desktop) {
          desktop.settings = "systemTrayIconVisible=true\n";

@@ -1,5 +1,6 @@
 #include "MainFixture.h"
 
+#include <support/SystemTray.h>
 #include <support/qt/BusService.h>
 #include <support/qt/TimerLateness.h>
 #include <support/qt/TrayWatcherAnswer.h>
@@ -280,6 +281,27 @@ TEST_F(TrayTest, aWatcherThatComesAfterTheWindowTakesTheIconAndThePanelReadsAndC
     askTheIcon("/MenuBar", "com.canonical.dbusmenu", "Event",
                {menuEntry("Open Pelmora"), "clicked", QVariant::fromValue(QDBusVariant(0)), 0u});
     EXPECT_TRUE(support::waitUntil([&] { return !opened.empty(); })) << "the click did not reach Open";
+}
+
+TEST_F(TrayTest, aWatcherThatGoesLeavesTheIconToTheXTrayAndOneThatComesBackTakesItAgain)
+{
+    support::SystemTray xTray;
+    start();
+    auto& settings = *m_main->settingsViewModel();
+    ASSERT_TRUE(support::waitUntil([&] { return settings.systemTrayAvailable(); }));
+    settings.setSystemTrayIconVisible(true);
+    ASSERT_TRUE(support::waitUntil([&] { return m_registrations > 0 && iconOnTheBus(); })) << "the icon never came";
+    EXPECT_EQ(xTray.dockRequests(), 0) << "the icon stands in both trays";
+
+    // As the panel ends, and starts again.
+    m_watcher.reset();
+    EXPECT_TRUE(support::waitUntil([&] { return xTray.dockRequests() > 0; })) << "the X tray was not given the icon";
+    EXPECT_TRUE(support::waitUntil([&] { return !iconOnTheBus(); })) << "the icon kept its name on the bus";
+    const int registered = m_registrations;
+    startWatcher();
+    EXPECT_TRUE(support::waitUntil([&] { return m_registrations > registered && iconOnTheBus(); }))
+        << "the watcher that came back was not given the icon";
+    EXPECT_TRUE(settings.systemTrayAvailable());
 }
 
 TEST_F(TrayTest, aWatcherThatTurnsSlowAfterTheStartHoldsUpNoChangeOfTheIconNorAClickOfItsMenu)
