@@ -35,10 +35,29 @@ std::function<void()> tellingLateness(MediaItem* item, Signal late)
 
 } // namespace
 
-QString MediaItem::fileSize() const
+MediaItem::MediaItem()
 {
-    const QFileInfo file(filePath());
-    return file.exists() ? Base::Transform::storageSizeToString(file.size()) : QString();
+    connect(this, &MediaItem::fileChanged, this, [this] {
+        ++m_fileRound;
+        if (std::exchange(m_fileSize, std::nullopt))
+            emit fileSizeChanged();
+    });
+}
+
+QString MediaItem::fileSize()
+{
+    if (m_fileSize)
+        return *m_fileSize;
+    // Looked at once until the file changes, however often the views read it meanwhile.
+    m_fileSize = QString();
+    lookAtFile([this, round = m_fileRound](const FileLook& file) {
+        if (round != m_fileRound)
+            return;
+        const QString size = file.exists ? Base::Transform::storageSizeToString(file.size) : QString();
+        if (std::exchange(m_fileSize, size) != size)
+            emit fileSizeChanged();
+    });
+    return {};
 }
 
 QString MediaItem::imagePath() const

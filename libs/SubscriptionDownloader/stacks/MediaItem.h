@@ -3,6 +3,7 @@
 #include <QObject>
 
 #include <functional>
+#include <optional>
 
 namespace SubscriptionDownloader::ViewModel {
 
@@ -15,7 +16,7 @@ class MediaItem : public QObject
     Q_PROPERTY(QString thumbnail READ thumbnail NOTIFY fileChanged)
     Q_PROPERTY(bool unwatched READ unwatched WRITE setUnwatched NOTIFY unwatchedChanged)
     Q_PROPERTY(QString author READ author CONSTANT)
-    Q_PROPERTY(QString fileSize READ fileSize NOTIFY fileChanged)
+    Q_PROPERTY(QString fileSize READ fileSize NOTIFY fileSizeChanged)
     Q_PROPERTY(QString filePath READ filePath CONSTANT)
     Q_PROPERTY(qlonglong width READ width CONSTANT)
     Q_PROPERTY(qlonglong height READ height CONSTANT)
@@ -23,6 +24,8 @@ class MediaItem : public QObject
     Q_PROPERTY(QString imagePath READ imagePath NOTIFY fileChanged)
 
 public:
+    MediaItem();
+
     virtual QString caption() const = 0;
     /// The URL of a picture; empty while there is none to show.
     virtual QString thumbnail() const = 0;
@@ -46,8 +49,10 @@ public:
     /// Fetches the file again, where the item's stack can: false where it cannot.
     virtual bool fetchAgain() { return false; }
 
-    /// Such as "1.50 KB". Empty if the file is not there. It looks at the disk: off the window's thread.
-    QString fileSize() const;
+    /// Such as "1.50 KB". Empty if the file is not there, and until it has been looked at: the first read looks, and
+    /// `fileSizeChanged` tells what the look found, as the file may lie on a share that answers late or never. Looked
+    /// at anew after `fileChanged`.
+    QString fileSize();
     /// The file's URL for a still picture, else empty.
     QString imagePath() const;
 
@@ -78,6 +83,7 @@ signals:
     void fileGone(bool fetchingAgain);
     /// The item's files are being fetched again, or have been: what the views show of them is to be read again.
     void fileChanged();
+    void fileSizeChanged();
 
 private:
     /// What a look at the file found.
@@ -89,6 +95,11 @@ private:
     /// Looks at the file on the blocking work, and hands what it found to `then` on this item's thread, unless the item
     /// has gone by then.
     void lookAtFile(std::function<void(const FileLook&)> then);
+
+    /// The size last found, if the file has been looked at since it last changed.
+    std::optional<QString> m_fileSize;
+    /// Raised as the file changes: a look from before is not taken.
+    unsigned m_fileRound = 0;
 };
 
 } // namespace SubscriptionDownloader::ViewModel

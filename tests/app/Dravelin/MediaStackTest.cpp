@@ -586,7 +586,7 @@ TEST_F(MediaStackTest, aSubscriptionsPostOpenedWhoseFileHasGoneIsFetchedAgainInt
     })) << descriptions().join('\n').toStdString();
 }
 
-TEST_F(MediaStackTest, aPostOnAShareThatAnswersNothingHoldsTheWindowNeitherWhenOpenedNorWhenShown)
+TEST_F(MediaStackTest, aPostOnAShareThatAnswersNothingHoldsTheWindowNeitherWhenOpenedNorWhenShownNorForItsSize)
 {
     using SubscriptionDownloader::ViewModel::MediaItem;
     const auto [clip, file, saved] = firstSavedClip();
@@ -597,6 +597,8 @@ TEST_F(MediaStackTest, aPostOnAShareThatAnswersNothingHoldsTheWindowNeitherWhenO
     const support::TimerLateness lateness;
     const QSignalSpy gone(clip, &MediaItem::fileGone);
     ASSERT_TRUE(share.returnsWhileLooksAreHeld([&] {
+        // Its size, as the views read it, is not known till the share answers.
+        EXPECT_EQ(clip->fileSize(), "");
         clip->view();
         clip->show();
         EXPECT_TRUE(support::waitUntil([&] { return share.heldLooks() > 0; })) << "the file was never looked at";
@@ -610,7 +612,16 @@ TEST_F(MediaStackTest, aPostFetchedAgainTellsTheViewsOfItsFileOnceItIsWholeInIts
     using SubscriptionDownloader::ViewModel::MediaItem;
     const auto [clip, file, saved] = firstSavedClip();
     ASSERT_TRUE(clip);
-    const QString size = clip->fileSize();
+    // The size is looked at off the window's thread, and told when found.
+    const auto sizeRead = [&] {
+        const QSignalSpy told(clip, &MediaItem::fileSizeChanged);
+        if (const QString size = clip->fileSize(); !size.isEmpty())
+            return size;
+        EXPECT_TRUE(support::waitUntil([&] { return !told.empty(); })) << "the size was never told";
+        return clip->fileSize();
+    };
+    const QString size = sizeRead();
+    EXPECT_FALSE(size.isEmpty());
     const QString cover = clip->thumbnail();
     const std::filesystem::path coverFile = QUrl(cover).toLocalFile().toStdString();
     ASSERT_TRUE(std::filesystem::exists(coverFile)) << cover.toStdString();
@@ -622,14 +633,12 @@ TEST_F(MediaStackTest, aPostFetchedAgainTellsTheViewsOfItsFileOnceItIsWholeInIts
     }
     struct Shown
     {
-        QString size;
         QString thumbnail;
         bool whole = false;
     };
     std::vector<Shown> shown;
     QObject::connect(clip, &MediaItem::fileChanged, clip, [&] {
-        shown.push_back({clip->fileSize(), clip->thumbnail(),
-                         support::readFile(file) == saved && std::filesystem::exists(coverFile)});
+        shown.push_back({clip->thumbnail(), support::readFile(file) == saved && std::filesystem::exists(coverFile)});
     });
 
     std::filesystem::resize_file(file, saved.size() / 2);
@@ -641,7 +650,7 @@ TEST_F(MediaStackTest, aPostFetchedAgainTellsTheViewsOfItsFileOnceItIsWholeInIts
     ASSERT_GE(shown.size(), 2u);
     // The view reads again a picture that it failed to open only once its name has changed.
     EXPECT_EQ(shown.front().thumbnail, "");
-    EXPECT_EQ(shown.back().size, size);
+    EXPECT_EQ(sizeRead(), size);
     EXPECT_EQ(shown.back().thumbnail, cover);
     EXPECT_TRUE(shown.back().whole) << "told before its files were whole";
 }
