@@ -8,6 +8,7 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusServiceWatcher>
 #include <QMenu>
+#include <QPointer>
 #include <QTimer>
 #include <QtEndian>
 
@@ -171,8 +172,12 @@ void tellNotTaken(const QDBusMessage& reply)
 StatusNotifierItem::StatusNotifierItem(QMenu& menu) : m_menu(menu), m_busMenu(menu), m_name(newItemName())
 {
     registerTypes();
+    // The bus may answer after the icon has gone, or never.
     if (Bus::exists(QDBusConnection::SessionBus))
-        Bus::whenConnected(QDBusConnection::SessionBus, this, [this](const QDBusConnection& bus) { onConnected(bus); });
+        Bus::whenConnected(QDBusConnection::SessionBus, [item = QPointer(this)](const QDBusConnection& bus) {
+            if (item)
+                item->onConnected(bus);
+        });
 }
 
 StatusNotifierItem::~StatusNotifierItem()

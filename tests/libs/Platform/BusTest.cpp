@@ -198,6 +198,8 @@ TEST(BusChild, AsksEveryServiceOfTheCase)
     Platform::showInFolder("/videos/a.mp4", [&](bool shown) { shownInFolder = shown; });
     QMenu trayMenu;
     trayMenu.addAction("Open");
+    // An icon that goes before the bus answers, as with a settings page closed at once.
+    std::make_unique<Platform::TrayIcon>(trayMenu).reset();
     Platform::TrayIcon trayIcon(trayMenu);
     trayIcon.setIcon(QIcon(":/image/tray-monochrome-color-16.png"));
     trayIcon.setVisible(true);
