@@ -282,7 +282,7 @@ void StatusNotifierItem::giveUpName()
     m_nameHeld = false;
     m_offered = false;
     // The bus takes the calls of one connection in their order: a name still being asked for is given up after.
-    m_bus->asyncCall(busCall("ReleaseName") << m_name);
+    m_bus->send(busCall("ReleaseName") << m_name);
     setShown(false);
 }
 

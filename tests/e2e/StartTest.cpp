@@ -54,6 +54,20 @@ TEST_F(ProgramTest, startedAtLogInWithTheTrayIconTheWindowWaitsInTheTrayUntilAsk
     EXPECT_EQ(m_program->wait(), 0);
 }
 
+TEST_F(ProgramTest, startedAtLogInWithATrayWatcherThatNeverTakesTheIconTheWindowComesAfterAll)
+{
+    // The panel's watcher is there, and answers nothing.
+    const support::BusService watcher(
+        "org.kde.StatusNotifierWatcher", [](const QDBusMessage&) { return QDBusMessage(); },
+        QDBusConnection::SessionBus, "/StatusNotifierWatcher");
+    writeSettings(/*trayIcon=*/true);
+    launch({PELMORA_PROGRAM, "--autostart"});
+    // Left hidden, the window could not be reached: no icon brings it back.
+    EXPECT_TRUE(mainWindowShown()) << m_program->errors();
+    key("ctrl+q");
+    EXPECT_EQ(m_program->wait(), 0);
+}
+
 TEST_F(ProgramTest, aTrayThatStartsAfterTheProgramTakesItsIcon)
 {
     writeSettings(/*trayIcon=*/true);

@@ -18,7 +18,8 @@ constexpr char iconVisibleKey[] = "Settings/systemTrayIconVisible";
 constexpr char warningShownKey[] = "Notification/systemTrayIconWarningShown";
 
 constexpr int balloonMilliseconds = 10'000;
-/// How long a start at log-in stays hidden for a tray that has not yet answered, before the window is shown instead.
+/// How long a start at log-in stays hidden for a tray that has not yet taken the icon, before the window is shown
+/// instead.
 constexpr std::chrono::seconds trayPatience{8};
 
 } // namespace
@@ -57,8 +58,9 @@ SettingsWithTrayViewModel::SettingsWithTrayViewModel(QSharedPointer<SoftwareUpda
     // Closing the window leaves the program running only while there is an icon to bring it back.
     connect(m_trayIcon.get(), &Platform::TrayIcon::shownChanged, this,
             [this] { Dialog::setQuitOnMainWindowClose(!m_trayIcon->isShown()); });
+    // A tray whose watcher never takes the icon leaves nothing to bring the window back by.
     QTimer::singleShot(trayPatience, this, [this] {
-        if (!m_trayAvailable)
+        if (!m_trayIcon->isShown())
             showWindowLeftForTheTray();
     });
 }
