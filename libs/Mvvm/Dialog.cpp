@@ -254,6 +254,22 @@ int Dialog::showMessageDialog(const QString& text, int icon, const QString& capt
     return static_cast<int>(added.indexOf(box.clickedButton()));
 }
 
+void Dialog::showGrowingMessage(const QString& text, int icon, const QString& informativeText,
+                                const std::function<void(MessageSetter)>& shown) const
+{
+    const FocusKeeper focus;
+    QMessageBox box(static_cast<QMessageBox::Icon>(icon), titleFor({}), text);
+    box.setInformativeText(informativeText);
+    shown([box = QPointer<QMessageBox>(&box)](const QString& newText, const QString& newInformativeText) {
+        if (!box)
+            return;
+        box->setText(newText);
+        box->setInformativeText(newInformativeText);
+    });
+    Gui::centerWidget(&box, true);
+    box.exec();
+}
+
 void Dialog::retranslate()
 {
     for (const auto& view : m_ownedViews)

@@ -11,6 +11,7 @@
 #include <QUrl>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -131,6 +132,13 @@ public:
                                       const QVariantList& buttons = QVariantList(), int defaultIndex = -1,
                                       int escapeIndex = -1, const QString& informativeText = QString(),
                                       const QString& detailedText = QString(), QObject* extra = nullptr) const;
+
+    /// Sets the text and the informative text of the box that is up; does nothing once it has closed.
+    using MessageSetter = std::function<void(const QString& text, const QString& informativeText)>;
+    /// A box with an OK button whose texts its caller may change while it is up, such as one that gathers the
+    /// problems that come meanwhile: `shown` gets the box's setter before the box waits for the user.
+    void showGrowingMessage(const QString& text, int icon, const QString& informativeText,
+                            const std::function<void(MessageSetter)>& shown) const;
 
     Q_INVOKABLE QUrl getQmlUrl(const QString& url) const { return QUrl(url); }
     /// Has the windows that are not modal translate their texts again.

@@ -342,10 +342,13 @@ const std::vector<Pin>& PinWalk::pins()
          },
          // The start's own writes meet the fault first, and the window tells that no change is kept.
          [](PinWalk&) {},
-         {"Your settings cannot be saved", "Pelmora.conf cannot be written: No space left on device"},
+         {"Your settings cannot be saved", "Pelmora.conf cannot be written: No space left on device",
+          "ApplicationDirectories.conf cannot be written: No space left on device"},
          [](PinWalk& walk) { EXPECT_EQ(walk.settingsText(), walk.m_settingsBefore); },
          false,
          [](PinWalk& walk) {
+             // Each file in one warning, not one warning on top of the other.
+             EXPECT_EQ(walk.shownTexts().count("Your settings cannot be saved"), 1) << walk.shownTexts().toStdString();
              walk.closeSettingsWarnings();
              walk.sortByName();
          }},
