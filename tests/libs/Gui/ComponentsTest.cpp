@@ -563,15 +563,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Components, ATooltipFollowsTheMouseAndStaysInTheWindow)
 {
-    show(R"(Gui.Tooltip { id: windowTooltip }
+    show(R"(Gui.Tooltip { id: tooltip }
             Gui.TextButton { x: 560; y: 480; text: "Go"; tooltipText: "A long explanation. ".repeat(9) })");
     view.grabWindow();
     QTest::mouseMove(&view, {565, 488});
-    ASSERT_TRUE(becomes("windowTooltip.opacity === 1"));
-    EXPECT_TRUE(
-        QRectF(0, 0, 600, 480).contains(run("windowTooltip.mapToItem(null, windowTooltip.childrenRect)").toRectF()));
+    ASSERT_TRUE(becomes("tooltip.opacity === 1"));
+    EXPECT_TRUE(QRectF(0, 0, 600, 480).contains(run("tooltip.mapToItem(null, tooltip.childrenRect)").toRectF()));
     QTest::mouseMove(&view, {5, 5});
-    EXPECT_TRUE(becomes("!windowTooltip.visible"));
+    EXPECT_TRUE(becomes("!tooltip.visible"));
 }
 
 TEST_F(Components, TheScrollBarAndTheWheelStopAtTheEnds)

@@ -61,8 +61,7 @@ T.Menu {
     }
 
     // The tooltip of the button that opened the menu would stand over its first entries.
-    // Its id is found through the scope of the file that uses the menu.
-    onAboutToShow: if (typeof windowTooltip !== "undefined" && windowTooltip) windowTooltip.hideTooltip() // qmllint disable unqualified
+    onAboutToShow: Gui.WindowTooltip.hide()
 
     contentItem: ListView {
         implicitHeight: contentHeight
