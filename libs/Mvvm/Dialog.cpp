@@ -9,7 +9,6 @@
 
 #include <Base/log/Log.h>
 #include <Base/system/FileSystem.h>
-#include <Base/system/WinTaskbarController.h>
 #include <Gui/accessibility/AccessibilityBridge.h>
 #include <Gui/system/Placement.h>
 
@@ -124,7 +123,6 @@ Dialog::Dialog(const QString& defaultDirectory, const QString& settingsKeySuffix
 Dialog::~Dialog()
 {
     rememberMainWindow();
-    // Before the taskbar controller, to which their QML is bound.
     m_ownedViews.clear();
 }
 
@@ -166,8 +164,6 @@ int Dialog::showDialog(const QString& view, const QVariant& viewModel, int type,
     Base::Log::trace("start", "Dialog::showDialog has started. Set context properties");
     auto owner = std::make_unique<DialogView>(type, viewModel, parentWindow(parent));
     DialogView& window = *owner;
-    if (type == MainWindow)
-        attachTaskbar(window);
     window.load(QUrl(view));
     connect(window.callbacks(), &DialogCallbacks::dialogClosed, this, &Dialog::onDialogClosed, Qt::QueuedConnection);
     connect(window.callbacks(), &DialogCallbacks::mainWindowClosed, this, &Dialog::mainWindowClosed,
@@ -281,17 +277,7 @@ void Dialog::onDialogClosed(QPointer<QQuickView> dialog)
     // Out of the list first: the window's QML may call the host while it is destroyed.
     std::unique_ptr<DialogView> view = std::move(*owned);
     m_ownedViews.erase(owned);
-    const bool wasMainWindow = view->isMainWindow();
     view.reset();
-    if (wasMainWindow)
-        m_taskbarController.reset();
-}
-
-void Dialog::attachTaskbar(QQuickView& view)
-{
-    m_taskbarController = std::make_unique<WinTaskbarController>();
-    m_taskbarController->setWindow(view.winId());
-    view.rootContext()->setContextProperty("WinTaskbar", m_taskbarController.get());
 }
 
 } // namespace Mvvm::Qml

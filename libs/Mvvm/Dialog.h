@@ -14,8 +14,6 @@
 #include <memory>
 #include <vector>
 
-class WinTaskbarController;
-
 namespace Mvvm::Qml {
 
 class DialogView;
@@ -25,7 +23,7 @@ class FileChoosers;
 /// choosers. It remembers the main window's place and the choosers' folders in the settings. GUI thread only.
 ///
 /// Each window has a QML engine of its own. Its context holds "dataContext" (the view model), "windowContext"
-/// (the window), "WinTaskbar" (in the main window) and whatever was registered here. Each property of the view
+/// (the window) and whatever was registered here. Each property of the view
 /// model that has the type `QQuickImageProvider*` becomes an image provider of the same name.
 ///
 /// The root item may declare any of these:
@@ -157,11 +155,8 @@ private slots:
     void onDialogClosed(QPointer<QQuickView> dialog);
 
 private:
-    void attachTaskbar(QQuickView& view);
-
     std::unique_ptr<FileChoosers> m_choosers;
     std::vector<std::unique_ptr<DialogView>> m_ownedViews;
-    std::unique_ptr<WinTaskbarController> m_taskbarController;
 };
 
 } // namespace Mvvm::Qml

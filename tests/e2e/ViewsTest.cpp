@@ -4,6 +4,7 @@
 #include <Base/network/NetworkReachability.h>
 #include <Base/qml/MetaTypeInit.h>
 #include <Base/system/CrashDump.h>
+#include <Base/system/WinTaskbarController.h>
 #include <Dravelin/QmlTypes.h>
 #include <Dravelin/main/LibraryOutcome.h>
 #include <Dravelin/stacks/MediaItem.h>
@@ -397,6 +398,11 @@ protected:
 
     QVariant eval(const QString& expression) { return support::evaluate(*viewModel, expression); }
     QVariant evalInView(const QString& expression) { return support::evaluate(*view.rootObject(), expression); }
+    bool taskbarProgressShown()
+    {
+        const int type = qmlTypeId("corvane.base", 1, 0, "Taskbar");
+        return view.engine()->singletonInstance<WinTaskbarController*>(type)->progressVisible();
+    }
 
     /// The visible items of that name, in the window and its popups.
     QList<QQuickItem*> visibleItems(const QString& name) const
@@ -2942,7 +2948,9 @@ TEST_F(ViewsTest, TheWindowStaysWhileDownloadsMoveAndAsksOnceWhileStacksUpdate)
     EXPECT_TRUE(messageBoxText().startsWith("The application is moving"));
     closeMessageBox(Qt::Key_Return);
 
+    EXPECT_FALSE(taskbarProgressShown());
     eval("state = Application.MainViewModel.DoneState; stackListViewModel.updatingStacksCount = 1");
+    EXPECT_TRUE(taskbarProgressShown());
     EXPECT_FALSE(evalInView("dialogCanClose()").toBool());
     EXPECT_EQ(messageBoxText(), "Some downloads are not finished yet.");
     EXPECT_EQ(item("messageBoxTitle")->property("text").toString(), "Are you sure that you want to quit?");
@@ -2960,6 +2968,7 @@ TEST_F(ViewsTest, TheWindowStaysWhileDownloadsMoveAndAsksOnceWhileStacksUpdate)
     EXPECT_TRUE(evalInView("dialogCanClose()").toBool());
     EXPECT_FALSE(item("messageBoxTitle"));
     eval("stackListViewModel.updatingStacksCount = 0");
+    EXPECT_FALSE(taskbarProgressShown());
 }
 
 TEST_F(ViewsTest, AfterACrashTheUserIsAskedOnceToAllowTheLogFiles)
