@@ -141,11 +141,6 @@ void Dialog::addContextProperty(const QString& name, const QVariant& value)
     hostState().contextProperties[name] = value;
 }
 
-void Dialog::addContextComponent(const QString& name, const QString& url)
-{
-    hostState().contextComponents[name] = url;
-}
-
 void Dialog::setQuitOnMainWindowClose(bool quit)
 {
     hostState().quitOnMainWindowClose = quit;

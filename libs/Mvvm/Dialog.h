@@ -90,8 +90,6 @@ public:
     static void addImportPath(const QString& path);
     static void addPluginPath(const QString& path);
     static void addContextProperty(const QString& name, const QVariant& value);
-    /// Each window gets an object of its own, made from the QML file at `url`.
-    static void addContextComponent(const QString& name, const QString& url);
 
     /// With false, closing the main window only hides it and emits `mainWindowClosed`.
     static void setQuitOnMainWindowClose(bool quit);

@@ -14,6 +14,7 @@
 #include <Feedback/news/NewsCenter.h>
 #include <Gui/Translator.h>
 #include <Gui/qml/MetaTypeInit.h>
+#include <Gui/qml/ThemeFile.h>
 #include <Mvvm/Dialog.h>
 #include <Notification/Center.h>
 #include <Notification/MetaTypeInit.h>
@@ -281,7 +282,7 @@ protected:
             // Windows of their own, such as About, have an engine of their own.
             Mvvm::Qml::Dialog::addImportPath(path);
         }
-        Mvvm::Qml::Dialog::addContextComponent("themeContext", "qrc:/Gui/Theme.qml");
+        Gui::Qml::ThemeFile::choose(QUrl("qrc:/Gui/Theme.qml"));
         view.rootContext()->setContextProperty("outcomes", &outcomes);
         // The threaded render loop reports its frames from its own thread.
         QObject::connect(
@@ -299,10 +300,6 @@ protected:
     /// Shows the main window over the stand-in, after `prepare` has set it up.
     void show(const QString& prepare = {})
     {
-        QQmlComponent themeComponent(view.engine(), QUrl("qrc:/Gui/Theme.qml"));
-        theme.reset(themeComponent.create());
-        ASSERT_TRUE(theme) << themeComponent.errorString().toStdString();
-        view.rootContext()->setContextProperty("themeContext", theme.get());
         view.rootContext()->setContextProperty("windowContext", &view);
         viewModel = support::createQml(*view.engine(), R"(
             import QtQuick
@@ -315,6 +312,9 @@ protected:
         view.setResizeMode(QQuickView::SizeRootObjectToView);
         view.setSource(QUrl("qrc:/View/Main.qml"));
         ASSERT_TRUE(view.rootObject()) << view.errors().value(0).toString().toStdString();
+        theme =
+            support::createQml(*view.engine(), "import QtQml; import corvane.gui 1.1 as Gui\n"
+                                               "QtObject { readonly property var textMetrics: Gui.Theme.textMetrics }");
         view.resize(view.rootObject()->property("dialogMinWidth").toInt(),
                     view.rootObject()->property("dialogMinHeight").toInt());
         view.show();
@@ -666,6 +666,7 @@ protected:
     corvane::AsioContext pools;
     Outcomes outcomes;
     std::unique_ptr<Mvvm::Qml::Dialog> dialogHost;
+    /// The window's text metrics, which a case may change.
     std::unique_ptr<QObject> theme;
     std::unique_ptr<QObject> viewModel;
     QQuickView view;

@@ -115,13 +115,12 @@ TEST_F(DialogHost, AModalDialogGetsItsContextAndReturnsItsResult)
     viewModel.provider.addPixmap("cover", cover);
     viewModel.setObjectName("200");
     Dialog::addContextProperty("thousands", 1000);
-    Dialog::addContextComponent("theme", qmlFile("property int tens: 30"));
 
     const QString view = qmlFile(R"(property int dialogResult; signal dialogCloseRequested()
         Image { id: image; source: "image://covers/cover" }
         Timer { running: true; interval: 1; onTriggered: {
-            dialogResult = thousands + Number(dataContext.objectName) + theme.tens + image.width; dialogCloseRequested() } })");
-    EXPECT_EQ(host->showDialog(view, &viewModel), 1237);
+            dialogResult = thousands + Number(dataContext.objectName) + image.width; dialogCloseRequested() } })");
+    EXPECT_EQ(host->showDialog(view, &viewModel), 1207);
     EXPECT_EQ(host->showDialog(qmlFile("function dialogShowed() { Qt.callLater(windowContext.close) }")), 0);
     EXPECT_TRUE(QGuiApplication::allWindows().isEmpty());
 }
