@@ -398,6 +398,16 @@ protected:
     QVariant eval(const QString& expression) { return support::evaluate(*viewModel, expression); }
     QVariant evalInView(const QString& expression) { return support::evaluate(*view.rootObject(), expression); }
 
+    /// The place in the menu bar of the menu that is open, or -1.
+    int openMenu()
+    {
+        for (int index = 0; index < evalInView("menuBar.count").toInt(); ++index) {
+            if (evalInView(QString("menuBar.menuAt(%1).visible").arg(index)).toBool())
+                return index;
+        }
+        return -1;
+    }
+
     /// The visible items of that name, in the window and its popups.
     QList<QQuickItem*> visibleItems(const QString& name) const
     {
@@ -1081,13 +1091,6 @@ TEST_F(ViewsTest, TheMenuBarIsReachedByItsAccessKeysAndF10AndGivesTheKeyboardBac
     const auto title = [&](int index) {
         return evalInView(QString("menuBar.itemAt(%1).contentItem.text").arg(index)).toString();
     };
-    const auto openMenu = [&] {
-        for (int index = 0; index < evalInView("menuBar.count").toInt(); ++index) {
-            if (evalInView(QString("menuBar.menuAt(%1).visible").arg(index)).toBool())
-                return index;
-        }
-        return -1;
-    };
 
     EXPECT_EQ(title(0), "File");
     QTest::keyPress(&view, Qt::Key_Alt, Qt::AltModifier);
@@ -1171,6 +1174,39 @@ TEST_F(ViewsTest, EscapeTypedTheMomentAMenuOpensClosesIt)
             EXPECT_EQ(focusedName(), focused) << name << " by " << way;
         }
     }
+}
+
+// While a screen reader listens to the keys, the desktop's accessibility bridge holds each plain key until the reader
+// has seen it, but lets a chord's shortcut through at once: the Alt of Alt+V can reach the window after V has opened
+// the View menu. That late Alt leaves the menu open and ready for the arrow keys, and Alt with another title's letter
+// still goes on to that menu.
+TEST_F(ViewsTest, TheAltOfAnAccessKeyThatComesAfterItsMenuOpenedLeavesTheMenuOpen)
+{
+    show();
+    const auto highlighted = [&](int menu) {
+        return evalInView(QString("menuBar.menuAt(%1).currentIndex").arg(menu)).toInt();
+    };
+    const std::pair<Qt::Key, int> accessKeys[] = {{Qt::Key_F, 0}, {Qt::Key_E, 1}, {Qt::Key_D, 2},
+                                                  {Qt::Key_V, 3}, {Qt::Key_T, 4}, {Qt::Key_H, 5}};
+    for (const auto& [letter, index] : accessKeys) {
+        QTest::keyPress(&view, letter, Qt::AltModifier);
+        QTest::keyRelease(&view, letter, Qt::AltModifier);
+        QTest::keyPress(&view, Qt::Key_Alt, Qt::AltModifier);
+        QTest::keyRelease(&view, Qt::Key_Alt, Qt::AltModifier);
+        settle();
+        ASSERT_EQ(openMenu(), index) << "menu " << index;
+        key(Qt::Key_Down);
+        EXPECT_GE(highlighted(index), 0) << "menu " << index;
+        key(Qt::Key_Escape);
+        EXPECT_EQ(openMenu(), -1);
+    }
+    key(Qt::Key_V, Qt::AltModifier);
+    ASSERT_EQ(openMenu(), 3);
+    key(Qt::Key_H, Qt::AltModifier);
+    EXPECT_EQ(openMenu(), 5) << "Alt+H in the open View menu";
+    key(Qt::Key_Escape);
+    EXPECT_EQ(openMenu(), -1);
+    EXPECT_EQ(focusedName(), "searchQuery");
 }
 
 // A key that the user types reaches the window once the window manager has given the keyboard back to it, as it
