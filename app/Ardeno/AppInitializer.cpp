@@ -5,6 +5,7 @@
 #include <Feedback/advertisement/Advertisement.h>
 #include <Feedback/analytics/ClientId.h>
 #include <Feedback/recommendation/RecommendationService.h>
+#include <Gui/qml/ThemeFile.h>
 #include <Mvvm/Dialog.h>
 #include <Notification/MetaTypeInit.h>
 #include <corvane/Addresses.h>
@@ -16,7 +17,7 @@ void AppInitializer::initFamilyQml()
     using Mvvm::Qml::Dialog;
     for (const char* path : {"qrc:/AppUtils/Qml", Notification::importPath, "qrc:/Vitrel/Qml", "qrc:/ardenobase/Qml"})
         Dialog::addImportPath(path);
-    Dialog::addContextComponent("themeContext", "qrc:/Vitrel/Qml/corvane/gui/vitrel/Theme.qml");
+    Gui::Qml::ThemeFile::choose(QUrl("qrc:/Vitrel/Qml/corvane/gui/vitrel/Theme.qml"));
     initApplicationQml();
 }
 

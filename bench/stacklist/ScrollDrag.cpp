@@ -3,6 +3,7 @@
 #include <Base/qml/MetaTypeInit.h>
 #include <Dravelin/stacks/MediaStackListViewModel.h>
 #include <Gui/qml/MetaTypeInit.h>
+#include <Gui/qml/ThemeFile.h>
 
 #include <support/Wait.h>
 
@@ -74,11 +75,7 @@ public:
                                  "qrc:/Vitrel/Qml", "qrc:/ardenobase/Qml", "qrc:/SubscriptionDownloader/Gui",
                                  "qrc:/SubscriptionDownloader/View", "qrc:/Dravelin/View"})
             m_view.engine()->addImportPath(path);
-        QQmlComponent themeComponent(m_view.engine(), QUrl("qrc:/Gui/Theme.qml"));
-        m_theme.reset(themeComponent.create());
-        if (!m_theme)
-            throw std::runtime_error(themeComponent.errorString().toStdString());
-        m_view.rootContext()->setContextProperty("themeContext", m_theme.get());
+        Gui::Qml::ThemeFile::choose(QUrl("qrc:/Gui/Theme.qml"));
         m_view.rootContext()->setContextProperty("windowContext", &m_view);
         // The frames of the threaded render loop are told on its own thread.
         QObject::connect(
@@ -116,7 +113,6 @@ public:
 
 private:
     QQuickView m_view;
-    std::unique_ptr<QObject> m_theme;
     std::unique_ptr<QObject> m_list;
     std::atomic<int> m_frames = 0;
 };

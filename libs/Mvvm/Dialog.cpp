@@ -9,7 +9,6 @@
 
 #include <Base/log/Log.h>
 #include <Base/system/FileSystem.h>
-#include <Base/system/WinTaskbarController.h>
 #include <Gui/accessibility/AccessibilityBridge.h>
 #include <Gui/system/Placement.h>
 
@@ -124,7 +123,6 @@ Dialog::Dialog(const QString& defaultDirectory, const QString& settingsKeySuffix
 Dialog::~Dialog()
 {
     rememberMainWindow();
-    // Before the taskbar controller, to which their QML is bound.
     m_ownedViews.clear();
 }
 
@@ -141,11 +139,6 @@ void Dialog::addPluginPath(const QString& path)
 void Dialog::addContextProperty(const QString& name, const QVariant& value)
 {
     hostState().contextProperties[name] = value;
-}
-
-void Dialog::addContextComponent(const QString& name, const QString& url)
-{
-    hostState().contextComponents[name] = url;
 }
 
 void Dialog::setQuitOnMainWindowClose(bool quit)
@@ -166,8 +159,6 @@ int Dialog::showDialog(const QString& view, const QVariant& viewModel, int type,
     Base::Log::trace("start", "Dialog::showDialog has started. Set context properties");
     auto owner = std::make_unique<DialogView>(type, viewModel, parentWindow(parent));
     DialogView& window = *owner;
-    if (type == MainWindow)
-        attachTaskbar(window);
     window.load(QUrl(view));
     connect(window.callbacks(), &DialogCallbacks::dialogClosed, this, &Dialog::onDialogClosed, Qt::QueuedConnection);
     connect(window.callbacks(), &DialogCallbacks::mainWindowClosed, this, &Dialog::mainWindowClosed,
@@ -254,6 +245,22 @@ int Dialog::showMessageDialog(const QString& text, int icon, const QString& capt
     return static_cast<int>(added.indexOf(box.clickedButton()));
 }
 
+void Dialog::showGrowingMessage(const QString& text, int icon, const QString& informativeText,
+                                const std::function<void(MessageSetter)>& shown) const
+{
+    const FocusKeeper focus;
+    QMessageBox box(static_cast<QMessageBox::Icon>(icon), titleFor({}), text);
+    box.setInformativeText(informativeText);
+    shown([box = QPointer<QMessageBox>(&box)](const QString& newText, const QString& newInformativeText) {
+        if (!box)
+            return;
+        box->setText(newText);
+        box->setInformativeText(newInformativeText);
+    });
+    Gui::centerWidget(&box, true);
+    box.exec();
+}
+
 void Dialog::retranslate()
 {
     for (const auto& view : m_ownedViews)
@@ -281,17 +288,7 @@ void Dialog::onDialogClosed(QPointer<QQuickView> dialog)
     // Out of the list first: the window's QML may call the host while it is destroyed.
     std::unique_ptr<DialogView> view = std::move(*owned);
     m_ownedViews.erase(owned);
-    const bool wasMainWindow = view->isMainWindow();
     view.reset();
-    if (wasMainWindow)
-        m_taskbarController.reset();
-}
-
-void Dialog::attachTaskbar(QQuickView& view)
-{
-    m_taskbarController = std::make_unique<WinTaskbarController>();
-    m_taskbarController->setWindow(view.winId());
-    view.rootContext()->setContextProperty("WinTaskbar", m_taskbarController.get());
 }
 
 } // namespace Mvvm::Qml

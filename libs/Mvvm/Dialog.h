@@ -11,10 +11,9 @@
 #include <QUrl>
 #include <QVariant>
 
+#include <functional>
 #include <memory>
 #include <vector>
-
-class WinTaskbarController;
 
 namespace Mvvm::Qml {
 
@@ -25,7 +24,7 @@ class FileChoosers;
 /// choosers. It remembers the main window's place and the choosers' folders in the settings. GUI thread only.
 ///
 /// Each window has a QML engine of its own. Its context holds "dataContext" (the view model), "windowContext"
-/// (the window), "WinTaskbar" (in the main window) and whatever was registered here. Each property of the view
+/// (the window) and whatever was registered here. Each property of the view
 /// model that has the type `QQuickImageProvider*` becomes an image provider of the same name.
 ///
 /// The root item may declare any of these:
@@ -92,8 +91,6 @@ public:
     static void addImportPath(const QString& path);
     static void addPluginPath(const QString& path);
     static void addContextProperty(const QString& name, const QVariant& value);
-    /// Each window gets an object of its own, made from the QML file at `url`.
-    static void addContextComponent(const QString& name, const QString& url);
 
     /// With false, closing the main window only hides it and emits `mainWindowClosed`.
     static void setQuitOnMainWindowClose(bool quit);
@@ -132,6 +129,13 @@ public:
                                       int escapeIndex = -1, const QString& informativeText = QString(),
                                       const QString& detailedText = QString(), QObject* extra = nullptr) const;
 
+    /// Sets the text and the informative text of the box that is up; does nothing once it has closed.
+    using MessageSetter = std::function<void(const QString& text, const QString& informativeText)>;
+    /// A box with an OK button whose texts its caller may change while it is up, such as one that gathers the
+    /// problems that come meanwhile: `shown` gets the box's setter before the box waits for the user.
+    void showGrowingMessage(const QString& text, int icon, const QString& informativeText,
+                            const std::function<void(MessageSetter)>& shown) const;
+
     Q_INVOKABLE QUrl getQmlUrl(const QString& url) const { return QUrl(url); }
     /// Has the windows that are not modal translate their texts again.
     Q_INVOKABLE void retranslate();
@@ -157,11 +161,8 @@ private slots:
     void onDialogClosed(QPointer<QQuickView> dialog);
 
 private:
-    void attachTaskbar(QQuickView& view);
-
     std::unique_ptr<FileChoosers> m_choosers;
     std::vector<std::unique_ptr<DialogView>> m_ownedViews;
-    std::unique_ptr<WinTaskbarController> m_taskbarController;
 };
 
 } // namespace Mvvm::Qml

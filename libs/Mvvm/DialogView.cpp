@@ -11,7 +11,6 @@
 #include <Mvvm/Dialog.h>
 
 #include <QEventLoop>
-#include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -71,9 +70,6 @@ DialogView::~DialogView() = default;
 
 void DialogView::load(const QUrl& url)
 {
-    Base::Log::trace("start", "Create components and add to the dialog");
-    createContextComponents();
-
     Base::Log::trace("start", "Set QML source to file. Load and instance QML component");
     setSource(url);
     Base::Log::trace("start", "Set resize mode. Collect dialog's errors");
@@ -163,21 +159,6 @@ void DialogView::setViewModel(const QVariant& viewModel)
     if (const auto* object = viewModel.value<QObject*>())
         addImageProviders(*engine(), *object);
     rootContext()->setContextProperty("dataContext", viewModel);
-}
-
-void DialogView::createContextComponents()
-{
-    for (const auto [name, url] : std::as_const(hostState()).contextComponents.asKeyValueRange()) {
-        QQmlComponent component(engine(), QUrl(url));
-        QObject* object = component.create(rootContext());
-        if (!object) {
-            Base::Log::error("Dialog", describe(component.errors()));
-            continue;
-        }
-        // The engine deletes its children after its singletons, which may be bound to this object.
-        object->setParent(engine());
-        rootContext()->setContextProperty(name, object);
-    }
 }
 
 void DialogView::applyTitleAndLimits()

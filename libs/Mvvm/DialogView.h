@@ -41,7 +41,6 @@ protected:
 private:
     void setType(int type, QWindow* parent);
     void setViewModel(const QVariant& viewModel);
-    void createContextComponents();
     void applyTitleAndLimits();
     void applyFlags();
     /// Fits the window to `screen` now and whenever the part of it that windows may take changes.

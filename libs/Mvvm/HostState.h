@@ -11,8 +11,6 @@ namespace Mvvm::Qml {
 struct HostState
 {
     QVariantMap contextProperties;
-    /// From a context property's name to the URL of its component.
-    QMap<QString, QString> contextComponents;
     QStringList importPaths;
     QStringList pluginPaths;
 

@@ -8,6 +8,8 @@
 #include <QThreadPool>
 #include <QUrl>
 
+#include <cerrno>
+
 // A file exists only while the keyring has missed the last write, so it is the newer of the two. An empty file
 // thus hides a removed secret that the keyring may still hold.
 namespace Platform {
@@ -24,11 +26,14 @@ Keyring::Reading SecretStore::lookUp(const QString& key) const
     return Keyring::read(key, m_keyringTimeout);
 }
 
-bool SecretStore::write(const QString& key, const QString& secret) const
+QString SecretStore::whyNotWritten(const QString& key, const QString& secret) const
 {
     if (!Keyring::write(key, secret, m_keyringTimeout))
         return writeFile(key, secret);
-    return !QFile::exists(filePath(key)) || QFile::remove(filePath(key));
+    // The file would hide what the keyring now holds.
+    if (QFile file(filePath(key)); file.exists() && !file.remove())
+        return file.fileName() + ": " + file.errorString();
+    return {};
 }
 
 QThreadPool& SecretStore::thread()
@@ -46,16 +51,19 @@ QString SecretStore::filePath(const QString& key) const
     return m_folder + '/' + QUrl::toPercentEncoding(key, {}, ".");
 }
 
-bool SecretStore::writeFile(const QString& key, const QString& secret) const
+QString SecretStore::writeFile(const QString& key, const QString& secret) const
 {
     constexpr auto ownerOnly = QFile::ReadOwner | QFile::WriteOwner;
+    // Both set errno, and tell nothing else.
     if (!QDir().mkpath(m_folder) || !QFile::setPermissions(m_folder, ownerOnly | QFile::ExeOwner))
-        return false;
+        return m_folder + ": " + qt_error_string(errno);
 
     const QByteArray bytes = secret.toUtf8();
     QSaveFile file(filePath(key));
-    return file.open(QIODevice::WriteOnly) && file.setPermissions(ownerOnly) && file.write(bytes) == bytes.size() &&
-           file.commit();
+    if (file.open(QIODevice::WriteOnly) && file.setPermissions(ownerOnly) && file.write(bytes) == bytes.size() &&
+        file.commit())
+        return {};
+    return file.fileName() + ": " + file.errorString();
 }
 
 } // namespace Platform

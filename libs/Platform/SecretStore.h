@@ -29,8 +29,11 @@ public:
     /// As `find`, and tells a keyring that refused from one that did not answer.
     Keyring::Reading lookUp(const QString& key) const;
     /// False if the secret could be stored nowhere.
-    bool write(const QString& key, const QString& secret) const;
+    bool write(const QString& key, const QString& secret) const { return whyNotWritten(key, secret).isEmpty(); }
     bool remove(const QString& key) const { return write(key, {}); }
+    /// As `write`, and tells why the secret could be stored nowhere: the file that the keyring's stand-in could not
+    /// write and the system's cause, such as ".../secrets: Read-only file system". Empty once stored.
+    QString whyNotWritten(const QString& key, const QString& secret) const;
 
     /// A thread for the calls that must not hold up their caller: they run one at a time, in the order started. Never
     /// destroyed, since a thread that waits for the keyring cannot be joined.
@@ -38,7 +41,8 @@ public:
 
 private:
     QString filePath(const QString& key) const;
-    bool writeFile(const QString& key, const QString& secret) const;
+    /// Why the file could not be written; empty once it is.
+    QString writeFile(const QString& key, const QString& secret) const;
 
     std::chrono::milliseconds m_keyringTimeout;
     QString m_folder;

@@ -19,17 +19,6 @@ namespace fs = std::filesystem;
 namespace site = support::site;
 using testing::IsEmpty;
 
-/// The menus of the menu bar, from the left.
-enum class Menu
-{
-    File,
-    Edit,
-    Download,
-    View,
-    Tools,
-    Help,
-};
-
 class AccountWalk : public ProgramTest, protected site::SampleWorld
 {
 protected:
@@ -37,19 +26,6 @@ protected:
     {
         start(PELMORA_PROGRAM, arguments);
         ASSERT_TRUE(coreLoaded());
-    }
-
-    /// Opens `menu` of the menu bar by a click and chooses its `entry`-th item by the keyboard. The window is
-    /// brought to the front first, over a sign-in window that may be on its way out.
-    void choose(Menu menu, int entry)
-    {
-        support::activateWindow(m_window);
-        support::run({"xdotool", "mousemove", "--window", m_window, "20", "15", "click", "1"});
-        for (int step = 0; step < int(menu); ++step)
-            key("Right");
-        for (int step = 0; step < entry; ++step)
-            key("Down");
-        key("Return");
     }
 
     /// Waits until the preferences show, which take the keys from then on. Their heading is read as the word
@@ -107,22 +83,6 @@ protected:
         }
         return found;
     }
-
-    /// The secret that the program keeps under `key` in its store, a file of its own where the desktop has no
-    /// keyring, as here.
-    static std::string storedSecret(const std::string& key)
-    {
-        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(home())) {
-            if (entry.path().parent_path().filename() == "secrets" && entry.path().filename() == key) {
-                std::ifstream file(entry.path(), std::ios::binary);
-                return {std::istreambuf_iterator<char>(file), {}};
-            }
-        }
-        return {};
-    }
-
-    /// The stored session, or nothing once the user has logged out.
-    static std::string storedSession() { return storedSecret("Settings%2FSessionIdCookies"); }
 
     /// Settings under which the program starts without its onboarding, and starts a list at once instead of
     /// keeping minutes of distance from the log-in: the highest intensity.

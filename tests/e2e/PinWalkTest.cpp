@@ -24,7 +24,8 @@ struct Pin
     std::vector<QString> told;
     /// What the disk, the library and the settings hold after the program has ended.
     std::function<void(PinWalk&)> happened;
-    /// Whether a run of a subscription completes before the fault is met: only then may a notice say "complete".
+    /// Whether the action, such as a run of a subscription or a sign-in, completes before the fault is met: only then
+    /// may a notice say "complete".
     bool runCompletes = false;
     /// What the user does next, having read what the window says.
     std::function<void(PinWalk&)> next = [](PinWalk&) {};
@@ -169,6 +170,27 @@ public:
         ASSERT_TRUE(dialogGone("^Export Subscriptions$"));
     }
 
+    /// Logs in through the site's log-in page in the sign-in window, whose form submits itself, and waits until the
+    /// program has taken the session.
+    void logIn()
+    {
+        choose(Menu::Tools, 2);
+        ASSERT_TRUE(support::waitUntil([&] { return m_program->output().find(loginSucceeded) != std::string::npos; }))
+            << "the sign-in never ended";
+    }
+
+    /// Tools, Log Out, and the question's Log Out, which has the focus.
+    void logOut()
+    {
+        choose(Menu::Tools, 2);
+        ASSERT_TRUE(support::waitUntil([&] { return shownTexts().contains("Are you sure you want to log out?"); }))
+            << "Log Out asked nothing";
+        key("Return");
+    }
+
+    /// Where the program keeps its secrets, as the desktop here has no keyring.
+    static fs::path secretsFolder() { return home() / ".local/share/pelmora/Pelmora/secrets"; }
+
     // What happened.
 
     /// The files below `folder` whose names end with `extension`, `.part` files included.
@@ -210,6 +232,7 @@ protected:
     const site::Post& m_post = m_alice.posts.front();
     const std::string m_postPath = "/@" + m_post.author + "/video/" + m_post.id;
     const std::string m_aliceLink = "https://www.tiktok.com/@" + m_alice.name;
+    static constexpr char loginSucceeded[] = "[Login] Authorization success";
 };
 
 const std::vector<Pin>& PinWalk::pins()
@@ -319,12 +342,40 @@ const std::vector<Pin>& PinWalk::pins()
          },
          // The start's own writes meet the fault first, and the window tells that no change is kept.
          [](PinWalk&) {},
-         {"Your settings cannot be saved", "Pelmora.conf cannot be written: No space left on device"},
+         {"Your settings cannot be saved", "Pelmora.conf cannot be written: No space left on device",
+          "ApplicationDirectories.conf cannot be written: No space left on device"},
          [](PinWalk& walk) { EXPECT_EQ(walk.settingsText(), walk.m_settingsBefore); },
          false,
          [](PinWalk& walk) {
+             // Each file in one warning, not one warning on top of the other.
+             EXPECT_EQ(walk.shownTexts().count("Your settings cannot be saved"), 1) << walk.shownTexts().toStdString();
              walk.closeSettingsWarnings();
              walk.sortByName();
+         }},
+        {"logIn",
+         [](PinWalk&) {},
+         &PinWalk::logIn,
+         {"Authorization completed", "You are logged in as me"},
+         [](PinWalk&) { EXPECT_THAT(storedSession(), testing::HasSubstr(site::World().session)); },
+         true},
+        {"logOutWithTheSecretsReadOnly",
+         [](PinWalk&) {},
+         [](PinWalk& walk) {
+             walk.logIn();
+             ASSERT_THAT(storedSession(), testing::HasSubstr(site::World().session));
+             PinWalk::shut(secretsFolder());
+             walk.logOut();
+         },
+         {"Your login stays stored", "secrets: Read-only file system", "removes it at its next start"},
+         [](PinWalk&) { EXPECT_EQ(storedSession(), "") << "the next start left the session stored"; },
+         // The sign-in before it did.
+         true,
+         [](PinWalk& walk) {
+             EXPECT_THAT(storedSession(), testing::HasSubstr(site::World().session));
+             // The disk takes writes again, and the next start finishes the sign-out.
+             support::run({"umount", secretsFolder().string()});
+             walk.restart();
+             EXPECT_TRUE(support::waitUntil([] { return storedSession().empty(); }));
          }},
         {"importOfAFileThatIsNoExport",
          [](PinWalk&) { support::writeFile(home() / "notes.dvl", "shopping: milk, eggs"); },

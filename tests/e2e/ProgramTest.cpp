@@ -259,6 +259,28 @@ support::Command ProgramTest::keyboard(const std::string& action) const
     return {"xdotool", action, "--window", m_window};
 }
 
+void ProgramTest::choose(Menu menu, int entry)
+{
+    support::activateWindow(m_window);
+    support::run({"xdotool", "mousemove", "--window", m_window, "20", "15", "click", "1"});
+    for (int step = 0; step < int(menu); ++step)
+        key("Right");
+    for (int step = 0; step < entry; ++step)
+        key("Down");
+    key("Return");
+}
+
+std::string ProgramTest::storedSecret(const std::string& key)
+{
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(home())) {
+        if (entry.path().parent_path().filename() == "secrets" && entry.path().filename() == key) {
+            std::ifstream file(entry.path(), std::ios::binary);
+            return {std::istreambuf_iterator<char>(file), {}};
+        }
+    }
+    return {};
+}
+
 void ProgramTest::key(const std::string& keys)
 {
     support::Command command = keyboard("key");

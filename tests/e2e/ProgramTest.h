@@ -31,6 +31,17 @@ inline constexpr char withoutPauses[] = "interactionIntensity=2\n";
 /// ends with `exitCode`.
 std::filesystem::path recordCalls(const std::string& program, int exitCode = 0);
 
+/// The menus of the menu bar, from the left.
+enum class Menu
+{
+    File,
+    Edit,
+    Download,
+    View,
+    Tools,
+    Help,
+};
+
 /// The shipped program, driven as a user drives it: keys go to its window through the X server. Every case fails
 /// if a view reported a fault.
 class ProgramTest : public testing::Test
@@ -70,6 +81,9 @@ protected:
     /// Keys typed at the main window, and text typed into it.
     void key(const std::string& keys);
     void type(const std::string& text);
+    /// Opens `menu` of the menu bar by a click and chooses its `entry`-th item by the keyboard. The window is
+    /// brought to the front first, over a sign-in window that may be on its way out.
+    void choose(Menu menu, int entry);
     /// Asks for one post as a user does: Ctrl+D, the link typed, and Return.
     void downloadByLink(const std::string& link);
     /// With PELMORA_SCREENSHOTS set to a folder, saves the desktop's screen there as `name`.png.
@@ -80,6 +94,11 @@ protected:
     [[nodiscard]] bool coreLoaded();
 
     std::string settingsText() const;
+    /// The secret that the program keeps under `key` in its store, a file of its own where the desktop has no
+    /// keyring, as here.
+    static std::string storedSecret(const std::string& key);
+    /// The stored session, or nothing once the user has logged out.
+    static std::string storedSession() { return storedSecret("Settings%2FSessionIdCookies"); }
     /// Runs `statement` on the library in the output folder, which the program holds to itself while it runs.
     static std::string sql(const std::string& statement);
 

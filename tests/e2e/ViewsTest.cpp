@@ -4,6 +4,7 @@
 #include <Base/network/NetworkReachability.h>
 #include <Base/qml/MetaTypeInit.h>
 #include <Base/system/CrashDump.h>
+#include <Base/system/WinTaskbarController.h>
 #include <Dravelin/QmlTypes.h>
 #include <Dravelin/main/LibraryOutcome.h>
 #include <Dravelin/stacks/MediaItem.h>
@@ -13,6 +14,7 @@
 #include <Feedback/news/NewsCenter.h>
 #include <Gui/Translator.h>
 #include <Gui/qml/MetaTypeInit.h>
+#include <Gui/qml/ThemeFile.h>
 #include <Mvvm/Dialog.h>
 #include <Notification/Center.h>
 #include <Notification/MetaTypeInit.h>
@@ -280,7 +282,7 @@ protected:
             // Windows of their own, such as About, have an engine of their own.
             Mvvm::Qml::Dialog::addImportPath(path);
         }
-        Mvvm::Qml::Dialog::addContextComponent("themeContext", "qrc:/Gui/Theme.qml");
+        Gui::Qml::ThemeFile::choose(QUrl("qrc:/Gui/Theme.qml"));
         view.rootContext()->setContextProperty("outcomes", &outcomes);
         // The threaded render loop reports its frames from its own thread.
         QObject::connect(
@@ -298,10 +300,6 @@ protected:
     /// Shows the main window over the stand-in, after `prepare` has set it up.
     void show(const QString& prepare = {})
     {
-        QQmlComponent themeComponent(view.engine(), QUrl("qrc:/Gui/Theme.qml"));
-        theme.reset(themeComponent.create());
-        ASSERT_TRUE(theme) << themeComponent.errorString().toStdString();
-        view.rootContext()->setContextProperty("themeContext", theme.get());
         view.rootContext()->setContextProperty("windowContext", &view);
         viewModel = support::createQml(*view.engine(), R"(
             import QtQuick
@@ -314,6 +312,9 @@ protected:
         view.setResizeMode(QQuickView::SizeRootObjectToView);
         view.setSource(QUrl("qrc:/View/Main.qml"));
         ASSERT_TRUE(view.rootObject()) << view.errors().value(0).toString().toStdString();
+        theme =
+            support::createQml(*view.engine(), "import QtQml; import corvane.gui 1.1 as Gui\n"
+                                               "QtObject { readonly property var textMetrics: Gui.Theme.textMetrics }");
         view.resize(view.rootObject()->property("dialogMinWidth").toInt(),
                     view.rootObject()->property("dialogMinHeight").toInt());
         view.show();
@@ -397,6 +398,21 @@ protected:
 
     QVariant eval(const QString& expression) { return support::evaluate(*viewModel, expression); }
     QVariant evalInView(const QString& expression) { return support::evaluate(*view.rootObject(), expression); }
+    bool taskbarProgressShown()
+    {
+        const int type = qmlTypeId("corvane.base", 1, 0, "Taskbar");
+        return view.engine()->singletonInstance<WinTaskbarController*>(type)->progressVisible();
+    }
+
+    /// The place in the menu bar of the menu that is open, or -1.
+    int openMenu()
+    {
+        for (int index = 0; index < evalInView("menuBar.count").toInt(); ++index) {
+            if (evalInView(QString("menuBar.menuAt(%1).visible").arg(index)).toBool())
+                return index;
+        }
+        return -1;
+    }
 
     /// The visible items of that name, in the window and its popups.
     QList<QQuickItem*> visibleItems(const QString& name) const
@@ -660,6 +676,7 @@ protected:
     corvane::AsioContext pools;
     Outcomes outcomes;
     std::unique_ptr<Mvvm::Qml::Dialog> dialogHost;
+    /// The window's text metrics, which a case may change.
     std::unique_ptr<QObject> theme;
     std::unique_ptr<QObject> viewModel;
     QQuickView view;
@@ -1081,13 +1098,6 @@ TEST_F(ViewsTest, TheMenuBarIsReachedByItsAccessKeysAndF10AndGivesTheKeyboardBac
     const auto title = [&](int index) {
         return evalInView(QString("menuBar.itemAt(%1).contentItem.text").arg(index)).toString();
     };
-    const auto openMenu = [&] {
-        for (int index = 0; index < evalInView("menuBar.count").toInt(); ++index) {
-            if (evalInView(QString("menuBar.menuAt(%1).visible").arg(index)).toBool())
-                return index;
-        }
-        return -1;
-    };
 
     EXPECT_EQ(title(0), "File");
     QTest::keyPress(&view, Qt::Key_Alt, Qt::AltModifier);
@@ -1171,6 +1181,39 @@ TEST_F(ViewsTest, EscapeTypedTheMomentAMenuOpensClosesIt)
             EXPECT_EQ(focusedName(), focused) << name << " by " << way;
         }
     }
+}
+
+// While a screen reader listens to the keys, the desktop's accessibility bridge holds each plain key until the reader
+// has seen it, but lets a chord's shortcut through at once: the Alt of Alt+V can reach the window after V has opened
+// the View menu. That late Alt leaves the menu open and ready for the arrow keys, and Alt with another title's letter
+// still goes on to that menu.
+TEST_F(ViewsTest, TheAltOfAnAccessKeyThatComesAfterItsMenuOpenedLeavesTheMenuOpen)
+{
+    show();
+    const auto highlighted = [&](int menu) {
+        return evalInView(QString("menuBar.menuAt(%1).currentIndex").arg(menu)).toInt();
+    };
+    const std::pair<Qt::Key, int> accessKeys[] = {{Qt::Key_F, 0}, {Qt::Key_E, 1}, {Qt::Key_D, 2},
+                                                  {Qt::Key_V, 3}, {Qt::Key_T, 4}, {Qt::Key_H, 5}};
+    for (const auto& [letter, index] : accessKeys) {
+        QTest::keyPress(&view, letter, Qt::AltModifier);
+        QTest::keyRelease(&view, letter, Qt::AltModifier);
+        QTest::keyPress(&view, Qt::Key_Alt, Qt::AltModifier);
+        QTest::keyRelease(&view, Qt::Key_Alt, Qt::AltModifier);
+        settle();
+        ASSERT_EQ(openMenu(), index) << "menu " << index;
+        key(Qt::Key_Down);
+        EXPECT_GE(highlighted(index), 0) << "menu " << index;
+        key(Qt::Key_Escape);
+        EXPECT_EQ(openMenu(), -1);
+    }
+    key(Qt::Key_V, Qt::AltModifier);
+    ASSERT_EQ(openMenu(), 3);
+    key(Qt::Key_H, Qt::AltModifier);
+    EXPECT_EQ(openMenu(), 5) << "Alt+H in the open View menu";
+    key(Qt::Key_Escape);
+    EXPECT_EQ(openMenu(), -1);
+    EXPECT_EQ(focusedName(), "searchQuery");
 }
 
 // A key that the user types reaches the window once the window manager has given the keyboard back to it, as it
@@ -2942,7 +2985,9 @@ TEST_F(ViewsTest, TheWindowStaysWhileDownloadsMoveAndAsksOnceWhileStacksUpdate)
     EXPECT_TRUE(messageBoxText().startsWith("The application is moving"));
     closeMessageBox(Qt::Key_Return);
 
+    EXPECT_FALSE(taskbarProgressShown());
     eval("state = Application.MainViewModel.DoneState; stackListViewModel.updatingStacksCount = 1");
+    EXPECT_TRUE(taskbarProgressShown());
     EXPECT_FALSE(evalInView("dialogCanClose()").toBool());
     EXPECT_EQ(messageBoxText(), "Some downloads are not finished yet.");
     EXPECT_EQ(item("messageBoxTitle")->property("text").toString(), "Are you sure that you want to quit?");
@@ -2960,6 +3005,7 @@ TEST_F(ViewsTest, TheWindowStaysWhileDownloadsMoveAndAsksOnceWhileStacksUpdate)
     EXPECT_TRUE(evalInView("dialogCanClose()").toBool());
     EXPECT_FALSE(item("messageBoxTitle"));
     eval("stackListViewModel.updatingStacksCount = 0");
+    EXPECT_FALSE(taskbarProgressShown());
 }
 
 TEST_F(ViewsTest, AfterACrashTheUserIsAskedOnceToAllowTheLogFiles)

@@ -1,5 +1,7 @@
 #include <AppUtils/settings/SettingsFile.h>
 
+#include <AppUtils/settings/SettingsWarning.h>
+
 #include <Base/core/SettingsWriter.h>
 #include <Base/log/Log.h>
 #include <Mvvm/Dialog.h>
@@ -47,19 +49,13 @@ QString userSettingsPath()
            QCoreApplication::organizationName() + '/' + QCoreApplication::applicationName() + ".conf";
 }
 
-void showWarning(const QString& title, const QString& text)
-{
-    using Mvvm::Qml::Dialog;
-    if (const Dialog* host = Dialog::instance())
-        host->showMessageDialog(title, Dialog::WarningIcon, QString(), {}, 0, 0, text);
-}
-
 void showUnwritableSettingsFile(const QString& path, const QString& problem)
 {
-    showWarning(QObject::tr("Your settings cannot be saved"),
-                QObject::tr("The file %1 cannot be written: %2. %3 keeps none of your changes after it quits until it "
-                            "can write the file.")
-                    .arg(path, problem, QCoreApplication::applicationName()));
+    SettingsWarning::add(
+        QObject::tr("The file %1 cannot be written: %2. %3 keeps none of your changes after it quits until it "
+                    "can write the file.")
+            .arg(path, problem, QCoreApplication::applicationName()),
+        /*unsaved=*/true);
 }
 
 void reportUnwritableSettingsFile(const QString& path, const QString& problem)
@@ -73,10 +69,11 @@ void showSettingsWriteFailure(const Base::SettingsWriter::Failure& failure)
 {
     if (!failure.unreadable)
         return showUnwritableSettingsFile(failure.path, failure.cause);
-    showWarning(QObject::tr("Your settings cannot be saved"),
-                QObject::tr("The file %1 cannot be read: %2. It has changed since %3 started, and %3 leaves it as it "
-                            "is, but keeps none of your changes until it can read the file.")
-                    .arg(failure.path, failure.cause, QCoreApplication::applicationName()));
+    SettingsWarning::add(
+        QObject::tr("The file %1 cannot be read: %2. It has changed since %3 started, and %3 leaves it "
+                    "as it is, but keeps none of your changes until it can read the file.")
+            .arg(failure.path, failure.cause, QCoreApplication::applicationName()),
+        /*unsaved=*/true);
 }
 
 } // namespace
@@ -140,11 +137,10 @@ void reportUnreadableSettingsFile()
     if (problem.isEmpty())
         return;
     Base::Log::error("Settings", QString("The settings file %1 cannot be read: %2").arg(path, problem));
-    showWarning(
-        QObject::tr("Your settings cannot be read"),
-        QObject::tr("The file %1 cannot be read: %2. %3 starts with its default settings and leaves the file as "
-                    "it is, but keeps none of your changes until it can read the file.")
-            .arg(path, problem, QCoreApplication::applicationName()));
+    SettingsWarning::add(QObject::tr("The file %1 cannot be read: %2. %3 starts with its default settings and leaves "
+                                     "the file as it is, but keeps none of your changes until it can read the file.")
+                             .arg(path, problem, QCoreApplication::applicationName()),
+                         /*unsaved=*/false);
 }
 
 } // namespace AppUtils

@@ -81,6 +81,8 @@ Login::~Login()
 
 void Login::init(const std::weak_ptr<corvane::dravelin::ApplicationContext>& context)
 {
+    SessionStore::setFailureHandler(
+        this, [this](const QString& session, const QString& cause) { showSessionNotStored(session, cause); });
     m_applicationContext = context;
     loadAccountFromSettings();
     if (m_profile)
@@ -304,6 +306,21 @@ void Login::logOutIfSessionEnded(const QString& session)
     setAvatarUrl({});
     saveSession({});
     showLoggedOutNotification(tr("You've been logged out of your account. Do you want to log in again?"));
+}
+
+void Login::showSessionNotStored(const QString& session, const QString& cause)
+{
+    const QString application = QCoreApplication::applicationName();
+    push({.type = Notification::NotificationType::Error,
+          .title = session.isEmpty() ? tr("Your login stays stored") : tr("Your login cannot be stored"),
+          .description =
+              session.isEmpty()
+                  ? tr("You are logged out, but your login could not be removed from the disk: %1. %2 removes it at "
+                       "its next start.")
+                        .arg(cause.toHtmlEscaped(), application)
+                  : tr("Your login could not be stored for the next start: %1. You stay logged in until %2 quits.")
+                        .arg(cause.toHtmlEscaped(), application),
+          .pin = true});
 }
 
 void Login::showLoggedOutNotification(const QString& description)

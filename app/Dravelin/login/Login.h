@@ -87,6 +87,8 @@ private:
     void installAccount(const QString& session);
     void saveSession(const QString& session);
     void logOutIfSessionEnded(const QString& session);
+    /// Tells that the secret store refused the session, or its removal at a sign-out, and why.
+    void showSessionNotStored(const QString& session, const QString& cause);
     /// Offers to log in again, saying why the user is logged out.
     void showLoggedOutNotification(const QString& description);
 

@@ -41,6 +41,9 @@ bool writeWasPending()
     return Base::SettingsWriter::value(writePendingKey, false).toBool();
 }
 
+/// The handler of refused writes, in its context's thread. Guarded by `markMutex`.
+std::function<void(const QString& session, const QString& cause)> failureHandler;
+
 bool sessionStored(bool accountNamed)
 {
     return Base::SettingsWriter::value(sessionStoredKey, accountNamed).toBool();
@@ -96,14 +99,28 @@ void SessionStore::write(const QString& session)
     auto written = std::make_shared<std::promise<void>>();
     lastWrite() = written->get_future().share();
     Platform::SecretStore::thread().start([written, session, number, store = Platform::SecretStore()] {
-        if (store.write(sessionKey, session))
+        const QString cause = store.whyNotWritten(sessionKey, session);
+        if (cause.isEmpty())
             Base::SettingsWriter::remove(sessionKey); // Never again in the clear.
         else
-            Base::Log::error("Login", "The session could not be stored");
-        if (const std::lock_guard lock(markMutex); number == writeCount)
-            Base::SettingsWriter::remove(writePendingKey);
+            Base::Log::error("Login", "The session could not be stored: " + cause);
+        {
+            const std::lock_guard lock(markMutex);
+            // A session that stays stored after a sign-out is removed by the next start.
+            if (number == writeCount && (cause.isEmpty() || !session.isEmpty()))
+                Base::SettingsWriter::remove(writePendingKey);
+            if (!cause.isEmpty() && failureHandler)
+                failureHandler(session, cause);
+        }
         written->set_value();
     });
+}
+
+void SessionStore::setFailureHandler(QObject* context,
+                                     std::function<void(const QString& session, const QString& cause)> failed)
+{
+    const std::lock_guard lock(markMutex);
+    failureHandler = Base::Dispatch::executableInContextThread(context, std::move(failed));
 }
 
 bool SessionStore::waitForWrites(std::chrono::milliseconds limit)

@@ -27,8 +27,12 @@ public:
     /// Calls `done` with the stored session, later in the thread of `context`, unless that is gone by then. Nothing
     /// where the keyring refused or did not answer: a session may then well be stored. `refused` tells which.
     static void read(QObject* context, std::function<void(const std::optional<QString>& session, bool refused)> done);
-    /// An empty session removes the stored one.
+    /// An empty session removes the stored one. A removal that the store refused is asked again at the next start.
     static void write(const QString& session);
+    /// Called in the thread of `context` for each write that the store refused, while `context` lives, with the
+    /// session that was to be written and the store's words for why it was not: the file and the system's cause.
+    static void setFailureHandler(QObject* context,
+                                  std::function<void(const QString& session, const QString& cause)> failed);
     /// Waits up to `limit` for the writes asked so far; false if one is not done by then. The end of a run waits
     /// `quitLimit` at most, since the keyring may not answer at all.
     static bool waitForWrites(std::chrono::milliseconds limit);

@@ -17,6 +17,7 @@
 #include <Feedback/analytics/Analytics.h>
 #include <Feedback/links/Links.h>
 #include <Feedback/links/OpenLink.h>
+#include <Gui/qml/ThemeFile.h>
 #include <Mvvm/Dialog.h>
 #include <Notification/Center.h>
 #include <SubscriptionDownloader/QmlResources.h>
@@ -698,7 +699,7 @@ void initQmlResources()
 {
     SubscriptionDownloader::initQmlResources();
     Mvvm::Qml::Dialog::addImportPath("qrc:/Dravelin/View");
-    Mvvm::Qml::Dialog::addContextComponent("themeContext", "qrc:/Gui/Theme.qml");
+    Gui::Qml::ThemeFile::choose(QUrl("qrc:/Gui/Theme.qml"));
 }
 
 } // namespace Dravelin

@@ -1,14 +1,16 @@
 #pragma once
 
 #include <QObject>
-#include <QWindow>
+#include <QtQml/qqmlregistration.h>
 
-/// The progress and the Pause or Resume button that the views want on the main window's taskbar entry. Linux
-/// desktops share no such thing, so it keeps the state for QML's bindings, shows none of it and never reports
-/// a click. GUI thread only.
+/// The progress and the Pause or Resume button that the views want on their window's taskbar entry: the singleton
+/// "Taskbar" of corvane.base, which each window's engine makes for that window alone. Linux desktops share no such
+/// thing, so it keeps the state for QML's bindings, shows none of it and never reports a click. GUI thread only.
 class WinTaskbarController : public QObject
 {
     Q_OBJECT
+    QML_NAMED_ELEMENT(Taskbar)
+    QML_SINGLETON
     Q_PROPERTY(bool progressVisible READ progressVisible WRITE setProgressVisible NOTIFY progressVisibleChanged)
     Q_PROPERTY(bool progressPaused READ progressPaused WRITE setProgressPaused NOTIFY progressPausedChanged)
     Q_PROPERTY(int progressValue READ progressValue WRITE setProgressValue NOTIFY progressValueChanged)
@@ -19,9 +21,6 @@ class WinTaskbarController : public QObject
 
 public:
     static constexpr int indeterminate = -1;
-
-    WId window() const { return m_window; }
-    void setWindow(WId window) { m_window = window; }
 
     bool progressVisible() const { return m_progressVisible; }
     bool progressPaused() const { return m_progressPaused; }
@@ -53,7 +52,6 @@ signals:
     void resumeIconSourceChanged();
 
 private:
-    WId m_window = 0;
     int m_progressValue = 0;
     bool m_progressVisible = false;
     bool m_progressPaused = false;

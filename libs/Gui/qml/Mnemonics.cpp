@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QWindow>
 
 namespace Gui::Qml {
@@ -54,6 +55,12 @@ QString Mnemonics::underlinedText(const QString& text)
         text, [&](QChar character) { styled += QString(character).toHtmlEscaped(); },
         [&](QChar character) { styled += "<u>" + QString(character).toHtmlEscaped() + "</u>"; });
     return styled;
+}
+
+int Mnemonics::accessKey(const QString& text)
+{
+    const QKeySequence mnemonic = QKeySequence::mnemonic(text);
+    return mnemonic.isEmpty() ? 0 : mnemonic[0].key();
 }
 
 bool Mnemonics::eventFilter(QObject* watched, QEvent* event)

@@ -24,6 +24,9 @@ public:
     Q_INVOKABLE static QString plainText(const QString& text);
     /// `text` as styled text with its mnemonic letter underlined, and every other character escaped.
     Q_INVOKABLE static QString underlinedText(const QString& text);
+    /// The key that goes with Alt to reach what `text` names, as a `Qt::Key`: Qt.Key_F for "&File"; 0 where `text`
+    /// picks no letter.
+    Q_INVOKABLE static int accessKey(const QString& text);
 
 signals:
     void shownChanged();

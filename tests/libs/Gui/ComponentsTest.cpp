@@ -3,6 +3,7 @@
 #include <Gui/model/ComboBoxItemData.h>
 #include <Gui/qml/DiskImages.h>
 #include <Gui/qml/MetaTypeInit.h>
+#include <Gui/qml/ThemeFile.h>
 #include <support/CapturedLog.h>
 #include <support/ChildCase.h>
 #include <support/Files.h>
@@ -113,16 +114,29 @@ TEST_F(Components, EveryExportedOneCanBeUsedAsItIs)
     EXPECT_THROW(show("Gui.QAction {}"), std::runtime_error);
 }
 
-TEST_F(Components, TheThemeComesFromTheWindowsContext)
+TEST_F(Components, TheThemeIsTheOneThatTheProgramChose)
 {
-    const auto theme = support::createQml(*view.engine(), R"(import QtQml; import corvane.gui 1.1 as Gui
-        QtObject { property var palette: Gui.Palette { textColor: "red" }
-                   property var textMetrics: Gui.TextMetrics { pixelSize: 20 } })");
-    view.rootContext()->setContextProperty("themeContext", theme.get());
+    const std::filesystem::path folder = support::makeTemporaryFolder();
+    support::writeFile(folder / "Theme.qml", R"(import QtQml; import corvane.gui 1.1 as Gui
+        Gui.ProgramTheme { palette: Gui.Palette { textColor: "red" }
+                           textMetrics: Gui.TextMetrics { pixelSize: 20 } })");
+    Gui::Qml::ThemeFile::choose(QUrl::fromLocalFile(QString::fromStdString(folder / "Theme.qml")));
     show("Gui.Label { id: label }");
     EXPECT_EQ(run("label.color"), QColor(Qt::red));
     EXPECT_EQ(run("label.font.pixelSize"), 25);
-    root.reset();
+    Gui::Qml::ThemeFile::choose({});
+}
+
+TEST_F(Components, AThemeThatCannotBeMadeIsLoggedAndTheControlsKeepTheirOwnLook)
+{
+    const support::CapturedLog log;
+    const std::filesystem::path folder = support::makeTemporaryFolder();
+    support::writeFile(folder / "Theme.qml", "import QtQml; NoSuchTheme {}");
+    Gui::Qml::ThemeFile::choose(QUrl::fromLocalFile(QString::fromStdString(folder / "Theme.qml")));
+    show("Gui.Label { id: label; property color own: Gui.Theme.defaultPalette.textColor }");
+    EXPECT_EQ(run("Qt.colorEqual(label.color, label.own)"), true);
+    EXPECT_EQ(log.count("NoSuchTheme is not a type"), 1u);
+    Gui::Qml::ThemeFile::choose({});
 }
 
 TEST_F(Components, ImagesAreTintedRoundedAndReplacedWhenTheyFail)
@@ -563,15 +577,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Components, ATooltipFollowsTheMouseAndStaysInTheWindow)
 {
-    show(R"(Gui.Tooltip { id: windowTooltip }
+    show(R"(Gui.Tooltip { id: tooltip }
             Gui.TextButton { x: 560; y: 480; text: "Go"; tooltipText: "A long explanation. ".repeat(9) })");
     view.grabWindow();
     QTest::mouseMove(&view, {565, 488});
-    ASSERT_TRUE(becomes("windowTooltip.opacity === 1"));
-    EXPECT_TRUE(
-        QRectF(0, 0, 600, 480).contains(run("windowTooltip.mapToItem(null, windowTooltip.childrenRect)").toRectF()));
+    ASSERT_TRUE(becomes("tooltip.opacity === 1"));
+    EXPECT_TRUE(QRectF(0, 0, 600, 480).contains(run("tooltip.mapToItem(null, tooltip.childrenRect)").toRectF()));
     QTest::mouseMove(&view, {5, 5});
-    EXPECT_TRUE(becomes("!windowTooltip.visible"));
+    EXPECT_TRUE(becomes("!tooltip.visible"));
 }
 
 TEST_F(Components, TheScrollBarAndTheWheelStopAtTheEnds)

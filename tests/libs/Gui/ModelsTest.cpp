@@ -175,23 +175,25 @@ TEST(UnicodeFontConverter, RestylesLettersAndReadsTheirStyleBack)
     EXPECT_FALSE(converter.isSupported());
 }
 
-TEST(Mnemonics, TheMarkedLetterIsUnderlinedAndEverythingElseShownAsItIs)
+TEST(Mnemonics, TheMarkedLetterIsUnderlinedAndIsTheAccessKeyAndEverythingElseShownAsItIs)
 {
     struct Case
     {
         QString title, plain, underlined;
+        int key;
     };
     // "&&" is a "&" of the text; only the first marker counts; a marker at the end is just a character.
-    for (const auto& [title, plain, underlined] : {
-             Case{"&File", "File", "<u>F</u>ile"},
-             Case{"Save &As", "Save As", "Save <u>A</u>s"},
-             Case{"Fish && &Chips", "Fish & Chips", "Fish &amp; <u>C</u>hips"},
-             Case{"&Up &Down", "Up Down", "<u>U</u>p Down"},
-             Case{"<b>&</b>", "<b></b>", "&lt;b&gt;<u>&lt;</u>/b&gt;"},
-             Case{"Plain &", "Plain &", "Plain &amp;"},
+    for (const auto& [title, plain, underlined, key] : {
+             Case{"&File", "File", "<u>F</u>ile", Qt::Key_F},
+             Case{"Sa&ve As", "Save As", "Sa<u>v</u>e As", Qt::Key_V},
+             Case{"Fish && &Chips", "Fish & Chips", "Fish &amp; <u>C</u>hips", Qt::Key_C},
+             Case{"&Up &Down", "Up Down", "<u>U</u>p Down", Qt::Key_U},
+             Case{"<b>&</b>", "<b></b>", "&lt;b&gt;<u>&lt;</u>/b&gt;", Qt::Key_Less},
+             Case{"Plain &", "Plain &", "Plain &amp;", 0},
          }) {
         EXPECT_EQ(Gui::Qml::Mnemonics::plainText(title), plain) << title.toStdString();
         EXPECT_EQ(Gui::Qml::Mnemonics::underlinedText(title), underlined) << title.toStdString();
+        EXPECT_EQ(Gui::Qml::Mnemonics::accessKey(title), key) << title.toStdString();
     }
 }
 

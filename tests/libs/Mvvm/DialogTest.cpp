@@ -1,5 +1,6 @@
 #include <Base/core/SettingsWriter.h>
 #include <Base/qml/ImageProvider.h>
+#include <Base/qml/MetaTypeInit.h>
 #include <Mvvm/Dialog.h>
 #include <support/CapturedLog.h>
 #include <support/Process.h>
@@ -39,7 +40,8 @@ public:
 QString qmlFile(const std::string& content)
 {
     const auto path = support::makeTemporaryFolder() / "View.qml";
-    support::writeFile(path, "import QtQuick; import corvane.mvvm 1.0 as Mvvm\nItem { width: 300; height: 200\n" +
+    support::writeFile(path, "import QtQuick; import corvane.base 1.0 as Base; import corvane.mvvm 1.0 as Mvvm\n"
+                             "Item { width: 300; height: 200\n" +
                                  content + "}");
     return QUrl::fromLocalFile(path.c_str()).toString();
 }
@@ -60,6 +62,8 @@ void onModalWidget(std::function<void(QWidget&)> action)
 class DialogHost : public testing::Test
 {
 protected:
+    DialogHost() { Dialog::addImportPath(Base::Qml::importPath); }
+
     /// As a run ends and the next starts: the end writes what the host still holds.
     void restart()
     {
@@ -111,13 +115,12 @@ TEST_F(DialogHost, AModalDialogGetsItsContextAndReturnsItsResult)
     viewModel.provider.addPixmap("cover", cover);
     viewModel.setObjectName("200");
     Dialog::addContextProperty("thousands", 1000);
-    Dialog::addContextComponent("theme", qmlFile("property int tens: 30"));
 
     const QString view = qmlFile(R"(property int dialogResult; signal dialogCloseRequested()
         Image { id: image; source: "image://covers/cover" }
         Timer { running: true; interval: 1; onTriggered: {
-            dialogResult = thousands + Number(dataContext.objectName) + theme.tens + image.width; dialogCloseRequested() } })");
-    EXPECT_EQ(host->showDialog(view, &viewModel), 1237);
+            dialogResult = thousands + Number(dataContext.objectName) + image.width; dialogCloseRequested() } })");
+    EXPECT_EQ(host->showDialog(view, &viewModel), 1207);
     EXPECT_EQ(host->showDialog(qmlFile("function dialogShowed() { Qt.callLater(windowContext.close) }")), 0);
     EXPECT_TRUE(QGuiApplication::allWindows().isEmpty());
 }
@@ -208,7 +211,13 @@ TEST_F(DialogHost, WithATrayIconTheMainWindowOnlyHides)
     host->showMainWindow();
     EXPECT_TRUE(main->isVisible());
 
-    EXPECT_EQ(run(main, "WinTaskbar.progressVisible"), false);
+    // The taskbar entry is the window's own.
+    run(main, "Base.Taskbar.progressVisible = true");
+    EXPECT_EQ(host->showDialog(qmlFile("property int dialogResult: Base.Taskbar.progressVisible ? 1 : 2"),
+                               Dialog::FloatingDialog),
+              2);
+    EXPECT_EQ(run(main, "Base.Taskbar.progressVisible"), true);
+
     host->releaseMainWindowDataContext();
     EXPECT_EQ(run(main, "dataContext === null"), true);
 }

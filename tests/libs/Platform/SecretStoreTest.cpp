@@ -72,6 +72,8 @@ TEST(SecretStore, ReportsASecretThatItCouldNotStore)
 {
     support::writeFile(secretsFolder(), "a file in the way");
     EXPECT_FALSE(SecretStore().write("key", "secret"));
+    // Where and why, for the user.
+    EXPECT_EQ(SecretStore().whyNotWritten("key", "secret").toStdString(), secretsFolder().string() + ": File exists");
 }
 
 TEST(SecretStore, WaitsForASilentKeyringOnlyOnce)

@@ -12,6 +12,7 @@
 
 #include <boost/algorithm/string/replace.hpp>
 
+#include <atomic>
 #include <csignal>
 #include <iostream>
 #include <mutex>
@@ -33,6 +34,7 @@ constexpr char largeAccount[] = "zoe";
 constexpr char partSuffix[] = ".part";
 /// How many answers that trickle a file meets before it fails, on whichever path it came into the queue.
 constexpr std::ptrdiff_t slowAnswersPerFile = 3;
+constexpr char singleVideos[] = "Single videos";
 
 /// The seed of a run's random choices: from the environment to repeat a run, else a new one. Printed either way.
 unsigned chooseSeed()
@@ -703,6 +705,119 @@ TEST_F(Hurt, AFileThatTricklesGivesWayToTheFileQueuedBehindItOnEveryPathIntoTheQ
     }
 }
 
+// A link or a refetch whose file trickles keeps nobody waiting once its first answer has been cut: a link or a
+// refetch begun while it is asked again, whatever it holds, ends first with all its files, and the slow one is still
+// tried a bounded number of times and never saved.
+TEST_F(Hurt, AFileThatTricklesLetsTheLinkOrRefetchBegunAfterItsFirstAnswerGoFirst)
+{
+    m_slowAnswerFloor = ApplicationContextSettings::SlowAnswerFloor{.bytes = 4'000, .window = 1s};
+    const site::Account erin{.name = "erin", .posts = site::makePosts("erin", 2, 2001)};
+    const site::Account gail{.name = "gail", .posts = site::makePosts("gail", 2, 2051)};
+    site::Account finn{.name = "finn", .posts = site::makePosts("finn", 4, 2101)};
+    finn.posts[3].photoCount = 2;
+    m_site.change([&](site::World& world) {
+        world.accounts.push_back(erin);
+        world.accounts.push_back(gail);
+        world.accounts.push_back(finn);
+    });
+    ASSERT_EQ(start(), ApplicationContextLoadingResult::Success);
+    const SubscriptionPtr erinStack = subscribe(account("erin")).subscription;
+    const SubscriptionPtr gailStack = subscribe(account("gail")).subscription;
+    ASSERT_TRUE(erinStack && gailStack);
+
+    /// A request on its way: whether it has ended, and its result once it has.
+    struct Begun
+    {
+        std::function<bool()> hasEnded;
+        std::function<SingleMediaReceivingResult()> result;
+    };
+    const auto link = [this](const site::Post& post) {
+        return [this, post] {
+            const Answer<SingleReport> run = startFetch(post.link());
+            return Begun{[run] { return run.hasCome(); }, [run] { return run.get().result; }};
+        };
+    };
+    const auto photoLink = [this](const site::Post& post) {
+        return [this, post] {
+            const Answer<SingleReport> run = startFetch(post.link());
+            return Begun{[run] { return run.hasCome(); }, [run] { return run.get().info; }};
+        };
+    };
+    // Every file of the post is gone, so that the refetch has a file to fetch after the one that gives way.
+    const auto refetch = [this](const SubscriptionPtr& stack, const site::Post& post) {
+        return [this, stack, post] {
+            const MediaItemPtr item = itemOf(stack, post.savedFiles(stack->name()));
+            std::filesystem::remove(item->filePath());
+            std::filesystem::remove(item->coverFilePath());
+            const Answer<RefetchReport> run = startRefetch(stack, item);
+            return Begun{[run] { return run.hasCome(); }, [run] { return run.get().result; }};
+        };
+    };
+    using enum SingleMediaReceivingResult;
+    const struct
+    {
+        const char* ways;
+        const site::Post& slow;
+        std::string slowFolder;
+        std::function<Begun()> startSlow;
+        std::function<Begun()> startAfter;
+        SingleMediaReceivingResult afterResult;
+        site::FileSet afterFiles;
+    } rows[] = {
+        // A photo post's link fetches no file, and leaves the slow file's request alone.
+        {"a link after a link", finn.posts[0], singleVideos, link(finn.posts[0]), link(finn.posts[1]), Succeeded,
+         finn.posts[1].savedFiles(singleVideos)},
+        {"a photo post's link after a link",
+         finn.posts[2],
+         singleVideos,
+         link(finn.posts[2]),
+         photoLink(finn.posts[3]),
+         PhotoPostReceived,
+         {}},
+        {"another stack's refetch after a refetch", erin.posts[0], "erin", refetch(erinStack, erin.posts[0]),
+         refetch(gailStack, gail.posts[0]), Succeeded, gail.posts[0].savedFiles("gail")},
+        {"a link after a refetch", erin.posts[1], "erin", refetch(erinStack, erin.posts[1]), link(gail.posts[1]),
+         Succeeded, gail.posts[1].savedFiles(singleVideos)},
+    };
+    for (const auto& [ways, slow, slowFolder, startSlow, startAfter, afterResult, afterFiles] : rows) {
+        SCOPED_TRACE(ways);
+        const support::CapturedLog log;
+        // Every answer trickles; the second and later ones wait until the test has seen the one begun after end.
+        std::promise<void> afterEnded;
+        const auto asks = std::make_shared<std::atomic<int>>(0);
+        m_site.tamper([path = slow.videoPath(), held = afterEnded.get_future().share(),
+                       asks](const site::Request& request, site::Response& response) {
+            if (!isMedia(request) || request.path() != path)
+                return;
+            if (asks->fetch_add(1) > 0)
+                response.heldUntil = held;
+            response.breakAfter = 100;
+            response.breakKind = site::Break::Trickle;
+        });
+        m_site.forgetRequests();
+
+        const Begun slowOne = startSlow();
+        ASSERT_TRUE(support::waitUntil([&] { return log.count("comes too slowly; the") == 1; }));
+        ASSERT_TRUE(support::waitUntil([&] { return asked(slow.videoPath()) == 2; }));
+        const Begun after = startAfter();
+        EXPECT_EQ(after.result(), afterResult);
+        EXPECT_FALSE(slowOne.hasEnded());
+        afterEnded.set_value();
+
+        EXPECT_EQ(slowOne.result(), MediaDownloadingError);
+        m_site.tamper({});
+        // The request cut for the other's files is one more, and is not counted among the slow file's tries.
+        const std::size_t cut = afterFiles.empty() ? 0 : 1;
+        EXPECT_EQ(asked(slow.videoPath()), static_cast<std::size_t>(slowAnswersPerFile) + cut);
+        EXPECT_THAT(missingFiles(afterFiles), IsEmpty());
+        for (const auto& [path, bytes] : slow.savedFiles(slowFolder)) {
+            if (path.ends_with(".mp4")) {
+                EXPECT_FALSE(std::filesystem::exists(m_output / path)) << path;
+            }
+        }
+    }
+}
+
 TEST_F(Hurt, MediaAddressesAndRedirectsToAnAddressAUserNameOrAnotherPortAreRefusedBeforeAnyConnection)
 {
     ASSERT_EQ(start(), ApplicationContextLoadingResult::Success);
@@ -789,7 +904,6 @@ constexpr char frontSeedsVariable[] = "PELMORA_FRONT_SEEDS";
 constexpr unsigned defaultFrontSeeds = 6;
 /// More requests than this for one file is a download that does not know when to stop.
 constexpr std::size_t requestsPerFileLimit = 40;
-constexpr char singleVideos[] = "Single videos";
 
 /// How the front changes a post's record in the feed's list answer.
 enum class RecordChange

@@ -131,9 +131,13 @@ public:
 
     /// Saves the video behind a link. `onInfo` gets either a failure, which ends the request, or `Succeeded` with an
     /// item that describes the post; then `onMedia` gets the final result with the library's own item.
-    /// Throws `std::runtime_error` while another link is being received.
+    /// Throws `std::runtime_error` while another link is being received (`receivesSingleMedia`). A link whose file
+    /// comes too slowly, or that has been stopped while its file is on its way, lets the next one come: it goes on
+    /// behind that one, and its `onMedia` comes later.
     virtual std::shared_ptr<Controller> getSingleMedia(std::string link, SingleMediaCallback onInfo,
                                                        SingleMediaCallback onMedia) = 0;
+    /// Whether a link is being received that keeps the next one waiting.
+    virtual bool receivesSingleMedia() const = 0;
     /// The complete items.
     virtual std::vector<MediaItemPtr> singleMedias() const = 0;
     /// Deletes records, but no file.

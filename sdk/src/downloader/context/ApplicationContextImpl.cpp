@@ -536,6 +536,12 @@ std::shared_ptr<Controller> ApplicationContextImpl::getSingleMedia(std::string l
         receiver->getSingleMedia(std::move(link), std::move(onInfo), std::move(onMedia)));
 }
 
+bool ApplicationContextImpl::receivesSingleMedia() const
+{
+    const auto receiver = library().singleMediaReceiver;
+    return receiver && !receiver->takesLink();
+}
+
 std::vector<MediaItemPtr> ApplicationContextImpl::singleMedias() const
 {
     return singleMediaManager()->mediaItems();

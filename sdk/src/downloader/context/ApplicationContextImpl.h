@@ -62,6 +62,7 @@ public:
 
     std::shared_ptr<Controller> getSingleMedia(std::string link, SingleMediaCallback onInfo,
                                                SingleMediaCallback onMedia) override;
+    bool receivesSingleMedia() const override;
     std::vector<MediaItemPtr> singleMedias() const override;
     void removeAllSingleMedia() override;
 

@@ -161,8 +161,11 @@ struct DownloadManager::DownloadCoro : boost::asio::coroutine
     Controller controller;
     Callback callback;
     SlowFile slowFile;
+    GaveWay gaveWay;
     /// Of the file in flight.
     int slowAnswers = 0;
+    /// Its file's request has been cut for a file of another download.
+    bool interrupted = false;
     std::set<DownloadResult> failures;
 };
 
@@ -191,7 +194,7 @@ DownloadManager::~DownloadManager() = default;
 
 void DownloadManager::download(IndividualMediaItem item, DownloadableMediaItemPtr mediaItem,
                                std::shared_ptr<const HeldFolder> library, Controller controller, Callback callback,
-                               SlowFile slowFile)
+                               SlowFile slowFile, GaveWay gaveWay)
 {
     const auto coro =
         std::make_shared<DownloadCoro>(DownloadCoro{.item = std::move(item),
@@ -199,7 +202,12 @@ void DownloadManager::download(IndividualMediaItem item, DownloadableMediaItemPt
                                                     .library = std::move(library),
                                                     .controller = std::move(controller),
                                                     .callback = AsyncContextBinder(m_asyncContext, std::move(callback)),
-                                                    .slowFile = slowFile});
+                                                    .slowFile = slowFile,
+                                                    .gaveWay = std::move(gaveWay)});
+    {
+        const std::lock_guard lock(m_mutex);
+        ++m_downloads;
+    }
     AsyncContextBinder(m_asyncContext, [weak = weak_from_this(), coro] {
         if (const auto self = weak.lock())
             self->downloadImpl(coro);
@@ -209,13 +217,15 @@ void DownloadManager::download(IndividualMediaItem item, DownloadableMediaItemPt
 std::unique_ptr<downloader::DownloadManager> DownloadManager::stop()
 {
     const std::lock_guard lock(m_mutex);
+    m_standingAside.clear();
+    m_retries.clear();
     return std::exchange(m_queue, nullptr);
 }
 
 void DownloadManager::downloadImpl(const std::shared_ptr<DownloadCoro>& coro)
 try {
     if (coro->controller.impl()->isStopped())
-        return coro->callback(DownloadResult::Canceled);
+        return report(coro, DownloadResult::Canceled);
 
     BOOST_ASIO_CORO_REENTER(*coro)
     {
@@ -227,11 +237,48 @@ try {
         if (!coro->mediaItem->downloaded() && !isSlowPhoto(*coro)) {
             BOOST_ASIO_CORO_YIELD startElement(coro, DownloadEntityType::Original);
         }
-        coro->callback(coro->mediaItem->isComplete() ? DownloadResult::Success : combineResults(coro->failures));
+        report(coro, coro->mediaItem->isComplete() ? DownloadResult::Success : combineResults(coro->failures));
     }
 } catch (...) {
     m_log.error("downloadImpl: an exception was thrown: %1%", exceptionText());
-    coro->callback(DownloadResult::UnknownError);
+    report(coro, DownloadResult::UnknownError);
+}
+
+void DownloadManager::report(const std::shared_ptr<DownloadCoro>& coro, DownloadResult result)
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        --m_downloads;
+    }
+    coro->callback(result);
+    resumeStoodAside();
+}
+
+void DownloadManager::standAside(const std::shared_ptr<DownloadCoro>& coro, DownloadEntityType kind)
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        m_standingAside.emplace_back(coro, kind);
+    }
+    resumeStoodAside();
+}
+
+void DownloadManager::resumeStoodAside()
+{
+    decltype(m_standingAside) resumed;
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_downloads > m_standingAside.size())
+            return;
+        resumed.swap(m_standingAside);
+    }
+    for (const auto& [coro, kind] : resumed) {
+        // A download stopped meanwhile ends without another request.
+        if (coro->controller.impl()->isStopped())
+            downloadImpl(coro);
+        else
+            startElement(coro, kind);
+    }
 }
 
 bool DownloadManager::isSlowPhoto(const DownloadCoro& coro)
@@ -243,17 +290,8 @@ void DownloadManager::startElement(const std::shared_ptr<DownloadCoro>& coro, Do
 {
     const AsyncContextBinder resume(
         m_asyncContext, [weak = weak_from_this(), coro, kind](DownloadResult result, const std::string& host) {
-            const auto self = weak.lock();
-            if (!self)
-                return;
-            self->noteAnswer(coro->controller, host, result);
-            if (self->givesWay(*coro, result, kind))
-                return self->startElement(coro, kind);
-            coro->slowAnswers = 0;
-            result = self->processElementResult(result, *coro->mediaItem, kind);
-            if (result != DownloadResult::Success)
-                coro->failures.insert(result);
-            self->downloadImpl(coro);
+            if (const auto self = weak.lock())
+                self->onElementEnded(coro, kind, result, host);
         });
     const std::filesystem::path target = reachedTarget(*coro, kind);
     if (target.empty()) {
@@ -288,17 +326,52 @@ void DownloadManager::startElement(const std::shared_ptr<DownloadCoro>& coro, Do
     m_log.debug("startElement: the %1% file of '%2%' waits its turn (url = %3%)", utils::coverTypeText(kind),
                 coro->mediaItem->id(), element.url);
     const std::lock_guard lock(m_mutex);
-    if (m_queue)
-        m_queue->download(std::move(element));
+    if (!m_queue)
+        return;
+    if (coro->slowAnswers == 0)
+        interruptRetries();
+    const std::uint64_t queued = m_queue->download(std::move(element));
+    if (coro->slowAnswers > 0)
+        m_retries.emplace_back(coro, queued);
 }
 
-/// Whether the file that came too slowly is to be queued again, behind the files queued while it was in flight.
+void DownloadManager::interruptRetries()
+{
+    for (const auto& [coro, queued] : std::exchange(m_retries, {})) {
+        m_log.info("interruptRetries: a file of '%1%', which came too slowly, gives way to a file that comes",
+                   coro->mediaItem->id());
+        coro->interrupted = true;
+        m_queue->cancel(queued);
+    }
+}
+
+void DownloadManager::onElementEnded(const std::shared_ptr<DownloadCoro>& coro, DownloadEntityType kind,
+                                     DownloadResult result, const std::string& host)
+{
+    noteAnswer(coro->controller, host, result);
+    {
+        const std::lock_guard lock(m_mutex);
+        std::erase_if(m_retries, [&](const auto& retry) { return retry.first == coro; });
+    }
+    const bool interrupted = std::exchange(coro->interrupted, false) && result == DownloadResult::Canceled;
+    if (interrupted || givesWay(*coro, result, kind))
+        return standAside(coro, kind);
+    coro->slowAnswers = 0;
+    result = processElementResult(result, *coro->mediaItem, kind);
+    if (result != DownloadResult::Success)
+        coro->failures.insert(result);
+    downloadImpl(coro);
+}
+
+/// Whether the file that came too slowly is to be queued again, once the downloads begun while it was in flight end.
 bool DownloadManager::givesWay(DownloadCoro& coro, DownloadResult result, DownloadEntityType kind) const
 {
     if (result != DownloadResult::SlowAnswer || coro.slowFile != SlowFile::GivesWay ||
         coro.controller.impl()->isStopped() || ++coro.slowAnswers >= slowAnswersPerFile)
         return false;
-    m_log.info("givesWay: the %1% file of '%2%' comes too slowly; the files queued meanwhile go first",
+    if (coro.gaveWay)
+        coro.gaveWay();
+    m_log.info("givesWay: the %1% file of '%2%' comes too slowly; the downloads begun meanwhile go first",
                utils::coverTypeText(kind), coro.mediaItem->id());
     return true;
 }

@@ -12,6 +12,8 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace corvane {
 class AsyncContext;
@@ -31,14 +33,18 @@ class DownloadManager : public std::enable_shared_from_this<DownloadManager>
 {
 public:
     using Callback = std::function<void(downloader::DownloadResult)>;
+    /// Told on the working strand each time a file of the item gives way, as it goes behind the files queued meanwhile.
+    using GaveWay = std::function<void()>;
     using Clock = std::chrono::steady_clock;
 
     /// What a file whose server answers too slowly costs its item. Either way its download is cut at the first such
     /// answer, so that the files queued behind it are not held up for more than the pace's window.
     enum class SlowFile
     {
-        /// It is queued again, behind the files that came meanwhile, and fails with `SlowAnswer` after
-        /// `slowAnswersPerFile` such answers: for a caller that has no other file of its own to go on with.
+        /// It waits until the downloads begun meanwhile, each with all its files, have ended, is then queued again,
+        /// and fails with `SlowAnswer` after `slowAnswersPerFile` such answers: for a caller that has no other file
+        /// of its own to go on with. While it is asked again, a file of another download that comes takes its place
+        /// at once, and it waits again: that costs it a request, but not one of its tries.
         GivesWay,
         /// The item's result is `SlowAnswer` at once: the caller sets the item aside behind its own other items, and
         /// comes back to it at most `slowAnswersPerFile` times.
@@ -72,9 +78,12 @@ public:
     /// run: its later files fail at once with the same result, `NetworkError` or `HostLookupError`, rather than wait
     /// out three time-outs each. Later runs
     /// remember it as silent for a while, and ask it once, with a short time-out, for each file, until it answers.
+    ///
+    /// `gaveWay` is told when a file gives way (`SlowFile::GivesWay`): a caller that takes one item at a time may let
+    /// the next one come, so that it goes before the slow file rather than wait for its end.
     void download(IndividualMediaItem item, DownloadableMediaItemPtr mediaItem,
                   std::shared_ptr<const HeldFolder> library, Controller controller, Callback callback,
-                  SlowFile slowFile = SlowFile::GivesWay);
+                  SlowFile slowFile = SlowFile::GivesWay, GaveWay gaveWay = {});
 
     /// Aborts every download, without an answer, and accepts no more. The downloads end as the queue that it gives is
     /// destroyed, which waits for the one that writes its file, and with it for the disk: the caller destroys it
@@ -95,8 +104,18 @@ private:
     };
 
     void downloadImpl(const std::shared_ptr<DownloadCoro>& coro);
+    /// Gives the download's result to its caller; the files that gave way go on if no other download remains.
+    void report(const std::shared_ptr<DownloadCoro>& coro, downloader::DownloadResult result);
+    /// Queues the file that gave way again once the other downloads have ended, or at once if there are none.
+    void standAside(const std::shared_ptr<DownloadCoro>& coro, tiktokreceiver::DownloadEntityType kind);
+    /// Queues again the files that gave way, if no other download remains.
+    void resumeStoodAside();
+    /// Cuts the requests of the files that gave way and are being asked again, so that they give way once more.
+    void interruptRetries();
     static bool isSlowPhoto(const DownloadCoro& coro);
     void startElement(const std::shared_ptr<DownloadCoro>& coro, tiktokreceiver::DownloadEntityType kind);
+    void onElementEnded(const std::shared_ptr<DownloadCoro>& coro, tiktokreceiver::DownloadEntityType kind,
+                        downloader::DownloadResult result, const std::string& host);
     bool givesWay(DownloadCoro& coro, downloader::DownloadResult result, tiktokreceiver::DownloadEntityType kind) const;
     static std::filesystem::path reachedTarget(const DownloadCoro& coro, tiktokreceiver::DownloadEntityType kind);
     downloader::DownloadResult processElementResult(downloader::DownloadResult result, DownloadableMediaItem& item,
@@ -121,6 +140,12 @@ private:
     std::map<std::weak_ptr<Controller::Impl>, std::map<std::string, Silence>, std::owner_less<>> m_silentHosts;
     /// Across runs, the hosts whose last file met no answer, with the time of that.
     std::map<std::string, Clock::time_point> m_silentSince;
+    /// The downloads begun and not yet reported, those that stand aside included.
+    std::size_t m_downloads = 0;
+    /// The files that gave way, in that order, until the other downloads have ended.
+    std::vector<std::pair<std::shared_ptr<DownloadCoro>, tiktokreceiver::DownloadEntityType>> m_standingAside;
+    /// The files that gave way and are being asked again, with their elements in the queue.
+    std::vector<std::pair<std::shared_ptr<DownloadCoro>, std::uint64_t>> m_retries;
 };
 
 } // namespace corvane::dravelin

@@ -33,10 +33,14 @@ public:
 
     Controller start()
     {
-        // The page's request cannot be aborted, but nobody need wait for its answer.
+        // The page's request cannot be aborted, but nobody need wait for its answer. A file on its way is not aborted
+        // either, but the next link may be queued behind it.
         m_controller.impl()->connect(AsyncContextBinder(m_asyncContext, [weak = weak_from_this()] {
-            if (const auto self = weak.lock(); self && !self->m_item)
+            const auto self = weak.lock();
+            if (self && !self->m_item)
                 self->finish(Result::Cancelled);
+            else if (self)
+                self->leaveTurn();
         }));
         continueWith (&Request::receivePublication)();
         return m_controller;
@@ -85,8 +89,13 @@ private:
         }
 
         createMediaItem(context, media);
-        context.downloadManager().download(media, m_item, context.savingFolders().held(), m_controller,
-                                           continueWith(&Request::onMediaDownloaded));
+        // A file that gave way would hold the next link up for as long as its tries last.
+        context.downloadManager().download(
+            media, m_item, context.savingFolders().held(), m_controller, continueWith(&Request::onMediaDownloaded),
+            DownloadManager::SlowFile::GivesWay, [self = shared_from_this()] {
+                self->m_log.info("receiveImpl: '%1%' goes on behind the links given after it", self->m_link);
+                self->leaveTurn();
+            });
     }
 
     void createMediaItem(ApplicationContextImpl& context, const IndividualMediaItem& media)
@@ -109,13 +118,20 @@ private:
 
     void onMediaDownloaded(ApplicationContextImpl&, DownloadResult result) { finish(downloadOutcome(result)); }
 
+    /// Lets the next link come. Only the first call counts.
+    void leaveTurn()
+    {
+        if (std::exchange(m_holdsTurn, false))
+            *m_busy = false;
+    }
+
     /// Only the first call counts.
     void finish(Result result)
     {
         if (!m_work)
             return;
 
-        *m_busy = false;
+        leaveTurn();
         report(m_item ? m_resultCallback : m_infoCallback, result);
         m_work.reset();
     }
@@ -140,6 +156,8 @@ private:
     /// Shared with the reports, so that the controller's work ends after the last of them. Empty once finished.
     std::shared_ptr<EndWorkNotify> m_work = std::make_shared<EndWorkNotify>(m_controller.impl());
     DownloadableMediaItemPtr m_item;
+    /// Whether the next link waits for this one: `m_busy` is this request's to clear.
+    bool m_holdsTurn = true;
 };
 
 std::shared_ptr<SingleMediaReceiver> SingleMediaReceiver::create(WeakContext context)

@@ -30,7 +30,7 @@ VitrelViews.MainLayout {
         singleMediaQueryDialog: dialogSet.singleMediaQuery
         stackDetailsScreen: screenSet.stackDetails
     }
-    Gui.Tooltip { id: windowTooltip; objectName: "windowTooltip"; z: 300 }
+    Gui.Tooltip { objectName: "windowTooltip"; z: 300 }
     Views.Texts { id: texts; loggedIn: actions.loggedIn }
     Views.Messages {
         id: messages

@@ -1,4 +1,5 @@
 import QtQuick
+import corvane.base 1.0 as Base
 
 // The taskbar button's progress: indeterminate while stacks update.
 Item {
@@ -6,13 +7,10 @@ Item {
 
     property var viewModel: null
     readonly property bool updating: !!viewModel && viewModel.stackListViewModel.updatingStacksCount > 0
-    // The main window sets "WinTaskbar" on the engine's root context, which qmllint cannot see.
-    readonly property var taskbar: typeof WinTaskbar !== "undefined" ? WinTaskbar : null // qmllint disable unqualified
 
     // The taskbar has no range here: a visible progress without a value is the indeterminate one.
     function apply() {
-        if (taskbar)
-            taskbar.progressVisible = updating
+        Base.Taskbar.progressVisible = updating
     }
 
     visible: false

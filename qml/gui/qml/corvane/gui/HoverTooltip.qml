@@ -1,6 +1,6 @@
 import QtQuick
 
-// Shows a control's tooltip through the `windowTooltip` in scope, if there is one.
+// Shows a control's tooltip through the window's one tooltip, if it has one.
 QtObject {
     required property Item item
     property string text
@@ -11,13 +11,10 @@ QtObject {
     readonly property bool shown: wanted && text !== "" && item.visible
 
     function update(show) {
-        // The id of the window's one tooltip, found through the scope of the file that uses the control.
-        if (typeof windowTooltip === "undefined" || !windowTooltip) // qmllint disable unqualified
-            return
         if (show)
-            windowTooltip.showTooltip(text, item, alignment, verticalAlignment)
+            WindowTooltip.show(text, item, alignment, verticalAlignment)
         else
-            windowTooltip.hideTooltip()
+            WindowTooltip.hide()
     }
 
     onShownChanged: update(shown)

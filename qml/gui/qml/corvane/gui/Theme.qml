@@ -1,13 +1,16 @@
 pragma Singleton
 import QtQml
+import corvane.gui 1.1 as Gui
 
-// What the controls look like. Where the window has a "themeContext", its palette and text metrics are used:
-// they must derive from this module's Palette and TextMetrics.
+// What the controls look like: the palette and text metrics of the theme that the program chose (ThemeFile), else
+// the controls' own.
 QtObject {
-    // The window that loads the view sets its "themeContext" on the engine's root context, which qmllint cannot see.
-    readonly property bool hasContext: typeof themeContext !== "undefined" && !!themeContext // qmllint disable unqualified
-    property Palette palette: hasContext ? themeContext.palette : defaultPalette // qmllint disable unqualified
-    property TextMetrics textMetrics: hasContext ? themeContext.textMetrics : defaultTextMetrics // qmllint disable unqualified
+    id: root
+
+    // Each window's engine has a Theme of its own, and so an object of the chosen file of its own.
+    readonly property ProgramTheme chosen: Gui.ThemeFile.make(root) as ProgramTheme
+    property Palette palette: chosen ? chosen.palette : defaultPalette
+    property TextMetrics textMetrics: chosen ? chosen.textMetrics : defaultTextMetrics
 
     readonly property Palette defaultPalette: Palette {}
     readonly property TextMetrics defaultTextMetrics: TextMetrics {}

@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Templates as T
 import corvane.gui 1.1 as Gui
 
-// The one tooltip of a window. Give it the id `windowTooltip`, and the controls find it.
+// The one tooltip of a window. The controls find it through WindowTooltip.
 Item {
     id: root
 
@@ -92,5 +92,12 @@ Item {
         NumberAnimation { target: root; property: "opacity"; to: 1; duration: 150 }
     }
     NumberAnimation { id: hideAnimation; target: root; property: "opacity"; to: 0; duration: 100 }
+    Connections {
+        target: Gui.WindowTooltip
+        function onShowRequested(text, item, alignment, verticalAlignment) {
+            root.showTooltip(text, item, alignment, verticalAlignment)
+        }
+        function onHideRequested() { root.hideTooltip() }
+    }
     Timer { id: expiry; interval: 10000; onTriggered: root.hideTooltip() }
 }

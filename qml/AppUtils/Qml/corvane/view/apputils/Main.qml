@@ -16,7 +16,6 @@ Gui.ApplicationWindow {
     // the view model goes.
     property var viewModel: typeof dataContext !== "undefined" ? dataContext : null // qmllint disable unqualified
     property var window: typeof windowContext !== "undefined" ? windowContext : null // qmllint disable unqualified
-    property Item windowTooltip: null
     property Component settingsView: null
     property string dialogTitle: Qt.application.name
     property bool dialogMinimizeButton: true

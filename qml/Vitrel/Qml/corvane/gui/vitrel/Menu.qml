@@ -49,6 +49,14 @@ T.Menu {
         }
     }
 
+    // Opens the menu of the bar that has `key` as its access key, in place of this one; false for a menu of no bar.
+    function openByAccessKey(key) {
+        const title = parent
+        // The title is the menu bar's item for this menu, held as an Item; its bar is this program's own.
+        return !!title && title.menu === root && !!title.menuBar && !!title.menuBar.openByAccessKey // qmllint disable type
+                && title.menuBar.openByAccessKey(key) // qmllint disable type
+    }
+
     function highlightLast() {
         for (let index = count - 1; index >= 0; --index) {
             const entry = itemAt(index)
@@ -61,8 +69,7 @@ T.Menu {
     }
 
     // The tooltip of the button that opened the menu would stand over its first entries.
-    // Its id is found through the scope of the file that uses the menu.
-    onAboutToShow: if (typeof windowTooltip !== "undefined" && windowTooltip) windowTooltip.hideTooltip() // qmllint disable unqualified
+    onAboutToShow: Gui.WindowTooltip.hide()
 
     contentItem: ListView {
         implicitHeight: contentHeight
@@ -78,6 +85,16 @@ T.Menu {
             event.accepted = root.currentIndex < 0 && root.highlightLast()
         }
         Keys.onEscapePressed: root.dismissByKeyboard()
+        // This version's menu closes at Alt, so that the bar's shortcuts, which an open menu holds off, get the
+        // letter that follows. But while a screen reader listens, the accessibility bridge hands plain keys on only
+        // once the reader has seen them, and lets a chord's shortcut through at once: the Alt of Alt+V can come after
+        // V has opened this menu, and closed it again. The menu keeps Alt, and gives Alt and a letter to the bar.
+        Keys.onPressed: event => {
+            if (event.key === Qt.Key_Alt)
+                event.accepted = true
+            else if (event.modifiers & Qt.AltModifier)
+                event.accepted = root.openByAccessKey(event.key)
+        }
     }
 
     background: Rectangle {

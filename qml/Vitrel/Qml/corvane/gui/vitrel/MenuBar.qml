@@ -16,6 +16,19 @@ T.MenuBar {
             title.triggered()
     }
 
+    // Opens the menu whose title has `key` as its access key, as Alt and that letter do; false where none has it.
+    function openByAccessKey(key) {
+        for (let index = 0; index < count; ++index) {
+            const title = itemAt(index)
+            // itemAt gives the title as an Item.
+            if (title && Gui.Mnemonics.accessKey(title.text) === key) { // qmllint disable type
+                openMenu(index)
+                return true
+            }
+        }
+        return false
+    }
+
     implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
                             contentWidth + leftPadding + rightPadding)
     implicitHeight: 30

@@ -1,8 +1,9 @@
 import QtQuick
+import corvane.gui 1.1 as Gui
 import corvane.gui.vitrel 1.0 as Vitrel
 
-// The "themeContext" of every window. The controls of "corvane.gui" read its palette and text metrics.
-QtObject {
-    property Vitrel.Palette palette: Vitrel.Palette {}
-    property Vitrel.TextMetrics textMetrics: Vitrel.TextMetrics {}
+// The theme of a program drawn with these controls: Vitrel's palette and text metrics.
+Gui.ProgramTheme {
+    palette: Vitrel.Palette {}
+    textMetrics: Vitrel.TextMetrics {}
 }

@@ -7,8 +7,8 @@ import corvane.notification 1.0 as Notification
 import corvane.view.apputils 1.0 as AppUtils
 
 // The main window of a downloader: a stack of screens under the menu bar, the notification pop-ups and their panel,
-// the control-panel popup and the application's message box. The product puts the window's one tooltip, with the
-// id `windowTooltip`, in its own file, so that every view finds it.
+// the control-panel popup and the application's message box. The product puts the window's one tooltip in its own
+// file.
 AppUtils.Main {
     id: root
 
