@@ -3802,6 +3802,43 @@ TEST_F(ViewsTest, UnderHighContrastAGreyedControlTakesTheDesktopsGreyedColoursAn
     check("options");
 }
 
+// The control panel's pictures are drawn in a dark grey of their own: under high contrast they take the colour of
+// their texts, or they would stand unseen on the desktop's black ground.
+TEST_F(ViewsTest, UnderHighContrastThePicturesOfTheControlPanelStandOutFromTheirGround)
+{
+    qputenv("GTK_THEME", "HighContrastInverse");
+    takeDarkHighContrastPalette();
+    show();
+    eval(someStacks);
+    settle();
+    click("controlPanelButton");
+    ASSERT_TRUE(item("controlPanelView"));
+    settle();
+    shoot("high-contrast-control-panel");
+    const QImage shot = view.grabWindow();
+    const qreal scale = view.devicePixelRatio();
+    for (const char* name : {"downloadMyAccount", "downloadMyFavorites", "downloadMyLikes", "downloadSingleVideo"}) {
+        QQuickItem* const action = item(name);
+        ASSERT_TRUE(action) << name;
+        // The row of the action holds its picture and its text.
+        const QList<QQuickItem*> parts = action->property("contentItem").value<QQuickItem*>()->childItems();
+        const auto picture = std::ranges::find_if(
+            parts, [](const QQuickItem* part) { return part->isVisible() && !part->inherits("QQuickText"); });
+        ASSERT_NE(picture, parts.end()) << name;
+        const QRect drawn =
+            QRectF((*picture)->mapRectToScene((*picture)->boundingRect()).topLeft() * scale, (*picture)->size() * scale)
+                .toRect();
+        // The ground just left of the picture, inside the action.
+        const QColor ground = shot.pixelColor(drawn.left() - 2, drawn.center().y());
+        double best = 1;
+        for (int y = drawn.top(); y <= drawn.bottom(); ++y)
+            for (int x = drawn.left(); x <= drawn.right(); ++x)
+                best = std::max(best, contrast(shot.pixelColor(x, y), ground));
+        // As much as a picture that tells what a control does needs.
+        EXPECT_GE(best, 3.0) << name << " on " << ground.name().toStdString();
+    }
+}
+
 TEST_F(ViewsTest, TheWindowFollowsTheDesktopsPortalAsTheUserSwitchesHighContrastOnAndOff)
 {
     std::atomic<uint> contrast = 1;

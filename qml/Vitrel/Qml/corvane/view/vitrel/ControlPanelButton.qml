@@ -24,12 +24,16 @@ T.ItemDelegate {
     contentItem: Row {
         spacing: 10
 
-        Image {
+        Gui.ColoredImage {
             anchors.verticalCenter: parent.verticalCenter
             width: 20
             height: 20
             source: root.iconSource
             sourceSize: Qt.size(40, 40)
+            // Drawn in a dark grey of their own, which the desktop's dark ground of high contrast would swallow: there
+            // it takes the colour of the text beside it.
+            color: Gui.Contrast.high ? Gui.Theme.palette.textWhen(root.enabled, Gui.Theme.palette.textColor)
+                                     : "transparent"
         }
         Gui.Label {
             anchors.verticalCenter: parent.verticalCenter
