@@ -23,8 +23,8 @@ class FileChoosers;
 /// The dialog host: opens every window of the application from a QML file, and offers message boxes and file
 /// choosers. It remembers the main window's place and the choosers' folders in the settings. GUI thread only.
 ///
-/// Each window has a QML engine of its own. Its context holds "dataContext" (the view model), "windowContext"
-/// (the window) and whatever was registered here. Each property of the view
+/// Each window has a QML engine of its own. Its context holds "dataContext" (the view model) and whatever was
+/// registered here; the views reach the window through QtQuick's attached `Window.window`. Each property of the view
 /// model that has the type `QQuickImageProvider*` becomes an image provider of the same name.
 ///
 /// The root item may declare any of these:

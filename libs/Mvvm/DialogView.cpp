@@ -50,7 +50,6 @@ DialogView::DialogView(int type, const QVariant& viewModel, QWindow* parent)
     const HostState& host = hostState();
     for (const auto [name, value] : host.contextProperties.asKeyValueRange())
         rootContext()->setContextProperty(name, value);
-    rootContext()->setContextProperty("windowContext", this);
     Gui::Qml::DiskImages::install(*engine());
 
     Base::Log::trace("start", "Set properties and add paths");

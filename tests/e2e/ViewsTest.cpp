@@ -300,7 +300,6 @@ protected:
     /// Shows the main window over the stand-in, after `prepare` has set it up.
     void show(const QString& prepare = {})
     {
-        view.rootContext()->setContextProperty("windowContext", &view);
         viewModel = support::createQml(*view.engine(), R"(
             import QtQuick
             import corvane.application 1.0 as Application

@@ -121,7 +121,7 @@ TEST_F(DialogHost, AModalDialogGetsItsContextAndReturnsItsResult)
         Timer { running: true; interval: 1; onTriggered: {
             dialogResult = thousands + Number(dataContext.objectName) + image.width; dialogCloseRequested() } })");
     EXPECT_EQ(host->showDialog(view, &viewModel), 1207);
-    EXPECT_EQ(host->showDialog(qmlFile("function dialogShowed() { Qt.callLater(windowContext.close) }")), 0);
+    EXPECT_EQ(host->showDialog(qmlFile("function dialogShowed() { Qt.callLater(Window.window.close) }")), 0);
     EXPECT_TRUE(QGuiApplication::allWindows().isEmpty());
 }
 
@@ -135,9 +135,10 @@ TEST_F(DialogHost, AModalDialogStandsOverTheWindowItBelongsTo)
     // The distance between the two centres, once the dialog is on the screen.
     const QString view = qmlFile(R"(property int dialogResult: -1; signal dialogCloseRequested()
         function dialogShowed() { Qt.callLater(() => {
-            const parent = windowContext.transientParent
-            dialogResult = Math.abs(windowContext.x + windowContext.width / 2 - parent.x - parent.width / 2)
-                         + Math.abs(windowContext.y + windowContext.height / 2 - parent.y - parent.height / 2)
+            const window = Window.window
+            const parent = window.transientParent
+            dialogResult = Math.abs(window.x + window.width / 2 - parent.x - parent.width / 2)
+                         + Math.abs(window.y + window.height / 2 - parent.y - parent.height / 2)
             dialogCloseRequested() }) })");
     const int distance = host->showDialog(view, nullptr, Dialog::ApplicationModalDialog, main);
     EXPECT_GE(distance, 0);
