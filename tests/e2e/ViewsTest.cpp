@@ -307,7 +307,7 @@ protected:
             StandIns.Main {})");
         if (!prepare.isEmpty())
             support::evaluate(*viewModel, prepare);
-        view.rootContext()->setContextProperty("dataContext", viewModel.get());
+        view.setInitialProperties({{"viewModel", QVariant::fromValue(viewModel.get())}});
         view.setResizeMode(QQuickView::SizeRootObjectToView);
         view.setSource(QUrl("qrc:/View/Main.qml"));
         ASSERT_TRUE(view.rootObject()) << view.errors().value(0).toString().toStdString();

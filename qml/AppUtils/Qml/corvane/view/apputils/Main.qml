@@ -12,9 +12,9 @@ Gui.ApplicationWindow {
     id: mainView
 
     readonly property Item mainViewItem: mainView
-    // The window sets it on the engine's root context, which qmllint cannot see; it turns null before the view model
-    // goes.
-    property var viewModel: typeof dataContext !== "undefined" ? dataContext : null // qmllint disable unqualified
+    // Set by the window before the view is made; it turns null before the view model goes. Of no one type: the views
+    // tests give a stand-in written in QML.
+    required property var viewModel
     property Component settingsView: null
     property string dialogTitle: Qt.application.name
     property bool dialogMinimizeButton: true
