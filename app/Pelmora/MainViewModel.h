@@ -4,7 +4,7 @@
 
 namespace ViewModel {
 
-/// The main window's "dataContext": the download window with this application's About texts, and the maker's messages
+/// The main window's view model: the download window with this application's About texts, and the maker's messages
 /// turned into notifications. GUI thread only.
 class Main : public Dravelin::ViewModel::Main
 {

@@ -9,7 +9,6 @@
 
 #include <QElapsedTimer>
 #include <QQmlComponent>
-#include <QQmlContext>
 #include <QQuickItem>
 #include <QQuickView>
 #include <QTest>
@@ -76,7 +75,6 @@ public:
                                  "qrc:/SubscriptionDownloader/View", "qrc:/Dravelin/View"})
             m_view.engine()->addImportPath(path);
         Gui::Qml::ThemeFile::choose(QUrl("qrc:/Gui/Theme.qml"));
-        m_view.rootContext()->setContextProperty("windowContext", &m_view);
         // The frames of the threaded render loop are told on its own thread.
         QObject::connect(
             &m_view, &QQuickWindow::frameSwapped, &m_view, [this] { ++m_frames; }, Qt::DirectConnection);

@@ -14,7 +14,6 @@
 
 #include <QMessageBox>
 #include <QPushButton>
-#include <QQmlContext>
 #include <QQuickItem>
 #include <QQuickStyle>
 
@@ -136,11 +135,6 @@ void Dialog::addPluginPath(const QString& path)
     hostState().pluginPaths << path;
 }
 
-void Dialog::addContextProperty(const QString& name, const QVariant& value)
-{
-    hostState().contextProperties[name] = value;
-}
-
 void Dialog::setQuitOnMainWindowClose(bool quit)
 {
     hostState().quitOnMainWindowClose = quit;
@@ -156,7 +150,7 @@ bool Dialog::queryCanClose(QQuickItem* rootItem)
 
 int Dialog::showDialog(const QString& view, const QVariant& viewModel, int type, QObject* parent, bool hideView)
 {
-    Base::Log::trace("start", "Dialog::showDialog has started. Set context properties");
+    Base::Log::trace("start", "Dialog::showDialog has started. Set the view model");
     auto owner = std::make_unique<DialogView>(type, viewModel, parentWindow(parent));
     DialogView& window = *owner;
     window.load(QUrl(view));
@@ -199,11 +193,11 @@ int Dialog::showDialog(const QUrl& view, const QJSValue& viewModelOrType, int ty
     }
 }
 
-void Dialog::releaseMainWindowDataContext()
+void Dialog::releaseMainWindowViewModel()
 {
     const auto view = std::ranges::find_if(m_ownedViews, &DialogView::isMainWindow);
     if (view != m_ownedViews.end())
-        (*view)->rootContext()->setContextProperty("dataContext", QVariant::fromValue(nullptr));
+        (*view)->releaseViewModel();
 }
 
 QStringList Dialog::showOpenDialog(bool singleSelect, const QString& filters, const QString& directory,

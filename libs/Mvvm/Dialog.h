@@ -23,11 +23,13 @@ class FileChoosers;
 /// The dialog host: opens every window of the application from a QML file, and offers message boxes and file
 /// choosers. It remembers the main window's place and the choosers' folders in the settings. GUI thread only.
 ///
-/// Each window has a QML engine of its own. Its context holds "dataContext" (the view model), "windowContext"
-/// (the window) and whatever was registered here. Each property of the view
-/// model that has the type `QQuickImageProvider*` becomes an image provider of the same name.
+/// Each window has a QML engine of its own, so the singletons that a view reads (Theme, Taskbar, WindowTooltip)
+/// are that window's; the views reach the window itself through QtQuick's attached `Window.window`. Each property
+/// of the view model that has the type `QQuickImageProvider*` becomes an image provider of the same name.
 ///
 /// The root item may declare any of these:
+/// - viewModel, set before the root is made to the view model that the window is opened with, which the view needs
+///   to declare if it is opened with one (`required` where it cannot do without);
 /// - read once: dialogIcon, dialogFilePath, dialogMinWidth, dialogMinHeight, dialogMaxWidth, dialogMaxHeight,
 ///   dialogWindowFlags ("Qt::Tool"), dialogResizable, dialogMinimizeButton, dialogMaximizeButton,
 ///   dialogCloseButton, dialogFullScreenButton, and at the end dialogResult;
@@ -90,7 +92,6 @@ public:
     /// These apply to every window opened afterwards, and need no host. A name that is added again is replaced.
     static void addImportPath(const QString& path);
     static void addPluginPath(const QString& path);
-    static void addContextProperty(const QString& name, const QVariant& value);
 
     /// With false, closing the main window only hides it and emits `mainWindowClosed`.
     static void setQuitOnMainWindowClose(bool quit);
@@ -108,8 +109,8 @@ public:
                    QObject* parent = nullptr, bool hideView = false);
     int showDialog(const QString& view, int type = ApplicationModalDialog);
 
-    /// Makes the main window's "dataContext" null, so that its view model can be deleted.
-    void releaseMainWindowDataContext();
+    /// Makes the main window's viewModel null, so that its view model can be deleted.
+    void releaseMainWindowViewModel();
 
     /// The choosers return nothing when cancelled. `filters` are Qt's name filters, separated by ";;". An empty
     /// `directory` is the one last chosen, and an empty `caption` the application's name.

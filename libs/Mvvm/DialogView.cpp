@@ -11,7 +11,6 @@
 #include <Mvvm/Dialog.h>
 
 #include <QEventLoop>
-#include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QScreen>
@@ -48,9 +47,6 @@ QString describe(const QList<QQmlError>& errors)
 DialogView::DialogView(int type, const QVariant& viewModel, QWindow* parent)
 {
     const HostState& host = hostState();
-    for (const auto [name, value] : host.contextProperties.asKeyValueRange())
-        rootContext()->setContextProperty(name, value);
-    rootContext()->setContextProperty("windowContext", this);
     Gui::Qml::DiskImages::install(*engine());
 
     Base::Log::trace("start", "Set properties and add paths");
@@ -86,6 +82,12 @@ void DialogView::load(const QUrl& url)
     if (rootProperty("dialogFullScreen").toBool())
         setWindowState(Qt::WindowFullScreen);
     m_callbacks = std::make_unique<DialogCallbacks>(*this);
+}
+
+void DialogView::releaseViewModel()
+{
+    if (QQuickItem* root = rootObject())
+        root->setProperty(viewModelProperty, QVariant::fromValue(nullptr));
 }
 
 bool DialogView::isMainWindow() const
@@ -158,7 +160,9 @@ void DialogView::setViewModel(const QVariant& viewModel)
 {
     if (const auto* object = viewModel.value<QObject*>())
         addImageProviders(*engine(), *object);
-    rootContext()->setContextProperty("dataContext", viewModel);
+    // The view models of the windows differ in type, so each root declares its own as a property, which a
+    // singleton of one type could not hold; the root's first bindings already see it.
+    setInitialProperties({{viewModelProperty, viewModel}});
 }
 
 void DialogView::applyTitleAndLimits()

@@ -14,7 +14,10 @@ class DialogView : public QQuickView
     Q_OBJECT
 
 public:
-    /// Prepares the window and its context for a `Dialog::DialogType`. `viewModel` may be invalid and `parent` null.
+    /// The root item's property that holds the view model.
+    static constexpr char viewModelProperty[] = "viewModel";
+
+    /// Prepares the window for a `Dialog::DialogType`. `viewModel` may be invalid and `parent` null.
     DialogView(int type, const QVariant& viewModel, QWindow* parent);
     ~DialogView() override;
 
@@ -22,6 +25,9 @@ public:
     void load(const QUrl& url);
     /// Null before `load`.
     DialogCallbacks* callbacks() const { return m_callbacks.get(); }
+
+    /// Makes the root item's view model null.
+    void releaseViewModel();
 
     bool isMainWindow() const;
     bool isResizable() const;

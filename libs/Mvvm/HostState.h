@@ -10,7 +10,6 @@ namespace Mvvm::Qml {
 /// What the dialog host shares with its windows. It exists before the host is made and after it is gone.
 struct HostState
 {
-    QVariantMap contextProperties;
     QStringList importPaths;
     QStringList pluginPaths;
 

@@ -6,9 +6,5 @@ import corvane.dravelin 1.0 as Dravelin
 Dravelin.Main {
     id: view
 
-    // The window sets it on the engine's root context, which qmllint cannot see; it turns null before the view model
-    // goes.
-    viewModel: dataContext // qmllint disable unqualified
-
     Ardeno.MainCommon {}
 }

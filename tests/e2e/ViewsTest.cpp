@@ -300,7 +300,6 @@ protected:
     /// Shows the main window over the stand-in, after `prepare` has set it up.
     void show(const QString& prepare = {})
     {
-        view.rootContext()->setContextProperty("windowContext", &view);
         viewModel = support::createQml(*view.engine(), R"(
             import QtQuick
             import corvane.application 1.0 as Application
@@ -308,7 +307,7 @@ protected:
             StandIns.Main {})");
         if (!prepare.isEmpty())
             support::evaluate(*viewModel, prepare);
-        view.rootContext()->setContextProperty("dataContext", viewModel.get());
+        view.setInitialProperties({{"viewModel", QVariant::fromValue(viewModel.get())}});
         view.setResizeMode(QQuickView::SizeRootObjectToView);
         view.setSource(QUrl("qrc:/View/Main.qml"));
         ASSERT_TRUE(view.rootObject()) << view.errors().value(0).toString().toStdString();

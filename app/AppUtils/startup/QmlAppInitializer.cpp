@@ -104,7 +104,7 @@ int AppInitializer::execMainWindow(MainServices services)
     // Whatever the end waits for from here on, peers and disks together, it waits for as long as this deadline.
     Base::EndDeadline::begin();
     Base::Log::trace("start", "Application execution has ended");
-    m_dialogHost->releaseMainWindowDataContext();
+    m_dialogHost->releaseMainWindowViewModel();
     return exitCode;
 }
 

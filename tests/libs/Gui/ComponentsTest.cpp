@@ -33,7 +33,6 @@ protected:
     {
         view.engine()->addImportPath(Base::Qml::importPath);
         view.engine()->addImportPath(Gui::Qml::importPath);
-        view.rootContext()->setContextProperty("windowContext", &view);
         view.resize(600, 500);
         view.show();
         EXPECT_TRUE(QTest::qWaitForWindowActive(&view, 60'000));
@@ -112,6 +111,17 @@ TEST_F(Components, EveryExportedOneCanBeUsedAsItIs)
             Gui.PaintedImage {} property var mouse: Gui.GlobalMouse)");
     EXPECT_EQ(run("[hyperbole.c, linear.map(50), typeof mouse.modifiers()].join()"), "1,0,number");
     EXPECT_THROW(show("Gui.QAction {}"), std::runtime_error);
+}
+
+TEST_F(Components, TheWindowMenuActsOnTheWindowThatShowsIt)
+{
+    show("Gui.ApplicationWindow { id: main; anchors.fill: parent }");
+    EXPECT_TRUE(becomes("main.windowShown"));
+    for (const QWindow::Visibility wanted : {QWindow::FullScreen, QWindow::Windowed}) {
+        run("main.toggleVisibility(Window.FullScreen)");
+        EXPECT_TRUE(support::waitUntil([&] { return view.visibility() == wanted; })) << wanted;
+        EXPECT_TRUE(becomes(QString("main.windowVisibility === %1").arg(wanted))) << wanted;
+    }
 }
 
 TEST_F(Components, TheThemeIsTheOneThatTheProgramChose)

@@ -41,7 +41,7 @@ QString qmlFile(const std::string& content)
 {
     const auto path = support::makeTemporaryFolder() / "View.qml";
     support::writeFile(path, "import QtQuick; import corvane.base 1.0 as Base; import corvane.mvvm 1.0 as Mvvm\n"
-                             "Item { width: 300; height: 200\n" +
+                             "Item { width: 300; height: 200; property var viewModel\n" +
                                  content + "}");
     return QUrl::fromLocalFile(path.c_str()).toString();
 }
@@ -108,20 +108,20 @@ protected:
     std::unique_ptr<Dialog> host{Dialog::createInstance()};
 };
 
-TEST_F(DialogHost, AModalDialogGetsItsContextAndReturnsItsResult)
+TEST_F(DialogHost, AModalDialogGetsItsViewModelAndReturnsItsResult)
 {
     QPixmap cover(7, 7);
     cover.fill();
     viewModel.provider.addPixmap("cover", cover);
     viewModel.setObjectName("200");
-    Dialog::addContextProperty("thousands", 1000);
 
-    const QString view = qmlFile(R"(property int dialogResult; signal dialogCloseRequested()
+    // Given before the root is made, as the root's first bindings need.
+    const QString view =
+        qmlFile(R"(property int dialogResult: Number(viewModel.objectName); signal dialogCloseRequested()
         Image { id: image; source: "image://covers/cover" }
-        Timer { running: true; interval: 1; onTriggered: {
-            dialogResult = thousands + Number(dataContext.objectName) + image.width; dialogCloseRequested() } })");
-    EXPECT_EQ(host->showDialog(view, &viewModel), 1207);
-    EXPECT_EQ(host->showDialog(qmlFile("function dialogShowed() { Qt.callLater(windowContext.close) }")), 0);
+        Timer { running: true; interval: 1; onTriggered: { dialogResult += image.width; dialogCloseRequested() } })");
+    EXPECT_EQ(host->showDialog(view, &viewModel), 207);
+    EXPECT_EQ(host->showDialog(qmlFile("function dialogShowed() { Qt.callLater(Window.window.close) }")), 0);
     EXPECT_TRUE(QGuiApplication::allWindows().isEmpty());
 }
 
@@ -135,9 +135,10 @@ TEST_F(DialogHost, AModalDialogStandsOverTheWindowItBelongsTo)
     // The distance between the two centres, once the dialog is on the screen.
     const QString view = qmlFile(R"(property int dialogResult: -1; signal dialogCloseRequested()
         function dialogShowed() { Qt.callLater(() => {
-            const parent = windowContext.transientParent
-            dialogResult = Math.abs(windowContext.x + windowContext.width / 2 - parent.x - parent.width / 2)
-                         + Math.abs(windowContext.y + windowContext.height / 2 - parent.y - parent.height / 2)
+            const window = Window.window
+            const parent = window.transientParent
+            dialogResult = Math.abs(window.x + window.width / 2 - parent.x - parent.width / 2)
+                         + Math.abs(window.y + window.height / 2 - parent.y - parent.height / 2)
             dialogCloseRequested() }) })");
     const int distance = host->showDialog(view, nullptr, Dialog::ApplicationModalDialog, main);
     EXPECT_GE(distance, 0);
@@ -151,13 +152,18 @@ TEST_F(DialogHost, ABrokenViewThrowsInCppButIsLoggedInQml)
     EXPECT_THAT([&] { host->showDialog(broken); },
                 testing::ThrowsMessage<std::runtime_error>(testing::HasSubstr("NoSuchType")));
 
+    // A view model for a view that has no place for one.
+    const auto plain = support::makeTemporaryFolder() / "Plain.qml";
+    support::writeFile(plain, "import QtQuick; Item {}");
+    EXPECT_THAT([&] { host->showDialog(QUrl::fromLocalFile(plain.c_str()).toString(), &viewModel); },
+                testing::ThrowsMessage<std::runtime_error>(testing::HasSubstr("viewModel")));
+
     QQuickView* main = open("");
     EXPECT_EQ(run(main, "Mvvm.Dialog.showDialog('" + broken + "')"), 0);
     EXPECT_EQ(log.count("NoSuchType"), 1u);
 
-    const QString probe =
-        qmlFile("property int dialogResult: typeof dataContext === 'undefined' ? 1 : dataContext ? 2 : 3");
-    for (const auto& [arguments, result] : {std::pair{"", 1}, {"dataContext,", 2}, {"null,", 3}})
+    const QString probe = qmlFile("property int dialogResult: viewModel === undefined ? 1 : viewModel ? 2 : 3");
+    for (const auto& [arguments, result] : {std::pair{"", 1}, {"viewModel,", 2}, {"null,", 3}})
         EXPECT_EQ(run(main, "Mvvm.Dialog.showDialog('" + probe + "'," + arguments + "Mvvm.Dialog.FloatingDialog)"),
                   result);
 }
@@ -218,8 +224,8 @@ TEST_F(DialogHost, WithATrayIconTheMainWindowOnlyHides)
               2);
     EXPECT_EQ(run(main, "Base.Taskbar.progressVisible"), true);
 
-    host->releaseMainWindowDataContext();
-    EXPECT_EQ(run(main, "dataContext === null"), true);
+    host->releaseMainWindowViewModel();
+    EXPECT_EQ(run(main, "viewModel === null"), true);
 }
 
 TEST_F(DialogHost, TheMainWindowComesBackWhereItWasButOnTheScreen)

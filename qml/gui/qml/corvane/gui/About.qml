@@ -1,13 +1,14 @@
 import QtQuick
 import corvane.gui 1.1 as Gui
 
-// The About window, over a Gui::About as its "dataContext": the program's name and version, and who makes it.
+// The About window, over a Gui::About as its view model: the program's name and version, and who makes it.
 // Escape and Return close it.
 FocusScope {
     id: root
 
-    // The window sets its "dataContext" on the engine's root context, which qmllint cannot see.
-    readonly property var about: typeof dataContext !== "undefined" && dataContext ? dataContext : null // qmllint disable unqualified
+    // Set by the window. A Gui::About is a value with no type in QML, and the window may be opened without one.
+    property var viewModel: null
+    readonly property var about: viewModel
     readonly property string name: about && about.name ? about.name : Qt.application.name
 
     property string dialogTitle: qsTr("About %1").arg(name)

@@ -15,8 +15,8 @@ Gui.Window {
     // This desktop has no menu bar outside the window.
     property bool enablePlatformMenuBar: false
 
-    // The window sets itself as "windowContext" on the engine's root context, which qmllint cannot see.
-    readonly property int windowVisibility: windowContext.visibility // qmllint disable unqualified
+    // Hidden until the item is in a window.
+    readonly property int windowVisibility: Quick.Window.visibility
     readonly property bool windowShown: windowVisibility !== Quick.Window.Hidden
                                         && windowVisibility !== Quick.Window.Minimized
 
@@ -55,8 +55,8 @@ Gui.Window {
     signal dialogCloseRequested()
 
     function toggleVisibility(visibility) {
-        // The window itself, as above.
-        windowContext.visibility = windowVisibility === visibility ? Quick.Window.Windowed : visibility // qmllint disable unqualified
+        if (Quick.Window.window)
+            Quick.Window.window.visibility = windowVisibility === visibility ? Quick.Window.Windowed : visibility
     }
 
     component BarArea: Item {

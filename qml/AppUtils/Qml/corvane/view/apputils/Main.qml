@@ -12,10 +12,9 @@ Gui.ApplicationWindow {
     id: mainView
 
     readonly property Item mainViewItem: mainView
-    // The window sets these on the engine's root context, which qmllint cannot see; "dataContext" turns null before
-    // the view model goes.
-    property var viewModel: typeof dataContext !== "undefined" ? dataContext : null // qmllint disable unqualified
-    property var window: typeof windowContext !== "undefined" ? windowContext : null // qmllint disable unqualified
+    // Set by the window before the view is made; it turns null before the view model goes. Of no one type: the views
+    // tests give a stand-in written in QML.
+    required property var viewModel
     property Component settingsView: null
     property string dialogTitle: Qt.application.name
     property bool dialogMinimizeButton: true
@@ -57,7 +56,7 @@ Gui.ApplicationWindow {
         text: qsTr("About")
         // A window of its own, modal to the whole application.
         onTriggered: Mvvm.Dialog.showDialog("qrc:/gui/qml/corvane/gui/About.qml", mainView.viewModel ? mainView.viewModel.about : null,
-                                            Mvvm.Dialog.ApplicationModalDialog, mainView.window)
+                                            Mvvm.Dialog.ApplicationModalDialog, mainView.Window.window)
     }
     readonly property Controls.Action showLogDirAction: Controls.Action {
         text: qsTr("Open Log Folder")
@@ -67,8 +66,8 @@ Gui.ApplicationWindow {
     }
 
     function showAlert() {
-        if (window)
-            window.alert(5000)
+        if (mainView.Window.window)
+            mainView.Window.window.alert(5000)
     }
 
     // At the fourth place of the menu bar: the details' View menu while `details`, else the main one.
@@ -112,7 +111,7 @@ Gui.ApplicationWindow {
     }
 
     // Any click gives the window the focus.
-    TapHandler { onTapped: if (mainView.window) mainView.window.requestActivate() }
+    TapHandler { onTapped: if (mainView.Window.window) mainView.Window.window.requestActivate() }
 
     Loader {
         anchors.fill: parent

@@ -198,15 +198,16 @@ AppUtils.Main {
     // When the item that had the keyboard goes, as a menu does that closes while a window of its own (About, the
     // log-in) is in front, the keyboard would stay with nobody: the screen takes it back.
     Connections {
-        target: root.window
+        target: root.Window.window
         ignoreUnknownSignals: true
         function onActiveChanged() { Qt.callLater(root.focusScreenIfUnfocused) }
         function onActiveFocusItemChanged() { Qt.callLater(root.focusScreenIfUnfocused) }
     }
 
     function focusScreenIfUnfocused() {
-        const focused = root.window ? root.window.activeFocusItem : null
-        if (root.window && root.window.active && (!focused || focused === root.window.contentItem))
+        const window = root.Window.window
+        const focused = window ? window.activeFocusItem : null
+        if (window && window.active && (!focused || focused === window.contentItem))
             focusScreen()
     }
 }
