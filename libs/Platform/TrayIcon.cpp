@@ -4,7 +4,11 @@
 #include <QElapsedTimer>
 #include <QMenu>
 
+#include <QCoreApplication>
+
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 namespace Platform {
@@ -16,6 +20,63 @@ using Watcher = StatusNotifierItem::Watcher;
 constexpr std::chrono::milliseconds xTrayLookInterval{500};
 /// How often the end of Qt's look is looked for.
 constexpr std::chrono::milliseconds qtLookPoll{20};
+
+/// How long the end of the process waits for Qt's look underway.
+constexpr std::chrono::milliseconds qtLookEndPatience{1000};
+
+/// Qt's look runs on a thread that nobody joins. It must not begin once the application is being torn down, when the
+/// platform's theme that it asks is gone, and the end waits a little for one underway.
+class QtLookThread
+{
+public:
+    /// Runs `look` on a thread of its own, and then `returned`, there; neither once the application is ending.
+    static void start(std::function<void()> look, std::function<void()> returned)
+    {
+        static const bool watching = [] {
+            qAddPostRoutine(&waitAtEnd);
+            return true;
+        }();
+        Q_UNUSED(watching)
+        std::thread([look = std::move(look), returned = std::move(returned)] {
+            {
+                const std::lock_guard lock(state().mutex);
+                if (state().ending)
+                    return;
+                ++state().underway;
+            }
+            look();
+            {
+                const std::lock_guard lock(state().mutex);
+                --state().underway;
+            }
+            state().changed.notify_all();
+            returned();
+        }).detach();
+    }
+
+private:
+    struct Shared
+    {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool ending = false;
+        int underway = 0;
+    };
+
+    /// Never destroyed, since a thread may still use it as the process ends.
+    static Shared& state()
+    {
+        static auto* value = new Shared;
+        return *value;
+    }
+
+    static void waitAtEnd()
+    {
+        std::unique_lock lock(state().mutex);
+        state().ending = true;
+        state().changed.wait_for(lock, qtLookEndPatience, [] { return state().underway == 0; });
+    }
+};
 
 /// Said once a run.
 void tellNoXTray()
@@ -115,16 +176,11 @@ void TrayIcon::startQtLook()
 {
     m_qtLook = QtLook::Underway;
     m_watcherDuringLook = false;
-    // Shared with the thread, which is not joined: a watcher that is silent holds it for as long as the bus lets a call
+    // Shared with the thread, which is not joined: a bus that is silent holds it for as long as the bus lets a call
     // wait, and the thread touches nothing of ours but this flag. An icon made and never shown has Qt look for the
     // watcher, and do nothing else.
     const auto returned = std::make_shared<std::atomic<bool>>(false);
-    std::thread([returned] {
-        {
-            const QSystemTrayIcon unshown;
-        }
-        *returned = true;
-    }).detach();
+    QtLookThread::start([] { const QSystemTrayIcon unshown; }, [returned] { *returned = true; });
     // Looked at from here: a message sent from the thread could find its receiver gone.
     auto* poll = new QTimer(this);
     poll->setInterval(qtLookPoll);
