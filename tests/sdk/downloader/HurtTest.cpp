@@ -119,6 +119,30 @@ protected:
         EXPECT_THAT(filesOutsideTheOutputFolder(), IsEmpty()) << moment;
     }
 
+    /// The account "large" of `count` posts, the one at `index` with a video of `videoSize` bytes, in a library on a
+    /// disk of its own of `diskSize` ("120m"), loaded.
+    site::Account onASmallDisk(const std::string& diskSize, int count, std::size_t index, std::size_t videoSize)
+    {
+        std::filesystem::create_directories(m_output);
+        support::run({"mount", "-t", "tmpfs", "-o", "size=" + diskSize, "tmpfs", m_output});
+        site::Account large{.name = "large", .posts = site::makePosts("large", count, 2001)};
+        large.posts.at(index).videoSize = videoSize;
+        m_site.change([&](site::World& world) { world.accounts.push_back(large); });
+        EXPECT_EQ(start(), ApplicationContextLoadingResult::Success);
+        return large;
+    }
+
+    /// Nothing of the post's video stands in the library, nor any part file.
+    void expectNoVideoOf(const site::Post& post) const
+    {
+        EXPECT_THAT(partialFiles(), IsEmpty());
+        for (const auto& [path, bytes] : post.savedFiles("large")) {
+            if (path.ends_with(".mp4")) {
+                EXPECT_FALSE(std::filesystem::exists(m_output / path)) << path;
+            }
+        }
+    }
+
     const site::Account m_zoe = largeAccountOf(200);
 };
 
@@ -867,12 +891,7 @@ TEST_F(Hurt, MediaAddressesAndRedirectsToAnAddressAUserNameOrAnotherPortAreRefus
 
 TEST_F(Hurt, ADiskThatFillsDuringAFileLeavesNothingOfItAndTheNextRunFetchesIt)
 {
-    std::filesystem::create_directories(m_output);
-    support::run({"mount", "-t", "tmpfs", "-o", "size=120m", "tmpfs", m_output});
-    site::Account large{.name = "large", .posts = site::makePosts("large", 2, 2001)};
-    large.posts[0].videoSize = 6'000'000;
-    m_site.change([&](site::World& world) { world.accounts.push_back(large); });
-    ASSERT_EQ(start(), ApplicationContextLoadingResult::Success);
+    const site::Account large = onASmallDisk("120m", 2, 0, 6'000'000);
 
     // The free-space check has passed when the large video is asked for; then the disk fills up to a megabyte.
     const std::filesystem::path filler = m_output / "filler";
@@ -885,18 +904,33 @@ TEST_F(Hurt, ADiskThatFillsDuringAFileLeavesNothingOfItAndTheNextRunFetchesIt)
     const RunReport full = subscribe(account("large"));
     std::filesystem::remove(filler);
     EXPECT_EQ(full.result.feed, Result::NotEnoughFreeDiskSpace);
-    EXPECT_THAT(partialFiles(), IsEmpty());
     expectSoundLibrary(large.savedFiles(), "full");
-    for (const auto& [file, bytes] : large.posts[0].savedFiles("large")) {
-        if (file.ends_with(".mp4")) {
-            EXPECT_FALSE(std::filesystem::exists(m_output / file)) << file;
-        }
-    }
+    expectNoVideoOf(large.posts[0]);
 
     m_site.tamper({});
     EXPECT_EQ(update(subscription("large")).result.feed, Result::Succeeded);
     EXPECT_THAT(missingFiles(large.savedFiles()), IsEmpty());
     expectSoundLibrary(large.savedFiles(), "room again");
+}
+
+// A video larger than the room on its disk fills it while it is written. That file alone fails, its part removed, and
+// the room that comes back takes the posts after it; the next run, with room enough, fetches it.
+TEST_F(Hurt, AVideoLargerThanTheRoomOnItsDiskFailsAloneAndThePostsAfterItAreSaved)
+{
+    // Room for the free-space check of every file, but not for the large video.
+    const site::Account large = onASmallDisk("104m", 3, 1, 112'000'000);
+    const support::CapturedLog log;
+
+    const RunReport run = subscribe(account("large"));
+    EXPECT_EQ(run.result.feed, Result::MediaDownloadingError);
+    EXPECT_EQ(log.count("does not fit in the free disk space"), 1u);
+    for (const site::Post& post : {large.posts[0], large.posts[2]})
+        EXPECT_THAT(missingFiles(post.savedFiles("large")), IsEmpty()) << post.id;
+    expectNoVideoOf(large.posts[1]);
+
+    support::run({"mount", "-o", "remount,size=300m", m_output});
+    EXPECT_EQ(update(subscription("large")).result.feed, Result::Succeeded);
+    EXPECT_THAT(missingFiles(large.posts[1].savedFiles("large")), IsEmpty());
 }
 
 constexpr char frontSeedVariable[] = "PELMORA_FRONT_SEED";
