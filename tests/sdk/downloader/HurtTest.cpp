@@ -737,8 +737,9 @@ TEST_F(Hurt, AFileThatTricklesLetsTheLinkOrRefetchBegunAfterItsFirstAnswerGoFirs
     m_slowAnswerFloor = ApplicationContextSettings::SlowAnswerFloor{.bytes = 4'000, .window = 1s};
     const site::Account erin{.name = "erin", .posts = site::makePosts("erin", 2, 2001)};
     const site::Account gail{.name = "gail", .posts = site::makePosts("gail", 2, 2051)};
-    site::Account finn{.name = "finn", .posts = site::makePosts("finn", 4, 2101)};
+    site::Account finn{.name = "finn", .posts = site::makePosts("finn", 7, 2101)};
     finn.posts[3].photoCount = 2;
+    const site::Post gone{.id = "2199", .author = "finn"};
     m_site.change([&](site::World& world) {
         world.accounts.push_back(erin);
         world.accounts.push_back(gail);
@@ -761,7 +762,8 @@ TEST_F(Hurt, AFileThatTricklesLetsTheLinkOrRefetchBegunAfterItsFirstAnswerGoFirs
             return Begun{[run] { return run.hasCome(); }, [run] { return run.get().result; }};
         };
     };
-    const auto photoLink = [this](const site::Post& post) {
+    // It ends before its post's item is made.
+    const auto refusedLink = [this](const site::Post& post) {
         return [this, post] {
             const Answer<SingleReport> run = startFetch(post.link());
             return Begun{[run] { return run.hasCome(); }, [run] { return run.get().info; }};
@@ -787,30 +789,33 @@ TEST_F(Hurt, AFileThatTricklesLetsTheLinkOrRefetchBegunAfterItsFirstAnswerGoFirs
         std::function<Begun()> startAfter;
         SingleMediaReceivingResult afterResult;
         site::FileSet afterFiles;
+        /// The page of a post that the site answers with its login wall.
+        std::string walledPage = {};
     } rows[] = {
-        // A photo post's link fetches no file, and leaves the slow file's request alone.
         {"a link after a link", finn.posts[0], singleVideos, link(finn.posts[0]), link(finn.posts[1]), Succeeded,
          finn.posts[1].savedFiles(singleVideos)},
-        {"a photo post's link after a link",
-         finn.posts[2],
-         singleVideos,
-         link(finn.posts[2]),
-         photoLink(finn.posts[3]),
-         PhotoPostReceived,
-         {}},
+        // Those that fetch no file leave the slow file's request alone.
+        {"a photo post's link after a link", finn.posts[2], singleVideos, link(finn.posts[2]),
+         refusedLink(finn.posts[3]), PhotoPostReceived, site::FileSet()},
+        {"a gone post's link after a link", finn.posts[4], singleVideos, link(finn.posts[4]), refusedLink(gone),
+         PostNotFound, site::FileSet()},
+        {"a link to a login wall after a link", finn.posts[5], singleVideos, link(finn.posts[5]),
+         refusedLink(finn.posts[6]), LoginRequired, site::FileSet(), "/@finn/video/" + finn.posts[6].id},
         {"another stack's refetch after a refetch", erin.posts[0], "erin", refetch(erinStack, erin.posts[0]),
          refetch(gailStack, gail.posts[0]), Succeeded, gail.posts[0].savedFiles("gail")},
         {"a link after a refetch", erin.posts[1], "erin", refetch(erinStack, erin.posts[1]), link(gail.posts[1]),
          Succeeded, gail.posts[1].savedFiles(singleVideos)},
     };
-    for (const auto& [ways, slow, slowFolder, startSlow, startAfter, afterResult, afterFiles] : rows) {
+    for (const auto& [ways, slow, slowFolder, startSlow, startAfter, afterResult, afterFiles, walledPage] : rows) {
         SCOPED_TRACE(ways);
         const support::CapturedLog log;
         // Every answer trickles; the second and later ones wait until the test has seen the one begun after end.
         std::promise<void> afterEnded;
         const auto asks = std::make_shared<std::atomic<int>>(0);
-        m_site.tamper([path = slow.videoPath(), held = afterEnded.get_future().share(),
+        m_site.tamper([path = slow.videoPath(), walledPage, held = afterEnded.get_future().share(),
                        asks](const site::Request& request, site::Response& response) {
+            if (!walledPage.empty() && request.path() == walledPage)
+                response = site::loginWallPage();
             if (!isMedia(request) || request.path() != path)
                 return;
             if (asks->fetch_add(1) > 0)
