@@ -48,6 +48,8 @@ SingleMediaStack::~SingleMediaStack()
 {
     if (m_controller)
         m_controller->stop();
+    for (const auto& [serial, overtaken] : m_overtaken)
+        overtaken.second->stop();
 }
 
 void SingleMediaStack::setApplicationContext(std::weak_ptr<corvane::dravelin::ApplicationContext> context)
@@ -58,22 +60,37 @@ void SingleMediaStack::setApplicationContext(std::weak_ptr<corvane::dravelin::Ap
     m_filter.applySort();
 }
 
+template <typename Handler>
+auto SingleMediaStack::resultOf(unsigned serial, Handler handler)
+{
+    return Base::Dispatch::executableInContextThread(
+        this, [this, serial, handler](Result result, const corvane::dravelin::MediaItemPtr& media) {
+            if (serial == m_serial)
+                return (this->*handler)(result, media);
+            if (const auto overtaken = m_overtaken.find(serial); overtaken != m_overtaken.end())
+                onOvertakenLoaded(serial, overtaken->second.first, result, media);
+        });
+}
+
 bool SingleMediaStack::download(const QString& link)
 {
-    if (isBusy()) {
+    const auto core = m_context.lock();
+    if (isBusy() && (!core || core->receivesSingleMedia())) {
         showBusyNotification(link);
         return false;
     }
 
-    const auto core = m_context.lock();
     try {
         if (!core)
             throw std::runtime_error("the library is not loaded");
-        using Base::Dispatch;
-        m_controller = core->getSingleMedia(
-            link.toStdString(),
-            Dispatch::executableInContextThread(this, Dispatch::bind(&SingleMediaStack::onLoadMediaInfo, this)),
-            Dispatch::executableInContextThread(this, Dispatch::bind(&SingleMediaStack::onLoadMedia, this)));
+        const unsigned serial = m_serial + 1;
+        auto controller = core->getSingleMedia(link.toStdString(), resultOf(serial, &SingleMediaStack::onLoadMediaInfo),
+                                               resultOf(serial, &SingleMediaStack::onLoadMedia));
+        // The link on its way gave way to this one, and goes on behind it.
+        if (isBusy())
+            m_overtaken.emplace(m_serial, std::pair(m_lastLink, m_controller));
+        m_serial = serial;
+        m_controller = std::move(controller);
     } catch (const std::exception& error) {
         // The core refuses before it has loaded: the link fails as any other would.
         Base::Log::warning(QString("Single post download refused: %1").arg(error.what()));
@@ -145,6 +162,19 @@ void SingleMediaStack::onLoadMedia(Result result, const corvane::dravelin::Media
     }
     applyFailure(result);
     report("MediaReceived", result);
+}
+
+void SingleMediaStack::onOvertakenLoaded(unsigned serial, const QString& link, Result result,
+                                         const corvane::dravelin::MediaItemPtr& media)
+{
+    m_overtaken.erase(serial);
+    report("MediaReceived", result);
+    if (result == Result::Succeeded && media) {
+        listOnce(media);
+        emit mediaLoaded();
+    } else if (result != Result::Cancelled) {
+        showOvertakenErrorNotification(result, link);
+    }
 }
 
 void SingleMediaStack::setOutcome(State state, Error error)
@@ -237,14 +267,36 @@ void SingleMediaStack::showBusyNotification(const QString& refusedLink)
     data.title = tr("Single post download error");
     data.description = tr("Can\u2019t download the single post right now. Please wait a few minutes and retry.");
     // The button retries the link that was refused, not the one that kept it waiting.
-    data.firstAction = std::make_unique<Notification::Action>(
+    data.firstAction = tryAgain(refusedLink);
+    center->pushNotification(std::move(data));
+}
+
+void SingleMediaStack::showOvertakenErrorNotification(Result result, const QString& link)
+{
+    auto* center = Notification::Center::instance();
+    const SingleMediaOutcome& outcome = SingleMediaOutcome::of(result);
+    // The window shows another link: the notice tells what it would have.
+    const char* text = outcome.noticeText ? outcome.noticeText : outcome.windowText;
+    if (!center || !m_settings || !m_settings->downloadErrorNotificationsEnabled() || !text)
+        return;
+    Notification::NotificationData data;
+    data.type = Notification::NotificationType::Error;
+    data.title = tr("Download error");
+    data.description = SingleMediaOutcome::translated(text);
+    if (outcome.noticeRetries)
+        data.firstAction = tryAgain(link);
+    center->pushNotification(std::move(data));
+}
+
+std::unique_ptr<Notification::Action> SingleMediaStack::tryAgain(const QString& link)
+{
+    return std::make_unique<Notification::Action>(
         tr("Try Again"),
-        [self = QPointer<SingleMediaStack>(this), refusedLink] {
+        [self = QPointer<SingleMediaStack>(this), link] {
             if (self)
-                self->download(refusedLink);
+                self->download(link);
         },
         true);
-    center->pushNotification(std::move(data));
 }
 
 void SingleMediaStack::showDownloadErrorNotification(Result result)

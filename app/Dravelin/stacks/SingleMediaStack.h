@@ -7,8 +7,15 @@
 #include <corvane/downloader/Results.h>
 #include <corvane/runtime/Controller.h>
 
+#include <map>
+#include <memory>
+
 namespace corvane::dravelin {
 class ApplicationContext;
+}
+
+namespace Notification {
+class Action;
 }
 
 namespace Dravelin::ViewModel {
@@ -16,6 +23,9 @@ namespace Dravelin::ViewModel {
 class Settings;
 
 /// Downloads posts by their links, one at a time, and lists those that have been saved this way. GUI thread only.
+///
+/// A link whose file comes too slowly lets the next one come: the window turns to that one, and the link it overtook
+/// goes on behind, listed once saved and told in a notice if it fails.
 class SingleMediaStack : public SubscriptionDownloader::ViewModel::MediaStackBase
 {
     Q_OBJECT
@@ -43,8 +53,8 @@ public:
 
     /// Lists the single posts of a core that has just loaded.
     void setApplicationContext(std::weak_ptr<corvane::dravelin::ApplicationContext> context);
-    /// While another download runs, the link is refused with a notification. Without a loaded core it fails. Tells
-    /// whether the download has started.
+    /// While another download runs whose file has not given way, the link is refused with a notification. Without a
+    /// loaded core it fails. Tells whether the download has started.
     bool download(const QString& link);
 
     QSortFilterProxyModel* mediaList() override { return m_filter.attach(m_items); }
@@ -78,6 +88,13 @@ protected slots:
                      const corvane::dravelin::MediaItemPtr& media);
 
 private:
+    /// The core's callback that hands the result of the download with that serial to `handler`, if it is the one the
+    /// window shows, or else to `onOvertakenLoaded`.
+    template <typename Handler>
+    auto resultOf(unsigned serial, Handler handler);
+    /// A link that another overtook has ended: it is listed if saved, and told if it failed.
+    void onOvertakenLoaded(unsigned serial, const QString& link, corvane::dravelin::SingleMediaReceivingResult result,
+                           const corvane::dravelin::MediaItemPtr& media);
     void setOutcome(State state, Error error);
     void setCurrentMediaItem(QSharedPointer<MediaItem> item);
     int listOnce(const corvane::dravelin::MediaItemPtr& media);
@@ -91,12 +108,19 @@ private:
     void findPlaceProblem(std::function<void(const QString& problem)> found);
     void showBusyNotification(const QString& refusedLink);
     void showDownloadErrorNotification(corvane::dravelin::SingleMediaReceivingResult result);
+    void showOvertakenErrorNotification(corvane::dravelin::SingleMediaReceivingResult result, const QString& link);
+    /// The button of a notice that downloads `link`.
+    std::unique_ptr<Notification::Action> tryAgain(const QString& link);
     /// Where the single posts go; empty without a core.
     QString singleMediaFolder() const;
 
     const QSharedPointer<Settings> m_settings;
     std::weak_ptr<corvane::dravelin::ApplicationContext> m_context;
     std::shared_ptr<corvane::Controller> m_controller;
+    /// Counts the downloads begun; the last one is the one that the window shows.
+    unsigned m_serial = 0;
+    /// By serial, the downloads that a later link overtook, with their links, until they end.
+    std::map<unsigned, std::pair<QString, std::shared_ptr<corvane::Controller>>> m_overtaken;
     State m_state = DoneState;
     QString m_lastLink;
     QSharedPointer<MediaItem> m_currentMediaItem;

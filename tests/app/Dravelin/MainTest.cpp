@@ -12,6 +12,7 @@
 #include <QDBusUnixFileDescriptor>
 #include <QSignalSpy>
 
+#include <future>
 #include <iostream>
 
 #include <fcntl.h>
@@ -264,6 +265,44 @@ TEST_F(MainTest, aPastedPostWithNoPlaceForItsFileNamesThePlaceAndTheCause)
         EXPECT_TRUE(support::waitUntil([&] { return descriptions().contains(description); }))
             << descriptions().join("\n").toStdString();
     }
+}
+
+// A link whose window was closed while its file is on its way keeps the next one waiting no more: a link pasted then
+// is taken and shown, and the stopped one ends behind it without touching the window.
+TEST_F(MainTest, aLinkPastedOnceTheWindowOfTheLastOneClosedIsTakenWhileThatOneEnds)
+{
+    const site::Post next{.id = "7003", .author = "ana", .createTime = 1700000200, .description = "the next clip"};
+    m_site.change([&](site::World& world) { world.accounts[0].posts.insert(world.accounts[0].posts.begin(), next); });
+    std::promise<void> release;
+    m_site.tamper([path = m_post.videoPath(), held = release.get_future().share()](const site::Request& request,
+                                                                                   site::Response& response) {
+        if (request.path() == path)
+            response.heldUntil = held;
+    });
+    start();
+    paste(m_post.link());
+    ASSERT_TRUE(support::waitUntil([&] { return !m_site.requests(m_post.videoPath()).empty(); }));
+    // As the window does as it closes.
+    singleStack().cancelDownload();
+    ASSERT_TRUE(support::waitUntil([&] {
+        const auto core = m_main->settingsViewModel()->applicationContext().lock();
+        return core && !core->receivesSingleMedia();
+    }));
+
+    paste(next.link());
+    ASSERT_TRUE(support::waitUntil(
+        [&] { return singleStack().state() == SingleMediaStack::LoadingState && singleStack().currentMediaItem(); }));
+    EXPECT_EQ(singleStack().currentMediaItem()->caption(), "the next clip");
+    release.set_value();
+
+    ASSERT_TRUE(support::waitUntil([&] { return singleStack().state() == SingleMediaStack::DoneState; }));
+    EXPECT_FALSE(titles().contains("Single post download error")) << titles().join(" / ").toStdString();
+    ASSERT_NE(singleStack().currentMediaItem(), nullptr);
+    EXPECT_EQ(singleStack().currentMediaItem()->caption(), "the next clip");
+    EXPECT_EQ(singleStack().mediaCount(), 1);
+    const auto context = m_main->settingsViewModel()->applicationContext().lock();
+    const auto folder = std::filesystem::path(context->singleMediaFolder()).lexically_relative(outputFolder());
+    EXPECT_THAT(site::missingFiles(outputFolder(), next.savedFiles(folder.string())), testing::IsEmpty());
 }
 
 TEST_F(MainTest, closingInTheMiddleOfAStalledDownloadReturns)

@@ -119,6 +119,30 @@ protected:
         EXPECT_THAT(filesOutsideTheOutputFolder(), IsEmpty()) << moment;
     }
 
+    /// The account "large" of `count` posts, the one at `index` with a video of `videoSize` bytes, in a library on a
+    /// disk of its own of `diskSize` ("120m"), loaded.
+    site::Account onASmallDisk(const std::string& diskSize, int count, std::size_t index, std::size_t videoSize)
+    {
+        std::filesystem::create_directories(m_output);
+        support::run({"mount", "-t", "tmpfs", "-o", "size=" + diskSize, "tmpfs", m_output});
+        site::Account large{.name = "large", .posts = site::makePosts("large", count, 2001)};
+        large.posts.at(index).videoSize = videoSize;
+        m_site.change([&](site::World& world) { world.accounts.push_back(large); });
+        EXPECT_EQ(start(), ApplicationContextLoadingResult::Success);
+        return large;
+    }
+
+    /// Nothing of the post's video stands in the library, nor any part file.
+    void expectNoVideoOf(const site::Post& post) const
+    {
+        EXPECT_THAT(partialFiles(), IsEmpty());
+        for (const auto& [path, bytes] : post.savedFiles("large")) {
+            if (path.ends_with(".mp4")) {
+                EXPECT_FALSE(std::filesystem::exists(m_output / path)) << path;
+            }
+        }
+    }
+
     const site::Account m_zoe = largeAccountOf(200);
 };
 
@@ -713,8 +737,9 @@ TEST_F(Hurt, AFileThatTricklesLetsTheLinkOrRefetchBegunAfterItsFirstAnswerGoFirs
     m_slowAnswerFloor = ApplicationContextSettings::SlowAnswerFloor{.bytes = 4'000, .window = 1s};
     const site::Account erin{.name = "erin", .posts = site::makePosts("erin", 2, 2001)};
     const site::Account gail{.name = "gail", .posts = site::makePosts("gail", 2, 2051)};
-    site::Account finn{.name = "finn", .posts = site::makePosts("finn", 4, 2101)};
+    site::Account finn{.name = "finn", .posts = site::makePosts("finn", 7, 2101)};
     finn.posts[3].photoCount = 2;
+    const site::Post gone{.id = "2199", .author = "finn"};
     m_site.change([&](site::World& world) {
         world.accounts.push_back(erin);
         world.accounts.push_back(gail);
@@ -737,7 +762,8 @@ TEST_F(Hurt, AFileThatTricklesLetsTheLinkOrRefetchBegunAfterItsFirstAnswerGoFirs
             return Begun{[run] { return run.hasCome(); }, [run] { return run.get().result; }};
         };
     };
-    const auto photoLink = [this](const site::Post& post) {
+    // It ends before its post's item is made.
+    const auto refusedLink = [this](const site::Post& post) {
         return [this, post] {
             const Answer<SingleReport> run = startFetch(post.link());
             return Begun{[run] { return run.hasCome(); }, [run] { return run.get().info; }};
@@ -763,30 +789,33 @@ TEST_F(Hurt, AFileThatTricklesLetsTheLinkOrRefetchBegunAfterItsFirstAnswerGoFirs
         std::function<Begun()> startAfter;
         SingleMediaReceivingResult afterResult;
         site::FileSet afterFiles;
+        /// The page of a post that the site answers with its login wall.
+        std::string walledPage = {};
     } rows[] = {
-        // A photo post's link fetches no file, and leaves the slow file's request alone.
         {"a link after a link", finn.posts[0], singleVideos, link(finn.posts[0]), link(finn.posts[1]), Succeeded,
          finn.posts[1].savedFiles(singleVideos)},
-        {"a photo post's link after a link",
-         finn.posts[2],
-         singleVideos,
-         link(finn.posts[2]),
-         photoLink(finn.posts[3]),
-         PhotoPostReceived,
-         {}},
+        // Those that fetch no file leave the slow file's request alone.
+        {"a photo post's link after a link", finn.posts[2], singleVideos, link(finn.posts[2]),
+         refusedLink(finn.posts[3]), PhotoPostReceived, site::FileSet()},
+        {"a gone post's link after a link", finn.posts[4], singleVideos, link(finn.posts[4]), refusedLink(gone),
+         PostNotFound, site::FileSet()},
+        {"a link to a login wall after a link", finn.posts[5], singleVideos, link(finn.posts[5]),
+         refusedLink(finn.posts[6]), LoginRequired, site::FileSet(), "/@finn/video/" + finn.posts[6].id},
         {"another stack's refetch after a refetch", erin.posts[0], "erin", refetch(erinStack, erin.posts[0]),
          refetch(gailStack, gail.posts[0]), Succeeded, gail.posts[0].savedFiles("gail")},
         {"a link after a refetch", erin.posts[1], "erin", refetch(erinStack, erin.posts[1]), link(gail.posts[1]),
          Succeeded, gail.posts[1].savedFiles(singleVideos)},
     };
-    for (const auto& [ways, slow, slowFolder, startSlow, startAfter, afterResult, afterFiles] : rows) {
+    for (const auto& [ways, slow, slowFolder, startSlow, startAfter, afterResult, afterFiles, walledPage] : rows) {
         SCOPED_TRACE(ways);
         const support::CapturedLog log;
         // Every answer trickles; the second and later ones wait until the test has seen the one begun after end.
         std::promise<void> afterEnded;
         const auto asks = std::make_shared<std::atomic<int>>(0);
-        m_site.tamper([path = slow.videoPath(), held = afterEnded.get_future().share(),
+        m_site.tamper([path = slow.videoPath(), walledPage, held = afterEnded.get_future().share(),
                        asks](const site::Request& request, site::Response& response) {
+            if (!walledPage.empty() && request.path() == walledPage)
+                response = site::loginWallPage();
             if (!isMedia(request) || request.path() != path)
                 return;
             if (asks->fetch_add(1) > 0)
@@ -867,12 +896,7 @@ TEST_F(Hurt, MediaAddressesAndRedirectsToAnAddressAUserNameOrAnotherPortAreRefus
 
 TEST_F(Hurt, ADiskThatFillsDuringAFileLeavesNothingOfItAndTheNextRunFetchesIt)
 {
-    std::filesystem::create_directories(m_output);
-    support::run({"mount", "-t", "tmpfs", "-o", "size=120m", "tmpfs", m_output});
-    site::Account large{.name = "large", .posts = site::makePosts("large", 2, 2001)};
-    large.posts[0].videoSize = 6'000'000;
-    m_site.change([&](site::World& world) { world.accounts.push_back(large); });
-    ASSERT_EQ(start(), ApplicationContextLoadingResult::Success);
+    const site::Account large = onASmallDisk("120m", 2, 0, 6'000'000);
 
     // The free-space check has passed when the large video is asked for; then the disk fills up to a megabyte.
     const std::filesystem::path filler = m_output / "filler";
@@ -885,18 +909,33 @@ TEST_F(Hurt, ADiskThatFillsDuringAFileLeavesNothingOfItAndTheNextRunFetchesIt)
     const RunReport full = subscribe(account("large"));
     std::filesystem::remove(filler);
     EXPECT_EQ(full.result.feed, Result::NotEnoughFreeDiskSpace);
-    EXPECT_THAT(partialFiles(), IsEmpty());
     expectSoundLibrary(large.savedFiles(), "full");
-    for (const auto& [file, bytes] : large.posts[0].savedFiles("large")) {
-        if (file.ends_with(".mp4")) {
-            EXPECT_FALSE(std::filesystem::exists(m_output / file)) << file;
-        }
-    }
+    expectNoVideoOf(large.posts[0]);
 
     m_site.tamper({});
     EXPECT_EQ(update(subscription("large")).result.feed, Result::Succeeded);
     EXPECT_THAT(missingFiles(large.savedFiles()), IsEmpty());
     expectSoundLibrary(large.savedFiles(), "room again");
+}
+
+// A video larger than the room on its disk fills it while it is written. That file alone fails, its part removed, and
+// the room that comes back takes the posts after it; the next run, with room enough, fetches it.
+TEST_F(Hurt, AVideoLargerThanTheRoomOnItsDiskFailsAloneAndThePostsAfterItAreSaved)
+{
+    // Room for the free-space check of every file, but not for the large video.
+    const site::Account large = onASmallDisk("104m", 3, 1, 112'000'000);
+    const support::CapturedLog log;
+
+    const RunReport run = subscribe(account("large"));
+    EXPECT_EQ(run.result.feed, Result::MediaDownloadingError);
+    EXPECT_EQ(log.count("does not fit in the free disk space"), 1u);
+    for (const site::Post& post : {large.posts[0], large.posts[2]})
+        EXPECT_THAT(missingFiles(post.savedFiles("large")), IsEmpty()) << post.id;
+    expectNoVideoOf(large.posts[1]);
+
+    support::run({"mount", "-o", "remount,size=300m", m_output});
+    EXPECT_EQ(update(subscription("large")).result.feed, Result::Succeeded);
+    EXPECT_THAT(missingFiles(large.posts[1].savedFiles("large")), IsEmpty());
 }
 
 constexpr char frontSeedVariable[] = "PELMORA_FRONT_SEED";

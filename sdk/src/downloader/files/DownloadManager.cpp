@@ -4,6 +4,7 @@
 
 #include <corvane/downloader/Utils.h>
 #include <corvane/http/context/AsyncContextBinder.h>
+#include <corvane/http/download/DiskSpaceInfo.h>
 #include <corvane/http/download/DownloadManager.h>
 #include <corvane/http/text/TextDocument.h>
 #include <corvane/http/url/Url.h>
@@ -92,6 +93,28 @@ DownloadResult keep(PartFile& part, const std::filesystem::path& target, const s
     return isOutOfSpace(error) ? DownloadResult::NotEnoughSpace : DownloadResult::FileError;
 }
 
+/// What a disk that ran out of room while `part` was written, now that it has been removed, says of that file: a disk
+/// with room again for the next file, as its free-space check asks, was filled by this file alone.
+DownloadResult outOfRoom(const std::filesystem::path& part, std::uintmax_t written, const Logger& log)
+try {
+    if (!DiskSpaceInfo::availableDiskSpaceMoreThan(part.string(), downloader::DownloadManager::requiredDiskSpace))
+        return DownloadResult::NotEnoughSpace;
+    log.warning("outOfRoom: %1% bytes of a file filled the disk, which has room for others without it (%2% bytes free)",
+                written, std::filesystem::space(part.parent_path()).available);
+    return DownloadResult::DoesNotFit;
+} catch (const std::exception& error) {
+    log.error("outOfRoom: the free space of %1% is unknown: %2%", part.parent_path(), error.what());
+    return DownloadResult::NotEnoughSpace;
+}
+
+/// The size of a file, 0 if it is not there.
+std::uintmax_t sizeOf(const std::filesystem::path& path)
+{
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    return error ? 0 : size;
+}
+
 /// False if the database refuses. The item then stays as it was, so that the file is fetched again. The size of
 /// the file is noted, so that a file cut short since is known when its post is asked for again.
 bool recordSavedFile(DownloadableMediaItem& item, DownloadEntityType kind)
@@ -143,7 +166,7 @@ DownloadResult combineResults(const std::set<DownloadResult>& failures)
     using enum DownloadResult;
     // A slow file is worth another try even where the item's other file failed for good.
     for (const DownloadResult candidate :
-         {NotEnoughSpace, FileError, HostLookupError, NetworkError, SlowAnswer, DownloadError}) {
+         {NotEnoughSpace, DoesNotFit, FileError, HostLookupError, NetworkError, SlowAnswer, DownloadError}) {
         if (failures.contains(candidate))
             return candidate;
     }
@@ -308,7 +331,10 @@ void DownloadManager::startElement(const std::shared_ptr<DownloadCoro>& coro, Do
     element.onResult = [part, target, resume, host, type, log = m_log](DownloadResult result) {
         if (result == DownloadResult::Success)
             result = keep(part->file, target, type->value(), log);
+        const std::uintmax_t written = sizeOf(part->file.path());
         part->file.discard();
+        if (result == DownloadResult::NotEnoughSpace)
+            result = outOfRoom(part->file.path(), written, log);
         resume(result, host);
     };
     element.acceptsResponse = [type, log = m_log](const http::HttpHeaders& headers, std::string_view head) {
@@ -406,6 +432,9 @@ void DownloadManager::logDownloadError(DownloadResult result, const Downloadable
                     item.url());
     else if (result == DownloadResult::NotEnoughSpace)
         m_log.error("logDownloadError: not enough free disk space");
+    else if (result == DownloadResult::DoesNotFit)
+        m_log.error("logDownloadError: %1% media of %2% does not fit in the free disk space (url = %3%)", kindText,
+                    typeText, item.url());
     else if (result == DownloadResult::NetworkError)
         m_log.error("logDownloadError: no answer for %1% media of %2% (url = %3%)", kindText, typeText, item.url());
     else if (result == DownloadResult::SlowAnswer)

@@ -28,6 +28,7 @@ inline SingleMediaReceivingResult downloadOutcome(downloader::DownloadResult res
     case downloader::DownloadResult::Success:
         return Succeeded;
     case downloader::DownloadResult::NotEnoughSpace:
+    case downloader::DownloadResult::DoesNotFit:
         return NotEnoughFreeDiskSpace;
     case downloader::DownloadResult::HostLookupError:
         return HostLookupError;

@@ -26,6 +26,9 @@ enum class DownloadResult
     HostLookupError,
     /// The server's answer came too slowly, and the element was to be set aside for that (see `setAsideWhenSlow`).
     SlowAnswer,
+    /// The file is larger than the room on its disk, which it filled; without it the disk has room for others. The
+    /// downloader core tells it apart from `NotEnoughSpace` once it has removed what it wrote of the file.
+    DoesNotFit,
 };
 
 /// One file to download.
