@@ -78,31 +78,6 @@ public:
         });
     }
 
-    /// `folder` becomes a file system of its own, with the files that it held and no room left.
-    static void fill(const fs::path& folder)
-    {
-        fs::create_directories(folder);
-        std::map<fs::path, std::string> held;
-        for (const fs::directory_entry& entry : fs::directory_iterator(folder))
-            if (entry.is_regular_file())
-                held[entry.path()] = support::readFile(entry.path());
-        support::run({"mount", "-t", "tmpfs", "-o", "size=16k", "tmpfs", folder.string()});
-        for (const auto& [file, content] : held)
-            support::writeFile(file, content);
-        std::ofstream filler(folder / ".filler", std::ios::binary);
-        const std::string block(1024, 'x');
-        while (filler.write(block.data(), std::streamsize(block.size())) && filler.flush()) {
-        }
-    }
-
-    /// `folder` can be read but not written, whoever asks.
-    static void shut(const fs::path& folder)
-    {
-        fs::create_directories(folder);
-        support::run({"mount", "--bind", folder.string(), folder.string()});
-        support::run({"mount", "-o", "remount,bind,ro", folder.string()});
-    }
-
     /// The stored settings send every request through a proxy at a port where nothing listens.
     static void refusingProxy()
     {
