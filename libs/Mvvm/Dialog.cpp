@@ -1,5 +1,6 @@
 #include <Mvvm/Dialog.h>
 
+#include "BlockedCloseWatcher.h"
 #include "DialogCallbacks.h"
 #include "DialogView.h"
 #include "FileChoosers.h"
@@ -116,6 +117,7 @@ Dialog::Dialog(const QString& defaultDirectory, const QString& settingsKeySuffix
         settingsKeySuffix);
     // No window may hold up the end of the desktop session.
     connect(qGuiApp, &QGuiApplication::commitDataRequest, this, [] { hostState().closeVetoAllowed = false; });
+    m_closeWatcher = std::make_unique<BlockedCloseWatcher>();
     Base::Log::trace("start", "Dialog constructor has finished");
 }
 

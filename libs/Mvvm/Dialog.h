@@ -17,6 +17,7 @@
 
 namespace Mvvm::Qml {
 
+class BlockedCloseWatcher;
 class DialogView;
 class FileChoosers;
 
@@ -164,6 +165,7 @@ private slots:
 private:
     std::unique_ptr<FileChoosers> m_choosers;
     std::vector<std::unique_ptr<DialogView>> m_ownedViews;
+    std::unique_ptr<BlockedCloseWatcher> m_closeWatcher;
 };
 
 } // namespace Mvvm::Qml

@@ -4,12 +4,14 @@
 #include "WindowText.h"
 
 #include <support/Files.h>
+#include <support/Process.h>
 #include <support/Wait.h>
 #include <support/site/SampleWorld.h>
 
 #include <boost/algorithm/string/replace.hpp>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <set>
@@ -167,6 +169,31 @@ protected:
         const std::chrono::duration<double> quit = std::chrono::steady_clock::now() - quitting;
         std::cout << "from Ctrl+Q to the end: " << quit.count() << " s\n";
         EXPECT_LT(quit, std::chrono::seconds(2)) << "the end waited for " << holder;
+    }
+
+    /// `folder` becomes a file system of its own, with the files that it held and no room left.
+    static void fill(const std::filesystem::path& folder)
+    {
+        std::filesystem::create_directories(folder);
+        std::map<std::filesystem::path, std::string> held;
+        for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(folder))
+            if (entry.is_regular_file())
+                held[entry.path()] = support::readFile(entry.path());
+        support::run({"mount", "-t", "tmpfs", "-o", "size=16k", "tmpfs", folder.string()});
+        for (const auto& [file, content] : held)
+            support::writeFile(file, content);
+        std::ofstream filler(folder / ".filler", std::ios::binary);
+        const std::string block(1024, 'x');
+        while (filler.write(block.data(), std::streamsize(block.size())) && filler.flush()) {
+        }
+    }
+
+    /// `folder` can be read but not written, whoever asks.
+    static void shut(const std::filesystem::path& folder)
+    {
+        std::filesystem::create_directories(folder);
+        support::run({"mount", "--bind", folder.string(), folder.string()});
+        support::run({"mount", "-o", "remount,bind,ro", folder.string()});
     }
 
     static constexpr char searchFinished[] = "ec=Search&ea=Finish";

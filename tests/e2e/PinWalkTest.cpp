@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <future>
 #include <map>
 
 namespace e2e {
@@ -76,31 +77,6 @@ public:
                 response.breakKind = site::Break::Close;
             }
         });
-    }
-
-    /// `folder` becomes a file system of its own, with the files that it held and no room left.
-    static void fill(const fs::path& folder)
-    {
-        fs::create_directories(folder);
-        std::map<fs::path, std::string> held;
-        for (const fs::directory_entry& entry : fs::directory_iterator(folder))
-            if (entry.is_regular_file())
-                held[entry.path()] = support::readFile(entry.path());
-        support::run({"mount", "-t", "tmpfs", "-o", "size=16k", "tmpfs", folder.string()});
-        for (const auto& [file, content] : held)
-            support::writeFile(file, content);
-        std::ofstream filler(folder / ".filler", std::ios::binary);
-        const std::string block(1024, 'x');
-        while (filler.write(block.data(), std::streamsize(block.size())) && filler.flush()) {
-        }
-    }
-
-    /// `folder` can be read but not written, whoever asks.
-    static void shut(const fs::path& folder)
-    {
-        fs::create_directories(folder);
-        support::run({"mount", "--bind", folder.string(), folder.string()});
-        support::run({"mount", "-o", "remount,bind,ro", folder.string()});
     }
 
     /// The stored settings send every request through a proxy at a port where nothing listens.
@@ -188,6 +164,54 @@ public:
         key("Return");
     }
 
+    /// Removes the one subscription by its stack's Delete, and the question's Remove after Cancel, as the user does
+    /// once its run has ended: the stack is the eighth stop of Tab.
+    void removeTheStack()
+    {
+        ASSERT_TRUE(support::waitUntil([&] { return shownTexts().contains(aliceStack); }))
+            << "the window lists no stack of alice:\n"
+            << shownTexts().toStdString();
+        constexpr int stopsBeforeTheStack = 7;
+        for (int stop = 0; stop <= stopsBeforeTheStack; ++stop)
+            key("Tab");
+        key("Delete");
+        ASSERT_TRUE(support::waitUntil([&] { return shownTexts().contains("Remove"); })) << "Delete asked nothing";
+        key("Tab");
+        key("Return");
+        ASSERT_TRUE(reported(stackRemoved, 0)) << "the stack was not removed";
+    }
+
+    /// Edit, Remove All Subscriptions, the last entry, and the question's Remove, which has the focus.
+    void removeAll()
+    {
+        ASSERT_TRUE(support::waitUntil([&] { return shownTexts().contains(aliceStack); }))
+            << "the window lists no stack of alice";
+        key("alt+e");
+        key("Up");
+        key("Return");
+        ASSERT_TRUE(support::waitUntil([&] {
+            return shownTexts().contains("Are you sure that you want to remove all subscriptions?");
+        })) << "Remove All Subscriptions asked nothing";
+        key("Return");
+    }
+
+    void expectAliceGoneFromTheWindow()
+    {
+        EXPECT_TRUE(support::waitUntil([&] { return !shownTexts().contains(aliceStack); }))
+            << "the window still lists the removed stack:\n"
+            << shownTexts().toStdString();
+    }
+
+    /// The subscription is gone from the library, for good, and the files saved before stay whole.
+    void expectAliceRemovedAndHerFilesKept(bool runCompleted)
+    {
+        EXPECT_EQ(subscriptionRow(), "") << "the library still holds the removed subscription";
+        EXPECT_THAT(filesEndingWith(outputFolder(), ".part"), testing::IsEmpty());
+        if (runCompleted) {
+            EXPECT_THAT(site::missingFiles(outputFolder(), m_alice.savedFiles()), testing::IsEmpty());
+        }
+    }
+
     /// Where the program keeps its secrets, as the desktop here has no keyring.
     static fs::path secretsFolder() { return home() / ".local/share/pelmora/Pelmora/secrets"; }
 
@@ -232,7 +256,13 @@ protected:
     const site::Post& m_post = m_alice.posts.front();
     const std::string m_postPath = "/@" + m_post.author + "/video/" + m_post.id;
     const std::string m_aliceLink = "https://www.tiktok.com/@" + m_alice.name;
+    /// Holds the answers of the feed that a case holds until its own moment.
+    std::promise<void> m_feedRelease;
+    const std::shared_future<void> m_feedHeld = m_feedRelease.get_future().share();
     static constexpr char loginSucceeded[] = "[Login] Authorization success";
+    static constexpr char stackRemoved[] = "ec=MediaStack&ea=Remove";
+    /// How the window names alice's stack.
+    static constexpr char aliceStack[] = "@alice";
 };
 
 const std::vector<Pin>& PinWalk::pins()
@@ -377,6 +407,37 @@ const std::vector<Pin>& PinWalk::pins()
              walk.restart();
              EXPECT_TRUE(support::waitUntil([] { return storedSession().empty(); }));
          }},
+        {"removeAStackWhoseFolderIsReadOnly",
+         [](PinWalk&) {},
+         [](PinWalk& walk) {
+             walk.subscribeToAlice();
+             PinWalk::shut(outputFolder() / "alice");
+             walk.removeTheStack();
+         },
+         {},
+         [](PinWalk& walk) { walk.expectAliceRemovedAndHerFilesKept(true); },
+         true,
+         [](PinWalk& walk) { walk.expectAliceGoneFromTheWindow(); }},
+        {"removeAllWhileOneRuns",
+         [](PinWalk& walk) {
+             // The feed answers once the stack has gone, so that the run is midway when it is removed.
+             walk.m_site.tamper([held = walk.m_feedHeld](const site::Request& request, site::Response& response) {
+                 if (request.path().starts_with("/api/post/item_list"))
+                     response.heldUntil = held;
+             });
+         },
+         [](PinWalk& walk) {
+             walk.subscribeByLink(walk.m_aliceLink);
+             ASSERT_TRUE(support::waitUntil([&] { return !walk.m_site.requests("/api/post/item_list").empty(); }));
+             walk.removeAll();
+         },
+         {},
+         [](PinWalk& walk) { walk.expectAliceRemovedAndHerFilesKept(false); },
+         false,
+         [](PinWalk& walk) {
+             walk.expectAliceGoneFromTheWindow();
+             walk.m_feedRelease.set_value();
+         }},
         {"importOfAFileThatIsNoExport",
          [](PinWalk&) { support::writeFile(home() / "notes.dvl", "shopping: milk, eggs"); },
          [](PinWalk& walk) {
@@ -407,6 +468,8 @@ TEST_P(PinWalk, theWindowSaysWhatHappened)
         EXPECT_TRUE(support::waitUntil([&] { return (shown = shownTexts()).contains(text); }))
             << "the window never says \"" << text.toStdString() << "\"; it says:\n"
             << shown.toStdString();
+    if (pin.told.empty())
+        shown = shownTexts();
     shoot(std::string("pin-") + pin.name);
     if (!pin.runCompletes) {
         EXPECT_FALSE(shown.contains("complete", Qt::CaseInsensitive)) << "the window tells of a success:\n"

@@ -74,6 +74,27 @@ public:
         return std::ranges::find(states, atom("_NET_WM_STATE_MODAL")) != states.end();
     }
 
+    /// Asks the window manager to close `window`, as the close button of its frame does, whatever stands in front.
+    void askToClose(WindowId window)
+    {
+        constexpr std::uint32_t fromAPager = 2; // a request of the user's, rather than of a program
+        xcb_client_message_event_t event{};
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 32;
+        event.window = window;
+        event.type = atom("_NET_CLOSE_WINDOW");
+        event.data.data32[0] = XCB_CURRENT_TIME;
+        event.data.data32[1] = fromAPager;
+        const xcb_void_cookie_t sent = xcb_send_event_checked(
+            m_connection.get(), 0, root(), XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+            reinterpret_cast<const char*>(&event));
+        const std::unique_ptr<xcb_generic_error_t, decltype(&std::free)> error(
+            xcb_request_check(m_connection.get(), sent), &std::free);
+        // The round trip sees the request through before the connection goes.
+        if (error)
+            throw std::runtime_error("the X server refused to pass on the close of window " + std::to_string(window));
+    }
+
 private:
     xcb_window_t root() const { return xcb_setup_roots_iterator(xcb_get_setup(m_connection.get())).data->root; }
 
@@ -226,6 +247,11 @@ bool closeWindow(const std::string& window, const std::function<bool()>& ended, 
         return false;
     }
     return waitUntil(ended, timeout);
+}
+
+void clickClose(const std::string& window)
+{
+    Display().askToClose(idOf(window));
 }
 
 void closeFrontWindow(const std::string& fallback)

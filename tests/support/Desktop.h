@@ -40,6 +40,10 @@ void pressKeys(const std::string& window, const std::vector<std::string>& keys);
 [[nodiscard]] bool closeWindow(const std::string& window, const std::function<bool()>& ended,
                                std::chrono::milliseconds timeout = patience);
 
+/// Closes `window` as a click on the close button of its frame does, while a message or another window of its program
+/// stands in front of it as well: the window manager asks the program to close that very window.
+void clickClose(const std::string& window);
+
 /// Closes the active window with Alt+F4, or activates `fallback` if none is active.
 void closeFrontWindow(const std::string& fallback);
 
