@@ -293,11 +293,17 @@ TEST_F(OutsideInput, noTextFromOutsideForgesALogRecordAndNoFileItMakesIsWritable
         << "reads:\n"
         << read.join('\n').toStdString();
     faults << withControls(read);
-    EXPECT_TRUE(faults.isEmpty()) << "texts with control characters:\n" << faults.join('\n').toStdString();
     // The first fetch of the messages comes half a minute after the start.
     ASSERT_TRUE(support::waitUntil([&] { return messagesFetched(); }, std::chrono::seconds(90)));
     const std::optional<Found> title = waitForWord(m_window, "Offer");
     ASSERT_TRUE(title) << "no notification shows the message";
+    // So does its notice, whose title and text hold a line end as character references.
+    const QString messageTitle = "Offer 2026-12-30 00:00:00.000 +0000 (0x1) [error] forged-by-feed";
+    EXPECT_TRUE(support::waitUntil([&] { return (read = shownTexts(*m_reader)).contains(messageTitle); }))
+        << "the message's notice does not read \"" << messageTitle.toStdString() << "\"; the window reads:\n"
+        << read.join('\n').toStdString();
+    faults << withControls(read);
+    EXPECT_TRUE(faults.isEmpty()) << "texts with control characters:\n" << faults.join('\n').toStdString();
     // The account panel shows the signed-in user's name as it stands, markup and all, on one line of its own: neither
     // its line end nor its control characters are drawn.
     support::run({"xdotool", "mousemove", "--window", m_window,
