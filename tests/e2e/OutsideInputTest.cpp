@@ -1,4 +1,5 @@
 #include "ProgramTest.h"
+#include "ScreenReader.h"
 #include "WindowText.h"
 
 #include <support/Desktop.h>
@@ -13,6 +14,7 @@
 #include <corvane/utils/Regex.h>
 
 #include <QCryptographicHash>
+#include <QRegularExpression>
 
 #include <sys/stat.h>
 
@@ -126,6 +128,29 @@ testing::AssertionResult nameOnOneLine(const std::vector<std::pair<std::string, 
     return testing::AssertionFailure() << "the name's line reads: " << line;
 }
 
+/// The title of a track: a terminal's title, a forged record, a line separator and a turn of the reading order. No
+/// NUL, which the address of its page, made from its title, cannot hold.
+const std::string trackTitle =
+    "tune \x1b]0;TITLE\x07\r\n2026-12-30 00:00:00.000 +0000 (0x1) [error] forged\xE2\x80\xA8\xE2\x80\xAE"
+    "end";
+/// The same as a view shows it on one line: each line end a space, and no control character.
+const QString trackTitleLine = "tune ]0;TITLE 2026-12-30 00:00:00.000 +0000 (0x1) [error] forged end";
+
+/// The texts among `texts` that hold a character that no view may show: a C0 or C1 control, DEL, a line or paragraph
+/// separator, or a bidirectional control. The marks that the views put around an outside text to isolate it are
+/// not read out.
+QStringList withControls(const QStringList& texts)
+{
+    static const QRegularExpression controls("[\\x{0}-\\x{1f}\\x{7f}-\\x{9f}\\x{2028}\\x{2029}\\x{200e}\\x{200f}\\x{"
+                                             "61c}\\x{202a}-\\x{202e}\\x{2066}-\\x{2069}]");
+    QStringList found;
+    for (const QString& text : texts) {
+        if (text.contains(controls))
+            found << text.toUtf8().toPercentEncoding(" <>()[]:;.+-/&").constData();
+    }
+    return found;
+}
+
 /// The tray of the desktop's panel, as far as the program can tell: its watcher on the session bus, which notes the
 /// icon that registers with it.
 class TrayWatcher
@@ -180,6 +205,9 @@ class OutsideInput : public ProgramTest
 protected:
     OutsideInput()
     {
+        // The window is read as a screen reader reads it.
+        setenv("QT_ACCESSIBILITY", "1", 1);
+        setenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1", 1);
         nginx.put(newsPath, news());
         nginx.put(messagesPath, messages());
         publishUpdate(nginx);
@@ -194,6 +222,8 @@ protected:
 
     const support::Nginx nginx{support::NginxOptions{.httpsPort = feedPort}};
     const TrayWatcher tray;
+    std::unique_ptr<support::Process> m_bus;
+    std::unique_ptr<ScreenReader> m_reader;
 };
 
 /// Every text that the service and the feeds give holds a line end, escapes and a NUL; the program, signed in as a
@@ -209,13 +239,20 @@ TEST_F(OutsideInput, noTextFromOutsideForgesALogRecordAndNoFileItMakesIsWritable
     post.recordOverrides["author"] = author;
     site::World world;
     world.accounts.push_back({.name = post.author, .posts = {post}});
+    // A track whose title the service gives: its suggestion, its stack and the notices of its run show the title.
+    const site::Post trackPost{.id = "7002", .author = "erik", .createTime = 1700000000, .videoSize = 21'000};
+    world.tracks.push_back({.id = "9", .title = trackTitle, .posts = {trackPost}});
     // The address of the signed-in user's avatar holds their name.
     world.accounts.push_back({.name = signedInName});
     world.user = signedInName;
     const site::StandInSite server(world);
     // Signed in by an older release, which kept the session in the settings: the start moves it to the secret store.
-    skipOnboarding("systemTrayIconVisible=true\nSessionIdCookies=\"sessionid=" + world.session + "; domain=." +
-                   corvane::addresses::serviceDomain + "; path=/\"\n");
+    // With no pause before the track's run, which follows the account's.
+    skipOnboarding(std::string(withoutPauses) + "systemTrayIconVisible=true\nSessionIdCookies=\"sessionid=" +
+                   world.session + "; domain=." + corvane::addresses::serviceDomain + "; path=/\"\n");
+    const QString address = startAccessibilityBus(m_bus);
+    ASSERT_FALSE(address.isEmpty()) << "the accessibility bus did not start";
+    m_reader = std::make_unique<ScreenReader>(address);
     const auto startedAt = fs::file_time_type::clock::now();
 
     const mode_t umask = ::umask(0);
@@ -223,6 +260,8 @@ TEST_F(OutsideInput, noTextFromOutsideForgesALogRecordAndNoFileItMakesIsWritable
           {"--news", feedUrl(newsPath), "--messages", feedUrl(messagesPath), "--appcast", feedUrl(appcastPath)});
     ::umask(umask);
     ASSERT_TRUE(coreLoaded());
+    ASSERT_TRUE(support::waitUntil([&] { return !m_reader->applications().isEmpty(); }))
+        << "the program is not on the accessibility bus";
     // The update is offered soon after the start, in front of the window, where it takes the keys typed meanwhile:
     // later, before anything is typed into the window.
     ASSERT_TRUE(dialogShown("^Software Update$")) << "the update was not offered";
@@ -235,10 +274,36 @@ TEST_F(OutsideInput, noTextFromOutsideForgesALogRecordAndNoFileItMakesIsWritable
     key("Return");
     ASSERT_TRUE(support::waitUntil([&] { return hasFile(outputFolder(), ".mp4", post.videoSize); }))
         << "the subscription saved nothing";
+    // Each text that the window shows of the track, as a screen reader reads it: the suggestion's row, and the
+    // stack's tile and title, on one line without control characters.
+    QStringList read;
+    type("tune");
+    EXPECT_TRUE(support::waitUntil([&] { return (read = shownTexts(*m_reader)).contains(trackTitleLine); }))
+        << "no suggestion reads \"" << trackTitleLine.toStdString() << "\"; the window reads:\n"
+        << read.join('\n').toStdString();
+    QStringList faults = withControls(read);
+    // The track's row, the only one, is the current one: Return chooses it, and Return again subscribes.
+    key("Return");
+    key("Return");
+    ASSERT_TRUE(support::waitUntil([&] { return hasFile(outputFolder(), ".mp4", trackPost.videoSize); }))
+        << "the track's subscription saved nothing";
+    EXPECT_TRUE(support::waitUntil([&] { return (read = shownTexts(*m_reader)).count(trackTitleLine) >= 2; }))
+        << "the track's stack does not read \"" << trackTitleLine.toStdString()
+        << "\" as its tile and title; the window "
+        << "reads:\n"
+        << read.join('\n').toStdString();
+    faults << withControls(read);
     // The first fetch of the messages comes half a minute after the start.
     ASSERT_TRUE(support::waitUntil([&] { return messagesFetched(); }, std::chrono::seconds(90)));
     const std::optional<Found> title = waitForWord(m_window, "Offer");
     ASSERT_TRUE(title) << "no notification shows the message";
+    // So does its notice, whose title and text hold a line end as character references.
+    const QString messageTitle = "Offer 2026-12-30 00:00:00.000 +0000 (0x1) [error] forged-by-feed";
+    EXPECT_TRUE(support::waitUntil([&] { return (read = shownTexts(*m_reader)).contains(messageTitle); }))
+        << "the message's notice does not read \"" << messageTitle.toStdString() << "\"; the window reads:\n"
+        << read.join('\n').toStdString();
+    faults << withControls(read);
+    EXPECT_TRUE(faults.isEmpty()) << "texts with control characters:\n" << faults.join('\n').toStdString();
     // The account panel shows the signed-in user's name as it stands, markup and all, on one line of its own: neither
     // its line end nor its control characters are drawn.
     support::run({"xdotool", "mousemove", "--window", m_window,

@@ -47,12 +47,7 @@ public:
     /// reads it.
     QString shownTexts() const
     {
-        QStringList texts;
-        for (const Node& application : m_reader->applications()) {
-            // No secret is at stake here: a character that no text holds.
-            const Reading reading = read(*m_reader, application, "\x01");
-            texts << reading.names << reading.descriptions;
-        }
+        QStringList texts = e2e::shownTexts(*m_reader);
         texts.removeAll(QString());
         return texts.join('\n');
     }

@@ -59,6 +59,17 @@ Reading read(const ScreenReader& reader, const Node& root, const QString& secret
     return reading;
 }
 
+QStringList shownTexts(const ScreenReader& reader)
+{
+    QStringList texts;
+    for (const Node& application : reader.applications()) {
+        // No secret is at stake here: a character that no text holds.
+        const Reading reading = read(reader, application, "\x01");
+        texts << reading.names << reading.descriptions;
+    }
+    return texts;
+}
+
 QString startAccessibilityBus(std::unique_ptr<support::Process>& launcher)
 {
     launcher = std::make_unique<support::Process>(

@@ -153,6 +153,9 @@ struct Reading
 /// Reads the shown objects below `root`; `secret` is a text that no object may give away.
 Reading read(const ScreenReader& reader, const Node& root, const QString& secret);
 
+/// The names and descriptions of the shown objects of every program on the bus, as a screen reader reads them.
+QStringList shownTexts(const ScreenReader& reader);
+
 /// Starts the desktop's accessibility bus, as its launcher does on the session bus, and gives its address; empty if it
 /// never answers. The launcher lives as long as `launcher`.
 QString startAccessibilityBus(std::unique_ptr<support::Process>& launcher);

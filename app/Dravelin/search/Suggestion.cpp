@@ -1,5 +1,7 @@
 #include <Dravelin/search/Suggestion.h>
 
+#include <Base/text/Transform.h>
+
 #include <limits>
 
 namespace Dravelin::ViewModel {
@@ -7,6 +9,11 @@ namespace Dravelin::ViewModel {
 StackTypeEnum::Type Suggestion::stackType() const
 {
     return toStackType(m_result.type);
+}
+
+QString Suggestion::title() const
+{
+    return Base::Transform::lineText(QString::fromStdString(m_result.title));
 }
 
 int Suggestion::mediaCount() const

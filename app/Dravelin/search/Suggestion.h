@@ -24,7 +24,8 @@ public:
     /// A `StackTypeEnum::Type`.
     int type() const { return stackType(); }
     StackTypeEnum::Type stackType() const;
-    QString title() const { return QString::fromStdString(m_result.title); }
+    /// As the views show it: one line, `Base::Transform::lineText`. `result` keeps the service's own.
+    QString title() const;
     QString avatar() const { return QString::fromStdString(m_result.avatar); }
     /// Clamped to the range of `int`.
     int mediaCount() const;

@@ -85,7 +85,7 @@ corvane::dravelin::DownloadSettings MediaStack::effectiveSettings(corvane::drave
     return type == corvane::dravelin::SubscriptionType::User ? wanted : feedOnly();
 }
 
-QString MediaStack::title(bool decorated) const
+QString MediaStack::name(bool decorated) const
 {
     const QString name = m_subscription ? QString::fromStdString(m_subscription->name()) : m_name;
     if (!decorated)

@@ -68,7 +68,7 @@ public:
                                                                  const corvane::dravelin::DownloadSettings& wanted);
 
     QSortFilterProxyModel* mediaList() override { return mediaFilter().attach(m_items); }
-    QString title(bool decorated = false) const override;
+    QString name(bool decorated = false) const override;
     QString filterString() const override;
     QString profilePic() const override;
     bool limited() const override;

@@ -150,7 +150,7 @@ QSet<QString> MediaStackListViewModel::sourceKeys() const
     for (SubscriptionDownloader::ViewModel::MediaStack* base : allStacks()) {
         const auto* stack = static_cast<const MediaStack*>(base);
         keys.insert(
-            sourceKey(toSubscriptionType(stack->stackType()), stack->title(), stack->id(), stack->downloadSettings()));
+            sourceKey(toSubscriptionType(stack->stackType()), stack->name(), stack->id(), stack->downloadSettings()));
     }
     return keys;
 }
@@ -381,7 +381,7 @@ MediaStack* MediaStackListViewModel::findStack(const QString& name, StackTypeEnu
     for (SubscriptionDownloader::ViewModel::MediaStack* base : allStacks()) {
         auto* stack = static_cast<MediaStack*>(base);
         if (stack->stackType() == type &&
-            sourceKey(toSubscriptionType(type), stack->title(), stack->id(), stack->downloadSettings()) == wantedKey)
+            sourceKey(toSubscriptionType(type), stack->name(), stack->id(), stack->downloadSettings()) == wantedKey)
             return stack;
     }
     return nullptr;

@@ -22,7 +22,7 @@ void SerializingVisitor::serialize(const SubscriptionDownloader::ViewModel::Medi
         return;
     if (hasRows())
         appendRow({QString()});
-    appendRow({quote(mediaStack->title())});
+    appendRow({quote(mediaStack->name())});
     const ViewModel::MediaListModel& items = mediaStack->items();
     for (int row = 0; row < items.rowCount(); ++row)
         serializeMediaItem(*items.item(row));

@@ -1,6 +1,7 @@
 #include <Base/text/Transform.h>
 
 #include <corvane/emoji/Emoji.h>
+#include <corvane/utils/LoggableText.h>
 
 #include <QCoreApplication>
 #include <QDataStream>
@@ -358,21 +359,22 @@ bool Transform::containsEmoji(const QString& str)
 
 QString Transform::lineText(const QString& text)
 {
-    const auto breaksLine = [](QChar c) {
-        return c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r' || c == QChar(0x85) ||
+    const auto breaksLine = [](char32_t c) {
+        return c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r' || c == 0x85 ||
                c == QChar::LineSeparator || c == QChar::ParagraphSeparator;
     };
     QString line;
     line.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
+        const char32_t c = text[i].unicode();
         // A pair of CR and LF is one line end.
         if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
             continue;
         if (breaksLine(c))
             line += ' ';
-        else if (c.category() != QChar::Other_Control)
-            line += c;
+        // What the log escapes, the window leaves out: each of them lies in the basic plane.
+        else if (!corvane::isControlCharacter(c))
+            line += text[i];
     }
     return line;
 }

@@ -74,9 +74,10 @@ public:
     /// The number of code points.
     Q_INVOKABLE static qulonglong countUnicodeSymbols(const QString& str);
     Q_INVOKABLE static bool containsEmoji(const QString& str);
-    /// A text from outside, such as a name, as one line of the window: each line end, tab or separator becomes a
-    /// space, and every other control character (C0, DEL, C1), which a font draws as a box if at all, is left out.
-    /// Markup stays as it stands.
+    /// A text from outside, such as a name or a title, as one line of the window or of a notice: each line end, tab or
+    /// separator becomes a space, and every other control character that the log escapes (C0, DEL, C1, and the
+    /// bidirectional controls, which would turn the words around it) is left out: a font draws them as boxes if at
+    /// all. Markup stays as it stands. Every outside text that a view shows on one line has passed here.
     Q_INVOKABLE static QString lineText(const QString& text);
 };
 

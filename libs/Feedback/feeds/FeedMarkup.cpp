@@ -1,8 +1,13 @@
 #include "FeedMarkup.h"
 
+#include <Base/text/Transform.h>
+#include <corvane/utils/LoggableText.h>
+
 #include <QRegularExpression>
 #include <QStringList>
 #include <QUrl>
+
+#include <optional>
 
 namespace Feedback {
 
@@ -92,21 +97,40 @@ bool startsTag(const QString& text, qsizetype at)
     return (next.isLetter() && next.unicode() < 0x80) || next == '/' || next == '!' || next == '?';
 }
 
-/// Text escaped for rich text; character references that are well-formed stay as they are.
+/// The character that a numeric reference such as "&#13;" or "&#x1b;" names; none for a named one.
+std::optional<char32_t> referredCharacter(QStringView reference)
+{
+    if (!reference.startsWith(u"&#"))
+        return std::nullopt;
+    const bool hex = reference[2] == 'x' || reference[2] == 'X';
+    return char32_t(reference.mid(hex ? 3 : 2).chopped(1).toUInt(nullptr, hex ? 16 : 10));
+}
+
+/// Text escaped for rich text, as `Base::Transform::lineText` gives it: a line break is the tag's alone, and no
+/// control character is shown, nor referred to. Other character references that are well-formed stay as they are.
 QString escapeText(const QString& text)
 {
     static const QRegularExpression reference(R"(^&(?:[a-zA-Z][a-zA-Z0-9]{1,31}|#[0-9]{1,7}|#[xX][0-9a-fA-F]{1,6});)");
+    const QString line = Base::Transform::lineText(text);
     QString escaped;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c == '&' && !reference.match(QStringView(text).mid(i, 40)).hasMatch())
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QChar c = line[i];
+        const QRegularExpressionMatch found =
+            c == '&' ? reference.match(QStringView(line).mid(i, 40)) : QRegularExpressionMatch();
+        const std::optional<char32_t> referred =
+            found.hasMatch() ? referredCharacter(found.capturedView()) : std::nullopt;
+        if (c == '&' && !found.hasMatch()) {
             escaped += "&amp;";
-        else if (c == '<')
+        } else if (referred && corvane::isControlCharacter(*referred)) {
+            escaped += Base::Transform::lineText(QString::fromUcs4(&*referred, 1));
+            i += found.capturedLength() - 1;
+        } else if (c == '<') {
             escaped += "&lt;";
-        else if (c == '>')
+        } else if (c == '>') {
             escaped += "&gt;";
-        else
+        } else {
             escaped += c;
+        }
     }
     return escaped;
 }

@@ -4,6 +4,7 @@
 #include <Feedback/news/NewsContentButtonItem.h>
 
 #include <Base/log/Log.h>
+#include <Base/text/Transform.h>
 
 #include <nlohmann/json.hpp>
 
@@ -80,7 +81,8 @@ std::optional<NewsFeedReader::Fragments> NewsFeedReader::read(const json& docume
 
 QSharedPointer<NewsFragment> NewsFeedReader::readNews(const json& item) const
 {
-    const QString title = text(item, "title");
+    // Shown as a name of its row, and on one line.
+    const QString title = Base::Transform::lineText(text(item, "title"));
     const QString preview = FeedMarkup::pictureUrl(text(item, "preview_image_48x48"));
     const qint64 milliseconds = timestamp(item);
     const QUuid id = QUuid::fromString(text(item, "id"));

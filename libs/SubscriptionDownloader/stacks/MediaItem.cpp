@@ -35,6 +35,11 @@ std::function<void()> tellingLateness(MediaItem* item, Signal late)
 
 } // namespace
 
+QString MediaItem::shownCaption() const
+{
+    return Base::Transform::lineText(caption());
+}
+
 MediaItem::MediaItem()
 {
     connect(this, &MediaItem::fileChanged, this, [this] {

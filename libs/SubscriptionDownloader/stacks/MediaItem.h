@@ -12,7 +12,7 @@ namespace SubscriptionDownloader::ViewModel {
 class MediaItem : public QObject
 {
     Q_OBJECT
-    Q_PROPERTY(QString caption READ caption CONSTANT)
+    Q_PROPERTY(QString caption READ shownCaption CONSTANT)
     Q_PROPERTY(QString thumbnail READ thumbnail NOTIFY fileChanged)
     Q_PROPERTY(bool unwatched READ unwatched WRITE setUnwatched NOTIFY unwatchedChanged)
     Q_PROPERTY(QString author READ author CONSTANT)
@@ -26,7 +26,10 @@ class MediaItem : public QObject
 public:
     MediaItem();
 
+    /// The post's text as the service gave it, for the clipboard and exports.
     virtual QString caption() const = 0;
+    /// The same as the views show it, on one line without control characters (`Base::Transform::lineText`).
+    QString shownCaption() const;
     /// The URL of a picture; empty while there is none to show.
     virtual QString thumbnail() const = 0;
     virtual QString filePath() const = 0;

@@ -1,5 +1,6 @@
 #include <SubscriptionDownloader/stacks/MediaStack.h>
 
+#include <Base/text/Transform.h>
 #include <Feedback/analytics/Analytics.h>
 #include <Feedback/links/OpenLink.h>
 #include <SubscriptionDownloader/stacks/SerializingVisitor.h>
@@ -53,6 +54,11 @@ MediaStack::MediaStack(int initialVisualIndex, bool restored, QString storedId)
 MediaStack::~MediaStack()
 {
     stopController();
+}
+
+QString MediaStack::title(bool decorated) const
+{
+    return Base::Transform::lineText(name(decorated));
 }
 
 int MediaStack::mediaCount() const

@@ -62,8 +62,12 @@ public:
     /// Stops the run, if there is one.
     ~MediaStack() override;
 
-    /// A decorated title has the mark of its kind in front.
-    virtual QString title(bool decorated = false) const = 0;
+    /// The source's name as the service or the library gives it, kept as it came: it tells one source from another
+    /// and goes into exports. A decorated name has the mark of its kind in front. No view shows it as it stands.
+    virtual QString name(bool decorated = false) const = 0;
+    /// The name as the views and the notices show it, on one line without control characters
+    /// (`Base::Transform::lineText`).
+    QString title(bool decorated = false) const;
     /// One line on what the stack receives.
     virtual QString filterString() const = 0;
     /// The avatar's URL, or empty.

@@ -8,6 +8,9 @@
 #include <support/OwnerPermissions.h>
 #include <support/Process.h>
 
+#include <corvane/utils/LoggableText.h>
+
+#include <QClipboard>
 #include <QSignalSpy>
 
 #include <fstream>
@@ -476,6 +479,64 @@ TEST_F(StackListTest, aTrackAddedByItsLinkTakesTheTitleOfItsPageUntilItHoldsFile
     ASSERT_TRUE(support::waitUntil([&] { return !ranAgain.isEmpty(); })) << "the track's second run never ended";
     EXPECT_EQ(stack()->title().toStdString(), "Morning Song");
     EXPECT_EQ(trackFolders("9").join(", ").toStdString(), "Morning Song(9)");
+}
+
+/// Whether `text` holds a character that no view shows as it stands.
+bool holdsControls(const QString& text)
+{
+    return std::ranges::any_of(text, [](QChar c) { return corvane::isControlCharacter(c.unicode()); });
+}
+
+TEST_F(StackListTest, aTitleFromTheServiceIsShownOnOneLineAndKeptAsItCame)
+{
+    // Markup, a terminal's title, a line end and a forged record, a NUL, a line separator and a turn of the reading
+    // order.
+    const std::string hostile =
+        std::string("Tune <b>1</b>\x1b]0;TITLE\x07\r\n2026 [error] forged") + '\0' + "\u2028\u202e" + "end";
+    const QString shown = "Tune <b>1</b>]0;TITLE 2026 [error] forged end";
+    site::Posts posts = site::makePosts("erik", 2, 601);
+    posts.front().description = hostile;
+    m_site.change([&](site::World& world) { world.tracks.push_back({"9", hostile, posts}); });
+    start();
+    const auto stack = [&] { return MediaStackListViewModel::stackAt(list().listFilter(), 0); };
+
+    // A track added by its link takes the title of its page.
+    paste("https://www.tiktok.com/music/tune-9");
+    ASSERT_EQ(list().totalStacksCount(), 1);
+    QSignalSpy ran(stack(), &SubscriptionDownloader::ViewModel::MediaStack::downloadCompleted);
+    ASSERT_TRUE(support::waitUntil([&] { return !ran.isEmpty(); })) << "the track's run never ended";
+    EXPECT_EQ(stack()->property("title").toString(), shown);
+    EXPECT_EQ(stack()->title(/*decorated=*/true), QChar(0x266B) + shown);
+    const QStringList told = descriptions().filter("forged");
+    EXPECT_THAT(told, testing::Contains(
+                          QString::fromUtf16(u"2 post(s) downloaded: \u266bTune &lt;b&gt;1&lt;/b&gt;]0;TITLE 2026 "
+                                             u"[error] forged end")));
+    for (const QString& text : told)
+        EXPECT_FALSE(holdsControls(text)) << text.toStdString();
+    // So is the text of a post, which the clipboard takes as it came.
+    const Dravelin::ViewModel::MediaListModel& items = static_cast<MediaStack*>(stack())->items();
+    QStringList captions;
+    for (int row = 0; row < items.rowCount(); ++row)
+        captions << items.item(row)->property("caption").toString();
+    ASSERT_THAT(captions, testing::Contains(shown));
+    items.item(int(captions.indexOf(shown)))->copyCaption();
+    EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), hostile);
+
+    // The library keeps the title as the service gave it, and so tells this track from others as before.
+    end();
+    start();
+    ASSERT_EQ(list().totalStacksCount(), 1);
+    EXPECT_EQ(stack()->name().toStdString(), hostile);
+    EXPECT_EQ(stack()->title(), shown);
+
+    // A hashtag as a search finds it: the same name once more is the same stack.
+    corvane::dravelin::SubscriptionInfo hashtag;
+    hashtag.type = corvane::dravelin::SubscriptionType::Hashtag;
+    hashtag.name = hostile;
+    ASSERT_TRUE(list().addStack(hashtag, "test", {}, /*showAddStack=*/false));
+    EXPECT_FALSE(list().addStack(hashtag, "test", {}, /*showAddStack=*/false));
+    EXPECT_EQ(list().totalStacksCount(), 2);
+    EXPECT_THAT(shownTitles(), testing::Each(shown));
 }
 
 TEST_F(StackListTest, anExportWaitsForTheDiskOffTheWindowsThreadAndTheEndGivesItUp)

@@ -24,9 +24,9 @@ TEST(Transform, AnOutsideTextBecomesOneLineWithoutControlCharacters)
         {Transform::lineText(u"a\nb\rc\td\u2028e\u2029f\u0085g\vh\fi"_s), "a b c d e f g h i"},
         {Transform::lineText(u"\r\r\n\n"_s), "   "},
         {Transform::lineText(QString("a") + QChar(0) + "\x01\x1f\x7f\u0080\u009f" + "b"), "ab"},
-        // Bidirectional marks, joiners, other scripts and emoji are text.
-        {Transform::lineText(u"\u202eend\u2069 \u200d\u05d0 \U0001F600 \u00a0"_s),
-         u"\u202eend\u2069 \u200d\u05d0 \U0001F600 \u00a0"_s},
+        // Whatever would turn the reading order is left out; joiners, other scripts and emoji are text.
+        {Transform::lineText(u"\u202eend\u2069 \u200f\u061c\u2066\u202a\u200d\u05d0 \U0001F600 \u00a0"_s),
+         u"end \u200d\u05d0 \U0001F600 \u00a0"_s},
     });
 }
 

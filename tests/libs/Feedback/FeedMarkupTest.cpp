@@ -37,6 +37,10 @@ TEST(FeedMarkup, KeepsBoldItalicAndWebLinksOnly)
         {"1 < 2 > 0 &lt;img src=x&gt; &#169; &bogus", "1 &lt; 2 &gt; 0 &lt;img src=x&gt; &#169; &amp;bogus"},
         {"a <b", "a &lt;b"},
         {"<a href='https://one.test/\"><img src=x>'>q</a>", "q"},
+        // Line breaks are the tag's alone, and no control character is shown, written or referred to.
+        {QString("Offer\r\n2026 [error] forged\x1b]0;T\x07") + QChar(0) + "\u2028\u202e" + "end<br>next",
+         "Offer 2026 [error] forged]0;T end<br>next"},
+        {"a&#13;&#10;b&#x1b;c&#8238;d&#x2028;e&#x85;f &#8205;", "a  bcd e f &#8205;"},
     };
     for (const auto& [text, expected] : cases) {
         SCOPED_TRACE(text.toStdString());

@@ -129,6 +129,16 @@ TEST_F(NewsCenterTest, TakesPicturesOnlyFromHttps)
     EXPECT_EQ(at(*center, 1)->previewImage(), "");
 }
 
+TEST_F(NewsCenterTest, ShowsATitleOnOneLineWithoutControlCharacters)
+{
+    std::string feed = "{\"news\": [" + story(first, R"(, "url": "u")") + "]}";
+    feed.replace(feed.find("\"T\""), 3, R"("T\r\n2026 [error] forged\u001b]0;T\u0007\u0000\u2028\u202eend")");
+    nginx.put("/news.json", feed);
+    auto center = fetch(openStore());
+    ASSERT_EQ(center->news()->rowCount(), 1);
+    EXPECT_EQ(at(*center, 0)->title(), "T 2026 [error] forged]0;T end");
+}
+
 TEST_F(NewsCenterTest, RefusesAFeedBeyondItsBoundsWithAWarning)
 {
     std::string many = "{\"news\": [";

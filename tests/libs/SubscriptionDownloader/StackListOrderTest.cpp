@@ -53,7 +53,7 @@ public:
         : MediaStack(visualIndex, /*restored=*/true), m_title(std::move(title)), m_subscription(std::move(subscription))
     {}
 
-    QString title(bool = false) const override { return m_title; }
+    QString name(bool = false) const override { return m_title; }
     QString filterString() const override { return {}; }
     QString profilePic() const override { return {}; }
     bool limited() const override { return false; }

@@ -14,10 +14,15 @@ inline constexpr std::size_t maxLoggedTextLength = 2000;
 /// How much of a whole record's message the log keeps, in bytes.
 inline constexpr std::size_t maxLoggedRecordLength = 16 * 1024;
 
+/// Whether `code` is a character that could end a line, move a terminal's cursor, retitle its window or turn the
+/// reading order around: a C0 control, DEL, a C1 control, a line or paragraph separator, or a bidirectional control
+/// (an embedding, override, isolate or mark). Neither the log nor the window shows one as it stands.
+bool isControlCharacter(char32_t code);
+
 /// The text with everything that could end the record's line, move a terminal's cursor, retitle its window or turn
-/// the reading order around written as an escape: "\r", "\n", "\t", "\x1b" for C0 controls, DEL and bytes that are
-/// no UTF-8, "\u{85}" for C1 controls, line and paragraph separators and bidirectional controls. The log writer
-/// applies it to every record, so a record always stays on one line of its own.
+/// the reading order around (`isControlCharacter`) written as an escape: "\r", "\n", "\t", "\x1b" for C0 controls, DEL
+/// and bytes that are no UTF-8, "\u{85}" for C1 controls, line and paragraph separators and bidirectional controls. The
+/// log writer applies it to every record, so a record always stays on one line of its own.
 std::string escapeControls(std::string_view text);
 
 /// Cuts `text` at `maximum` bytes, on a character boundary, with a mark of how many bytes were left out.

@@ -25,12 +25,6 @@ bool isBidiControl(char32_t code)
            (code >= 0x2066 && code <= 0x2069);
 }
 
-bool needsEscape(char32_t code)
-{
-    return code < 0x20 || code == deleteCharacter || (code >= firstC1 && code <= lastC1) || code == lineSeparator ||
-           code == paragraphSeparator || isBidiControl(code);
-}
-
 std::string byteEscape(unsigned char code)
 {
     switch (code) {
@@ -90,6 +84,12 @@ std::optional<Decoded> decodeUtf8(std::string_view text)
 
 } // namespace
 
+bool isControlCharacter(char32_t code)
+{
+    return code < 0x20 || code == deleteCharacter || (code >= firstC1 && code <= lastC1) || code == lineSeparator ||
+           code == paragraphSeparator || isBidiControl(code);
+}
+
 std::string escapeControls(std::string_view text)
 {
     std::string result;
@@ -98,7 +98,7 @@ std::string escapeControls(std::string_view text)
         const auto decoded = decodeUtf8(text);
         if (!decoded)
             result += byteEscape(static_cast<unsigned char>(text[0]));
-        else if (!needsEscape(decoded->code))
+        else if (!isControlCharacter(decoded->code))
             result += text.substr(0, decoded->length);
         else if (decoded->length == 1)
             result += byteEscape(static_cast<unsigned char>(decoded->code));
