@@ -31,6 +31,16 @@ void reportResult(const char* action, const std::optional<ContentReceivingResult
         Feedback::Analytics::addEvent("Subscription", action, SubscriptionOutcome::label(*result));
 }
 
+/// Calls `member` on the stack unless its list has dropped it meanwhile: the core's late answers go nowhere then.
+template <typename Member>
+auto whileListed(Member member, MediaStack* stack)
+{
+    return [member, stack](auto&&... arguments) -> void {
+        if (!stack->dropped())
+            std::invoke(member, stack, std::forward<decltype(arguments)>(arguments)...);
+    };
+}
+
 /// An account chooses what to download; a hashtag or a track has only its feed.
 corvane::dravelin::DownloadSettings feedOnly()
 {
@@ -220,7 +230,7 @@ void MediaStack::startFirstRun()
 
 bool MediaStack::startRun()
 {
-    if (!m_subscription || isRunning())
+    if (!m_subscription || isRunning() || dropped())
         return false;
     if (m_subscription->settingsUnreadable()) {
         setOutcome(ErrorState, SettingsUnreadableError);
@@ -248,13 +258,12 @@ bool MediaStack::fetchAgain(const corvane::dravelin::MediaItemPtr& media)
     if (m_refetching.contains(media))
         return true;
     const ContextPtr context = m_context.lock();
-    if (!context || !m_subscription)
+    if (!context || !m_subscription || dropped())
         return false;
     try {
         using Base::Dispatch;
-        context->fetchAgain(
-            m_subscription, media,
-            Dispatch::executableInContextThread(this, Dispatch::bind(&MediaStack::onFetchedAgain, this)));
+        context->fetchAgain(m_subscription, media,
+                            Dispatch::executableInContextThread(this, whileListed(&MediaStack::onFetchedAgain, this)));
     } catch (const std::exception& error) {
         Base::Log::warning("MediaStack", QString("Couldn't fetch an item of %1 again: %2").arg(title(), error.what()));
         return false;
@@ -323,12 +332,6 @@ void MediaStack::downloadAll()
     Feedback::Analytics::addEvent("TooManyMedia", "DownloadAll", "MediaCount", m_items.rowCount());
 }
 
-corvane::dravelin::SubscriptionPtr MediaStack::takeSubscription()
-{
-    stopController();
-    return std::exchange(m_subscription, nullptr);
-}
-
 void MediaStack::setSettingsAgain(SearchFilters* filters)
 {
     if (!m_subscription || !filters || !m_subscription->settingsUnreadable())
@@ -341,7 +344,8 @@ void MediaStack::setSettingsAgain(SearchFilters* filters)
 
 void MediaStack::remove(bool quiet)
 {
-    const corvane::dravelin::SubscriptionPtr subscription = takeSubscription();
+    stopController();
+    const corvane::dravelin::SubscriptionPtr subscription = std::exchange(m_subscription, nullptr);
     if (const ContextPtr context = m_context.lock(); context && subscription)
         context->remove(subscription);
     if (!quiet)
@@ -454,10 +458,10 @@ corvane::dravelin::SubscriptionReceiverCallbacks MediaStack::makeCallbacks()
     using Base::Dispatch;
     return {
         .onLoadStartTime =
-            Dispatch::executableInContextThread(this, Dispatch::bind(&MediaStack::onLoadStartTimeReceived, this)),
+            Dispatch::executableInContextThread(this, whileListed(&MediaStack::onLoadStartTimeReceived, this)),
         .onLoadStatus =
-            Dispatch::executableInContextThread(this, Dispatch::bind(&MediaStack::onLoadStackStatusChanged, this)),
-        .onMedia = Dispatch::executableInContextThread(this, Dispatch::bind(&MediaStack::onLoadMedia, this)),
+            Dispatch::executableInContextThread(this, whileListed(&MediaStack::onLoadStackStatusChanged, this)),
+        .onMedia = Dispatch::executableInContextThread(this, whileListed(&MediaStack::onLoadMedia, this)),
     };
 }
 

@@ -103,9 +103,8 @@ public:
     void downloadNext() override;
     void downloadAll() override;
     void remove(bool quiet = false) override;
-    /// Stops the run and gives up the subscription, whose removal the caller hands to the core, together with
-    /// others: a removal of many is one transaction. Null if the stack has none.
-    corvane::dravelin::SubscriptionPtr takeSubscription();
+    /// Null until the core has made it.
+    const corvane::dravelin::SubscriptionPtr& coreSubscription() const { return m_subscription; }
     /// Replaces settings that could not be read with those that `filters` choose, and updates the stack.
     Q_INVOKABLE void setSettingsAgain(Dravelin::ViewModel::SearchFilters* filters);
 

@@ -327,11 +327,14 @@ void MediaStackListViewModel::onStackRemoveTriggered(MediaStack* stack)
 
 void MediaStackListViewModel::removeSubscriptions(const QList<SubscriptionDownloader::ViewModel::MediaStack*>& stacks)
 {
+    // The stacks keep theirs until they are freed, a part at a time: the last of a subscription's holders frees its
+    // items.
     std::vector<corvane::dravelin::SubscriptionPtr> subscriptions;
     subscriptions.reserve(stacks.size());
     for (SubscriptionDownloader::ViewModel::MediaStack* stack : stacks)
-        if (corvane::dravelin::SubscriptionPtr subscription = static_cast<MediaStack*>(stack)->takeSubscription())
-            subscriptions.push_back(std::move(subscription));
+        if (const corvane::dravelin::SubscriptionPtr& subscription =
+                static_cast<MediaStack*>(stack)->coreSubscription())
+            subscriptions.push_back(subscription);
     const auto context = m_settings->applicationContext().lock();
     if (context && !subscriptions.empty())
         context->remove(subscriptions);
@@ -347,8 +350,18 @@ void MediaStackListViewModel::onStackListChanged(const Base::ListChangedSignalAr
                 count(stack->state(), +1);
             }
     }
+    if (args.action() == Base::ListChangedSignalArgs::Reset)
+        forgetEveryStack();
+    else
+        forgetStacks(args.oldItems());
+    announceCounts();
+    emit totalStacksCountChanged();
+}
+
+void MediaStackListViewModel::forgetStacks(const Base::NotifyList::Items& gone)
+{
     QSet<const QObject*> leavingLine;
-    for (const Base::NotifyList::Item& item : args.oldItems()) {
+    for (const Base::NotifyList::Item& item : gone) {
         disconnect(item.data(), nullptr, this, nullptr);
         disconnect(item.data(), nullptr, &m_countTimer, nullptr);
         // Its state is the one last counted: a change of it is told at once, on this thread.
@@ -365,8 +378,15 @@ void MediaStackListViewModel::onStackListChanged(const Base::ListChangedSignalAr
         m_line.removeIf([&](const auto* stack) { return leavingLine.contains(stack); });
         m_lineMoved = true;
     }
-    announceCounts();
-    emit totalStacksCountChanged();
+}
+
+void MediaStackListViewModel::forgetEveryStack()
+{
+    // Every stack has gone, dropped: none changes its state any more, and each is disconnected as it is freed.
+    m_updatingCount = 0;
+    m_waitingCount = 0;
+    m_line.clear();
+    m_lineMoved = false;
 }
 
 void MediaStackListViewModel::preventSleepWhileBusy()
@@ -432,6 +452,9 @@ void MediaStackListViewModel::connectStack(MediaStack* stack)
     using Stack = SubscriptionDownloader::ViewModel::MediaStack;
     // Each handler knows its stack: asking for the sender walks every connection made to this list.
     connect(stack, &Stack::stateChanged, this, [this, stack, counted = stack->state()](Stack::State state) mutable {
+        // A dropped stack is out of the counts and the line, though it still waits to be freed.
+        if (stack->dropped())
+            return;
         recount(counted, state);
         followLine(stack, counted, state);
         counted = state;

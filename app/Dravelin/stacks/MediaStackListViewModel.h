@@ -124,6 +124,10 @@ private:
     void onStackPinTriggered(MediaStack* stack);
     void onStackErrorChanged(const MediaStack* stack);
     void onStackRemoveTriggered(MediaStack* stack);
+    /// Takes the stacks that have left the list out of the counts and the line.
+    void forgetStacks(const Base::NotifyList::Items& gone);
+    /// The same when all have gone at once.
+    void forgetEveryStack();
     /// Moves a stack's part of the counts from the state it had to the one it has.
     void recount(MediaStack::State from, MediaStack::State to);
     /// Adds a stack's part of the counts, or takes it away.

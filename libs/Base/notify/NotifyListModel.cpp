@@ -11,6 +11,8 @@ namespace {
 using Args = ListChangedSignalArgs;
 
 constexpr int firstPropertyRole = NotifyListModel::ObjectRole + 1;
+/// Each is a few connections to undo: some milliseconds' work in all.
+constexpr qsizetype watchesReleasedPerTurn = 5000;
 
 QMetaMethod reportSlot()
 {
@@ -27,7 +29,10 @@ int lastRow(int firstRow, const Args::Items& items)
 } // namespace
 
 NotifyListModel::NotifyListModel(NotifyList* list, const QStringList& propertyNames, QObject* parent)
-    : QAbstractListModel(parent), m_list(list), m_propertyNames(propertyNames)
+    : QAbstractListModel(parent),
+      m_list(list),
+      m_propertyNames(propertyNames),
+      m_releasedWatches(watchesReleasedPerTurn)
 {
     for (const auto& item : *list)
         connectObject(item.data());
@@ -118,7 +123,7 @@ void NotifyListModel::onListChanged(Args args)
         return refreshRow(args.newStartIndex());
     case Args::Reset:
         endResetModel();
-        return updateWatchedItems(args);
+        return releaseWatches(args);
     case Args::None:
         return;
     }
@@ -135,6 +140,22 @@ void NotifyListModel::updateWatchedItems(const Args& args)
 {
     for (const auto& item : args.oldItems())
         disconnectObject(item.data());
+    for (const auto& item : args.newItems())
+        connectObject(item.data());
+}
+
+void NotifyListModel::releaseWatches(const Args& args)
+{
+    // A reset takes every item away, and with them the watches, which report rows that are gone meanwhile.
+    QList<QSharedPointer<QObject>> watches;
+    watches.reserve(m_watches.size());
+    for (ItemWatch* watch : std::as_const(m_watches))
+        watches.append(QSharedPointer<QObject>(watch));
+    m_watches.clear();
+    m_releasedWatches.release(watches);
+    for (const auto& item : args.oldItems())
+        if (auto* notifier = qobject_cast<NotifyObject*>(item.data()))
+            disconnect(notifier, &NotifyObject::propertyChanged, this, &NotifyListModel::notifyObjectPropertyChanged);
     for (const auto& item : args.newItems())
         connectObject(item.data());
 }

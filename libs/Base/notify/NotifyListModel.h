@@ -1,5 +1,6 @@
 #pragma once
 
+#include <Base/core/ReleaseInParts.h>
 #include <Base/notify/NotifyList.h>
 #include <Base/notify/PropertyChangedSignalArgs.h>
 
@@ -16,7 +17,8 @@ class ItemWatch;
 
 /// Shows a `NotifyList`, which it does not own, to views. The role "object" is the item itself; each of
 /// `propertyNames` is a further role, and a change of such a property refreshes the item's row. With no
-/// names, no item is watched. GUI thread only.
+/// names, no item is watched. A reset lets go of the watches of the items that went a part at a time, over the next
+/// turns of the event loop. GUI thread only.
 class NotifyListModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -54,6 +56,7 @@ private:
     void connectObject(QObject* object);
     void disconnectObject(QObject* object);
     void updateWatchedItems(const ListChangedSignalArgs& args);
+    void releaseWatches(const ListChangedSignalArgs& args);
     QList<QMetaMethod> notifySignals(const QObject& object) const;
     int rowOf(const QObject* object) const;
     void refreshRow(int row, const QList<int>& roles = {});
@@ -62,6 +65,8 @@ private:
     QStringList m_propertyNames;
     /// One for each place of a watched item in the list.
     QMultiHash<const QObject*, ItemWatch*> m_watches;
+    /// The watches of the items that a reset took away.
+    ReleaseInParts m_releasedWatches;
     /// The row of each item, made when first asked for after a change of the list. A search of the list for each
     /// changed item would make a change of all items cost time in the square of their number.
     mutable std::optional<QHash<const QObject*, int>> m_rows;

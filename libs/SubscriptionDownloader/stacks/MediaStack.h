@@ -89,6 +89,10 @@ public:
     State state() const { return m_state; }
     /// Whether a run is waiting, cooling down or receiving.
     bool isRunning() const;
+    /// Whether the list has let go of the stack, which it frees a part at a time afterwards: meanwhile the stack takes
+    /// no more calls of the core and starts no run, and the list no longer counts it.
+    bool dropped() const { return m_dropped; }
+    void setDropped() { m_dropped = true; }
 
     /// Each is invalid while it is not known.
     QDateTime dateAdded() const;
@@ -194,6 +198,7 @@ private:
     int m_updatedCount = 0;
     int m_nextInsertPosition = 0;
     bool m_stoppedByUser = false;
+    bool m_dropped = false;
     State m_state = InitState;
     std::shared_ptr<corvane::Controller> m_controller;
     QDateTime m_datesRefreshTime;

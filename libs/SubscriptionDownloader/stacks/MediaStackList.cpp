@@ -9,10 +9,12 @@ const QStringList watchedProperties{"pinned", "visualIndex", "dateAdded", "title
 constexpr int objectRole = Base::NotifyListModel::ObjectRole;
 /// The runs started in one turn of the event loop: a few milliseconds' work.
 constexpr std::size_t stacksUpdatedPerTurn = 500;
+/// The stacks freed in one turn: each is some microseconds' work, its items' included.
+constexpr qsizetype stacksFreedPerTurn = 2000;
 
 } // namespace
 
-MediaStackList::MediaStackList() : m_listModel(&m_stacks, watchedProperties)
+MediaStackList::MediaStackList() : m_listModel(&m_stacks, watchedProperties), m_dropped(stacksFreedPerTurn)
 {
     m_partTimer.setSingleShot(true);
     m_partTimer.setInterval(0);
@@ -161,7 +163,12 @@ void MediaStackList::dropStacks()
 {
     m_pendingUpdates.clear();
     m_partTimer.stop();
+    const Base::NotifyList::Items dropped = m_stacks.items();
+    for (const Base::NotifyList::Item& item : dropped)
+        if (auto* stack = qobject_cast<MediaStack*>(item.data()))
+            stack->setDropped();
     m_stacks.clear();
+    m_dropped.release(dropped);
 }
 
 int MediaStackList::nextVisualIndex() const

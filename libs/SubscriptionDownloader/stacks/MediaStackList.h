@@ -1,5 +1,6 @@
 #pragma once
 
+#include <Base/core/ReleaseInParts.h>
 #include <Base/notify/NotifyListModel.h>
 #include <SubscriptionDownloader/stacks/MediaStack.h>
 
@@ -25,7 +26,7 @@ public:
     Q_INVOKABLE void updatePinnedStacks(bool soft = false);
     Q_INVOKABLE void stopStacks(bool soft = false);
     /// Removes every subscription, hidden or not. No run starts meanwhile: the stacks in line give up their turns
-    /// before the running one ends.
+    /// before the running one ends. The rows go at once, and the stacks are freed over the next turns.
     Q_INVOKABLE void removeStacks();
     /// Moves the stack at one shown row to another; those between make room.
     Q_INVOKABLE void swapVisualIndexes(int oldIndex, int newIndex);
@@ -34,6 +35,8 @@ public:
 
     /// Drops all stacks, which stops their runs as `removeStacks` does. The subscriptions stay.
     void clear();
+    /// How many dropped stacks wait to be freed.
+    qsizetype droppedStacksHeld() const { return m_dropped.held(); }
     /// The visual index that puts a new stack in front of all others.
     int nextVisualIndex() const;
     /// The sum of the stacks' updated counts, which start from 0 again.
@@ -64,7 +67,8 @@ protected:
     /// Removes the subscriptions of stacks that `removeStacks` has stopped, each on its own unless a derived list
     /// knows better.
     virtual void removeSubscriptions(const QList<MediaStack*>& stacks);
-    /// Lets go of every stack, which `clear` and `removeStacks` have stopped, in one reset of the list.
+    /// Lets go of every stack, which `clear` and `removeStacks` have stopped, in one reset of the list. Each is marked
+    /// dropped and freed a part at a time afterwards.
     virtual void dropStacks();
 
 private:
@@ -86,6 +90,7 @@ private:
     Base::NotifyList m_stacks;
     Base::NotifyListModel m_listModel;
     std::deque<PendingUpdate> m_pendingUpdates;
+    Base::ReleaseInParts m_dropped;
     /// Fires on the next turn while updates are pending.
     QTimer m_partTimer;
 };

@@ -15,6 +15,7 @@
 
 #include <fstream>
 #include <numeric>
+#include <set>
 
 namespace {
 
@@ -33,6 +34,18 @@ std::string accountsFillingScript(int count)
            ") INSERT INTO Subscriptions SELECT randomblob(16), 1, 'author' || i, '', 1600000000 + i, 1700000000, 1, "
            "NULL, NULL, 1, 0, NULL, NULL, '{}' FROM k;"
            "INSERT INTO SubscriptionsDownloadSettings SELECT databaseId, NULL, NULL, 0, 1, 0, 0 FROM Subscriptions;";
+}
+
+/// The name of the library's account that a request's target names, or an empty text.
+std::string accountIn(const std::string& target)
+{
+    const std::size_t first = target.find("author");
+    if (first == std::string::npos)
+        return {};
+    std::size_t end = first + std::string_view("author").size();
+    while (end < target.size() && std::isdigit(static_cast<unsigned char>(target[end])))
+        ++end;
+    return target.substr(first, end - first);
 }
 
 class StackListTest : public MainFixture
@@ -304,6 +317,65 @@ TEST_F(StackListTest, updateAllPutsEveryStackInLineInTheListsOrderAndEachWaiting
     // Every stack in line, in the order shown.
     EXPECT_TRUE(std::ranges::equal(turns, shown));
     EXPECT_TRUE(std::ranges::all_of(shown, [](const Stack* stack) { return stack->placeInLine() == 0; }));
+}
+
+TEST_F(StackListTest, removeAllDuringUpdateAllLeavesNoRowStackOrSubscriptionAndStartsNoRun)
+{
+    makeLargeLibrary();
+    // No pause between two runs: the next in line would start at once.
+    QSettings().setValue("Settings/interactionIntensity", 2);
+    start();
+    using Stack = SubscriptionDownloader::ViewModel::MediaStack;
+    QList<QPointer<Stack>> stacks;
+    int changesAfterRemoval = 0;
+    bool removed = false;
+    for (Stack* stack : visibleStacks()) {
+        stacks.append(stack);
+        QObject::connect(stack, &Stack::stateChanged, &m_receiver, [&] { changesAfterRemoval += removed ? 1 : 0; });
+    }
+    list().updateStacks();
+    ASSERT_TRUE(support::waitUntil([&] { return list().waitingStacksCount() > largeCount / 2; }));
+    const std::size_t askedBefore = m_site.requests().size();
+
+    list().removeStacks();
+    removed = true;
+    EXPECT_EQ(list().totalStacksCount(), 0);
+    EXPECT_EQ(list().listFilter()->rowCount(), 0);
+    EXPECT_EQ(list().updatingStacksCount(), 0);
+    // The stacks go over the next turns, and the core's answers to the runs it ends meanwhile reach none of them.
+    QStringList wrong;
+    QTimer beat;
+    QObject::connect(&beat, &QTimer::timeout, [&] {
+        if (list().updatingStacksCount() != 0 || list().waitingStacksCount() != 0 || list().totalStacksCount() != 0)
+            wrong.append(QString("%1 updating, %2 waiting, %3 listed")
+                             .arg(list().updatingStacksCount())
+                             .arg(list().waitingStacksCount())
+                             .arg(list().totalStacksCount()));
+    });
+    beat.start(0);
+    ASSERT_TRUE(support::waitUntil([&] {
+        return std::ranges::all_of(stacks, [](const auto& stack) { return !stack; });
+    })) << list().droppedStacksHeld()
+        << " stacks still held";
+    beat.stop();
+    EXPECT_EQ(wrong, QStringList());
+    EXPECT_EQ(changesAfterRemoval, 0);
+    end();
+
+    // At most the run under way went on; no other began.
+    const std::vector<site::Request> asked = m_site.requests();
+    std::set<std::string> askedAfter;
+    for (std::size_t index = askedBefore; index < asked.size(); ++index)
+        if (const std::string name = accountIn(asked[index].target); !name.empty())
+            askedAfter.insert(name);
+    EXPECT_LE(askedAfter.size(), 1u) << askedAfter.size() << " accounts asked for after the removal";
+    const std::string library = (QDir::homePath() + "/Videos/Pelmora/data.sqlite").toStdString();
+    EXPECT_EQ(support::run({"sqlite3", library,
+                            "SELECT (SELECT count(*) FROM Subscriptions) + (SELECT count(*) FROM MediaItems) + "
+                            "(SELECT count(*) FROM SubscriptionsDownloadSettings)"}),
+              "0\n");
+    for (const auto& entry : std::filesystem::directory_iterator(QDir::homePath().toStdString() + "/Videos/Pelmora"))
+        EXPECT_FALSE(entry.path().filename().string().starts_with("author")) << entry.path();
 }
 
 TEST_F(StackListTest, theUsersOrderAndPinSurviveARestart)

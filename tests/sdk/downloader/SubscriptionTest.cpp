@@ -13,6 +13,7 @@ namespace {
 
 using Result = ContentReceivingResult;
 using subscriptiondownloader::SubscriptionLoadState;
+using testing::Contains;
 using testing::IsEmpty;
 using testing::Not;
 using testing::SizeIs;
@@ -572,6 +573,28 @@ TEST_F(Subscriptions, ASubscriptionRemovedDuringItsRunStaysRemoved)
 
     shutDown();
     EXPECT_EQ(sql("SELECT (SELECT count(*) FROM Subscriptions) + (SELECT count(*) FROM MediaItems)"), "0\n");
+}
+
+TEST_F(Subscriptions, ASubscriptionRemovedInLineWithItsStopStillToComeNeverBeginsItsRun)
+{
+    const SubscriptionPtr cats = subscribe(hashtag("cats")).subscription;
+    // Asked before the site holds back an answer: it answers nothing else meanwhile.
+    const std::size_t askedForCats = m_site.requests("cats").size();
+    holdBack(m_alice.posts[2].videoPath());
+    Answer<RunReport> alice;
+    startSubscribe(account("alice"), alice);
+    m_asked.get();
+    Answer<RunReport> catsRun;
+    const auto controller = startUpdate(cats, catsRun);
+
+    // Its controller is not stopped: the turn comes first.
+    m_context->remove(cats);
+    release();
+    const RunReport removed = catsRun.get();
+    EXPECT_EQ(removed.result.feed, Result::Cancelled);
+    EXPECT_THAT(removed.states, Not(Contains(SubscriptionLoadState::Receiving)));
+    EXPECT_EQ(m_site.requests("cats").size(), askedForCats);
+    EXPECT_EQ(alice.get().result, feedSucceeded);
 }
 
 TEST_F(Subscriptions, NamesFromAnImportedFileGiveFoldersInsideTheOutputFolder)

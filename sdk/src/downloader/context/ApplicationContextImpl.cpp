@@ -107,8 +107,9 @@ bool abortWithin(std::shared_ptr<AsyncContext> context, std::chrono::millisecond
     return done.wait_for(patience) == std::future_status::ready;
 }
 
-template <typename T>
-std::shared_ptr<T> required(std::shared_ptr<T> part, const char* complaint)
+/// A shared or a plain pointer.
+template <typename Pointer>
+Pointer required(Pointer part, const char* complaint)
 {
     if (!part)
         throw std::runtime_error(std::string("ApplicationContextImpl::") + complaint);
@@ -453,15 +454,25 @@ void ApplicationContextImpl::remove(const SubscriptionPtr& subscription)
 void ApplicationContextImpl::remove(const std::vector<SubscriptionPtr>& subscriptions)
 {
     const auto manager = required(library().subscriptionsManager, "remove: subscriptions manager is nullptr");
+    std::vector<SubscriptionImpl*> owned;
+    owned.reserve(subscriptions.size());
     for (const SubscriptionPtr& subscription : subscriptions)
-        required(std::dynamic_pointer_cast<SubscriptionImpl>(subscription), "remove: subscription is nullptr");
+        owned.push_back(
+            required(dynamic_cast<SubscriptionImpl*>(subscription.get()), "remove: subscription is nullptr"));
+    // Marked first: a run of one of them that has its turn now ends at once, and the list is then taken in one pass,
+    // where a search for each of a Remove All of 100,000 held the window's thread.
     std::vector<DatabaseId> ids;
-    for (const SubscriptionPtr& removed : manager->remove(subscriptions)) {
-        const auto own = std::static_pointer_cast<SubscriptionImpl>(removed);
+    for (SubscriptionImpl* own : owned) {
+        if (own->isRemoved())
+            continue;
         own->markRemoved();
         if (const auto id = own->databaseId())
             ids.push_back(*id);
     }
+    manager->removeWhere([](const SubscriptionPtr& listed) {
+        const auto* own = dynamic_cast<const SubscriptionImpl*>(listed.get());
+        return own && own->isRemoved();
+    });
     if (ids.empty())
         return;
     // Thousands of rows, and a compaction of the file, take seconds: they go on the thread that closes libraries,

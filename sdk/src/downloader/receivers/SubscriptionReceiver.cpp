@@ -73,6 +73,9 @@ void SubscriptionReceiver::onModeratorElementState(ModeratorElementState state)
         reportLoadState(SubscriptionLoadState::Cooldown);
         return reportLoadStartTime();
     case ModeratorElementState::ExecutionPermitted:
+        // Removed while in line: its stop may still be on its way, and the run would open a page for nothing.
+        if (m_subscription->isRemoved())
+            return finish(ContentReceivingResult::Cancelled);
         reportLoadState(SubscriptionLoadState::Receiving);
         return start();
     case ModeratorElementState::Cancelled:

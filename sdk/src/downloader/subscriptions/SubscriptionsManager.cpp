@@ -10,7 +10,6 @@
 
 #include <algorithm>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace corvane::dravelin {
 
@@ -77,27 +76,22 @@ void SubscriptionsManager::add(const std::vector<SubscriptionPtr>& made)
     m_subscriptions.insert(m_subscriptions.end(), made.begin(), made.end());
 }
 
-std::vector<SubscriptionPtr> SubscriptionsManager::remove(const std::vector<SubscriptionPtr>& subscriptions)
+std::size_t SubscriptionsManager::removeWhere(const std::function<bool(const SubscriptionPtr&)>& removed)
 {
-    const std::unordered_set<SubscriptionPtr> wanted(subscriptions.begin(), subscriptions.end());
-    std::unordered_set<SubscriptionPtr> found;
+    std::vector<SubscriptionPtr> taken;
     {
-        // One pass over the list, however many go.
         const std::lock_guard lock(m_mutex);
-        std::erase_if(m_subscriptions, [&](const SubscriptionPtr& listed) {
-            return wanted.contains(listed) && found.insert(listed).second;
-        });
+        const auto kept = std::stable_partition(m_subscriptions.begin(), m_subscriptions.end(),
+                                                [&](const SubscriptionPtr& listed) { return !removed(listed); });
+        taken.assign(std::make_move_iterator(kept), std::make_move_iterator(m_subscriptions.end()));
+        m_subscriptions.erase(kept, m_subscriptions.end());
     }
-    std::vector<SubscriptionPtr> removed;
-    for (const SubscriptionPtr& subscription : subscriptions)
-        if (found.erase(subscription) > 0)
-            removed.push_back(subscription);
     // A line for each of a Remove All of 100,000 held the window's thread for a second, and made the log no clearer.
-    if (removed.size() == 1)
-        log("remove", *removed.front());
-    else if (!removed.empty())
-        coreLogger("SubscriptionsManager").info("remove: %1% subscriptions", removed.size());
-    return removed;
+    if (taken.size() == 1)
+        log("remove", *taken.front());
+    else if (!taken.empty())
+        coreLogger("SubscriptionsManager").info("remove: %1% subscriptions", taken.size());
+    return taken.size();
 }
 
 void SubscriptionsManager::log(const char* action, const Subscription& subscription) const

@@ -35,8 +35,8 @@ public:
     void update(const SubscriptionPtr& subscription);
     /// Appends subscriptions that have just been made, and so cannot be listed yet, without looking for them.
     void add(const std::vector<SubscriptionPtr>& made);
-    /// Returns those of them that were listed, in the order given.
-    std::vector<SubscriptionPtr> remove(const std::vector<SubscriptionPtr>& subscriptions);
+    /// Takes out every subscription for which `removed` holds, in one pass however many go, and returns how many.
+    std::size_t removeWhere(const std::function<bool(const SubscriptionPtr&)>& removed);
 
 private:
     void log(const char* action, const Subscription& subscription) const;
