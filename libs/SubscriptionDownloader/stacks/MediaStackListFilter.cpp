@@ -237,12 +237,15 @@ void MediaStackListFilter::sortEveryRow(Qt::SortOrder order, const std::function
 
 void MediaStackListFilter::placeEveryRow(Qt::SortOrder order)
 {
-    // The number that the mode compares lies beside each row, where the sort finds it without a look at the stack,
-    // which it needs only for ties, titles and the user's own order.
+    // The number or the title's collation that the mode compares lies beside each row, where the sort finds it
+    // without a look at the stack's keys, which it needs only for ties and the user's own order. Of a sort by name of
+    // 100,000 stacks, following the keys to the collation took half.
     struct Entry
     {
         KeyedRow row;
         std::optional<qint64> value;
+        /// Null unless the sort is by name. A copy would cost two atomic counts at each move of the sort.
+        const QCollatorSortKey* title = nullptr;
         bool pinned = false;
     };
     const auto value = [mode = m_sortMode](const SortKeys& keys) -> std::optional<qint64> {
@@ -260,13 +263,20 @@ void MediaStackListFilter::placeEveryRow(Qt::SortOrder order)
     const int rowCount = sourceModel() ? sourceModel()->rowCount() : 0;
     std::vector<Entry> entries;
     entries.reserve(static_cast<std::size_t>(rowCount));
+    const bool byName = m_sortMode == StackSortModeNamespace::ByName;
     for (int row = 0; row < rowCount; ++row) {
         const SortKeys* rowKeys = keys(row);
-        entries.push_back({{rowKeys, row}, rowKeys ? value(*rowKeys) : std::nullopt, rowKeys && rowKeys->pinned});
+        entries.push_back({.row = {rowKeys, row},
+                           .value = rowKeys ? value(*rowKeys) : std::nullopt,
+                           .title = rowKeys && byName ? &*rowKeys->titleKey : nullptr,
+                           .pinned = rowKeys && rowKeys->pinned});
     }
     std::sort(entries.begin(), entries.end(), [&](const Entry& left, const Entry& right) {
         if (left.pinned == right.pinned && left.value && right.value && *left.value != *right.value)
             return *left.value < *right.value;
+        if (left.pinned == right.pinned && left.title && right.title)
+            if (const int titles = left.title->compare(*right.title); titles != 0)
+                return titles < 0;
         return precedes(left.row, right.row, order);
     });
     m_places.resize(entries.size());
