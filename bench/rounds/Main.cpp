@@ -13,9 +13,11 @@
 #include <measure/QtApplication.h>
 #include <support/Answer.h>
 #include <support/Files.h>
+#include <support/Wait.h>
 #include <support/site/StandInSite.h>
 
 #include <QApplication>
+#include <QWebEngineView>
 
 #include <algorithm>
 #include <cstdio>
@@ -61,6 +63,21 @@ site::World world(const Sizes& sizes)
 }
 
 constexpr double kilobytesInMegabyte = 1e3;
+
+/// Waits until the last update's page is gone: its session closes it on this thread soon after the update ends. The
+/// view of an open page holds two pictures of it, 8 MB at its size, and a round whose level was taken before the page
+/// went seemed 8 MB larger than one taken after: that race, not the program, set the slope of the heap.
+void awaitNoPage()
+{
+    const auto pageOpen = [] {
+        const QWidgetList widgets = QApplication::allWidgets();
+        return std::ranges::any_of(widgets,
+                                   [](const QWidget* widget) { return qobject_cast<const QWebEngineView*>(widget); });
+    };
+    if (!support::waitUntil([&] { return !pageOpen(); }))
+        throw std::runtime_error("The last update's page stays open");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
 
 /// The resident memory of this process in kilobytes, once the allocator has given back to the system what it holds
 /// free: what is counted is what the program keeps, not what the allocator keeps for later.
@@ -215,18 +232,25 @@ int main(int argc, char** argv)
         settled.helpers = core.update(sizes.subscriptions);
     // The site keeps every request that it is asked, which would count as the program's.
     server.forgetRequests();
+    awaitNoPage();
     settled.own = ownKilobytes();
     settled.heap = heapKilobytes();
     std::vector<Levels> levels{settled};
     for (int round = 1; round <= sizes.measuredRounds; ++round) {
         Levels level{.helpers = core.update(sizes.subscriptions)};
         server.forgetRequests();
+        awaitNoPage();
         level.own = ownKilobytes();
         level.heap = heapKilobytes();
         levels.push_back(level);
-        // Where each round leaves them, to see whether and where they level off.
-        std::fprintf(stderr, "After round %d: the program %+.0f KB, of its heap %+.0f KB, its helpers %+.0f KB\n",
-                     round, level.own - settled.own, level.heap - settled.heap, level.helpers - settled.helpers);
+        // Where each round leaves them, to see whether and where they level off, and how the allocator holds the
+        // heap: in its arenas, or in blocks of their own that it maps apart.
+        const struct mallinfo2 heap = mallinfo2();
+        std::fprintf(stderr,
+                     "After round %d: the program %+.0f KB, of its heap %+.0f KB, its helpers %+.0f KB; the arenas "
+                     "%zu KB with %zu KB in use, %zu mapped blocks of %zu KB\n",
+                     round, level.own - settled.own, level.heap - settled.heap, level.helpers - settled.helpers,
+                     heap.arena / 1024, heap.uordblks / 1024, heap.hblks, heap.hblkhd / 1024);
     }
 
     const std::string what =

@@ -1,7 +1,6 @@
 #include <Dravelin/stacks/StackListFilter.h>
 
 #include <Dravelin/stacks/MediaStack.h>
-#include <SubscriptionDownloader/stacks/MediaStackList.h>
 
 namespace Dravelin::ViewModel {
 
@@ -10,7 +9,7 @@ StackListFilter::StackListFilter()
     connect(this, &QSortFilterProxyModel::rowsInserted, this, &StackListFilter::countChanged);
     connect(this, &QSortFilterProxyModel::rowsRemoved, this, &StackListFilter::countChanged);
     connect(this, &QSortFilterProxyModel::modelReset, this, &StackListFilter::countChanged);
-    // A new filter mode filters anew through `invalidate`, which reports a new layout and no rows.
+    // A new filter mode filters anew through `refilter`, which reports a new layout and no rows.
     connect(this, &QSortFilterProxyModel::layoutChanged, this, &StackListFilter::countChanged);
 }
 
@@ -20,13 +19,12 @@ void StackListFilter::setFilterMode(FilterMode mode)
         return;
     m_filterMode = mode;
     emit filterModeChanged();
-    invalidate();
+    refilter();
 }
 
 bool StackListFilter::filterAcceptsRow(int sourceRow, const QModelIndex&) const
 {
-    const auto* stack = qobject_cast<const MediaStack*>(
-        SubscriptionDownloader::ViewModel::MediaStackList::stackAt(sourceModel(), sourceRow));
+    const auto* stack = qobject_cast<const MediaStack*>(sourceStack(sourceRow));
     if (!stack)
         return true;
     return titleMatchesPattern(*stack) && typeMatchesMode(*stack);
@@ -45,8 +43,9 @@ QString StackListFilter::sortOrderSettingsKey() const
 bool StackListFilter::titleMatchesPattern(const MediaStack& stack) const
 {
     const QRegularExpression expression = filterRegularExpression();
-    // Half-typed expressions, such as an open parenthesis, hide nothing.
-    if (!expression.isValid())
+    // Half-typed expressions, such as an open parenthesis, hide nothing; nor does no expression, the common case,
+    // whose match of every title would be a third of filtering many stacks.
+    if (!expression.isValid() || expression.pattern().isEmpty())
         return true;
     const QString title = stack.title(/*decorated=*/stack.stackType() == StackTypeEnum::Hashtag);
     const QRegularExpressionMatch match = expression.match(title);

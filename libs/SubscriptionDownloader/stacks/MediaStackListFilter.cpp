@@ -18,15 +18,22 @@ constexpr int filterDelayMs = 350;
 
 } // namespace
 
-/// What a sort compares of one stack, read from it once.
+/// What a sort compares of one stack, read from it once and again when its row changes.
 struct MediaStackListFilter::SortKeys
 {
-    explicit SortKeys(const MediaStack& stack)
-        : pinned(stack.pinned()),
-          visualIndex(stack.visualIndex()),
-          dateAdded(stack.dateAddedSeconds()),
-          title(stack.title())
+    explicit SortKeys(const MediaStack& stack) : stack(&stack) { read(stack); }
+
+    /// What the stack's row announces a change of, and the rest.
+    void read(const MediaStack& stack)
     {
+        pinned = stack.pinned();
+        visualIndex = stack.visualIndex();
+        dateAdded = stack.dateAddedSeconds();
+        // The collation is the costly part, and most changes of a row, such as a run's state, leave the title.
+        if (QString newTitle = stack.title(); !titleKey || newTitle != title) {
+            title = std::move(newTitle);
+            titleKey.emplace(QCollator::defaultSortKey(title));
+        }
         readUnannounced(stack);
     }
 
@@ -37,7 +44,7 @@ struct MediaStackListFilter::SortKeys
         mediaCount = stack.mediaCount();
     }
 
-    std::weak_ordering titleOrder(const SortKeys& other) const { return titleKey.compare(other.titleKey) <=> 0; }
+    std::weak_ordering titleOrder(const SortKeys& other) const { return titleKey->compare(*other.titleKey) <=> 0; }
 
     /// Stacks that the core has not made yet come last, by title.
     std::weak_ordering dateAddedOrder(const SortKeys& other) const
@@ -49,17 +56,18 @@ struct MediaStackListFilter::SortKeys
         return titleOrder(other);
     }
 
-    const bool pinned;
-    const int visualIndex;
+    const MediaStack* const stack;
+    bool pinned = false;
+    int visualIndex = 0;
     /// Absent while the stack is not initialized.
-    const std::optional<qint64> dateAdded;
+    std::optional<qint64> dateAdded;
     /// -1 while it is not known.
     qint64 lastUpdate = -1;
     int mediaCount = 0;
-    const QString title;
-    /// The collation of `QString::localeAwareCompare`: made with the keys, as a large list arrives a part at a time,
-    /// and not all at once by the first sort by name.
-    const QCollatorSortKey titleKey = QCollator::defaultSortKey(title);
+    QString title;
+    /// The collation of `QString::localeAwareCompare`, of `title`: made with the keys, as a large list arrives a part
+    /// at a time, and not all at once by the first sort by name.
+    std::optional<QCollatorSortKey> titleKey;
 };
 
 MediaStackListFilter::MediaStackListFilter()
@@ -75,10 +83,10 @@ void MediaStackListFilter::setSourceModel(QAbstractItemModel* model)
     if (QAbstractItemModel* old = sourceModel())
         disconnect(old, nullptr, this, nullptr);
     forgetKeys();
-    // Connected before the proxy's own handlers, which sort the changed rows: they must find the keys gone.
+    // Connected before the proxy's own handlers, which sort the changed rows: they must find the keys read again, and
+    // the places of the last sort gone.
     if (model) {
-        connect(model, &QAbstractItemModel::dataChanged, this,
-                qOverload<const QModelIndex&, const QModelIndex&>(&MediaStackListFilter::forgetKeys));
+        connect(model, &QAbstractItemModel::dataChanged, this, &MediaStackListFilter::readKeysAgain);
         connect(model, &QAbstractItemModel::rowsAboutToBeRemoved, this, &MediaStackListFilter::forgetLeavingKeys);
         for (const auto moved : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
             connect(model, moved, this, &MediaStackListFilter::forgetRows);
@@ -86,7 +94,7 @@ void MediaStackListFilter::setSourceModel(QAbstractItemModel* model)
         connect(model, &QAbstractItemModel::layoutChanged, this, &MediaStackListFilter::forgetRows);
         // A reset may free every stack.
         for (const auto reset : {&QAbstractItemModel::modelAboutToBeReset, &QAbstractItemModel::modelReset})
-            connect(model, reset, this, qOverload<>(&MediaStackListFilter::forgetKeys));
+            connect(model, reset, this, &MediaStackListFilter::forgetKeys);
     }
     QSortFilterProxyModel::setSourceModel(model);
 }
@@ -106,7 +114,6 @@ void MediaStackListFilter::setSortMode(int mode)
         return;
     m_sortMode = mode;
     emit sortModeChanged();
-    // A new sort reads the stacks afresh: what no row announces, such as a count, may have changed meanwhile.
     refreshUnannouncedKeys();
     sortEveryRow(sortOrder(), [this] { sortAgain(); });
     Base::SettingsWriter::setValue(sortModeSettingsKey(), QString::number(mode));
@@ -151,6 +158,14 @@ void MediaStackListFilter::restoreSortSettings()
     sort(0, order == Qt::AscendingOrder ? Qt::AscendingOrder : Qt::DescendingOrder);
 }
 
+void MediaStackListFilter::refilter()
+{
+    if (!placesKnown())
+        placeEveryRow(sortOrder());
+    // The proxy filters and sorts every row when next read; with the places known, its sort compares two numbers.
+    invalidate();
+}
+
 void MediaStackListFilter::filterTimerTimeout()
 {
     m_filterTimer.stop();
@@ -159,7 +174,7 @@ void MediaStackListFilter::filterTimerTimeout()
 
 bool MediaStackListFilter::lessThan(const QModelIndex& left, const QModelIndex& right) const
 {
-    if (!m_places.empty())
+    if (placesKnown())
         return m_places[static_cast<std::size_t>(left.row())] < m_places[static_cast<std::size_t>(right.row())];
     return precedes(left.row(), right.row(), sortOrder());
 }
@@ -216,12 +231,21 @@ bool MediaStackListFilter::precedes(KeyedRow left, KeyedRow right, Qt::SortOrder
 
 void MediaStackListFilter::sortEveryRow(Qt::SortOrder order, const std::function<void()>& sort)
 {
-    // The number that the mode compares lies beside each row, where the sort finds it without a look at the stack,
-    // which it needs only for ties, titles and the user's own order.
+    placeEveryRow(order);
+    sort();
+}
+
+void MediaStackListFilter::placeEveryRow(Qt::SortOrder order)
+{
+    // The number or the title's collation that the mode compares lies beside each row, where the sort finds it
+    // without a look at the stack's keys, which it needs only for ties and the user's own order. Of a sort by name of
+    // 100,000 stacks, following the keys to the collation took half.
     struct Entry
     {
         KeyedRow row;
         std::optional<qint64> value;
+        /// Null unless the sort is by name. A copy would cost two atomic counts at each move of the sort.
+        const QCollatorSortKey* title = nullptr;
         bool pinned = false;
     };
     const auto value = [mode = m_sortMode](const SortKeys& keys) -> std::optional<qint64> {
@@ -239,20 +263,31 @@ void MediaStackListFilter::sortEveryRow(Qt::SortOrder order, const std::function
     const int rowCount = sourceModel() ? sourceModel()->rowCount() : 0;
     std::vector<Entry> entries;
     entries.reserve(static_cast<std::size_t>(rowCount));
+    const bool byName = m_sortMode == StackSortModeNamespace::ByName;
     for (int row = 0; row < rowCount; ++row) {
         const SortKeys* rowKeys = keys(row);
-        entries.push_back({{rowKeys, row}, rowKeys ? value(*rowKeys) : std::nullopt, rowKeys && rowKeys->pinned});
+        entries.push_back({.row = {rowKeys, row},
+                           .value = rowKeys ? value(*rowKeys) : std::nullopt,
+                           .title = rowKeys && byName ? &*rowKeys->titleKey : nullptr,
+                           .pinned = rowKeys && rowKeys->pinned});
     }
     std::sort(entries.begin(), entries.end(), [&](const Entry& left, const Entry& right) {
         if (left.pinned == right.pinned && left.value && right.value && *left.value != *right.value)
             return *left.value < *right.value;
+        if (left.pinned == right.pinned && left.title && right.title)
+            if (const int titles = left.title->compare(*right.title); titles != 0)
+                return titles < 0;
         return precedes(left.row, right.row, order);
     });
     m_places.resize(entries.size());
     for (std::size_t place = 0; place < entries.size(); ++place)
         m_places[static_cast<std::size_t>(entries[place].row.row)] = static_cast<int>(place);
-    sort();
-    m_places.clear();
+    m_placesOrder = order;
+}
+
+bool MediaStackListFilter::placesKnown() const
+{
+    return !m_places.empty() && m_placesOrder == sortOrder();
 }
 
 MediaStackListFilter::SortKeys* MediaStackListFilter::keys(int sourceRow) const
@@ -277,21 +312,37 @@ MediaStackListFilter::SortKeys* MediaStackListFilter::keys(int sourceRow) const
     return found;
 }
 
+const MediaStack* MediaStackListFilter::sourceStack(int sourceRow) const
+{
+    const SortKeys* found = keys(sourceRow);
+    return found ? found->stack : nullptr;
+}
+
 void MediaStackListFilter::refreshUnannouncedKeys()
 {
+    // Only a sort that compares them reads them, and reading them all is a tenth of a sort of many stacks.
+    if (m_sortMode != StackSortModeNamespace::ByItemCount && m_sortMode != StackSortModeNamespace::ByLastUpdate)
+        return;
     for (const auto& [stack, keys] : m_keys)
         keys->readUnannounced(*stack);
 }
 
 void MediaStackListFilter::forgetKeys()
 {
-    m_rowKeys.clear();
+    forgetRows();
     m_keys.clear();
 }
 
-void MediaStackListFilter::forgetKeys(const QModelIndex& topLeft, const QModelIndex& bottomRight)
+void MediaStackListFilter::readKeysAgain(const QModelIndex& topLeft, const QModelIndex& bottomRight)
 {
-    forgetLeavingKeys({}, topLeft.row(), bottomRight.row());
+    // In place: every row of the stack keeps finding them. A run changes its stack's row several times, and finding
+    // every row's keys again after each would cost a walk of the list. The rows' places may change.
+    m_places.clear();
+    for (int row = std::max(topLeft.row(), 0); row <= bottomRight.row(); ++row) {
+        const MediaStack* stack = MediaStackList::stackAt(sourceModel(), row);
+        if (const auto found = m_keys.find(stack); found != m_keys.end())
+            found->second->read(*stack);
+    }
 }
 
 void MediaStackListFilter::forgetLeavingKeys(const QModelIndex&, int first, int last)
@@ -305,6 +356,7 @@ void MediaStackListFilter::forgetLeavingKeys(const QModelIndex&, int first, int 
 void MediaStackListFilter::forgetRows()
 {
     m_rowKeys.clear();
+    m_places.clear();
 }
 
 } // namespace SubscriptionDownloader::ViewModel

@@ -17,10 +17,13 @@ class MediaStack;
 /// Sorts the list of stacks, pinned ones first, and remembers how. The derived filter decides what the typed pattern
 /// is matched against. GUI thread only.
 ///
-/// What the sort compares is read from each stack once and kept for that stack until its row is announced as changed
-/// or it leaves the list, so that a sort of many stacks asks the core for their values once and not on every
-/// comparison, and rows that arrive or leave cost the others nothing. A change of sort reads afresh only what no row
-/// announces, such as the counts.
+/// What the sort compares is read from each stack once and kept for that stack until it leaves the list, and read again
+/// when its row is announced as changed, so that a sort of many stacks asks the core for their values once and not on
+/// every comparison, and rows that arrive, change or leave cost the others nothing. A change of sort reads afresh only
+/// what no row announces and the new sort compares, such as the counts.
+///
+/// The place of every row in the order of the last sort is kept until a row arrives, leaves, moves or changes, so that
+/// a change of what is shown puts the rows in order without comparing two stacks.
 class MediaStackListFilter : public QSortFilterProxyModel
 {
     Q_OBJECT
@@ -64,6 +67,14 @@ protected:
 
     bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
 
+    /// For a change of what the derived filter accepts: filters every row again, and puts those shown in the order of
+    /// the sort, which it does not work out again where the rows' places are kept. The proxy's own filtering of a
+    /// change takes the rows that come and go one group at a time, each time through all the rows.
+    void refilter();
+
+    /// The stack of a source row, or null: for a filter that looks at every row, quicker than the model's data.
+    const MediaStack* sourceStack(int sourceRow) const;
+
     virtual QString sortModeSettingsKey() const = 0;
     virtual QString sortOrderSettingsKey() const = 0;
 
@@ -83,6 +94,10 @@ private:
     /// Runs `sort`, a sort of every row by the proxy in `order`, with each row's place found first: its comparisons
     /// then compare two numbers, and not two stacks through the model. The order is the same.
     void sortEveryRow(Qt::SortOrder order, const std::function<void()>& sort);
+    /// Finds and keeps the place of every source row in `order`, as `precedes` says.
+    void placeEveryRow(Qt::SortOrder order);
+    /// Whether the kept places hold for the rows and the order now.
+    bool placesKnown() const;
     /// Null if the row holds no stack.
     SortKeys* keys(int sourceRow) const;
     /// Sorts the rows shown again, by what the keys say now, and filters none.
@@ -90,7 +105,7 @@ private:
     /// Reads again what a stack announces no change of.
     void refreshUnannouncedKeys();
     void forgetKeys();
-    void forgetKeys(const QModelIndex& topLeft, const QModelIndex& bottomRight);
+    void readKeysAgain(const QModelIndex& topLeft, const QModelIndex& bottomRight);
     /// Before the rows go: their stacks may be freed, and another made at the same address.
     void forgetLeavingKeys(const QModelIndex& parent, int first, int last);
     void forgetRows();
@@ -102,8 +117,11 @@ private:
     mutable std::unordered_map<const MediaStack*, std::unique_ptr<SortKeys>> m_keys;
     /// The same keys by source row, a comparison's fast way to them: null where not looked up since the rows moved.
     mutable std::vector<SortKeys*> m_rowKeys;
-    /// By source row, each row's place in the order while `sortEveryRow` sorts; empty otherwise.
+    /// By source row, each row's place in the order of the last sort; empty once a row has arrived, left, moved or
+    /// changed since.
     std::vector<int> m_places;
+    /// The order that `m_places` are for.
+    Qt::SortOrder m_placesOrder = Qt::AscendingOrder;
 };
 
 } // namespace SubscriptionDownloader::ViewModel

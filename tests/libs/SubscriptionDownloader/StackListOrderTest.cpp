@@ -54,6 +54,11 @@ public:
     {}
 
     QString name(bool = false) const override { return m_title; }
+    void rename(QString title)
+    {
+        m_title = std::move(title);
+        emit titleChanged();
+    }
     QString filterString() const override { return {}; }
     QString profilePic() const override { return {}; }
     bool limited() const override { return false; }
@@ -80,16 +85,33 @@ protected:
     }
 
 private:
-    const QString m_title;
+    QString m_title;
     const std::shared_ptr<CountingSubscription> m_subscription;
     QSortFilterProxyModel m_media;
 };
 
+/// Hides the stacks whose titles begin with a chosen letter.
 class Filter : public MediaStackListFilter
 {
+public:
+    void hideTitlesFrom(QChar first)
+    {
+        m_hidden = first;
+        refilter();
+    }
+
 protected:
+    bool filterAcceptsRow(int sourceRow, const QModelIndex&) const override
+    {
+        const MediaStack* stack = sourceStack(sourceRow);
+        return !stack || m_hidden.isNull() || !stack->title().startsWith(m_hidden);
+    }
+
     QString sortModeSettingsKey() const override { return "Test/SortMode"; }
     QString sortOrderSettingsKey() const override { return "Test/SortOrder"; }
+
+private:
+    QChar m_hidden;
 };
 
 class List : public MediaStackList
@@ -112,8 +134,10 @@ public:
         stacks().append(items);
     }
 
+    void removeAt(int row) { stacks().removeAt(row); }
+
     Filter& filter() { return m_filter; }
-    const QAbstractItemModel& model() { return listModel(); }
+    QAbstractItemModel& model() { return listModel(); }
 
     std::string shownTitles() const
     {
@@ -130,6 +154,14 @@ private:
     Filter m_filter;
 };
 
+QString titles(const QAbstractItemModel& shown)
+{
+    QStringList titles;
+    for (int row = 0; row < shown.rowCount(); ++row)
+        titles.append(MediaStackList::stackAt(&shown, row)->title());
+    return titles.join(", ");
+}
+
 QSharedPointer<Stack> stack(const QString& title, int visualIndex, std::int64_t added,
                             std::optional<std::int64_t> lastUpdate = {}, std::uint64_t count = 0)
 {
@@ -137,16 +169,18 @@ QSharedPointer<Stack> stack(const QString& title, int visualIndex, std::int64_t 
                                          std::make_shared<CountingSubscription>(added, lastUpdate, count));
 }
 
-/// A list of five, of which one is pinned and one not made by the core yet.
+/// Five stacks, of which one is pinned and one not made by the core yet.
+void addFive(List& list)
+{
+    list.add({stack("bob", 2, 300, 50, 2), stack("ann", 0, 100, std::nullopt, 5), stack("dora", 4, 200, 90, 1),
+              QSharedPointer<Stack>::create("zed", 3, nullptr), stack("carl", 1, 400, 70, 3)});
+    MediaStackList::stackAt(&list.model(), 2)->setPinned(true, /*announceMove=*/false);
+}
+
 class StackListOrder : public testing::Test
 {
 protected:
-    StackListOrder()
-    {
-        m_list.add({stack("bob", 2, 300, 50, 2), stack("ann", 0, 100, std::nullopt, 5), stack("dora", 4, 200, 90, 1),
-                    QSharedPointer<Stack>::create("zed", 3, nullptr), stack("carl", 1, 400, 70, 3)});
-        MediaStackList::stackAt(&m_list.model(), 2)->setPinned(true, /*announceMove=*/false);
-    }
+    StackListOrder() { addFive(m_list); }
 
     List m_list;
 };
@@ -196,6 +230,42 @@ TEST_F(StackListOrder, movingAStackAnnouncesOnlyTheRowsWhosePlaceChanged)
     m_list.swapVisualIndexes(2, 4);
     EXPECT_EQ(m_list.shownTitles(), "dora, zed, ann, carl, bob");
     EXPECT_EQ(announcedRows(), 3);
+}
+
+// What a change of filter puts in order without comparing stacks again must be the order that a sort of the list as it
+// stands gives: a filter made afresh over the same list says what that is, after each change of a row, of the rows or
+// of the filter.
+TEST(StackListSort, aChangeOfFilterShowsTheOrderThatASortOfTheListAsItStandsGives)
+{
+    for (const SortMode mode : {SortMode::ByDateAdded, SortMode::ByName, SortMode::ByItemCount, SortMode::ByLastUpdate,
+                                SortMode::UserDefined})
+        for (const Qt::SortOrder order : {Qt::AscendingOrder, Qt::DescendingOrder}) {
+            List list;
+            addFive(list);
+            const auto stackAt = [&](int row) {
+                return static_cast<Stack*>(MediaStackList::stackAt(&list.model(), row));
+            };
+            const std::pair<const char*, std::function<void()>> changes[] = {
+                {"a pin", [&] { stackAt(0)->setPinned(true, /*announceMove=*/false); }},
+                {"a new title", [&] { stackAt(1)->rename("abe"); }},
+                {"a new stack", [&] { list.add({stack("bea", 5, 250, 60, 4)}); }},
+                {"an unpin", [&] { stackAt(2)->setPinned(false, /*announceMove=*/false); }},
+                {"a removal", [&] { list.removeAt(3); }},
+            };
+            list.filter().setSortMode(mode);
+            list.filter().setSortOrder(order);
+            for (const auto& [change, make] : changes) {
+                list.filter().hideTitlesFrom('b');
+                make();
+                list.filter().hideTitlesFrom({});
+                Filter fresh;
+                fresh.setSourceModel(&list.model());
+                fresh.setSortMode(mode);
+                fresh.sort(0, order);
+                EXPECT_EQ(titles(list.filter()), titles(fresh))
+                    << "after " << change << ", mode " << mode << ", order " << order;
+            }
+        }
 }
 
 TEST(StackListSort, readsEachStackOnceWhateverTheModeAndSize)
