@@ -6,6 +6,7 @@
 #include "FileChoosers.h"
 #include "FocusKeeper.h"
 #include "HostState.h"
+#include "KeyboardWatch.h"
 #include "WindowPlacement.h"
 
 #include <Base/log/Log.h>
@@ -118,6 +119,8 @@ Dialog::Dialog(const QString& defaultDirectory, const QString& settingsKeySuffix
     // No window may hold up the end of the desktop session.
     connect(qGuiApp, &QGuiApplication::commitDataRequest, this, [] { hostState().closeVetoAllowed = false; });
     m_closeWatcher = std::make_unique<BlockedCloseWatcher>();
+    // A dialog that closes before the window manager gave it the keyboard must not leave the program without it.
+    new KeyboardWatch(this);
     Base::Log::trace("start", "Dialog constructor has finished");
 }
 

@@ -57,9 +57,12 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTextDocument>
 #include <QTimer>
+
+#include <xcb/xcb.h>
 
 namespace {
 
@@ -1213,6 +1216,33 @@ TEST_F(ViewsTest, TheAltOfAnAccessKeyThatComesAfterItsMenuOpenedLeavesTheMenuOpe
     key(Qt::Key_Escape);
     EXPECT_EQ(openMenu(), -1);
     EXPECT_EQ(focusedName(), "searchQuery");
+}
+
+// Qt takes the keyboard from the program a moment after a window that it counted as having it has gone, unless the
+// display tells of another window of the program getting it, as after a dialog that closed before the window manager
+// had given it the keyboard. The display still gives the keys to the main window then, which takes the keyboard back.
+TEST_F(ViewsTest, AWindowThatTheDisplayStillGivesTheKeysToTakesTheKeyboardBackWhenQtCountsItGone)
+{
+    show();
+    // What the display tells as the keyboard leaves the window, which here it does not.
+    xcb_connection_t* const connection = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+    xcb_focus_out_event_t left{};
+    left.response_type = XCB_FOCUS_OUT;
+    left.detail = XCB_NOTIFY_DETAIL_NONLINEAR;
+    left.mode = XCB_NOTIFY_MODE_NORMAL;
+    left.event = static_cast<xcb_window_t>(view.winId());
+    QSignalSpy changes(qGuiApp, &QGuiApplication::focusWindowChanged);
+    xcb_send_event(connection, 0, left.event, XCB_EVENT_MASK_FOCUS_CHANGE, reinterpret_cast<const char*>(&left));
+    xcb_flush(connection);
+    ASSERT_TRUE(support::waitUntil([&] {
+        return std::ranges::any_of(changes,
+                                   [](const QVariantList& change) { return !change.value(0).value<QWindow*>(); });
+    })) << "Qt never let the keyboard go";
+    EXPECT_TRUE(support::waitUntil([&] { return view.isActive() && view.activeFocusItem(); }))
+        << "the window with the keyboard: " << focusWindowName();
+    // And keys reach its controls again.
+    type("dance");
+    EXPECT_EQ(item("searchQuery")->property("text").toString(), "dance");
 }
 
 // A key that the user types reaches the window once the window manager has given the keyboard back to it, as it
