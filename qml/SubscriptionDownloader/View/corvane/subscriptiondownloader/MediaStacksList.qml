@@ -193,7 +193,7 @@ FocusScope {
             width: list.width - list.leftMargin - list.rightMargin // qmllint disable unqualified
             height: fixed.height + Style.spacingLarge
 
-            // Not a Loader, which refuses a component bound to the file that declares it.
+            // Not a Loader, which refuses a component bound to the file that declares it. The file's ids, as above.
             Gui.BoundLoader {
                 id: fixed
                 width: parent.width

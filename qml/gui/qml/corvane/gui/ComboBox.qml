@@ -88,6 +88,7 @@ T.ComboBox {
         margin: 4
         flickable: root.flickable
 
+        // As the popup: made at once, since its parts are named.
         contentItem: ListView { // qmllint disable deferred-property-id
             id: list
             implicitHeight: Math.min(contentHeight, 320)
