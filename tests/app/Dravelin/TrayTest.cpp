@@ -3,12 +3,12 @@
 #include <support/SystemTray.h>
 #include <support/qt/BusService.h>
 #include <support/qt/TimerLateness.h>
+#include <support/qt/TrayPanel.h>
 #include <support/qt/TrayWatcherAnswer.h>
 
 #include <QApplication>
 #include <QDBusArgument>
 #include <QDBusConnectionInterface>
-#include <QDBusPendingCallWatcher>
 #include <QMenu>
 #include <QSignalSpy>
 
@@ -54,20 +54,6 @@ protected:
         EXPECT_LT(took, 2s) << "the end took " << std::chrono::duration<double>(took).count() << " s";
     }
 
-    /// The answer of a panel's call to the icon at `path`, asked as a panel asks it, without waiting on this thread,
-    /// which is the program's.
-    QDBusMessage askTheIcon(const QString& path, const QString& interface, const QString& member,
-                            const QVariantList& arguments = {})
-    {
-        auto call = QDBusMessage::createMethodCall(iconName(), path, interface, member);
-        call.setArguments(arguments);
-        QDBusPendingCallWatcher answer(m_panel.asyncCall(call));
-        EXPECT_TRUE(support::waitUntil([&] { return answer.isFinished(); }));
-        EXPECT_EQ(answer.reply().type(), QDBusMessage::ReplyMessage)
-            << member.toStdString() << ": " << answer.reply().errorMessage().toStdString();
-        return answer.reply();
-    }
-
     /// The name under which the last icon was registered with the watcher.
     QString iconName()
     {
@@ -87,27 +73,12 @@ protected:
         throw std::runtime_error("the program made no tray menu");
     }
 
-    /// The number by which the panel clicks the menu's entry labelled `label`, read from the layout the icon offers.
+    /// The number by which the panel clicks the menu's entry labelled `label`.
     int menuEntry(const QString& label)
     {
-        const QDBusMessage layout =
-            askTheIcon("/MenuBar", "com.canonical.dbusmenu", "GetLayout", {0, -1, QStringList()});
-        // (u(ia{sv}av)): the revision, then the root entry with its children.
-        const QDBusArgument root = layout.arguments().value(1).value<QDBusArgument>();
-        root.beginStructure();
-        int id = 0;
-        QVariantMap properties;
-        root >> id >> properties;
-        root.beginArray();
-        while (!root.atEnd()) {
-            QDBusVariant child;
-            root >> child;
-            const QDBusArgument entry = child.variant().value<QDBusArgument>();
-            entry.beginStructure();
-            entry >> id >> properties;
+        for (const auto& [id, properties] : m_panel.menu(iconName()))
             if (properties.value("label").toString() == label)
                 return id;
-        }
         ADD_FAILURE() << "the menu has no entry " << label.toStdString();
         return -1;
     }
@@ -124,13 +95,11 @@ protected:
         EXPECT_TRUE(QMetaObject::invokeMethod(&settings, "updateTrayIcon"));
 
         QSignalSpy opened(trayMenu().actions().value(0), &QAction::triggered);
-        askTheIcon("/MenuBar", "com.canonical.dbusmenu", "Event",
-                   {menuEntry("Open Pelmora"), "clicked", QVariant::fromValue(QDBusVariant(0)), 0u});
+        EXPECT_EQ(m_panel.click(iconName(), menuEntry("Open Pelmora")).type(), QDBusMessage::ReplyMessage);
         EXPECT_TRUE(support::waitUntil([&] { return !opened.empty(); })) << "the click did not reach Open";
     }
 
-    /// The desktop's panel, which reads and clicks the icon from a connection of its own.
-    const QDBusConnection m_panel = QDBusConnection::connectToBus(QDBusConnection::SessionBus, "panel");
+    const support::TrayPanel m_panel;
     std::mutex m_mutex;
     QString m_iconName;
     std::atomic<int> m_registrations = 0;
@@ -242,26 +211,8 @@ TEST_F(TrayTest, aWatcherThatComesAfterTheWindowTakesTheIconAndThePanelReadsAndC
     ASSERT_TRUE(support::waitUntil([&] { return m_registrations > 0 && iconOnTheBus(); })) << "the icon never came";
 
     // What the panel draws: the program's name as the tooltip, its picture and its menu.
-    const QDBusMessage toolTip = askTheIcon("/StatusNotifierItem", "org.freedesktop.DBus.Properties", "Get",
-                                            {"org.kde.StatusNotifierItem", "ToolTip"});
-    const QDBusArgument tip = toolTip.arguments().value(0).value<QDBusVariant>().variant().value<QDBusArgument>();
-    QString iconName, title, description;
-    tip.beginStructure();
-    tip >> iconName;
-    tip.beginArray();
-    while (!tip.atEnd()) {
-        tip.beginStructure();
-        int width = 0, height = 0;
-        QByteArray pixels;
-        tip >> width >> height >> pixels;
-        tip.endStructure();
-    }
-    tip.endArray();
-    tip >> title >> description;
-    EXPECT_EQ(title.toStdString(), "Pelmora");
-    const QDBusMessage picture = askTheIcon("/StatusNotifierItem", "org.freedesktop.DBus.Properties", "Get",
-                                            {"org.kde.StatusNotifierItem", "IconPixmap"});
-    const QDBusArgument pictures = picture.arguments().value(0).value<QDBusVariant>().variant().value<QDBusArgument>();
+    EXPECT_EQ(m_panel.toolTip(iconName()).toStdString(), "Pelmora");
+    const QDBusArgument pictures = m_panel.property(iconName(), "IconPixmap").value<QDBusArgument>();
     pictures.beginArray();
     ASSERT_FALSE(pictures.atEnd()) << "the icon has no picture";
     int width = 0, height = 0;
@@ -278,8 +229,7 @@ TEST_F(TrayTest, aWatcherThatComesAfterTheWindowTakesTheIconAndThePanelReadsAndC
 
     EXPECT_GT(menuEntry("Quit Pelmora"), menuEntry("Open Pelmora"));
     QSignalSpy opened(trayMenu().actions().value(0), &QAction::triggered);
-    askTheIcon("/MenuBar", "com.canonical.dbusmenu", "Event",
-               {menuEntry("Open Pelmora"), "clicked", QVariant::fromValue(QDBusVariant(0)), 0u});
+    EXPECT_EQ(m_panel.click(iconName(), menuEntry("Open Pelmora")).type(), QDBusMessage::ReplyMessage);
     EXPECT_TRUE(support::waitUntil([&] { return !opened.empty(); })) << "the click did not reach Open";
 }
 
