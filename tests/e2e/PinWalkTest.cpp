@@ -207,6 +207,23 @@ public:
         }
     }
 
+    /// Sets a proxy with a password on the preferences' third page, as the user types it, and applies it.
+    void setProxyWithPassword()
+    {
+        choose(Menu::Tools, 3);
+        ASSERT_TRUE(support::waitUntil([&] { return shownTexts().contains("Preferences"); }))
+            << "the preferences did not open";
+        key("ctrl+Tab");
+        key("ctrl+Tab");
+        // The type has the keyboard; the host, port, user and password follow it.
+        for (const std::string& field :
+             {std::string("localhost"), std::string("3128"), std::string("walker"), std::string(proxyPassword)}) {
+            key("Tab");
+            type(field);
+        }
+        key("Return");
+    }
+
     /// Where the program keeps its secrets, as the desktop here has no keyring.
     static fs::path secretsFolder() { return home() / ".local/share/pelmora/Pelmora/secrets"; }
 
@@ -254,6 +271,7 @@ protected:
     /// Holds the answers of the feed that a case holds until its own moment.
     std::promise<void> m_feedRelease;
     const std::shared_future<void> m_feedHeld = m_feedRelease.get_future().share();
+    static constexpr char proxyPassword[] = "pass.word-9";
     static constexpr char loginSucceeded[] = "[Login] Authorization success";
     static constexpr char stackRemoved[] = "ec=MediaStack&ea=Remove";
     /// How the window names alice's stack.
@@ -401,6 +419,16 @@ const std::vector<Pin>& PinWalk::pins()
              support::run({"umount", secretsFolder().string()});
              walk.restart();
              EXPECT_TRUE(support::waitUntil([] { return storedSession().empty(); }));
+         }},
+        {"proxyPasswordWithTheSecretsReadOnly",
+         [](PinWalk&) { PinWalk::shut(secretsFolder()); },
+         &PinWalk::setProxyWithPassword,
+         {"The proxy password cannot be stored", "secrets: Read-only file system"},
+         [](PinWalk& walk) {
+             EXPECT_EQ(storedSecret("Proxy%2FproxyPassword"), "");
+             EXPECT_THAT(walk.settingsText(), testing::Not(testing::HasSubstr(proxyPassword)))
+                 << "the password went into the settings";
+             EXPECT_THAT(walk.settingsText(), testing::HasSubstr("proxyHost=localhost"));
          }},
         {"removeAStackWhoseFolderIsReadOnly",
          [](PinWalk&) {},

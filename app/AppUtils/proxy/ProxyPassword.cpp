@@ -1,8 +1,10 @@
 #include <AppUtils/proxy/ProxyPassword.h>
 
 #include <Base/log/Log.h>
+#include <Notification/Center.h>
 #include <Platform/SecretStore.h>
 
+#include <QCoreApplication>
 #include <QSettings>
 #include <QThreadPool>
 
@@ -39,14 +41,30 @@ void ProxyPassword::write(const QString& password)
     ++m_requestNumber;
     m_state = State::Known;
     m_value = password;
-    Platform::SecretStore::thread().start([password, store = Platform::SecretStore()] {
-        if (store.write(passwordKey, password))
-            QSettings().remove(passwordKey); // Where an older release kept it in the clear.
-        else
-            Base::Log::error("ProxySettings", "The proxy password could not be stored");
+    Platform::SecretStore::thread().start([this, password, store = Platform::SecretStore()] {
+        const QString cause = store.whyNotWritten(passwordKey, password);
+        if (cause.isEmpty())
+            return QSettings().remove(passwordKey); // Where an older release kept it in the clear.
+        Base::Log::error("ProxySettings", "The proxy password could not be stored: " + cause);
+        QMetaObject::invokeMethod(this, [password, cause] { showNotStored(password, cause); });
     });
     if (wasReading)
         emit answered();
+}
+
+void ProxyPassword::showNotStored(const QString& password, const QString& cause)
+{
+    if (auto* center = Notification::Center::instance())
+        center->pushNotification(
+            {.type = Notification::NotificationType::Error,
+             .title =
+                 password.isEmpty() ? tr("The proxy password stays stored") : tr("The proxy password cannot be stored"),
+             .description =
+                 password.isEmpty()
+                     ? tr("The proxy password could not be removed from the disk: %1.").arg(cause.toHtmlEscaped())
+                     : tr("The proxy password could not be stored for the next start: %1. It is used until %2 quits.")
+                           .arg(cause.toHtmlEscaped(), QCoreApplication::applicationName()),
+             .pin = true});
 }
 
 void ProxyPassword::take(unsigned readNumber, const std::optional<QString>& password)

@@ -45,6 +45,8 @@ signals:
 private:
     ProxyPassword() = default;
     void take(unsigned readNumber, const std::optional<QString>& password);
+    /// Tells that the secret store refused the password, or its removal, and why.
+    static void showNotStored(const QString& password, const QString& cause);
 
     State m_state = State::Unread;
     QString m_value;
