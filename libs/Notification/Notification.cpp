@@ -1,5 +1,6 @@
 #include <Notification/Notification.h>
 
+#include <Base/text/Transform.h>
 #include <Feedback/links/OpenLink.h>
 #include <corvane/utils/MakeSharedHelper.h>
 
@@ -24,6 +25,9 @@ QSharedPointer<Notification> Notification::create(NotificationData data)
 
 Notification::Notification(NotificationData data) : m_data(std::move(data))
 {
+    // A notice names outside things (a stack, a folder, a file) in its own words: each on the notice's line.
+    m_data.title = Base::Transform::lineText(m_data.title);
+    m_data.description = Base::Transform::lineText(m_data.description);
     watch(firstAction());
     watch(secondAction());
     for (const Thumbnail& thumbnail : std::as_const(m_data.thumbnails))

@@ -40,6 +40,8 @@ public:
 
     NotificationType::Type type() const { return m_data.type; }
     NotificationHighlight::Highlight highlight() const { return m_data.highlight; }
+    /// Both are rich text on one line: whatever a caller put in them, no line end or other control character stays
+    /// (`Base::Transform::lineText`).
     QString title() const { return m_data.title; }
     QString description() const { return m_data.description; }
     ThumbnailList thumbnails() const { return m_data.thumbnails; }

@@ -155,12 +155,17 @@ TEST_F(CenterTest, TheDesktopIsToldInPlainTextWhileNoWindowHasTheFocus)
     Data data = titled("<b>Tom</b> &amp; Ann");
     data.description = "<i>done</i>";
     center().pushNotification(std::move(data));
+    // Whatever a caller names in a notice stays on its line, in the window and on the desktop.
+    data = titled(QString("Folder\r\nforged\x1b]0;T\x07") + QChar(0) + "\u202e" + "end");
+    data.description = "<i>one\ntwo</i>\u2028three";
+    center().pushNotification(std::move(data));
+    EXPECT_EQ(newest().title(), "Folder forged]0;Tend");
 
     ASSERT_TRUE(support::waitUntil([&] {
         const std::lock_guard lock(mutex);
-        return !toasts.isEmpty();
+        return toasts.size() == 2;
     }));
-    EXPECT_EQ(toasts.join(';'), "Tom & Ann/done");
+    EXPECT_EQ(toasts.join(';'), "Tom & Ann/done;Folder forged]0;Tend/one two three");
 }
 
 TEST_F(CenterTest, ADesktopWithoutNotificationsOrSoundIsHarmless)

@@ -139,6 +139,44 @@ enum class ContentReceivingResult : std::int32_t
     HostLookupError = 15, ///< As `NetworkError`, and the host names of some could not be looked up.
 };
 
+/// The name of a source's result in the log. It stands beside the values, so that a new one is named where it is made.
+inline std::string logName(ContentReceivingResult result)
+{
+    switch (result) {
+    case ContentReceivingResult::Succeeded:
+        return "no errors";
+    case ContentReceivingResult::Cancelled:
+        return "cancelled error";
+    case ContentReceivingResult::InvalidType:
+        return "invalid type";
+    case ContentReceivingResult::InvalidName:
+        return "invalid name";
+    case ContentReceivingResult::DepthLimitReached:
+        return "depth";
+    case ContentReceivingResult::InfoReceivingError:
+        return "info receiving error";
+    case ContentReceivingResult::MediaReceivingError:
+        return "media receiving error";
+    case ContentReceivingResult::MediaReceivingErrorOnServiceSide:
+        return "media receiving error on tiktok side";
+    case ContentReceivingResult::DirectoryCreationError:
+        return "directory creation error";
+    case ContentReceivingResult::MediaDownloadingError:
+        return "media downloading error";
+    case ContentReceivingResult::NotEnoughFreeDiskSpace:
+        return "not enough free disk space error";
+    case ContentReceivingResult::NoAccess:
+        return "no access";
+    case ContentReceivingResult::UnexpectedError:
+        return "unexpected error";
+    case ContentReceivingResult::NetworkError:
+        return "network error";
+    case ContentReceivingResult::HostLookupError:
+        return "host lookup error";
+    }
+    return "unsupported error";
+}
+
 /// The results of one run of a subscription. A source that took no part in it has none.
 struct SubscriptionReceivingResult
 {

@@ -31,7 +31,6 @@ bool mediaIndexFromId(const std::string& mediaId, MediaType type, std::uint64_t&
 
 // The names under which values appear in the log.
 
-std::string contentReceivingResultText(ContentReceivingResult result);
 std::string subscriptionTypeText(SubscriptionType type);
 std::string mediaSourceTypeText(MediaSourceType type);
 std::string mediaTypeText(MediaType type);

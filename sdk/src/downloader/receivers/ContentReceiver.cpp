@@ -433,9 +433,9 @@ void ContentReceiver::logStatistics(Result result) const
     const Statistics& count = m_statistics;
     m_log.info("onFinish: '%1%' - %2%; total media received count = %3% (%4% previously successfully downloaded); "
                "new received = %5%%6%; successfully donwloaded %7%; downloaded with errors %8%; unavailable %9%",
-               subscription().name(), utils::contentReceivingResultText(result), count.totalReceived,
-               count.previouslyDownloaded, count.newReceived, count.avatarIncluded ? " (including avatar)" : "",
-               count.successfullyDownloaded, count.downloadedWithErrors, count.unavailable);
+               subscription().name(), logName(result), count.totalReceived, count.previouslyDownloaded,
+               count.newReceived, count.avatarIncluded ? " (including avatar)" : "", count.successfullyDownloaded,
+               count.downloadedWithErrors, count.unavailable);
 }
 
 } // namespace corvane::dravelin

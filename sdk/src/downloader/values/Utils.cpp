@@ -144,43 +144,6 @@ bool mediaIndexFromId(const std::string& mediaId, MediaType type, std::uint64_t&
     return true;
 }
 
-std::string contentReceivingResultText(ContentReceivingResult result)
-{
-    switch (result) {
-    case ContentReceivingResult::Succeeded:
-        return "no errors";
-    case ContentReceivingResult::Cancelled:
-        return "cancelled error";
-    case ContentReceivingResult::InvalidType:
-        return "invalid type";
-    case ContentReceivingResult::InvalidName:
-        return "invalid name";
-    case ContentReceivingResult::DepthLimitReached:
-        return "depth";
-    case ContentReceivingResult::InfoReceivingError:
-        return "info receiving error";
-    case ContentReceivingResult::MediaReceivingError:
-        return "media receiving error";
-    case ContentReceivingResult::MediaReceivingErrorOnServiceSide:
-        return "media receiving error on tiktok side";
-    case ContentReceivingResult::DirectoryCreationError:
-        return "directory creation error";
-    case ContentReceivingResult::MediaDownloadingError:
-        return "media downloading error";
-    case ContentReceivingResult::NotEnoughFreeDiskSpace:
-        return "not enough free disk space error";
-    case ContentReceivingResult::NoAccess:
-        return "no access";
-    case ContentReceivingResult::UnexpectedError:
-        return "unexpected error";
-    case ContentReceivingResult::NetworkError:
-        return "network error";
-    case ContentReceivingResult::HostLookupError:
-        return "host lookup error";
-    }
-    return "unsupported error";
-}
-
 std::string subscriptionTypeText(SubscriptionType type)
 {
     switch (type) {
