@@ -86,7 +86,6 @@ MediaStack::MediaStack(corvane::dravelin::SubscriptionPtr subscription, int visu
     adoptSubscription(std::move(subscription));
     m_items.assign(m_subscription->mediaItems());
     countUnwatchedWhenAsked();
-    storeInitialVisualIndex();
 }
 
 corvane::dravelin::DownloadSettings MediaStack::effectiveSettings(corvane::dravelin::SubscriptionType type,

@@ -59,7 +59,8 @@ public:
     MediaStack(const corvane::dravelin::SubscriptionInfo& info, int visualIndex,
                const corvane::dravelin::DownloadSettings& downloadSettings, const ContextPtr& context,
                QSharedPointer<Settings> settings);
-    /// Restores the stack of a subscription in the library.
+    /// Restores the stack of a subscription in the library. Where the subscription stores no place, `visualIndex`
+    /// stands in for it, and the list that makes many stacks stores those places at once.
     MediaStack(corvane::dravelin::SubscriptionPtr subscription, int visualIndex, const ContextPtr& context,
                QSharedPointer<Settings> settings);
 

@@ -23,6 +23,9 @@ constexpr char legacyMediaSortKey[] = "Settings/mediaSortIndex";
 /// items with the core and makes nothing for them, so however many it holds costs nothing here.
 constexpr std::size_t stacksListedPerTurn = 500;
 
+/// Where a subscription stores its stack's place in the user's own order.
+constexpr char visualIndexKey[] = "visualIndex";
+
 DownloadSettings likedSettings()
 {
     DownloadSettings settings;
@@ -163,11 +166,15 @@ void MediaStackListViewModel::listStoredStacks(const std::vector<corvane::dravel
     Base::NotifyList::Items listed;
     // Finding the next place walks through every stack; a subscription that brings its own place needs none.
     std::optional<int> visualIndex;
+    std::vector<std::pair<corvane::dravelin::SubscriptionPtr, std::string>> unstored;
     for (const corvane::dravelin::SubscriptionPtr& subscription : subscriptions) {
-        if (subscription->attribute("visualIndex").empty())
+        if (subscription->attribute(visualIndexKey).empty()) {
             visualIndex = visualIndex ? *visualIndex - 1 : nextVisualIndex();
+            unstored.emplace_back(subscription, std::to_string(*visualIndex));
+        }
         listed.append(QSharedPointer<MediaStack>::create(subscription, visualIndex.value_or(0), context, m_settings));
     }
+    context->setMissingAttributes(visualIndexKey, unstored);
     // All at once: the list's views then sort and lay out only once.
     stacks().prepend(listed);
     for (const QSharedPointer<QObject>& stack : listed)
@@ -224,6 +231,7 @@ void MediaStackListViewModel::stopListing()
     ++m_listing;
     m_unlisted.clear();
     m_nextUnlisted = 0;
+    m_unstoredPlaces.clear();
     m_listFilter.holdSorting(false);
 }
 
@@ -253,14 +261,15 @@ void MediaStackListViewModel::listNextStoredStacks(quint64 listing)
     const auto context = m_settings->applicationContext().lock();
     if (context) {
         Base::NotifyList::Items made;
-        // A stack stores its place where the subscription has none yet, as at the first start of a library of an
-        // earlier version: a row for each.
-        context->writeTogether([&] {
-            for (; m_nextUnlisted < m_unlisted.size() && made.size() < qsizetype(stacksListedPerTurn); ++m_nextUnlisted)
-                // The place in the library's order stands in for a visual index that the subscription does not have.
-                made.append(QSharedPointer<MediaStack>::create(m_unlisted[m_nextUnlisted], int(m_nextUnlisted), context,
-                                                               m_settings));
-        });
+        for (; m_nextUnlisted < m_unlisted.size() && made.size() < qsizetype(stacksListedPerTurn); ++m_nextUnlisted) {
+            const corvane::dravelin::SubscriptionPtr& subscription = m_unlisted[m_nextUnlisted];
+            // The place in the library's order stands in for a visual index that the subscription does not have, as
+            // at the first start of a library of an earlier version. It is stored once every stack is listed.
+            const int place = int(m_nextUnlisted);
+            if (subscription->attribute(visualIndexKey).empty())
+                m_unstoredPlaces.emplace_back(subscription, std::to_string(place));
+            made.append(QSharedPointer<MediaStack>::create(subscription, place, context, m_settings));
+        }
         // Each part is wired to the list, the views and the window as it is listed, which for all stacks at once
         // would hold the window for as long as the listing takes in all.
         stacks().append(made);
@@ -285,6 +294,9 @@ void MediaStackListViewModel::finishListing(quint64 listing)
 {
     if (listing != m_listing)
         return;
+    // A row for each stack, which on the window's thread held it for seconds at 100,000 stacks.
+    if (const auto context = m_settings->applicationContext().lock())
+        context->setMissingAttributes(visualIndexKey, m_unstoredPlaces);
     stopListing();
     migrateMediaSortIndex();
     emit storedStacksListed();

@@ -165,6 +165,8 @@ private:
     /// The subscriptions of the library that has loaded, of which those from `m_nextUnlisted` on have no stack yet.
     std::vector<corvane::dravelin::SubscriptionPtr> m_unlisted;
     std::size_t m_nextUnlisted = 0;
+    /// The places that the stacks listed so far stand in for, where their subscriptions store none.
+    std::vector<std::pair<corvane::dravelin::SubscriptionPtr, std::string>> m_unstoredPlaces;
     /// Counts the listings begun and abandoned, so that the next part of an abandoned one is never listed.
     quint64 m_listing = 0;
 };

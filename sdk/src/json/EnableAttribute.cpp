@@ -28,4 +28,13 @@ bool EnableAttribute::updateAttribute(const std::string& name, const std::string
     return true;
 }
 
+bool EnableAttribute::updateAttributeIfAbsent(const std::string& name, const std::string& value)
+{
+    const std::lock_guard lock(m_attributesMutex);
+    if (value.empty() || !utils::attributeValue(m_attributes, name).empty())
+        return false;
+    utils::setAttribute(m_attributes, name, value);
+    return true;
+}
+
 } // namespace corvane

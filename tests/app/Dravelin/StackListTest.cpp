@@ -48,6 +48,22 @@ std::string accountIn(const std::string& target)
     return target.substr(first, end - first);
 }
 
+/// A library of the first version, from before the user's own order, of `count` accounts "author0" and on.
+std::string firstVersionLibraryScript(int count)
+{
+    return "CREATE TABLE meta (name TEXT PRIMARY KEY, value TEXT) WITHOUT ROWID;"
+           "INSERT INTO meta VALUES ('version', 1);"
+           "CREATE TABLE Subscriptions (databaseId BLOB PRIMARY KEY, type INT, name TEXT, subscribedDate INT,"
+           " lastUpdateDate INT, earliestMediaReached BOOL) WITHOUT ROWID;"
+           "CREATE TABLE MediaItems (databaseId BLOB PRIMARY KEY, subscriptionDatabaseId BLOB, type INT, id TEXT,"
+           " authorName TEXT, description TEXT, createdDate INT, relativePath TEXT, coverRelativePath TEXT,"
+           " downloaded BOOL, coverDownloaded BOOL,"
+           " FOREIGN KEY(subscriptionDatabaseId) REFERENCES Subscriptions(databaseId)) WITHOUT ROWID;"
+           "WITH RECURSIVE k(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM k WHERE i < " +
+           std::to_string(count - 1) +
+           ") INSERT INTO Subscriptions SELECT randomblob(16), 1, 'author' || i, 1600000000 + i, 1700000000, 1 FROM k;";
+}
+
 class StackListTest : public MainFixture
 {
 protected:
@@ -152,6 +168,31 @@ TEST_F(StackListTest, aLargeLibraryIsListedWholeAndInOrderWhileTheWindowGoesOn)
         for (int row = 0; row < count; ++row)
             ASSERT_EQ(titles[row], QString("author%1").arg(count - 1 - row)) << row;
     }
+}
+
+// Its first start gives every stack of a library from before the user's own order the place that it is listed in, and
+// stores them off the window's thread before the library closes. The user's own order after the next start is the one
+// that the first showed.
+TEST_F(StackListTest, theFirstStartOfALibraryOfTheFirstVersionStoresEveryPlaceBeforeItsEnd)
+{
+    const std::string library = QDir::homePath().toStdString() + "/Videos/Pelmora/data.sqlite";
+    std::filesystem::create_directories(std::filesystem::path(library).parent_path());
+    support::run({"sqlite3", library, firstVersionLibraryScript(largeCount)});
+    QSettings().setValue("Settings/autoUpdateTypeIndex", 0);
+    QSettings().setValue("Settings/StackListSortMode", int(SortMode::UserDefined));
+
+    start();
+    const QStringList first = shownTitles();
+    ASSERT_EQ(first.size(), largeCount);
+    // The end waits for the writes, and the library is the program's alone while it is open.
+    end();
+    EXPECT_EQ(
+        support::run({"sqlite3", library, "SELECT count(*) FROM Subscriptions WHERE attributes LIKE '%visualIndex%'"}),
+        std::to_string(largeCount) + "\n")
+        << "the places were not stored";
+
+    start();
+    EXPECT_EQ(shownTitles(), first);
 }
 
 TEST_F(StackListTest, aStackOfManyItemsAndOneOfFewComeWithAllTheirItems)

@@ -12,6 +12,9 @@
 #include <chrono>
 #include <functional>
 #include <stop_token>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace corvane::webengine {
 class WebEngineView;
@@ -105,6 +108,11 @@ public:
     /// Runs `writes` on the calling thread with whatever they write to the library in one transaction: thousands of
     /// rows written one by one wait for the disk thousands of times.
     virtual void writeTogether(const std::function<void()>& writes) = 0;
+    /// Gives each subscription its value for `key` where it has none yet, at once, and writes those that took one to
+    /// the library on a thread of the core's, before the library closes: as the values that a library from before the
+    /// key stands in for, for every subscription at its first start.
+    virtual void setMissingAttributes(const std::string& key,
+                                      const std::vector<std::pair<SubscriptionPtr, std::string>>& values) = 0;
     /// Takes effect at once, and may be called before `load`.
     virtual void setReceivingLimits(const ReceivingLimits& limits) = 0;
 

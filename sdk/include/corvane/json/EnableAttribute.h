@@ -24,6 +24,8 @@ protected:
 
     /// An empty value removes the name. Returns whether the value changed, and so has to be stored.
     bool updateAttribute(const std::string& name, const std::string& value);
+    /// Sets the value only where the name is absent, at one look. Returns whether it did.
+    bool updateAttributeIfAbsent(const std::string& name, const std::string& value);
 
 private:
     mutable std::mutex m_attributesMutex;

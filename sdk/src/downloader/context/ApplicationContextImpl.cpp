@@ -491,6 +491,28 @@ void ApplicationContextImpl::writeTogether(const std::function<void()>& writes)
     database()->writeTogether(writes);
 }
 
+void ApplicationContextImpl::setMissingAttributes(const std::string& key,
+                                                  const std::vector<std::pair<SubscriptionPtr, std::string>>& values)
+{
+    std::vector<std::shared_ptr<SubscriptionImpl>> taken;
+    for (const auto& [subscription, value] : values) {
+        auto own = required(std::dynamic_pointer_cast<SubscriptionImpl>(subscription),
+                            "setMissingAttributes: subscription is nullptr");
+        if (own->takeMissingAttribute(key, value))
+            taken.push_back(std::move(own));
+    }
+    if (taken.empty())
+        return;
+    // A row for each of 100,000 subscriptions takes seconds: they go where removals go, and the end of the context
+    // waits for them as it waits for its close. Each writes what the subscription holds then, a later change of the
+    // user's included. Not in one transaction: that would hold the library while each subscription's own write lock
+    // is taken, the other way round from every other write of a subscription, which a run's write met in a deadlock.
+    LibraryCloser::release([database = database(), taken = std::move(taken)] {
+        for (const std::shared_ptr<SubscriptionImpl>& subscription : taken)
+            subscription->writeTo(*database);
+    });
+}
+
 void ApplicationContextImpl::setReceivingLimits(const ReceivingLimits& limits)
 {
     const std::lock_guard lock(m_mutex);

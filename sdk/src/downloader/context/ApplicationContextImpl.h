@@ -53,6 +53,8 @@ public:
     void remove(const SubscriptionPtr& subscription) override;
     void remove(const std::vector<SubscriptionPtr>& subscriptions) override;
     void writeTogether(const std::function<void()>& writes) override;
+    void setMissingAttributes(const std::string& key,
+                              const std::vector<std::pair<SubscriptionPtr, std::string>>& values) override;
     void setReceivingLimits(const ReceivingLimits& limits) override;
     ImportExportResult importStacks(const std::string& path, ImportedSubscriptions& subscriptions,
                                     std::optional<ImportProblem>& problem, std::stop_token stop) const override;

@@ -24,14 +24,23 @@ bool DatabaseStorable::writeToDb()
         return false;
 
     try {
-        const auto database = context->database();
+        return writeTo(*context->database());
+    } catch (...) {
+        coreLogger(m_className).error("writeToDb: %1%", exceptionText());
+        return false;
+    }
+}
+
+bool DatabaseStorable::writeTo(Database& database)
+{
+    try {
         const std::lock_guard lock(m_writeMutex);
         if (m_removed)
             return false;
-        m_databaseId = writeRows(*database, m_databaseId);
+        m_databaseId = writeRows(database, m_databaseId);
         return true;
     } catch (...) {
-        coreLogger(m_className).error("writeToDb: %1%", exceptionText());
+        coreLogger(m_className).error("writeTo: %1%", exceptionText());
         return false;
     }
 }

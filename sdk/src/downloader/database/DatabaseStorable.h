@@ -19,6 +19,8 @@ public:
     /// Stores the object's present state, and answers whether that worked. Never throws: a failure is logged.
     /// The caller must not hold the object's own mutex.
     bool writeToDb();
+    /// The same to that library, which may outlive the context: for a write that the library's close waits for.
+    bool writeTo(Database& database);
 
     /// Takes the id of rows that were written for the object elsewhere, such as together with others' in one
     /// transaction.

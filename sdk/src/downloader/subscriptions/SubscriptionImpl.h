@@ -42,6 +42,11 @@ public:
 
     std::string attribute(const std::string& key) const override { return attributeValue(key); }
     void setAttribute(const std::string& key, const std::string& value) override;
+    /// Takes the value where the subscription has none for the key, without writing it. Returns whether it did.
+    bool takeMissingAttribute(const std::string& key, const std::string& value)
+    {
+        return updateAttributeIfAbsent(key, value);
+    }
     std::string serializedAttributes() const override { return attributesJson(); }
 
     DownloadSettings settings() const override { return read(m_settings); }
