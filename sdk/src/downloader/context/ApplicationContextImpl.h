@@ -52,6 +52,7 @@ public:
                                            SingleMediaCallback onResult) override;
     void remove(const SubscriptionPtr& subscription) override;
     void remove(const std::vector<SubscriptionPtr>& subscriptions) override;
+    void stop(std::vector<std::shared_ptr<Controller>> runs) override;
     void writeTogether(const std::function<void()>& writes) override;
     void setReceivingLimits(const ReceivingLimits& limits) override;
     ImportExportResult importStacks(const std::string& path, ImportedSubscriptions& subscriptions,
