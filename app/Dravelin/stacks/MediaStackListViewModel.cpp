@@ -220,10 +220,15 @@ bool MediaStackListViewModel::updateDueStacks()
 
 void MediaStackListViewModel::stopAllStacks()
 {
-    const QList<SubscriptionDownloader::ViewModel::MediaStack*> all = allStacks();
-    dropPendingUpdates(all);
-    for (SubscriptionDownloader::ViewModel::MediaStack* stack : all)
-        stack->stop(/*soft=*/true);
+    stopRuns(allStacks(), /*soft=*/true);
+}
+
+void MediaStackListViewModel::stopControllers(std::vector<std::shared_ptr<corvane::Controller>> runs)
+{
+    if (const auto context = m_settings->applicationContext().lock())
+        context->stop(std::move(runs));
+    else
+        MediaStackList::stopControllers(std::move(runs));
 }
 
 void MediaStackListViewModel::stopListing()
@@ -322,10 +327,7 @@ void MediaStackListViewModel::onStackErrorChanged(const MediaStack* stack)
     // A full disk stops every stack, not only those that the current tab shows, and those yet to start.
     if (stack->error() != MediaStack::NotEnoughFreeDiskSpace)
         return;
-    const QList<SubscriptionDownloader::ViewModel::MediaStack*> all = allStacks();
-    dropPendingUpdates(all);
-    for (SubscriptionDownloader::ViewModel::MediaStack* other : all)
-        other->stop(/*soft=*/false);
+    stopRuns(allStacks(), /*soft=*/false);
 }
 
 void MediaStackListViewModel::onStackRemoveTriggered(MediaStack* stack)
@@ -339,8 +341,8 @@ void MediaStackListViewModel::onStackRemoveTriggered(MediaStack* stack)
 
 void MediaStackListViewModel::removeSubscriptions(const QList<SubscriptionDownloader::ViewModel::MediaStack*>& stacks)
 {
-    // The stacks keep theirs until they are freed, a part at a time: the last of a subscription's holders frees its
-    // items.
+    // The core ends their runs itself, all at once. The stacks keep their subscriptions until they are freed, a part
+    // at a time: the last of a subscription's holders frees its items.
     std::vector<corvane::dravelin::SubscriptionPtr> subscriptions;
     subscriptions.reserve(stacks.size());
     for (SubscriptionDownloader::ViewModel::MediaStack* stack : stacks)

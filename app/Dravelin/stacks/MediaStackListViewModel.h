@@ -108,6 +108,8 @@ protected slots:
 protected:
     const QAbstractItemModel* visibleStacksModel() const override { return &m_listFilter; }
     void removeSubscriptions(const QList<SubscriptionDownloader::ViewModel::MediaStack*>& stacks) override;
+    /// On the core's thread.
+    void stopControllers(std::vector<std::shared_ptr<corvane::Controller>> runs) override;
     /// Also abandons the listing.
     void dropStacks() override;
 

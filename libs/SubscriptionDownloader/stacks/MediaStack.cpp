@@ -144,12 +144,17 @@ void MediaStack::setVisualIndex(int index)
 
 void MediaStack::stop(bool soft)
 {
+    if (const std::shared_ptr<corvane::Controller> run = stopLater(soft))
+        run->stop();
+}
+
+std::shared_ptr<corvane::Controller> MediaStack::stopLater(bool soft)
+{
     if (!isRunning())
-        return;
-    if (m_controller)
-        m_controller->stop();
+        return nullptr;
     if (!soft)
         m_stoppedByUser = true;
+    return m_controller;
 }
 
 void MediaStack::moveStack(MoveDirection moveDirection)

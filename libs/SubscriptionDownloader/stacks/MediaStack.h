@@ -124,6 +124,9 @@ public:
     Q_INVOKABLE virtual void downloadAll() = 0;
     /// Asks the run to end. A stop that is not soft is the user's.
     Q_INVOKABLE void stop(bool soft = false);
+    /// What `stop` does but the stop of the run itself, which the caller makes, with those of many others: null if
+    /// there is no run.
+    std::shared_ptr<corvane::Controller> stopLater(bool soft = false);
     /// Removes the subscription, but no file, and emits `removeTriggered` unless `quiet`.
     Q_INVOKABLE virtual void remove(bool quiet = false) = 0;
     Q_INVOKABLE void pin() { emit pinTriggered(); }

@@ -61,10 +61,24 @@ void MediaStackList::updatePinnedStacks(bool soft)
 
 void MediaStackList::stopStacks(bool soft)
 {
-    const QList<MediaStack*> shown = visibleStacks();
-    dropPendingUpdates(shown);
-    for (MediaStack* stack : shown)
-        stack->stop(soft);
+    stopRuns(visibleStacks(), soft);
+}
+
+void MediaStackList::stopRuns(const QList<MediaStack*>& stacks, bool soft)
+{
+    dropPendingUpdates(stacks);
+    std::vector<std::shared_ptr<corvane::Controller>> runs;
+    for (MediaStack* stack : stacks)
+        if (std::shared_ptr<corvane::Controller> run = stack->stopLater(soft))
+            runs.push_back(std::move(run));
+    stopControllers(std::move(runs));
+}
+
+void MediaStackList::stopControllers(std::vector<std::shared_ptr<corvane::Controller>> runs)
+{
+    for (const std::shared_ptr<corvane::Controller>& run : runs)
+        if (run)
+            run->stop();
 }
 
 bool MediaStackList::updateInParts(const QList<MediaStack*>& stacks, bool soft)
@@ -104,24 +118,25 @@ bool MediaStackList::updateNextPart()
 void MediaStackList::removeStacks()
 {
     const QList<MediaStack*> all = allStacks();
-    stopToRemove(all);
     removeSubscriptions(all);
     dropStacks();
 }
 
 void MediaStackList::removeSubscriptions(const QList<MediaStack*>& stacks)
 {
+    stopToRemove(stacks);
     for (MediaStack* stack : stacks)
         stack->remove(/*quiet=*/true);
 }
 
 void MediaStackList::stopToRemove(const QList<MediaStack*>& stacks)
 {
-    dropPendingUpdates(stacks);
+    QList<MediaStack*> ordered;
     for (const bool inLine : {true, false})
         for (MediaStack* stack : stacks)
             if ((stack->state() == MediaStack::WaitingState) == inLine)
-                stack->stop(/*soft=*/true);
+                ordered.append(stack);
+    stopRuns(ordered, /*soft=*/true);
 }
 
 void MediaStackList::swapVisualIndexes(int oldIndex, int newIndex)

@@ -9,6 +9,8 @@
 #include <QTimer>
 
 #include <deque>
+#include <memory>
+#include <vector>
 
 namespace SubscriptionDownloader::ViewModel {
 
@@ -62,10 +64,14 @@ protected:
     /// Updates the first part of `stacks` now and the others on the next turns; true if the first part has started a
     /// run.
     bool updateInParts(const QList<MediaStack*>& stacks, bool soft);
+    /// Drops the updates of these stacks that have not started yet, and stops their runs in this order.
+    void stopRuns(const QList<MediaStack*>& stacks, bool soft);
+    /// Makes the stops of many runs, in this order: each on its own, unless a derived list knows better.
+    virtual void stopControllers(std::vector<std::shared_ptr<corvane::Controller>> runs);
     /// Drops the updates of these stacks that have not started yet.
     void dropPendingUpdates(const QList<MediaStack*>& stacks);
-    /// Removes the subscriptions of stacks that `removeStacks` has stopped, each on its own unless a derived list
-    /// knows better.
+    /// Removes the subscriptions of the stacks and ends their runs, those in line before the one under way: each
+    /// stack on its own, unless a derived list knows better.
     virtual void removeSubscriptions(const QList<MediaStack*>& stacks);
     /// Lets go of every stack, which `clear` and `removeStacks` have stopped, in one reset of the list. Each is marked
     /// dropped and freed a part at a time afterwards.

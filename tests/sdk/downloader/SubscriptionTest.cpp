@@ -575,7 +575,7 @@ TEST_F(Subscriptions, ASubscriptionRemovedDuringItsRunStaysRemoved)
     EXPECT_EQ(sql("SELECT (SELECT count(*) FROM Subscriptions) + (SELECT count(*) FROM MediaItems)"), "0\n");
 }
 
-TEST_F(Subscriptions, ASubscriptionRemovedInLineWithItsStopStillToComeNeverBeginsItsRun)
+TEST_F(Subscriptions, ASubscriptionRemovedInLineNeverBeginsItsRunThoughItIsNotStopped)
 {
     const SubscriptionPtr cats = subscribe(hashtag("cats")).subscription;
     // Asked before the site holds back an answer: it answers nothing else meanwhile.
@@ -587,7 +587,7 @@ TEST_F(Subscriptions, ASubscriptionRemovedInLineWithItsStopStillToComeNeverBegin
     Answer<RunReport> catsRun;
     const auto controller = startUpdate(cats, catsRun);
 
-    // Its controller is not stopped: the turn comes first.
+    // Its controller is never stopped: the removal ends the run.
     m_context->remove(cats);
     release();
     const RunReport removed = catsRun.get();

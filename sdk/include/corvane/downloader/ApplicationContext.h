@@ -100,11 +100,15 @@ public:
     /// the subscription's complete posts, or that is being fetched again already.
     virtual std::shared_ptr<Controller> fetchAgain(const SubscriptionPtr& subscription, const MediaItemPtr& item,
                                                    SingleMediaCallback onResult) = 0;
-    /// Deletes the subscription's records, but no file. Stop its run first; there is no need to wait for the end.
-    /// The records go on a thread of the core's, before the library closes; the subscription leaves the list at once.
+    /// Deletes the subscription's records, but no file, and ends its runs: one in line gives up its turn, one under
+    /// way stops at its next step, and none begins. The records go on a thread of the core's, before the library
+    /// closes; the subscription leaves the list at once.
     virtual void remove(const SubscriptionPtr& subscription) = 0;
     /// The same for many, whose records go in one transaction.
     virtual void remove(const std::vector<SubscriptionPtr>& subscriptions) = 0;
+    /// Stops these runs, in this order, on a thread of the core's: a stop costs its caller some microseconds, which
+    /// for a pause of 100,000 runs held the window for a quarter of a second.
+    virtual void stop(std::vector<std::shared_ptr<Controller>> runs) = 0;
     /// Runs `writes` on the calling thread with whatever they write to the library in one transaction: thousands of
     /// rows written one by one wait for the disk thousands of times.
     virtual void writeTogether(const std::function<void()>& writes) = 0;

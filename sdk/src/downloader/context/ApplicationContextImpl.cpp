@@ -473,6 +473,12 @@ void ApplicationContextImpl::remove(const std::vector<SubscriptionPtr>& subscrip
         const auto* own = dynamic_cast<const SubscriptionImpl*>(listed.get());
         return own && own->isRemoved();
     });
+    // Their runs in line give up their turns together, on the working strand: stopped one by one from the window,
+    // those of a Remove All of 100,000 held it for a quarter of a second.
+    m_asyncContext->post([moderator = std::weak_ptr(moderator())] {
+        if (const auto held = moderator.lock())
+            held->cancelRemoved();
+    });
     if (ids.empty())
         return;
     // Thousands of rows, and a compaction of the file, take seconds: they go on the thread that closes libraries,
@@ -483,6 +489,15 @@ void ApplicationContextImpl::remove(const std::vector<SubscriptionPtr>& subscrip
         } catch (...) {
             log.error("remove: %1%", exceptionText());
         }
+    });
+}
+
+void ApplicationContextImpl::stop(std::vector<std::shared_ptr<Controller>> runs)
+{
+    m_asyncContext->post([runs = std::move(runs)] {
+        for (const std::shared_ptr<Controller>& run : runs)
+            if (run)
+                run->stop();
     });
 }
 

@@ -97,7 +97,7 @@ void SubscriptionReceiver::start()
 
 void SubscriptionReceiver::receiveNextSource()
 {
-    if (m_controller.impl()->isStopped())
+    if (m_controller.impl()->isStopped() || m_subscription->isRemoved())
         return finish(ContentReceivingResult::Cancelled);
     if (m_remainingSources.empty())
         return finish();

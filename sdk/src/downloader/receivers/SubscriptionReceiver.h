@@ -29,6 +29,7 @@ public:
                                                         SubscriptionReceiverCallbacks callbacks);
 
     Controller controller() const { return m_controller; }
+    const SubscriptionImpl& subscription() const { return *m_subscription; }
 
     /// Gets in line. Called once.
     void receive();

@@ -72,6 +72,16 @@ void SubscriptionReceiversModerator::cancel(std::uint64_t id)
         m_moderator.cancel(id);
 }
 
+void SubscriptionReceiversModerator::cancelRemoved()
+{
+    if (isDisposed())
+        return;
+    // The run under way is not in line: it notices the removal at its next step.
+    for (const auto& [id, entry] : m_receivers)
+        if (id != m_permittedId && entry.receiver->subscription().isRemoved())
+            m_moderator.cancel(id);
+}
+
 void SubscriptionReceiversModerator::onReceiverFinished(std::uint64_t id)
 {
     if (m_receivers.erase(id) == 0 || m_permittedId != id)

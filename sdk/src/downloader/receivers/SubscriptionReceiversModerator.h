@@ -29,6 +29,8 @@ public:
     std::uint64_t add(std::shared_ptr<SubscriptionReceiver> receiver, StateCallback onState);
     /// Takes a receiver out of the line. Does nothing if it is not in line.
     void cancel(std::uint64_t id);
+    /// Takes every receiver of a removed subscription out of the line, in one pass however many there are.
+    void cancelRemoved();
     void onReceiverFinished(std::uint64_t id);
     /// When the latest wait ends.
     std::chrono::steady_clock::time_point wakeUpAt() const;
