@@ -109,9 +109,6 @@ public:
     /// Stops these runs, in this order, on a thread of the core's: a stop costs its caller some microseconds, which
     /// for a pause of 100,000 runs held the window for a quarter of a second.
     virtual void stop(std::vector<std::shared_ptr<Controller>> runs) = 0;
-    /// Runs `writes` on the calling thread with whatever they write to the library in one transaction: thousands of
-    /// rows written one by one wait for the disk thousands of times.
-    virtual void writeTogether(const std::function<void()>& writes) = 0;
     /// Gives each subscription its value for `key` where it has none yet, at once, and writes those that took one to
     /// the library on a thread of the core's, before the library closes: as the values that a library from before the
     /// key stands in for, for every subscription at its first start.

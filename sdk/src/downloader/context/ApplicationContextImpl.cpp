@@ -501,11 +501,6 @@ void ApplicationContextImpl::stop(std::vector<std::shared_ptr<Controller>> runs)
     });
 }
 
-void ApplicationContextImpl::writeTogether(const std::function<void()>& writes)
-{
-    database()->writeTogether(writes);
-}
-
 void ApplicationContextImpl::setMissingAttributes(const std::string& key,
                                                   const std::vector<std::pair<SubscriptionPtr, std::string>>& values)
 {

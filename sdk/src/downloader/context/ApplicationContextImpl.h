@@ -53,7 +53,6 @@ public:
     void remove(const SubscriptionPtr& subscription) override;
     void remove(const std::vector<SubscriptionPtr>& subscriptions) override;
     void stop(std::vector<std::shared_ptr<Controller>> runs) override;
-    void writeTogether(const std::function<void()>& writes) override;
     void setMissingAttributes(const std::string& key,
                               const std::vector<std::pair<SubscriptionPtr, std::string>>& values) override;
     void setReceivingLimits(const ReceivingLimits& limits) override;

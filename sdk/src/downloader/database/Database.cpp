@@ -411,15 +411,6 @@ std::optional<std::vector<DatabaseId>> Database::writeSubscriptions(std::vector<
     return ids;
 }
 
-void Database::writeTogether(const std::function<void()>& writes)
-{
-    // The lock is recursive, and a transaction begun within this one is a part of it.
-    Lock lock(*m_connection);
-    const auto transaction = m_connection->transaction(lock);
-    writes();
-    transaction->commit(lock);
-}
-
 void Database::removeSubscriptions(const std::vector<DatabaseId>& ids)
 {
     Lock lock(*m_connection);

@@ -77,9 +77,6 @@ public:
     std::optional<std::vector<DatabaseId>> writeSubscriptions(std::vector<SubscriptionRows> rows,
                                                               const Proceed& proceed);
 
-    /// Runs `writes`, whose writes through this object go in one transaction, which commits when they return.
-    void writeTogether(const std::function<void()>& writes);
-
     /// Removes subscriptions with their settings and items, in one transaction. A file that this leaves more free than
     /// used is compacted.
     void removeSubscriptions(const std::vector<DatabaseId>& ids);
