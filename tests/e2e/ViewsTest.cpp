@@ -3831,41 +3831,53 @@ TEST_F(ViewsTest, UnderHighContrastAGreyedControlTakesTheDesktopsGreyedColoursAn
     check("options");
 }
 
-// The control panel's pictures are drawn in a dark grey of their own: under high contrast they take the colour of
-// their texts, or they would stand unseen on the desktop's black ground.
-TEST_F(ViewsTest, UnderHighContrastThePicturesOfTheControlPanelStandOutFromTheirGround)
+// A picture that tells what a button does is drawn in a colour of its own or of the palette: under high contrast it
+// must stand out from the button's ground, or it stands unseen there. The search row's buttons are walked on the main
+// window, the actions' pictures once the control panel is open.
+TEST_F(ViewsTest, UnderHighContrastThePicturesOfTheButtonsStandOutFromTheirGround)
 {
     qputenv("GTK_THEME", "HighContrastInverse");
     takeDarkHighContrastPalette();
     show();
     eval(someStacks);
     settle();
+    const auto expectStandOut = [&](std::initializer_list<const char*> names) {
+        const QImage shot = view.grabWindow();
+        const qreal scale = view.devicePixelRatio();
+        for (const char* name : names) {
+            QQuickItem* const button = item(name);
+            ASSERT_TRUE(button) << name;
+            // The first picture shown inside the button.
+            QQuickItem* picture = nullptr;
+            for (QList<QQuickItem*> pending = button->childItems(); !pending.isEmpty() && !picture;) {
+                QQuickItem* const part = pending.takeFirst();
+                if (!part->isVisible())
+                    continue;
+                if (part->inherits("QQuickImageBase") || part->inherits("Gui::Qml::PaintedImage"))
+                    picture = part;
+                pending << part->childItems();
+            }
+            ASSERT_TRUE(picture) << name;
+            const QRect drawn =
+                QRectF(picture->mapRectToScene(picture->boundingRect()).topLeft() * scale, picture->size() * scale)
+                    .toRect();
+            // The ground just left of the picture, inside the button.
+            const QColor ground = shot.pixelColor(drawn.left() - 2, drawn.center().y());
+            double best = 1;
+            for (int y = drawn.top(); y <= drawn.bottom(); ++y)
+                for (int x = drawn.left(); x <= drawn.right(); ++x)
+                    best = std::max(best, contrast(shot.pixelColor(x, y), ground));
+            // As much as a picture that tells what a control does needs.
+            EXPECT_GE(best, 3.0) << name << " on " << ground.name().toStdString();
+        }
+    };
+    shoot("high-contrast-search-row");
+    expectStandOut({"downloadButton", "advancedDownloadButton", "controlPanelButton"});
     click("controlPanelButton");
     ASSERT_TRUE(item("controlPanelView"));
     settle();
     shoot("high-contrast-control-panel");
-    const QImage shot = view.grabWindow();
-    const qreal scale = view.devicePixelRatio();
-    for (const char* name : {"downloadMyAccount", "downloadMyFavorites", "downloadMyLikes", "downloadSingleVideo"}) {
-        QQuickItem* const action = item(name);
-        ASSERT_TRUE(action) << name;
-        // The row of the action holds its picture and its text.
-        const QList<QQuickItem*> parts = action->property("contentItem").value<QQuickItem*>()->childItems();
-        const auto picture = std::ranges::find_if(
-            parts, [](const QQuickItem* part) { return part->isVisible() && !part->inherits("QQuickText"); });
-        ASSERT_NE(picture, parts.end()) << name;
-        const QRect drawn =
-            QRectF((*picture)->mapRectToScene((*picture)->boundingRect()).topLeft() * scale, (*picture)->size() * scale)
-                .toRect();
-        // The ground just left of the picture, inside the action.
-        const QColor ground = shot.pixelColor(drawn.left() - 2, drawn.center().y());
-        double best = 1;
-        for (int y = drawn.top(); y <= drawn.bottom(); ++y)
-            for (int x = drawn.left(); x <= drawn.right(); ++x)
-                best = std::max(best, contrast(shot.pixelColor(x, y), ground));
-        // As much as a picture that tells what a control does needs.
-        EXPECT_GE(best, 3.0) << name << " on " << ground.name().toStdString();
-    }
+    expectStandOut({"downloadMyAccount", "downloadMyFavorites", "downloadMyLikes", "downloadSingleVideo"});
 }
 
 TEST_F(ViewsTest, TheWindowFollowsTheDesktopsPortalAsTheUserSwitchesHighContrastOnAndOff)

@@ -26,6 +26,9 @@ Gui.Palette {
 
     darkTheme: followsDesktop && system.window.hslLightness < 0.5
     greyedByColour: followsDesktop
+    // A greyed control's text and picture take the desktop's greyed text, which it pairs with its base rather than
+    // with its buttons: where the greyed button's colour would swallow that text, the control takes the greyed base.
+    greyedGroundColor: readable(systemGreyed.button, greyedTextColor, systemGreyed.base)
 
     windowColor: followsDesktop ? system.window : "#FFFFFF"
     baseColor: followsDesktop ? system.base : "#FFFFFF"
