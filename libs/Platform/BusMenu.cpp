@@ -1,4 +1,5 @@
 #include <Platform/BusMenu.h>
+#include <Platform/BusProperties.h>
 
 #include <QDBusArgument>
 #include <QDBusMessage>
@@ -360,15 +361,7 @@ QDBusMessage BusMenu::menuProperties(const QDBusMessage& call) const
         {"Status", "normal"},
         {"IconThemePath", QStringList()},
     };
-    const QString interface = call.arguments().value(0).toString();
-    if (interface != menuInterface)
-        return call.createErrorReply(QDBusError::UnknownInterface, "The menu has no interface " + interface);
-    if (call.member() == "GetAll")
-        return call.createReply(QVariant::fromValue(properties));
-    const QString name = call.arguments().value(1).toString();
-    if (call.member() != "Get" || !properties.contains(name))
-        return call.createErrorReply(QDBusError::PropertyReadOnly, "The menu's property " + name + " is not to be had");
-    return call.createReply(QVariant::fromValue(QDBusVariant(properties.value(name))));
+    return answerPropertiesCall(call, menuInterface, properties, "The menu");
 }
 
 QAction* BusMenu::actionOf(int id) const

@@ -1,4 +1,5 @@
 #include <Platform/Bus.h>
+#include <Platform/BusProperties.h>
 #include <Platform/StatusNotifierItem.h>
 
 #include <QCoreApplication>
@@ -349,17 +350,7 @@ QDBusMessage StatusNotifierItem::answer(const QDBusMessage& call)
 
 QDBusMessage StatusNotifierItem::properties(const QDBusMessage& call) const
 {
-    const QString interface = call.arguments().value(0).toString();
-    if (interface != itemInterface)
-        return call.createErrorReply(QDBusError::UnknownInterface, "The tray icon has no interface " + interface);
-    const QVariantMap values = propertyValues();
-    if (call.member() == "GetAll")
-        return call.createReply(QVariant::fromValue(values));
-    const QString name = call.arguments().value(1).toString();
-    if (call.member() != "Get" || !values.contains(name))
-        return call.createErrorReply(QDBusError::PropertyReadOnly,
-                                     "The tray icon's property " + name + " is not to be had");
-    return call.createReply(QVariant::fromValue(QDBusVariant(values.value(name))));
+    return answerPropertiesCall(call, itemInterface, propertyValues(), "The tray icon");
 }
 
 QVariantMap StatusNotifierItem::propertyValues() const
