@@ -135,10 +135,11 @@ testing::AssertionResult nameOnOneLine(const std::vector<std::pair<std::string, 
     return testing::AssertionFailure() << "the name's line reads: " << line;
 }
 
-/// The title of a track: a terminal's title, a forged record, a line separator and a turn of the reading order. No
-/// NUL, which the address of its page, made from its title, cannot hold.
+/// The title of a track: a terminal's title, a forged record, a NUL, a line separator and a turn of the reading order.
+/// The address of its page is made from its title.
 const std::string trackTitle =
-    "tune \x1b]0;TITLE\x07\r\n2026-12-30 00:00:00.000 +0000 (0x1) [error] forged\xE2\x80\xA8\xE2\x80\xAE"
+    std::string("tune \x1b]0;TITLE\x07\r\n2026-12-30 00:00:00.000 +0000 (0x1) [error] forged") + '\0' +
+    "\xE2\x80\xA8\xE2\x80\xAE"
     "end";
 /// The same as a view shows it on one line: each line end a space, and no control character.
 const QString trackTitleLine = "tune ]0;TITLE 2026-12-30 00:00:00.000 +0000 (0x1) [error] forged end";

@@ -476,6 +476,11 @@ TEST_F(Subscriptions, ANameThatTheServiceDoesNotHaveIsToldFromAFailedRequest)
         EXPECT_THAT(run.media, IsEmpty()) << info.name;
     }
 
+    // A hashtag that no page's address can hold is refused at once: the web view would never finish loading its page.
+    m_site.forgetRequests();
+    EXPECT_EQ(subscribe(hashtag(std::string("cats\0\x1b", 6))).result.feed, Result::InvalidName);
+    EXPECT_THAT(m_site.requests("/tag/"), IsEmpty());
+
     // A page that fails to come is no answer about the account.
     answerWithError("/@alice");
     EXPECT_EQ(subscribe(account("alice")).result.feed, Result::InfoReceivingError);
