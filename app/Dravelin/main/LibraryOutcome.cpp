@@ -188,6 +188,15 @@ constexpr Row rows[] = {
                                    "again, or choose another output folder."),
      {Name::Application, Name::LibraryJournal},
      unusable},
+    {Result::LibraryLinkLeadingOutError,
+     "failed | library link leading out",
+     LibraryLinkLeadingOut,
+     cannotBeOpened,
+     QT_TRANSLATE_NOOP("Messages", "The library in %1 is a link that leads out of the output folder. It was left as it "
+                                   "is, and nothing was written through it. Put the library itself in its place, or "
+                                   "choose another output folder."),
+     {Name::OutputFolder},
+     unusable},
     // The states that no load gives.
     {std::nullopt,
      nullptr,

@@ -39,6 +39,7 @@ TEST(LibraryOutcomeTest, eachResultOfALoadHasItsLabelAndTheStateItLeaves)
         {Result::LibraryJournalNotAFileError, "failed | library journal not a file", Main::LibraryJournalNotAFile},
         {Result::LibraryJournalNotWritableError, "failed | library journal not writable",
          Main::LibraryJournalNotWritable},
+        {Result::LibraryLinkLeadingOutError, "failed | library link leading out", Main::LibraryLinkLeadingOut},
         // A result of a newer core goes by its number and changes nothing.
         {Result(99), "failed | error 99", std::nullopt},
     };
