@@ -1,5 +1,7 @@
 #include <Dravelin/main/LibraryOutcome.h>
 
+#include <Base/text/Transform.h>
+
 #include <QCoreApplication>
 
 #include <algorithm>
@@ -272,12 +274,13 @@ QString nameOf(Name name, const LibraryOutcome::Names& names)
     switch (name) {
     case Name::None:
         return {};
+    // A name on the disk may hold what would break the message's line or turn its words around.
     case Name::OutputFolder:
-        return names.outputFolder;
+        return Base::Transform::lineText(names.outputFolder);
     case Name::Application:
         return QCoreApplication::applicationName();
     case Name::LibraryJournal:
-        return names.libraryJournal;
+        return Base::Transform::lineText(names.libraryJournal);
     case Name::MaxOutputFolderLength:
         return QString::number(names.maxOutputFolderLength);
     }
