@@ -655,8 +655,13 @@ TEST_F(Subscriptions, AFolderThatIsALinkOutOfTheOutputFolderTakesNothingAtAnyLev
     std::filesystem::remove(m_output / "alice");
     std::filesystem::create_directories(m_output / "alice");
     std::filesystem::create_directory_symlink(elsewhere, m_output / "alice" / "cover");
+    // A file of another program there, named as the run names the files that it leaves behind and clears.
+    support::writeFile(elsewhere / "0123-4567-89ab-cdef.part", "theirs");
     update(first.subscription);
-    EXPECT_TRUE(std::filesystem::is_empty(elsewhere)) << "a link below the subscription's folder took files";
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(elsewhere), {}), 1)
+        << "a link below the subscription's folder took files";
+    EXPECT_TRUE(std::filesystem::exists(elsewhere / "0123-4567-89ab-cdef.part"))
+        << "a file was removed through a link below the subscription's folder";
 }
 
 TEST_F(Subscriptions, ARemovedSubscriptionLeavesItsFilesAndNoRows)
