@@ -47,6 +47,13 @@ const std::string hostile =
     std::string("x\r\n2026-12-30 00:00:00.000 +0000 (0x1) [error] forged\x1b]0;TITLE\x07\x1b[2J") + '\0' +
     "\xE2\x80\xA8" + "end";
 
+/// `hostile` as a view shows it on one line: each line end a space, and no control character.
+const QString hostileLine = "x 2026-12-30 00:00:00.000 +0000 (0x1) [error] forged]0;TITLE[2J end";
+
+/// The handle of a post's author, which subscribes to the author: the service may give any text.
+const std::string authorHandle = "ana" + hostile;
+const QString authorLine = "ana" + hostileLine;
+
 /// The name of the signed-in user: markup, a terminal's title, a forged record, a NUL and a turn of the reading order.
 const std::string signedInName =
     std::string("<b>me</b>\x1b]0;TITLE\x07\r\n2026-12-30 00:00:00.000 +0000 (0x1) [error] forged-user") + '\0' +
@@ -128,10 +135,11 @@ testing::AssertionResult nameOnOneLine(const std::vector<std::pair<std::string, 
     return testing::AssertionFailure() << "the name's line reads: " << line;
 }
 
-/// The title of a track: a terminal's title, a forged record, a line separator and a turn of the reading order. No
-/// NUL, which the address of its page, made from its title, cannot hold.
+/// The title of a track: a terminal's title, a forged record, a NUL, a line separator and a turn of the reading order.
+/// The address of its page is made from its title.
 const std::string trackTitle =
-    "tune \x1b]0;TITLE\x07\r\n2026-12-30 00:00:00.000 +0000 (0x1) [error] forged\xE2\x80\xA8\xE2\x80\xAE"
+    std::string("tune \x1b]0;TITLE\x07\r\n2026-12-30 00:00:00.000 +0000 (0x1) [error] forged") + '\0' +
+    "\xE2\x80\xA8\xE2\x80\xAE"
     "end";
 /// The same as a view shows it on one line: each line end a space, and no control character.
 const QString trackTitleLine = "tune ]0;TITLE 2026-12-30 00:00:00.000 +0000 (0x1) [error] forged end";
@@ -233,8 +241,9 @@ protected:
 /// it made can be reached by another user where it is private, nor written where it is not.
 TEST_F(OutsideInput, noTextFromOutsideForgesALogRecordAndNoFileItMakesIsWritableByOthers)
 {
-    const std::string author =
-        R"({"uniqueId": "ana", "nickname": ")" + inJson(hostile) + R"(", "avatarThumb": ")" + inJson(hostile) + R"("})";
+    // The post is the account's, and the service names another author, whom the tile's menu offers to subscribe to.
+    const std::string author = R"({"uniqueId": ")" + inJson(authorHandle) + R"(", "nickname": ")" + inJson(hostile) +
+                               R"(", "avatarThumb": ")" + inJson(hostile) + R"("})";
     site::Post post{.id = "7001", .author = "ana", .createTime = 1700000000, .description = hostile};
     post.recordOverrides["author"] = author;
     site::World world;
@@ -274,14 +283,39 @@ TEST_F(OutsideInput, noTextFromOutsideForgesALogRecordAndNoFileItMakesIsWritable
     key("Return");
     ASSERT_TRUE(support::waitUntil([&] { return hasFile(outputFolder(), ".mp4", post.videoSize); }))
         << "the subscription saved nothing";
+    // The post's tile, right-clicked, and its submenu "More", whose entries name the post's author.
+    const auto clickAt = [](const QRect& box, const char* button) {
+        support::run({"xdotool", "mousemove", std::to_string(box.center().x()), std::to_string(box.center().y()),
+                      "click", button});
+    };
+    std::optional<Node> shown;
+    QStringList read;
+    ASSERT_TRUE(support::waitUntil([&] {
+        return (shown = findShown(*m_reader, hostileLine, pushButtonRole)).has_value();
+    })) << "no tile reads \""
+        << hostileLine.toStdString() << "\"; the window reads:\n"
+        << shownTexts(*m_reader).join('\n').toStdString();
+    clickAt(m_reader->extents(*shown), "3");
+    ASSERT_TRUE(support::waitUntil([&] { return (shown = findShown(*m_reader, "More", menuItemRole)).has_value(); }))
+        << "the tile's menu did not open";
+    clickAt(m_reader->extents(*shown), "1");
+    const QString authorEntry = "Subscribe to Author: " + authorLine;
+    EXPECT_TRUE(support::waitUntil([&] { return (read = shownTexts(*m_reader)).contains(authorEntry); }))
+        << "no entry of the tile's menu reads \"" << authorEntry.toStdString() << "\"; the window reads:\n"
+        << read.join('\n').toStdString();
+    QStringList faults = withControls(read);
+    key("Escape");
+    key("Escape");
+    // Back to the field, to search for the track.
+    ASSERT_TRUE(support::waitUntil([&] { return (shown = findShown(*m_reader, "Name or URL")).has_value(); }));
+    clickAt(m_reader->extents(*shown), "1");
     // Each text that the window shows of the track, as a screen reader reads it: the suggestion's row, and the
     // stack's tile and title, on one line without control characters.
-    QStringList read;
     type("tune");
     EXPECT_TRUE(support::waitUntil([&] { return (read = shownTexts(*m_reader)).contains(trackTitleLine); }))
         << "no suggestion reads \"" << trackTitleLine.toStdString() << "\"; the window reads:\n"
         << read.join('\n').toStdString();
-    QStringList faults = withControls(read);
+    faults << withControls(read);
     // The track's row, the only one, is the current one: Return chooses it, and Return again subscribes.
     key("Return");
     key("Return");

@@ -70,6 +70,20 @@ QStringList shownTexts(const ScreenReader& reader)
     return texts;
 }
 
+std::optional<Node> findShown(const ScreenReader& reader, const QString& name, std::optional<uint> role)
+{
+    QList<Node> pending = reader.applications();
+    while (!pending.isEmpty()) {
+        const Node node = pending.takeFirst();
+        if (!reader.hasState(node, showingState))
+            continue;
+        if (reader.name(node) == name && (!role || reader.role(node) == *role))
+            return node;
+        pending << reader.children(node);
+    }
+    return std::nullopt;
+}
+
 QString startAccessibilityBus(std::unique_ptr<support::Process>& launcher)
 {
     launcher = std::make_unique<support::Process>(

@@ -8,11 +8,13 @@
 #include <QDBusObjectPath>
 #include <QDBusVariant>
 #include <QList>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
 
 #include <memory>
+#include <optional>
 
 /// What a screen reader reads from the program over the desktop's accessibility bus: its objects, their names, roles
 /// and states.
@@ -113,6 +115,21 @@ public:
         return call(node, "org.a11y.atspi.Action", "GetKeyBinding", {0}).arguments().value(0).toString();
     }
 
+    /// Where the node is on the screen.
+    QRect extents(const Node& node) const
+    {
+        constexpr uint screenCoordinates = 0;
+        const auto box = call(node, "org.a11y.atspi.Component", "GetExtents", {screenCoordinates})
+                             .arguments()
+                             .value(0)
+                             .value<QDBusArgument>();
+        int x = 0, y = 0, width = 0, height = 0;
+        box.beginStructure();
+        box >> x >> y >> width >> height;
+        box.endStructure();
+        return {x, y, width, height};
+    }
+
 private:
     QString property(const Node& node, const QString& name) const
     {
@@ -155,6 +172,10 @@ Reading read(const ScreenReader& reader, const Node& root, const QString& secret
 
 /// The names and descriptions of the shown objects of every program on the bus, as a screen reader reads them.
 QStringList shownTexts(const ScreenReader& reader);
+
+/// The first shown object of any program on the bus that a screen reader reads as `name`, in `role` where one is
+/// given.
+std::optional<Node> findShown(const ScreenReader& reader, const QString& name, std::optional<uint> role = {});
 
 /// Starts the desktop's accessibility bus, as its launcher does on the session bus, and gives its address; empty if it
 /// never answers. The launcher lives as long as `launcher`.

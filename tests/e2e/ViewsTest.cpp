@@ -2920,6 +2920,7 @@ TEST_F(ViewsTest, EachCauseThatKeepsTheLibraryShutHasItsMessageAndOnlyDamageOffe
         {"OutputFolderLinkLoop", "The library cannot be opened", false, "a link that leads round to itself"},
         {"LibraryJournalNotAFile", "The library cannot be opened", false, "/data.sqlite-wal is not a file"},
         {"LibraryJournalNotWritable", "The library cannot be opened", false, "write the library's journal"},
+        {"LibraryLinkLeadingOut", "The library cannot be opened", false, "a link that leads out of the output folder"},
         {"DowngradeRegistered", "Update to the latest version", false},
         {"OutputFolderMissing", "The output folder is missing", false},
         {"OutputFolderLost", "The output folder has gone", false},

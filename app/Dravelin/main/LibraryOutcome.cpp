@@ -1,5 +1,7 @@
 #include <Dravelin/main/LibraryOutcome.h>
 
+#include <Base/text/Transform.h>
+
 #include <QCoreApplication>
 
 #include <algorithm>
@@ -188,6 +190,15 @@ constexpr Row rows[] = {
                                    "again, or choose another output folder."),
      {Name::Application, Name::LibraryJournal},
      unusable},
+    {Result::LibraryLinkLeadingOutError,
+     "failed | library link leading out",
+     LibraryLinkLeadingOut,
+     cannotBeOpened,
+     QT_TRANSLATE_NOOP("Messages", "The library in %1 is a link that leads out of the output folder. It was left as it "
+                                   "is, and nothing was written through it. Put the library itself in its place, or "
+                                   "choose another output folder."),
+     {Name::OutputFolder},
+     unusable},
     // The states that no load gives.
     {std::nullopt,
      nullptr,
@@ -263,12 +274,13 @@ QString nameOf(Name name, const LibraryOutcome::Names& names)
     switch (name) {
     case Name::None:
         return {};
+    // A name on the disk may hold what would break the message's line or turn its words around.
     case Name::OutputFolder:
-        return names.outputFolder;
+        return Base::Transform::lineText(names.outputFolder);
     case Name::Application:
         return QCoreApplication::applicationName();
     case Name::LibraryJournal:
-        return names.libraryJournal;
+        return Base::Transform::lineText(names.libraryJournal);
     case Name::MaxOutputFolderLength:
         return QString::number(names.maxOutputFolderLength);
     }

@@ -105,6 +105,7 @@ public:
         OutputFolderLinkLoop = 22,
         LibraryJournalNotAFile = 23,
         LibraryJournalNotWritable = 24,
+        LibraryLinkLeadingOut = 25,
     };
     Q_ENUM(State)
 

@@ -5,6 +5,7 @@
 #include <corvane/sqlite/Connection.h>
 #include <corvane/sqlite/Metadata.h>
 #include <corvane/sqlite/Statement.h>
+#include <corvane/utils/Filesystem.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -49,19 +50,13 @@ void startInTurn(std::function<void()> work)
 /// would go through it, wherever it points.
 const std::string& withoutLinkOut(const std::string& path)
 {
-    namespace fs = std::filesystem;
-    std::error_code error;
-    const fs::path folder = fs::weakly_canonical(fs::absolute(path).parent_path(), error);
     for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
-        const fs::path file = path + suffix;
-        if (!fs::is_symlink(file, error))
-            continue;
-        const fs::path target = fs::weakly_canonical(file, error);
-        if (error || target.parent_path() != folder)
+        const std::string file = path + suffix;
+        if (corvane::filesystem::isLinkLeadingOut(file))
             throw std::system_error(std::make_error_code(std::errc::too_many_symbolic_link_levels),
                                     "The application database is not written through a link that leads out of its "
                                     "folder: " +
-                                        file.string());
+                                        file);
     }
     return path;
 }

@@ -40,6 +40,11 @@ QString MediaItem::shownCaption() const
     return Base::Transform::lineText(caption());
 }
 
+QString MediaItem::shownAuthor() const
+{
+    return Base::Transform::lineText(author());
+}
+
 MediaItem::MediaItem()
 {
     connect(this, &MediaItem::fileChanged, this, [this] {

@@ -16,6 +16,7 @@ class MediaItem : public QObject
     Q_PROPERTY(QString thumbnail READ thumbnail NOTIFY fileChanged)
     Q_PROPERTY(bool unwatched READ unwatched WRITE setUnwatched NOTIFY unwatchedChanged)
     Q_PROPERTY(QString author READ author CONSTANT)
+    Q_PROPERTY(QString shownAuthor READ shownAuthor CONSTANT)
     Q_PROPERTY(QString fileSize READ fileSize NOTIFY fileSizeChanged)
     Q_PROPERTY(QString filePath READ filePath CONSTANT)
     Q_PROPERTY(qlonglong width READ width CONSTANT)
@@ -40,7 +41,11 @@ public:
     virtual void setUnwatched(bool unwatched) = 0;
     /// The item's page at the service.
     virtual QString url() const = 0;
+    /// The handle of the post's author as the service gave it: the views subscribe to the author and find the
+    /// author's stacks by it, and show `shownAuthor` in its place. Empty where the item has no post.
     virtual QString author() const = 0;
+    /// The same as the views show it, on one line without control characters (`Base::Transform::lineText`).
+    QString shownAuthor() const;
     /// True for a still picture.
     virtual bool image() const = 0;
     /// Whether the file that is there, of `size` bytes, is still the one that was saved, as far as the item can tell.

@@ -25,6 +25,7 @@ class MediaStack : public SubscriptionDownloader::ViewModel::MediaStackBase
     Q_OBJECT
     Q_PROPERTY(QString profilePic READ profilePic NOTIFY profilePicChanged)
     Q_PROPERTY(QString title READ title NOTIFY titleChanged)
+    Q_PROPERTY(QString name READ name NOTIFY titleChanged)
     Q_PROPERTY(QString id READ id CONSTANT)
     Q_PROPERTY(QString filterString READ filterString NOTIFY filtersChanged)
     Q_PROPERTY(int unwatchedCount READ unwatchedCount NOTIFY unwatchedCountChanged)
@@ -62,8 +63,9 @@ public:
     /// Stops the run, if there is one.
     ~MediaStack() override;
 
-    /// The source's name as the service or the library gives it, kept as it came: it tells one source from another
-    /// and goes into exports. A decorated name has the mark of its kind in front. No view shows it as it stands.
+    /// The source's name as the service or the library gives it, kept as it came: it tells one source from another,
+    /// the views tell by it whether a post's author is the stack's own, and it goes into exports. A decorated name has
+    /// the mark of its kind in front. No view shows it as it stands.
     virtual QString name(bool decorated = false) const = 0;
     /// The name as the views and the notices show it, on one line without control characters
     /// (`Base::Transform::lineText`).

@@ -209,6 +209,17 @@ bool createParentDirectories(const std::string& path)
     return !makeParentDirectories(path);
 }
 
+bool isLinkLeadingOut(const std::string& path)
+{
+    namespace fs = std::filesystem;
+    std::error_code error;
+    if (!fs::is_symlink(path, error))
+        return false;
+    const fs::path folder = fs::weakly_canonical(fs::absolute(path).parent_path(), error);
+    const fs::path target = fs::weakly_canonical(path, error);
+    return error || target.parent_path() != folder;
+}
+
 bool createFile(const std::string& path)
 {
     boost::system::error_code ignored;

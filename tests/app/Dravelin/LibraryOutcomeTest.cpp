@@ -1,6 +1,6 @@
 #include <Dravelin/main/LibraryOutcome.h>
 
-#include <gtest/gtest.h>
+#include <gmock/gmock.h>
 
 namespace {
 
@@ -39,6 +39,7 @@ TEST(LibraryOutcomeTest, eachResultOfALoadHasItsLabelAndTheStateItLeaves)
         {Result::LibraryJournalNotAFileError, "failed | library journal not a file", Main::LibraryJournalNotAFile},
         {Result::LibraryJournalNotWritableError, "failed | library journal not writable",
          Main::LibraryJournalNotWritable},
+        {Result::LibraryLinkLeadingOutError, "failed | library link leading out", Main::LibraryLinkLeadingOut},
         // A result of a newer core goes by its number and changes nothing.
         {Result(99), "failed | error 99", std::nullopt},
     };
@@ -60,6 +61,17 @@ TEST(LibraryOutcomeTest, aFailureThatLetsTheProgramGoOnIsAWarningThatTheUserMayC
 
     for (const Main::State state : {Main::DoneState, Main::LoadingState, Main::MoveState})
         EXPECT_TRUE(LibraryOutcome::message(state, {}).isEmpty()) << state;
+}
+
+TEST(LibraryOutcomeTest, aFolderOrJournalNamedWithControlCharactersIsNamedOnOneLine)
+{
+    // A line end, a terminal's escape and a turn of the reading order, as names on the disk may hold.
+    const QString folder = QString::fromUtf16(u"/home/user/a\r\nb\x1b[2J\u202ec");
+    const LibraryOutcome::Names names{.outputFolder = folder, .libraryJournal = folder + "/data.sqlite-wal"};
+    EXPECT_THAT(LibraryOutcome::message(Main::LibraryInUse, names).value("text").toString().toStdString(),
+                testing::StartsWith("The library in /home/user/a b[2Jc is in use"));
+    EXPECT_THAT(LibraryOutcome::message(Main::LibraryJournalNotAFile, names).value("text").toString().toStdString(),
+                testing::StartsWith("The library's journal /home/user/a b[2Jc/data.sqlite-wal is not a file"));
 }
 
 } // namespace

@@ -609,6 +609,7 @@ TEST_F(StackListTest, aTitleFromTheServiceIsShownOnOneLineAndKeptAsItCame)
     const QString shown = "Tune <b>1</b>]0;TITLE 2026 [error] forged end";
     site::Posts posts = site::makePosts("erik", 2, 601);
     posts.front().description = hostile;
+    posts.front().author = hostile;
     m_site.change([&](site::World& world) { world.tracks.push_back({"9", hostile, posts}); });
     start();
     const auto stack = [&] { return MediaStackListViewModel::stackAt(list().listFilter(), 0); };
@@ -626,14 +627,18 @@ TEST_F(StackListTest, aTitleFromTheServiceIsShownOnOneLineAndKeptAsItCame)
                                              u"[error] forged end")));
     for (const QString& text : told)
         EXPECT_FALSE(holdsControls(text)) << text.toStdString();
-    // So is the text of a post, which the clipboard takes as it came.
+    // So are the text of a post and its author's handle, which the clipboard and a subscription to the author take
+    // as they came.
     const Dravelin::ViewModel::MediaListModel& items = static_cast<MediaStack*>(stack())->items();
     QStringList captions;
     for (int row = 0; row < items.rowCount(); ++row)
         captions << items.item(row)->property("caption").toString();
     ASSERT_THAT(captions, testing::Contains(shown));
-    items.item(int(captions.indexOf(shown)))->copyCaption();
+    const auto post = items.item(int(captions.indexOf(shown)));
+    post->copyCaption();
     EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), hostile);
+    EXPECT_EQ(post->property("shownAuthor").toString(), shown);
+    EXPECT_EQ(post->property("author").toString().toStdString(), hostile);
 
     // The library keeps the title as the service gave it, and so tells this track from others as before.
     end();

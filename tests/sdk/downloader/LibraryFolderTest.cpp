@@ -107,6 +107,13 @@ TEST_F(LibraryFolder, whatIsNotAUsableLibraryIsToldByItsCauseAndLeftAsItWas)
              return Hold();
          },
          Loading::OutputFolderLinkLoopError},
+        {"a link in place of the library that leads to one outside the output folder",
+         [](const fs::path& folder, const fs::path& scratch) {
+             fs::rename(folder / "data.sqlite", scratch / "data.sqlite");
+             fs::create_symlink(scratch / "data.sqlite", folder / "data.sqlite");
+             return Hold();
+         },
+         Loading::LibraryLinkLeadingOutError},
         {"a folder in place of the library's journal",
          [](const fs::path& folder, const fs::path&) {
              fs::create_directory(folder / "data.sqlite-wal");

@@ -476,6 +476,11 @@ TEST_F(Subscriptions, ANameThatTheServiceDoesNotHaveIsToldFromAFailedRequest)
         EXPECT_THAT(run.media, IsEmpty()) << info.name;
     }
 
+    // A hashtag that no page's address can hold is refused at once: the web view would never finish loading its page.
+    m_site.forgetRequests();
+    EXPECT_EQ(subscribe(hashtag(std::string("cats\0\x1b", 6))).result.feed, Result::InvalidName);
+    EXPECT_THAT(m_site.requests("/tag/"), IsEmpty());
+
     // A page that fails to come is no answer about the account.
     answerWithError("/@alice");
     EXPECT_EQ(subscribe(account("alice")).result.feed, Result::InfoReceivingError);
@@ -650,8 +655,13 @@ TEST_F(Subscriptions, AFolderThatIsALinkOutOfTheOutputFolderTakesNothingAtAnyLev
     std::filesystem::remove(m_output / "alice");
     std::filesystem::create_directories(m_output / "alice");
     std::filesystem::create_directory_symlink(elsewhere, m_output / "alice" / "cover");
+    // A file of another program there, named as the run names the files that it leaves behind and clears.
+    support::writeFile(elsewhere / "0123-4567-89ab-cdef.part", "theirs");
     update(first.subscription);
-    EXPECT_TRUE(std::filesystem::is_empty(elsewhere)) << "a link below the subscription's folder took files";
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(elsewhere), {}), 1)
+        << "a link below the subscription's folder took files";
+    EXPECT_TRUE(std::filesystem::exists(elsewhere / "0123-4567-89ab-cdef.part"))
+        << "a file was removed through a link below the subscription's folder";
 }
 
 TEST_F(Subscriptions, ARemovedSubscriptionLeavesItsFilesAndNoRows)

@@ -31,6 +31,7 @@ enum class ApplicationContextLoadingResult : std::int32_t
     OutputFolderLinkLoopError = 17,      ///< A symbolic link that leads round to itself, and to no folder.
     LibraryJournalNotAFileError = 18,    ///< A folder or anything else but a file stands where its journal goes.
     LibraryJournalNotWritableError = 19, ///< The library's journal is there, but cannot be read and written.
+    LibraryLinkLeadingOutError = 20,     ///< The library's file is a link that leads out of the output folder.
 };
 
 enum class ImportExportResult : std::int32_t

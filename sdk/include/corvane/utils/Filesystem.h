@@ -71,6 +71,10 @@ bool exists(const std::string& path, boost::system::error_code& error);
 
 bool isDirectory(const std::string& path);
 
+/// Whether `path` is a symbolic link whose target lies in another folder than the link itself: what is written through
+/// it would land there, wherever that is. A link whose target cannot be told counts as one.
+bool isLinkLeadingOut(const std::string& path);
+
 /// True when the directory exists afterwards.
 bool createDirectories(const std::string& path);
 bool createParentDirectories(const std::string& path);

@@ -19,6 +19,10 @@ inline constexpr std::size_t maxLoggedRecordLength = 16 * 1024;
 /// (an embedding, override, isolate or mark). Neither the log nor the window shows one as it stands.
 bool isControlCharacter(char32_t code);
 
+/// Whether the UTF-8 `text` holds a character that `isControlCharacter` names. Bytes that are no UTF-8 are no such
+/// character.
+bool holdsControlCharacter(std::string_view text);
+
 /// The text with everything that could end the record's line, move a terminal's cursor, retitle its window or turn
 /// the reading order around (`isControlCharacter`) written as an escape: "\r", "\n", "\t", "\x1b" for C0 controls, DEL
 /// and bytes that are no UTF-8, "\u{85}" for C1 controls, line and paragraph separators and bidirectional controls. The

@@ -85,6 +85,8 @@ LoadingResult resultOf(LibraryFault::Kind fault)
         return LoadingResult::LibraryJournalNotAFileError;
     case JournalNotWritable:
         return LoadingResult::LibraryJournalNotWritableError;
+    case LinkLeadingOut:
+        return LoadingResult::LibraryLinkLeadingOutError;
     }
     return LoadingResult::DatabaseCreationError;
 }

@@ -5,6 +5,7 @@
 #include "database/UnusableRow.h"
 
 #include <corvane/sqlite/Metadata.h>
+#include <corvane/utils/Filesystem.h>
 #include <corvane/utils/MakeSharedHelper.h>
 
 #include <boost/algorithm/string/join.hpp>
@@ -224,6 +225,8 @@ std::shared_ptr<Connection> openLibraryFile(const std::string& path)
             throw LibraryFault(Fault::JournalNotWritable,
                                "the database's journal " + journal + " cannot be written: " + std::strerror(errno));
     }
+    if (filesystem::isLinkLeadingOut(path))
+        throw LibraryFault(Fault::LinkLeadingOut, "the library " + path + " is a link that leads out of its folder");
     const bool journalFound = fs::exists(fs::symlink_status(path + journalSuffix, error));
     if (fs::exists(fs::symlink_status(path, error)))
         return openExisting(path, journalFound);

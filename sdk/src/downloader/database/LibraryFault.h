@@ -23,6 +23,8 @@ public:
         JournalNotAFile,
         /// The journal is there, but cannot be read and written.
         JournalNotWritable,
+        /// The database's file is a link that leads out of its folder, through which nothing is written.
+        LinkLeadingOut,
     };
 
     LibraryFault(Kind kind, const std::string& reason) : std::runtime_error(reason), m_kind(kind) {}

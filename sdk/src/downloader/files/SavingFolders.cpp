@@ -59,7 +59,9 @@ bool SavingFolders::prepare(const std::string& path)
     const std::lock_guard lock(m_mutex);
     if (m_cleared.insert(path).second) {
         PartFile::removeLeftovers(reached);
-        PartFile::removeLeftovers(FilesystemHelper::coverFolder(reached));
+        // Reached on its own: the covers' folder may be a link that leads out, through which nothing is removed.
+        if (const fs::path covers = folder->reach(FilesystemHelper::coverFolder(path)); !covers.empty())
+            PartFile::removeLeftovers(covers);
     }
     return true;
 }

@@ -86,7 +86,8 @@ void SubscriptionReceiver::onModeratorElementState(ModeratorElementState state)
 void SubscriptionReceiver::start()
 {
     if (!utils::validSubscriptionName(m_subscription->type(), m_subscription->name())) {
-        m_log.error("startImpl: invalid subscription - %1%", logName(ContentReceivingResult::InvalidName));
+        m_log.error("startImpl: invalid subscription '%1%' - %2%", m_subscription->name(),
+                    logName(ContentReceivingResult::InvalidName));
         return finish(ContentReceivingResult::InvalidName);
     }
 

@@ -4,6 +4,7 @@
 #include <corvane/http/url/UrlText.h>
 #include <corvane/tiktok/receiver/Utils.h>
 #include <corvane/utils/Ascii.h>
+#include <corvane/utils/LoggableText.h>
 #include <corvane/utils/Text.h>
 
 #include <boost/algorithm/string/replace.hpp>
@@ -94,7 +95,8 @@ bool validSubscriptionName(SubscriptionType type, const std::string& name)
     case SubscriptionType::User:
         return tiktokreceiver::Utils::isValidUniqueId(name);
     case SubscriptionType::Hashtag:
-        return !name.empty() && name.find_first_of("/ \t\n\v\f\r") == std::string::npos;
+        // A control character would make an address that no page has, and that the web view never finishes loading.
+        return !name.empty() && name.find_first_of("/ \t\n\v\f\r") == std::string::npos && !holdsControlCharacter(name);
     case SubscriptionType::Music:
         return !name.empty();
     default:

@@ -53,11 +53,9 @@ Result toResult(WatermarkRemovingCode code)
 /// written or made at its old place.
 struct WatermarkRemover::Output
 {
-    Output(fs::path source, std::shared_ptr<const HeldFolder> library, const fs::path& folder)
-        : source(std::move(source)),
-          library(std::move(library)),
-          video(folder),
-          cover(FilesystemHelper::coverFolder(folder))
+    /// `folder` and `covers` as reached through the held library.
+    Output(fs::path source, std::shared_ptr<const HeldFolder> library, const fs::path& folder, const fs::path& covers)
+        : source(std::move(source)), library(std::move(library)), video(folder), cover(covers)
     {}
 
     /// Deletes them under whichever name they have.
@@ -89,11 +87,13 @@ std::shared_ptr<Controller> WatermarkRemover::removeWatermark(const std::string&
     const std::string folder = context->mediaWithoutWatermarkFolder();
     const std::shared_ptr<const HeldFolder> library = context->savingFolders().held();
     const fs::path reached = library ? library->reach(folder) : fs::path();
+    // The covers' folder on its own, as it may be a link that leads out: the cover is written there as it is made.
+    const fs::path covers = library ? library->reach(FilesystemHelper::coverFolder(folder)) : fs::path();
     // A job without a source fails at once, and the queue sees to it that the answer comes as every other does.
-    if (reached.empty() || !context->savingFolders().prepare(folder))
+    if (reached.empty() || covers.empty() || !context->savingFolders().prepare(folder))
         return m_queue.add({}, [callback](const auto&) { callback(Result::DirectoryCreationError, nullptr); });
 
-    const auto output = std::make_shared<Output>(filePath, library, reached);
+    const auto output = std::make_shared<Output>(filePath, library, reached, covers);
     return m_queue.add({filePath, output->video.path(), output->cover.path()},
                        [this, output, callback = std::move(callback)](const auto& removal) {
                            MediaItemPtr item;

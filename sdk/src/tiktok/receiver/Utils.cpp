@@ -6,6 +6,7 @@
 #include <corvane/tiktok/webview/ReceiverError.h>
 #include <corvane/utils/Ascii.h>
 #include <corvane/utils/Encoding.h>
+#include <corvane/utils/LoggableText.h>
 
 #include <boost/algorithm/string/split.hpp>
 
@@ -82,10 +83,12 @@ bool isValidUniqueId(const std::string& name)
 
 std::string toUrlSlug(const std::string& text)
 {
-    // Judged by UTF-16 unit: a surrogate is in neither class, so emoji and the like stay as they are.
+    // Judged by UTF-16 unit: a surrogate is in no class, so emoji and the like stay as they are. A control character
+    // separates too: the service's address has no place for one, and the track's id alone names its page.
     std::u16string units = utf8ToWide(text);
     const auto isSeparator = [&classes = unicodeClasses()](char16_t unit) {
-        return classes.is(std::ctype_base::punct | std::ctype_base::space, static_cast<wchar_t>(unit));
+        return classes.is(std::ctype_base::punct | std::ctype_base::space, static_cast<wchar_t>(unit)) ||
+               isControlCharacter(unit);
     };
     std::ranges::replace_if(units, isSeparator, u'-');
     return wideToUtf8(units);

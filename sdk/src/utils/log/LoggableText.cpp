@@ -90,6 +90,17 @@ bool isControlCharacter(char32_t code)
            code == paragraphSeparator || isBidiControl(code);
 }
 
+bool holdsControlCharacter(std::string_view text)
+{
+    while (!text.empty()) {
+        const auto decoded = decodeUtf8(text);
+        if (decoded && isControlCharacter(decoded->code))
+            return true;
+        text.remove_prefix(decoded ? decoded->length : 1);
+    }
+    return false;
+}
+
 std::string escapeControls(std::string_view text)
 {
     std::string result;

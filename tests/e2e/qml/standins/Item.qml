@@ -6,6 +6,8 @@ QtObject {
     property string thumbnail
     property bool unwatched: false
     property string author
+    // As the views show it: the views' tests give no author with control characters.
+    property string shownAuthor: author
     property string fileSize: "1.2 MB"
     property string filePath: "/tmp/clip.mp4"
     property int mediaType: Application.MediaItemViewModel.ClipType

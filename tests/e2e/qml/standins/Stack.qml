@@ -4,6 +4,8 @@ import corvane.application 1.0 as Application
 QtObject {
     id: root
     property string title
+    // As the service gave it: the views' tests give no name with control characters.
+    property string name: title
     property string profilePic
     property int stackType: Application.StackType.User
     property int state: Application.MediaStackViewModel.DoneState

@@ -77,6 +77,19 @@ TEST_F(Feed, HashtagsAndTracksYieldEveryPostWithTheWebViewsCookies)
     EXPECT_THAT(element.cookies, ElementsAre(testing::Pair("tt_chain_token", "t")));
 }
 
+TEST_F(Feed, ATrackIsFoundByItsIdWhateverItsTitleHolds)
+{
+    start();
+    // A NUL, a line end, ESC, DEL and a C1 control, none of which a page's address holds.
+    const std::string title = std::string("My\0Song\r\n\x1b\x7f\xC2\x85", 13) + "end";
+    EXPECT_THAT(readAll(*open(Music, title, "9")), ElementsAre("606", "605", "604", "603", "602", "601"));
+    std::vector<std::string> pages;
+    for (const site::Request& request : m_site.requests("/music/"))
+        if (request.target.starts_with("/music/"))
+            pages.push_back(request.target);
+    EXPECT_THAT(pages, ElementsAre("/music/My-Song-----end-9"));
+}
+
 TEST_F(Feed, AFirstPackInTheHtmlComesWithTheAvatarLast)
 {
     start();

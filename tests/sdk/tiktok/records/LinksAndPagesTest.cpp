@@ -42,6 +42,8 @@ TEST(PageUrls, EncodeNamesAsTheServiceDoes)
     EXPECT_EQ(challengePageUrl("my_tag é"), web + "/tag/my%EF%BC%BFtag%20%C3%A9");
     EXPECT_EQ(musicPageUrl("My Song (live)", "9"), web + "/music/My-Song--live--9");
     EXPECT_EQ(Utils::toUrlSlug("é_«я»\u3000😀/"), "é--я--😀-");
+    // No address holds a NUL, ESC, DEL, C1 control or a turn of the reading order.
+    EXPECT_EQ(Utils::toUrlSlug(std::string("a\0b\x1b\x7f\xC2\x9b\u202e", 10) + "c"), "a-b----c");
 }
 
 TEST(AvatarId, IsTheStartOfTheFileName)

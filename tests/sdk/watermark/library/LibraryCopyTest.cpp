@@ -191,6 +191,16 @@ TEST_F(LibraryCopy, AFolderThatCannotBeMadeGivesItsCode)
     support::writeFile(m_copies, "in the way");
     EXPECT_EQ(remove(support::Clip().render()).result, Result::DirectoryCreationError);
     EXPECT_EQ(support::readFile(m_copies), "in the way");
+
+    // The covers' folder, a link to a folder outside the library: nothing is made there, not even for a while.
+    std::filesystem::remove(m_copies);
+    const Path elsewhere = support::makeTemporaryFolder();
+    std::filesystem::create_directories(m_copies);
+    std::filesystem::create_directory_symlink(elsewhere, m_copies / "cover");
+    const auto untouched = std::filesystem::last_write_time(elsewhere);
+    EXPECT_EQ(remove(support::Clip().render()).result, Result::DirectoryCreationError);
+    EXPECT_EQ(std::filesystem::last_write_time(elsewhere), untouched) << "a file was made through the link";
+    EXPECT_THAT(listFiles(elsewhere), IsEmpty());
 }
 
 } // namespace

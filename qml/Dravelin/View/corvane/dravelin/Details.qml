@@ -100,8 +100,8 @@ SubscriptionDownloader.Details {
                 stackName: root.title
                 sortMode: root.mediaFilter ? root.mediaFilter.sortMode : -1
                 // As on a stack: the view model itself first.
-                inAuthorFeedStack: !!root.viewModel && root.isUser && root.viewModel.containFeedFilter() && author === root.viewModel.title
-                inAuthorLikedStack: !!root.viewModel && root.isUser && root.viewModel.containLikedFilter() && author === root.viewModel.title
+                inAuthorFeedStack: !!root.viewModel && root.isUser && root.viewModel.containFeedFilter() && author === root.viewModel.name
+                inAuthorLikedStack: !!root.viewModel && root.isUser && root.viewModel.containLikedFilter() && author === root.viewModel.name
                 onRemoveWatermarkRequested: path => root.removeWatermarkRequested([path], root.mediaSource)
                 onSubscribeToAuthorRequested: author => root.subscribeToAuthorRequested(author)
                 onSubscribeToAuthorLikedRequested: author => root.subscribeToAuthorLikedRequested(author)

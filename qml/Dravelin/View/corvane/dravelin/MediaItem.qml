@@ -39,7 +39,10 @@ Item {
     readonly property bool hovered: area.containsMouse || buttonsHovered
     // Whether the pointer is over one of the buttons shown on hover, which take it from the tile's own area.
     property bool buttonsHovered: false
+    // The author's handle as the service gave it, which subscribes and finds the author's stacks; the views show
+    // `shownAuthor` in its place.
     readonly property string author: viewModel ? viewModel.author : ""
+    readonly property string shownAuthor: viewModel ? viewModel.shownAuthor : ""
     // The badges of the top row that the tile shows, in their order. Only these are made: a tile shows one or two at
     // most, and a stack makes its tiles again for every stack that the list scrolls to.
     readonly property var badges: {
@@ -67,7 +70,7 @@ Item {
     // What a screen reader calls the tile: its caption, or else what it shows.
     function spokenName() {
         if (isAvatar)
-            return author !== "" ? qsTr("Avatar of %1").arg(author) : qsTr("Avatar")
+            return author !== "" ? qsTr("Avatar of %1").arg(shownAuthor) : qsTr("Avatar")
         if (viewModel && viewModel.caption !== "")
             return viewModel.caption
         return isPhoto ? qsTr("Photo") : qsTr("Video")
@@ -284,7 +287,7 @@ Item {
 
             readonly property bool feedListed: root.author !== "" && !!root.stackList && root.stackList.containsStackByNameWithFeed(root.author)
             readonly property bool likedListed: root.author !== "" && !!root.stackList && root.stackList.containsStackByNameWithLiked(root.author)
-            readonly property string authorName: "<b>" + Base.String.isolatedMarkup(root.author) + "</b>"
+            readonly property string authorName: "<b>" + Base.String.isolatedMarkup(root.shownAuthor) + "</b>"
 
             Vitrel.MenuItem {
                 objectName: "mediaViewEntry"

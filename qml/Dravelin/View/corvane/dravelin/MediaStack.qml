@@ -88,8 +88,8 @@ SubscriptionDownloader.MediaStack {
             stackName: root.stackTitle
             sortMode: root.viewModel && root.viewModel.mediaList ? root.viewModel.mediaList.sortMode : -1
             // The stack's view model itself first: a stack that lets go of it may not have worked out `isUser` again yet.
-            inAuthorFeedStack: !!root.viewModel && root.isUser && root.viewModel.containFeedFilter() && author === root.stackTitle
-            inAuthorLikedStack: !!root.viewModel && root.isUser && root.viewModel.containLikedFilter() && author === root.stackTitle
+            inAuthorFeedStack: !!root.viewModel && root.isUser && root.viewModel.containFeedFilter() && author === root.viewModel.name
+            inAuthorLikedStack: !!root.viewModel && root.isUser && root.viewModel.containLikedFilter() && author === root.viewModel.name
             onRemoveWatermarkRequested: path => root.removeWatermarkRequested(path, "media-item")
             onSubscribeToAuthorRequested: author => root.subscribeToAuthorRequested(author)
             onSubscribeToAuthorLikedRequested: author => root.subscribeToAuthorLikedRequested(author)

@@ -134,7 +134,7 @@ FocusScope {
         Gui.Label {
             width: parent.width
             visible: root.done && !!root.item && root.item.author !== ""
-            text: root.item ? "@" + Base.String.isolated(root.item.author) : ""
+            text: root.item ? "@" + Base.String.isolated(root.item.shownAuthor) : ""
             color: Gui.Theme.palette.secondaryTextColor
             elide: Text.ElideRight
         }

@@ -19,7 +19,7 @@ bool classifyUrl(std::string link);
 /// True for an account handle: lower-case ASCII letters, digits, "_" and ".".
 bool isValidUniqueId(const std::string& name);
 
-/// Replaces every punctuation and white-space character by "-".
+/// Replaces every punctuation, white-space and control character (`isControlCharacter`) by "-".
 std::string toUrlSlug(const std::string& text);
 
 /// The letters and digits that the file name of an avatar's address begins with; empty when there are none.
