@@ -3831,6 +3831,39 @@ TEST_F(ViewsTest, UnderHighContrastAGreyedControlTakesTheDesktopsGreyedColoursAn
     check("options");
 }
 
+/// The first picture shown inside `control`, which tells a sighted user what it does.
+QQuickItem* pictureIn(QQuickItem* control)
+{
+    for (QList<QQuickItem*> pending = control->childItems(); !pending.isEmpty();) {
+        QQuickItem* const part = pending.takeFirst();
+        if (!part->isVisible())
+            continue;
+        if (part->inherits("QQuickImageBase") || part->inherits("Gui::Qml::PaintedImage"))
+            return part;
+        pending << part->childItems();
+    }
+    return nullptr;
+}
+
+/// Where `item` is drawn in a grab of its window, in the grab's pixels.
+QRect drawnRect(const QQuickItem& item)
+{
+    const qreal scale = item.window()->devicePixelRatio();
+    return QRectF(item.mapRectToScene(item.boundingRect()).topLeft() * scale, item.size() * scale).toRect();
+}
+
+/// The colour in `rect` of `shot` that stands out most from `ground`: the one a picture is drawn in, past the edges
+/// where smoothing blends it into the ground.
+QColor inkIn(const QImage& shot, const QRect& rect, const QColor& ground)
+{
+    QColor ink = ground;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            if (contrast(shot.pixelColor(x, y), ground) > contrast(ink, ground))
+                ink = shot.pixelColor(x, y);
+    return ink;
+}
+
 // A picture that tells what a button does is drawn in a colour of its own or of the palette: under high contrast it
 // must stand out from the button's ground, or it stands unseen there. The search row's buttons are walked on the main
 // window, the actions' pictures once the control panel is open.
@@ -3843,32 +3876,17 @@ TEST_F(ViewsTest, UnderHighContrastThePicturesOfTheButtonsStandOutFromTheirGroun
     settle();
     const auto expectStandOut = [&](std::initializer_list<const char*> names) {
         const QImage shot = view.grabWindow();
-        const qreal scale = view.devicePixelRatio();
         for (const char* name : names) {
             QQuickItem* const button = item(name);
             ASSERT_TRUE(button) << name;
-            // The first picture shown inside the button.
-            QQuickItem* picture = nullptr;
-            for (QList<QQuickItem*> pending = button->childItems(); !pending.isEmpty() && !picture;) {
-                QQuickItem* const part = pending.takeFirst();
-                if (!part->isVisible())
-                    continue;
-                if (part->inherits("QQuickImageBase") || part->inherits("Gui::Qml::PaintedImage"))
-                    picture = part;
-                pending << part->childItems();
-            }
+            QQuickItem* const picture = pictureIn(button);
             ASSERT_TRUE(picture) << name;
-            const QRect drawn =
-                QRectF(picture->mapRectToScene(picture->boundingRect()).topLeft() * scale, picture->size() * scale)
-                    .toRect();
+            const QRect drawn = drawnRect(*picture);
             // The ground just left of the picture, inside the button.
             const QColor ground = shot.pixelColor(drawn.left() - 2, drawn.center().y());
-            double best = 1;
-            for (int y = drawn.top(); y <= drawn.bottom(); ++y)
-                for (int x = drawn.left(); x <= drawn.right(); ++x)
-                    best = std::max(best, contrast(shot.pixelColor(x, y), ground));
             // As much as a picture that tells what a control does needs.
-            EXPECT_GE(best, 3.0) << name << " on " << ground.name().toStdString();
+            EXPECT_GE(contrast(inkIn(shot, drawn, ground), ground), 3.0)
+                << name << " on " << ground.name().toStdString();
         }
     };
     shoot("high-contrast-search-row");
@@ -3878,6 +3896,57 @@ TEST_F(ViewsTest, UnderHighContrastThePicturesOfTheButtonsStandOutFromTheirGroun
     settle();
     shoot("high-contrast-control-panel");
     expectStandOut({"downloadMyAccount", "downloadMyFavorites", "downloadMyLikes", "downloadSingleVideo"});
+}
+
+// A desktop of high contrast may grey its texts in the very colour of its enabled ones, and only the texts of its
+// buttons and windows apart, or nothing at all: a greyed button must still look greyed there, or the user clicks it
+// and nothing happens. The search row's buttons are greyed while the field is empty, and enabled once it holds a name.
+TEST_F(ViewsTest, UnderHighContrastAGreyedButtonLooksGreyedWhereTheDesktopGreysItsTextsInTheirEnabledColour)
+{
+    qputenv("GTK_THEME", "HighContrastInverse");
+    takeDarkHighContrastPalette();
+    // The desktop's own greyed colour is that of its buttons' and windows' texts.
+    const QPalette greysButtons = QGuiApplication::palette();
+    ASSERT_EQ(greysButtons.color(QPalette::Disabled, QPalette::Text),
+              greysButtons.color(QPalette::Active, QPalette::Text));
+    const QColor desktopsGrey = greysButtons.color(QPalette::Disabled, QPalette::ButtonText);
+    ASSERT_NE(desktopsGrey, greysButtons.color(QPalette::Active, QPalette::ButtonText));
+    QPalette greysNothing = greysButtons;
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText})
+        greysNothing.setColor(QPalette::Disabled, role, greysButtons.color(QPalette::Active, role));
+    show();
+    eval(someStacks);
+    settle();
+    const std::vector<const char*> buttons{"downloadButton", "advancedDownloadButton"};
+    // The colour that each button's picture is drawn in.
+    const auto inks = [&](const QString& place) {
+        settle();
+        shoot("high-contrast-search-row-" + place);
+        const QImage shot = view.grabWindow();
+        std::vector<QColor> found;
+        for (const char* name : buttons) {
+            QQuickItem* const picture = item(name) ? pictureIn(item(name)) : nullptr;
+            EXPECT_TRUE(picture) << name;
+            const QRect drawn = picture ? drawnRect(*picture) : QRect();
+            // Against the ground just left of the picture, inside the button.
+            found.push_back(inkIn(shot, drawn, shot.pixelColor(drawn.left() - 2, drawn.center().y())));
+        }
+        return found;
+    };
+    ASSERT_FALSE(item("advancedDownloadButton")->isEnabled());
+    const std::vector<QColor> greyed = inks("greyed");
+    QGuiApplication::setPalette(greysNothing);
+    const std::vector<QColor> greyedByNothing = inks("greyed-where-nothing-is");
+    eval("updateSearchQuery('dance.crew', false)");
+    ASSERT_TRUE(item("advancedDownloadButton")->isEnabled());
+    const std::vector<QColor> enabled = inks("enabled");
+    for (size_t index = 0; index < buttons.size(); ++index) {
+        EXPECT_EQ(greyed[index].name(), desktopsGrey.name()) << buttons[index] << " greyed in a colour of its own";
+        for (const QColor& grey : {greyed[index], greyedByNothing[index]})
+            // As far apart as a grey is from white or black.
+            EXPECT_GE(contrast(grey, enabled[index]), 2.0) << buttons[index] << ": greyed " << grey.name().toStdString()
+                                                           << ", enabled " << enabled[index].name().toStdString();
+    }
 }
 
 TEST_F(ViewsTest, TheWindowFollowsTheDesktopsPortalAsTheUserSwitchesHighContrastOnAndOff)
