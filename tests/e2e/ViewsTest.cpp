@@ -555,6 +555,19 @@ protected:
         click("advancedDownloadButton");
     }
 
+    /// Opens the settings by their shortcut and shows each of their pages in turn, "general" first, to `visit`; the
+    /// settings stay open on the last page.
+    void eachSettingsPage(const std::function<void(const QString& page)>& visit)
+    {
+        key(Qt::Key_Comma, Qt::ControlModifier);
+        ASSERT_TRUE(item("settings"));
+        visit("general");
+        for (const QString page : {"authorization", "proxy", "notification"}) {
+            click("settingsTab" + page.left(1).toUpper() + page.mid(1));
+            visit(page);
+        }
+    }
+
     /// Adds a stack of that title with `count` clips, captioned "Clip 0" and on.
     void addStack(const QString& title, int count)
     {
@@ -3898,6 +3911,77 @@ TEST_F(ViewsTest, UnderHighContrastThePicturesOfTheButtonsStandOutFromTheirGroun
     expectStandOut({"downloadMyAccount", "downloadMyFavorites", "downloadMyLikes", "downloadSingleVideo"});
 }
 
+/// The colour that `item` is drawn on: that of the first opaque rectangle that holds it, or is the background of a
+/// control that holds it, or else the window's.
+QColor groundOf(const QQuickItem& item, const QColor& window)
+{
+    const auto opaque = [](const QQuickItem* part) {
+        return part && part->isVisible() && part->inherits("QQuickRectangle") &&
+               part->property("color").value<QColor>().alpha() == 255;
+    };
+    for (const QQuickItem* holder = item.parentItem(); holder; holder = holder->parentItem()) {
+        if (opaque(holder))
+            return holder->property("color").value<QColor>();
+        if (const auto* background = holder->property("background").value<QQuickItem*>(); opaque(background))
+            return background->property("color").value<QColor>();
+    }
+    return window;
+}
+
+/// A line for each text of an enabled control shown in `window` that stands out from its ground by less than 4.5:1.
+QStringList faintTexts(QQuickWindow& window, const QColor& windowColour)
+{
+    QStringList faint;
+    QList<QQuickItem*> pending{window.contentItem()};
+    while (!pending.isEmpty()) {
+        QQuickItem* const item = pending.takeFirst();
+        // A greyed control need not be read.
+        if (!item->isVisible() || item->opacity() == 0 || !item->isEnabled())
+            continue;
+        pending << item->childItems();
+        if (!item->inherits("QQuickText") || item->property("text").toString().trimmed().isEmpty())
+            continue;
+        const QColor colour = item->property("color").value<QColor>();
+        const QColor ground = groundOf(*item, windowColour);
+        if (contrast(colour, ground) < 4.5)
+            faint << QString("'%1' %2 on %3 (%4:1)")
+                         .arg(item->property("text").toString(), colour.name(), ground.name())
+                         .arg(contrast(colour, ground), 0, 'f', 2);
+    }
+    return faint;
+}
+
+// Under high contrast the window takes the desktop's colours, whose highlight may be of any lightness: every text
+// stands out from the ground it is drawn on, the accent-coloured marks of new posts too.
+TEST_F(ViewsTest, UnderHighContrastEveryTextStandsOutFromItsGround)
+{
+    qputenv("GTK_THEME", "HighContrastInverse");
+    takeDarkHighContrastPalette();
+    show();
+    eval(someStacks);
+    // News not yet seen, as its count over the control panel's button shows it.
+    const auto newsCounts = view.rootObject()->findChildren<QQuickItem*>("controlPanelBadge");
+    ASSERT_FALSE(newsCounts.isEmpty());
+    for (QQuickItem* const count : newsCounts)
+        count->setProperty("count", 3);
+    const QColor window = QGuiApplication::palette().color(QPalette::Window);
+    const auto check = [&](const std::string& place) {
+        settle();
+        shoot(QString::fromStdString("high-contrast-texts-" + place));
+        EXPECT_THAT(faintTexts(view, window), testing::IsEmpty()) << place;
+    };
+    check("main");
+    click("controlPanelButton");
+    ASSERT_TRUE(item("controlPanelView"));
+    check("control-panel");
+    key(Qt::Key_Escape);
+    openDownloadOptions();
+    check("options");
+    key(Qt::Key_Escape);
+    eachSettingsPage([&](const QString& page) { check("settings-" + page.toStdString()); });
+    key(Qt::Key_Escape);
+}
+
 // A desktop of high contrast may grey its texts in the very colour of its enabled ones, and only the texts of its
 // buttons and windows apart, or nothing at all: a greyed button must still look greyed there, or the user clicks it
 // and nothing happens. The search row's buttons are greyed while the field is empty, and enabled once it holds a name.
@@ -4085,17 +4169,13 @@ TEST_F(ViewsTest, TheAccessibleTreeOfTheWindowAndOfEachDialogNamesEveryControlAn
     key(Qt::Key_Escape);
 
     // The secret typed on the proxy page is nowhere in the tree.
-    key(Qt::Key_Comma, Qt::ControlModifier);
-    ASSERT_TRUE(item("settings"));
-    check("settings-general");
-    for (const char* page : {"Authorization", "Proxy", "Notification"}) {
-        click(QString("settingsTab") + page);
-        if (QString(page) == "Proxy") {
+    eachSettingsPage([&](const QString& page) {
+        if (page == "proxy") {
             click("proxyPasswordField");
             type("s3cret-pass");
         }
-        check(QString("settings-") + QString(page).toLower());
-    }
+        check("settings-" + page);
+    });
     click("settingsTabProxy");
     QAccessible::setActive(true);
     const QStringList texts = accessibleTexts(QAccessible::queryAccessibleInterface(&view));
