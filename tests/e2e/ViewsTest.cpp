@@ -16,6 +16,7 @@
 #include <Gui/qml/MetaTypeInit.h>
 #include <Gui/qml/ThemeFile.h>
 #include <Mvvm/Dialog.h>
+#include <Notification/Action.h>
 #include <Notification/Center.h>
 #include <Notification/MetaTypeInit.h>
 #include <corvane/http/context/HttpApplicationContext.h>
@@ -199,6 +200,19 @@ QStringList accessibleTexts(QAccessibleInterface* root)
         for (const QAccessible::Text type : {QAccessible::Name, QAccessible::Description, QAccessible::Value})
             if (const QString text = node->text(type); !text.isEmpty())
                 texts << text;
+        // A key binding, such as "<Shift><Control>o", as the shortcut that a menu entry shows: "Shift+Ctrl+O".
+        if (QAccessibleActionInterface* const actions = node->actionInterface())
+            for (const QString& action : actions->actionNames())
+                for (QString binding : actions->keyBindingsForAction(action)) {
+                    if (binding.isEmpty())
+                        continue;
+                    binding.replace("<Shift>", "Shift+")
+                        .replace("<Control>", "Ctrl+")
+                        .replace("<Alt>", "Alt+")
+                        .replace("<Super>", "Meta+");
+                    const qsizetype key = binding.lastIndexOf('+') + 1;
+                    texts << binding.left(key) + binding.mid(key).toUpper();
+                }
         for (int index = 0; index < node->childCount(); ++index)
             if (QAccessibleInterface* const child = node->child(index))
                 pending << child;
@@ -3225,6 +3239,14 @@ TEST_F(ViewsTest, EachDialogAndPanelFitsTheWindowAtTheSmallestSizesItIsGiven)
     }
 }
 
+/// Shows news of one slide in the news viewer: a slide with a button and without its picture, as one whose picture
+/// cannot be read or has not come yet.
+constexpr char showNewsWithAButton[] = R"(show({ title: "Spring", watched: false, lastWatchedSlide: -1, slideCount: 1,
+    sendNewsShowEvent() {},
+    slides: [{ background: "", text: "Welcome", durationMs: 0, watched: false,
+               items: [{ type: Feedback.NewsContentAbstractItem.Button, text: "Tell Me More",
+                         url: "https://one.test/offer", trigger() {} }] }] }))";
+
 TEST_F(ViewsTest, TheNewsViewerFitsTheSmallestWindowNamesItsStopsAndKeepsItsTextReadableWhenThePictureFails)
 {
     show();
@@ -3233,12 +3255,7 @@ TEST_F(ViewsTest, TheNewsViewerFitsTheSmallestWindowNamesItsStopsAndKeepsItsText
     click("controlPanelButton");
     auto* const viewer = view.contentItem()->findChild<QObject*>("storyViewer");
     ASSERT_TRUE(viewer);
-    // A slide with a button and without its picture, as one whose picture cannot be read or has not come yet.
-    support::evaluate(*viewer, R"(show({ title: "Spring", watched: false, lastWatchedSlide: -1, slideCount: 1,
-        sendNewsShowEvent() {},
-        slides: [{ background: "", text: "Welcome", durationMs: 0, watched: false,
-                   items: [{ type: Feedback.NewsContentAbstractItem.Button, text: "Tell Me More",
-                             url: "https://one.test/offer", trigger() {} }] }] }))");
+    support::evaluate(*viewer, showNewsWithAButton);
     settle();
     shoot("news-viewer-picture-failed");
 
@@ -4084,12 +4101,11 @@ TEST_F(ViewsTest, TheAccessibleTreeOfTheWindowAndOfEachDialogNamesEveryControlAn
             return true
         })())");
     settle();
-    // Each place, and what a screen reader must be able to read there.
-    const auto check = [&](const QString& place, const QStringList& said = {}) {
-        settle();
+    // Each place in `shown`, and what a screen reader must be able to read there.
+    const auto checkIn = [&](QQuickWindow& shown, const QString& place, const QStringList& said) {
         // Qt Quick's items set up their accessible roles and names when assistive technology comes.
         QAccessible::setActive(true);
-        QAccessibleInterface* const window = QAccessible::queryAccessibleInterface(&view);
+        QAccessibleInterface* const window = QAccessible::queryAccessibleInterface(&shown);
         ASSERT_TRUE(window);
         const QStringList faults = accessibilityFaults(window);
         EXPECT_THAT(faults, testing::IsEmpty()) << place.toStdString() << ":\n" << faults.join('\n').toStdString();
@@ -4100,14 +4116,38 @@ TEST_F(ViewsTest, TheAccessibleTreeOfTheWindowAndOfEachDialogNamesEveryControlAn
         const QString read = texts.join('\n').simplified();
         QStringList unread;
         // The marks of text direction order what is drawn, and are not read.
-        for (const QString& shown : shownTexts(view))
-            if (!read.contains(QString(shown).remove(directionMarks)))
-                unread << shown;
+        for (const QString& text : shownTexts(shown))
+            if (!read.contains(QString(text).remove(directionMarks)))
+                unread << text;
         EXPECT_THAT(unread, testing::IsEmpty()) << place.toStdString() << ": shown but not read";
-        shoot("accessible-" + place);
+        if (const QString folder = qEnvironmentVariable("PELMORA_SCREENSHOTS"); !folder.isEmpty())
+            shown.grabWindow().save(QDir(folder).filePath("accessible-" + place + ".png"));
+    };
+    const auto check = [&](const QString& place, const QStringList& said = {}) {
+        settle();
+        checkIn(view, place, said);
     };
 
     check("main", {"dance.crew", "Download"});
+    // Each menu of the bar, from F10 on by Right.
+    key(Qt::Key_F10);
+    for (const char* menu : {"file", "edit", "download", "view", "tools", "help"}) {
+        check(QString("menu-") + menu);
+        key(Qt::Key_Right);
+    }
+    key(Qt::Key_Escape);
+    ASSERT_EQ(openMenu(), -1);
+    // About, a window of its own.
+    bool aboutRead = false;
+    onWindow("about", [&](QQuickView& about) {
+        checkIn(about, "about", {"Pelmora", "Version 26.0.0.1090"});
+        aboutRead = true;
+        QTest::keyClick(&about, Qt::Key_Escape);
+    });
+    evalInView("menuBar.menuAt(5).open()");
+    ASSERT_TRUE(support::waitUntil([&] { return item("aboutEntry") != nullptr; }));
+    click("aboutEntry");
+    ASSERT_TRUE(support::waitUntil([&] { return aboutRead && view.isActive(); }));
     click("stackMore");
     ASSERT_TRUE(item("stackRemove"));
     key(Qt::Key_Down);
@@ -4158,8 +4198,18 @@ TEST_F(ViewsTest, TheAccessibleTreeOfTheWindowAndOfEachDialogNamesEveryControlAn
         return names;
     };
     EXPECT_THAT(alerts(), testing::Contains("Failed to remove watermark"));
+    // A notice with both its buttons.
+    {
+        Notification::NotificationData buttons{.title = "Done", .description = "dance.crew is on your disk"};
+        buttons.firstAction = std::make_unique<Notification::Action>(
+            "Show in folder", [] {}, true);
+        buttons.secondAction = std::make_unique<Notification::Action>(
+            "Later", [] {}, true);
+        Notification::Center::instance()->pushNotification(std::move(buttons));
+    }
+    check("notice-with-buttons", {"Done", "Show in folder", "Later"});
     click("notificationsButton");
-    check("notifications", {"Failed to remove watermark", "Just now"});
+    check("notifications", {"Failed to remove watermark", "Just now", "Show in folder"});
     key(Qt::Key_Escape);
     Notification::Center::instance()->clearNotifications();
 
@@ -4167,6 +4217,34 @@ TEST_F(ViewsTest, TheAccessibleTreeOfTheWindowAndOfEachDialogNamesEveryControlAn
     ASSERT_TRUE(item("singleMediaQuery"));
     check("single-video");
     key(Qt::Key_Escape);
+    // The preview of a single post, as its download goes.
+    eval(R"(
+        (() => {
+            const stack = stackListViewModel.singleMediaStackViewModel
+            stack.state = Application.SingleMediaStackViewModel.InfoReceivingState
+            stack.currentMediaItem = Qt.createComponent("file:)" E2E_QML_DIR R"(/standins/Item.qml").createObject(stack,
+                { caption: "Sunset over the bay", author: "dance.crew" })
+            stack.mediaList.append({ object: stack.currentMediaItem })
+            return true
+        })())");
+    ASSERT_TRUE(support::waitUntil([&] { return item("singleMediaPreview") != nullptr; }));
+    check("single-video-preview", {"Sunset over the bay"});
+    eval("stackListViewModel.singleMediaStackViewModel.state = Application.SingleMediaStackViewModel.DoneState");
+    ASSERT_TRUE(support::waitUntil([&] { return item("previewShowInFolder") != nullptr; }));
+    check("single-video-done", {"Sunset over the bay"});
+    key(Qt::Key_Escape);
+    ASSERT_TRUE(support::waitUntil([&] { return !item("singleMediaPreview"); }));
+
+    // The news viewer, over the control panel, with a slide that has a button.
+    click("controlPanelButton");
+    auto* const viewer = view.contentItem()->findChild<QObject*>("storyViewer");
+    ASSERT_TRUE(viewer);
+    support::evaluate(*viewer, showNewsWithAButton);
+    check("news-viewer", {"Spring", "Welcome", "Tell Me More"});
+    key(Qt::Key_Escape);
+    ASSERT_TRUE(support::waitUntil([&] { return !viewer->property("opened").toBool(); }));
+    key(Qt::Key_Escape);
+    ASSERT_TRUE(support::waitUntil([&] { return !item("controlPanelView"); }));
 
     // The secret typed on the proxy page is nowhere in the tree.
     eachSettingsPage([&](const QString& page) {
