@@ -130,7 +130,7 @@ void AuthView::buildForm()
     setWindowModality(Qt::ApplicationModal);
     resize(480, 658);
     setMinimumSize(400, 400);
-    setSizeGripEnabled(true);
+    // Resized by its frame: a grip of its own would stand on the accessibility bus as an object of no known role.
     setModal(true);
     setWindowTitle(tr("Authorization"));
 

@@ -6,6 +6,8 @@
 #include <support/qt/Printers.h>
 #include <support/site/SampleWorld.h>
 
+#include <corvane/Addresses.h>
+
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -81,9 +83,9 @@ protected:
     /// Starts the accessibility bus, and gives its address; empty if it never answers.
     QString startBus() { return startAccessibilityBus(m_bus); }
 
-    /// Starts the bus and the program, without its onboarding, and waits until the program is on the bus and its core
-    /// has loaded.
-    void startRead()
+    /// Starts the bus and the program, without its onboarding and with `arguments`, and waits until the program is on
+    /// the bus and its core has loaded.
+    void startRead(const std::vector<std::string>& arguments = {})
     {
         const QString address = startBus();
         ASSERT_FALSE(address.isEmpty()) << "the accessibility bus did not start";
@@ -91,7 +93,7 @@ protected:
         // Before the program, which asks the registry once which events anyone listens to.
         m_events = std::make_unique<EventLog>(address);
         skipOnboarding();
-        start();
+        start(PELMORA_PROGRAM, arguments);
         ASSERT_TRUE(coreLoaded());
         ASSERT_TRUE(support::waitUntil([&] { return !(m_applications = m_reader->applications()).isEmpty(); }))
             << "the program is not on the accessibility bus";
@@ -218,6 +220,58 @@ TEST_F(ScreenReaderWalk, everyControlOfTheWindowAndOfEachDialogHasANameWithoutMa
     key("ctrl+Tab");
     check("settings-notification", "Notification");
     key("Escape");
+}
+
+// The offer of an update is a window of its own, made of widgets rather than of the views: its controls are named,
+// its greyed ones say so, and one of them holds the keyboard.
+TEST_F(ScreenReaderWalk, theOfferOfAnUpdateIsReadWithEveryControlNamedAndOneFocused)
+{
+    const std::string appcast = "/app/appcast/pelmora.xml";
+    m_site.tamper([appcast](const support::site::Request& request, support::site::Response& response) {
+        if (request.path() != appcast)
+            return;
+        response.status = 200;
+        response.contentType = "application/xml";
+        response.body = "<rss><channel><item><title>Later</title><sparkle:version>99.0.0.0</sparkle:version>"
+                        "<description>Faster downloads</description><enclosure url='https://" +
+                        std::string(corvane::addresses::makerDownloadHost) +
+                        "/app/update/pelmora.zip' md5='0'/></item></channel></rss>";
+    });
+    ASSERT_NO_FATAL_FAILURE(
+        startRead({"--appcast", "https://" + std::string(corvane::addresses::makerDownloadHost) + appcast}));
+    ASSERT_TRUE(dialogShown("^Software Update$")) << "the update was not offered";
+    Reading reading;
+    const auto readAll = [&] {
+        reading = {};
+        for (const Node& application : m_applications) {
+            const Reading part = read(*m_reader, application, "\x01");
+            reading.names << part.names;
+            reading.faults << part.faults;
+            reading.focused << part.focused;
+        }
+        return reading;
+    };
+    // The offer is read once it holds the keyboard, on the button that installs.
+    EXPECT_TRUE(support::waitUntil([&] {
+        return readAll().focused.size() == 1 && reading.focused.front().contains("Install Update");
+    })) << "focused: "
+        << reading.focused.join('\n').toStdString() << "\nnames: " << reading.names.join('|').toStdString();
+    QStringList faults = reading.faults;
+    const QStringList hidden = hiddenWindows(*m_reader, m_applications);
+    EXPECT_THAT(hidden, testing::IsEmpty()) << hidden.join('\n').toStdString();
+    // The release notes are a text that Tab brings the keyboard to, for the keys to scroll them: they may say that
+    // they can be focused, and Shift+Tab reaches them from the button past Remind Me Later and Skip This Version.
+    // Typed through the server to the offer, which has the keyboard: the program's main window does not.
+    for (int stop = 0; stop < 3; ++stop)
+        support::run({"xdotool", "key", "--clearmodifiers", "shift+Tab"});
+    const QString notes = "'Release Notes:' (role 29)";
+    EXPECT_TRUE(support::waitUntil([&] {
+        return readAll().focused.size() == 1 && reading.focused.front().endsWith(notes);
+    })) << "focused: "
+        << reading.focused.join('\n').toStdString();
+    faults.removeAll("focusable but not a control:  > 'Pelmora' (role 75) > 'Software Update' (role 16) > " + notes);
+    EXPECT_THAT(faults, testing::IsEmpty()) << faults.join('\n').toStdString();
+    shoot("screen-reader-update");
 }
 
 TEST_F(ScreenReaderWalk, thePageThatTheCoreReadsTheServiceThroughIsNeverOnTheBus)

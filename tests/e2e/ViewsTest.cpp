@@ -16,6 +16,7 @@
 #include <Gui/qml/MetaTypeInit.h>
 #include <Gui/qml/ThemeFile.h>
 #include <Mvvm/Dialog.h>
+#include <Notification/Action.h>
 #include <Notification/Center.h>
 #include <Notification/MetaTypeInit.h>
 #include <corvane/http/context/HttpApplicationContext.h>
@@ -199,6 +200,19 @@ QStringList accessibleTexts(QAccessibleInterface* root)
         for (const QAccessible::Text type : {QAccessible::Name, QAccessible::Description, QAccessible::Value})
             if (const QString text = node->text(type); !text.isEmpty())
                 texts << text;
+        // A key binding, such as "<Shift><Control>o", as the shortcut that a menu entry shows: "Shift+Ctrl+O".
+        if (QAccessibleActionInterface* const actions = node->actionInterface())
+            for (const QString& action : actions->actionNames())
+                for (QString binding : actions->keyBindingsForAction(action)) {
+                    if (binding.isEmpty())
+                        continue;
+                    binding.replace("<Shift>", "Shift+")
+                        .replace("<Control>", "Ctrl+")
+                        .replace("<Alt>", "Alt+")
+                        .replace("<Super>", "Meta+");
+                    const qsizetype key = binding.lastIndexOf('+') + 1;
+                    texts << binding.left(key) + binding.mid(key).toUpper();
+                }
         for (int index = 0; index < node->childCount(); ++index)
             if (QAccessibleInterface* const child = node->child(index))
                 pending << child;
@@ -553,6 +567,19 @@ protected:
         type("dance");
         key(Qt::Key_Escape);
         click("advancedDownloadButton");
+    }
+
+    /// Opens the settings by their shortcut and shows each of their pages in turn, "general" first, to `visit`; the
+    /// settings stay open on the last page.
+    void eachSettingsPage(const std::function<void(const QString& page)>& visit)
+    {
+        key(Qt::Key_Comma, Qt::ControlModifier);
+        ASSERT_TRUE(item("settings"));
+        visit("general");
+        for (const QString page : {"authorization", "proxy", "notification"}) {
+            click("settingsTab" + page.left(1).toUpper() + page.mid(1));
+            visit(page);
+        }
     }
 
     /// Adds a stack of that title with `count` clips, captioned "Clip 0" and on.
@@ -3213,6 +3240,14 @@ TEST_F(ViewsTest, EachDialogAndPanelFitsTheWindowAtTheSmallestSizesItIsGiven)
     }
 }
 
+/// Shows news of one slide in the news viewer: a slide with a button and without its picture, as one whose picture
+/// cannot be read or has not come yet.
+constexpr char showNewsWithAButton[] = R"(show({ title: "Spring", watched: false, lastWatchedSlide: -1, slideCount: 1,
+    sendNewsShowEvent() {},
+    slides: [{ background: "", text: "Welcome", durationMs: 0, watched: false,
+               items: [{ type: Feedback.NewsContentAbstractItem.Button, text: "Tell Me More",
+                         url: "https://one.test/offer", trigger() {} }] }] }))";
+
 TEST_F(ViewsTest, TheNewsViewerFitsTheSmallestWindowNamesItsStopsAndKeepsItsTextReadableWhenThePictureFails)
 {
     show();
@@ -3221,12 +3256,7 @@ TEST_F(ViewsTest, TheNewsViewerFitsTheSmallestWindowNamesItsStopsAndKeepsItsText
     click("controlPanelButton");
     auto* const viewer = view.contentItem()->findChild<QObject*>("storyViewer");
     ASSERT_TRUE(viewer);
-    // A slide with a button and without its picture, as one whose picture cannot be read or has not come yet.
-    support::evaluate(*viewer, R"(show({ title: "Spring", watched: false, lastWatchedSlide: -1, slideCount: 1,
-        sendNewsShowEvent() {},
-        slides: [{ background: "", text: "Welcome", durationMs: 0, watched: false,
-                   items: [{ type: Feedback.NewsContentAbstractItem.Button, text: "Tell Me More",
-                             url: "https://one.test/offer", trigger() {} }] }] }))");
+    support::evaluate(*viewer, showNewsWithAButton);
     settle();
     shoot("news-viewer-picture-failed");
 
@@ -3832,6 +3862,39 @@ TEST_F(ViewsTest, UnderHighContrastAGreyedControlTakesTheDesktopsGreyedColoursAn
     check("options");
 }
 
+/// The first picture shown inside `control`, which tells a sighted user what it does.
+QQuickItem* pictureIn(QQuickItem* control)
+{
+    for (QList<QQuickItem*> pending = control->childItems(); !pending.isEmpty();) {
+        QQuickItem* const part = pending.takeFirst();
+        if (!part->isVisible())
+            continue;
+        if (part->inherits("QQuickImageBase") || part->inherits("Gui::Qml::PaintedImage"))
+            return part;
+        pending << part->childItems();
+    }
+    return nullptr;
+}
+
+/// Where `item` is drawn in a grab of its window, in the grab's pixels.
+QRect drawnRect(const QQuickItem& item)
+{
+    const qreal scale = item.window()->devicePixelRatio();
+    return QRectF(item.mapRectToScene(item.boundingRect()).topLeft() * scale, item.size() * scale).toRect();
+}
+
+/// The colour in `rect` of `shot` that stands out most from `ground`: the one a picture is drawn in, past the edges
+/// where smoothing blends it into the ground.
+QColor inkIn(const QImage& shot, const QRect& rect, const QColor& ground)
+{
+    QColor ink = ground;
+    for (int y = rect.top(); y <= rect.bottom(); ++y)
+        for (int x = rect.left(); x <= rect.right(); ++x)
+            if (contrast(shot.pixelColor(x, y), ground) > contrast(ink, ground))
+                ink = shot.pixelColor(x, y);
+    return ink;
+}
+
 // A picture that tells what a button does is drawn in a colour of its own or of the palette: under high contrast it
 // must stand out from the button's ground, or it stands unseen there. The search row's buttons are walked on the main
 // window, the actions' pictures once the control panel is open.
@@ -3844,32 +3907,17 @@ TEST_F(ViewsTest, UnderHighContrastThePicturesOfTheButtonsStandOutFromTheirGroun
     settle();
     const auto expectStandOut = [&](std::initializer_list<const char*> names) {
         const QImage shot = view.grabWindow();
-        const qreal scale = view.devicePixelRatio();
         for (const char* name : names) {
             QQuickItem* const button = item(name);
             ASSERT_TRUE(button) << name;
-            // The first picture shown inside the button.
-            QQuickItem* picture = nullptr;
-            for (QList<QQuickItem*> pending = button->childItems(); !pending.isEmpty() && !picture;) {
-                QQuickItem* const part = pending.takeFirst();
-                if (!part->isVisible())
-                    continue;
-                if (part->inherits("QQuickImageBase") || part->inherits("Gui::Qml::PaintedImage"))
-                    picture = part;
-                pending << part->childItems();
-            }
+            QQuickItem* const picture = pictureIn(button);
             ASSERT_TRUE(picture) << name;
-            const QRect drawn =
-                QRectF(picture->mapRectToScene(picture->boundingRect()).topLeft() * scale, picture->size() * scale)
-                    .toRect();
+            const QRect drawn = drawnRect(*picture);
             // The ground just left of the picture, inside the button.
             const QColor ground = shot.pixelColor(drawn.left() - 2, drawn.center().y());
-            double best = 1;
-            for (int y = drawn.top(); y <= drawn.bottom(); ++y)
-                for (int x = drawn.left(); x <= drawn.right(); ++x)
-                    best = std::max(best, contrast(shot.pixelColor(x, y), ground));
             // As much as a picture that tells what a control does needs.
-            EXPECT_GE(best, 3.0) << name << " on " << ground.name().toStdString();
+            EXPECT_GE(contrast(inkIn(shot, drawn, ground), ground), 3.0)
+                << name << " on " << ground.name().toStdString();
         }
     };
     shoot("high-contrast-search-row");
@@ -3879,6 +3927,128 @@ TEST_F(ViewsTest, UnderHighContrastThePicturesOfTheButtonsStandOutFromTheirGroun
     settle();
     shoot("high-contrast-control-panel");
     expectStandOut({"downloadMyAccount", "downloadMyFavorites", "downloadMyLikes", "downloadSingleVideo"});
+}
+
+/// The colour that `item` is drawn on: that of the first opaque rectangle that holds it, or is the background of a
+/// control that holds it, or else the window's.
+QColor groundOf(const QQuickItem& item, const QColor& window)
+{
+    const auto opaque = [](const QQuickItem* part) {
+        return part && part->isVisible() && part->inherits("QQuickRectangle") &&
+               part->property("color").value<QColor>().alpha() == 255;
+    };
+    for (const QQuickItem* holder = item.parentItem(); holder; holder = holder->parentItem()) {
+        if (opaque(holder))
+            return holder->property("color").value<QColor>();
+        if (const auto* background = holder->property("background").value<QQuickItem*>(); opaque(background))
+            return background->property("color").value<QColor>();
+    }
+    return window;
+}
+
+/// A line for each text of an enabled control shown in `window` that stands out from its ground by less than 4.5:1.
+QStringList faintTexts(QQuickWindow& window, const QColor& windowColour)
+{
+    QStringList faint;
+    QList<QQuickItem*> pending{window.contentItem()};
+    while (!pending.isEmpty()) {
+        QQuickItem* const item = pending.takeFirst();
+        // A greyed control need not be read.
+        if (!item->isVisible() || item->opacity() == 0 || !item->isEnabled())
+            continue;
+        pending << item->childItems();
+        if (!item->inherits("QQuickText") || item->property("text").toString().trimmed().isEmpty())
+            continue;
+        const QColor colour = item->property("color").value<QColor>();
+        const QColor ground = groundOf(*item, windowColour);
+        if (contrast(colour, ground) < 4.5)
+            faint << QString("'%1' %2 on %3 (%4:1)")
+                         .arg(item->property("text").toString(), colour.name(), ground.name())
+                         .arg(contrast(colour, ground), 0, 'f', 2);
+    }
+    return faint;
+}
+
+// Under high contrast the window takes the desktop's colours, whose highlight may be of any lightness: every text
+// stands out from the ground it is drawn on, the accent-coloured marks of new posts too.
+TEST_F(ViewsTest, UnderHighContrastEveryTextStandsOutFromItsGround)
+{
+    qputenv("GTK_THEME", "HighContrastInverse");
+    takeDarkHighContrastPalette();
+    show();
+    eval(someStacks);
+    // News not yet seen, as its count over the control panel's button shows it.
+    const auto newsCounts = view.rootObject()->findChildren<QQuickItem*>("controlPanelBadge");
+    ASSERT_FALSE(newsCounts.isEmpty());
+    for (QQuickItem* const count : newsCounts)
+        count->setProperty("count", 3);
+    const QColor window = QGuiApplication::palette().color(QPalette::Window);
+    const auto check = [&](const std::string& place) {
+        settle();
+        shoot(QString::fromStdString("high-contrast-texts-" + place));
+        EXPECT_THAT(faintTexts(view, window), testing::IsEmpty()) << place;
+    };
+    check("main");
+    click("controlPanelButton");
+    ASSERT_TRUE(item("controlPanelView"));
+    check("control-panel");
+    key(Qt::Key_Escape);
+    openDownloadOptions();
+    check("options");
+    key(Qt::Key_Escape);
+    eachSettingsPage([&](const QString& page) { check("settings-" + page.toStdString()); });
+    key(Qt::Key_Escape);
+}
+
+// A desktop of high contrast may grey its texts in the very colour of its enabled ones, and only the texts of its
+// buttons and windows apart, or nothing at all: a greyed button must still look greyed there, or the user clicks it
+// and nothing happens. The search row's buttons are greyed while the field is empty, and enabled once it holds a name.
+TEST_F(ViewsTest, UnderHighContrastAGreyedButtonLooksGreyedWhereTheDesktopGreysItsTextsInTheirEnabledColour)
+{
+    qputenv("GTK_THEME", "HighContrastInverse");
+    takeDarkHighContrastPalette();
+    // The desktop's own greyed colour is that of its buttons' and windows' texts.
+    const QPalette greysButtons = QGuiApplication::palette();
+    ASSERT_EQ(greysButtons.color(QPalette::Disabled, QPalette::Text),
+              greysButtons.color(QPalette::Active, QPalette::Text));
+    const QColor desktopsGrey = greysButtons.color(QPalette::Disabled, QPalette::ButtonText);
+    ASSERT_NE(desktopsGrey, greysButtons.color(QPalette::Active, QPalette::ButtonText));
+    QPalette greysNothing = greysButtons;
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText})
+        greysNothing.setColor(QPalette::Disabled, role, greysButtons.color(QPalette::Active, role));
+    show();
+    eval(someStacks);
+    settle();
+    const std::vector<const char*> buttons{"downloadButton", "advancedDownloadButton"};
+    // The colour that each button's picture is drawn in.
+    const auto inks = [&](const QString& place) {
+        settle();
+        shoot("high-contrast-search-row-" + place);
+        const QImage shot = view.grabWindow();
+        std::vector<QColor> found;
+        for (const char* name : buttons) {
+            QQuickItem* const picture = item(name) ? pictureIn(item(name)) : nullptr;
+            EXPECT_TRUE(picture) << name;
+            const QRect drawn = picture ? drawnRect(*picture) : QRect();
+            // Against the ground just left of the picture, inside the button.
+            found.push_back(inkIn(shot, drawn, shot.pixelColor(drawn.left() - 2, drawn.center().y())));
+        }
+        return found;
+    };
+    ASSERT_FALSE(item("advancedDownloadButton")->isEnabled());
+    const std::vector<QColor> greyed = inks("greyed");
+    QGuiApplication::setPalette(greysNothing);
+    const std::vector<QColor> greyedByNothing = inks("greyed-where-nothing-is");
+    eval("updateSearchQuery('dance.crew', false)");
+    ASSERT_TRUE(item("advancedDownloadButton")->isEnabled());
+    const std::vector<QColor> enabled = inks("enabled");
+    for (size_t index = 0; index < buttons.size(); ++index) {
+        EXPECT_EQ(greyed[index].name(), desktopsGrey.name()) << buttons[index] << " greyed in a colour of its own";
+        for (const QColor& grey : {greyed[index], greyedByNothing[index]})
+            // As far apart as a grey is from white or black.
+            EXPECT_GE(contrast(grey, enabled[index]), 2.0) << buttons[index] << ": greyed " << grey.name().toStdString()
+                                                           << ", enabled " << enabled[index].name().toStdString();
+    }
 }
 
 TEST_F(ViewsTest, TheWindowFollowsTheDesktopsPortalAsTheUserSwitchesHighContrastOnAndOff)
@@ -3932,12 +4102,11 @@ TEST_F(ViewsTest, TheAccessibleTreeOfTheWindowAndOfEachDialogNamesEveryControlAn
             return true
         })())");
     settle();
-    // Each place, and what a screen reader must be able to read there.
-    const auto check = [&](const QString& place, const QStringList& said = {}) {
-        settle();
+    // Each place in `shown`, and what a screen reader must be able to read there.
+    const auto checkIn = [&](QQuickWindow& shown, const QString& place, const QStringList& said) {
         // Qt Quick's items set up their accessible roles and names when assistive technology comes.
         QAccessible::setActive(true);
-        QAccessibleInterface* const window = QAccessible::queryAccessibleInterface(&view);
+        QAccessibleInterface* const window = QAccessible::queryAccessibleInterface(&shown);
         ASSERT_TRUE(window);
         const QStringList faults = accessibilityFaults(window);
         EXPECT_THAT(faults, testing::IsEmpty()) << place.toStdString() << ":\n" << faults.join('\n').toStdString();
@@ -3948,14 +4117,38 @@ TEST_F(ViewsTest, TheAccessibleTreeOfTheWindowAndOfEachDialogNamesEveryControlAn
         const QString read = texts.join('\n').simplified();
         QStringList unread;
         // The marks of text direction order what is drawn, and are not read.
-        for (const QString& shown : shownTexts(view))
-            if (!read.contains(QString(shown).remove(directionMarks)))
-                unread << shown;
+        for (const QString& text : shownTexts(shown))
+            if (!read.contains(QString(text).remove(directionMarks)))
+                unread << text;
         EXPECT_THAT(unread, testing::IsEmpty()) << place.toStdString() << ": shown but not read";
-        shoot("accessible-" + place);
+        if (const QString folder = qEnvironmentVariable("PELMORA_SCREENSHOTS"); !folder.isEmpty())
+            shown.grabWindow().save(QDir(folder).filePath("accessible-" + place + ".png"));
+    };
+    const auto check = [&](const QString& place, const QStringList& said = {}) {
+        settle();
+        checkIn(view, place, said);
     };
 
     check("main", {"dance.crew", "Download"});
+    // Each menu of the bar, from F10 on by Right.
+    key(Qt::Key_F10);
+    for (const char* menu : {"file", "edit", "download", "view", "tools", "help"}) {
+        check(QString("menu-") + menu);
+        key(Qt::Key_Right);
+    }
+    key(Qt::Key_Escape);
+    ASSERT_EQ(openMenu(), -1);
+    // About, a window of its own.
+    bool aboutRead = false;
+    onWindow("about", [&](QQuickView& about) {
+        checkIn(about, "about", {"Pelmora", "Version 26.0.0.1090"});
+        aboutRead = true;
+        QTest::keyClick(&about, Qt::Key_Escape);
+    });
+    evalInView("menuBar.menuAt(5).open()");
+    ASSERT_TRUE(support::waitUntil([&] { return item("aboutEntry") != nullptr; }));
+    click("aboutEntry");
+    ASSERT_TRUE(support::waitUntil([&] { return aboutRead && view.isActive(); }));
     click("stackMore");
     ASSERT_TRUE(item("stackRemove"));
     key(Qt::Key_Down);
@@ -4006,8 +4199,18 @@ TEST_F(ViewsTest, TheAccessibleTreeOfTheWindowAndOfEachDialogNamesEveryControlAn
         return names;
     };
     EXPECT_THAT(alerts(), testing::Contains("Failed to remove watermark"));
+    // A notice with both its buttons.
+    {
+        Notification::NotificationData buttons{.title = "Done", .description = "dance.crew is on your disk"};
+        buttons.firstAction = std::make_unique<Notification::Action>(
+            "Show in folder", [] {}, true);
+        buttons.secondAction = std::make_unique<Notification::Action>(
+            "Later", [] {}, true);
+        Notification::Center::instance()->pushNotification(std::move(buttons));
+    }
+    check("notice-with-buttons", {"Done", "Show in folder", "Later"});
     click("notificationsButton");
-    check("notifications", {"Failed to remove watermark", "Just now"});
+    check("notifications", {"Failed to remove watermark", "Just now", "Show in folder"});
     key(Qt::Key_Escape);
     Notification::Center::instance()->clearNotifications();
 
@@ -4015,19 +4218,43 @@ TEST_F(ViewsTest, TheAccessibleTreeOfTheWindowAndOfEachDialogNamesEveryControlAn
     ASSERT_TRUE(item("singleMediaQuery"));
     check("single-video");
     key(Qt::Key_Escape);
+    // The preview of a single post, as its download goes.
+    eval(R"(
+        (() => {
+            const stack = stackListViewModel.singleMediaStackViewModel
+            stack.state = Application.SingleMediaStackViewModel.InfoReceivingState
+            stack.currentMediaItem = Qt.createComponent("file:)" E2E_QML_DIR R"(/standins/Item.qml").createObject(stack,
+                { caption: "Sunset over the bay", author: "dance.crew" })
+            stack.mediaList.append({ object: stack.currentMediaItem })
+            return true
+        })())");
+    ASSERT_TRUE(support::waitUntil([&] { return item("singleMediaPreview") != nullptr; }));
+    check("single-video-preview", {"Sunset over the bay"});
+    eval("stackListViewModel.singleMediaStackViewModel.state = Application.SingleMediaStackViewModel.DoneState");
+    ASSERT_TRUE(support::waitUntil([&] { return item("previewShowInFolder") != nullptr; }));
+    check("single-video-done", {"Sunset over the bay"});
+    key(Qt::Key_Escape);
+    ASSERT_TRUE(support::waitUntil([&] { return !item("singleMediaPreview"); }));
+
+    // The news viewer, over the control panel, with a slide that has a button.
+    click("controlPanelButton");
+    auto* const viewer = view.contentItem()->findChild<QObject*>("storyViewer");
+    ASSERT_TRUE(viewer);
+    support::evaluate(*viewer, showNewsWithAButton);
+    check("news-viewer", {"Spring", "Welcome", "Tell Me More"});
+    key(Qt::Key_Escape);
+    ASSERT_TRUE(support::waitUntil([&] { return !viewer->property("opened").toBool(); }));
+    key(Qt::Key_Escape);
+    ASSERT_TRUE(support::waitUntil([&] { return !item("controlPanelView"); }));
 
     // The secret typed on the proxy page is nowhere in the tree.
-    key(Qt::Key_Comma, Qt::ControlModifier);
-    ASSERT_TRUE(item("settings"));
-    check("settings-general");
-    for (const char* page : {"Authorization", "Proxy", "Notification"}) {
-        click(QString("settingsTab") + page);
-        if (QString(page) == "Proxy") {
+    eachSettingsPage([&](const QString& page) {
+        if (page == "proxy") {
             click("proxyPasswordField");
             type("s3cret-pass");
         }
-        check(QString("settings-") + QString(page).toLower());
-    }
+        check("settings-" + page);
+    });
     click("settingsTabProxy");
     QAccessible::setActive(true);
     const QStringList texts = accessibleTexts(QAccessible::queryAccessibleInterface(&view));

@@ -210,8 +210,12 @@ bool ItemAccessible::hasKeyboard() const
     if (focused == m_item)
         return true;
     // A pop-up whose content itself holds the keyboard, such as a menu with no entry current, is where the keyboard
-    // is: its content is no object of the tree.
-    return focused && focused->parentItem() == m_item && m_item->inherits("QQuickPopupItem");
+    // is, as long as its content is no object of the tree: a content that is one, such as the news viewer's, is
+    // focused itself.
+    if (!focused || focused->parentItem() != m_item || !m_item->inherits("QQuickPopupItem"))
+        return false;
+    QAccessibleInterface* const content = QAccessible::queryAccessibleInterface(const_cast<QQuickItem*>(focused));
+    return !content || m_quick->indexOfChild(content) < 0;
 }
 
 bool ItemAccessible::reachedByKeyboard() const

@@ -12,13 +12,13 @@ namespace Gui::Qml {
 /// not focusable, since the keyboard never reaches it; a change of that is told as a change of state. A text is not
 /// focusable either unless the keyboard can reach it, and offers no action to focus it. The tab of the shown page is
 /// selected rather than checked. Only the item that has the keyboard is focused, not the focus scopes around it; a
-/// pop-up whose own content has it, such as a menu with no entry current, is focused itself. No name, description or
-/// value holds marks of text direction, which order what is drawn. An item whose `errorText` property is not empty, a
-/// text field whose view shows what is wrong with its text, has that as its description. An item with an
-/// `accessibleRole` property has that role: Qt Quick's controls replace the one that the view sets with their own,
-/// such as a menu bar for each title of a menu bar. An item with a `shortcutText` property, an entry of a menu, has
-/// that shortcut as the key binding of its first action. The item of a pop-up that has no name takes its pop-up's
-/// `title`, without the mark of its access key.
+/// pop-up whose own content has it while that content is no object of the tree, such as a menu with no entry current,
+/// is focused itself. No name, description or value holds marks of text direction, which order what is drawn. An item
+/// whose `errorText` property is not empty, a text field whose view shows what is wrong with its text, has that as its
+/// description. An item with an `accessibleRole` property has that role: Qt Quick's controls replace the one that the
+/// view sets with their own, such as a menu bar for each title of a menu bar. An item with a `shortcutText` property,
+/// an entry of a menu, has that shortcut as the key binding of its first action. The item of a pop-up that has no name
+/// takes its pop-up's `title`, without the mark of its access key.
 ///
 /// Each item has one: `itemAccessibleFactory` makes it over Qt Quick's own interface, which it owns from then on and
 /// to which it leaves everything else. Used on the GUI thread.

@@ -81,7 +81,7 @@ void UpdateView::buildForm()
     setWindowTitle(tr("Software Update"));
     resize(620, 390);
     setMinimumSize(620, 390);
-    setSizeGripEnabled(true);
+    // Resized by its frame: a grip of its own would stand on the accessibility bus as an object of no known role.
 
     auto* grid = new QGridLayout(this);
     grid->setObjectName("gridLayout");
@@ -112,6 +112,11 @@ void UpdateView::buildForm()
     m_releaseNotesLabel->setText(tr("Release Notes:"));
     m_releaseNotes = new QTextBrowser(this);
     m_releaseNotes->setObjectName("releaseNotes");
+    // Named by its label, as a screen reader reads it where Tab brings the keyboard to scroll the notes.
+    m_releaseNotesLabel->setBuddy(m_releaseNotes);
+    // Its inner area hands the keyboard on to it, and so would say that it is focused too: a click there still
+    // focuses the notes, the nearest that takes it.
+    m_releaseNotes->viewport()->setFocusProxy(nullptr);
     m_releaseNotes->setMinimumSize(460, 160);
     // The browser would show a file: link inside itself and hand any other scheme to the desktop.
     m_releaseNotes->setOpenLinks(false);
@@ -126,6 +131,8 @@ void UpdateView::buildForm()
     m_actionButton = new QPushButton(tr("Install Update"), this);
     m_actionButton->setObjectName("actionButton");
     m_actionButton->setDefault(true);
+    // The window opens on what it offers, which Return does; the notes come before it in the round of Tab.
+    m_actionButton->setFocus();
 
     const auto gap = [](int width, int height) {
         return new QSpacerItem(width, height, QSizePolicy::Minimum, QSizePolicy::Fixed);

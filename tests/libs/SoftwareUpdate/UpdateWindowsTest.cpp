@@ -177,6 +177,9 @@ TEST(UpdateView, ReleaseNotesShowTheirWordsLoadNothingAndOpenOnlyHttpsLinks)
     for (const QString text : {"passwd", "ftp", "smb", "plain", "secure"})
         clickLink(browserView, text);
     EXPECT_THAT(browser.opened(), testing::ElementsAre("https://one.test/notes"));
+    // A click inside the notes gives them the keyboard, which their inner area does not claim for itself.
+    EXPECT_EQ(view.focusWidget(), &browserView);
+    EXPECT_FALSE(browserView.viewport()->hasFocus());
     EXPECT_THAT(browserView.toPlainText().toStdString(), testing::Not(testing::HasSubstr("root:")))
         << "a local file is shown in the dialog";
 }

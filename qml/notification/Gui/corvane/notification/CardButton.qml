@@ -27,6 +27,8 @@ T.Button {
     horizontalPadding: 10
     hoverEnabled: true
     focusPolicy: Qt.TabFocus
+    // By the action's title, as the text drawn may be markup letter by letter.
+    Accessible.name: text
     opacity: enabled ? 1 : Theme.palette.disabledOpacity
     // Deferred, because the action may open a modal dialog or take this button away.
     // An action of a notification, whose type is not described for QML.

@@ -15,6 +15,8 @@ Rectangle {
     implicitHeight: 20
     radius: 4
     color: accent ? Gui.Theme.palette.primaryColor : "#99000000"
+    // The desktop's highlight, which the accent is under high contrast, may be light.
+    readonly property color inkColor: accent ? Gui.Theme.palette.primaryTextColor : "#FFFFFF" // qmllint disable type
     Accessible.role: Accessible.StaticText
     Accessible.name: text !== "" ? text : iconName
 
@@ -30,14 +32,14 @@ Rectangle {
             height: 14
             sourceSize: Qt.size(14, 14)
             source: root.iconSource
-            color: "#FFFFFF"
+            color: root.inkColor
         }
         Text {
             anchors.verticalCenter: parent.verticalCenter
             visible: text !== ""
             text: root.text
             textFormat: Text.PlainText
-            color: "#FFFFFF"
+            color: root.inkColor
             font.pixelSize: Gui.Theme.textMetrics.normalPixelSize - 3
             font.weight: Font.DemiBold
         }

@@ -21,7 +21,8 @@ Rectangle {
         anchors.centerIn: parent
         text: root.count > 99 ? "99+" : root.count
         textFormat: Text.PlainText
-        color: "#FFFFFF"
+        // The desktop's highlight, which the accent is under high contrast, may be light.
+        color: Gui.Theme.palette.primaryTextColor // qmllint disable type
         font.pixelSize: 10
         font.weight: Font.DemiBold
     }

@@ -1,4 +1,5 @@
 import QtQuick
+import corvane.base 1.0 as Base
 import corvane.gui 1.1 as Gui
 
 // A light palette of its own, so that the window looks the same on every desktop, unless the desktop asks for high
@@ -16,16 +17,34 @@ Gui.Palette {
         return 0.2126 * linear(colour.r) + 0.7152 * linear(colour.g) + 0.0722 * linear(colour.b)
     }
 
+    // The contrast of two colours, from 1 to 21.
+    function contrast(one, other) {
+        const first = luminance(one)
+        const second = luminance(other)
+        return (Math.max(first, second) + 0.05) / (Math.min(first, second) + 0.05)
+    }
+
     // `colour` where it stands out from `ground` by 4.5:1, or else `fallback`: the error and link colours keep their
     // hue on a desktop's ground only where it can still be read.
     function readable(colour, ground, fallback) {
-        const one = luminance(colour)
-        const other = luminance(ground)
-        return (Math.max(one, other) + 0.05) / (Math.min(one, other) + 0.05) >= 4.5 ? colour : fallback
+        return contrast(colour, ground) >= 4.5 ? colour : fallback
+    }
+
+    // The desktop's greyed colour of its texts, of its buttons' texts or of its windows' texts, the first that it
+    // tells apart from the enabled one (by 2:1, as a grey from white or black) and that still shows on the base (by
+    // 3:1): some desktops grey only the texts of buttons, and some none at all. Without one, a greyed control would
+    // look enabled: it then takes the grey halfway between the text and the base.
+    function greyedOf(desktop, greyed) {
+        for (const role of ["text", "buttonText", "windowText"]) {
+            if (contrast(greyed[role], desktop[role]) >= 2 && contrast(greyed[role], desktop.base) >= 3)
+                return greyed[role]
+        }
+        return Base.Graphics.mergeColors(desktop.text, desktop.base, 0.5)
     }
 
     darkTheme: followsDesktop && system.window.hslLightness < 0.5
     greyedByColour: followsDesktop
+    greyedTextColor: greyedOf(system, systemGreyed)
     // A greyed control's text and picture take the desktop's greyed text, which it pairs with its base rather than
     // with its buttons: where the greyed button's colour would swallow that text, the control takes the greyed base.
     greyedGroundColor: readable(systemGreyed.button, greyedTextColor, systemGreyed.base)

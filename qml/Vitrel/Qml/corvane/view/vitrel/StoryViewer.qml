@@ -12,6 +12,8 @@ Popup {
     id: root
 
     property var fragment: null
+    // What a screen reader names the viewer by as it opens.
+    readonly property string title: fragment ? fragment.title : qsTr("News")
     property int current: 0
     readonly property var slides: fragment ? fragment.slides : []
     readonly property var slide: current >= 0 && current < slides.length ? slides[current] : null
@@ -54,7 +56,7 @@ Popup {
         objectName: "storyViewerContent"
         // The arrows page through the slides as soon as the story opens.
         focus: true
-        Accessible.name: root.fragment ? root.fragment.title : qsTr("News")
+        Accessible.name: root.title
         Keys.onLeftPressed: root.current = Math.max(0, root.current - 1)
         Keys.onRightPressed: advance.advance()
 
