@@ -2,11 +2,14 @@
 // site: a daily update must not leave the program a little larger each time. The goal is judged on the slope of the
 // heap over many rounds, which the resident memory's steps, of pages the allocator takes and gives back, hide. A
 // subscription that has nothing new is the common case, and each of its updates opens its feed's page in the web view
-// once.
+// once. The same pages, loaded as often by the web engine alone with nothing of the core, show what of the heap's
+// growth is the engine's own.
 
 #include <corvane/downloader/ApplicationContext.h>
 #include <corvane/webengine/CookiesStorer.h>
 #include <corvane/webengine/WebEngineView.h>
+
+#include "EnginePages.h"
 
 #include <measure/Figures.h>
 #include <measure/Processes.h>
@@ -39,13 +42,17 @@ constexpr int settlingRounds = 2;
 /// What the web engine keeps of every page that it has made, in kilobytes: its form manager, which it frees without
 /// the manager's destructor. The program makes a page for each update and can free none of it.
 constexpr double engineKilobytesPerPage = 1.8;
-/// What an update may keep besides: a tenth of that.
-constexpr double heapGoalPerUpdate = engineKilobytesPerPage * 1.1;
+/// What an update may keep, beside a page of the engine's: a tenth more.
+constexpr double heapGoalBesideEngine = 1.1;
+constexpr double heapGoalPerUpdate = engineKilobytesPerPage * heapGoalBesideEngine;
 
 struct Sizes
 {
     int subscriptions = measure::sized(20, 3);
     int measuredRounds = measure::sized(50, 2);
+    /// A page that the engine alone loads takes almost as long as an update: half as many rounds of them keep the
+    /// whole run within the hour.
+    int engineRounds = measure::sized(25, 2);
 };
 
 std::string accountName(int index)
@@ -217,28 +224,22 @@ private:
     std::shared_ptr<ApplicationContext> m_context;
 };
 
-} // namespace
-
-int main(int argc, char** argv)
+/// Runs `round` `rounds` times after the settling ones, and takes the levels after each: once `tidyUp` has let go
+/// of what the round no longer needs, and once no page is open. `round` gives the helpers' level.
+std::vector<Levels> measureRounds(const char* whose, int rounds, const std::function<double()>& round,
+                                  const std::function<void()>& tidyUp)
 {
-    const auto application = measure::makeQtApplication(argc, argv);
-
-    const Sizes sizes;
-    site::StandInSite server(world(sizes));
-    Core core(support::makeTemporaryFolder() / "Library");
-    core.subscribe(sizes.subscriptions);
     Levels settled;
-    for (int round = 0; round < settlingRounds; ++round)
-        settled.helpers = core.update(sizes.subscriptions);
-    // The site keeps every request that it is asked, which would count as the program's.
-    server.forgetRequests();
+    for (int index = 0; index < settlingRounds; ++index)
+        settled.helpers = round();
+    tidyUp();
     awaitNoPage();
     settled.own = ownKilobytes();
     settled.heap = heapKilobytes();
     std::vector<Levels> levels{settled};
-    for (int round = 1; round <= sizes.measuredRounds; ++round) {
-        Levels level{.helpers = core.update(sizes.subscriptions)};
-        server.forgetRequests();
+    for (int index = 1; index <= rounds; ++index) {
+        Levels level{.helpers = round()};
+        tidyUp();
         awaitNoPage();
         level.own = ownKilobytes();
         level.heap = heapKilobytes();
@@ -247,21 +248,62 @@ int main(int argc, char** argv)
         // heap: in its arenas, or in blocks of their own that it maps apart.
         const struct mallinfo2 heap = mallinfo2();
         std::fprintf(stderr,
-                     "After round %d: the program %+.0f KB, of its heap %+.0f KB, its helpers %+.0f KB; the arenas "
-                     "%zu KB with %zu KB in use, %zu mapped blocks of %zu KB\n",
-                     round, level.own - settled.own, level.heap - settled.heap, level.helpers - settled.helpers,
+                     "After round %d of %s: the program %+.0f KB, of its heap %+.0f KB, its helpers %+.0f KB; the "
+                     "arenas %zu KB with %zu KB in use, %zu mapped blocks of %zu KB\n",
+                     index, whose, level.own - settled.own, level.heap - settled.heap, level.helpers - settled.helpers,
                      heap.arena / 1024, heap.uordblks / 1024, heap.hblks, heap.hblkhd / 1024);
     }
+    return levels;
+}
+
+std::vector<std::string> addresses(const site::World& world)
+{
+    std::vector<std::string> result;
+    for (const site::Account& account : world.accounts)
+        result.push_back(account.link());
+    return result;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const auto application = measure::makeQtApplication(argc, argv);
+
+    const Sizes sizes;
+    const site::World pages = world(sizes);
+    site::StandInSite server(pages);
+    // The site keeps every request that it is asked, which would count as the program's.
+    const auto forgetRequests = [&server] { server.forgetRequests(); };
+
+    Core core(support::makeTemporaryFolder() / "Library");
+    core.subscribe(sizes.subscriptions);
+    const std::vector<Levels> levels = measureRounds(
+        "the updates", sizes.measuredRounds, [&] { return core.update(sizes.subscriptions); }, forgetRequests);
+
+    // The same pages again, loaded by the engine alone: what it keeps of them is not the program's to free.
+    EnginePages engine;
+    const std::vector<Levels> engineLevels = measureRounds(
+        "the engine's pages", sizes.engineRounds,
+        [&] {
+            engine.loadEach(addresses(pages));
+            return helperKilobytes();
+        },
+        forgetRequests);
 
     const std::string what =
         "Memory kept by a round of updates of " + measure::counted(sizes.subscriptions) + " subscriptions";
     const double own = perRound(levels, &Levels::own), helpers = perRound(levels, &Levels::helpers);
     const double heap = slope(levels, &Levels::heap);
+    const double enginePerPage = slope(engineLevels, &Levels::heap) / sizes.subscriptions;
     const std::string rounds = ", the slope over " + std::to_string(sizes.measuredRounds) + " rounds";
     measure::printAmount(what, own, "KB");
     measure::printAmount(what + ", of its heap" + rounds, heap, "KB");
     measure::printAmount(what + ", of its heap" + rounds + ", for each update", heap / sizes.subscriptions, "KB",
                          heapGoalPerUpdate);
+    measure::printRatio(what + ", of its heap" + rounds + ", for each update, beside the engine's own page",
+                        heap / sizes.subscriptions, enginePerPage, "KB", "a page that the engine alone loads",
+                        heapGoalBesideEngine);
     measure::printAmount(what + ", in its helpers", helpers, "KB");
     measure::printAmount(what + ", with helpers", own + helpers, "KB");
 }
