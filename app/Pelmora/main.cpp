@@ -6,6 +6,7 @@
 #include <corvane/Addresses.h>
 #include <corvane/http/context/HttpApplicationContext.h>
 #include <corvane/http/requests/HttpRequestsPool.h>
+#include <corvane/runtime/Allocator.h>
 
 #include <boost/asio/any_io_executor.hpp>
 #include <boost/asio/thread_pool.hpp>
@@ -55,6 +56,7 @@ int run(int& argc, char** argv, corvane::http::HttpApplicationContext& httpConte
 
 int main(int argc, char** argv)
 {
+    corvane::allocator::mergeEveryFreeAtOnce();
     Base::FileSystem::limitCreatedModes();
     boost::asio::thread_pool pool(1);
     int exitCode = EXIT_FAILURE;

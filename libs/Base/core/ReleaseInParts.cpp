@@ -9,21 +9,36 @@ ReleaseInParts::ReleaseInParts(qsizetype perTurn, QObject* parent) : QObject(par
     connect(&m_partTimer, &QTimer::timeout, this, &ReleaseInParts::releaseNextPart);
 }
 
-void ReleaseInParts::release(const QList<QSharedPointer<QObject>>& objects)
+ReleaseInParts::~ReleaseInParts()
 {
-    m_held.insert(m_held.end(), objects.begin(), objects.end());
-    if (!m_held.empty())
-        m_partTimer.start();
+    // Each out of the line before it goes: a destructor may hand over more.
+    while (!m_batches.empty()) {
+        const std::unique_ptr<Batch> going = std::move(m_batches.front());
+        m_batches.pop_front();
+    }
+}
+
+void ReleaseInParts::hold(std::unique_ptr<Batch> batch)
+{
+    m_held += batch->size();
+    m_batches.push_back(std::move(batch));
+    m_partTimer.start();
 }
 
 void ReleaseInParts::releaseNextPart()
 {
-    const auto part = m_held.begin() + std::min(m_perTurn, held());
-    // Out of the list before they go: a destructor may hand over more.
-    std::deque<QSharedPointer<QObject>> going(std::make_move_iterator(m_held.begin()), std::make_move_iterator(part));
-    m_held.erase(m_held.begin(), part);
-    going.clear();
-    if (!m_held.empty())
+    for (qsizetype budget = m_perTurn; budget > 0 && !m_batches.empty();) {
+        // Out of the line while it shrinks: a destructor may hand over more.
+        std::unique_ptr<Batch> batch = std::move(m_batches.front());
+        m_batches.pop_front();
+        const qsizetype count = std::min(budget, batch->size());
+        budget -= count;
+        m_held -= count;
+        batch->erase(count);
+        if (batch->size() > 0)
+            m_batches.push_front(std::move(batch));
+    }
+    if (!m_batches.empty())
         m_partTimer.start();
     else
         emit released();

@@ -93,7 +93,8 @@ void NotifyList::swapItemsAt(int i, int j)
 void NotifyList::clear()
 {
     if (!isEmpty())
-        announce(Args(this, Args::Reset, -1, {}, -1, m_items), [&] { m_items.clear(); });
+        // Not `clear`, which gives a list that shares its items a new block as large as the old one.
+        announce(Args(this, Args::Reset, -1, {}, -1, m_items), [&] { m_items = Items(); });
 }
 
 } // namespace Base

@@ -9,7 +9,9 @@
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
+#include <memory>
 #include <optional>
+#include <unordered_map>
 
 namespace Base {
 
@@ -64,7 +66,7 @@ private:
     QPointer<NotifyList> m_list;
     QStringList m_propertyNames;
     /// One for each place of a watched item in the list.
-    QMultiHash<const QObject*, ItemWatch*> m_watches;
+    std::unordered_multimap<const QObject*, std::unique_ptr<ItemWatch>> m_watches;
     /// The watches of the items that a reset took away.
     ReleaseInParts m_releasedWatches;
     /// The row of each item, made when first asked for after a change of the list. A search of the list for each

@@ -53,7 +53,10 @@ MediaStack::MediaStack(int initialVisualIndex, bool restored, QString storedId)
 
 MediaStack::~MediaStack()
 {
-    stopController();
+    // A run that has ended needs no stop. Each stop is work for the core's thread, handed over under a lock: a quarter
+    // of the time that freeing the 100,000 stacks of a Remove All took.
+    if (isRunning())
+        stopController();
 }
 
 QString MediaStack::title(bool decorated) const

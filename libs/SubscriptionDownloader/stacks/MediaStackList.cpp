@@ -178,12 +178,13 @@ void MediaStackList::dropStacks()
 {
     m_pendingUpdates.clear();
     m_partTimer.stop();
-    const Base::NotifyList::Items dropped = m_stacks.items();
+    Base::NotifyList::Items dropped = m_stacks.items();
     for (const Base::NotifyList::Item& item : dropped)
         if (auto* stack = qobject_cast<MediaStack*>(item.data()))
             stack->setDropped();
     m_stacks.clear();
-    m_dropped.release(dropped);
+    // Then the only owner: its parts go without a copy of the rest.
+    m_dropped.release(std::move(dropped));
 }
 
 int MediaStackList::nextVisualIndex() const

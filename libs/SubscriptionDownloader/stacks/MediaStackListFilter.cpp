@@ -15,6 +15,8 @@ namespace {
 
 /// Typing restarts the wait, so that the list is not filtered again on every key.
 constexpr int filterDelayMs = 350;
+/// Each is a title and its collation: some microseconds to free.
+constexpr qsizetype keysFreedPerTurn = 10000;
 
 } // namespace
 
@@ -70,7 +72,7 @@ struct MediaStackListFilter::SortKeys
     std::optional<QCollatorSortKey> titleKey;
 };
 
-MediaStackListFilter::MediaStackListFilter()
+MediaStackListFilter::MediaStackListFilter() : m_forgottenKeys(keysFreedPerTurn)
 {
     m_filterTimer.setSingleShot(true);
     connect(&m_filterTimer, &QTimer::timeout, this, &MediaStackListFilter::filterTimerTimeout);
@@ -330,7 +332,8 @@ void MediaStackListFilter::refreshUnannouncedKeys()
 void MediaStackListFilter::forgetKeys()
 {
     forgetRows();
-    m_keys.clear();
+    // The keys of 100,000 stacks took a tenth of a second to free at once.
+    m_forgottenKeys.release(std::exchange(m_keys, {}));
 }
 
 void MediaStackListFilter::readKeysAgain(const QModelIndex& topLeft, const QModelIndex& bottomRight)

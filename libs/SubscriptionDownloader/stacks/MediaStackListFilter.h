@@ -1,5 +1,6 @@
 #pragma once
 
+#include <Base/core/ReleaseInParts.h>
 #include <SubscriptionDownloader/stacks/StackSortMode.h>
 
 #include <QSortFilterProxyModel>
@@ -122,6 +123,8 @@ private:
     std::vector<int> m_places;
     /// The order that `m_places` are for.
     Qt::SortOrder m_placesOrder = Qt::AscendingOrder;
+    /// The keys that a reset forgot, freed over the next turns.
+    Base::ReleaseInParts m_forgottenKeys;
 };
 
 } // namespace SubscriptionDownloader::ViewModel

@@ -1,11 +1,14 @@
 #include <Base/core/Action.h>
 #include <Base/core/Dispatch.h>
+#include <Base/core/ReleaseInParts.h>
 #include <Base/core/SafeSingleton.h>
 #include <Base/core/SafeSingletonWithArgs.h>
 #include <support/Wait.h>
 
 #include <QSignalSpy>
 #include <QThread>
+
+#include <unordered_map>
 
 using namespace testing;
 using Base::Dispatch;
@@ -105,6 +108,68 @@ TEST(Action, RunsItsHandlerOnlyWhileEnabledAndSurvivesBeingDeletedByIt)
     action->trigger();
     EXPECT_EQ(runs, 2);
     EXPECT_EQ(triggered.size(), 1);
+}
+
+/// Tells its end, with what its releaser still held then.
+class Counted : public QObject
+{
+public:
+    explicit Counted(std::function<void()> ended) : m_ended(std::move(ended)) {}
+    ~Counted() override { m_ended(); }
+
+private:
+    std::function<void()> m_ended;
+};
+
+TEST(ReleaseInParts, FreesAPartOfItsContainersEachTurnAndTakesWhatTheirDestructorsHandOver)
+{
+    constexpr qsizetype perTurn = 3;
+    Base::ReleaseInParts releaser(perTurn);
+    const QSignalSpy released(&releaser, &Base::ReleaseInParts::released);
+    // Each end as "name:held": the objects of one part see the same count, which the part takes off first.
+    QStringList ends;
+    const auto counted = [&](const QString& name) {
+        return [&ends, &releaser, name] { ends.append(name + ':' + QString::number(releaser.held())); };
+    };
+    QList<QSharedPointer<QObject>> list;
+    for (const char* name : {"l0", "l1", "l2", "l3"})
+        list.append(QSharedPointer<Counted>::create(counted(name)));
+    // The last of the list hands over two more as it goes.
+    list.append(QSharedPointer<Counted>::create([&, first = counted("l4")] {
+        first();
+        releaser.release(QList<QSharedPointer<QObject>>{QSharedPointer<Counted>::create(counted("h0")),
+                                                        QSharedPointer<Counted>::create(counted("h1"))});
+    }));
+    std::unordered_map<int, std::unique_ptr<Counted>> hash;
+    for (int key = 0; key < 2; ++key)
+        hash.emplace(key, std::make_unique<Counted>(counted("m")));
+
+    releaser.release(std::move(list));
+    releaser.release(std::move(hash));
+    releaser.release(QList<QSharedPointer<QObject>>());
+    EXPECT_EQ(releaser.held(), 7);
+    EXPECT_TRUE(ends.isEmpty()) << "Nothing goes before the next turn";
+
+    ASSERT_TRUE(support::waitUntil([&] { return !released.isEmpty(); })) << ends.join(' ').toStdString();
+    // A list from its end; a part goes on into the next container; what was handed over comes last.
+    EXPECT_EQ(ends.join(' '), "l2:4 l3:4 l4:4 l0:4 l1:4 m:3 m:2 h0:0 h1:0");
+    EXPECT_EQ(released.size(), 1);
+    EXPECT_EQ(releaser.held(), 0);
+}
+
+TEST(ReleaseInParts, FreesWhatItStillHoldsAtItsOwnEndWithWhatThatHandsOver)
+{
+    int ended = 0;
+    {
+        Base::ReleaseInParts releaser(1);
+        QList<QSharedPointer<QObject>> list{QSharedPointer<Counted>::create([&] { ++ended; })};
+        list.append(QSharedPointer<Counted>::create([&] {
+            ++ended;
+            releaser.release(QList<QSharedPointer<QObject>>{QSharedPointer<Counted>::create([&] { ++ended; })});
+        }));
+        releaser.release(std::move(list));
+    }
+    EXPECT_EQ(ended, 3);
 }
 
 } // namespace
