@@ -339,8 +339,12 @@ void MediaStackListFilter::refreshUnannouncedKeys()
         read = &SortKeys::readLastUpdate;
     else
         return;
-    for (const auto& [stack, keys] : m_keys)
-        (keys.get()->*read)(*stack);
+    // In the list's order, in which the stacks and their subscriptions were made: each read then reaches memory near
+    // the last one's, which the order of the keys' map does not.
+    const int rowCount = sourceModel() ? sourceModel()->rowCount() : 0;
+    for (int row = 0; row < rowCount; ++row)
+        if (SortKeys* rowKeys = keys(row))
+            (rowKeys->*read)(*rowKeys->stack);
 }
 
 void MediaStackListFilter::forgetKeys()
