@@ -309,17 +309,9 @@ void MediaStackListViewModel::finishListing(quint64 listing)
 
 void MediaStackListViewModel::onStackPinTriggered(MediaStack* stack)
 {
-    const bool pin = !stack->pinned();
-    // A newly pinned stack goes after the pinned ones; an unpinned one before the others.
-    int index = pin ? -1 : 1;
-    for (SubscriptionDownloader::ViewModel::MediaStack* other : allStacks()) {
-        if (pin && other->pinned())
-            index = std::max(index, other->visualIndex());
-        else if (!pin && !other->pinned())
-            index = std::min(index, other->visualIndex());
-    }
-    stack->setVisualIndex(pin ? index + 1 : index - 1);
-    stack->setPinned(pin, /*announceMove=*/true);
+    // The move that the pin announces puts a newly pinned stack after every other, so after the pinned ones, and an
+    // unpinned one before every other, so before the others: the pinned stacks go first whatever their places.
+    stack->setPinned(!stack->pinned(), /*announceMove=*/true);
 }
 
 void MediaStackListViewModel::onStackErrorChanged(const MediaStack* stack)

@@ -42,9 +42,19 @@ NotifyListModel::NotifyListModel(NotifyList* list, const QStringList& propertyNa
 
 NotifyListModel::~NotifyListModel() = default;
 
-int NotifyListModel::rowCount(const QModelIndex&) const
+int NotifyListModel::rowCount(const QModelIndex& parent) const
 {
-    return m_list ? m_list->count() : 0;
+    // A row has no rows below it.
+    return m_list && !parent.isValid() ? m_list->count() : 0;
+}
+
+QModelIndex NotifyListModel::index(int row, int column, const QModelIndex& parent) const
+{
+    // A sort proxy asks for two indexes at each comparison, a million times in a sort of 100,000 rows; the base's
+    // checks of the row and the column cost three virtual calls each time.
+    if (row < 0 || column != 0 || parent.isValid() || !m_list || row >= m_list->count())
+        return {};
+    return createIndex(row, column);
 }
 
 QVariant NotifyListModel::data(const QModelIndex& index, int role) const

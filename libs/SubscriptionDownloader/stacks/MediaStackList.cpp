@@ -189,8 +189,7 @@ void MediaStackList::dropStacks()
 
 int MediaStackList::nextVisualIndex() const
 {
-    const QList<int> indexes = visualIndexes();
-    return indexes.isEmpty() ? 0 : *std::min_element(indexes.begin(), indexes.end()) - 1;
+    return extremeVisualIndex(/*smallest=*/true).value_or(1) - 1;
 }
 
 int MediaStackList::takeUpdatedCount()
@@ -205,31 +204,32 @@ int MediaStackList::takeUpdatedCount()
 
 void MediaStackList::moveStack(MediaStack* stack, MediaStack::MoveDirection moveDirection)
 {
-    const QList<int> indexes = visualIndexes();
-    if (indexes.isEmpty())
-        return;
     const bool top = moveDirection == MediaStack::Top;
-    const int extreme =
-        top ? *std::min_element(indexes.begin(), indexes.end()) : *std::max_element(indexes.begin(), indexes.end());
-    if (stack->visualIndex() == extreme)
+    const std::optional<int> extreme = extremeVisualIndex(/*smallest=*/top);
+    if (!extreme || stack->visualIndex() == *extreme)
         return;
-    stack->setVisualIndex(top ? extreme - 1 : extreme + 1);
+    stack->setVisualIndex(top ? *extreme - 1 : *extreme + 1);
     announceVisualIndexes({stack});
 }
 
-QList<int> MediaStackList::visualIndexes() const
+std::optional<int> MediaStackList::extremeVisualIndex(bool smallest) const
 {
-    QList<int> indexes;
-    for (MediaStack* stack : allStacks())
-        indexes.append(stack->visualIndex());
-    return indexes;
+    std::optional<int> extreme;
+    for (const MediaStack* stack : allStacks())
+        if (const int index = stack->visualIndex(); !extreme || (smallest ? index < *extreme : index > *extreme))
+            extreme = index;
+    return extreme;
 }
 
 void MediaStackList::announceVisualIndexes(const QSet<const MediaStack*>& moved)
 {
+    // By the items themselves: a cast of each of 100,000 took a tenth of a pin.
+    QSet<const QObject*> movedItems;
+    for (const MediaStack* stack : moved)
+        movedItems.insert(stack);
     QList<bool> changed;
     for (const Base::NotifyList::Item& item : m_stacks)
-        changed.append(moved.contains(qobject_cast<const MediaStack*>(item.data())));
+        changed.append(movedItems.contains(item.data()));
     // One announcement for each run of neighbouring rows.
     const int role = m_listModel.roleNames().key("visualIndex");
     for (int row = 0; row < changed.size(); ++row) {

@@ -10,6 +10,7 @@
 
 #include <deque>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace SubscriptionDownloader::ViewModel {
@@ -89,7 +90,8 @@ private:
     /// Stops the runs of stacks that are all to go, the ones in line first: the end of the run whose turn it is
     /// gives the turn to the next in line, whose run would make a page only to be stopped.
     void stopToRemove(const QList<MediaStack*>& stacks);
-    QList<int> visualIndexes() const;
+    /// The smallest or the largest place of a stack in the user's order; none without stacks.
+    std::optional<int> extremeVisualIndex(bool smallest) const;
     /// Tells the views of the new places of these stacks, and of no others: each announced row is sorted again.
     void announceVisualIndexes(const QSet<const MediaStack*>& moved);
 

@@ -23,7 +23,14 @@ constexpr qsizetype keysFreedPerTurn = 10000;
 /// What a sort compares of one stack, read from it once and again when its row changes.
 struct MediaStackListFilter::SortKeys
 {
-    explicit SortKeys(const MediaStack& stack) : stack(&stack) { read(stack); }
+    SortKeys(const MediaStack& stack, TitleOrder& titles) : stack(&stack), titles(titles) { read(stack); }
+    SortKeys(const SortKeys&) = delete;
+    SortKeys& operator=(const SortKeys&) = delete;
+    ~SortKeys()
+    {
+        if (titlePlace)
+            titles.remove(*titlePlace);
+    }
 
     /// What the stack's row announces a change of, and the rest.
     void read(const MediaStack& stack)
@@ -32,9 +39,11 @@ struct MediaStackListFilter::SortKeys
         visualIndex = stack.visualIndex();
         dateAdded = stack.dateAddedSeconds();
         // The collation is the costly part, and most changes of a row, such as a run's state, leave the title.
-        if (QString newTitle = stack.title(); !titleKey || newTitle != title) {
+        if (QString newTitle = stack.title(); !titlePlace || newTitle != title) {
             title = std::move(newTitle);
-            titleKey.emplace(QCollator::defaultSortKey(title));
+            if (titlePlace)
+                titles.remove(*std::exchange(titlePlace, std::nullopt));
+            titlePlace = titles.add(QCollator::defaultSortKey(title));
         }
         readUnannounced(stack);
     }
@@ -42,11 +51,17 @@ struct MediaStackListFilter::SortKeys
     /// What changes without a change of the stack's row, as each post that a run saves.
     void readUnannounced(const MediaStack& stack)
     {
-        lastUpdate = stack.lastUpdateSeconds().value_or(-1);
-        mediaCount = stack.mediaCount();
+        readLastUpdate(stack);
+        readMediaCount(stack);
     }
 
-    std::weak_ordering titleOrder(const SortKeys& other) const { return titleKey->compare(*other.titleKey) <=> 0; }
+    void readLastUpdate(const MediaStack& stack) { lastUpdate = stack.lastUpdateSeconds().value_or(-1); }
+    void readMediaCount(const MediaStack& stack) { mediaCount = stack.mediaCount(); }
+
+    std::weak_ordering titleOrder(const SortKeys& other) const
+    {
+        return TitleOrder::compare(*titlePlace, *other.titlePlace) <=> 0;
+    }
 
     /// Stacks that the core has not made yet come last, by title.
     std::weak_ordering dateAddedOrder(const SortKeys& other) const
@@ -67,9 +82,10 @@ struct MediaStackListFilter::SortKeys
     qint64 lastUpdate = -1;
     int mediaCount = 0;
     QString title;
-    /// The collation of `QString::localeAwareCompare`, of `title`: made with the keys, as a large list arrives a part
-    /// at a time, and not all at once by the first sort by name.
-    std::optional<QCollatorSortKey> titleKey;
+    TitleOrder& titles;
+    /// Where `title`, collated as `QString::localeAwareCompare` does, stands among the titles: placed with the keys, as
+    /// a large list arrives a part at a time, and not all at once by the first sort by name.
+    std::optional<TitleOrder::Place> titlePlace;
 };
 
 MediaStackListFilter::MediaStackListFilter() : m_forgottenKeys(keysFreedPerTurn)
@@ -239,19 +255,19 @@ void MediaStackListFilter::sortEveryRow(Qt::SortOrder order, const std::function
 
 void MediaStackListFilter::placeEveryRow(Qt::SortOrder order)
 {
-    // The number or the title's collation that the mode compares lies beside each row, where the sort finds it
-    // without a look at the stack's keys, which it needs only for ties and the user's own order. Of a sort by name of
-    // 100,000 stacks, following the keys to the collation took half.
+    // The number that the mode compares, the title's rank in a sort by name, lies beside each row, where the sort finds
+    // it without a look at the stack's keys, which it needs only for ties and the user's own order: following each
+    // row's keys at every comparison took half of a sort of 100,000 stacks.
     struct Entry
     {
         KeyedRow row;
         std::optional<qint64> value;
-        /// Null unless the sort is by name. A copy would cost two atomic counts at each move of the sort.
-        const QCollatorSortKey* title = nullptr;
         bool pinned = false;
     };
-    const auto value = [mode = m_sortMode](const SortKeys& keys) -> std::optional<qint64> {
+    const auto value = [mode = m_sortMode, this](const SortKeys& keys) -> std::optional<qint64> {
         switch (mode) {
+        case StackSortModeNamespace::ByName:
+            return m_titles.rank(*keys.titlePlace);
         case StackSortModeNamespace::ByDateAdded:
             return keys.dateAdded;
         case StackSortModeNamespace::ByItemCount:
@@ -265,20 +281,15 @@ void MediaStackListFilter::placeEveryRow(Qt::SortOrder order)
     const int rowCount = sourceModel() ? sourceModel()->rowCount() : 0;
     std::vector<Entry> entries;
     entries.reserve(static_cast<std::size_t>(rowCount));
-    const bool byName = m_sortMode == StackSortModeNamespace::ByName;
     for (int row = 0; row < rowCount; ++row) {
         const SortKeys* rowKeys = keys(row);
         entries.push_back({.row = {rowKeys, row},
                            .value = rowKeys ? value(*rowKeys) : std::nullopt,
-                           .title = rowKeys && byName ? &*rowKeys->titleKey : nullptr,
                            .pinned = rowKeys && rowKeys->pinned});
     }
     std::sort(entries.begin(), entries.end(), [&](const Entry& left, const Entry& right) {
         if (left.pinned == right.pinned && left.value && right.value && *left.value != *right.value)
             return *left.value < *right.value;
-        if (left.pinned == right.pinned && left.title && right.title)
-            if (const int titles = left.title->compare(*right.title); titles != 0)
-                return titles < 0;
         return precedes(left.row, right.row, order);
     });
     m_places.resize(entries.size());
@@ -308,7 +319,7 @@ MediaStackListFilter::SortKeys* MediaStackListFilter::keys(int sourceRow) const
             return nullptr;
         std::unique_ptr<SortKeys>& keys = m_keys[stack];
         if (!keys)
-            keys = std::make_unique<SortKeys>(*stack);
+            keys = std::make_unique<SortKeys>(*stack, m_titles);
         found = keys.get();
     }
     return found;
@@ -322,11 +333,20 @@ const MediaStack* MediaStackListFilter::sourceStack(int sourceRow) const
 
 void MediaStackListFilter::refreshUnannouncedKeys()
 {
-    // Only a sort that compares them reads them, and reading them all is a tenth of a sort of many stacks.
-    if (m_sortMode != StackSortModeNamespace::ByItemCount && m_sortMode != StackSortModeNamespace::ByLastUpdate)
+    // Only a sort that compares one reads it again: each read reaches the stack and its subscription.
+    void (SortKeys::*read)(const MediaStack&) = nullptr;
+    if (m_sortMode == StackSortModeNamespace::ByItemCount)
+        read = &SortKeys::readMediaCount;
+    else if (m_sortMode == StackSortModeNamespace::ByLastUpdate)
+        read = &SortKeys::readLastUpdate;
+    else
         return;
-    for (const auto& [stack, keys] : m_keys)
-        keys->readUnannounced(*stack);
+    // In the list's order, in which the stacks and their subscriptions were made: each read then reaches memory near
+    // the last one's, which the order of the keys' map does not.
+    const int rowCount = sourceModel() ? sourceModel()->rowCount() : 0;
+    for (int row = 0; row < rowCount; ++row)
+        if (SortKeys* rowKeys = keys(row))
+            (rowKeys->*read)(*rowKeys->stack);
 }
 
 void MediaStackListFilter::forgetKeys()

@@ -2,6 +2,7 @@
 
 #include <Base/core/ReleaseInParts.h>
 #include <SubscriptionDownloader/stacks/StackSortMode.h>
+#include <SubscriptionDownloader/stacks/TitleOrder.h>
 
 #include <QSortFilterProxyModel>
 #include <QTimer>
@@ -21,7 +22,8 @@ class MediaStack;
 /// What the sort compares is read from each stack once and kept for that stack until it leaves the list, and read again
 /// when its row is announced as changed, so that a sort of many stacks asks the core for their values once and not on
 /// every comparison, and rows that arrive, change or leave cost the others nothing. A change of sort reads afresh only
-/// what no row announces and the new sort compares, such as the counts.
+/// what no row announces and the new sort compares, such as the counts. The titles are kept in their collated order as
+/// they are read, so that a sort by name compares each title's rank in it.
 ///
 /// The place of every row in the order of the last sort is kept until a row arrives, leaves, moves or changes, so that
 /// a change of what is shown puts the rows in order without comparing two stacks.
@@ -114,6 +116,8 @@ private:
     QString m_filterPattern;
     int m_sortMode = StackSortModeNamespace::ByDateAdded;
     QTimer m_filterTimer;
+    /// The titles of the stacks with keys, which leave it with their keys.
+    mutable TitleOrder m_titles;
     /// By stack; a stack without keys has not been read since it changed.
     mutable std::unordered_map<const MediaStack*, std::unique_ptr<SortKeys>> m_keys;
     /// The same keys by source row, a comparison's fast way to them: null where not looked up since the rows moved.

@@ -428,13 +428,20 @@ TEST_F(StackListTest, theUsersOrderAndPinSurviveARestart)
 
     list().swapVisualIndexes(2, 0); // the last to the top
     EXPECT_EQ(shownTitles(), (QStringList{"ann", "cid", "bob"}));
-    MediaStackListViewModel::stackAt(list().listFilter(), 2)->pin();
+    const auto pin = [this](int row) { MediaStackListViewModel::stackAt(list().listFilter(), row)->pin(); };
+    pin(2);
     EXPECT_EQ(shownTitles(), (QStringList{"bob", "ann", "cid"}));
+    // A newly pinned stack goes after the pinned ones, an unpinned one before the others.
+    pin(2);
+    EXPECT_EQ(shownTitles(), (QStringList{"bob", "cid", "ann"}));
+    pin(0);
+    EXPECT_EQ(shownTitles(), (QStringList{"cid", "bob", "ann"}));
 
     m_main.reset();
     start();
-    EXPECT_EQ(shownTitles(), (QStringList{"bob", "ann", "cid"}));
+    EXPECT_EQ(shownTitles(), (QStringList{"cid", "bob", "ann"}));
     EXPECT_TRUE(MediaStackListViewModel::stackAt(list().listFilter(), 0)->pinned());
+    EXPECT_FALSE(MediaStackListViewModel::stackAt(list().listFilter(), 1)->pinned());
 }
 
 TEST_F(StackListTest, theTypeFilterHidesStacksButTheyStillCount)

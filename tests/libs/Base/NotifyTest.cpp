@@ -154,6 +154,18 @@ TEST(NotifyListModel, OutlivesItsList)
     EXPECT_EQ(changes.size(), 0);
 }
 
+TEST(NotifyListModel, HasAnIndexForEachItemAndNoneBesideOrBelow)
+{
+    Shown shown;
+    const QModelIndex last = shown.model.index(2);
+    EXPECT_EQ(last.data(NotifyListModel::ObjectRole).value<QObject*>(), shown.list.at(2).data());
+    EXPECT_EQ(shown.model.rowCount(last), 0);
+    for (const auto& [row, column, parent] : {std::tuple{-1, 0, QModelIndex()}, {3, 0, {}}, {0, 1, {}}, {0, 0, last}})
+        EXPECT_FALSE(shown.model.index(row, column, parent).isValid()) << row << ", " << column;
+    shown.list.removeAt(2);
+    EXPECT_FALSE(shown.model.index(2).isValid());
+}
+
 TEST(NotifySelectionModel, SelectsRanges)
 {
     Shown shown;

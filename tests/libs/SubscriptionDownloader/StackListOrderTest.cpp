@@ -154,11 +154,14 @@ private:
     Filter m_filter;
 };
 
+/// With each stack's own place, which tells apart two of one title.
 QString titles(const QAbstractItemModel& shown)
 {
     QStringList titles;
-    for (int row = 0; row < shown.rowCount(); ++row)
-        titles.append(MediaStackList::stackAt(&shown, row)->title());
+    for (int row = 0; row < shown.rowCount(); ++row) {
+        const MediaStack* stack = MediaStackList::stackAt(&shown, row);
+        titles.append(QString("%1 %2").arg(stack->title()).arg(stack->visualIndex()));
+    }
     return titles.join(", ");
 }
 
@@ -248,6 +251,7 @@ TEST(StackListSort, aChangeOfFilterShowsTheOrderThatASortOfTheListAsItStandsGive
             const std::pair<const char*, std::function<void()>> changes[] = {
                 {"a pin", [&] { stackAt(0)->setPinned(true, /*announceMove=*/false); }},
                 {"a new title", [&] { stackAt(1)->rename("abe"); }},
+                {"a title that another has", [&] { stackAt(1)->rename("carl"); }},
                 {"a new stack", [&] { list.add({stack("bea", 5, 250, 60, 4)}); }},
                 {"an unpin", [&] { stackAt(2)->setPinned(false, /*announceMove=*/false); }},
                 {"a removal", [&] { list.removeAt(3); }},
