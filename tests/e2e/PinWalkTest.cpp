@@ -21,7 +21,8 @@ struct Pin
     /// Made before the program starts.
     std::function<void(class PinWalk&)> fault;
     std::function<void(PinWalk&)> act;
-    /// Texts that the window shows once the action has met the fault, as a screen reader reads them.
+    /// Texts that the window shows once the action has met the fault, as a screen reader reads them. "{home}" stands
+    /// for the home folder, and "{video}" for the one video saved in the single videos' folder.
     std::vector<QString> told;
     /// What the disk, the library and the settings hold after the program has ended.
     std::function<void(PinWalk&)> happened;
@@ -50,6 +51,15 @@ public:
         QStringList texts = e2e::shownTexts(*m_reader);
         texts.removeAll(QString());
         return texts.join('\n');
+    }
+
+    /// Whether the one object that has the keyboard is named `name`.
+    bool hasTheKeyboard(const QString& name) const
+    {
+        QStringList focused;
+        for (const Node& application : m_reader->applications())
+            focused << read(*m_reader, application, "\x01").focused;
+        return focused.size() == 1 && focused.front().contains("> '" + name + "' (role");
     }
 
     // The faults.
@@ -81,6 +91,16 @@ public:
             << "[Proxy]\nmigrationVersion=1\nproxyType=0\nproxyEnabled=true\nproxyHost=127.0.0.1\nproxyPort="
             << support::freePort() << "\n";
     }
+
+    /// The desktop's opener, which shows a folder where no file manager answers on the bus, finds no program for
+    /// folders: it says "no method available" and ends with 3.
+    void nothingShowsFolders() { m_opened = recordCalls("xdg-open", 3); }
+
+    /// The desktop's opener shows every folder that it is asked to.
+    void foldersShown() { m_opened = recordCalls("xdg-open"); }
+
+    /// Where the program keeps its log files, which Help > Open Log Folder shows.
+    static fs::path logFolder() { return home() / ".local/share/pelmora/Pelmora/Pelmora"; }
 
     // The actions.
 
@@ -159,9 +179,8 @@ public:
         key("Return");
     }
 
-    /// Removes the one subscription by its stack's Delete, and the question's Remove after Cancel, as the user does
-    /// once its run has ended: the stack is the eighth stop of Tab.
-    void removeTheStack()
+    /// Gives the keyboard to alice's stack, the eighth stop of Tab, once the window lists it.
+    void tabToAlicesStack()
     {
         ASSERT_TRUE(support::waitUntil([&] { return shownTexts().contains(aliceStack); }))
             << "the window lists no stack of alice:\n"
@@ -169,6 +188,13 @@ public:
         constexpr int stopsBeforeTheStack = 7;
         for (int stop = 0; stop <= stopsBeforeTheStack; ++stop)
             key("Tab");
+    }
+
+    /// Removes the one subscription by its stack's Delete, and the question's Remove after Cancel, as the user does
+    /// once its run has ended.
+    void removeTheStack()
+    {
+        ASSERT_NO_FATAL_FAILURE(tabToAlicesStack());
         key("Delete");
         ASSERT_TRUE(support::waitUntil([&] { return shownTexts().contains("Remove"); })) << "Delete asked nothing";
         key("Tab");
@@ -188,6 +214,78 @@ public:
             return shownTexts().contains("Are you sure that you want to remove all subscriptions?");
         })) << "Remove All Subscriptions asked nothing";
         key("Return");
+    }
+
+    /// Help, Open Log Folder: Help Center and Support are not offered without the maker's servers.
+    void openLogFolder() { choose(Menu::Help, 1); }
+
+    /// The stack's menu by Shift+F10, and its Show in Folder, after Show Details.
+    void showTheStacksFolder()
+    {
+        ASSERT_NO_FATAL_FAILURE(tabToAlicesStack());
+        key("shift+F10");
+        key("Down");
+        key("Down");
+        key("Return");
+    }
+
+    /// Saves the post by its link pasted into the main field, which opens the window that tells of it at once, and
+    /// presses Show in Folder there, which the window gives the keyboard to once it has the file.
+    void saveThePostAndShowIt(const std::function<void()>& beforeShowing = [] {})
+    {
+        subscribeByLink(m_post.link());
+        ASSERT_TRUE(saved(m_post.savedFiles("Single videos")));
+        // The window draws its buttons, and gives the keyboard to the first, once it has the file: a Tab before is
+        // taken on its close button.
+        ASSERT_TRUE(support::waitUntil([&] { return hasTheKeyboard("Show in Folder"); }))
+            << "Show in Folder never takes the keyboard";
+        beforeShowing();
+        key("Return");
+    }
+
+    /// The one video that `saveThePostAndShowIt` saved.
+    static fs::path savedVideo()
+    {
+        const std::vector<std::string> videos = filesEndingWith(outputFolder() / "Single videos", ".mp4");
+        return videos.size() == 1 ? outputFolder() / "Single videos" / videos.front() : fs::path();
+    }
+
+    /// The folders that the desktop was asked to show, a line each, since `nothingShowsFolders` or
+    /// `foldersShown`.
+    std::vector<std::string> shownFolders() const { return recordedCalls(m_opened); }
+
+    /// File, Open Directory..., the folder typed into the dialog and Return.
+    void chooseOutputFolder(const fs::path& folder)
+    {
+        key("F10");
+        key("Down");
+        key("Return");
+        ASSERT_TRUE(dialogShown("^Save To$"));
+        typeFileName(folder);
+        support::run({"xdotool", "key", "Return"});
+    }
+
+    /// Chooses the folder, and resets the output folder to it in the question that follows, once that has named
+    /// where the downloads go.
+    void changeOutputFolderTo(const fs::path& folder)
+    {
+        ASSERT_NO_FATAL_FAILURE(chooseOutputFolder(folder));
+        const QString question = placed("All future downloads will be saved to \"{home}/") +
+                                 QString::fromStdString((folder / "Pelmora").lexically_relative(home()).string()) +
+                                 "\".";
+        ASSERT_TRUE(support::waitUntil([&] { return shownTexts().contains(question); }))
+            << "no question names " << question.toStdString() << ":\n"
+            << shownTexts().toStdString();
+        key("Return"); // Reset, which has the focus
+    }
+
+    /// The output folder that the settings keep; empty for the default one.
+    std::string storedOutputFolder() const
+    {
+        const std::string settings = settingsText();
+        const std::size_t at = settings.find("\noutputFolder=");
+        return at == std::string::npos ? std::string()
+                                       : settings.substr(at + 14, settings.find('\n', at + 14) - (at + 14));
     }
 
     void expectAliceGoneFromTheWindow()
@@ -258,6 +356,13 @@ public:
     /// The names of the subscriptions in the library.
     static std::string subscriptionRow() { return sql("SELECT name FROM Subscriptions"); }
 
+    /// `told` with the places that it stands for, as the program names them.
+    static QString placed(QString told)
+    {
+        told.replace("{home}", QString::fromStdString(home().string()));
+        return told.replace("{video}", QString::fromStdString(savedVideo().string()));
+    }
+
     /// The table of cases, each named for the test that runs it.
     static const std::vector<Pin>& pins();
 
@@ -265,6 +370,8 @@ protected:
     std::unique_ptr<support::Process> m_bus;
     std::unique_ptr<ScreenReader> m_reader;
     std::string m_settingsBefore;
+    /// Where the stand-in of the desktop's opener writes what it was asked to open.
+    fs::path m_opened;
     const site::Post& m_post = m_alice.posts.front();
     const std::string m_postPath = "/@" + m_post.author + "/video/" + m_post.id;
     const std::string m_aliceLink = "https://www.tiktok.com/@" + m_alice.name;
@@ -461,6 +568,89 @@ const std::vector<Pin>& PinWalk::pins()
              walk.expectAliceGoneFromTheWindow();
              walk.m_feedRelease.set_value();
          }},
+        {"openLogFolderWhereNothingShowsFolders",
+         [](PinWalk& walk) { walk.nothingShowsFolders(); },
+         &PinWalk::openLogFolder,
+         {"Can't show the folder",
+          "No file manager on this computer could show {home}/.local/share/pelmora/Pelmora/Pelmora."},
+         [](PinWalk& walk) { EXPECT_THAT(walk.shownFolders(), testing::ElementsAre(logFolder().string())); }},
+        {"openLogFolderThatIsGone",
+         [](PinWalk& walk) { walk.foldersShown(); },
+         [](PinWalk& walk) {
+             fs::remove_all(logFolder());
+             walk.openLogFolder();
+         },
+         {"{home}/.local/share/pelmora/Pelmora/Pelmora is no longer there: it was moved or deleted."},
+         [](PinWalk& walk) {
+             EXPECT_THAT(walk.shownFolders(), testing::IsEmpty()) << "a folder that is gone was shown";
+         }},
+        {"showTheStacksFolderWhereNothingShowsFolders",
+         [](PinWalk& walk) { walk.nothingShowsFolders(); },
+         [](PinWalk& walk) {
+             walk.subscribeToAlice();
+             walk.showTheStacksFolder();
+         },
+         {"Can't show the folder", "No file manager on this computer could show {home}/Videos/Pelmora/alice."},
+         [](PinWalk& walk) {
+             EXPECT_THAT(walk.shownFolders(), testing::ElementsAre((outputFolder() / "alice").string()));
+         },
+         true},
+        {"showTheStacksFolderThatIsGone",
+         [](PinWalk& walk) { walk.foldersShown(); },
+         [](PinWalk& walk) {
+             walk.subscribeToAlice();
+             fs::remove_all(outputFolder() / "alice");
+             walk.showTheStacksFolder();
+         },
+         {"{home}/Videos/Pelmora/alice is no longer there: it was moved or deleted."},
+         [](PinWalk& walk) {
+             EXPECT_THAT(walk.shownFolders(), testing::IsEmpty()) << "a folder that is gone was shown";
+         },
+         true},
+        {"showASavedPostWhereNothingShowsFolders",
+         [](PinWalk& walk) { walk.nothingShowsFolders(); },
+         [](PinWalk& walk) { walk.saveThePostAndShowIt(); },
+         {"Can't show the folder", "No file manager on this computer could show {video}."},
+         [](PinWalk& walk) {
+             EXPECT_THAT(walk.shownFolders(), testing::ElementsAre((outputFolder() / "Single videos").string()));
+         },
+         true},
+        {"showASavedPostThatIsGone",
+         [](PinWalk& walk) { walk.foldersShown(); },
+         [](PinWalk& walk) { walk.saveThePostAndShowIt([] { fs::remove(savedVideo()); }); },
+         {"is no longer there: it was moved or deleted. Paste the post's link to download it again."},
+         [](PinWalk& walk) { EXPECT_THAT(walk.shownFolders(), testing::IsEmpty()) << "a file that is gone was shown"; },
+         true},
+        {"changeTheOutputFolderToAReadOnlyOne",
+         [](PinWalk&) { PinWalk::shut(home() / "shut"); },
+         [](PinWalk& walk) { walk.changeOutputFolderTo(home() / "shut"); },
+         {"The library cannot be opened", "Pelmora cannot write to the output folder {home}/shut/Pelmora. Make it "
+                                          "writable and try again, or choose another output folder."},
+         [](PinWalk& walk) {
+             EXPECT_FALSE(fs::exists(home() / "shut/Pelmora"));
+             EXPECT_EQ(walk.storedOutputFolder(), (home() / "shut/Pelmora").string());
+         }},
+        {"changeTheOutputFolderToAMissingOne",
+         [](PinWalk&) {},
+         [](PinWalk& walk) { walk.chooseOutputFolder(home() / "missing"); },
+         {"Directory not found."},
+         [](PinWalk& walk) {
+             EXPECT_EQ(walk.storedOutputFolder(), "");
+             EXPECT_FALSE(fs::exists(home() / "missing"));
+         },
+         false,
+         [](PinWalk& walk) {
+             // The warning's OK, and the dialog's Cancel.
+             support::run({"xdotool", "key", "Return"});
+             support::run({"xdotool", "key", "Escape"});
+             EXPECT_TRUE(walk.dialogGone("^Save To$"));
+         }},
+        {"changeTheOutputFolderToOneWhereAFileStands",
+         [](PinWalk&) { support::writeFile(home() / "holder/Pelmora", "notes"); },
+         [](PinWalk& walk) { walk.changeOutputFolderTo(home() / "holder"); },
+         {"The library cannot be opened", "The output folder {home}/holder/Pelmora is a file, not a folder. It was "
+                                          "left as it is. Choose another output folder."},
+         [](PinWalk&) { EXPECT_EQ(support::readFile(home() / "holder/Pelmora"), "notes"); }},
         {"importOfAFileThatIsNoExport",
          [](PinWalk&) { support::writeFile(home() / "notes.dvl", "shopping: milk, eggs"); },
          [](PinWalk& walk) {
@@ -487,10 +677,12 @@ TEST_P(PinWalk, theWindowSaysWhatHappened)
 
     pin.act(*this);
     QString shown;
-    for (const QString& text : pin.told)
+    for (const QString& told : pin.told) {
+        const QString text = placed(told);
         EXPECT_TRUE(support::waitUntil([&] { return (shown = shownTexts()).contains(text); }))
             << "the window never says \"" << text.toStdString() << "\"; it says:\n"
             << shown.toStdString();
+    }
     if (pin.told.empty())
         shown = shownTexts();
     shoot(std::string("pin-") + pin.name);

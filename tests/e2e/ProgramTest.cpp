@@ -102,6 +102,15 @@ fs::path recordCalls(const std::string& program, int exitCode)
     return record;
 }
 
+std::vector<std::string> recordedCalls(const fs::path& record)
+{
+    std::vector<std::string> calls;
+    std::ifstream stream(record);
+    for (std::string call; std::getline(stream, call);)
+        calls.push_back(call);
+    return calls;
+}
+
 ProgramTest::~ProgramTest()
 {
     close();

@@ -30,6 +30,8 @@ inline constexpr char withoutPauses[] = "interactionIntensity=2\n";
 /// Puts a program of that name first on the PATH that writes its arguments to the returned file, a line a call, and
 /// ends with `exitCode`.
 std::filesystem::path recordCalls(const std::string& program, int exitCode = 0);
+/// The calls that `recordCalls` wrote to `record`, oldest first; none where nothing called.
+std::vector<std::string> recordedCalls(const std::filesystem::path& record);
 
 /// The menus of the menu bar, from the left.
 enum class Menu
