@@ -630,6 +630,28 @@ const std::vector<Pin>& PinWalk::pins()
              EXPECT_FALSE(fs::exists(home() / "shut/Pelmora"));
              EXPECT_EQ(walk.storedOutputFolder(), (home() / "shut/Pelmora").string());
          }},
+        {"changeTheOutputFolderToOneOnAFullDisk",
+         [](PinWalk&) { PinWalk::fill(home() / "full"); },
+         [](PinWalk& walk) { walk.changeOutputFolderTo(home() / "full"); },
+         {"The library cannot be opened", "There is no space left on the disk of the output folder "
+                                          "{home}/full/Pelmora. Free some space and try again, or choose another "
+                                          "output folder."},
+         // A file left from the attempt would read as a damaged library once there is room again.
+         [](PinWalk&) { EXPECT_FALSE(fs::exists(home() / "full/Pelmora/data.sqlite")); }},
+        {"changeTheOutputFolderToALinkLeadingOutsideToNothing",
+         [](PinWalk&) {
+             fs::create_directories(home() / "linked");
+             fs::create_directory_symlink(home() / "gone", home() / "linked/Pelmora");
+         },
+         [](PinWalk& walk) { walk.changeOutputFolderTo(home() / "linked"); },
+         {"The library cannot be opened",
+          "The output folder {home}/linked/Pelmora is a link to a place that is not there. If that is on a drive "
+          "that is not connected, connect it and try again. The link was left as it is: mend it, or choose another "
+          "output folder."},
+         [](PinWalk&) {
+             EXPECT_TRUE(fs::is_symlink(home() / "linked/Pelmora"));
+             EXPECT_FALSE(fs::exists(home() / "gone"));
+         }},
         {"changeTheOutputFolderToAMissingOne",
          [](PinWalk&) {},
          [](PinWalk& walk) { walk.chooseOutputFolder(home() / "missing"); },
