@@ -3,10 +3,14 @@
 
 #include <support/Process.h>
 
+#include <QDBusConnectionInterface>
+
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <future>
 #include <map>
+#include <optional>
 
 namespace e2e {
 namespace {
@@ -322,6 +326,31 @@ public:
         key("Return");
     }
 
+    /// The desktop's keyring, unlocked, on the session bus: the program keeps its secrets there from then on.
+    void startKeyring()
+    {
+        m_keyring.emplace(
+            support::Command{"sh", "-c", "exec gnome-keyring-daemon -f --unlock -c secrets <<E\npassword\nE"});
+        ASSERT_TRUE(support::waitUntil([] {
+            return QDBusConnection::sessionBus().interface()->isServiceRegistered("org.freedesktop.secrets").value();
+        })) << "the keyring did not start:\n"
+            << m_keyring->errors();
+    }
+
+    /// What the keyring holds under the session's key, as the secret service lists it: its unlocked and its locked
+    /// items.
+    static std::string keyringEntriesOfTheSession()
+    {
+        return support::run({"gdbus", "call", "--session", "--dest", "org.freedesktop.secrets", "--object-path",
+                             "/org/freedesktop/secrets", "--method", "org.freedesktop.Secret.Service.SearchItems",
+                             "{'user': 'Settings/SessionIdCookies'}"});
+    }
+
+    static bool keyringHoldsTheSession()
+    {
+        return keyringEntriesOfTheSession().find("objectpath") != std::string::npos;
+    }
+
     /// Where the program keeps its secrets, as the desktop here has no keyring.
     static fs::path secretsFolder() { return home() / ".local/share/pelmora/Pelmora/secrets"; }
 
@@ -368,6 +397,7 @@ public:
 
 protected:
     std::unique_ptr<support::Process> m_bus;
+    std::optional<support::Process> m_keyring;
     std::unique_ptr<ScreenReader> m_reader;
     std::string m_settingsBefore;
     /// Where the stand-in of the desktop's opener writes what it was asked to open.
@@ -526,6 +556,30 @@ const std::vector<Pin>& PinWalk::pins()
              support::run({"umount", secretsFolder().string()});
              walk.restart();
              EXPECT_TRUE(support::waitUntil([] { return storedSession().empty(); }));
+         }},
+        {"logOutWhileTheKeyringThatHoldsTheSessionIsSilent",
+         [](PinWalk& walk) { walk.startKeyring(); },
+         [](PinWalk& walk) {
+             walk.logIn();
+             ASSERT_TRUE(support::waitUntil(&PinWalk::keyringHoldsTheSession)) << keyringEntriesOfTheSession();
+             // Stopped, it takes calls and answers none, as a keyring that waits for its password.
+             walk.m_keyring->signal(SIGSTOP);
+             walk.logOut();
+         },
+         {"Your login stays stored", "the desktop's keyring did not answer and still holds it",
+          "removes it at its next start"},
+         [](PinWalk&) { EXPECT_FALSE(keyringHoldsTheSession()) << "the next start left the session in the keyring"; },
+         // The sign-in before it did.
+         true,
+         [](PinWalk& walk) {
+             EXPECT_EQ(storedSession(), "") << "a read would still find the session";
+             // The keyring answers again once this run has ended, which can then remove nothing more.
+             walk.close();
+             walk.m_keyring->signal(SIGCONT);
+             walk.start();
+             ASSERT_TRUE(walk.coreLoaded());
+             EXPECT_TRUE(support::waitUntil([] { return !keyringHoldsTheSession(); })) << keyringEntriesOfTheSession();
+             EXPECT_FALSE(walk.shownTexts().contains("Your login stays stored"));
          }},
         {"proxyPasswordWithTheSecretsReadOnly",
          [](PinWalk&) { PinWalk::shut(secretsFolder()); },

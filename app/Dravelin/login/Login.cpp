@@ -315,8 +315,8 @@ void Login::showSessionNotStored(const QString& session, const QString& cause)
           .title = session.isEmpty() ? tr("Your login stays stored") : tr("Your login cannot be stored"),
           .description =
               session.isEmpty()
-                  ? tr("You are logged out, but your login could not be removed from the disk: %1. %2 removes it at "
-                       "its next start.")
+                  ? tr("You are logged out, but your login could not be removed: %1. %2 removes it at its next "
+                       "start.")
                         .arg(cause.toHtmlEscaped(), application)
                   : tr("Your login could not be stored for the next start: %1. You stay logged in until %2 quits.")
                         .arg(cause.toHtmlEscaped(), application),
