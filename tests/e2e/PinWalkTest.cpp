@@ -538,6 +538,26 @@ const std::vector<Pin>& PinWalk::pins()
          {"Authorization completed", "You are logged in as me"},
          [](PinWalk&) { EXPECT_THAT(storedSession(), testing::HasSubstr(site::World().session)); },
          true},
+        {"logOutAfterALogIn",
+         [](PinWalk&) {},
+         [](PinWalk& walk) {
+             walk.logIn();
+             ASSERT_TRUE(support::waitUntil([&] { return walk.shownTexts().contains("You are logged in as me"); }));
+             walk.logOut();
+             ASSERT_TRUE(support::waitUntil([] { return storedSession().empty(); }));
+             walk.clickTheBell();
+             ASSERT_TRUE(support::waitUntil([&] {
+                 const QString shown = walk.shownTexts();
+                 return shown.contains("Clear All") || shown.contains("No notifications yet");
+             })) << "the list of notices did not open:\n"
+                 << walk.shownTexts().toStdString();
+         },
+         {},
+         [](PinWalk&) { EXPECT_EQ(storedSession(), ""); },
+         false,
+         [](PinWalk& walk) {
+             EXPECT_FALSE(walk.shownTexts().contains("You are logged in as")) << walk.shownTexts().toStdString();
+         }},
         {"logOutWithTheSecretsReadOnly",
          [](PinWalk&) {},
          [](PinWalk& walk) {

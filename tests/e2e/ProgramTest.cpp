@@ -1,5 +1,7 @@
 #include "ProgramTest.h"
 
+#include "WindowText.h"
+
 #include <support/Desktop.h>
 #include <support/Wait.h>
 
@@ -266,6 +268,15 @@ support::Command ProgramTest::keyboard(const std::string& action) const
     if (support::frontWindow(m_window) == m_window)
         return {"xdotool", action};
     return {"xdotool", action, "--window", m_window};
+}
+
+void ProgramTest::clickTheBell() const
+{
+    // The bell's middle: its margin and half its size, and the bar of the menus above it.
+    constexpr QPoint fromTopRight{28, 57};
+    const QRect window = windowGeometry(m_window);
+    support::run({"xdotool", "mousemove", std::to_string(window.right() - fromTopRight.x()),
+                  std::to_string(window.top() + fromTopRight.y()), "click", "1"});
 }
 
 void ProgramTest::choose(Menu menu, int entry)
