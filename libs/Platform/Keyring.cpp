@@ -173,10 +173,10 @@ Reading read(const QString& key, std::chrono::milliseconds timeout)
 {
     const auto makeJob = [key](const QString& service) { return newJob<QKeychain::ReadPasswordJob>(service, key); };
     // Without a keyring nothing can be stored in one.
-    return Worker::instance().run(makeJob, timeout, {.secret = QString()});
+    return Worker::instance().run(makeJob, timeout, {.secret = QString(), .absent = true});
 }
 
-bool write(const QString& key, const QString& value, std::chrono::milliseconds timeout)
+Writing write(const QString& key, const QString& value, std::chrono::milliseconds timeout)
 {
     const auto makeJob = [key, value](const QString& service) -> QKeychain::Job* {
         if (value.isEmpty())
@@ -185,7 +185,12 @@ bool write(const QString& key, const QString& value, std::chrono::milliseconds t
         job->setTextData(value);
         return job;
     };
-    return Worker::instance().run(makeJob, timeout).secret.has_value();
+    const Outcome outcome = Worker::instance().run(makeJob, timeout, {.absent = true});
+    if (outcome.secret)
+        return Writing::Taken;
+    if (outcome.absent)
+        return Writing::NoKeyring;
+    return outcome.refused ? Writing::Refused : Writing::Unanswered;
 }
 
 } // namespace Platform::Keyring

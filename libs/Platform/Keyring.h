@@ -16,11 +16,25 @@ struct Reading
     std::optional<QString> secret;
     /// The keyring answered with an error, as a locked one does whose prompt was dismissed, rather than not at all.
     bool refused = false;
+    /// The desktop offers no keyring at all.
+    bool absent = false;
+};
+
+/// How a write ended.
+enum class Writing
+{
+    Taken,
+    /// The desktop offers no keyring.
+    NoKeyring,
+    /// The keyring answered with an error.
+    Refused,
+    /// The keyring did not answer in time, or an earlier call is still unanswered.
+    Unanswered,
 };
 
 Reading read(const QString& key, std::chrono::milliseconds timeout);
 
 /// An empty value removes the entry.
-bool write(const QString& key, const QString& value, std::chrono::milliseconds timeout);
+Writing write(const QString& key, const QString& value, std::chrono::milliseconds timeout);
 
 } // namespace Platform::Keyring

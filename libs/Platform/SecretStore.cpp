@@ -28,8 +28,18 @@ Keyring::Reading SecretStore::lookUp(const QString& key) const
 
 QString SecretStore::whyNotWritten(const QString& key, const QString& secret) const
 {
-    if (!Keyring::write(key, secret, m_keyringTimeout))
-        return writeFile(key, secret);
+    if (const Keyring::Writing writing = Keyring::write(key, secret, m_keyringTimeout);
+        writing != Keyring::Writing::Taken) {
+        if (QString cause = writeFile(key, secret); !cause.isEmpty())
+            return cause;
+        // The empty file hides the keyring's entry from every read, yet the secret stays in the keyring: the removal
+        // is not done until the keyring takes it.
+        if (secret.isEmpty() && writing == Keyring::Writing::Refused)
+            return "the desktop's keyring refused to remove it and still holds it";
+        if (secret.isEmpty() && writing == Keyring::Writing::Unanswered)
+            return "the desktop's keyring did not answer and still holds it";
+        return {};
+    }
     // The file would hide what the keyring now holds.
     if (QFile file(filePath(key)); file.exists() && !file.remove())
         return file.fileName() + ": " + file.errorString();

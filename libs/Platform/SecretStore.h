@@ -32,7 +32,9 @@ public:
     bool write(const QString& key, const QString& secret) const { return whyNotWritten(key, secret).isEmpty(); }
     bool remove(const QString& key) const { return write(key, {}); }
     /// As `write`, and tells why the secret could be stored nowhere: the file that the keyring's stand-in could not
-    /// write and the system's cause, such as ".../secrets: Read-only file system". Empty once stored.
+    /// write and the system's cause, such as ".../secrets: Read-only file system". Empty once stored. A removal that
+    /// a keyring refused or did not answer is not done either, though no read finds the secret any more: the keyring
+    /// still holds it, and the removal is to be asked again.
     QString whyNotWritten(const QString& key, const QString& secret) const;
 
     /// A thread for the calls that must not hold up their caller: they run one at a time, in the order started. Never

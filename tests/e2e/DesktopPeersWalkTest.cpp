@@ -269,16 +269,6 @@ protected:
         std::function<void()> act;
     };
 
-    /// The bell that opens the list of notices, in the window's top right corner below the menus.
-    void clickTheBell() const
-    {
-        // The bell's middle: its margin and half its size, and the bar of the menus above it.
-        constexpr QPoint fromTopRight{28, 57};
-        const QRect window = windowGeometry(m_window);
-        support::run({"xdotool", "mousemove", std::to_string(window.right() - fromTopRight.x()),
-                      std::to_string(window.top() + fromTopRight.y()), "click", "1"});
-    }
-
     /// Every view that opens from the main window, and the actions that need no subscription.
     std::vector<Step> walk()
     {

@@ -95,15 +95,6 @@ protected:
         return {std::istreambuf_iterator<char>(stream), {}};
     }
 
-    static std::vector<std::string> lines(const fs::path& file)
-    {
-        std::vector<std::string> lines;
-        std::ifstream stream(file);
-        for (std::string line; std::getline(stream, line);)
-            lines.push_back(line);
-        return lines;
-    }
-
     static constexpr char stackRemoved[] = "ec=MediaStack&ea=Remove";
     static constexpr char fetchEnded[] = "ec=Subscription&ea=ReceivingFinish";
     static constexpr char fetchSucceeded[] = "ec=Subscription&ea=ReceivingFinish&el=succeeded";
@@ -213,7 +204,7 @@ TEST_F(KeyboardWalk, aTileIsReachedByTabOpensByReturnAndItsMenuOpensByShiftF10)
     // Right goes to the other tile, whichever of the two came first, and Return opens it.
     key("Right");
     key("Return");
-    EXPECT_TRUE(support::waitUntil([&] { return lines(opened).size() == 1; })) << "opened: " << text(opened);
+    EXPECT_TRUE(support::waitUntil([&] { return recordedCalls(opened).size() == 1; })) << "opened: " << text(opened);
 
     // Left goes back to the first, whose menu's first entry, "View Video" or "View Photo", opens it.
     key("Left");
@@ -221,8 +212,8 @@ TEST_F(KeyboardWalk, aTileIsReachedByTabOpensByReturnAndItsMenuOpensByShiftF10)
     shoot("keyboard-walk-tile-menu");
     key("Down");
     key("Return");
-    ASSERT_TRUE(support::waitUntil([&] { return lines(opened).size() == 2; })) << "opened: " << text(opened);
-    const std::vector<std::string> files = lines(opened);
+    ASSERT_TRUE(support::waitUntil([&] { return recordedCalls(opened).size() == 2; })) << "opened: " << text(opened);
+    const std::vector<std::string> files = recordedCalls(opened);
     EXPECT_NE(files[0], files[1]);
     for (const std::string& file : files)
         EXPECT_THAT(file, testing::HasSubstr("/Pelmora/" + m_post.author + "/"));
@@ -307,8 +298,8 @@ TEST_F(KeyboardWalk, tabEntersTheRowsOfStacksFetchedNowAtTheirFirstTileAndShiftT
     }
     ASSERT_TRUE(tilesShown());
     const auto openedNow = [&](std::size_t count) {
-        const bool done = support::waitUntil([&] { return lines(opened).size() == count; });
-        return done ? lines(opened).back() : "nothing opened: " + text(opened);
+        const bool done = support::waitUntil([&] { return recordedCalls(opened).size() == count; });
+        return done ? recordedCalls(opened).back() : "nothing opened: " + text(opened);
     };
 
     // Past both stacks, each with its four buttons and its row, to the last stack's row, whose tile with the keyboard
@@ -352,12 +343,12 @@ TEST_F(KeyboardWalk, whereNothingShowsFoldersTheStacksAndTheTilesShowInFolderSay
     key("Down");
     key("Down");
     key("Return");
-    ASSERT_TRUE(support::waitUntil([&] { return lines(opened).size() == 1; })) << "opened: " << text(opened);
+    ASSERT_TRUE(support::waitUntil([&] { return recordedCalls(opened).size() == 1; })) << "opened: " << text(opened);
     EXPECT_THAT(text(opened), testing::HasSubstr("/Pelmora/" + m_post.author));
     ASSERT_TRUE(waitForWord(m_window, "Copy")) << "the stack's folder that nothing showed was not told";
     shoot("keyboard-walk-stack-folder-not-shown");
     key("Return");
-    EXPECT_TRUE(support::waitUntil([&] { return copied() == lines(opened).at(0); })) << "copied: " << copied();
+    EXPECT_TRUE(support::waitUntil([&] { return copied() == recordedCalls(opened).at(0); })) << "copied: " << copied();
     ASSERT_TRUE(e2e::waitForWordsGone(m_window, {"Copy", "Path", "Close"}));
 
     // A tile's menu: View Video or View Photo, then Show in Folder. With no file manager on the bus, the opener is
@@ -368,10 +359,10 @@ TEST_F(KeyboardWalk, whereNothingShowsFoldersTheStacksAndTheTilesShowInFolderSay
     key("Down");
     key("Down");
     key("Return");
-    ASSERT_TRUE(support::waitUntil([&] { return lines(opened).size() == 2; })) << "opened: " << text(opened);
+    ASSERT_TRUE(support::waitUntil([&] { return recordedCalls(opened).size() == 2; })) << "opened: " << text(opened);
     ASSERT_TRUE(waitForWord(m_window, "Copy")) << "the tile's folder that nothing showed was not told";
     key("Return");
-    EXPECT_TRUE(support::waitUntil([&] { return copied().starts_with(lines(opened).at(1) + "/"); }))
+    EXPECT_TRUE(support::waitUntil([&] { return copied().starts_with(recordedCalls(opened).at(1) + "/"); }))
         << "copied: " << copied();
 }
 
@@ -396,7 +387,7 @@ TEST_F(KeyboardWalk, tabComesRoundInsideTheSingleVideoDownloadWindowWhoseShowInF
         key("Tab");
     shoot("keyboard-walk-single-video-download");
     key("Return");
-    EXPECT_TRUE(support::waitUntil([&] { return lines(opened).size() == 1; })) << "opened: " << text(opened);
+    EXPECT_TRUE(support::waitUntil([&] { return recordedCalls(opened).size() == 1; })) << "opened: " << text(opened);
     EXPECT_THAT(text(opened), testing::HasSubstr("/Pelmora/Single videos"));
 }
 

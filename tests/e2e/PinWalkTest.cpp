@@ -3,10 +3,14 @@
 
 #include <support/Process.h>
 
+#include <QDBusConnectionInterface>
+
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <future>
 #include <map>
+#include <optional>
 
 namespace e2e {
 namespace {
@@ -21,7 +25,8 @@ struct Pin
     /// Made before the program starts.
     std::function<void(class PinWalk&)> fault;
     std::function<void(PinWalk&)> act;
-    /// Texts that the window shows once the action has met the fault, as a screen reader reads them.
+    /// Texts that the window shows once the action has met the fault, as a screen reader reads them. "{home}" stands
+    /// for the home folder, and "{video}" for the one video saved in the single videos' folder.
     std::vector<QString> told;
     /// What the disk, the library and the settings hold after the program has ended.
     std::function<void(PinWalk&)> happened;
@@ -50,6 +55,15 @@ public:
         QStringList texts = e2e::shownTexts(*m_reader);
         texts.removeAll(QString());
         return texts.join('\n');
+    }
+
+    /// Whether the one object that has the keyboard is named `name`.
+    bool hasTheKeyboard(const QString& name) const
+    {
+        QStringList focused;
+        for (const Node& application : m_reader->applications())
+            focused << read(*m_reader, application, "\x01").focused;
+        return focused.size() == 1 && focused.front().contains("> '" + name + "' (role");
     }
 
     // The faults.
@@ -81,6 +95,16 @@ public:
             << "[Proxy]\nmigrationVersion=1\nproxyType=0\nproxyEnabled=true\nproxyHost=127.0.0.1\nproxyPort="
             << support::freePort() << "\n";
     }
+
+    /// The desktop's opener, which shows a folder where no file manager answers on the bus, finds no program for
+    /// folders: it says "no method available" and ends with 3.
+    void nothingShowsFolders() { m_opened = recordCalls("xdg-open", 3); }
+
+    /// The desktop's opener shows every folder that it is asked to.
+    void foldersShown() { m_opened = recordCalls("xdg-open"); }
+
+    /// Where the program keeps its log files, which Help > Open Log Folder shows.
+    static fs::path logFolder() { return home() / ".local/share/pelmora/Pelmora/Pelmora"; }
 
     // The actions.
 
@@ -159,9 +183,8 @@ public:
         key("Return");
     }
 
-    /// Removes the one subscription by its stack's Delete, and the question's Remove after Cancel, as the user does
-    /// once its run has ended: the stack is the eighth stop of Tab.
-    void removeTheStack()
+    /// Gives the keyboard to alice's stack, the eighth stop of Tab, once the window lists it.
+    void tabToAlicesStack()
     {
         ASSERT_TRUE(support::waitUntil([&] { return shownTexts().contains(aliceStack); }))
             << "the window lists no stack of alice:\n"
@@ -169,6 +192,13 @@ public:
         constexpr int stopsBeforeTheStack = 7;
         for (int stop = 0; stop <= stopsBeforeTheStack; ++stop)
             key("Tab");
+    }
+
+    /// Removes the one subscription by its stack's Delete, and the question's Remove after Cancel, as the user does
+    /// once its run has ended.
+    void removeTheStack()
+    {
+        ASSERT_NO_FATAL_FAILURE(tabToAlicesStack());
         key("Delete");
         ASSERT_TRUE(support::waitUntil([&] { return shownTexts().contains("Remove"); })) << "Delete asked nothing";
         key("Tab");
@@ -188,6 +218,78 @@ public:
             return shownTexts().contains("Are you sure that you want to remove all subscriptions?");
         })) << "Remove All Subscriptions asked nothing";
         key("Return");
+    }
+
+    /// Help, Open Log Folder: Help Center and Support are not offered without the maker's servers.
+    void openLogFolder() { choose(Menu::Help, 1); }
+
+    /// The stack's menu by Shift+F10, and its Show in Folder, after Show Details.
+    void showTheStacksFolder()
+    {
+        ASSERT_NO_FATAL_FAILURE(tabToAlicesStack());
+        key("shift+F10");
+        key("Down");
+        key("Down");
+        key("Return");
+    }
+
+    /// Saves the post by its link pasted into the main field, which opens the window that tells of it at once, and
+    /// presses Show in Folder there, which the window gives the keyboard to once it has the file.
+    void saveThePostAndShowIt(const std::function<void()>& beforeShowing = [] {})
+    {
+        subscribeByLink(m_post.link());
+        ASSERT_TRUE(saved(m_post.savedFiles("Single videos")));
+        // The window draws its buttons, and gives the keyboard to the first, once it has the file: a Tab before is
+        // taken on its close button.
+        ASSERT_TRUE(support::waitUntil([&] { return hasTheKeyboard("Show in Folder"); }))
+            << "Show in Folder never takes the keyboard";
+        beforeShowing();
+        key("Return");
+    }
+
+    /// The one video that `saveThePostAndShowIt` saved.
+    static fs::path savedVideo()
+    {
+        const std::vector<std::string> videos = filesEndingWith(outputFolder() / "Single videos", ".mp4");
+        return videos.size() == 1 ? outputFolder() / "Single videos" / videos.front() : fs::path();
+    }
+
+    /// The folders that the desktop was asked to show, a line each, since `nothingShowsFolders` or
+    /// `foldersShown`.
+    std::vector<std::string> shownFolders() const { return recordedCalls(m_opened); }
+
+    /// File, Open Directory..., the folder typed into the dialog and Return.
+    void chooseOutputFolder(const fs::path& folder)
+    {
+        key("F10");
+        key("Down");
+        key("Return");
+        ASSERT_TRUE(dialogShown("^Save To$"));
+        typeFileName(folder);
+        support::run({"xdotool", "key", "Return"});
+    }
+
+    /// Chooses the folder, and resets the output folder to it in the question that follows, once that has named
+    /// where the downloads go.
+    void changeOutputFolderTo(const fs::path& folder)
+    {
+        ASSERT_NO_FATAL_FAILURE(chooseOutputFolder(folder));
+        const QString question = placed("All future downloads will be saved to \"{home}/") +
+                                 QString::fromStdString((folder / "Pelmora").lexically_relative(home()).string()) +
+                                 "\".";
+        ASSERT_TRUE(support::waitUntil([&] { return shownTexts().contains(question); }))
+            << "no question names " << question.toStdString() << ":\n"
+            << shownTexts().toStdString();
+        key("Return"); // Reset, which has the focus
+    }
+
+    /// The output folder that the settings keep; empty for the default one.
+    std::string storedOutputFolder() const
+    {
+        const std::string settings = settingsText();
+        const std::size_t at = settings.find("\noutputFolder=");
+        return at == std::string::npos ? std::string()
+                                       : settings.substr(at + 14, settings.find('\n', at + 14) - (at + 14));
     }
 
     void expectAliceGoneFromTheWindow()
@@ -224,6 +326,31 @@ public:
         key("Return");
     }
 
+    /// The desktop's keyring, unlocked, on the session bus: the program keeps its secrets there from then on.
+    void startKeyring()
+    {
+        m_keyring.emplace(
+            support::Command{"sh", "-c", "exec gnome-keyring-daemon -f --unlock -c secrets <<E\npassword\nE"});
+        ASSERT_TRUE(support::waitUntil([] {
+            return QDBusConnection::sessionBus().interface()->isServiceRegistered("org.freedesktop.secrets").value();
+        })) << "the keyring did not start:\n"
+            << m_keyring->errors();
+    }
+
+    /// What the keyring holds under the session's key, as the secret service lists it: its unlocked and its locked
+    /// items.
+    static std::string keyringEntriesOfTheSession()
+    {
+        return support::run({"gdbus", "call", "--session", "--dest", "org.freedesktop.secrets", "--object-path",
+                             "/org/freedesktop/secrets", "--method", "org.freedesktop.Secret.Service.SearchItems",
+                             "{'user': 'Settings/SessionIdCookies'}"});
+    }
+
+    static bool keyringHoldsTheSession()
+    {
+        return keyringEntriesOfTheSession().find("objectpath") != std::string::npos;
+    }
+
     /// Where the program keeps its secrets, as the desktop here has no keyring.
     static fs::path secretsFolder() { return home() / ".local/share/pelmora/Pelmora/secrets"; }
 
@@ -258,13 +385,23 @@ public:
     /// The names of the subscriptions in the library.
     static std::string subscriptionRow() { return sql("SELECT name FROM Subscriptions"); }
 
+    /// `told` with the places that it stands for, as the program names them.
+    static QString placed(QString told)
+    {
+        told.replace("{home}", QString::fromStdString(home().string()));
+        return told.replace("{video}", QString::fromStdString(savedVideo().string()));
+    }
+
     /// The table of cases, each named for the test that runs it.
     static const std::vector<Pin>& pins();
 
 protected:
     std::unique_ptr<support::Process> m_bus;
+    std::optional<support::Process> m_keyring;
     std::unique_ptr<ScreenReader> m_reader;
     std::string m_settingsBefore;
+    /// Where the stand-in of the desktop's opener writes what it was asked to open.
+    fs::path m_opened;
     const site::Post& m_post = m_alice.posts.front();
     const std::string m_postPath = "/@" + m_post.author + "/video/" + m_post.id;
     const std::string m_aliceLink = "https://www.tiktok.com/@" + m_alice.name;
@@ -401,6 +538,26 @@ const std::vector<Pin>& PinWalk::pins()
          {"Authorization completed", "You are logged in as me"},
          [](PinWalk&) { EXPECT_THAT(storedSession(), testing::HasSubstr(site::World().session)); },
          true},
+        {"logOutAfterALogIn",
+         [](PinWalk&) {},
+         [](PinWalk& walk) {
+             walk.logIn();
+             ASSERT_TRUE(support::waitUntil([&] { return walk.shownTexts().contains("You are logged in as me"); }));
+             walk.logOut();
+             ASSERT_TRUE(support::waitUntil([] { return storedSession().empty(); }));
+             walk.clickTheBell();
+             ASSERT_TRUE(support::waitUntil([&] {
+                 const QString shown = walk.shownTexts();
+                 return shown.contains("Clear All") || shown.contains("No notifications yet");
+             })) << "the list of notices did not open:\n"
+                 << walk.shownTexts().toStdString();
+         },
+         {},
+         [](PinWalk&) { EXPECT_EQ(storedSession(), ""); },
+         false,
+         [](PinWalk& walk) {
+             EXPECT_FALSE(walk.shownTexts().contains("You are logged in as")) << walk.shownTexts().toStdString();
+         }},
         {"logOutWithTheSecretsReadOnly",
          [](PinWalk&) {},
          [](PinWalk& walk) {
@@ -419,6 +576,30 @@ const std::vector<Pin>& PinWalk::pins()
              support::run({"umount", secretsFolder().string()});
              walk.restart();
              EXPECT_TRUE(support::waitUntil([] { return storedSession().empty(); }));
+         }},
+        {"logOutWhileTheKeyringThatHoldsTheSessionIsSilent",
+         [](PinWalk& walk) { walk.startKeyring(); },
+         [](PinWalk& walk) {
+             walk.logIn();
+             ASSERT_TRUE(support::waitUntil(&PinWalk::keyringHoldsTheSession)) << keyringEntriesOfTheSession();
+             // Stopped, it takes calls and answers none, as a keyring that waits for its password.
+             walk.m_keyring->signal(SIGSTOP);
+             walk.logOut();
+         },
+         {"Your login stays stored", "the desktop's keyring did not answer and still holds it",
+          "removes it at its next start"},
+         [](PinWalk&) { EXPECT_FALSE(keyringHoldsTheSession()) << "the next start left the session in the keyring"; },
+         // The sign-in before it did.
+         true,
+         [](PinWalk& walk) {
+             EXPECT_EQ(storedSession(), "") << "a read would still find the session";
+             // The keyring answers again once this run has ended, which can then remove nothing more.
+             walk.close();
+             walk.m_keyring->signal(SIGCONT);
+             walk.start();
+             ASSERT_TRUE(walk.coreLoaded());
+             EXPECT_TRUE(support::waitUntil([] { return !keyringHoldsTheSession(); })) << keyringEntriesOfTheSession();
+             EXPECT_FALSE(walk.shownTexts().contains("Your login stays stored"));
          }},
         {"proxyPasswordWithTheSecretsReadOnly",
          [](PinWalk&) { PinWalk::shut(secretsFolder()); },
@@ -461,6 +642,111 @@ const std::vector<Pin>& PinWalk::pins()
              walk.expectAliceGoneFromTheWindow();
              walk.m_feedRelease.set_value();
          }},
+        {"openLogFolderWhereNothingShowsFolders",
+         [](PinWalk& walk) { walk.nothingShowsFolders(); },
+         &PinWalk::openLogFolder,
+         {"Can't show the folder",
+          "No file manager on this computer could show {home}/.local/share/pelmora/Pelmora/Pelmora."},
+         [](PinWalk& walk) { EXPECT_THAT(walk.shownFolders(), testing::ElementsAre(logFolder().string())); }},
+        {"openLogFolderThatIsGone",
+         [](PinWalk& walk) { walk.foldersShown(); },
+         [](PinWalk& walk) {
+             fs::remove_all(logFolder());
+             walk.openLogFolder();
+         },
+         {"{home}/.local/share/pelmora/Pelmora/Pelmora is no longer there: it was moved or deleted."},
+         [](PinWalk& walk) {
+             EXPECT_THAT(walk.shownFolders(), testing::IsEmpty()) << "a folder that is gone was shown";
+         }},
+        {"showTheStacksFolderWhereNothingShowsFolders",
+         [](PinWalk& walk) { walk.nothingShowsFolders(); },
+         [](PinWalk& walk) {
+             walk.subscribeToAlice();
+             walk.showTheStacksFolder();
+         },
+         {"Can't show the folder", "No file manager on this computer could show {home}/Videos/Pelmora/alice."},
+         [](PinWalk& walk) {
+             EXPECT_THAT(walk.shownFolders(), testing::ElementsAre((outputFolder() / "alice").string()));
+         },
+         true},
+        {"showTheStacksFolderThatIsGone",
+         [](PinWalk& walk) { walk.foldersShown(); },
+         [](PinWalk& walk) {
+             walk.subscribeToAlice();
+             fs::remove_all(outputFolder() / "alice");
+             walk.showTheStacksFolder();
+         },
+         {"{home}/Videos/Pelmora/alice is no longer there: it was moved or deleted."},
+         [](PinWalk& walk) {
+             EXPECT_THAT(walk.shownFolders(), testing::IsEmpty()) << "a folder that is gone was shown";
+         },
+         true},
+        {"showASavedPostWhereNothingShowsFolders",
+         [](PinWalk& walk) { walk.nothingShowsFolders(); },
+         [](PinWalk& walk) { walk.saveThePostAndShowIt(); },
+         {"Can't show the folder", "No file manager on this computer could show {video}."},
+         [](PinWalk& walk) {
+             EXPECT_THAT(walk.shownFolders(), testing::ElementsAre((outputFolder() / "Single videos").string()));
+         },
+         true},
+        {"showASavedPostThatIsGone",
+         [](PinWalk& walk) { walk.foldersShown(); },
+         [](PinWalk& walk) { walk.saveThePostAndShowIt([] { fs::remove(savedVideo()); }); },
+         {"is no longer there: it was moved or deleted. Paste the post's link to download it again."},
+         [](PinWalk& walk) { EXPECT_THAT(walk.shownFolders(), testing::IsEmpty()) << "a file that is gone was shown"; },
+         true},
+        {"changeTheOutputFolderToAReadOnlyOne",
+         [](PinWalk&) { PinWalk::shut(home() / "shut"); },
+         [](PinWalk& walk) { walk.changeOutputFolderTo(home() / "shut"); },
+         {"The library cannot be opened", "Pelmora cannot write to the output folder {home}/shut/Pelmora. Make it "
+                                          "writable and try again, or choose another output folder."},
+         [](PinWalk& walk) {
+             EXPECT_FALSE(fs::exists(home() / "shut/Pelmora"));
+             EXPECT_EQ(walk.storedOutputFolder(), (home() / "shut/Pelmora").string());
+         }},
+        {"changeTheOutputFolderToOneOnAFullDisk",
+         [](PinWalk&) { PinWalk::fill(home() / "full"); },
+         [](PinWalk& walk) { walk.changeOutputFolderTo(home() / "full"); },
+         {"The library cannot be opened", "There is no space left on the disk of the output folder "
+                                          "{home}/full/Pelmora. Free some space and try again, or choose another "
+                                          "output folder."},
+         // A file left from the attempt would read as a damaged library once there is room again.
+         [](PinWalk&) { EXPECT_FALSE(fs::exists(home() / "full/Pelmora/data.sqlite")); }},
+        {"changeTheOutputFolderToALinkLeadingOutsideToNothing",
+         [](PinWalk&) {
+             fs::create_directories(home() / "linked");
+             fs::create_directory_symlink(home() / "gone", home() / "linked/Pelmora");
+         },
+         [](PinWalk& walk) { walk.changeOutputFolderTo(home() / "linked"); },
+         {"The library cannot be opened",
+          "The output folder {home}/linked/Pelmora is a link to a place that is not there. If that is on a drive "
+          "that is not connected, connect it and try again. The link was left as it is: mend it, or choose another "
+          "output folder."},
+         [](PinWalk&) {
+             EXPECT_TRUE(fs::is_symlink(home() / "linked/Pelmora"));
+             EXPECT_FALSE(fs::exists(home() / "gone"));
+         }},
+        {"changeTheOutputFolderToAMissingOne",
+         [](PinWalk&) {},
+         [](PinWalk& walk) { walk.chooseOutputFolder(home() / "missing"); },
+         {"Directory not found."},
+         [](PinWalk& walk) {
+             EXPECT_EQ(walk.storedOutputFolder(), "");
+             EXPECT_FALSE(fs::exists(home() / "missing"));
+         },
+         false,
+         [](PinWalk& walk) {
+             // The warning's OK, and the dialog's Cancel.
+             support::run({"xdotool", "key", "Return"});
+             support::run({"xdotool", "key", "Escape"});
+             EXPECT_TRUE(walk.dialogGone("^Save To$"));
+         }},
+        {"changeTheOutputFolderToOneWhereAFileStands",
+         [](PinWalk&) { support::writeFile(home() / "holder/Pelmora", "notes"); },
+         [](PinWalk& walk) { walk.changeOutputFolderTo(home() / "holder"); },
+         {"The library cannot be opened", "The output folder {home}/holder/Pelmora is a file, not a folder. It was "
+                                          "left as it is. Choose another output folder."},
+         [](PinWalk&) { EXPECT_EQ(support::readFile(home() / "holder/Pelmora"), "notes"); }},
         {"importOfAFileThatIsNoExport",
          [](PinWalk&) { support::writeFile(home() / "notes.dvl", "shopping: milk, eggs"); },
          [](PinWalk& walk) {
@@ -487,10 +773,12 @@ TEST_P(PinWalk, theWindowSaysWhatHappened)
 
     pin.act(*this);
     QString shown;
-    for (const QString& text : pin.told)
+    for (const QString& told : pin.told) {
+        const QString text = placed(told);
         EXPECT_TRUE(support::waitUntil([&] { return (shown = shownTexts()).contains(text); }))
             << "the window never says \"" << text.toStdString() << "\"; it says:\n"
             << shown.toStdString();
+    }
     if (pin.told.empty())
         shown = shownTexts();
     shoot(std::string("pin-") + pin.name);

@@ -1,5 +1,7 @@
 #include "ProgramTest.h"
 
+#include "WindowText.h"
+
 #include <support/Desktop.h>
 #include <support/Wait.h>
 
@@ -100,6 +102,15 @@ fs::path recordCalls(const std::string& program, int exitCode)
     fs::permissions(folder / program, fs::perms::owner_all);
     setenv("PATH", (folder.string() + ":" + std::getenv("PATH")).c_str(), 1);
     return record;
+}
+
+std::vector<std::string> recordedCalls(const fs::path& record)
+{
+    std::vector<std::string> calls;
+    std::ifstream stream(record);
+    for (std::string call; std::getline(stream, call);)
+        calls.push_back(call);
+    return calls;
 }
 
 ProgramTest::~ProgramTest()
@@ -257,6 +268,15 @@ support::Command ProgramTest::keyboard(const std::string& action) const
     if (support::frontWindow(m_window) == m_window)
         return {"xdotool", action};
     return {"xdotool", action, "--window", m_window};
+}
+
+void ProgramTest::clickTheBell() const
+{
+    // The bell's middle: its margin and half its size, and the bar of the menus above it.
+    constexpr QPoint fromTopRight{28, 57};
+    const QRect window = windowGeometry(m_window);
+    support::run({"xdotool", "mousemove", std::to_string(window.right() - fromTopRight.x()),
+                  std::to_string(window.top() + fromTopRight.y()), "click", "1"});
 }
 
 void ProgramTest::choose(Menu menu, int entry)

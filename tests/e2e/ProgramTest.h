@@ -30,6 +30,8 @@ inline constexpr char withoutPauses[] = "interactionIntensity=2\n";
 /// Puts a program of that name first on the PATH that writes its arguments to the returned file, a line a call, and
 /// ends with `exitCode`.
 std::filesystem::path recordCalls(const std::string& program, int exitCode = 0);
+/// The calls that `recordCalls` wrote to `record`, oldest first; none where nothing called.
+std::vector<std::string> recordedCalls(const std::filesystem::path& record);
 
 /// The menus of the menu bar, from the left.
 enum class Menu
@@ -84,6 +86,8 @@ protected:
     /// Opens `menu` of the menu bar by a click and chooses its `entry`-th item by the keyboard. The window is
     /// brought to the front first, over a sign-in window that may be on its way out.
     void choose(Menu menu, int entry);
+    /// Clicks the bell that opens the list of notices, in the window's top right corner below the menus.
+    void clickTheBell() const;
     /// Asks for one post as a user does: Ctrl+D, the link typed, and Return.
     void downloadByLink(const std::string& link);
     /// With PELMORA_SCREENSHOTS set to a folder, saves the desktop's screen there as `name`.png.

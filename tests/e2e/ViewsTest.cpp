@@ -2948,6 +2948,8 @@ TEST_F(ViewsTest, EachCauseThatKeepsTheLibraryShutHasItsMessageAndOnlyDamageOffe
         {"LibraryJournalNotAFile", "The library cannot be opened", false, "/data.sqlite-wal is not a file"},
         {"LibraryJournalNotWritable", "The library cannot be opened", false, "write the library's journal"},
         {"LibraryLinkLeadingOut", "The library cannot be opened", false, "a link that leads out of the output folder"},
+        {"OutputFolderFull", "The library cannot be opened", false, "no space left on the disk"},
+        {"OutputFolderLinkBroken", "The library cannot be opened", false, "a link to a place that is not there"},
         {"DowngradeRegistered", "Update to the latest version", false},
         {"OutputFolderMissing", "The output folder is missing", false},
         {"OutputFolderLost", "The output folder has gone", false},

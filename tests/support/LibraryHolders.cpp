@@ -4,6 +4,7 @@
 #include "Process.h"
 
 #include <csignal>
+#include <fstream>
 #include <stdexcept>
 
 namespace support {
@@ -61,6 +62,17 @@ Hold readOnlyMount(const fs::path& path)
     run({"mount", "--bind", path, path});
     run({"mount", "-o", "remount,bind,ro", path});
     return Hold(nullptr, [path](void*) { run({"umount", path}); });
+}
+
+Hold fullMount(const fs::path& folder)
+{
+    run({"mount", "-t", "tmpfs", "-o", "size=16k", "tmpfs", folder});
+    Hold mount(nullptr, [folder](void*) { run({"umount", folder}); });
+    std::ofstream filler(folder / ".filler", std::ios::binary);
+    const std::string block(1024, 'x');
+    while (filler.write(block.data(), std::streamsize(block.size())) && filler.flush()) {
+    }
+    return mount;
 }
 
 } // namespace support

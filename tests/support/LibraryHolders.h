@@ -17,5 +17,7 @@ Hold writeTransactionOfAnotherProgram(const std::filesystem::path& database);
 Hold exclusiveLockOfAnotherProgram(const std::filesystem::path& database);
 /// A read-only bind mount of the file or folder over itself, which root cannot write either.
 Hold readOnlyMount(const std::filesystem::path& path);
+/// A small file system of its own over the folder, empty but for a file that takes all of its room.
+Hold fullMount(const std::filesystem::path& folder);
 
 } // namespace support

@@ -61,7 +61,7 @@ void ProxyPassword::showNotStored(const QString& password, const QString& cause)
                  password.isEmpty() ? tr("The proxy password stays stored") : tr("The proxy password cannot be stored"),
              .description =
                  password.isEmpty()
-                     ? tr("The proxy password could not be removed from the disk: %1.").arg(cause.toHtmlEscaped())
+                     ? tr("The proxy password could not be removed: %1.").arg(cause.toHtmlEscaped())
                      : tr("The proxy password could not be stored for the next start: %1. It is used until %2 quits.")
                            .arg(cause.toHtmlEscaped(), QCoreApplication::applicationName()),
              .pin = true});

@@ -29,6 +29,8 @@ using corvane::dravelin::AuthorisationResult;
 constexpr char avatarUrlKey[] = "Settings/AvatarUrl";
 constexpr char usernameKey[] = "Settings/Username";
 constexpr char showLoginAdvertKey[] = "Advertising/ShowLogin";
+/// The notice of a sign-in, which goes with the sign-out: it would then tell of an account no longer in use.
+constexpr char loggedInNoticeKey[] = "Login/Completed";
 
 struct Outcome
 {
@@ -56,10 +58,16 @@ Outcome failure(AuthorisationResult result)
     return {{}, {}, QString("failed | error %1").arg(static_cast<int>(result))};
 }
 
-void push(Notification::NotificationData data)
+void push(Notification::NotificationData data, const QString& key = {})
 {
     if (auto* center = Notification::Center::instance())
-        center->pushNotification(std::move(data));
+        center->pushNotification(std::move(data), key);
+}
+
+void closeLoggedInNotice()
+{
+    if (auto* center = Notification::Center::instance())
+        center->closeNotification(loggedInNoticeKey);
 }
 
 } // namespace
@@ -220,6 +228,7 @@ void Login::logIn()
 
 void Login::logOut()
 {
+    closeLoggedInNotice();
     setState(AuthState::LoggedOutState);
     if (const auto core = m_applicationContext.lock())
         core->logOut();
@@ -233,7 +242,9 @@ void Login::handleAuthorisationResult(AuthorisationResult result)
         data.type = Notification::NotificationType::Done;
         data.title = tr("Authorization completed");
         data.description = tr("You are logged in as %1").arg(shownUsername().toHtmlEscaped());
-        push(std::move(data));
+        // It tells what is so now, not what happened: the full list keeps no such notice after it.
+        data.persistent = false;
+        push(std::move(data), loggedInNoticeKey);
         setState(AuthState::LoggedInState);
         Base::Log::info("Login", "Authorization success");
         label = "succeeded";
@@ -302,6 +313,7 @@ void Login::logOutIfSessionEnded(const QString& session)
 {
     if (!session.isEmpty() || m_state != AuthState::LoggedInState)
         return;
+    closeLoggedInNotice();
     setState(AuthState::LoggedOutState);
     setAvatarUrl({});
     saveSession({});
@@ -315,8 +327,8 @@ void Login::showSessionNotStored(const QString& session, const QString& cause)
           .title = session.isEmpty() ? tr("Your login stays stored") : tr("Your login cannot be stored"),
           .description =
               session.isEmpty()
-                  ? tr("You are logged out, but your login could not be removed from the disk: %1. %2 removes it at "
-                       "its next start.")
+                  ? tr("You are logged out, but your login could not be removed: %1. %2 removes it at its next "
+                       "start.")
                         .arg(cause.toHtmlEscaped(), application)
                   : tr("Your login could not be stored for the next start: %1. You stay logged in until %2 quits.")
                         .arg(cause.toHtmlEscaped(), application),

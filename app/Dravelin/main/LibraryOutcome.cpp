@@ -199,6 +199,23 @@ constexpr Row rows[] = {
                                    "choose another output folder."),
      {Name::OutputFolder},
      unusable},
+    {Result::OutputFolderFullError,
+     "failed | output folder full",
+     OutputFolderFull,
+     cannotBeOpened,
+     QT_TRANSLATE_NOOP("Messages", "There is no space left on the disk of the output folder %1. Free some space and "
+                                   "try again, or choose another output folder."),
+     {Name::OutputFolder},
+     unusable},
+    {Result::OutputFolderLinkBrokenError,
+     "failed | output folder link broken",
+     OutputFolderLinkBroken,
+     cannotBeOpened,
+     QT_TRANSLATE_NOOP("Messages", "The output folder %1 is a link to a place that is not there. If that is on a "
+                                   "drive that is not connected, connect it and try again. The link was left as it "
+                                   "is: mend it, or choose another output folder."),
+     {Name::OutputFolder},
+     unusable},
     // The states that no load gives.
     {std::nullopt,
      nullptr,

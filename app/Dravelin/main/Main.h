@@ -106,6 +106,8 @@ public:
         LibraryJournalNotAFile = 23,
         LibraryJournalNotWritable = 24,
         LibraryLinkLeadingOut = 25,
+        OutputFolderFull = 26,
+        OutputFolderLinkBroken = 27, ///< a link to nothing, such as a drive that is not plugged in
     };
     Q_ENUM(State)
 

@@ -21,14 +21,17 @@ class FolderShows : public SafeSingleton<FolderShows>
 public:
     QString filePath() const { return m_filePath; }
 
-    /// Shows the path in its folder, or opens it where it is a folder, and tells what the desktop answers.
+    /// Shows the path in its folder, or opens it where it is a folder, and tells what the desktop answers; where the
+    /// path is not there, tells that instead of asking the desktop, whose failure would blame the file manager.
     Q_INVOKABLE void show(const QString& path);
     Q_INVOKABLE void copyFilePath() const;
 
 signals:
     void filePathChanged();
-    /// Nothing on this computer could show `filePath`, or it is not there.
+    /// Nothing on this computer could show `filePath`.
     void showFailed();
+    /// `filePath` is not there: it was moved or deleted. `fetchingAgain` is always false: nothing here fetches it.
+    void fileGone(bool fetchingAgain);
     /// The desktop's opener is still at work on `filePath` after a while: it may be stuck.
     void showLate();
 
@@ -36,7 +39,9 @@ protected:
     FolderShows() = default;
 
 private:
-    void tell(const QString& path, void (FolderShows::*told)());
+    void showThere(const QString& path);
+    /// Makes `path` the one that the window tells of.
+    void tellOf(const QString& path);
 
     QString m_filePath;
 };

@@ -40,6 +40,8 @@ TEST(LibraryOutcomeTest, eachResultOfALoadHasItsLabelAndTheStateItLeaves)
         {Result::LibraryJournalNotWritableError, "failed | library journal not writable",
          Main::LibraryJournalNotWritable},
         {Result::LibraryLinkLeadingOutError, "failed | library link leading out", Main::LibraryLinkLeadingOut},
+        {Result::OutputFolderFullError, "failed | output folder full", Main::OutputFolderFull},
+        {Result::OutputFolderLinkBrokenError, "failed | output folder link broken", Main::OutputFolderLinkBroken},
         // A result of a newer core goes by its number and changes nothing.
         {Result(99), "failed | error 99", std::nullopt},
     };

@@ -91,6 +91,31 @@ TEST(SecretStore, WaitsForASilentKeyringOnlyOnce)
     EXPECT_EQ(patient.read("key"), "secret");
 }
 
+TEST(SecretStore, ARemovalThatTheKeyringDoesNotTakeIsNotDoneThoughNoReadFindsTheSecretAnyMore)
+{
+    const struct
+    {
+        const char* keyring;
+        support::BusService::Answer answer;
+        std::chrono::milliseconds patience;
+        std::string cause;
+    } keyrings[] = {
+        {"refusing", [](const QDBusMessage& call) { return call.createErrorReply(QDBusError::AccessDenied, "locked"); },
+         support::patience, "the desktop's keyring refused to remove it and still holds it"},
+        {"silent", [](const QDBusMessage&) { return QDBusMessage(); }, 10ms,
+         "the desktop's keyring did not answer and still holds it"},
+    };
+    for (const auto& [name, answer, patience, cause] : keyrings) {
+        SCOPED_TRACE(name);
+        const support::BusService keyring("org.freedesktop.secrets", answer);
+        const SecretStore store(patience);
+        // A secret that the keyring does not take is kept in a file, which is enough.
+        EXPECT_EQ(store.whyNotWritten("cookies", "sëssion"), "");
+        EXPECT_EQ(store.whyNotWritten("cookies", {}).toStdString(), cause);
+        EXPECT_EQ(store.read("cookies"), "");
+    }
+}
+
 TEST(SecretStore, TellsAKeyringThatRefusesFromOneThatDoesNotAnswer)
 {
     {

@@ -100,6 +100,13 @@ TEST_F(LibraryFolder, whatIsNotAUsableLibraryIsToldByItsCauseAndLeftAsItWas)
              return Hold();
          },
          Loading::OutputFolderNotAFolderError},
+        {"a link to nothing in place of the output folder, as to a drive that is not connected",
+         [](const fs::path& folder, const fs::path& scratch) {
+             fs::rename(folder, scratch / "drive");
+             fs::create_directory_symlink(scratch / "drive/gone", folder);
+             return Hold();
+         },
+         Loading::OutputFolderLinkBrokenError},
         {"a link that leads round to itself in place of the output folder",
          [](const fs::path& folder, const fs::path&) {
              fs::remove_all(folder);
@@ -134,6 +141,14 @@ TEST_F(LibraryFolder, whatIsNotAUsableLibraryIsToldByItsCauseAndLeftAsItWas)
              return support::readOnlyMount(folder / "data.sqlite-wal");
          },
          Loading::LibraryJournalNotWritableError, true},
+        // SQLite makes the file before it finds no room to write it: a file left would read as a damaged library.
+        {"a full disk where the library is to be made",
+         [](const fs::path& folder, const fs::path&) {
+             fs::remove_all(folder);
+             fs::create_directory(folder);
+             return support::fullMount(folder);
+         },
+         Loading::OutputFolderFullError},
         {"a read-only output folder",
          [](const fs::path& folder, const fs::path&) { return support::readOnlyMount(folder); },
          Loading::OutputFolderNotWritableError, true},

@@ -32,6 +32,8 @@ enum class ApplicationContextLoadingResult : std::int32_t
     LibraryJournalNotAFileError = 18,    ///< A folder or anything else but a file stands where its journal goes.
     LibraryJournalNotWritableError = 19, ///< The library's journal is there, but cannot be read and written.
     LibraryLinkLeadingOutError = 20,     ///< The library's file is a link that leads out of the output folder.
+    OutputFolderFullError = 21,          ///< The disk of the output folder has no room for the library.
+    OutputFolderLinkBrokenError = 22,    ///< A symbolic link that leads to nothing, as to a drive not connected.
 };
 
 enum class ImportExportResult : std::int32_t

@@ -36,6 +36,7 @@ enum class ResultCode : int
     Locked = 6,
     ReadOnly = 8,
     Corrupt = 11,
+    Full = 13,
     CannotOpen = 14,
     NotADatabase = 26,
 };

@@ -87,6 +87,8 @@ LoadingResult resultOf(LibraryFault::Kind fault)
         return LoadingResult::LibraryJournalNotWritableError;
     case LinkLeadingOut:
         return LoadingResult::LibraryLinkLeadingOutError;
+    case DiskFull:
+        return LoadingResult::OutputFolderFullError;
     }
     return LoadingResult::DatabaseCreationError;
 }
@@ -337,6 +339,11 @@ std::optional<LoadingResult> ApplicationContextImpl::prepareOutputFolder()
     if (error == std::errc::too_many_symbolic_link_levels) {
         m_log.error("the output folder is a loop of symbolic links: %1%", folder);
         return LoadingResult::OutputFolderLinkLoopError;
+    }
+    if (!std::filesystem::exists(status) &&
+        std::filesystem::is_symlink(std::filesystem::symlink_status(folder, error))) {
+        m_log.error("the output folder is a link to nothing: %1%", folder);
+        return LoadingResult::OutputFolderLinkBrokenError;
     }
     if (!std::filesystem::exists(status)) {
         if (!m_settings.makeMissingFolder) {

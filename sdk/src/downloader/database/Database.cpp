@@ -236,6 +236,16 @@ std::shared_ptr<Connection> openLibraryFile(const std::string& path)
     return Connection::open(path, sqlite::ReadWrite | sqlite::Create | sqlite::NoMutex);
 }
 
+/// Removes the empty file, and journal, that SQLite made for a library whose making failed at once, as on a full
+/// disk: the next start would take an empty file for a damaged library.
+void removeUnmade(const std::string& path)
+{
+    std::error_code error;
+    for (const std::string& file : {path + journalSuffix, path})
+        if (fs::is_regular_file(fs::symlink_status(file, error)) && fs::file_size(file, error) == 0)
+            fs::remove(file, error);
+}
+
 /// What the user can be told of a failure of SQLite; other failures are thrown as they are.
 std::optional<Fault> faultOf(const sqlite::sqlite_error& failure)
 {
@@ -251,6 +261,8 @@ std::optional<Fault> faultOf(const sqlite::sqlite_error& failure)
     case Corrupt:
     case NotADatabase:
         return Fault::Damaged;
+    case Full:
+        return Fault::DiskFull;
     default:
         return std::nullopt;
     }
@@ -274,9 +286,13 @@ int versionOf(sqlite::Metadata& metadata, Lock& lock)
 
 std::shared_ptr<Database> Database::create(const std::string& path)
 {
+    std::error_code error;
+    const bool wasThere = fs::exists(fs::symlink_status(path, error));
     try {
         return std::make_shared<MakeSharedHelper<Database>>(path);
     } catch (const sqlite::sqlite_error& failure) {
+        if (!wasThere)
+            removeUnmade(path);
         if (const std::optional<Fault> fault = faultOf(failure))
             throw LibraryFault(*fault, boost::diagnostic_information(failure));
         throw;

@@ -25,6 +25,8 @@ public:
         JournalNotWritable,
         /// The database's file is a link that leads out of its folder, through which nothing is written.
         LinkLeadingOut,
+        /// The disk of the output folder has no room left.
+        DiskFull,
     };
 
     LibraryFault(Kind kind, const std::string& reason) : std::runtime_error(reason), m_kind(kind) {}

@@ -120,8 +120,9 @@ Gui.ApplicationWindow {
         onLoaded: item.viewModel = Qt.binding(() => mainView.extrasViewModel ?? mainView.viewModel)
     }
 
-    // For every folder that the window asks the desktop to show and that it cannot: a stack's, the log folder.
-    Vitrel.OpenFailureMessage { target: Base.FolderShows }
+    // For every folder that the window asks the desktop to show and that it cannot: a stack's, the log folder. A
+    // folder that is gone is not had again by pasting a link.
+    Vitrel.OpenFailureMessage { target: Base.FolderShows; goneAdvice: "" }
 
     Gui.ModalDialog {
         id: dialogLoader
