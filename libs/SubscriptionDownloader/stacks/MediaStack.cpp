@@ -54,8 +54,9 @@ MediaStack::MediaStack(int initialVisualIndex, bool restored, QString storedId)
 
 MediaStack::~MediaStack()
 {
+    // Unannounced: what watches the place would read the rest of a stack that is gone.
     if (m_line)
-        m_line->leave(this);
+        m_line->forget(this);
     // A run that has ended needs no stop. Each stop is work for the core's thread, handed over under a lock: a quarter
     // of the time that freeing the 100,000 stacks of a Remove All took.
     if (isRunning())

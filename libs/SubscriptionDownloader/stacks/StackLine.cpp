@@ -37,13 +37,18 @@ void StackLine::leave(MediaStack* stack)
 {
     if (!stack || stack->m_line != this)
         return;
+    forget(stack);
+    emit stack->placeInLineChanged();
+}
+
+void StackLine::forget(MediaStack* stack)
+{
     m_holders[std::size_t(stack->m_ticket)] = nullptr;
     add(stack->m_ticket, -1);
     --m_size;
     stack->m_line = nullptr;
     stack->m_ticket = -1;
     std::erase(m_watched, stack);
-    emit stack->placeInLineChanged();
 }
 
 void StackLine::clear()

@@ -37,6 +37,8 @@ public:
 private:
     friend class MediaStack;
 
+    /// Takes a stack in line out of it, unannounced: one that is being destroyed.
+    void forget(MediaStack* stack);
     /// A stack in line whose place a view begins or stops to watch.
     void watch(MediaStack* stack, bool watched);
     /// Counts the stack's ticket in or out.
