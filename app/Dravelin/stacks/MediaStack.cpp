@@ -466,6 +466,9 @@ corvane::dravelin::SubscriptionReceiverCallbacks MediaStack::makeCallbacks()
 
 void MediaStack::onSubscriptionCreated(const corvane::dravelin::SubscriptionPtr& subscription)
 {
+    // Each update puts the stack in line with the subscription that it has: nothing else about it changes.
+    if (subscription && subscription == m_subscription)
+        return setState(WaitingState);
     if (subscription) {
         adoptSubscription(subscription);
         m_pendingSettings = {};

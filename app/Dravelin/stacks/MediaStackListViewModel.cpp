@@ -366,7 +366,6 @@ void MediaStackListViewModel::onStackListChanged(const Base::ListChangedSignalAr
 
 void MediaStackListViewModel::forgetStacks(const Base::NotifyList::Items& gone)
 {
-    QSet<const QObject*> leavingLine;
     for (const Base::NotifyList::Item& item : gone) {
         disconnect(item.data(), nullptr, this, nullptr);
         disconnect(item.data(), nullptr, &m_countTimer, nullptr);
@@ -374,15 +373,10 @@ void MediaStackListViewModel::forgetStacks(const Base::NotifyList::Items& gone)
         if (auto* stack = qobject_cast<MediaStack*>(item.data())) {
             count(stack->state(), -1);
             if (stack->state() == MediaStack::WaitingState) {
-                leavingLine.insert(stack);
-                stack->setPlaceInLine(0);
+                m_line.leave(stack);
+                m_lineMoved = true;
             }
         }
-    }
-    // In one pass: a removal of thousands would otherwise walk the line for each.
-    if (!leavingLine.isEmpty()) {
-        m_line.removeIf([&](const auto* stack) { return leavingLine.contains(stack); });
-        m_lineMoved = true;
     }
 }
 
@@ -495,12 +489,10 @@ void MediaStackListViewModel::followLine(SubscriptionDownloader::ViewModel::Medi
                                          MediaStack::State to)
 {
     if (to == MediaStack::WaitingState) {
-        m_line.append(stack);
+        m_line.join(stack);
         m_lineMoved = true;
     } else if (from == MediaStack::WaitingState) {
-        // Mostly the first in line, whose turn has come.
-        m_line.removeOne(stack);
-        stack->setPlaceInLine(0);
+        m_line.leave(stack);
         m_lineMoved = true;
     }
 }
@@ -508,8 +500,7 @@ void MediaStackListViewModel::followLine(SubscriptionDownloader::ViewModel::Medi
 void MediaStackListViewModel::announceCounts()
 {
     if (std::exchange(m_lineMoved, false))
-        for (qsizetype place = 0; place < m_line.size(); ++place)
-            m_line[place]->setPlaceInLine(int(place) + 1);
+        m_line.announcePlaces();
     emit updatingStacksCountChanged();
 }
 

@@ -136,7 +136,7 @@ private:
     void count(MediaStack::State state, int sign);
     /// Puts a stack that begins to wait at the end of the line, and takes one that no longer waits out of it.
     void followLine(SubscriptionDownloader::ViewModel::MediaStack* stack, MediaStack::State from, MediaStack::State to);
-    /// Gives each stack in line its place, once a turn, and tells the counts.
+    /// Tells the places in line and the counts, once a turn.
     void announceCounts();
     void revealStack(MediaStack* stack);
     bool isDue(const SubscriptionDownloader::ViewModel::MediaStack& stack) const;
@@ -159,10 +159,8 @@ private:
     /// The stacks whose state changes in one turn of the event loop, such as the thousands of an import or of a
     /// Pause All, announce a new count once.
     QTimer m_countTimer;
-    /// The stacks that wait for their turn, in the order in which they began to wait: the core's line runs them in
-    /// that order.
-    QList<SubscriptionDownloader::ViewModel::MediaStack*> m_line;
-    /// Whether a stack has joined or left the line since the places were last given.
+    SubscriptionDownloader::ViewModel::StackLine m_line;
+    /// Whether a stack has joined or left the line since the places were last told.
     bool m_lineMoved = false;
     /// The subscriptions of the library that has loaded, of which those from `m_nextUnlisted` on have no stack yet.
     std::vector<corvane::dravelin::SubscriptionPtr> m_unlisted;

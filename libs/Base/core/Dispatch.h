@@ -27,7 +27,9 @@ public:
 
     /// A callable for any thread that copies its arguments and queues a call of `callable` into the thread
     /// that `context` lives in now. The call is queued even from that thread, and dropped if `context` has
-    /// been destroyed. Arguments are kept by value, so they must not be views.
+    /// been destroyed. Arguments are kept by value, so they must not be views. The calls queued for a thread
+    /// come in the order queued, a few milliseconds' worth in each turn of its event loop, so that a burst of
+    /// thousands leaves its timers and its window going meanwhile.
     template <typename Callable>
     static auto executableInContextThread(QObject* context, Callable callable)
     {
@@ -41,7 +43,10 @@ public:
     }
 
 private:
-    /// Posts to a receiver that lives beside the context and outlives it, because the context itself may be
+    /// The calls queued for one thread.
+    class Inbox;
+
+    /// Posts to the inbox of the context's thread, which outlives the context, because the context itself may be
     /// in the middle of its destruction while a worker posts.
     class Mailbox
     {
@@ -54,7 +59,7 @@ private:
 
     private:
         QPointer<QObject> m_context;
-        std::shared_ptr<QObject> m_receiver;
+        std::shared_ptr<Inbox> m_inbox;
     };
 };
 

@@ -49,6 +49,9 @@ public:
 
     /// Tells the views that every role of the object's row may have changed.
     void refreshObject(QObject* object);
+    /// The object's first row, or -1. Looked up, not searched for, once the rows have been found after a change of
+    /// the list.
+    int rowOf(const QObject* object) const;
 
 protected slots:
     void onListChanged(Base::ListChangedSignalArgs args);
@@ -61,7 +64,6 @@ private:
     void updateWatchedItems(const ListChangedSignalArgs& args);
     void releaseWatches(const ListChangedSignalArgs& args);
     QList<QMetaMethod> notifySignals(const QObject& object) const;
-    int rowOf(const QObject* object) const;
     void refreshRow(int row, const QList<int>& roles = {});
 
     QPointer<NotifyList> m_list;

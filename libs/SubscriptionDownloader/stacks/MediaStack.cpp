@@ -7,6 +7,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QMetaMethod>
 #include <QSaveFile>
 #include <QUrl>
 
@@ -53,6 +54,9 @@ MediaStack::MediaStack(int initialVisualIndex, bool restored, QString storedId)
 
 MediaStack::~MediaStack()
 {
+    // Unannounced: what watches the place would read the rest of a stack that is gone.
+    if (m_line)
+        m_line->forget(this);
     // A run that has ended needs no stop. Each stop is work for the core's thread, handed over under a lock: a quarter
     // of the time that freeing the 100,000 stacks of a Remove All took.
     if (isRunning())
@@ -219,12 +223,26 @@ void MediaStack::onLoadStartTimeReceived(std::chrono::steady_clock::time_point s
     emit loadStartTimeChanged();
 }
 
-void MediaStack::setPlaceInLine(int place)
+void MediaStack::connectNotify(const QMetaMethod& signal)
 {
-    if (m_placeInLine == place)
+    if (signal != QMetaMethod::fromSignal(&MediaStack::placeInLineChanged))
         return;
-    m_placeInLine = place;
-    emit placeInLineChanged();
+    if (++m_placeWatchers == 1 && m_line)
+        m_line->watch(this, true);
+}
+
+void MediaStack::disconnectNotify(const QMetaMethod& signal)
+{
+    // An invalid method stands for every signal, as a disconnect of all a receiver's connections gives.
+    if (signal.isValid() && signal != QMetaMethod::fromSignal(&MediaStack::placeInLineChanged))
+        return;
+    if (!signal.isValid()) {
+        m_placeWatchers = int(receivers(SIGNAL(placeInLineChanged())));
+    } else if (m_placeWatchers > 0) {
+        --m_placeWatchers;
+    }
+    if (m_placeWatchers == 0 && m_line)
+        m_line->watch(this, false);
 }
 
 void MediaStack::setState(State state)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <SubscriptionDownloader/stacks/MediaStackBase.h>
+#include <SubscriptionDownloader/stacks/StackLine.h>
 #include <corvane/downloader/Subscription.h>
 #include <corvane/runtime/Controller.h>
 
@@ -106,9 +107,8 @@ public:
     /// In UTC.
     QDateTime loadStartTime() const { return m_loadStartTime; }
     /// While the stack waits for its turn, its place among the stacks that wait: 1 for the first, whose run starts
-    /// after the one under way. 0 while it does not wait. The list that holds the stack keeps it.
-    int placeInLine() const { return m_placeInLine; }
-    void setPlaceInLine(int place);
+    /// after the one under way. 0 while it does not wait. The line that the list keeps tells it.
+    int placeInLine() const { return m_line ? m_line->placeOf(*this) : 0; }
 
     bool pinned() const;
     /// With `announceMove`, a pinned stack asks to be moved to the bottom and an unpinned one to the top.
@@ -194,7 +194,13 @@ protected:
     void setController(std::shared_ptr<corvane::Controller> controller) { m_controller = std::move(controller); }
     void stopController();
 
+    /// Count the views that watch the place in line, which alone are told of its changes.
+    void connectNotify(const QMetaMethod& signal) override;
+    void disconnectNotify(const QMetaMethod& signal) override;
+
 private:
+    friend class StackLine;
+
     const bool m_restored;
     const QString m_storedId;
     int m_initialVisualIndex;
@@ -208,7 +214,10 @@ private:
     std::shared_ptr<corvane::Controller> m_controller;
     QDateTime m_datesRefreshTime;
     QDateTime m_loadStartTime;
-    int m_placeInLine = 0;
+    /// Set by the line while the stack is in it.
+    StackLine* m_line = nullptr;
+    qsizetype m_ticket = -1;
+    int m_placeWatchers = 0;
 };
 
 } // namespace SubscriptionDownloader::ViewModel

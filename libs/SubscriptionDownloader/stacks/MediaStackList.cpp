@@ -31,9 +31,10 @@ MediaStack* MediaStackList::stackAt(const QAbstractItemModel* model, int row)
 QList<MediaStack*> MediaStackList::allStacks() const
 {
     QList<MediaStack*> result;
+    result.reserve(m_stacks.count());
+    // The list holds stacks only: a cast that looks at the type of each of 100,000 took most of a pin's time.
     for (const Base::NotifyList::Item& item : m_stacks)
-        if (auto* stack = qobject_cast<MediaStack*>(item.data()))
-            result.append(stack);
+        result.append(static_cast<MediaStack*>(item.data()));
     return result;
 }
 
@@ -223,22 +224,19 @@ std::optional<int> MediaStackList::extremeVisualIndex(bool smallest) const
 
 void MediaStackList::announceVisualIndexes(const QSet<const MediaStack*>& moved)
 {
-    // By the items themselves: a cast of each of 100,000 took a tenth of a pin.
-    QSet<const QObject*> movedItems;
+    // Their rows are looked up: a pin moves one stack of 100,000.
+    QList<int> rows;
     for (const MediaStack* stack : moved)
-        movedItems.insert(stack);
-    QList<bool> changed;
-    for (const Base::NotifyList::Item& item : m_stacks)
-        changed.append(movedItems.contains(item.data()));
+        if (const int row = m_listModel.rowOf(stack); row >= 0)
+            rows.append(row);
+    std::sort(rows.begin(), rows.end());
     // One announcement for each run of neighbouring rows.
     const int role = m_listModel.roleNames().key("visualIndex");
-    for (int row = 0; row < changed.size(); ++row) {
-        if (!changed[row])
-            continue;
-        const int first = row;
-        while (row + 1 < changed.size() && changed[row + 1])
-            ++row;
-        emit m_listModel.dataChanged(m_listModel.index(first), m_listModel.index(row), {role});
+    for (qsizetype at = 0; at < rows.size(); ++at) {
+        const int first = rows[at];
+        while (at + 1 < rows.size() && rows[at + 1] == rows[at] + 1)
+            ++at;
+        emit m_listModel.dataChanged(m_listModel.index(first), m_listModel.index(rows[at]), {role});
     }
 }
 

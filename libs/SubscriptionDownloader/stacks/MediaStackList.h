@@ -95,6 +95,7 @@ private:
     /// Tells the views of the new places of these stacks, and of no others: each announced row is sorted again.
     void announceVisualIndexes(const QSet<const MediaStack*>& moved);
 
+    /// Holds stacks only.
     Base::NotifyList m_stacks;
     Base::NotifyListModel m_listModel;
     std::deque<PendingUpdate> m_pendingUpdates;

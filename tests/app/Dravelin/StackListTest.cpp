@@ -252,13 +252,16 @@ TEST_F(StackListTest, updateAllOfALargeLibraryStartsEveryStackOnceAndAStopLeaves
     EXPECT_EQ(list().updatingStacksCount(), 0);
 }
 
-TEST_F(StackListTest, theCountsOfUpdatingAndWaitingStacksFollowEveryChangeOfStateAndRemoval)
+// What the window shows of the stacks in line and at work, checked on every turn against a count of the stacks as they
+// are, through Update All, the removal of a stack in line and of the one at work, a pin, and Pause All midway.
+TEST_F(StackListTest, theCountsAndThePlacesInLineFollowEveryChangeOfStateRemovalAndPin)
 {
     makeLargeLibrary();
     start();
-    using State = SubscriptionDownloader::ViewModel::MediaStack::State;
+    using Stack = SubscriptionDownloader::ViewModel::MediaStack;
+    using State = Stack::State;
     const auto walked = [&](const std::function<bool(State)>& counts) {
-        const QList<SubscriptionDownloader::ViewModel::MediaStack*> shown = visibleStacks();
+        const QList<Stack*> shown = visibleStacks();
         return int(std::ranges::count_if(shown, [&](const auto* stack) { return counts(stack->state()); }));
     };
     const auto updating = [](State state) {
@@ -266,43 +269,74 @@ TEST_F(StackListTest, theCountsOfUpdatingAndWaitingStacksFollowEveryChangeOfStat
                state == State::ReceivingState;
     };
     const auto waiting = [](State state) { return state == State::WaitingState; };
-    // Checked on every turn of the event loop, as the views read them.
+    // The stacks in the order in which they began to wait, as each tells its state.
+    std::vector<const Stack*> joined;
+    QSet<const Stack*> removed;
+    for (Stack* stack : visibleStacks())
+        QObject::connect(stack, &Stack::stateChanged, &m_receiver, [&joined, &removed, stack](State state) {
+            std::erase(joined, stack);
+            if (state == State::WaitingState && !removed.contains(stack))
+                joined.push_back(stack);
+        });
     int turns = 0;
     QStringList wrong;
-    QTimer beat;
-    QObject::connect(&beat, &QTimer::timeout, [&] {
+    const auto check = [&] {
         ++turns;
+        const QList<Stack*> shown = visibleStacks();
         const int shownUpdating = walked(updating);
         const int shownWaiting = walked(waiting);
-        if (list().updatingStacksCount() != shownUpdating || list().waitingStacksCount() != shownWaiting)
-            wrong.append(QString("turn %1: %2 updating and %3 waiting counted, %4 and %5 listed")
+        if (list().updatingStacksCount() != shownUpdating || list().waitingStacksCount() != shownWaiting ||
+            list().totalStacksCount() != shown.size())
+            wrong.append(QString("turn %1: %2 updating, %3 waiting and %4 in all counted, %5, %6 and %7 listed")
                              .arg(turns)
                              .arg(list().updatingStacksCount())
                              .arg(list().waitingStacksCount())
+                             .arg(list().totalStacksCount())
                              .arg(shownUpdating)
-                             .arg(shownWaiting));
-    });
+                             .arg(shownWaiting)
+                             .arg(shown.size()));
+        QHash<const Stack*, int> places;
+        for (std::size_t index = 0; index < joined.size(); ++index)
+            places.insert(joined[index], int(index) + 1);
+        for (const Stack* stack : shown)
+            if (stack->placeInLine() != places.value(stack) && wrong.size() < 10)
+                wrong.append(QString("turn %1: %2 at place %3, not %4")
+                                 .arg(turns)
+                                 .arg(stack->title())
+                                 .arg(stack->placeInLine())
+                                 .arg(places.value(stack)));
+    };
+    QTimer beat;
+    QObject::connect(&beat, &QTimer::timeout, check);
     beat.start(0);
 
     list().updateStacks();
     ASSERT_TRUE(support::waitUntil([&] { return list().updatingStacksCount() == largeCount; }));
     // A stack put in line is made ready first and waits for its turn only then.
-    ASSERT_TRUE(support::waitUntil([&] { return list().waitingStacksCount() > 0; }));
+    ASSERT_TRUE(support::waitUntil([&] { return list().waitingStacksCount() > 1; }));
     // A stack in line and the one whose turn it is, if one is, go while their runs are counted.
-    int removed = 0;
     for (const auto& which : std::initializer_list<std::function<bool(State)>>{
              waiting, [&](State state) { return updating(state) && !waiting(state); }}) {
-        const QList<SubscriptionDownloader::ViewModel::MediaStack*> shown = visibleStacks();
+        const QList<Stack*> shown = visibleStacks();
         if (const auto found = std::ranges::find_if(shown, [&](const auto* stack) { return which(stack->state()); });
             found != shown.end()) {
+            removed.insert(*found);
+            std::erase(joined, *found);
             (*found)->remove();
-            ++removed;
         }
     }
-    ASSERT_GT(removed, 0);
-    EXPECT_EQ(list().totalStacksCount(), largeCount - removed);
+    ASSERT_FALSE(removed.isEmpty());
+    EXPECT_EQ(list().totalStacksCount(), largeCount - removed.size());
+    // The last stack in line goes to the top of the list, and keeps its place in line.
+    const QList<Stack*> shown = visibleStacks();
+    const auto last = std::ranges::find(shown, joined.empty() ? nullptr : joined.back());
+    ASSERT_NE(last, shown.end());
+    (*last)->pin();
+    EXPECT_EQ(visibleStacks().first(), *last);
+    check();
     list().stopStacks();
     ASSERT_TRUE(support::waitUntil([&] { return list().updatingStacksCount() == 0; }));
+    check();
     EXPECT_EQ(walked(updating), 0);
     EXPECT_EQ(list().waitingStacksCount(), 0);
     beat.stop();

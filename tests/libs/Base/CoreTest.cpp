@@ -8,6 +8,7 @@
 #include <QSignalSpy>
 #include <QThread>
 
+#include <numeric>
 #include <unordered_map>
 
 using namespace testing;
@@ -87,6 +88,35 @@ TEST(Dispatch, DropsCallsAndTheirArgumentsWhenTheContextGoes)
     }
     QCoreApplication::processEvents();
     EXPECT_EQ(argument.use_count(), 1);
+}
+
+// A thousand calls of 50 microseconds each, queued before an event of the thread's own: the event comes between two
+// of them, and they all come in their order, those after it on later turns.
+TEST(Dispatch, ABurstOfCallsLetsTheThreadsOwnEventsInBeforeItsEnd)
+{
+    QObject context;
+    constexpr int calls = 1000;
+    std::vector<int> received;
+    int receivedBeforeTheEvent = -1;
+    const auto call = Dispatch::executableInContextThread(&context, [&](int index) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::microseconds(50);
+        while (std::chrono::steady_clock::now() < end) {
+        }
+        received.push_back(index);
+    });
+    std::thread([&] {
+        for (int index = 0; index < calls; ++index)
+            call(index);
+    }).join();
+    QMetaObject::invokeMethod(
+        &context, [&] { receivedBeforeTheEvent = int(received.size()); }, Qt::QueuedConnection);
+
+    ASSERT_TRUE(support::waitUntil([&] { return received.size() == calls; }));
+    EXPECT_GT(receivedBeforeTheEvent, 0);
+    EXPECT_LT(receivedBeforeTheEvent, calls);
+    std::vector<int> order(calls);
+    std::iota(order.begin(), order.end(), 0);
+    EXPECT_EQ(received, order);
 }
 
 TEST(Action, RunsItsHandlerOnlyWhileEnabledAndSurvivesBeingDeletedByIt)

@@ -1,3 +1,5 @@
+#include "BareStack.h"
+
 #include <SubscriptionDownloader/stacks/MediaStackList.h>
 #include <SubscriptionDownloader/stacks/MediaStackListFilter.h>
 #include <SubscriptionDownloader/stacks/SerializingVisitor.h>
@@ -46,11 +48,11 @@ private:
 };
 
 /// A stack with only what the list sorts it by. Without a subscription it is one that the core has not made yet.
-class Stack : public MediaStack
+class Stack : public test::BareStack
 {
 public:
     Stack(QString title, int visualIndex, std::shared_ptr<CountingSubscription> subscription)
-        : MediaStack(visualIndex, /*restored=*/true), m_title(std::move(title)), m_subscription(std::move(subscription))
+        : BareStack(visualIndex, /*restored=*/true), m_title(std::move(title)), m_subscription(std::move(subscription))
     {}
 
     QString name(bool = false) const override { return m_title; }
@@ -59,17 +61,6 @@ public:
         m_title = std::move(title);
         emit titleChanged();
     }
-    QString filterString() const override { return {}; }
-    QString profilePic() const override { return {}; }
-    bool limited() const override { return false; }
-    bool downloadAllAvailable() const override { return false; }
-    QSortFilterProxyModel* mediaList() override { return &m_media; }
-    void show() override {}
-    void resetUnwatchedCount() override {}
-    void update(bool) override {}
-    void downloadNext() override {}
-    void downloadAll() override {}
-    void remove(bool) override {}
 
     int reads() const { return m_subscription ? std::exchange(m_subscription->reads, 0) : 0; }
 
@@ -78,16 +69,10 @@ protected:
     {
         return m_subscription;
     }
-    void setLimited(bool) override {}
-    std::shared_ptr<SubscriptionDownloader::SerializingVisitor> createSerializingVisitor() const override
-    {
-        return nullptr;
-    }
 
 private:
     QString m_title;
     const std::shared_ptr<CountingSubscription> m_subscription;
-    QSortFilterProxyModel m_media;
 };
 
 /// Hides the stacks whose titles begin with a chosen letter.

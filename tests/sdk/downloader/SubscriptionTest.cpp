@@ -14,6 +14,7 @@ namespace {
 using Result = ContentReceivingResult;
 using subscriptiondownloader::SubscriptionLoadState;
 using testing::Contains;
+using testing::ElementsAre;
 using testing::IsEmpty;
 using testing::Not;
 using testing::SizeIs;
@@ -153,6 +154,8 @@ TEST_F(Subscriptions, AnUpdateFetchesOnlyWhatIsNewAndAFailedFileOnTheNextRun)
     EXPECT_EQ(update(mended.subscription).result, feedSucceeded);
     EXPECT_EQ(mediaRequestCount(), 0u);
     EXPECT_THAT(m_site.requests("/item_list/"), SizeIs(1));
+    // A stored subscription is listed once however often it is updated.
+    EXPECT_THAT(m_context->subscriptions(), ElementsAre(mended.subscription));
 }
 
 TEST_F(Subscriptions, AListOfItemsHandedOutStaysAsItWasAndTheNextHoldsEachItemSavedSinceOnce)

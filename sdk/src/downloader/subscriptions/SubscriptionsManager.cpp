@@ -40,6 +40,7 @@ SubscriptionsManager::SubscriptionsManager(const WeakContext& context, std::vect
         indexes.emplace(id, listed.size());
         listed.push_back(subscription);
         m_subscriptions.push_back(subscription);
+        m_listed.insert(subscription.get());
     }
 
     StoredItemsMaker maker(context, listed);
@@ -64,7 +65,7 @@ std::vector<SubscriptionPtr> SubscriptionsManager::subscriptions() const
 void SubscriptionsManager::update(const SubscriptionPtr& subscription)
 {
     const std::lock_guard lock(m_mutex);
-    if (std::ranges::find(m_subscriptions, subscription) == m_subscriptions.end())
+    if (m_listed.insert(subscription.get()).second)
         m_subscriptions.push_back(subscription);
     else
         log("update", *subscription);
@@ -74,6 +75,8 @@ void SubscriptionsManager::add(const std::vector<SubscriptionPtr>& made)
 {
     const std::lock_guard lock(m_mutex);
     m_subscriptions.insert(m_subscriptions.end(), made.begin(), made.end());
+    for (const SubscriptionPtr& subscription : made)
+        m_listed.insert(subscription.get());
 }
 
 std::size_t SubscriptionsManager::removeWhere(const std::function<bool(const SubscriptionPtr&)>& removed)
@@ -85,6 +88,8 @@ std::size_t SubscriptionsManager::removeWhere(const std::function<bool(const Sub
                                                 [&](const SubscriptionPtr& listed) { return !removed(listed); });
         taken.assign(std::make_move_iterator(kept), std::make_move_iterator(m_subscriptions.end()));
         m_subscriptions.erase(kept, m_subscriptions.end());
+        for (const SubscriptionPtr& subscription : taken)
+            m_listed.erase(subscription.get());
     }
     // A line for each of a Remove All of 100,000 held the window's thread for a second, and made the log no clearer.
     if (taken.size() == 1)

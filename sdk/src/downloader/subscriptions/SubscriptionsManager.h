@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <mutex>
+#include <unordered_set>
 
 namespace corvane::dravelin {
 
@@ -43,6 +44,8 @@ private:
 
     mutable std::mutex m_mutex;
     std::vector<SubscriptionPtr> m_subscriptions;
+    /// The same, to look one up: each run of an Update All of 100,000 subscriptions asks for its own.
+    std::unordered_set<const Subscription*> m_listed;
 };
 
 } // namespace corvane::dravelin
