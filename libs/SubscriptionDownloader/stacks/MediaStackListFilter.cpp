@@ -258,10 +258,13 @@ void MediaStackListFilter::placeEveryRow(Qt::SortOrder order)
     // The number that the mode compares, the title's rank in a sort by name, lies beside each row, where the sort finds
     // it without a look at the stack's keys, which it needs only for ties and the user's own order: following each
     // row's keys at every comparison took half of a sort of 100,000 stacks.
+    // Packed in 24 bytes, against 40 as a row and an optional value: the sort moves each entry many times.
     struct Entry
     {
-        KeyedRow row;
-        std::optional<qint64> value;
+        const SortKeys* keys = nullptr;
+        qint64 value = 0;
+        int row = 0;
+        bool valued = false;
         bool pinned = false;
     };
     const auto value = [mode = m_sortMode, this](const SortKeys& keys) -> std::optional<qint64> {
@@ -283,18 +286,21 @@ void MediaStackListFilter::placeEveryRow(Qt::SortOrder order)
     entries.reserve(static_cast<std::size_t>(rowCount));
     for (int row = 0; row < rowCount; ++row) {
         const SortKeys* rowKeys = keys(row);
-        entries.push_back({.row = {rowKeys, row},
-                           .value = rowKeys ? value(*rowKeys) : std::nullopt,
+        const std::optional<qint64> rowValue = rowKeys ? value(*rowKeys) : std::nullopt;
+        entries.push_back({.keys = rowKeys,
+                           .value = rowValue.value_or(0),
+                           .row = row,
+                           .valued = rowValue.has_value(),
                            .pinned = rowKeys && rowKeys->pinned});
     }
     std::sort(entries.begin(), entries.end(), [&](const Entry& left, const Entry& right) {
-        if (left.pinned == right.pinned && left.value && right.value && *left.value != *right.value)
-            return *left.value < *right.value;
-        return precedes(left.row, right.row, order);
+        if (left.pinned == right.pinned && left.valued && right.valued && left.value != right.value)
+            return left.value < right.value;
+        return precedes({left.keys, left.row}, {right.keys, right.row}, order);
     });
     m_places.resize(entries.size());
     for (std::size_t place = 0; place < entries.size(); ++place)
-        m_places[static_cast<std::size_t>(entries[place].row.row)] = static_cast<int>(place);
+        m_places[static_cast<std::size_t>(entries[place].row)] = static_cast<int>(place);
     m_placesOrder = order;
 }
 

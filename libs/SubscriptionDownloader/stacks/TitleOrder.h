@@ -2,6 +2,7 @@
 
 #include <QCollatorSortKey>
 
+#include <memory_resource>
 #include <set>
 
 namespace SubscriptionDownloader::ViewModel {
@@ -16,6 +17,9 @@ class TitleOrder
         QCollatorSortKey key;
         /// Known while the order has not changed since the titles were last ranked.
         mutable qint64 rank = 0;
+        /// Whether the title before it collates alike, kept as titles come and go: a comparison of each two
+        /// neighbours in a walk of them all would reach every key's memory.
+        mutable bool likeTheOneBefore = false;
     };
 
     struct Collated
@@ -23,7 +27,7 @@ class TitleOrder
         bool operator()(const Title& left, const Title& right) const { return left.key.compare(right.key) < 0; }
     };
 
-    using Titles = std::multiset<Title, Collated>;
+    using Titles = std::pmr::multiset<Title, Collated>;
 
 public:
     /// Where a title stands, valid until it is removed.
@@ -42,7 +46,10 @@ public:
 private:
     void rankEveryTitle() const;
 
-    Titles m_titles;
+    /// The titles' nodes lie together, and not among whatever else was made while the list arrived: a walk of 100,000
+    /// in order otherwise waited on memory for most of its time.
+    std::pmr::unsynchronized_pool_resource m_nodes;
+    Titles m_titles{&m_nodes};
     mutable bool m_ranked = false;
 };
 
