@@ -23,6 +23,7 @@
 #include <QWebEngineView>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <vector>
 
@@ -207,17 +208,44 @@ private:
     double runAll(int count, const std::function<void(int, SubscriptionReceiverCallbacks)>& start)
     {
         std::vector<support::Answer<double>> helpers(static_cast<std::size_t>(count));
+        // What each run reported last, to name where one that does not end stands.
+        const auto reported = std::make_shared<std::vector<std::atomic<int>>>(static_cast<std::size_t>(count));
+        for (std::atomic<int>& state : *reported)
+            state = nothingReported;
         for (int index = 0; index < count; ++index)
-            start(index, {.onLoadStatus = [done = helpers[static_cast<std::size_t>(index)]](
-                                              const SubscriptionPtr&, SubscriptionLoadState state,
-                                              SubscriptionReceivingResult) {
+            start(index, {.onLoadStatus = [done = helpers[static_cast<std::size_t>(index)], reported,
+                                           index](const SubscriptionPtr&, SubscriptionLoadState state,
+                                                  SubscriptionReceivingResult) {
+                      reported->at(static_cast<std::size_t>(index)) = static_cast<int>(state);
                       if (state == SubscriptionLoadState::Finished)
                           done(helperKilobytes());
                   }});
         double sum = 0;
-        for (const support::Answer<double>& sample : helpers)
-            sum += sample.get(updatePatience);
+        for (std::size_t index = 0; index < helpers.size(); ++index) {
+            if (!support::waitUntil([&] { return helpers[index].hasCome(); }, updatePatience))
+                throw std::runtime_error("The update of " + accountName(static_cast<int>(index)) +
+                                         " does not end; the last that it reported: " + stateName(reported->at(index)));
+            sum += helpers[index].get();
+        }
         return sum / count;
+    }
+
+    static constexpr int nothingReported = -1;
+
+    static std::string stateName(int state)
+    {
+        switch (state) {
+        case static_cast<int>(SubscriptionLoadState::InLine):
+            return "in line";
+        case static_cast<int>(SubscriptionLoadState::Cooldown):
+            return "cooling down";
+        case static_cast<int>(SubscriptionLoadState::Receiving):
+            return "receiving";
+        case static_cast<int>(SubscriptionLoadState::Finished):
+            return "finished";
+        default:
+            return "nothing";
+        }
     }
 
     corvane::webengine::WebEngineView m_view;
