@@ -59,23 +59,25 @@ struct Table
     std::string upsert;
 };
 
-const Table subscriptions("Subscriptions",
-                          {"databaseId", "type", "name", "id", "subscribedDate", "lastUpdateDate",
-                           "earliestMediaReached", "earliestLikedMediaReached", "earliestFavoritesMediaReached",
-                           "fullyDownloaded", "isPrivate", "isLikedPrivate", "isFavoritesPrivate", "attributes"});
+// The tables are made once and never destroyed: a write that the end's deadline left running on its own thread still
+// reads their statements while the process's static objects go.
+const Table& subscriptions =
+    *new Table("Subscriptions", {"databaseId", "type", "name", "id", "subscribedDate", "lastUpdateDate",
+                                 "earliestMediaReached", "earliestLikedMediaReached", "earliestFavoritesMediaReached",
+                                 "fullyDownloaded", "isPrivate", "isLikedPrivate", "isFavoritesPrivate", "attributes"});
 
-const Table downloadSettings("SubscriptionsDownloadSettings",
-                             {"subscriptionDatabaseId", "fromDate", "toDate", "ignoreDepthLimit", "downloadFeed",
-                              "downloadLiked", "downloadFavorites"});
+const Table& downloadSettings =
+    *new Table("SubscriptionsDownloadSettings", {"subscriptionDatabaseId", "fromDate", "toDate", "ignoreDepthLimit",
+                                                 "downloadFeed", "downloadLiked", "downloadFavorites"});
 
-const Table mediaItems("MediaItems",
-                       {"databaseId", "subscriptionDatabaseId", "mediaType", "sourceType", "id", "authorName",
-                        "description", "postingDate", "recordingDate", "height", "width", "relativePath",
-                        "coverRelativePath", "downloaded", "coverDownloaded", "attributes"});
+const Table& mediaItems =
+    *new Table("MediaItems", {"databaseId", "subscriptionDatabaseId", "mediaType", "sourceType", "id", "authorName",
+                              "description", "postingDate", "recordingDate", "height", "width", "relativePath",
+                              "coverRelativePath", "downloaded", "coverDownloaded", "attributes"});
 
-const Table storableMediaItems("StorableMediaItems",
-                               {"databaseId", "mediaType", "sourceType", "recordingDate", "height", "width",
-                                "relativePath", "coverRelativePath", "attributes"});
+const Table& storableMediaItems =
+    *new Table("StorableMediaItems", {"databaseId", "mediaType", "sourceType", "recordingDate", "height", "width",
+                                      "relativePath", "coverRelativePath", "attributes"});
 
 /// A key that the reader refuses, as it refuses every uuid that is not 16 bytes long.
 std::string unusableKey(const std::string& column)
