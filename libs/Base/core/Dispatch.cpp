@@ -39,7 +39,10 @@ public:
         return inbox;
     }
 
-    void post(std::function<void()> call)
+    /// A call returns whether it has run: one whose context has gone is dropped, and takes nothing of the turn.
+    using Call = std::function<bool()>;
+
+    void post(Call call)
     {
         {
             const std::lock_guard lock(m_mutex);
@@ -61,19 +64,17 @@ private:
             const std::lock_guard lock(m_mutex);
             m_woken = false;
         }
-        while (std::function<void()> call = next()) {
-            call();
-            if (std::chrono::nanoseconds(spent.nsecsElapsed()) >= turnBudget)
+        while (Call call = next())
+            if (call() && std::chrono::nanoseconds(spent.nsecsElapsed()) >= turnBudget)
                 return;
-        }
     }
 
     /// Null when there is none. While others wait, the thread is woken again for them: on the next turn, or in an
     /// event loop that this call runs.
-    std::function<void()> next()
+    Call next()
     {
         bool woken = false;
-        std::function<void()> call;
+        Call call;
         {
             const std::lock_guard lock(m_mutex);
             if (m_calls.empty())
@@ -88,7 +89,7 @@ private:
     }
 
     std::mutex m_mutex;
-    std::deque<std::function<void()>> m_calls;
+    std::deque<Call> m_calls;
     /// Whether a delivery is queued that has not begun.
     bool m_woken = false;
 };
@@ -100,8 +101,10 @@ Dispatch::Mailbox::Mailbox(QObject* context)
 void Dispatch::Mailbox::post(std::function<void()> call) const
 {
     m_inbox->post([context = m_context, call = std::move(call)] {
-        if (context)
-            call();
+        if (!context)
+            return false;
+        call();
+        return true;
     });
 }
 
