@@ -253,7 +253,7 @@ TEST_F(ScreenReaderWalk, theOfferOfAnUpdateIsReadWithEveryControlNamedAndOneFocu
     };
     // The offer is read once it holds the keyboard, on the button that installs.
     EXPECT_TRUE(support::waitUntil([&] {
-        return readAll().focused.size() == 1 && reading.focused.front().contains("Install Update");
+        return readAll().focused.size() == 1 && reading.focused.front().contains("'Install Update' (role");
     })) << "focused: "
         << reading.focused.join('\n').toStdString() << "\nnames: " << reading.names.join('|').toStdString();
     QStringList faults = reading.faults;

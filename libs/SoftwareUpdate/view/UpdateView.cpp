@@ -28,9 +28,12 @@ constexpr const char* applicationLogo = ":/image/application-logo.png";
 constexpr const char* spacerTable = "<table width=100% height=12><tr><td></td></tr></table>";
 constexpr int darkLightness = 100;
 
-QString padded(const QString& text)
+/// Gives a button its text with a blank on each side, which widens it as the window's look wants, and its text as it
+/// stands for its name, which a screen reader reads.
+void setPaddedText(QPushButton* button, const QString& text)
 {
-    return " " + text + " ";
+    button->setText(" " + text + " ");
+    button->setAccessibleName(text);
 }
 
 void makeBold(QLabel* label)
@@ -59,7 +62,7 @@ UpdateView::UpdateView(const QString& appName, const QString& appVersion, const 
     makeBold(m_titleLabel);
     makeBold(m_releaseNotesLabel);
     for (QPushButton* button : {m_skipButton, m_laterButton, m_actionButton}) {
-        button->setText(padded(button->text()));
+        setPaddedText(button, button->text());
         connect(button, &QPushButton::clicked, this, &UpdateView::buttonClicked);
     }
     m_titleLabel->setText(tr("A new version of %1 is available!").arg(appName));
@@ -69,7 +72,7 @@ UpdateView::UpdateView(const QString& appName, const QString& appVersion, const 
     m_releaseNotes->setHtml(releaseNotes());
     m_releaseNotes->document()->setDocumentMargin(0);
     if (patch.manual())
-        m_actionButton->setText(padded(tr("Download Update")));
+        setPaddedText(m_actionButton, tr("Download Update"));
     setWindowFlags(windowFlags() | Qt::CustomizeWindowHint);
     adjustSize();
     layout()->setSizeConstraint(QLayout::SetDefaultConstraint);

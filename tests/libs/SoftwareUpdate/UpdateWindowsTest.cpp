@@ -121,9 +121,11 @@ TEST(UpdateView, OffersThePatchAndReportsTheChoice)
     EXPECT_THAT(child<QTextBrowser>(automatic, "releaseNotes")->toPlainText().toStdString(),
                 testing::HasSubstr("Faster"));
     EXPECT_EQ(child<QPushButton>(automatic, "actionButton")->text(), " Install Update ");
+    EXPECT_EQ(child<QPushButton>(automatic, "actionButton")->accessibleName(), "Install Update");
 
     UpdateView manual("Pelmora", "1.0.0.0", patch(""));
     EXPECT_EQ(child<QPushButton>(manual, "actionButton")->text(), " Download Update ");
+    EXPECT_EQ(child<QPushButton>(manual, "actionButton")->accessibleName(), "Download Update");
     const QSignalSpy install(&manual, &UpdateView::installSelected);
     const QSignalSpy skip(&manual, &UpdateView::skipSelected);
     child<QPushButton>(manual, "actionButton")->click();
