@@ -415,6 +415,22 @@ protected:
     static constexpr char aliceStack[] = "@alice";
 };
 
+/// The check that the desktop was asked to show the folder, and no other.
+std::function<void(PinWalk&)> askedToShow(std::function<fs::path()> folder)
+{
+    return [folder = std::move(folder)](PinWalk& walk) {
+        EXPECT_THAT(walk.shownFolders(), testing::ElementsAre(folder().string()));
+    };
+}
+
+/// The check that the desktop was asked to show nothing, as what was to be shown is gone.
+std::function<void(PinWalk&)> askedToShowNothing(const char* what)
+{
+    return [what](PinWalk& walk) {
+        EXPECT_THAT(walk.shownFolders(), testing::IsEmpty()) << what << " that is gone was shown";
+    };
+}
+
 const std::vector<Pin>& PinWalk::pins()
 {
     static const std::vector<Pin> table{
@@ -647,7 +663,7 @@ const std::vector<Pin>& PinWalk::pins()
          &PinWalk::openLogFolder,
          {"Can't show the folder",
           "No file manager on this computer could show {home}/.local/share/pelmora/Pelmora/Pelmora."},
-         [](PinWalk& walk) { EXPECT_THAT(walk.shownFolders(), testing::ElementsAre(logFolder().string())); }},
+         askedToShow(logFolder)},
         {"openLogFolderThatIsGone",
          [](PinWalk& walk) { walk.foldersShown(); },
          [](PinWalk& walk) {
@@ -655,9 +671,7 @@ const std::vector<Pin>& PinWalk::pins()
              walk.openLogFolder();
          },
          {"{home}/.local/share/pelmora/Pelmora/Pelmora is no longer there: it was moved or deleted."},
-         [](PinWalk& walk) {
-             EXPECT_THAT(walk.shownFolders(), testing::IsEmpty()) << "a folder that is gone was shown";
-         }},
+         askedToShowNothing("a folder")},
         {"showTheStacksFolderWhereNothingShowsFolders",
          [](PinWalk& walk) { walk.nothingShowsFolders(); },
          [](PinWalk& walk) {
@@ -665,9 +679,7 @@ const std::vector<Pin>& PinWalk::pins()
              walk.showTheStacksFolder();
          },
          {"Can't show the folder", "No file manager on this computer could show {home}/Videos/Pelmora/alice."},
-         [](PinWalk& walk) {
-             EXPECT_THAT(walk.shownFolders(), testing::ElementsAre((outputFolder() / "alice").string()));
-         },
+         askedToShow([] { return outputFolder() / "alice"; }),
          true},
         {"showTheStacksFolderThatIsGone",
          [](PinWalk& walk) { walk.foldersShown(); },
@@ -677,23 +689,19 @@ const std::vector<Pin>& PinWalk::pins()
              walk.showTheStacksFolder();
          },
          {"{home}/Videos/Pelmora/alice is no longer there: it was moved or deleted."},
-         [](PinWalk& walk) {
-             EXPECT_THAT(walk.shownFolders(), testing::IsEmpty()) << "a folder that is gone was shown";
-         },
+         askedToShowNothing("a folder"),
          true},
         {"showASavedPostWhereNothingShowsFolders",
          [](PinWalk& walk) { walk.nothingShowsFolders(); },
          [](PinWalk& walk) { walk.saveThePostAndShowIt(); },
          {"Can't show the folder", "No file manager on this computer could show {video}."},
-         [](PinWalk& walk) {
-             EXPECT_THAT(walk.shownFolders(), testing::ElementsAre((outputFolder() / "Single videos").string()));
-         },
+         askedToShow([] { return outputFolder() / "Single videos"; }),
          true},
         {"showASavedPostThatIsGone",
          [](PinWalk& walk) { walk.foldersShown(); },
          [](PinWalk& walk) { walk.saveThePostAndShowIt([] { fs::remove(savedVideo()); }); },
          {"is no longer there: it was moved or deleted. Paste the post's link to download it again."},
-         [](PinWalk& walk) { EXPECT_THAT(walk.shownFolders(), testing::IsEmpty()) << "a file that is gone was shown"; },
+         askedToShowNothing("a file"),
          true},
         {"changeTheOutputFolderToAReadOnlyOne",
          [](PinWalk&) { PinWalk::shut(home() / "shut"); },
