@@ -5,6 +5,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <mutex>
 #include <stdexcept>
@@ -18,6 +19,7 @@ struct Gate
     std::condition_variable opened;
     bool holding = false;
     int held = 0;
+    std::vector<pid_t> threads;
 };
 
 Gate& gate()
@@ -35,6 +37,7 @@ HeldSyncs::HeldSyncs()
         throw std::logic_error("the syncs do not pass through the functions that would hold them");
     const std::lock_guard lock(gate().mutex);
     gate().holding = true;
+    gate().threads.clear();
 }
 
 HeldSyncs::~HeldSyncs()
@@ -55,6 +58,12 @@ int HeldSyncs::held() const
     return gate().held;
 }
 
+std::vector<pid_t> HeldSyncs::heldThreads() const
+{
+    const std::lock_guard lock(gate().mutex);
+    return gate().threads;
+}
+
 bool HeldSyncs::returnsWhileHeld(const std::function<void()>& work)
 {
     return returnsInTime(work, [this] { release(); });
@@ -62,9 +71,12 @@ bool HeldSyncs::returnsWhileHeld(const std::function<void()>& work)
 
 void detail::waitWhileSyncsAreHeld()
 {
-    if (syscall(SYS_gettid) == getpid())
+    const auto thread = static_cast<pid_t>(syscall(SYS_gettid));
+    if (thread == getpid())
         return;
     std::unique_lock lock(gate().mutex);
+    if (gate().holding && std::ranges::find(gate().threads, thread) == gate().threads.end())
+        gate().threads.push_back(thread);
     ++gate().held;
     gate().opened.wait(lock, [] { return !gate().holding; });
     --gate().held;

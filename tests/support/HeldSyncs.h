@@ -1,6 +1,9 @@
 #pragma once
 
 #include <functional>
+#include <vector>
+
+#include <sys/types.h>
 
 namespace support {
 
@@ -21,6 +24,8 @@ public:
 
     /// How many syncs are held now.
     int held() const;
+    /// The threads, by the kernel's numbers, whose syncs it has held.
+    std::vector<pid_t> heldThreads() const;
 
     /// Runs `work` on the calling thread while the syncs are held; false if it has not returned within the patience
     /// of the tests, when the syncs are let go, so that a test whose work waits for the disk ends instead of waiting

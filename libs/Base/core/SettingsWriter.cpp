@@ -22,6 +22,8 @@
 #include <optional>
 #include <thread>
 
+#include <unistd.h>
+
 namespace Base {
 namespace {
 
@@ -291,8 +293,57 @@ QString savingProblem(const QString& path)
     return problem.isEmpty() ? QObject::tr("the system refused to save it") : problem;
 }
 
-/// False if there was nothing to write. Writing an equal value would still rewrite the file.
-bool store(QSettings& settings, const QString& key, const std::optional<QVariant>& value)
+/// The end's hold on the writer. The end gives up on a save that the disk holds past its wait, and the process may then
+/// end while that save comes back, destroying the static objects of the program and of Qt that the rest of the write
+/// would touch. So the writer touches them only in steps run here, and none once the end has given up: its thread
+/// then sleeps until the process is gone. Never destroyed, as the writer.
+class WriterEnd
+{
+public:
+    /// Runs `step` unless the end has given up on the writer, and holds the end off until it returns; false if it has.
+    bool run(const std::function<void()>& step)
+    {
+        const QMutexLocker lock(&m_mutex);
+        if (m_givenUp)
+            return false;
+        step();
+        return true;
+    }
+
+    /// No step runs from now on. Waits for the one that runs now, unless the disk holds its read of the file.
+    void giveUp()
+    {
+        m_givenUp = true;
+        if (m_mutex.tryLock(int(stepLimit.count())))
+            m_mutex.unlock();
+    }
+
+    bool hasGivenUp() const { return m_givenUp; }
+
+    /// For the thread whose save came back after the end gave up on it.
+    [[noreturn]] static void sleepForEver()
+    {
+        for (;;)
+            pause();
+    }
+
+private:
+    /// A step takes no time but that of a read of the file.
+    static constexpr std::chrono::milliseconds stepLimit = std::chrono::milliseconds(50);
+
+    QMutex m_mutex;
+    std::atomic<bool> m_givenUp = false;
+};
+
+WriterEnd& writerEnd()
+{
+    static auto* const end = new WriterEnd;
+    return *end;
+}
+
+/// Makes the change in the settings, unsaved; false if the file holds it already. Writing an equal value would still
+/// rewrite the file.
+bool stage(QSettings& settings, const QString& key, const std::optional<QVariant>& value)
 {
     if (value && !isStored(settings, key, *value))
         settings.setValue(key, *value);
@@ -300,26 +351,50 @@ bool store(QSettings& settings, const QString& key, const std::optional<QVariant
         settings.remove(key);
     else
         return false;
-    settings.sync();
     return true;
+}
+
+/// The settings of the file at `path` with the change made, to be saved; none where there is nothing to save, or the
+/// file is to be left alone, which is told.
+std::unique_ptr<QSettings> changed(const QString& application, const QString& path, const QString& key,
+                                   const std::optional<QVariant>& value)
+{
+    // Checked before the file is read: a pipe in its place would hold the writer for ever.
+    if (const QString problem = settingsFileProblem(path); !problem.isEmpty()) {
+        fail({.path = path, .cause = problem, .unreadable = true});
+        return nullptr;
+    }
+    std::unique_ptr<QSettings> settings = settingsOf(application);
+    return stage(*settings, key, value) ? std::move(settings) : nullptr;
+}
+
+/// On the writer's thread. A write that the end gave up on is done by the next start, from the end's record.
+void writeInTurn(const QString& application, const QString& key, const std::optional<QVariant>& value)
+{
+    QString path;
+    std::unique_ptr<QSettings> settings;
+    if (!writerEnd().run([&] {
+            // Known while this write is to do.
+            path = snapshots().fileName(application);
+            settings = changed(application, path, key, value);
+        }))
+        return;
+    // The one wait for the disk, on which the end may give up.
+    if (settings)
+        settings->sync();
+    if (!writerEnd().run([&] {
+            if (settings && settings->status() != QSettings::NoError)
+                fail({.path = path, .cause = savingProblem(path)});
+            settings.reset();
+            snapshots().written(application);
+        }))
+        WriterEnd::sleepForEver();
 }
 
 void write(const QString& application, const QString& key, const std::optional<QVariant>& value)
 {
     snapshots().change(application, key, value);
-    writer().start([application, key, value] {
-        // Checked before the file is read: a pipe in its place would hold the writer for ever. The name is known
-        // while this write is to do.
-        const QString path = snapshots().fileName(application);
-        if (const QString problem = settingsFileProblem(path); !problem.isEmpty()) {
-            fail({.path = path, .cause = problem, .unreadable = true});
-        } else {
-            const std::unique_ptr<QSettings> settings = settingsOf(application);
-            if (store(*settings, key, value) && settings->status() != QSettings::NoError)
-                fail({.path = path, .cause = savingProblem(path)});
-        }
-        snapshots().written(application);
-    });
+    writer().start([application, key, value] { writeInTurn(application, key, value); });
 }
 
 QString namesOf(const QList<SettingsChange>& changes)
@@ -466,6 +541,7 @@ bool SettingsWriter::finishAtEnd()
     if (!diskHeld && writer().waitForDone(int(EndDeadline::remaining(endLimit).count())))
         return true;
     diskHeld = true;
+    writerEnd().giveUp();
     writer().clear();
     keepForTheNextStart(snapshots().toDo());
     return false;
@@ -473,7 +549,9 @@ bool SettingsWriter::finishAtEnd()
 
 void SettingsWriter::waitForWrites()
 {
-    writer().waitForDone();
+    // Those that the end gave up on are kept for the next start, and one of them may never end.
+    if (!writerEnd().hasGivenUp())
+        writer().waitForDone();
 }
 
 } // namespace Base

@@ -19,7 +19,9 @@ namespace Base {
 /// (`UnsavedSettings`), which is written without waiting for the disk, in that share, however long the end's other
 /// waits took before; the next start takes them up before it reads or writes that file: it reads them at once and
 /// stores them in their turn. So nothing changed is lost, and nothing needs telling, unless the record itself is lost,
-/// as in a power cut at that very end: that is logged.
+/// as in a power cut at that very end: that is logged. A save that the disk lets go once the end has given up on it,
+/// perhaps while the process destroys its static objects, touches nothing more: its thread sleeps until the process
+/// has gone.
 ///
 /// Before each write the file is checked as at start (`settingsFileProblem`): one that no longer reads as settings,
 /// changed under the program, is left as it is, for Qt would write over it what it made of it. A write that leaves the
@@ -66,7 +68,8 @@ public:
     /// before a later start may run, and the end of the application again, for the writes handed over since: a wait
     /// that ran out is not waited again.
     static bool finishAtEnd();
-    /// Returns once every write handed over so far is done: before a value is read that a write may still change.
+    /// Returns once every write handed over so far is done: before a value is read that a write may still change. Once
+    /// the end has given up on the writes, at once.
     static void waitForWrites();
 
     static constexpr std::chrono::milliseconds endLimit = std::chrono::seconds(2);

@@ -205,6 +205,29 @@ TEST(Application, EndsSoonWhileTheDiskHoldsASettingsSaveAndTheNextStartKeepsWhat
     EXPECT_THAT(settingsStep("--print-settings"), StartsWith(changedSettings)) << "and at the start after it";
 }
 
+TEST(Application, AnEndThatGaveUpOnTheDiskEndsWholeWhenTheDiskAnswersDuringTheExitsCleanup)
+{
+    // Each a piece of the end's work that the disk holds past the end's wait, and the settings that the next start
+    // reads after it.
+    const struct
+    {
+        const char* step;
+        const char* settings;
+    } ends[] = {
+        {"--end-while-the-disk-holds-the-settings", changedSettings},
+        {"--end-while-the-disk-holds-the-url-scheme", storedSettings},
+        {"--end-while-the-disk-holds-a-database-close", storedSettings},
+    };
+    for (const auto& [step, settings] : ends) {
+        settingsStep("--store-settings");
+        Process held({program(), step, "--let-the-disk-go-after-the-exit"});
+        ASSERT_TRUE(says(held, "held")) << step << held.errors();
+        EXPECT_EQ(held.wait(), 0) << step << held.errors();
+        EXPECT_THAT(held.output(), HasSubstr("settled")) << step;
+        EXPECT_THAT(settingsStep("--print-settings"), StartsWith(settings)) << step;
+    }
+}
+
 /// Where the desktop looks for the program that opens the links of its scheme.
 std::filesystem::path urlSchemeEntry()
 {

@@ -1,6 +1,7 @@
 // Starts the way the application does, and prints what happens to it.
 
 #include <Base/core/Application.h>
+#include <Base/core/ApplicationDatabase.h>
 #include <Base/core/SafeSingleton.h>
 #include <Base/core/SettingsWriter.h>
 #include <Base/log/Log.h>
@@ -13,7 +14,14 @@
 #include <QFile>
 #include <QThread>
 
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <iostream>
+#include <thread>
+
+#include <unistd.h>
 
 namespace {
 
@@ -31,6 +39,50 @@ public:
 
 using Base::SettingsWriter;
 
+/// The disk of the steps below, which stops answering for good, unless `--let-the-disk-go-after-the-exit` lets it
+/// answer once the exit's cleanup is done.
+support::HeldSyncs* heldDisk = nullptr;
+
+const support::HeldSyncs& holdTheDisk()
+{
+    heldDisk = new support::HeldSyncs;
+    return *heldDisk;
+}
+
+constexpr char letTheDiskGoAfterTheExit[] = "--let-the-disk-go-after-the-exit";
+
+/// Whether the thread sleeps, waiting for something that has not come, rather than running or waiting for the disk; a
+/// thread that has gone sleeps too.
+bool asleep(pid_t thread)
+{
+    std::string stat;
+    std::getline(std::ifstream("/proc/self/task/" + std::to_string(thread) + "/stat"), stat);
+    // The state follows the thread's name, which is in brackets and may hold blanks and brackets itself.
+    const std::size_t nameEnd = stat.rfind(')');
+    return nameEnd == std::string::npos || stat.substr(nameEnd + 2, 1) == "S";
+}
+
+/// As a disk that answers again just as the process ends, when the end has given up on the saves it held: runs last
+/// of the exit's cleanup, once the static objects of the program and of Qt are gone, lets those saves go on, and waits
+/// until each thread that made one has gone to sleep again or the process has died of what the thread touched. Says
+/// "settled" when they sleep. Only the C library and the kernel are used here: the rest is gone.
+void letTheHeldDiskGo()
+{
+    if (!heldDisk)
+        return;
+    const std::vector<pid_t> threads = heldDisk->heldThreads();
+    heldDisk->release();
+    constexpr auto poll = std::chrono::milliseconds(5);
+    for (auto waited = std::chrono::milliseconds(0); waited < support::patience; waited += poll) {
+        if (heldDisk->held() == 0 && std::ranges::all_of(threads, asleep)) {
+            constexpr char settled[] = "settled\n";
+            ::write(STDOUT_FILENO, settled, std::strlen(settled));
+            return;
+        }
+        std::this_thread::sleep_for(poll);
+    }
+}
+
 /// The settings as the last of the writes below leaves them, one line each.
 void saySettings()
 {
@@ -42,13 +94,12 @@ void saySettings()
 /// Changes the settings that an earlier run stored, and ends while the disk holds the save of the first change.
 void endWhileTheDiskHoldsTheSettings()
 {
-    // Never let go: a disk that stopped answering for good.
-    const auto* const disk = new support::HeldSyncs;
+    const support::HeldSyncs& disk = holdTheDisk();
     SettingsWriter::setValue("Test/a", 1);
     SettingsWriter::setValue("Test/a", 2);
     SettingsWriter::remove("Test/b");
     SettingsWriter::setValue("Test/c", QStringList{"x", "y"});
-    if (support::waitUntil([&] { return disk->held() > 0; }))
+    if (support::waitUntil([&] { return disk.held() > 0; }))
         say("held");
 }
 
@@ -74,9 +125,21 @@ void endWhileTheDiskHoldsSeededChanges(unsigned seed)
 /// Registers the links' scheme, whose files the disk holds, and ends while it does.
 void endWhileTheDiskHoldsTheUrlScheme()
 {
-    const auto* const disk = new support::HeldSyncs; // never let go
+    const support::HeldSyncs& disk = holdTheDisk();
     Base::UrlScheme::create("pelmorark", "Pelmora");
-    if (support::waitUntil([&] { return disk->held() > 0; }))
+    if (support::waitUntil([&] { return disk.held() > 0; }))
+        say("held");
+}
+
+/// Writes a value to an application database and ends while the disk holds its close.
+void endWhileTheDiskHoldsADatabaseClose()
+{
+    const support::HeldSyncs& disk = holdTheDisk();
+    {
+        Base::ApplicationDatabase database(QDir::temp().filePath("app.db").toStdString());
+        database.setMetaValue("name", "kept");
+    }
+    if (support::waitUntil([&] { return disk.held() > 0; }))
         say("held");
 }
 
@@ -91,6 +154,8 @@ bool runStep(const QStringList& arguments)
         endWhileTheDiskHoldsTheSettings();
     } else if (arguments.contains("--end-while-the-disk-holds-the-url-scheme")) {
         endWhileTheDiskHoldsTheUrlScheme();
+    } else if (arguments.contains("--end-while-the-disk-holds-a-database-close")) {
+        endWhileTheDiskHoldsADatabaseClose();
     } else if (const qsizetype seed = arguments.indexOf("--end-while-the-disk-holds-seeded-changes");
                seed > 0 && seed + 1 < arguments.size()) {
         endWhileTheDiskHoldsSeededChanges(arguments[seed + 1].toUInt());
@@ -175,6 +240,10 @@ int run(int argc, char** argv)
 
 int main(int argc, char** argv)
 {
+    // Before anything of Qt is made, so that it runs after all of it is destroyed.
+    if (std::any_of(argv, argv + argc,
+                    [](const char* word) { return std::strcmp(word, letTheDiskGoAfterTheExit) == 0; }))
+        std::atexit(letTheHeldDiskGo);
     const int exitCode = run(argc, argv);
     if (!Base::UrlScheme::isCreated())
         say("no singleton left");
