@@ -170,6 +170,12 @@ void WebEngineViewWrapper::runJavaScript(std::string script, std::function<void(
         std::move(callback));
 }
 
+void WebEngineViewWrapper::hasPage(std::function<void(bool)> callback)
+{
+    ask([client = m_client](Browser& browser, const auto& reply) { reply->send(browser.pageOf(*client) != nullptr); },
+        std::move(callback));
+}
+
 void WebEngineViewWrapper::setUserAgent(std::string userAgent)
 {
     post([text = QString::fromStdString(userAgent)](Browser& browser) { browser.setUserAgent(text); });

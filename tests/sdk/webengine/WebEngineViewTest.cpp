@@ -40,6 +40,13 @@ JavaScriptAnswer run(WebEngineViewWrapper& wrapper, const std::string& script)
     return answer.get();
 }
 
+bool hasPage(WebEngineViewWrapper& wrapper)
+{
+    Answer<bool> open;
+    wrapper.hasPage(open);
+    return open.get();
+}
+
 class WebEngineViewTest : public testing::Test
 {
 protected:
@@ -116,8 +123,10 @@ TEST_F(WebEngineViewTest, AnswersEvenIfThePageHangsOrIsClosed)
     Answer<LoadResult> load;
     patient.openPage(root + "/stalls", load);
     EXPECT_FALSE(answer.get());
+    EXPECT_FALSE(hasPage(impatient)) << "another wrapper's page was taken for its own";
     patient.closePage();
     EXPECT_EQ(load.get(), LoadResult::Failed);
+    EXPECT_FALSE(hasPage(patient));
 }
 
 TEST_F(WebEngineViewTest, ARendererThatEndsIsToldAtOnceAndTheNextLoadHasANewOne)
@@ -129,8 +138,10 @@ TEST_F(WebEngineViewTest, ARendererThatEndsIsToldAtOnceAndTheNextLoadHasANewOne)
     ASSERT_GT(support::killWebRenderers(), 0);
     EXPECT_FALSE(busy.get()) << "an open question waited for its time-out";
     EXPECT_FALSE(run(patient, "6 * 7")) << "a later question was asked of the dead page";
+    EXPECT_FALSE(hasPage(patient));
 
     ASSERT_EQ(open(patient, root + "/page"), LoadResult::Loaded);
+    EXPECT_TRUE(hasPage(patient));
     EXPECT_EQ(std::any_cast<int>(run(patient, "6 * 7").value()), 42);
 }
 

@@ -55,6 +55,9 @@ public:
     void toHtml(std::function<void(std::optional<std::string>)> callback);
     /// Runs the script among the page's own objects.
     void runJavaScript(std::string script, std::function<void(JavaScriptAnswer)> callback);
+    /// Whether this wrapper's page is still open: false once it has been closed or replaced, or its renderer has
+    /// ended, after which no question of it gets an answer.
+    void hasPage(std::function<void(bool)> callback);
 
     void setUserAgent(std::string userAgent);
     /// Sets or deletes each cookie of a text of Set-Cookie lines.

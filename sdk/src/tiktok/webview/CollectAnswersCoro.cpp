@@ -18,6 +18,12 @@ void CollectAnswersCoro::step(WebEngineViewWrapper& view)
                 BOOST_ASIO_CORO_YIELD view.takeCapturedAnswers(m_type, into(m_texts));
                 if (hasAnswers() || isPollingOver())
                     break;
+                // A page that has gone, as when its renderer ended, brings no answer however long it is asked.
+                if (!m_texts) {
+                    BOOST_ASIO_CORO_YIELD view.hasPage(into(m_pageOpen));
+                    if (!m_pageOpen)
+                        break;
+                }
                 BOOST_ASIO_CORO_YIELD wait(timings().pollInterval);
             }
             if (hasAnswers())

@@ -20,6 +20,7 @@ private:
     WebEngineViewWrapper::TextsCallback m_callback;
     unsigned m_attempt = 0;
     std::optional<std::vector<std::string>> m_texts;
+    bool m_pageOpen = false;
     std::optional<std::string> m_refreshButton;
     WebEngineViewWrapper::LoadResult m_reload = WebEngineViewWrapper::LoadResult::Failed;
 };

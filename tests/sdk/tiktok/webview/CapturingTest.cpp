@@ -1,5 +1,7 @@
 #include "ModeratorFixture.h"
 
+#include <support/WebRenderers.h>
+
 #include <nlohmann/json.hpp>
 
 namespace corvane::tiktokreceiver {
@@ -149,6 +151,17 @@ TEST_F(Capturing, AListThatNeverStartedIsReloadedOnItsTab)
 
     EXPECT_THAT(idsIn(collect(ContentSourceType::Liked)), ElementsAre("304", "303", "302"));
     EXPECT_GE(m_site.requests("/@me").size(), 2U);
+}
+
+TEST_F(Capturing, APageWhoseRendererEndedIsLoadedAgainWithoutWaitingOutThePoll)
+{
+    // Nothing brings answers to a page that has gone, as one whose renderer the system ended for its memory.
+    bePersistent(24h, 2);
+    ASSERT_EQ(load(alice).type, HtmlPageType::Content);
+    ASSERT_GT(support::killWebRenderers(), 0);
+
+    EXPECT_THAT(idsIn(collect()), ElementsAre("107", "106", "105"));
+    EXPECT_EQ(m_site.requests("/@alice").size(), 2U);
 }
 
 TEST_F(Capturing, AReloadThatLandsOnAnotherPageGivesNothing)
