@@ -6,6 +6,7 @@
 // growth is the engine's own.
 
 #include <corvane/downloader/ApplicationContext.h>
+#include <corvane/tiktok/webview/WebViewTimings.h>
 #include <corvane/webengine/CookiesStorer.h>
 #include <corvane/webengine/WebEngineView.h>
 
@@ -153,9 +154,27 @@ double perRound(const std::vector<Levels>& levels, double Levels::*figure)
     return (*middle + *std::max_element(steps.begin(), middle)) / 2;
 }
 
-/// How long one update may take: the web view may wait out its load and its polls, each the patience of a wait, before
-/// the update ends. On a loaded machine a page took longer than the patience alone, and a full run gave up there.
-constexpr auto updatePatience = 3 * support::patience;
+/// The web view retries at once, and waits for each load and answer as long as a loaded machine may need.
+constexpr corvane::tiktokreceiver::WebViewTimings webViewTimings{.retryDelay = 0ms,
+                                                                 .captchaDelay = 0ms,
+                                                                 .loadTimeout = support::patience,
+                                                                 .pollInterval = 20ms,
+                                                                 .pollTimeout = support::patience};
+
+/// The longest that an update of an account with nothing new may take when every wait of its web view runs out: an
+/// update that outlasts it does not end. Each attempt at the start page and at the account's page loads it and reads
+/// it, and after a captcha loads the site's root; the account's description may take a question of its own; each
+/// attempt at the list waits out its poll, whose last question for the answers and whether the page is open may each
+/// take a time-out, then asks for the answers again, for a refresh button, and loads the page again and opens its tab.
+/// A wait of three time-outs, far shorter, could call an update that was still within its own one that did not end.
+constexpr std::chrono::milliseconds longestUpdate(const corvane::tiktokreceiver::WebViewTimings& timings)
+{
+    const auto attempts = static_cast<int>(timings.attempts);
+    const auto pageLoads = 2 * attempts * (3 * timings.loadTimeout + timings.retryDelay + timings.captchaDelay);
+    const auto description = timings.loadTimeout;
+    const auto list = attempts * (timings.pollTimeout + 6 * timings.loadTimeout + timings.retryDelay);
+    return pageLoads + description + list;
+}
 
 class Core
 {
@@ -165,11 +184,7 @@ public:
         ApplicationContextSettings settings(folder, "", ApplicationContextSettings::noWaits);
         settings.settingsRetryDelay = 0ms;
         settings.settingsAttemptTimeout = 1s;
-        settings.webViewTimings = {.retryDelay = 0ms,
-                                   .captchaDelay = 0ms,
-                                   .loadTimeout = support::patience,
-                                   .pollInterval = 20ms,
-                                   .pollTimeout = support::patience};
+        settings.webViewTimings = webViewTimings;
         m_context = ApplicationContext::create(std::move(settings), m_view, {});
         support::Answer<ApplicationContextLoadingResult> loaded;
         m_context->load(loaded);
@@ -222,9 +237,10 @@ private:
                   }});
         double sum = 0;
         for (std::size_t index = 0; index < helpers.size(); ++index) {
-            if (!support::waitUntil([&] { return helpers[index].hasCome(); }, updatePatience))
-                throw std::runtime_error("The update of " + accountName(static_cast<int>(index)) +
-                                         " does not end; the last that it reported: " + stateName(reported->at(index)));
+            if (!support::waitUntil([&] { return helpers[index].hasCome(); }, longestUpdate(webViewTimings)))
+                throw std::runtime_error(
+                    "The update of " + accountName(static_cast<int>(index)) +
+                    " does not end within its time-outs; the last that it reported: " + stateName(reported->at(index)));
             sum += helpers[index].get();
         }
         return sum / count;
