@@ -114,9 +114,13 @@ WebEngineViewWrapper::~WebEngineViewWrapper()
 
 void WebEngineViewWrapper::post(std::function<void(Browser&)> task)
 {
-    auto run = [weakBrowser = m_browser, task = std::move(task)] {
+    // Qt may be done with the call on the GUI thread before the caller has let go of it, and the caller's thread would
+    // then free the task, with the replies and time-out timers in it, where Qt can neither stop nor free a timer. So
+    // the task goes as it is run.
+    auto run = [weakBrowser = m_browser, task = std::move(task)]() mutable {
+        const auto done = std::exchange(task, nullptr);
         if (const auto browser = weakBrowser.lock())
-            task(*browser);
+            done(*browser);
     };
     if (auto* application = QCoreApplication::instance())
         QMetaObject::invokeMethod(application, std::move(run), Qt::QueuedConnection);

@@ -4,10 +4,15 @@
 #include <support/Answer.h>
 #include <support/Proxies.h>
 #include <support/WebRenderers.h>
+#include <support/qt/QtWarnings.h>
 #include <support/site/StandInSite.h>
 
 #include <QAbstractEventDispatcher>
+#include <QEventLoop>
 #include <QNetworkProxy>
+#include <QTimer>
+
+#include <sched.h>
 
 namespace corvane::webengine {
 namespace {
@@ -169,6 +174,59 @@ TEST_F(WebEngineViewTest, AnAnsweredQuestionLeavesNothingWaitingForItsTimeOut)
 
     EXPECT_TRUE(watched.expired()) << "a callback is kept after its answer";
     EXPECT_EQ(dispatcher.children().size(), waitingBefore) << "a time-out timer is left running";
+}
+
+/// Runs the calling thread on one core only, at the least priority, so that a thread of that core which it wakes runs
+/// at once, before the caller has gone on.
+void yieldToTheWokenThread(int core)
+{
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    CPU_SET(core, &cores);
+    ASSERT_EQ(sched_setaffinity(0, sizeof(cores), &cores), 0);
+    const sched_param lowest{};
+    ASSERT_EQ(sched_setscheduler(0, SCHED_IDLE, &lowest), 0);
+}
+
+TEST_F(WebEngineViewTest, AQuestionAskedFromAnotherThreadLeavesNoTimeOutBehindOnIt)
+{
+    // The call that carries a question to the window's thread can be done with there before the asking thread lets go
+    // of it. A question that meets no page is dropped with the call, and its time-out with it: on the asking thread,
+    // where Qt can neither stop nor free a timer of the window's thread, which later fires at the freed timer.
+    const QtWarnings warnings;
+    cpu_set_t ownCores;
+    ASSERT_EQ(sched_getaffinity(0, sizeof(ownCores), &ownCores), 0);
+    int core = 0;
+    while (!CPU_ISSET(core, &ownCores))
+        ++core;
+    cpu_set_t oneCore;
+    CPU_ZERO(&oneCore);
+    CPU_SET(core, &oneCore);
+    ASSERT_EQ(sched_setaffinity(0, sizeof(oneCore), &oneCore), 0);
+
+    // The first few hundred calls meet a thread that is still busy with the earlier ones.
+    constexpr int questions = 5000;
+    std::atomic<int> answered = 0;
+    QEventLoop loop;
+    std::thread asker([&] {
+        yieldToTheWokenThread(core);
+        for (int question = 0; question < questions; ++question)
+            m_wrapper.runJavaScript("1", [&answered](const JavaScriptAnswer&) { ++answered; });
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    QTimer::singleShot(patience, &loop, &QEventLoop::quit);
+    loop.exec();
+    asker.join();
+    ASSERT_EQ(sched_setaffinity(0, sizeof(ownCores), &ownCores), 0);
+
+    EXPECT_TRUE(waitUntil([&] { return answered == questions; }));
+    const std::vector<std::string> seen = warnings.all();
+    EXPECT_EQ(std::ranges::count_if(seen,
+                                    [](const std::string& warning) {
+                                        return warning.find("Timers cannot be stopped from another thread") !=
+                                               std::string::npos;
+                                    }),
+              0);
 }
 
 TEST_F(WebEngineViewTest, EveryLoadSeesTheHistoryReferrerAndSessionStorageOfANewPage)
