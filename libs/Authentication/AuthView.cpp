@@ -2,6 +2,7 @@
 
 #include <Authentication/AuthService.h>
 #include <Authentication/AuthWebPage.h>
+#include <Authentication/PageWindow.h>
 #include <Base/log/Log.h>
 
 #include <QApplication>
@@ -145,10 +146,10 @@ void AuthView::buildForm()
     headerLayout->setContentsMargins(headerMargin, headerMargin, headerMargin, headerMargin);
     m_status = new QLabel("Url", header);
     m_status->setObjectName("status");
-    m_status->setTextInteractionFlags(Qt::TextSelectableByMouse);
     headerLayout->addWidget(m_status);
     m_webView = new QWebEngineView(this);
     m_webView->setObjectName("webView");
+    PageWindow::prepare(*this, *m_status);
     layout->addWidget(header);
     layout->addWidget(m_webView, 1);
 }

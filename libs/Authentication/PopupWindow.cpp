@@ -1,6 +1,7 @@
 #include <Authentication/PopupWindow.h>
 
 #include <Authentication/AuthService.h>
+#include <Authentication/PageWindow.h>
 #include <corvane/webengine/ProxyLogin.h>
 
 #include <QLabel>
@@ -25,12 +26,12 @@ PopupWindow::PopupWindow(QWebEngineProfile* profile, QSharedPointer<AuthService>
     setWindowModality(Qt::ApplicationModal);
     m_label->setFixedHeight(labelHeight);
     m_label->setContentsMargins(margin, margin, margin, margin);
-    m_label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(m_label);
     layout->addWidget(m_view);
+    PageWindow::prepare(*this, *m_label);
     m_view->setPage(new QWebEnginePage(profile, m_view));
     connect(m_view->page(), &QWebEnginePage::proxyAuthenticationRequired, this,
             corvane::webengine::logInToApplicationProxy);

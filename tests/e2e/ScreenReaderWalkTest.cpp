@@ -16,6 +16,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace e2e {
@@ -272,6 +273,64 @@ TEST_F(ScreenReaderWalk, theOfferOfAnUpdateIsReadWithEveryControlNamedAndOneFocu
     faults.removeAll("focusable but not a control:  > 'Pelmora' (role 75) > 'Software Update' (role 16) > " + notes);
     EXPECT_THAT(faults, testing::IsEmpty()) << faults.join('\n').toStdString();
     shoot("screen-reader-update");
+}
+
+// The sign-in window holds the service's page, which waits for the user as the live one does: the window is read as
+// any other, one control of it has the keyboard, and Escape closes it and gives the keyboard back to Log In.
+TEST_F(ScreenReaderWalk, theSignInWindowIsReadWithEveryControlNamedAndEscapeGivesTheKeyboardBack)
+{
+    m_site.change([](support::site::World& world) { world.loginFormSubmitsItself = false; });
+    ASSERT_NO_FATAL_FAILURE(startRead());
+    const ScreenReader& reader = *m_reader;
+    toldAfter("ctrl+comma", "Output Folder");
+    toldAfter("ctrl+Tab");
+    Node opener;
+    for (int stop = 0; stop < 6 && reader.name(opener) != "Log In"; ++stop)
+        opener = toldAfter("Tab");
+    ASSERT_EQ(reader.name(opener), "Log In");
+    m_events->take();
+    key("space");
+    ASSERT_TRUE(dialogShown("^Authorization$")) << "the sign-in window did not open";
+    Reading reading;
+    const auto readAll = [&] {
+        reading = {};
+        for (const Node& application : m_applications) {
+            const Reading part = read(reader, application, "\x01");
+            reading.names << part.names;
+            reading.faults << part.faults;
+            reading.focused << part.focused;
+        }
+        return reading;
+    };
+    // Read once the page has come and one object of the window holds the keyboard.
+    EXPECT_TRUE(support::waitUntil([&] {
+        return readAll().names.contains("Log in") && reading.focused.size() == 1 &&
+               reading.focused.front().contains("> 'Authorization' (role 16)");
+    })) << "focused: "
+        << reading.focused.join('\n').toStdString() << "\nnames: " << reading.names.join('|').toStdString();
+    EXPECT_THAT(reading.faults, testing::IsEmpty()) << reading.faults.join('\n').toStdString();
+    const QStringList hidden = hiddenWindows(reader, m_applications);
+    EXPECT_THAT(hidden, testing::IsEmpty()) << hidden.join('\n').toStdString();
+    // The window's arrival is told: a screen reader names the place the user has come to.
+    QStringList told;
+    for (const Event& event : m_events->take())
+        if (event.kind.startsWith("Focus") || event.kind.startsWith("Window.Activate"))
+            told << event.kind + " " + reader.name(event.node);
+    EXPECT_TRUE(std::ranges::any_of(told, [](const QString& kind) { return kind.startsWith("Window.Activate"); }))
+        << told.join('\n').toStdString();
+    shoot("screen-reader-sign-in");
+
+    // Typed through the server to the sign-in window, which has the keyboard: the main window does not.
+    support::run({"xdotool", "key", "--clearmodifiers", "Escape"});
+    EXPECT_TRUE(dialogGone("^Authorization$")) << "Escape did not close the sign-in window";
+    Node back;
+    EXPECT_TRUE(support::waitUntil([&] {
+        for (const Event& event : m_events->take())
+            if (event.kind == "Focus.Focus")
+                back = event.node;
+        return reader.hasState(back, focusedState);
+    })) << "the keyboard did not come back";
+    EXPECT_EQ(reader.name(back), "Log In");
 }
 
 TEST_F(ScreenReaderWalk, thePageThatTheCoreReadsTheServiceThroughIsNeverOnTheBus)

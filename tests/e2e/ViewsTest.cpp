@@ -340,6 +340,31 @@ protected:
         settle();
     }
 
+    /// Holds the rules of a screen reader in `shown`, the place `place`, where it must be able to read `said`: no
+    /// faults in the accessible tree, and every text that the window shows read somewhere, if only as part of a longer
+    /// name.
+    static void expectScreenReaderReads(QQuickWindow& shown, const QString& place, const QStringList& said = {})
+    {
+        // Qt Quick's items set up their accessible roles and names when assistive technology comes.
+        QAccessible::setActive(true);
+        QAccessibleInterface* const window = QAccessible::queryAccessibleInterface(&shown);
+        ASSERT_TRUE(window);
+        const QStringList faults = accessibilityFaults(window);
+        EXPECT_THAT(faults, testing::IsEmpty()) << place.toStdString() << ":\n" << faults.join('\n').toStdString();
+        const QStringList texts = accessibleTexts(window);
+        for (const QString& text : said)
+            EXPECT_THAT(texts, testing::Contains(text)) << place.toStdString();
+        const QString read = texts.join('\n').simplified();
+        QStringList unread;
+        // The marks of text direction order what is drawn, and are not read.
+        for (const QString& text : shownTexts(shown))
+            if (!read.contains(QString(text).remove(directionMarks)))
+                unread << text;
+        EXPECT_THAT(unread, testing::IsEmpty()) << place.toStdString() << ": shown but not read";
+        if (const QString folder = qEnvironmentVariable("PELMORA_SCREENSHOTS"); !folder.isEmpty())
+            shown.grabWindow().save(QDir(folder).filePath("accessible-" + place + ".png"));
+    }
+
     /// The text of the message box, once it is there; empty if none comes.
     QString messageBoxText()
     {
@@ -772,6 +797,20 @@ TEST_F(ViewsTest, OnboardingHasNextAndSkipAndEscapeCloses)
     EXPECT_FALSE(eval("showOnboarding").toBool());
     ASSERT_TRUE(support::waitUntil([&] { return item("placeholder") != nullptr; }));
     EXPECT_EQ(focusedName(), "searchQuery");
+}
+
+// Each page of the onboarding as a screen reader reads it, with its title, its text and where it stands.
+TEST_F(ViewsTest, EachOnboardingPageIsReadWithItsControlsNamedAndOneFocused)
+{
+    show("showOnboarding = true");
+    for (int page = 0; page < 4; ++page) {
+        ASSERT_EQ(item("onboarding")->property("currentStep").toInt(), page);
+        settle();
+        const QString where = QString("Page %1 of 4").arg(page + 1);
+        expectScreenReaderReads(view, QString("onboarding-%1").arg(page + 1),
+                                {item("onboardingTitle")->property("text").toString(), where});
+        key(Qt::Key_Return);
+    }
 }
 
 TEST_F(ViewsTest, EachOnboardingPageFitsTheWindowAndNoPopUpCoversIt)
@@ -4104,31 +4143,9 @@ TEST_F(ViewsTest, TheAccessibleTreeOfTheWindowAndOfEachDialogNamesEveryControlAn
             return true
         })())");
     settle();
-    // Each place in `shown`, and what a screen reader must be able to read there.
-    const auto checkIn = [&](QQuickWindow& shown, const QString& place, const QStringList& said) {
-        // Qt Quick's items set up their accessible roles and names when assistive technology comes.
-        QAccessible::setActive(true);
-        QAccessibleInterface* const window = QAccessible::queryAccessibleInterface(&shown);
-        ASSERT_TRUE(window);
-        const QStringList faults = accessibilityFaults(window);
-        EXPECT_THAT(faults, testing::IsEmpty()) << place.toStdString() << ":\n" << faults.join('\n').toStdString();
-        const QStringList texts = accessibleTexts(window);
-        for (const QString& text : said)
-            EXPECT_THAT(texts, testing::Contains(text)) << place.toStdString();
-        // Every text that the window shows is read somewhere, if only as part of a longer name.
-        const QString read = texts.join('\n').simplified();
-        QStringList unread;
-        // The marks of text direction order what is drawn, and are not read.
-        for (const QString& text : shownTexts(shown))
-            if (!read.contains(QString(text).remove(directionMarks)))
-                unread << text;
-        EXPECT_THAT(unread, testing::IsEmpty()) << place.toStdString() << ": shown but not read";
-        if (const QString folder = qEnvironmentVariable("PELMORA_SCREENSHOTS"); !folder.isEmpty())
-            shown.grabWindow().save(QDir(folder).filePath("accessible-" + place + ".png"));
-    };
     const auto check = [&](const QString& place, const QStringList& said = {}) {
         settle();
-        checkIn(view, place, said);
+        expectScreenReaderReads(view, place, said);
     };
 
     check("main", {"dance.crew", "Download"});
@@ -4143,7 +4160,7 @@ TEST_F(ViewsTest, TheAccessibleTreeOfTheWindowAndOfEachDialogNamesEveryControlAn
     // About, a window of its own.
     bool aboutRead = false;
     onWindow("about", [&](QQuickView& about) {
-        checkIn(about, "about", {"Pelmora", "Version 26.0.0.1090"});
+        expectScreenReaderReads(about, "about", {"Pelmora", "Version 26.0.0.1090"});
         aboutRead = true;
         QTest::keyClick(&about, Qt::Key_Escape);
     });
@@ -4179,6 +4196,33 @@ TEST_F(ViewsTest, TheAccessibleTreeOfTheWindowAndOfEachDialogNamesEveryControlAn
     check("details", {"dance.crew", "Avatar of dance.crew", "Photo"});
     key(Qt::Key_Escape);
 
+    // The fixed stacks, as a removal of watermarks goes, and their menus; the copies without a watermark in detail.
+    eval(R"(
+        (() => {
+            for (const stack of [stackListViewModel.stackWithoutWatermarkViewModel, stackListViewModel.singleMediaStackViewModel])
+                stack.mediaList.append({ object: Qt.createComponent("file:)" E2E_QML_DIR
+         R"(/standins/Item.qml").createObject(stack,
+                    { caption: "Beach day", author: "dance.crew" }) })
+            stackListViewModel.stackWithoutWatermarkViewModel.isRemoveInProgress = true
+            return true
+        })())");
+    ASSERT_TRUE(support::waitUntil([&] { return item("watermarkFreeStack") && item("singleMediaStack"); }));
+    check("watermark-removal", {"Videos Without Watermark"});
+    for (const char* stack : {"watermarkFreeStack", "singleMediaStack"}) {
+        item(stack)->forceActiveFocus(Qt::TabFocusReason);
+        key(Qt::Key_Menu);
+        check(QString(stack) + "-menu", {"Show Details"});
+        key(Qt::Key_Escape);
+    }
+    QMetaObject::invokeMethod(item("watermarkFreeStack"), "detailsRequested");
+    ASSERT_TRUE(support::waitUntil([&] { return item("singleMediaDetails") != nullptr; }));
+    check("watermark-details", {"Videos Without Watermark", "Beach day", "Removing..."});
+    key(Qt::Key_Escape);
+    ASSERT_TRUE(support::waitUntil([&] { return !item("singleMediaDetails"); }));
+    eval("stackListViewModel.stackWithoutWatermarkViewModel.isRemoveInProgress = false; "
+         "stackListViewModel.stackWithoutWatermarkViewModel.clear(); "
+         "stackListViewModel.singleMediaStackViewModel.clear(); true");
+
     click("controlPanelButton");
     check("control-panel");
     key(Qt::Key_Escape);
@@ -4211,6 +4255,10 @@ TEST_F(ViewsTest, TheAccessibleTreeOfTheWindowAndOfEachDialogNamesEveryControlAn
         Notification::Center::instance()->pushNotification(std::move(buttons));
     }
     check("notice-with-buttons", {"Done", "Show in folder", "Later"});
+    // A notice whose text runs over two lines: both are read, apart.
+    Notification::Center::instance()->pushNotification(
+        {.title = "Proxy refused", .description = "The proxy refused the connection.<br>Check its settings."});
+    check("notice-with-a-second-line", {"Proxy refused", "The proxy refused the connection. Check its settings."});
     click("notificationsButton");
     check("notifications", {"Failed to remove watermark", "Just now", "Show in folder"});
     key(Qt::Key_Escape);

@@ -57,70 +57,15 @@ void tellEnabledChange(QQuickItem* item)
 
 } // namespace
 
-ItemAccessible::ItemAccessible(QQuickItem* item, QAccessibleInterface* quick, QAccessible::Id id)
-    : m_item(item),
-      m_quick(quick),
-      m_quickId(id),
+ItemAccessible::ItemAccessible(QQuickItem* item, QAccessibleInterface* quick)
+    : WrappedAccessible(item, quick),
+      m_item(item),
       m_enabledWatch(QObject::connect(item, &QQuickItem::enabledChanged, item, [item] { tellEnabledChange(item); }))
 {}
 
 ItemAccessible::~ItemAccessible()
 {
     QObject::disconnect(m_enabledWatch);
-    // By its id: where Qt's register goes first, as the program ends, Qt Quick's interface is gone already.
-    QAccessible::deleteAccessibleInterface(m_quickId);
-}
-
-bool ItemAccessible::isValid() const
-{
-    return m_item && m_quick->isValid();
-}
-
-QObject* ItemAccessible::object() const
-{
-    // Not through Qt Quick's interface, which the register may have deleted before this one as the program ends.
-    return m_item;
-}
-
-QWindow* ItemAccessible::window() const
-{
-    return m_quick->window();
-}
-
-QList<std::pair<QAccessibleInterface*, QAccessible::Relation>>
-ItemAccessible::relations(QAccessible::Relation match) const
-{
-    return m_quick->relations(match);
-}
-
-QAccessibleInterface* ItemAccessible::focusChild() const
-{
-    return m_quick->focusChild();
-}
-
-QAccessibleInterface* ItemAccessible::childAt(int x, int y) const
-{
-    return m_quick->childAt(x, y);
-}
-
-QAccessibleInterface* ItemAccessible::parent() const
-{
-    return m_quick->parent();
-}
-
-QAccessibleInterface* ItemAccessible::child(int index) const
-{
-    return m_quick->child(index);
-}
-
-int ItemAccessible::childCount() const
-{
-    return m_quick->childCount();
-}
-
-int ItemAccessible::indexOfChild(const QAccessibleInterface* child) const
-{
-    return m_quick->indexOfChild(child);
 }
 
 QString ItemAccessible::text(QAccessible::Text type) const
@@ -139,12 +84,12 @@ QString ItemAccessible::markedText(QAccessible::Text type) const
         if (const QString error = m_item->property(errorTextProperty).toString(); !error.isEmpty())
             return error;
     }
-    return m_quick->text(type);
+    return inner()->text(type);
 }
 
 QString ItemAccessible::name() const
 {
-    const QString name = m_quick->text(QAccessible::Name);
+    const QString name = inner()->text(QAccessible::Name);
     if (!name.isEmpty() || !m_item)
         return name;
     // The item of a pop-up, such as a menu, is named by the pop-up's title, without the mark of its access key.
@@ -154,16 +99,6 @@ QString ItemAccessible::name() const
     return name;
 }
 
-void ItemAccessible::setText(QAccessible::Text type, const QString& text)
-{
-    m_quick->setText(type, text);
-}
-
-QRect ItemAccessible::rect() const
-{
-    return m_quick->rect();
-}
-
 QAccessible::Role ItemAccessible::role() const
 {
     // Qt Quick's controls put their own role in the place of the one that the view sets.
@@ -171,12 +106,12 @@ QAccessible::Role ItemAccessible::role() const
         if (const QVariant role = m_item->property(roleProperty); role.isValid())
             return QAccessible::Role(role.toInt());
     }
-    return m_quick->role();
+    return inner()->role();
 }
 
 QAccessible::State ItemAccessible::state() const
 {
-    QAccessible::State state = m_quick->state();
+    QAccessible::State state = inner()->state();
     if (!m_item)
         return state;
     const QAccessible::Role role = this->role();
@@ -215,7 +150,7 @@ bool ItemAccessible::hasKeyboard() const
     if (!focused || focused->parentItem() != m_item || !m_item->inherits("QQuickPopupItem"))
         return false;
     QAccessibleInterface* const content = QAccessible::queryAccessibleInterface(const_cast<QQuickItem*>(focused));
-    return !content || m_quick->indexOfChild(content) < 0;
+    return !content || inner()->indexOfChild(content) < 0;
 }
 
 bool ItemAccessible::reachedByKeyboard() const
@@ -223,27 +158,17 @@ bool ItemAccessible::reachedByKeyboard() const
     return m_item->activeFocusOnTab() || m_item->hasActiveFocus();
 }
 
-QColor ItemAccessible::foregroundColor() const
-{
-    return m_quick->foregroundColor();
-}
-
-QColor ItemAccessible::backgroundColor() const
-{
-    return m_quick->backgroundColor();
-}
-
 void* ItemAccessible::interface_cast(QAccessible::InterfaceType type)
 {
     if (type == QAccessible::ActionInterface)
         return quickActions() ? static_cast<QAccessibleActionInterface*>(this) : nullptr;
     // Qt Quick's interface gives its text and value parts itself.
-    return m_quick->interface_cast(type);
+    return inner()->interface_cast(type);
 }
 
 QAccessibleActionInterface* ItemAccessible::quickActions() const
 {
-    return m_quick->actionInterface();
+    return inner()->actionInterface();
 }
 
 QStringList ItemAccessible::actionNames() const
@@ -278,18 +203,9 @@ QAccessibleInterface* itemAccessibleFactory(const QString& className, QObject* o
     auto* const item = qobject_cast<QQuickItem*>(object);
     if (!item || className != QLatin1String(object->metaObject()->className()))
         return nullptr;
-    // Qt has no call that asks only the factories after this one: the inner question asks them all, with this one
-    // stepping aside. It registers Qt Quick's interface for the item, and the one made here takes the item's place
-    // in the register, so that the tree and its events lead to it.
     static bool asking = false;
-    if (asking)
-        return nullptr;
-    asking = true;
-    QAccessibleInterface* const quick = QAccessible::queryAccessibleInterface(object);
-    asking = false;
-    if (!quick)
-        return nullptr;
-    return new ItemAccessible(item, quick, QAccessible::uniqueId(quick));
+    QAccessibleInterface* const quick = WrappedAccessible::madeBefore(object, asking);
+    return quick ? new ItemAccessible(item, quick) : nullptr;
 }
 
 namespace {

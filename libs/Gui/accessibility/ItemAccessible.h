@@ -1,5 +1,7 @@
 #pragma once
 
+#include <Gui/accessibility/WrappedAccessible.h>
+
 #include <QAccessibleInterface>
 #include <QMetaObject>
 #include <QPointer>
@@ -20,33 +22,18 @@ namespace Gui::Qml {
 /// an entry of a menu, has that shortcut as the key binding of its first action. The item of a pop-up that has no name
 /// takes its pop-up's `title`, without the mark of its access key.
 ///
-/// Each item has one: `itemAccessibleFactory` makes it over Qt Quick's own interface, which it owns from then on and
-/// to which it leaves everything else. Used on the GUI thread.
-class ItemAccessible : public QAccessibleInterface, public QAccessibleActionInterface
+/// Each item has one: `itemAccessibleFactory` makes it over Qt Quick's own interface, to which it leaves everything
+/// else. Used on the GUI thread.
+class ItemAccessible : public WrappedAccessible, public QAccessibleActionInterface
 {
 public:
-    /// `quick` is the interface that Qt Quick made for `item`, and stays in Qt's register of interfaces under `id`.
-    ItemAccessible(QQuickItem* item, QAccessibleInterface* quick, QAccessible::Id id);
+    /// `quick` is the interface that Qt Quick made for `item`.
+    ItemAccessible(QQuickItem* item, QAccessibleInterface* quick);
     ~ItemAccessible() override;
 
-    bool isValid() const override;
-    QObject* object() const override;
-    QWindow* window() const override;
-    QList<std::pair<QAccessibleInterface*, QAccessible::Relation>>
-    relations(QAccessible::Relation match) const override;
-    QAccessibleInterface* focusChild() const override;
-    QAccessibleInterface* childAt(int x, int y) const override;
-    QAccessibleInterface* parent() const override;
-    QAccessibleInterface* child(int index) const override;
-    int childCount() const override;
-    int indexOfChild(const QAccessibleInterface* child) const override;
     QString text(QAccessible::Text type) const override;
-    void setText(QAccessible::Text type, const QString& text) override;
-    QRect rect() const override;
     QAccessible::Role role() const override;
     QAccessible::State state() const override;
-    QColor foregroundColor() const override;
-    QColor backgroundColor() const override;
     void* interface_cast(QAccessible::InterfaceType type) override;
 
     // The actions of Qt Quick's interface, but for focusing where the keyboard cannot reach the item.
@@ -62,8 +49,6 @@ private:
     QAccessibleActionInterface* quickActions() const;
 
     const QPointer<QQuickItem> m_item;
-    QAccessibleInterface* const m_quick;
-    const QAccessible::Id m_quickId;
     const QMetaObject::Connection m_enabledWatch;
 };
 

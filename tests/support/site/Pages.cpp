@@ -187,9 +187,11 @@ std::string scrollingPage(const std::string& data, const std::string& api, long 
                      listScript + "</script>");
 }
 
-std::string plainPage(const std::string& body)
+std::string plainPage(const std::string& body, const std::string& title)
 {
-    return R"(<!DOCTYPE html><html><head><link rel="icon" href="data:,"></head><body>)" + body + "</body></html>";
+    const std::string head = title.empty() ? std::string() : "<title>" + title + "</title>";
+    return R"(<!DOCTYPE html><html><head><link rel="icon" href="data:,">)" + head + "</head><body>" + body +
+           "</body></html>";
 }
 
 std::string loginForm(bool submitsItself)

@@ -28,7 +28,8 @@ std::string stateData(const Json& state);
 /// A negative offset means that nothing is left to read.
 std::string scrollingPage(const std::string& data, const std::string& api, long offset, Transport transport);
 
-std::string plainPage(const std::string& body);
+/// A page of `body` alone, titled `title` where one is given, as the service titles its sign-in page.
+std::string plainPage(const std::string& body, const std::string& title = {});
 std::string loginForm(bool submitsItself);
 
 } // namespace support::site::pages

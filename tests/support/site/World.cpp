@@ -124,7 +124,7 @@ private:
         if (m_path == "/foryou")
             return {.body = plainPage(universalData(user())), .delay = reactionTime};
         if (m_request.method != "POST")
-            return htmlResponse(plainPage(universalData(user()) + loginForm(m_world.loginFormSubmitsItself)));
+            return htmlResponse(plainPage(universalData(user()) + loginForm(m_world.loginFormSubmitsItself), "Log in"));
         Response response = redirectTo(webRoot + std::string("/foryou"));
         response.headers.push_back(setCookie("sessionid=" + m_world.session) + "; HttpOnly");
         response.headers.push_back(setCookie("tt-target-idc=idc"));

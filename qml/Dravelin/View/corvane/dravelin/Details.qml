@@ -149,6 +149,9 @@ SubscriptionDownloader.Details {
         id: menuComponent
 
         Vitrel.Menu {
+            // Named for the screen reader by what it acts on.
+            title: root.title
+
             Vitrel.MenuItem { text: qsTr("Show in Folder"); onTriggered: root.viewModel.show() }
             Vitrel.MenuItem { visible: root.subscriptionStack; text: qsTr("Show on TikTok"); onTriggered: root.viewModel.showInBrowser() }
             Vitrel.MenuSeparator { visible: root.subscriptionStack }

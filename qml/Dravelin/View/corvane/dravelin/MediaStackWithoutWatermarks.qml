@@ -28,6 +28,9 @@ SubscriptionDownloader.SingleMediaStack {
         id: menuComponent
 
         Vitrel.Menu {
+            // Named for the screen reader by what it acts on.
+            title: root.Accessible.name
+
             Vitrel.MenuItem { text: qsTr("Show Details"); onTriggered: root.detailsRequested() }
             Vitrel.MenuItem { text: qsTr("Show in Folder"); onTriggered: root.viewModel.show() }
             Vitrel.MenuSeparator {}
