@@ -1,6 +1,7 @@
 #include "LibraryWalk.h"
 #include "ScreenReader.h"
 
+#include <support/Desktop.h>
 #include <support/Process.h>
 
 #include <QDBusConnectionInterface>
@@ -826,6 +827,9 @@ struct Front
     /// The notice's title, and the name of what stands in front, as a screen reader reads them.
     QString notice;
     QString front;
+    /// Whether what stands in front is a window of its own, modal to the program: the notice then shows beside it in
+    /// the main window, and is reached there once it has closed.
+    bool ownWindow = false;
 };
 
 void PrintTo(const Front& front, std::ostream* out)
@@ -883,9 +887,12 @@ public:
         return place.contains(inTheNotice);
     }
 
+    /// Alice's folder, which her run cannot write: the notice that tells of it stays until the user closes it.
+    static void shutAlicesFolder() { shut(outputFolder() / "alice"); }
+
     /// Subscribes to alice with her feed held, opens what stands in front by `openFront` while the run waits for it,
-    /// and lets the run end, which a notice tells of.
-    void endARunBehind(const std::function<void(NoticeWalk&)>& openFront)
+    /// and lets the run meet her folder that `shutAlicesFolder` made read-only, which a notice tells of.
+    void failARunBehind(const std::function<void()>& openFront)
     {
         m_site.tamper([held = m_feedHeld](const site::Request& request, site::Response& response) {
             if (request.path().starts_with("/api/post/item_list"))
@@ -894,7 +901,7 @@ public:
         subscribeByLink(m_aliceLink);
         // The stack is listed by then.
         ASSERT_TRUE(support::waitUntil([&] { return !m_site.requests("/api/post/item_list").empty(); }));
-        ASSERT_NO_FATAL_FAILURE(openFront(*this));
+        ASSERT_NO_FATAL_FAILURE(openFront());
         m_feedRelease.set_value();
     }
 
@@ -917,9 +924,20 @@ public:
             << "the single video's window did not open";
     }
 
+    /// Help, About, the menu's last entry.
+    void openAbout()
+    {
+        key("F10");
+        key("Left");
+        key("Up");
+        key("Return");
+        ASSERT_TRUE(dialogShown(std::string("^") + aboutWindow + "$"));
+    }
+
+    static constexpr char aboutWindow[] = "About Pelmora";
     static constexpr char removeAllQuestion[] = "Are you sure that you want to remove all subscriptions?";
     static constexpr char singleVideoWindow[] = "Single Video Download";
-    static constexpr char runEnded[] = "Download is complete";
+    static constexpr char runFailed[] = "Download error";
 
     static void clickAt(const QPoint& point)
     {
@@ -929,16 +947,20 @@ public:
 
 const std::vector<Front>& NoticeWalk::fronts()
 {
+    const auto runBehind = [](void (NoticeWalk::*openFront)()) {
+        return [openFront](NoticeWalk& walk) { walk.failARunBehind([&] { (walk.*openFront)(); }); };
+    };
     static const std::vector<Front> table{
-        {"nothing", [](NoticeWalk&) {}, [](NoticeWalk& walk) { walk.endARunBehind([](NoticeWalk&) {}); },
-         NoticeWalk::runEnded, "Pelmora"},
+        {"nothing", [](NoticeWalk&) { NoticeWalk::shutAlicesFolder(); },
+         [](NoticeWalk& walk) { walk.failARunBehind([] {}); }, NoticeWalk::runFailed, "Pelmora"},
         {"preferences", [](NoticeWalk&) { NoticeWalk::shut(secretsFolder()); }, &NoticeWalk::setProxyWithPassword,
          "The proxy password cannot be stored", "Preferences"},
-        {"aQuestion", [](NoticeWalk&) {}, [](NoticeWalk& walk) { walk.endARunBehind(&NoticeWalk::askToRemoveAll); },
-         NoticeWalk::runEnded, NoticeWalk::removeAllQuestion},
-        {"theSingleVideosWindow", [](NoticeWalk&) {},
-         [](NoticeWalk& walk) { walk.endARunBehind(&NoticeWalk::saveAPostByLink); }, NoticeWalk::runEnded,
-         NoticeWalk::singleVideoWindow},
+        {"aQuestion", [](NoticeWalk&) { NoticeWalk::shutAlicesFolder(); }, runBehind(&NoticeWalk::askToRemoveAll),
+         NoticeWalk::runFailed, NoticeWalk::removeAllQuestion},
+        {"theSingleVideosWindow", [](NoticeWalk&) { NoticeWalk::shutAlicesFolder(); },
+         runBehind(&NoticeWalk::saveAPostByLink), NoticeWalk::runFailed, NoticeWalk::singleVideoWindow},
+        {"about", [](NoticeWalk&) { NoticeWalk::shutAlicesFolder(); }, runBehind(&NoticeWalk::openAbout),
+         NoticeWalk::runFailed, NoticeWalk::aboutWindow, true},
     };
     return table;
 }
@@ -953,8 +975,18 @@ TEST_P(NoticeWalk, standsInFrontOfWhatIsOpenAndIsReachedThere)
         << "no notice \"" << front.notice.toStdString() << "\"; the window says:\n"
         << shownTexts().toStdString();
     shoot(std::string("notice-in-front-of-") + front.name);
-    ASSERT_TRUE(findShown(*m_reader, front.front)) << front.front.toStdString() << " closed before the notice came";
+    const std::optional<Node> shownFront = findShown(*m_reader, front.front);
+    ASSERT_TRUE(shownFront) << front.front.toStdString() << " closed before the notice came";
 
+    QString behind = front.front;
+    if (front.ownWindow) {
+        EXPECT_FALSE(m_reader->extents(*notice).intersects(m_reader->extents(*shownFront)))
+            << "the notice lies behind " << front.front.toStdString();
+        support::run({"xdotool", "key", "--clearmodifiers", "Escape"});
+        ASSERT_TRUE(dialogGone("^" + front.front.toStdString() + "$"));
+        support::activateWindow(m_window);
+        behind = "Pelmora";
+    }
     EXPECT_TRUE(tabToTheNotice(front.notice))
         << "Tab does not reach the notice; it stops at " << keyboardPlace().toStdString();
     const std::optional<Node> close = shownBelow(*notice, "Close", pushButtonRole);
@@ -962,10 +994,9 @@ TEST_P(NoticeWalk, standsInFrontOfWhatIsOpenAndIsReachedThere)
     clickAt(m_reader->extents(*close).center());
     EXPECT_TRUE(support::waitUntil([&] { return !shownNotice(front.notice); }))
         << "a click on the notice's Close did not reach it";
-    EXPECT_TRUE(findShown(*m_reader, front.front))
-        << "the click went through the notice to " << front.front.toStdString();
-    EXPECT_TRUE(support::waitUntil([&] { return keyboardPlace().contains("> '" + front.front + "' (role "); }))
-        << "the keyboard did not come back to " << front.front.toStdString() << "; it is at "
+    EXPECT_TRUE(findShown(*m_reader, behind)) << "the click went through the notice to " << behind.toStdString();
+    EXPECT_TRUE(support::waitUntil([&] { return keyboardPlace().contains("> '" + behind + "' (role "); }))
+        << "the keyboard did not come back to " << behind.toStdString() << "; it is at "
         << keyboardPlace().toStdString();
     shoot(std::string("notice-closed-in-front-of-") + front.name);
 }
