@@ -48,17 +48,20 @@ public:
         setenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1", 1);
     }
 
-    /// Starts the accessibility bus and the program, with `fault` made before, and waits until the core has loaded
-    /// and the program is on the bus.
-    void startRead(const std::function<void()>& fault)
+    /// Starts the accessibility bus and the program, with `fault` made before, and waits until the program is on the
+    /// bus and, unless it starts with its `onboarding`, which loads nothing, until the core has loaded.
+    void startRead(const std::function<void()>& fault, bool onboarding = false)
     {
         const QString address = startAccessibilityBus(m_bus);
         ASSERT_FALSE(address.isEmpty()) << "the accessibility bus did not start";
         m_reader = std::make_unique<ScreenReader>(address);
-        skipOnboarding(withoutPauses);
+        if (!onboarding)
+            skipOnboarding(withoutPauses);
         fault();
         start();
-        ASSERT_TRUE(coreLoaded());
+        if (!onboarding) {
+            ASSERT_TRUE(coreLoaded());
+        }
         ASSERT_TRUE(support::waitUntil([&] { return !m_reader->applications().isEmpty(); }))
             << "the program is not on the accessibility bus";
     }
@@ -830,6 +833,8 @@ struct Front
     /// Whether what stands in front is a window of its own, modal to the program: the notice then shows beside it in
     /// the main window, and is reached there once it has closed.
     bool ownWindow = false;
+    /// Whether the program starts with its onboarding, over which what stands in front opens.
+    bool onboarding = false;
 };
 
 void PrintTo(const Front& front, std::ostream* out)
@@ -955,6 +960,8 @@ const std::vector<Front>& NoticeWalk::fronts()
          [](NoticeWalk& walk) { walk.failARunBehind([] {}); }, NoticeWalk::runFailed, "Pelmora"},
         {"preferences", [](NoticeWalk&) { NoticeWalk::shut(secretsFolder()); }, &NoticeWalk::setProxyWithPassword,
          "The proxy password cannot be stored", "Preferences"},
+        {"preferencesOverTheOnboarding", [](NoticeWalk&) { NoticeWalk::shut(secretsFolder()); },
+         &NoticeWalk::setProxyWithPassword, "The proxy password cannot be stored", "Preferences", false, true},
         {"aQuestion", [](NoticeWalk&) { NoticeWalk::shutAlicesFolder(); }, runBehind(&NoticeWalk::askToRemoveAll),
          NoticeWalk::runFailed, NoticeWalk::removeAllQuestion},
         {"theSingleVideosWindow", [](NoticeWalk&) { NoticeWalk::shutAlicesFolder(); },
@@ -968,7 +975,7 @@ const std::vector<Front>& NoticeWalk::fronts()
 TEST_P(NoticeWalk, standsInFrontOfWhatIsOpenAndIsReachedThere)
 {
     const Front& front = GetParam();
-    ASSERT_NO_FATAL_FAILURE(startRead([&] { front.fault(*this); }));
+    ASSERT_NO_FATAL_FAILURE(startRead([&] { front.fault(*this); }, front.onboarding));
     ASSERT_NO_FATAL_FAILURE(front.open(*this));
     std::optional<Node> notice;
     ASSERT_TRUE(support::waitUntil([&] { return (notice = shownNotice(front.notice)).has_value(); }))

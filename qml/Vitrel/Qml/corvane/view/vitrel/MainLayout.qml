@@ -23,7 +23,8 @@ AppUtils.Main {
     property alias bottomContent: bottomArea.data
     // Whether the screen shown has room for the maker's advertisement.
     property bool advertisementShown: false
-    // Whether the notification pop-ups may stand over the screen shown; those that come meanwhile wait.
+    // Whether the notification pop-ups may stand over the screen shown; those that come meanwhile wait, unless a
+    // dialog stands in front of the screen, in front of which they show.
     property bool popUpsShown: true
 
     function openControlPanel() {
@@ -104,7 +105,8 @@ AppUtils.Main {
         objectName: "notificationPopUps"
         parent: popUpsLayer.inFront ? layerContent : popUpsHome
         anchors { right: parent.right; bottom: parent.bottom }
-        visible: root.popUpsShown && !notificationsPanel.visible
+        // In front of a dialog, they stand over no screen.
+        visible: (root.popUpsShown || inTopLayer) && !notificationsPanel.visible
     }
 
     // Where the pop-ups stand while nothing of the top layer does, in the order of Tab of the screen.
