@@ -307,8 +307,8 @@ protected:
                  support::activateWindow(m_window);
              }},
             // Nothing answers for the service here: the download fails, and says so in its window and in a notice.
-            // The notice's pop-up lies behind that window and goes after a few seconds, which a loaded machine may
-            // take to read the screen: it is read in the list of notices, where it stays.
+            // The notice's pop-up goes after a few seconds, which a loaded machine may take to read the screen: it is
+            // read in the list of notices, where it stays.
             {"a single video",
              [&] {
                  downloadByLink(site::Post{.id = "7001", .author = "ana"}.link());

@@ -1,6 +1,7 @@
 #include "LibraryWalk.h"
 #include "ScreenReader.h"
 
+#include <support/Desktop.h>
 #include <support/Process.h>
 
 #include <QDBusConnectionInterface>
@@ -37,15 +38,32 @@ struct Pin
     std::function<void(PinWalk&)> next = [](PinWalk&) {};
 };
 
-/// The actions of the window, each into the faults that the test world makes for it, driven through the real program:
-/// what the window says is what happened, and nothing tells of a success that was not.
-class PinWalk : public LibraryWalk, public testing::WithParamInterface<Pin>
+/// The real program, driven as a user drives it and read as a screen reader reads it.
+class ReadAloudWalk : public LibraryWalk
 {
 public:
-    PinWalk()
+    ReadAloudWalk()
     {
         setenv("QT_ACCESSIBILITY", "1", 1);
         setenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1", 1);
+    }
+
+    /// Starts the accessibility bus and the program, with `fault` made before, and waits until the program is on the
+    /// bus and, unless it starts with its `onboarding`, which loads nothing, until the core has loaded.
+    void startRead(const std::function<void()>& fault, bool onboarding = false)
+    {
+        const QString address = startAccessibilityBus(m_bus);
+        ASSERT_FALSE(address.isEmpty()) << "the accessibility bus did not start";
+        m_reader = std::make_unique<ScreenReader>(address);
+        if (!onboarding)
+            skipOnboarding(withoutPauses);
+        fault();
+        start();
+        if (!onboarding) {
+            ASSERT_TRUE(coreLoaded());
+        }
+        ASSERT_TRUE(support::waitUntil([&] { return !m_reader->applications().isEmpty(); }))
+            << "the program is not on the accessibility bus";
     }
 
     /// Everything that the program's windows show, each name and description on a line of its own, as a screen reader
@@ -392,9 +410,6 @@ public:
         return told.replace("{video}", QString::fromStdString(savedVideo().string()));
     }
 
-    /// The table of cases, each named for the test that runs it.
-    static const std::vector<Pin>& pins();
-
 protected:
     std::unique_ptr<support::Process> m_bus;
     std::optional<support::Process> m_keyring;
@@ -413,6 +428,15 @@ protected:
     static constexpr char stackRemoved[] = "ec=MediaStack&ea=Remove";
     /// How the window names alice's stack.
     static constexpr char aliceStack[] = "@alice";
+};
+
+/// The actions of the window, each into the faults that the test world makes for it, driven through the real program:
+/// what the window says is what happened, and nothing tells of a success that was not.
+class PinWalk : public ReadAloudWalk, public testing::WithParamInterface<Pin>
+{
+public:
+    /// The table of cases, each named for the test that runs it.
+    static const std::vector<Pin>& pins();
 };
 
 /// The check that the desktop was asked to show the folder, and no other.
@@ -769,15 +793,7 @@ const std::vector<Pin>& PinWalk::pins()
 TEST_P(PinWalk, theWindowSaysWhatHappened)
 {
     const Pin& pin = GetParam();
-    const QString address = startAccessibilityBus(m_bus);
-    ASSERT_FALSE(address.isEmpty()) << "the accessibility bus did not start";
-    m_reader = std::make_unique<ScreenReader>(address);
-    skipOnboarding(withoutPauses);
-    pin.fault(*this);
-    start();
-    ASSERT_TRUE(coreLoaded());
-    ASSERT_TRUE(support::waitUntil([&] { return !m_reader->applications().isEmpty(); }))
-        << "the program is not on the accessibility bus";
+    ASSERT_NO_FATAL_FAILURE(startRead([&] { pin.fault(*this); }));
 
     pin.act(*this);
     QString shown;
@@ -802,6 +818,198 @@ TEST_P(PinWalk, theWindowSaysWhatHappened)
 
 INSTANTIATE_TEST_SUITE_P(Faults, PinWalk, testing::ValuesIn(PinWalk::pins()),
                          [](const testing::TestParamInfo<Pin>& info) { return std::string(info.param.name); });
+
+/// Something that stands in front of the main window's content, and a notice that comes while it is open.
+struct Front
+{
+    const char* name;
+    /// Made before the program starts.
+    std::function<void(class NoticeWalk&)> fault;
+    /// Opens what stands in front, and makes the notice come while it is open.
+    std::function<void(NoticeWalk&)> open;
+    /// The notice's title, and the name of what stands in front, as a screen reader reads them.
+    QString notice;
+    QString front;
+    /// Whether what stands in front is a window of its own, modal to the program: the notice then shows beside it in
+    /// the main window, and is reached there once it has closed.
+    bool ownWindow = false;
+    /// Whether the program starts with its onboarding, over which what stands in front opens.
+    bool onboarding = false;
+};
+
+void PrintTo(const Front& front, std::ostream* out)
+{
+    *out << front.name;
+}
+
+/// A notice that comes while a dialog of the main window is open is seen in front of it, and the user reaches it
+/// there by the keyboard and by the mouse without closing the dialog.
+class NoticeWalk : public ReadAloudWalk, public testing::WithParamInterface<Front>
+{
+public:
+    static const std::vector<Front>& fronts();
+
+    std::optional<Node> shownNotice(const QString& title) const { return findShown(*m_reader, title, alertRole); }
+
+    /// The first shown object below `node` that a screen reader reads as `name` in `role`.
+    std::optional<Node> shownBelow(const Node& node, const QString& name, uint role) const
+    {
+        QList<Node> pending = m_reader->children(node);
+        while (!pending.isEmpty()) {
+            const Node below = pending.takeFirst();
+            if (!m_reader->hasState(below, showingState))
+                continue;
+            if (m_reader->name(below) == name && m_reader->role(below) == role)
+                return below;
+            pending << m_reader->children(below);
+        }
+        return std::nullopt;
+    }
+
+    /// Where the one object that has the keyboard is, by the names of the objects that hold it; empty while none or
+    /// several say that they have it.
+    QString keyboardPlace() const
+    {
+        QStringList focused;
+        for (const Node& application : m_reader->applications())
+            focused << read(*m_reader, application, "\x01").focused;
+        return focused.size() == 1 ? focused.front() : QString();
+    }
+
+    /// Presses Tab until the keyboard is on a button of the notice titled `title`, each time once it has moved; false
+    /// if it comes round without, or stays where it was.
+    [[nodiscard]] bool tabToTheNotice(const QString& title)
+    {
+        constexpr int mostStops = 40;
+        const QString inTheNotice = "> '" + title + "' (role " + QString::number(alertRole) + ") > ";
+        QString place = keyboardPlace();
+        for (int stop = 0; stop < mostStops && !place.contains(inTheNotice); ++stop) {
+            const QString before = place;
+            key("Tab");
+            if (!support::waitUntil([&] { return (place = keyboardPlace()) != before && !place.isEmpty(); }))
+                return false;
+        }
+        return place.contains(inTheNotice);
+    }
+
+    /// Alice's folder, which her run cannot write: the notice that tells of it stays until the user closes it.
+    static void shutAlicesFolder() { shut(outputFolder() / "alice"); }
+
+    /// Subscribes to alice with her feed held, opens what stands in front by `openFront` while the run waits for it,
+    /// and lets the run meet her folder that `shutAlicesFolder` made read-only, which a notice tells of.
+    void failARunBehind(const std::function<void()>& openFront)
+    {
+        m_site.tamper([held = m_feedHeld](const site::Request& request, site::Response& response) {
+            if (request.path().starts_with("/api/post/item_list"))
+                response.heldUntil = held;
+        });
+        subscribeByLink(m_aliceLink);
+        // The stack is listed by then.
+        ASSERT_TRUE(support::waitUntil([&] { return !m_site.requests("/api/post/item_list").empty(); }));
+        ASSERT_NO_FATAL_FAILURE(openFront());
+        m_feedRelease.set_value();
+    }
+
+    /// Opens the question of Edit, Remove All Subscriptions, the last entry, and leaves it unanswered.
+    void askToRemoveAll()
+    {
+        key("alt+e");
+        key("Up");
+        key("Return");
+        ASSERT_TRUE(support::waitUntil([&] { return shownTexts().contains(removeAllQuestion); }))
+            << "Remove All Subscriptions asked nothing";
+    }
+
+    /// Saves alice's first post by its link, which opens the window that tells of it.
+    void saveAPostByLink()
+    {
+        downloadByLink(m_post.link());
+        ASSERT_TRUE(saved(m_post.savedFiles("Single videos")));
+        ASSERT_TRUE(support::waitUntil([&] { return findShown(*m_reader, singleVideoWindow).has_value(); }))
+            << "the single video's window did not open";
+    }
+
+    /// Help, About, the menu's last entry.
+    void openAbout()
+    {
+        key("F10");
+        key("Left");
+        key("Up");
+        key("Return");
+        ASSERT_TRUE(dialogShown(std::string("^") + aboutWindow + "$"));
+    }
+
+    static constexpr char aboutWindow[] = "About Pelmora";
+    static constexpr char removeAllQuestion[] = "Are you sure that you want to remove all subscriptions?";
+    static constexpr char singleVideoWindow[] = "Single Video Download";
+    static constexpr char runFailed[] = "Download error";
+
+    static void clickAt(const QPoint& point)
+    {
+        support::run({"xdotool", "mousemove", std::to_string(point.x()), std::to_string(point.y()), "click", "1"});
+    }
+};
+
+const std::vector<Front>& NoticeWalk::fronts()
+{
+    const auto runBehind = [](void (NoticeWalk::*openFront)()) {
+        return [openFront](NoticeWalk& walk) { walk.failARunBehind([&] { (walk.*openFront)(); }); };
+    };
+    static const std::vector<Front> table{
+        {"nothing", [](NoticeWalk&) { NoticeWalk::shutAlicesFolder(); },
+         [](NoticeWalk& walk) { walk.failARunBehind([] {}); }, NoticeWalk::runFailed, "Pelmora"},
+        {"preferences", [](NoticeWalk&) { NoticeWalk::shut(secretsFolder()); }, &NoticeWalk::setProxyWithPassword,
+         "The proxy password cannot be stored", "Preferences"},
+        {"preferencesOverTheOnboarding", [](NoticeWalk&) { NoticeWalk::shut(secretsFolder()); },
+         &NoticeWalk::setProxyWithPassword, "The proxy password cannot be stored", "Preferences", false, true},
+        {"aQuestion", [](NoticeWalk&) { NoticeWalk::shutAlicesFolder(); }, runBehind(&NoticeWalk::askToRemoveAll),
+         NoticeWalk::runFailed, NoticeWalk::removeAllQuestion},
+        {"theSingleVideosWindow", [](NoticeWalk&) { NoticeWalk::shutAlicesFolder(); },
+         runBehind(&NoticeWalk::saveAPostByLink), NoticeWalk::runFailed, NoticeWalk::singleVideoWindow},
+        {"about", [](NoticeWalk&) { NoticeWalk::shutAlicesFolder(); }, runBehind(&NoticeWalk::openAbout),
+         NoticeWalk::runFailed, NoticeWalk::aboutWindow, true},
+    };
+    return table;
+}
+
+TEST_P(NoticeWalk, standsInFrontOfWhatIsOpenAndIsReachedThere)
+{
+    const Front& front = GetParam();
+    ASSERT_NO_FATAL_FAILURE(startRead([&] { front.fault(*this); }, front.onboarding));
+    ASSERT_NO_FATAL_FAILURE(front.open(*this));
+    std::optional<Node> notice;
+    ASSERT_TRUE(support::waitUntil([&] { return (notice = shownNotice(front.notice)).has_value(); }))
+        << "no notice \"" << front.notice.toStdString() << "\"; the window says:\n"
+        << shownTexts().toStdString();
+    shoot(std::string("notice-in-front-of-") + front.name);
+    const std::optional<Node> shownFront = findShown(*m_reader, front.front);
+    ASSERT_TRUE(shownFront) << front.front.toStdString() << " closed before the notice came";
+
+    QString behind = front.front;
+    if (front.ownWindow) {
+        EXPECT_FALSE(m_reader->extents(*notice).intersects(m_reader->extents(*shownFront)))
+            << "the notice lies behind " << front.front.toStdString();
+        support::run({"xdotool", "key", "--clearmodifiers", "Escape"});
+        ASSERT_TRUE(dialogGone("^" + front.front.toStdString() + "$"));
+        support::activateWindow(m_window);
+        behind = "Pelmora";
+    }
+    EXPECT_TRUE(tabToTheNotice(front.notice))
+        << "Tab does not reach the notice; it stops at " << keyboardPlace().toStdString();
+    const std::optional<Node> close = shownBelow(*notice, "Close", pushButtonRole);
+    ASSERT_TRUE(close) << "the notice has no Close";
+    clickAt(m_reader->extents(*close).center());
+    EXPECT_TRUE(support::waitUntil([&] { return !shownNotice(front.notice); }))
+        << "a click on the notice's Close did not reach it";
+    EXPECT_TRUE(findShown(*m_reader, behind)) << "the click went through the notice to " << behind.toStdString();
+    EXPECT_TRUE(support::waitUntil([&] { return keyboardPlace().contains("> '" + behind + "' (role "); }))
+        << "the keyboard did not come back to " << behind.toStdString() << "; it is at "
+        << keyboardPlace().toStdString();
+    shoot(std::string("notice-closed-in-front-of-") + front.name);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fronts, NoticeWalk, testing::ValuesIn(NoticeWalk::fronts()),
+                         [](const testing::TestParamInfo<Front>& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace e2e

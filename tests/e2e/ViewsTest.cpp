@@ -3227,6 +3227,9 @@ TEST_F(ViewsTest, EachDialogAndPanelFitsTheWindowAtTheSmallestSizesItIsGiven)
             if (!item)
                 continue;
             const QRectF place = item->mapRectToScene(item->boundingRect());
+            // As the notices' layer while there are none: nothing of it can stick out.
+            if (place.isEmpty())
+                continue;
             if (!window.contains(place))
                 found << QString("%1 %2 at %3,%4 of %5x%6")
                              .arg(item->metaObject()->className(), item->objectName())

@@ -159,7 +159,7 @@ Item {
 
             // Tab comes round inside the box instead of reaching the window behind it.
             Gui.TabKeys {
-                enabled: popup.visible && Gui.Focus.contains(box, box.Window.activeFocusItem)
+                enabled: popup.visible && Gui.Focus.tabsWithin(box, box.Window.activeFocusItem)
                 onTabbed: forward => Gui.Focus.moveWithin(box, forward)
             }
 

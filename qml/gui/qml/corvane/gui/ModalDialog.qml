@@ -115,7 +115,7 @@ Item {
 
             // Tab comes round inside the content instead of reaching the window behind it.
             Gui.TabKeys {
-                enabled: popup.visible && Gui.Focus.contains(stage, stage.Window.activeFocusItem)
+                enabled: popup.visible && Gui.Focus.tabsWithin(stage, stage.Window.activeFocusItem)
                 onTabbed: forward => Gui.Focus.moveWithin(stage, forward)
             }
 

@@ -25,6 +25,7 @@ T.Menu {
     padding: 4
     margins: 4
     overlap: 2
+    z: Style.menuLayer
     // The keyboard moves through the entries at once.
     focus: true
     closePolicy: T.Popup.CloseOnPressOutside

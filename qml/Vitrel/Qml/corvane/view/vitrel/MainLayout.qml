@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls as Controls
+import QtQuick.Templates as T
 import corvane.gui 1.1 as Gui
 import corvane.gui.vitrel 1.0 as Vitrel
 import corvane.gui.vitrel.singletones 1.0
@@ -22,7 +23,8 @@ AppUtils.Main {
     property alias bottomContent: bottomArea.data
     // Whether the screen shown has room for the maker's advertisement.
     property bool advertisementShown: false
-    // Whether the notification pop-ups may stand over the screen shown; those that come meanwhile wait.
+    // Whether the notification pop-ups may stand over the screen shown; those that come meanwhile wait, unless a
+    // dialog stands in front of the screen, in front of which they show.
     property bool popUpsShown: true
 
     function openControlPanel() {
@@ -92,17 +94,74 @@ AppUtils.Main {
         Vitrel.CountBadge { count: Notification.Center.unseenNotificationsCount }
     }
 
-    // Above the bottom content while it shows, so that no pop-up hides its buttons.
+    // The notification pop-ups: above the bottom content while it shows, so that no pop-up hides its buttons.
     Notification.List {
+        id: popUps
+
+        readonly property bool inTopLayer: parent === layerContent
+        readonly property bool shown: visible && count > 0
+        readonly property real bottomRoom: 16 + (bottomArea.visibleChildren.length > 0 ? bottomArea.height + Style.margin : 0)
+
         objectName: "notificationPopUps"
-        anchors {
-            right: parent.right
-            bottom: parent.bottom
-            margins: 16
-            bottomMargin: 16 + (bottomArea.visibleChildren.length > 0 ? bottomArea.height + Style.margin : 0)
-        }
-        visible: root.popUpsShown && !notificationsPanel.visible
+        parent: popUpsLayer.inFront ? layerContent : popUpsHome
+        anchors { right: parent.right; bottom: parent.bottom }
+        // In front of a dialog, they stand over no screen.
+        visible: (root.popUpsShown || inTopLayer) && !notificationsPanel.visible
+    }
+
+    // Where the pop-ups stand while nothing of the top layer does, in the order of Tab of the screen.
+    Item {
+        id: popUpsHome
+        anchors { fill: parent; rightMargin: 16; bottomMargin: popUps.bottomRoom }
         z: 30
+    }
+
+    // While a dialog or a panel of the window stands in its top layer, as the preferences, a question, the single
+    // video's window or the news do, the pop-ups stand in that layer in front of it, so that a notice that comes
+    // meanwhile is seen and reached there. The layer is open from the start and never closes: Qt 6.4 drops the opening
+    // of a popup whose item is not in a window yet ("cannot find any window to open popup in"), while one that is
+    // open before it has a window shows as soon as it has one.
+    T.Popup {
+        id: popUpsLayer
+
+        // Whether a popup other than the layer and the menus in front of it shows: every popup's item is an item of
+        // the window's overlay, shown while the popup is open.
+        readonly property bool inFront: {
+            const overlay = T.Overlay.overlay
+            const own = layerContent.parent
+            for (let index = 0; overlay && index < overlay.children.length; ++index) {
+                const item = overlay.children[index]
+                if (item !== own && item.visible && item.z < Style.noticeLayer)
+                    return true
+            }
+            return false
+        }
+        // What a screen reader names the layer by.
+        readonly property string title: qsTr("New notifications")
+
+        // The keyboard is on the layer but on none of its controls, as when the notice that had it has gone.
+        function holdsTheKeyboardLost(focused) {
+            return !!focused && (focused === layerContent || focused === layerContent.parent)
+        }
+
+        visible: true
+        z: Style.noticeLayer
+        modal: false
+        dim: false
+        focus: false
+        closePolicy: T.Popup.NoAutoClose
+        padding: 0
+        // Only as large as the pop-ups, since the layer takes the clicks on all of its area.
+        width: popUps.inTopLayer && popUps.shown ? popUps.implicitWidth : 0
+        height: popUps.inTopLayer && popUps.shown ? popUps.implicitHeight : 0
+        x: parent ? parent.width - width - 16 : 0
+        y: parent ? parent.height - height - popUps.bottomRoom : 0
+        background: null
+        // Made at once, since the pop-ups go into it; no user of the control replaces it.
+        contentItem: Item { id: layerContent } // qmllint disable deferred-property-id
+
+        Component.onCompleted: Gui.Focus.inFront = [popUps]
+        Component.onDestruction: if (Gui.Focus.inFront.includes(popUps)) Gui.Focus.inFront = []
     }
 
     Gui.Popup {
@@ -204,10 +263,15 @@ AppUtils.Main {
         function onActiveFocusItemChanged() { Qt.callLater(root.focusScreenIfUnfocused) }
     }
 
+    // A notice that had the keyboard and goes hands it back to where it came from, in a dialog or on the screen.
     function focusScreenIfUnfocused() {
         const window = root.Window.window
         const focused = window ? window.activeFocusItem : null
-        if (window && window.active && (!focused || focused === window.contentItem))
+        if (!window || !window.active)
+            return
+        if (popUpsLayer.holdsTheKeyboardLost(focused) && Gui.Focus.frontEnteredFrom && Gui.Focus.frontEnteredFrom.visible)
+            Gui.Focus.frontEnteredFrom.forceActiveFocus(Qt.TabFocusReason)
+        else if (!focused || focused === window.contentItem || popUpsLayer.holdsTheKeyboardLost(focused))
             focusScreen()
     }
 }

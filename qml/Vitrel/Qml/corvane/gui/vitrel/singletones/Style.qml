@@ -13,4 +13,8 @@ QtObject {
     readonly property int controlHeight: 36
     readonly property int iconSize: 20
     readonly property int fadeDuration: 150
+    // The stacking of the window's top layer: its dialogs and panels at 0, the notices in front of them, and in front
+    // of those the menus, which close at the next click.
+    readonly property int noticeLayer: 1
+    readonly property int menuLayer: 2
 }
