@@ -41,12 +41,10 @@ using corvane::subscriptiondownloader::SubscriptionLoadState;
 
 /// The rounds whose growth counts come after these, in which the engine and the caches settle.
 constexpr int settlingRounds = 2;
-/// What the web engine keeps of every page that it has made, in kilobytes: its form manager, which it frees without
-/// the manager's destructor. The program makes a page for each update and can free none of it.
-constexpr double engineKilobytesPerPage = 1.8;
-/// What an update may keep, beside a page of the engine's: a tenth more.
+/// What an update may keep beside what the web engine alone keeps of the same page, which the program cannot free: a
+/// tenth more. The engine's share is measured in the same run, on the same pages: of the blocks that it keeps, its form
+/// manager's are only the part that could be named, and the rest depends on the engine's version and on the machine.
 constexpr double heapGoalBesideEngine = 1.1;
-constexpr double heapGoalPerUpdate = engineKilobytesPerPage * heapGoalBesideEngine;
 
 struct Sizes
 {
@@ -343,8 +341,7 @@ int main(int argc, char** argv)
     const std::string rounds = ", the slope over " + std::to_string(sizes.measuredRounds) + " rounds";
     measure::printAmount(what, own, "KB");
     measure::printAmount(what + ", of its heap" + rounds, heap, "KB");
-    measure::printAmount(what + ", of its heap" + rounds + ", for each update", heap / sizes.subscriptions, "KB",
-                         heapGoalPerUpdate);
+    measure::printAmount(what + ", of its heap" + rounds + ", for each update", heap / sizes.subscriptions, "KB");
     measure::printRatio(what + ", of its heap" + rounds + ", for each update, beside the engine's own page",
                         heap / sizes.subscriptions, enginePerPage, "KB", "a page that the engine alone loads",
                         heapGoalBesideEngine);
