@@ -50,7 +50,8 @@ public:
 
     /// Starts the accessibility bus and the program, with `fault` made before, and waits until the program is on the
     /// bus and, unless it starts with its `onboarding`, which loads nothing, until the core has loaded.
-    void startRead(const std::function<void()>& fault, bool onboarding = false)
+    void startRead(const std::function<void()>& fault, bool onboarding = false,
+                   const std::vector<std::string>& arguments = {})
     {
         const QString address = startAccessibilityBus(m_bus);
         ASSERT_FALSE(address.isEmpty()) << "the accessibility bus did not start";
@@ -58,7 +59,7 @@ public:
         if (!onboarding)
             skipOnboarding(withoutPauses);
         fault();
-        start();
+        start(PELMORA_PROGRAM, arguments);
         if (!onboarding) {
             ASSERT_TRUE(coreLoaded());
         }
@@ -835,6 +836,10 @@ struct Front
     bool ownWindow = false;
     /// Whether the program starts with its onboarding, over which what stands in front opens.
     bool onboarding = false;
+    /// The role of what stands in front, where something else of its name may show, as a part of the window behind.
+    std::optional<uint> frontRole;
+    /// What the program is started with, besides what every start is.
+    std::function<std::vector<std::string>()> arguments = [] { return std::vector<std::string>(); };
 };
 
 void PrintTo(const Front& front, std::ostream* out)
@@ -939,6 +944,33 @@ public:
         ASSERT_TRUE(dialogShown(std::string("^") + aboutWindow + "$"));
     }
 
+    /// Writes a story of the maker's news, with no pictures and one slide that stays until the user moves on, into
+    /// the file that `newsOption` reads the news from.
+    static void writeTheNews()
+    {
+        std::ofstream(home() / "news.json")
+            << R"({"news": [{"id": "6f1c2a0e-1b2c-4d5e-8f90-123456789abc", "title": ")" << story
+            << R"(", "preview_image_48x48": "", "timestamp": 1767000000000, "slides": [{"background": "", )"
+            << R"("text": "Welcome", "duration": "3600000", "items": []}]}]})";
+    }
+
+    static std::vector<std::string> newsOption() { return {"--news", (home() / "news.json").string()}; }
+
+    /// Tools, Control Panel, and a click on the story's preview there.
+    void openTheStory()
+    {
+        choose(Menu::Tools, 1);
+        std::optional<Node> preview;
+        ASSERT_TRUE(support::waitUntil([&] {
+            return (preview = findShown(*m_reader, story, pushButtonRole)).has_value();
+        })) << "the control panel shows no story:\n"
+            << shownTexts().toStdString();
+        clickAt(m_reader->extents(*preview).center());
+        ASSERT_TRUE(support::waitUntil([&] { return findShown(*m_reader, story, dialogRole).has_value(); }))
+            << "the story did not open";
+    }
+
+    static constexpr char story[] = "Spring";
     static constexpr char aboutWindow[] = "About Pelmora";
     static constexpr char removeAllQuestion[] = "Are you sure that you want to remove all subscriptions?";
     static constexpr char singleVideoWindow[] = "Single Video Download";
@@ -966,6 +998,13 @@ const std::vector<Front>& NoticeWalk::fronts()
          NoticeWalk::runFailed, NoticeWalk::removeAllQuestion},
         {"theSingleVideosWindow", [](NoticeWalk&) { NoticeWalk::shutAlicesFolder(); },
          runBehind(&NoticeWalk::saveAPostByLink), NoticeWalk::runFailed, NoticeWalk::singleVideoWindow},
+        {"theNews",
+         [](NoticeWalk&) {
+             NoticeWalk::shutAlicesFolder();
+             NoticeWalk::writeTheNews();
+         },
+         runBehind(&NoticeWalk::openTheStory), NoticeWalk::runFailed, NoticeWalk::story, false, false, dialogRole,
+         &NoticeWalk::newsOption},
         {"about", [](NoticeWalk&) { NoticeWalk::shutAlicesFolder(); }, runBehind(&NoticeWalk::openAbout),
          NoticeWalk::runFailed, NoticeWalk::aboutWindow, true},
     };
@@ -975,17 +1014,18 @@ const std::vector<Front>& NoticeWalk::fronts()
 TEST_P(NoticeWalk, standsInFrontOfWhatIsOpenAndIsReachedThere)
 {
     const Front& front = GetParam();
-    ASSERT_NO_FATAL_FAILURE(startRead([&] { front.fault(*this); }, front.onboarding));
+    ASSERT_NO_FATAL_FAILURE(startRead([&] { front.fault(*this); }, front.onboarding, front.arguments()));
     ASSERT_NO_FATAL_FAILURE(front.open(*this));
     std::optional<Node> notice;
     ASSERT_TRUE(support::waitUntil([&] { return (notice = shownNotice(front.notice)).has_value(); }))
         << "no notice \"" << front.notice.toStdString() << "\"; the window says:\n"
         << shownTexts().toStdString();
     shoot(std::string("notice-in-front-of-") + front.name);
-    const std::optional<Node> shownFront = findShown(*m_reader, front.front);
+    const std::optional<Node> shownFront = findShown(*m_reader, front.front, front.frontRole);
     ASSERT_TRUE(shownFront) << front.front.toStdString() << " closed before the notice came";
 
     QString behind = front.front;
+    std::optional<uint> behindRole = front.frontRole;
     if (front.ownWindow) {
         EXPECT_FALSE(m_reader->extents(*notice).intersects(m_reader->extents(*shownFront)))
             << "the notice lies behind " << front.front.toStdString();
@@ -993,6 +1033,7 @@ TEST_P(NoticeWalk, standsInFrontOfWhatIsOpenAndIsReachedThere)
         ASSERT_TRUE(dialogGone("^" + front.front.toStdString() + "$"));
         support::activateWindow(m_window);
         behind = "Pelmora";
+        behindRole.reset();
     }
     EXPECT_TRUE(tabToTheNotice(front.notice))
         << "Tab does not reach the notice; it stops at " << keyboardPlace().toStdString();
@@ -1001,8 +1042,10 @@ TEST_P(NoticeWalk, standsInFrontOfWhatIsOpenAndIsReachedThere)
     clickAt(m_reader->extents(*close).center());
     EXPECT_TRUE(support::waitUntil([&] { return !shownNotice(front.notice); }))
         << "a click on the notice's Close did not reach it";
-    EXPECT_TRUE(findShown(*m_reader, behind)) << "the click went through the notice to " << behind.toStdString();
-    EXPECT_TRUE(support::waitUntil([&] { return keyboardPlace().contains("> '" + behind + "' (role "); }))
+    EXPECT_TRUE(findShown(*m_reader, behind, behindRole))
+        << "the click went through the notice to " << behind.toStdString();
+    const QString inBehind = "> '" + behind + "' (role " + (behindRole ? QString::number(*behindRole) + ")" : "");
+    EXPECT_TRUE(support::waitUntil([&] { return keyboardPlace().contains(inBehind); }))
         << "the keyboard did not come back to " << behind.toStdString() << "; it is at "
         << keyboardPlace().toStdString();
     shoot(std::string("notice-closed-in-front-of-") + front.name);

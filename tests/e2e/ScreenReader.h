@@ -23,6 +23,7 @@ namespace e2e {
 inline constexpr char accessibleInterface[] = "org.a11y.atspi.Accessible";
 // Roles and states as the accessibility bus numbers them.
 inline constexpr uint alertRole = 2;
+inline constexpr uint dialogRole = 16;
 inline constexpr uint listItemRole = 32;
 inline constexpr uint menuBarRole = 34;
 inline constexpr uint menuItemRole = 35;

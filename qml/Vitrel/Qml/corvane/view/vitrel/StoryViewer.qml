@@ -53,12 +53,19 @@ Popup {
 
     // Made at once, since its parts are named; no user of the control replaces it.
     contentItem: FocusScope { // qmllint disable deferred-property-id
+        id: story
         objectName: "storyViewerContent"
         // The arrows page through the slides as soon as the story opens.
         focus: true
         Accessible.name: root.title
         Keys.onLeftPressed: root.current = Math.max(0, root.current - 1)
         Keys.onRightPressed: advance.advance()
+
+        // Tab comes round inside the story and the notices in front of it, as in every dialog.
+        Gui.TabKeys {
+            enabled: root.opened && Gui.Focus.tabsWithin(story, story.Window.activeFocusItem)
+            onTabbed: forward => Gui.Focus.moveWithin(story, forward)
+        }
 
         Timer {
             id: advance
