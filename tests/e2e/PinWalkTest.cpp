@@ -731,8 +731,9 @@ const std::vector<Pin>& PinWalk::pins()
         {"changeTheOutputFolderToAReadOnlyOne",
          [](PinWalk&) { PinWalk::shut(home() / "shut"); },
          [](PinWalk& walk) { walk.changeOutputFolderTo(home() / "shut"); },
-         {"The library cannot be opened", "Pelmora cannot write to the output folder {home}/shut/Pelmora. Make it "
-                                          "writable and try again, or choose another output folder."},
+         {"The library cannot be opened",
+          "Pelmora cannot write to the output folder {home}/shut/Pelmora: read-only file system. Make it writable and "
+          "try again, or choose another output folder."},
          [](PinWalk& walk) {
              EXPECT_FALSE(fs::exists(home() / "shut/Pelmora"));
              EXPECT_EQ(walk.storedOutputFolder(), (home() / "shut/Pelmora").string());

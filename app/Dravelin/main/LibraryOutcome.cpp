@@ -14,7 +14,7 @@ using Result = LibraryOutcome::Result;
 using enum Main::State;
 using enum Main::StateAction;
 
-/// What stands for a "%1" or "%2" of a message.
+/// What stands for a "%1", "%2" or "%3" of a message.
 enum class Name
 {
     None,
@@ -22,6 +22,7 @@ enum class Name
     Application,
     LibraryJournal,
     MaxOutputFolderLength,
+    OutputFolderCause,
 };
 
 /// How a message is shown.
@@ -42,7 +43,7 @@ struct Row
     std::optional<Main::State> state;
     const char* title = nullptr;
     const char* text = nullptr;
-    std::array<Name, 2> names = {};
+    std::array<Name, 3> names = {};
     std::array<std::optional<Main::StateAction>, 4> buttons = {};
     Kind kind = Kind::Blocking;
 };
@@ -118,9 +119,9 @@ constexpr Row rows[] = {
      "failed | output folder not writable",
      OutputFolderNotWritable,
      cannotBeOpened,
-     QT_TRANSLATE_NOOP("Messages", "%1 cannot write to the output folder %2. Make it writable and try again, or "
-                                   "choose another output folder."),
-     {Name::Application, Name::OutputFolder},
+     QT_TRANSLATE_NOOP("Messages", "%1 cannot write to the output folder %2: %3. Make it writable and try again, "
+                                   "or choose another output folder."),
+     {Name::Application, Name::OutputFolder, Name::OutputFolderCause},
      unusable},
     {Result::OutputFolderNotAFolderError,
      "failed | output folder not a folder",
@@ -300,6 +301,11 @@ QString nameOf(Name name, const LibraryOutcome::Names& names)
         return Base::Transform::lineText(names.libraryJournal);
     case Name::MaxOutputFolderLength:
         return QString::number(names.maxOutputFolderLength);
+    case Name::OutputFolderCause:
+        // Where the folder takes files again by the time that the message is made.
+        return names.outputFolderCause.isEmpty()
+                   ? QCoreApplication::translate("Messages", "it did not take a file when the library was opened")
+                   : names.outputFolderCause;
     }
     return {};
 }
@@ -308,6 +314,8 @@ QString nameOf(Name name, const LibraryOutcome::Names& names)
 QString filled(const Row& row, const LibraryOutcome::Names& names)
 {
     const QString text = QCoreApplication::translate(context, row.text);
+    if (row.names[2] != Name::None)
+        return text.arg(nameOf(row.names[0], names), nameOf(row.names[1], names), nameOf(row.names[2], names));
     if (row.names[1] != Name::None)
         return text.arg(nameOf(row.names[0], names), nameOf(row.names[1], names));
     if (row.names[0] != Name::None)

@@ -23,6 +23,8 @@ public:
         QString outputFolder;
         QString libraryJournal;
         int maxOutputFolderLength = 0;
+        /// Why no file can be made in the output folder, as the system words it.
+        QString outputFolderCause;
     };
 
     /// The label of a load's result in the analytics; one that has none of its own goes by its number.

@@ -4,6 +4,7 @@
 #include <Base/core/Dispatch.h>
 #include <Base/core/SettingsWriter.h>
 #include <Base/log/Log.h>
+#include <Base/system/FileSystem.h>
 #include <Dravelin/advertising/AdvertisingNotificationsManager.h>
 #include <Dravelin/login/Login.h>
 #include <Dravelin/main/LibraryOutcome.h>
@@ -306,7 +307,8 @@ QString Main::libraryJournal() const
 
 QVariantMap Main::stateMessage() const
 {
-    return LibraryOutcome::message(m_state, {outputFolder(), libraryJournal(), maxOutputFolderLength()});
+    return LibraryOutcome::message(m_state, {outputFolder(), libraryJournal(), maxOutputFolderLength(),
+                                             Base::FileSystem::whyNotWritable(outputFolder())});
 }
 
 int Main::maxOutputFolderLength() const

@@ -19,6 +19,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <system_error>
 
 namespace Base {
 namespace {
@@ -385,6 +386,18 @@ bool FileSystem::isPrivateFolder(const QString& path)
     constexpr mode_t groupAndOthers = S_IRWXG | S_IRWXO;
     return ::lstat(QFile::encodeName(path).constData(), &status) == 0 && S_ISDIR(status.st_mode) &&
            status.st_uid == ::geteuid() && (status.st_mode & groupAndOthers) == 0;
+}
+
+QString FileSystem::whyNotWritable(const QString& folder)
+{
+    std::filesystem::path place = QFile::encodeName(folder).toStdString();
+    std::error_code error;
+    while (!std::filesystem::exists(place, error) && place.has_relative_path())
+        place = place.parent_path();
+    if (::access(place.c_str(), W_OK | X_OK) == 0)
+        return {};
+    const QString cause = QString::fromStdString(std::generic_category().message(errno));
+    return cause.isEmpty() ? cause : cause.front().toLower() + cause.mid(1);
 }
 
 } // namespace Base

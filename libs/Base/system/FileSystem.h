@@ -94,6 +94,10 @@ public:
     static bool makePrivateFolder(const QString& path);
     /// Whether `path` is a folder, not a link, of this user's own, that neither the group nor others can reach.
     static bool isPrivateFolder(const QString& path);
+    /// Why the program cannot make files in `folder`, or, where it is not there yet, in the nearest folder above it
+    /// in which it would be made, as the system words it in lower case, such as "read-only file system"; empty
+    /// where it can.
+    static QString whyNotWritable(const QString& folder);
 };
 
 } // namespace Base

@@ -1,15 +1,12 @@
 #include <SubscriptionDownloader/stacks/MediaStackBase.h>
 
 #include <Base/core/BlockingWork.h>
+#include <Base/system/FileSystem.h>
 #include <Notification/Center.h>
 #include <Notification/NotificationData.h>
 #include <corvane/downloader/ApplicationContext.h>
 
 #include <QFileInfo>
-
-#include <unistd.h>
-
-#include <system_error>
 
 namespace SubscriptionDownloader::ViewModel {
 
@@ -25,16 +22,8 @@ QString MediaStackBase::errorNotificationId()
 
 namespace {
 
-/// Such as "read-only file system", or empty while files can be made in the folder.
-QString whyUnwritable(const QString& folder)
-{
-    if (::access(QFile::encodeName(folder).constData(), W_OK | X_OK) == 0)
-        return {};
-    QString cause = QString::fromStdString(std::generic_category().message(errno));
-    return cause.isEmpty() ? cause : cause.front().toLower() + cause.mid(1);
-}
-
-/// The same of the folder for the covers inside `folder`, which may not be there yet.
+/// What keeps files from being saved in the folder for the covers inside `folder`, which may not be there yet;
+/// empty where nothing does.
 QString coverFolderProblem(const QString& folder)
 {
     // Made with the first download into the folder: only what stands in its way is a problem.
@@ -47,7 +36,7 @@ QString coverFolderProblem(const QString& folder)
     if (!info.isDir())
         return MediaStackBase::tr("%1 is a file, where the folder for the covers of the downloads should be.")
             .arg(named);
-    if (const QString cause = whyUnwritable(covers); !cause.isEmpty())
+    if (const QString cause = Base::FileSystem::whyNotWritable(covers); !cause.isEmpty())
         return MediaStackBase::tr("No file can be saved in %1: %2.").arg(named, cause.toHtmlEscaped());
     return {};
 }
@@ -63,7 +52,7 @@ QString MediaStackBase::folderProblem(const QString& folder)
         return tr("%1 is a file, where the folder for the downloads should be.").arg(named);
     if (!info.exists())
         return tr("The folder %1 is gone. Nothing more is saved in it until it is back.").arg(named);
-    if (const QString cause = whyUnwritable(folder); !cause.isEmpty())
+    if (const QString cause = Base::FileSystem::whyNotWritable(folder); !cause.isEmpty())
         return tr("No file can be saved in %1: %2.").arg(named, cause.toHtmlEscaped());
     return coverFolderProblem(folder);
 }

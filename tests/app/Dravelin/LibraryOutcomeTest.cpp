@@ -65,6 +65,18 @@ TEST(LibraryOutcomeTest, aFailureThatLetsTheProgramGoOnIsAWarningThatTheUserMayC
         EXPECT_TRUE(LibraryOutcome::message(state, {}).isEmpty()) << state;
 }
 
+TEST(LibraryOutcomeTest, anOutputFolderThatTakesNoFileIsToldWithTheSystemsCause)
+{
+    const auto told = [](const QString& cause) {
+        const LibraryOutcome::Names names{.outputFolder = "/media/usb/%1", .outputFolderCause = cause};
+        return LibraryOutcome::message(Main::OutputFolderNotWritable, names).value("text").toString().toStdString();
+    };
+    EXPECT_THAT(told("permission denied"),
+                testing::EndsWith(" cannot write to the output folder /media/usb/%1: permission denied. Make it "
+                                  "writable and try again, or choose another output folder."));
+    EXPECT_THAT(told(""), testing::HasSubstr("/media/usb/%1: it did not take a file when the library was opened."));
+}
+
 TEST(LibraryOutcomeTest, aFolderOrJournalNamedWithControlCharactersIsNamedOnOneLine)
 {
     // A line end, a terminal's escape and a turn of the reading order, as names on the disk may hold.
