@@ -24,7 +24,8 @@ AppUtils.Main {
     // Whether the screen shown has room for the maker's advertisement.
     property bool advertisementShown: false
     // Whether the notification pop-ups may stand over the screen shown; those that come meanwhile wait, unless a
-    // dialog stands in front of the screen, in front of which they show.
+    // dialog stands in front of the screen, in front of which they show. A notice that is not pinned still goes at
+    // the end of its time, into the list of notices.
     property bool popUpsShown: true
 
     function openControlPanel() {
