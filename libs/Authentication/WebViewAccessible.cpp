@@ -3,19 +3,6 @@
 #include <QWebEngineView>
 
 namespace Authentication {
-namespace {
-
-QAccessibleInterface* webViewFactory(const QString& className, QObject* object)
-{
-    // Qt asks again for each base class of the object; once, for its own class, is enough.
-    if (!qobject_cast<QWebEngineView*>(object) || className != QLatin1String(object->metaObject()->className()))
-        return nullptr;
-    static bool asking = false;
-    QAccessibleInterface* const engine = WebViewAccessible::madeBefore(object, asking);
-    return engine ? new WebViewAccessible(object, engine) : nullptr;
-}
-
-} // namespace
 
 QAccessible::State WebViewAccessible::state() const
 {
@@ -26,8 +13,9 @@ QAccessible::State WebViewAccessible::state() const
 
 void WebViewAccessible::install()
 {
-    QAccessible::removeFactory(&webViewFactory);
-    QAccessible::installFactory(&webViewFactory);
+    constexpr auto webViewFactory = &factory<WebViewAccessible, QWebEngineView>;
+    QAccessible::removeFactory(webViewFactory);
+    QAccessible::installFactory(webViewFactory);
 }
 
 } // namespace Authentication

@@ -38,8 +38,8 @@ inline const QList<uint> namedRoles{16, 31, 38, 41};
 /// known role.
 bool interactiveRole(uint role);
 
-/// A dialog, a frame and a window.
-inline const QList<uint> windowRoles{16, 23, 69};
+/// A dialog, a frame and a window, and an alert: a message that a screen reader reads out as it comes.
+inline const QList<uint> windowRoles{2, 16, 23, 69};
 inline constexpr int checkedState = 4;
 inline constexpr int enabledState = 8;
 inline constexpr int focusableState = 11;

@@ -18,6 +18,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
+#include <future>
 
 namespace e2e {
 namespace {
@@ -118,6 +120,63 @@ protected:
         return told;
     }
 
+    /// All that the screen reader reads of the program now; `secret` is a text that no object may give away.
+    Reading readAll(const QString& secret = "\x01") const
+    {
+        Reading reading;
+        for (const Node& application : m_applications) {
+            const Reading part = read(*m_reader, application, secret);
+            reading.names << part.names;
+            reading.greyed << part.greyed;
+            reading.alerts << part.alerts;
+            reading.descriptions << part.descriptions;
+            reading.faults << part.faults;
+            reading.hasPasswordText = reading.hasPasswordText || part.hasPasswordText;
+            reading.focused << part.focused;
+        }
+        return reading;
+    }
+
+    /// Has the maker's feed offer version 99 of the program, whose archive `archive` gives.
+    void offerAnUpdate(std::function<void(support::site::Response&)> archive)
+    {
+        m_site.tamper([archive](const support::site::Request& request, support::site::Response& response) {
+            if (request.path() == updateArchive) {
+                archive(response);
+                return;
+            }
+            if (request.path() != appcast)
+                return;
+            response.status = 200;
+            response.contentType = "application/xml";
+            response.body = "<rss><channel><item><title>Later</title><sparkle:version>99.0.0.0</sparkle:version>"
+                            "<description>Faster downloads</description><enclosure url='https://" +
+                            std::string(corvane::addresses::makerDownloadHost) + updateArchive +
+                            "' md5='0'/></item></channel></rss>";
+        });
+    }
+
+    /// Starts the program to read, with the maker's feed of updates at the stand-in site.
+    void startReadWithTheFeed()
+    {
+        startRead({"--appcast", "https://" + std::string(corvane::addresses::makerDownloadHost) + appcast});
+    }
+
+    /// Waits until one object has the keyboard, one whose place ends with `focused`, and gives the reading then.
+    Reading readOnceFocused(const QString& focused)
+    {
+        Reading reading;
+        EXPECT_TRUE(support::waitUntil([&] {
+            reading = readAll();
+            return reading.focused.size() == 1 && reading.focused.front().endsWith(focused);
+        })) << "focused: "
+            << reading.focused.join('\n').toStdString() << "\nnames: " << reading.names.join('|').toStdString();
+        return reading;
+    }
+
+    static constexpr char appcast[] = "/app/appcast/pelmora.xml";
+    static constexpr char updateArchive[] = "/app/update/pelmora.zip";
+
     std::unique_ptr<support::Process> m_bus;
     std::unique_ptr<ScreenReader> m_reader;
     std::unique_ptr<EventLog> m_events;
@@ -151,21 +210,7 @@ TEST_F(ScreenReaderWalk, everyControlOfTheWindowAndOfEachDialogHasANameWithoutMa
     const ScreenReader& reader = *m_reader;
     const QList<Node>& applications = m_applications;
     const QString secret = "s3cret-pass";
-    // All that the screen reader reads of the program now.
-    const auto readAll = [&] {
-        Reading reading;
-        for (const Node& application : applications) {
-            const Reading part = read(reader, application, secret);
-            reading.names << part.names;
-            reading.greyed << part.greyed;
-            reading.alerts << part.alerts;
-            reading.descriptions << part.descriptions;
-            reading.faults << part.faults;
-            reading.hasPasswordText = reading.hasPasswordText || part.hasPasswordText;
-            reading.focused << part.focused;
-        }
-        return reading;
-    };
+    const auto readAll = [&] { return this->readAll(secret); };
     // Whether the screen reader comes to read `name`, or, with `shown` false, no longer reads it.
     const auto reads = [&](const QString& name, bool shown = true) {
         return support::waitUntil([&] { return readAll().names.contains(name) == shown; });
@@ -227,36 +272,11 @@ TEST_F(ScreenReaderWalk, everyControlOfTheWindowAndOfEachDialogHasANameWithoutMa
 // its greyed ones say so, and one of them holds the keyboard.
 TEST_F(ScreenReaderWalk, theOfferOfAnUpdateIsReadWithEveryControlNamedAndOneFocused)
 {
-    const std::string appcast = "/app/appcast/pelmora.xml";
-    m_site.tamper([appcast](const support::site::Request& request, support::site::Response& response) {
-        if (request.path() != appcast)
-            return;
-        response.status = 200;
-        response.contentType = "application/xml";
-        response.body = "<rss><channel><item><title>Later</title><sparkle:version>99.0.0.0</sparkle:version>"
-                        "<description>Faster downloads</description><enclosure url='https://" +
-                        std::string(corvane::addresses::makerDownloadHost) +
-                        "/app/update/pelmora.zip' md5='0'/></item></channel></rss>";
-    });
-    ASSERT_NO_FATAL_FAILURE(
-        startRead({"--appcast", "https://" + std::string(corvane::addresses::makerDownloadHost) + appcast}));
+    offerAnUpdate([](support::site::Response&) {});
+    ASSERT_NO_FATAL_FAILURE(startReadWithTheFeed());
     ASSERT_TRUE(dialogShown("^Software Update$")) << "the update was not offered";
-    Reading reading;
-    const auto readAll = [&] {
-        reading = {};
-        for (const Node& application : m_applications) {
-            const Reading part = read(*m_reader, application, "\x01");
-            reading.names << part.names;
-            reading.faults << part.faults;
-            reading.focused << part.focused;
-        }
-        return reading;
-    };
     // The offer is read once it holds the keyboard, on the button that installs.
-    EXPECT_TRUE(support::waitUntil([&] {
-        return readAll().focused.size() == 1 && reading.focused.front().contains("'Install Update' (role");
-    })) << "focused: "
-        << reading.focused.join('\n').toStdString() << "\nnames: " << reading.names.join('|').toStdString();
+    const Reading reading = readOnceFocused("'Install Update' (role 43)");
     QStringList faults = reading.faults;
     const QStringList hidden = hiddenWindows(*m_reader, m_applications);
     EXPECT_THAT(hidden, testing::IsEmpty()) << hidden.join('\n').toStdString();
@@ -266,13 +286,43 @@ TEST_F(ScreenReaderWalk, theOfferOfAnUpdateIsReadWithEveryControlNamedAndOneFocu
     for (int stop = 0; stop < 3; ++stop)
         support::run({"xdotool", "key", "--clearmodifiers", "shift+Tab"});
     const QString notes = "'Release Notes:' (role 29)";
-    EXPECT_TRUE(support::waitUntil([&] {
-        return readAll().focused.size() == 1 && reading.focused.front().endsWith(notes);
-    })) << "focused: "
-        << reading.focused.join('\n').toStdString();
+    readOnceFocused(notes);
     faults.removeAll("focusable but not a control:  > 'Pelmora' (role 75) > 'Software Update' (role 16) > " + notes);
     EXPECT_THAT(faults, testing::IsEmpty()) << faults.join('\n').toStdString();
     shoot("screen-reader-update");
+}
+
+// The window of the update as its archive downloads, and the message that tells the update failed, as the archive
+// proves not to be the one the feed announced.
+TEST_F(ScreenReaderWalk, theDownloadOfAnUpdateAndItsFailureAreReadWithEveryControlNamedAndOneFocused)
+{
+    std::promise<void> release;
+    const std::shared_future<void> held = release.get_future().share();
+    offerAnUpdate([held](support::site::Response& response) {
+        response.status = 200;
+        response.contentType = "application/zip";
+        response.body = "not the announced archive";
+        response.heldUntil = held;
+    });
+    ASSERT_NO_FATAL_FAILURE(startReadWithTheFeed());
+    ASSERT_TRUE(dialogShown("^Software Update$")) << "the update was not offered";
+    readOnceFocused("'Install Update' (role 43)");
+    support::run({"xdotool", "key", "--clearmodifiers", "Return"});
+    // The download waits for the archive, and its window for the user's Cancel.
+    Reading reading = readOnceFocused("'Software Update' (role 16) > 'Cancel' (role 43)");
+    EXPECT_TRUE(reading.names.contains("Downloading update...")) << reading.names.join('|').toStdString();
+    EXPECT_THAT(reading.faults, testing::IsEmpty()) << reading.faults.join('\n').toStdString();
+    shoot("screen-reader-update-download");
+    release.set_value();
+    reading = readOnceFocused("'Close' (role 43)");
+    EXPECT_TRUE(reading.names.contains("Can't automatically update application!"))
+        << reading.names.join('|').toStdString();
+    EXPECT_THAT(reading.faults, testing::IsEmpty()) << reading.faults.join('\n').toStdString();
+    const QStringList hidden = hiddenWindows(*m_reader, m_applications);
+    EXPECT_THAT(hidden, testing::IsEmpty()) << hidden.join('\n').toStdString();
+    shoot("screen-reader-update-failed");
+    support::run({"xdotool", "key", "--clearmodifiers", "Escape"});
+    EXPECT_TRUE(dialogGone("^Software Update$"));
 }
 
 // The sign-in window holds the service's page, which waits for the user as the live one does: the window is read as
@@ -291,23 +341,9 @@ TEST_F(ScreenReaderWalk, theSignInWindowIsReadWithEveryControlNamedAndEscapeGive
     m_events->take();
     key("space");
     ASSERT_TRUE(dialogShown("^Authorization$")) << "the sign-in window did not open";
-    Reading reading;
-    const auto readAll = [&] {
-        reading = {};
-        for (const Node& application : m_applications) {
-            const Reading part = read(reader, application, "\x01");
-            reading.names << part.names;
-            reading.faults << part.faults;
-            reading.focused << part.focused;
-        }
-        return reading;
-    };
-    // Read once the page has come and one object of the window holds the keyboard.
-    EXPECT_TRUE(support::waitUntil([&] {
-        return readAll().names.contains("Log in") && reading.focused.size() == 1 &&
-               reading.focused.front().contains("> 'Authorization' (role 16)");
-    })) << "focused: "
-        << reading.focused.join('\n').toStdString() << "\nnames: " << reading.names.join('|').toStdString();
+    // Read once the page has come and its button holds the keyboard.
+    const Reading reading = readOnceFocused("> 'Authorization' (role 16) > '' (role 20) > 'Log in' (role 95) > '' "
+                                            "(role 85) > 'Log in' (role 43)");
     EXPECT_THAT(reading.faults, testing::IsEmpty()) << reading.faults.join('\n').toStdString();
     const QStringList hidden = hiddenWindows(reader, m_applications);
     EXPECT_THAT(hidden, testing::IsEmpty()) << hidden.join('\n').toStdString();

@@ -1,6 +1,7 @@
 #include <Gui/accessibility/ItemAccessible.h>
 
 #include <Gui/accessibility/ApplicationAccessible.h>
+#include <Gui/accessibility/LabelAccessible.h>
 #include <Gui/accessibility/SecretFieldAccessible.h>
 
 #include <Gui/qml/Mnemonics.h>
@@ -199,24 +200,20 @@ QStringList ItemAccessible::keyBindingsForAction(const QString& actionName) cons
 
 QAccessibleInterface* itemAccessibleFactory(const QString& className, QObject* object)
 {
-    // Qt asks again for each base class of the object; once, for its own class, is enough.
-    auto* const item = qobject_cast<QQuickItem*>(object);
-    if (!item || className != QLatin1String(object->metaObject()->className()))
-        return nullptr;
-    static bool asking = false;
-    QAccessibleInterface* const quick = WrappedAccessible::madeBefore(object, asking);
-    return quick ? new ItemAccessible(item, quick) : nullptr;
+    return WrappedAccessible::factory<ItemAccessible, QQuickItem>(className, object);
 }
 
 namespace {
 
-/// The factory installed last is asked first: a secret field's, then every item's, then Qt Quick's.
+/// The factory installed last is asked first: a secret field's, then every item's, then Qt Quick's. The widgets'
+/// labels' comes after the application object's, which installs Qt's factory of the widgets' interfaces.
 void installInOrder()
 {
     for (auto* const factory : {&itemAccessibleFactory, &secretFieldFactory}) {
         QAccessible::removeFactory(factory);
         QAccessible::installFactory(factory);
     }
+    LabelAccessible::install();
 }
 
 /// Puts the factories after Qt Quick's, which the first Qt Quick window installs. Waits for the first window to be

@@ -56,8 +56,8 @@ private:
 /// makes one over it. Install it after Qt Quick's, which the first Qt Quick window installs.
 QAccessibleInterface* itemAccessibleFactory(const QString& className, QObject* object);
 
-/// Makes every Qt Quick item use `ItemAccessible`, every field that holds a secret `SecretFieldAccessible`, and the
-/// application `ApplicationAccessible`. Safe to call more than once.
+/// Makes every Qt Quick item use `ItemAccessible`, every field that holds a secret `SecretFieldAccessible`, every label
+/// of the widgets `LabelAccessible`, and the application `ApplicationAccessible`. Safe to call more than once.
 void installAccessibleInterfaces();
 
 } // namespace Gui::Qml

@@ -41,6 +41,11 @@ public:
     /// factory steps aside while its own `asking` is set.
     static QAccessibleInterface* madeBefore(QObject* object, bool& asking);
 
+    /// The factory of `Wrapper`, made as `Wrapper(Object*, QAccessibleInterface*)`, over the interface that the
+    /// factories installed before it make for each object of the class `Object`. Install it after those.
+    template <typename Wrapper, typename Object>
+    static QAccessibleInterface* factory(const QString& className, QObject* object);
+
 protected:
     QAccessibleInterface* inner() const { return m_inner; }
 
@@ -49,5 +54,17 @@ private:
     QAccessibleInterface* const m_inner;
     const QAccessible::Id m_innerId;
 };
+
+template <typename Wrapper, typename Object>
+QAccessibleInterface* WrappedAccessible::factory(const QString& className, QObject* object)
+{
+    // Qt asks again for each base class of the object; once, for its own class, is enough.
+    auto* const typed = qobject_cast<Object*>(object);
+    if (!typed || className != QLatin1String(object->metaObject()->className()))
+        return nullptr;
+    static bool asking = false;
+    QAccessibleInterface* const made = madeBefore(object, asking);
+    return made ? new Wrapper(typed, made) : nullptr;
+}
 
 } // namespace Gui

@@ -1,5 +1,7 @@
 #include "DownloadView.h"
 
+#include "UpdateView.h"
+
 #include <Base/text/Transform.h>
 #include <Gui/system/Pixmaps.h>
 
@@ -31,7 +33,7 @@ DownloadView::DownloadView(bool cancelable, QWidget* parent)
     font.setWeight(QFont::Bold);
     m_titleLabel->setFont(font);
     m_progressLabel->hide();
-    m_actionButton->setText(" " + m_actionButton->text() + " ");
+    setPaddedText(m_actionButton, m_actionButton->text());
     setFixedWidth(420);
     connect(m_cancelButton, &QPushButton::clicked, this, &DownloadView::buttonClicked);
     connect(m_actionButton, &QPushButton::clicked, this, &DownloadView::buttonClicked);

@@ -28,14 +28,6 @@ constexpr const char* applicationLogo = ":/image/application-logo.png";
 constexpr const char* spacerTable = "<table width=100% height=12><tr><td></td></tr></table>";
 constexpr int darkLightness = 100;
 
-/// Gives a button its text with a blank on each side, which widens it as the window's look wants, and its text as it
-/// stands for its name, which a screen reader reads.
-void setPaddedText(QPushButton* button, const QString& text)
-{
-    button->setText(" " + text + " ");
-    button->setAccessibleName(text);
-}
-
 void makeBold(QLabel* label)
 {
     QFont font = label->font();
@@ -251,6 +243,12 @@ void showUpdateFailure(const QString& informativeText, const QString& homePageUr
     const QString title = QCoreApplication::translate("SoftwareUpdate", "Can't automatically update application!");
     if (showMessageBox(title, informativeText, QCoreApplication::translate("SoftwareUpdate", "View Site")) == 0)
         Feedback::openLink(homePageUrl);
+}
+
+void setPaddedText(QPushButton* button, const QString& text)
+{
+    button->setText(" " + text + " ");
+    button->setAccessibleName(text);
 }
 
 void centerInActiveWindow(QWidget* widget, bool once)

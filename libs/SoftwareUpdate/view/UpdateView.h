@@ -61,6 +61,10 @@ QString manualUpdateMessage(const QString& troubleshootingUrl);
 /// The box "Can't automatically update application!", whose "View Site" opens the home page.
 void showUpdateFailure(const QString& informativeText, const QString& homePageUrl);
 
+/// Gives `button` its text with a blank on each side, which widens it as the update's windows look, and its text as it
+/// stands for its name, which a screen reader reads.
+void setPaddedText(QPushButton* button, const QString& text);
+
 /// Centres a new window over the active one, the first time only when `once` is true.
 void centerInActiveWindow(QWidget* widget, bool once);
 

@@ -61,6 +61,8 @@ TEST(DownloadView, ShowsEachStateWithItsButtons)
     EXPECT_EQ(child<QLabel>(view, "titleLabel")->text(), "Ready to Install");
     EXPECT_FALSE(child<QPushButton>(view, "cancelButton")->isVisible());
     EXPECT_TRUE(child<QPushButton>(view, "actionButton")->isVisible());
+    // Named by its words, without the blanks that widen it.
+    EXPECT_EQ(child<QPushButton>(view, "actionButton")->accessibleName(), "Install and Relaunch");
 
     DownloadView fixed(false);
     fixed.show();
