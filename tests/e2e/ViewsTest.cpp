@@ -4197,6 +4197,13 @@ TEST_F(ViewsTest, TheAccessibleTreeOfTheWindowAndOfEachDialogNamesEveryControlAn
     click("stackDetails");
     ASSERT_TRUE(item("details"));
     check("details", {"dance.crew", "Avatar of dance.crew", "Photo"});
+    // Its menu, as a click of the right button beside the posts opens it.
+    auto* const posts = item("details")->property("grid").value<QQuickItem*>();
+    ASSERT_TRUE(posts);
+    QMetaObject::invokeMethod(item("details"), "contextMenuRequested", Q_ARG(QQuickItem*, posts), Q_ARG(qreal, 0),
+                              Q_ARG(qreal, 0));
+    check("details-menu", {"Show in Folder"});
+    key(Qt::Key_Escape);
     key(Qt::Key_Escape);
 
     // The fixed stacks, as a removal of watermarks goes, and their menus; the copies without a watermark in detail.
