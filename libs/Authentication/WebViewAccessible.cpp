@@ -1,5 +1,8 @@
 #include <Authentication/WebViewAccessible.h>
 
+#include <QApplication>
+#include <QPointer>
+#include <QTimer>
 #include <QWebEngineView>
 
 namespace Authentication {
@@ -16,6 +19,28 @@ void WebViewAccessible::install()
     constexpr auto webViewFactory = &factory<WebViewAccessible, QWebEngineView>;
     QAccessible::removeFactory(webViewFactory);
     QAccessible::installFactory(webViewFactory);
+    static const QMetaObject::Connection focusWatch =
+        QObject::connect(qApp, &QGuiApplication::focusObjectChanged, qApp, [] {
+            // After Qt's own telling of the view, which follows the change.
+            QTimer::singleShot(0, qApp, &WebViewAccessible::tellPageFocus);
+        });
+}
+
+void WebViewAccessible::tellPageFocus()
+{
+    // The view's keyboard goes to a part of the engine inside it.
+    QWidget* view = QApplication::focusWidget();
+    while (view && !qobject_cast<QWebEngineView*>(view))
+        view = view->parentWidget();
+    if (!view || !QAccessible::isActive())
+        return;
+    QAccessibleInterface* focused = QAccessible::queryAccessibleInterface(view);
+    while (focused && focused->focusChild() && focused->focusChild() != focused)
+        focused = focused->focusChild();
+    if (!focused || focused->object() == view)
+        return;
+    QAccessibleEvent event(focused, QAccessible::Focus);
+    QAccessible::updateAccessibility(&event);
 }
 
 } // namespace Authentication

@@ -4,6 +4,7 @@
 #include <support/Process.h>
 #include <support/Wait.h>
 #include <support/qt/Printers.h>
+#include <support/site/Pages.h>
 #include <support/site/SampleWorld.h>
 
 #include <corvane/Addresses.h>
@@ -16,7 +17,6 @@
 #include <QRegularExpression>
 #include <QStringList>
 
-#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <future>
@@ -172,6 +172,34 @@ protected:
         })) << "focused: "
             << reading.focused.join('\n').toStdString() << "\nnames: " << reading.names.join('|').toStdString();
         return reading;
+    }
+
+    /// Opens the sign-in window by the settings' Log In, which the site's page waits in for the user, and gives Log In.
+    Node openTheSignInWindow()
+    {
+        toldAfter("ctrl+comma", "Output Folder");
+        toldAfter("ctrl+Tab");
+        Node opener;
+        for (int stop = 0; stop < 6 && m_reader->name(opener) != "Log In"; ++stop)
+            opener = toldAfter("Tab");
+        EXPECT_EQ(m_reader->name(opener), "Log In");
+        m_events->take();
+        key("space");
+        EXPECT_TRUE(dialogShown("^Authorization$")) << "the sign-in window did not open";
+        return opener;
+    }
+
+    /// Waits for the object that the program tells the reader has the focus, and gives it.
+    Node toldFocus()
+    {
+        Node told;
+        EXPECT_TRUE(support::waitUntil([&] {
+            for (const Event& event : m_events->take())
+                if (event.kind == "Focus.Focus")
+                    told = event.node;
+            return !told.path.isEmpty() && m_reader->hasState(told, focusedState);
+        })) << "no focus told";
+        return told;
     }
 
     static constexpr char appcast[] = "/app/appcast/pelmora.xml";
@@ -332,41 +360,68 @@ TEST_F(ScreenReaderWalk, theSignInWindowIsReadWithEveryControlNamedAndEscapeGive
     m_site.change([](support::site::World& world) { world.loginFormSubmitsItself = false; });
     ASSERT_NO_FATAL_FAILURE(startRead());
     const ScreenReader& reader = *m_reader;
-    toldAfter("ctrl+comma", "Output Folder");
-    toldAfter("ctrl+Tab");
-    Node opener;
-    for (int stop = 0; stop < 6 && reader.name(opener) != "Log In"; ++stop)
-        opener = toldAfter("Tab");
-    ASSERT_EQ(reader.name(opener), "Log In");
-    m_events->take();
-    key("space");
-    ASSERT_TRUE(dialogShown("^Authorization$")) << "the sign-in window did not open";
+    const Node opener = openTheSignInWindow();
+    ASSERT_FALSE(HasFailure());
     // Read once the page has come and its button holds the keyboard.
     const Reading reading = readOnceFocused("> 'Authorization' (role 16) > '' (role 20) > 'Log in' (role 95) > '' "
                                             "(role 85) > 'Log in' (role 43)");
     EXPECT_THAT(reading.faults, testing::IsEmpty()) << reading.faults.join('\n').toStdString();
     const QStringList hidden = hiddenWindows(reader, m_applications);
     EXPECT_THAT(hidden, testing::IsEmpty()) << hidden.join('\n').toStdString();
-    // The window's arrival is told: a screen reader names the place the user has come to.
+    // The window's arrival is told, and then the control of its page that has the keyboard.
     QStringList told;
     for (const Event& event : m_events->take())
-        if (event.kind.startsWith("Focus") || event.kind.startsWith("Window.Activate"))
+        if (event.kind == "Focus.Focus" || event.kind == "Window.Activate")
             told << event.kind + " " + reader.name(event.node);
-    EXPECT_TRUE(std::ranges::any_of(told, [](const QString& kind) { return kind.startsWith("Window.Activate"); }))
-        << told.join('\n').toStdString();
+    EXPECT_TRUE(told.contains("Window.Activate Authorization")) << told.join('\n').toStdString();
+    EXPECT_EQ(told.value(told.size() - 1), "Focus.Focus Log in") << told.join('\n').toStdString();
     shoot("screen-reader-sign-in");
 
     // Typed through the server to the sign-in window, which has the keyboard: the main window does not.
     support::run({"xdotool", "key", "--clearmodifiers", "Escape"});
     EXPECT_TRUE(dialogGone("^Authorization$")) << "Escape did not close the sign-in window";
-    Node back;
+    EXPECT_EQ(reader.name(toldFocus()), reader.name(opener)) << "the keyboard did not come back to Log In";
+}
+
+// A pop-up that the sign-in page opens at a click, as for a third party's sign-in, is read as the sign-in window is,
+// and Escape closes it and gives the keyboard back to the page's button that opened it.
+TEST_F(ScreenReaderWalk, theSignInPagesPopUpIsReadAsItsWindowIsAndEscapeClosesIt)
+{
+    m_site.change([](support::site::World& world) { world.loginFormSubmitsItself = false; });
+    m_site.tamper([](const support::site::Request& request, support::site::Response& response) {
+        if (request.path() != "/login")
+            return;
+        response.body = support::site::pages::plainPage(
+            R"html(<button autofocus onclick="window.open('/login/other', 'other', 'width=420,height=520')">)html"
+            "Other ways</button>",
+            "Log in");
+    });
+    ASSERT_NO_FATAL_FAILURE(startRead());
+    openTheSignInWindow();
+    ASSERT_FALSE(HasFailure());
+    readOnceFocused("> 'Authorization' (role 16) > '' (role 20) > 'Log in' (role 95) > '' (role 85) > 'Other ways' "
+                    "(role 43)");
+    // Typed through the server to the sign-in window, which has the keyboard.
+    support::run({"xdotool", "key", "--clearmodifiers", "Return"});
+    ASSERT_TRUE(dialogShown("^Log in$")) << "the pop-up did not open";
+    // Read on its own: the page of the sign-in window behind it still says that its button is focused, as the engine
+    // keeps a page's focus whether or not its window is active.
+    const std::optional<Node> popUp = findShown(*m_reader, "Log in", dialogRole);
+    ASSERT_TRUE(popUp);
+    Reading reading;
     EXPECT_TRUE(support::waitUntil([&] {
-        for (const Event& event : m_events->take())
-            if (event.kind == "Focus.Focus")
-                back = event.node;
-        return reader.hasState(back, focusedState);
-    })) << "the keyboard did not come back";
-    EXPECT_EQ(reader.name(back), "Log In");
+        reading = read(*m_reader, *popUp, "\x01");
+        return reading.focused.size() == 1 && reading.focused.front().endsWith("'Log in' (role 43)");
+    })) << reading.focused.join('\n').toStdString();
+    EXPECT_THAT(reading.faults, testing::IsEmpty()) << reading.faults.join('\n').toStdString();
+    const QStringList hidden = hiddenWindows(*m_reader, m_applications);
+    EXPECT_THAT(hidden, testing::IsEmpty()) << hidden.join('\n').toStdString();
+    shoot("screen-reader-sign-in-pop-up");
+    m_events->take();
+    support::run({"xdotool", "key", "--clearmodifiers", "Escape"});
+    EXPECT_TRUE(dialogGone("^Log in$")) << "Escape did not close the pop-up";
+    EXPECT_EQ(m_reader->name(toldFocus()), "Other ways");
+    support::run({"xdotool", "key", "--clearmodifiers", "Escape"});
 }
 
 TEST_F(ScreenReaderWalk, thePageThatTheCoreReadsTheServiceThroughIsNeverOnTheBus)
