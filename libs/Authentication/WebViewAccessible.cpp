@@ -21,8 +21,15 @@ void WebViewAccessible::install()
     QAccessible::installFactory(webViewFactory);
     static const QMetaObject::Connection focusWatch =
         QObject::connect(qApp, &QGuiApplication::focusObjectChanged, qApp, [] {
-            // After Qt's own telling of the view, which follows the change.
-            QTimer::singleShot(0, qApp, &WebViewAccessible::tellPageFocus);
+            // After Qt's own telling of the view, which follows the change; once for the changes of one turn, as a
+            // closing window hands the keyboard on several times.
+            static bool pending = false;
+            if (std::exchange(pending, true))
+                return;
+            QTimer::singleShot(0, qApp, [] {
+                pending = false;
+                tellPageFocus();
+            });
         });
 }
 

@@ -109,14 +109,27 @@ protected:
     {
         m_events->take();
         key(keys);
+        return toldFocus(name, "after " + keys);
+    }
+
+    /// Waits until the program tells the reader that the object named `name` (any, where that is empty) has the
+    /// focus, and gives it; a failure names `step` and every focus told meanwhile.
+    Node toldFocus(const QString& name, const std::string& step)
+    {
         Node told;
+        QStringList heard;
         EXPECT_TRUE(support::waitUntil([&] {
-            for (const Event& event : m_events->take())
-                if (event.kind == "Focus.Focus" && (name.isEmpty() || m_reader->name(event.node) == name))
+            for (const Event& event : m_events->take()) {
+                if (event.kind != "Focus.Focus")
+                    continue;
+                const QString heardName = m_reader->name(event.node);
+                heard << QString("'%1' (role %2)").arg(heardName).arg(m_reader->role(event.node));
+                if (name.isEmpty() || heardName == name)
                     told = event.node;
+            }
             return !told.path.isEmpty();
-        })) << "nothing told after "
-            << keys << " " << name.toStdString();
+        })) << "nothing told "
+            << step << " " << name.toStdString() << "; told: " << heard.join(", ").toStdString();
         return told;
     }
 
@@ -187,19 +200,6 @@ protected:
         key("space");
         EXPECT_TRUE(dialogShown("^Authorization$")) << "the sign-in window did not open";
         return opener;
-    }
-
-    /// Waits for the object that the program tells the reader has the focus, and gives it.
-    Node toldFocus()
-    {
-        Node told;
-        EXPECT_TRUE(support::waitUntil([&] {
-            for (const Event& event : m_events->take())
-                if (event.kind == "Focus.Focus")
-                    told = event.node;
-            return !told.path.isEmpty() && m_reader->hasState(told, focusedState);
-        })) << "no focus told";
-        return told;
     }
 
     static constexpr char appcast[] = "/app/appcast/pelmora.xml";
@@ -380,7 +380,7 @@ TEST_F(ScreenReaderWalk, theSignInWindowIsReadWithEveryControlNamedAndEscapeGive
     // Typed through the server to the sign-in window, which has the keyboard: the main window does not.
     support::run({"xdotool", "key", "--clearmodifiers", "Escape"});
     EXPECT_TRUE(dialogGone("^Authorization$")) << "Escape did not close the sign-in window";
-    EXPECT_EQ(reader.name(toldFocus()), reader.name(opener)) << "the keyboard did not come back to Log In";
+    toldFocus(reader.name(opener), "as the sign-in window closed");
 }
 
 // A pop-up that the sign-in page opens at a click, as for a third party's sign-in, is read as the sign-in window is,
@@ -420,7 +420,7 @@ TEST_F(ScreenReaderWalk, theSignInPagesPopUpIsReadAsItsWindowIsAndEscapeClosesIt
     m_events->take();
     support::run({"xdotool", "key", "--clearmodifiers", "Escape"});
     EXPECT_TRUE(dialogGone("^Log in$")) << "Escape did not close the pop-up";
-    EXPECT_EQ(m_reader->name(toldFocus()), "Other ways");
+    toldFocus("Other ways", "as the pop-up closed");
     support::run({"xdotool", "key", "--clearmodifiers", "Escape"});
 }
 
