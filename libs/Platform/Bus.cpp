@@ -21,8 +21,11 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using Ready = std::function<void(const QDBusConnection&)>;
 
-/// How long the end of the process waits for a connection that is being made.
-constexpr std::chrono::milliseconds endPatience{1500};
+/// How long the end of the process waits for a connection that Qt is making. Qt's bus library gives a connection up
+/// after the bus's own default of 25 s for a call; the end must not go on before, as it tears that library down
+/// around the thread that connects. Only a bus that has just answered our greeting gets this far, so the wait is
+/// moments in practice.
+constexpr std::chrono::seconds endPatience{30};
 
 constexpr char defaultSystemBus[] = "unix:path=/var/run/dbus/system_bus_socket";
 
@@ -240,7 +243,7 @@ public:
             QMetaObject::invokeMethod(application, std::move(work), Qt::QueuedConnection);
     }
 
-    /// Called on the main thread, before a thread may connect.
+    /// Called before a thread may connect; any thread.
     static void watch()
     {
         static const bool watching = [] {
@@ -357,6 +360,9 @@ void startAsking(QDBusConnection::BusType bus, State& state)
     state.asking = true;
     if (!addressOf(bus))
         return;
+    // Every thread that connects starts here, whoever asked, so that no end goes on while Qt connects: an instance
+    // that only hands its arguments over ends moments after it first asked.
+    Application::watch();
     std::thread(keepAsking, bus).detach();
 }
 
@@ -388,7 +394,6 @@ std::optional<QDBusConnection> connection(QDBusConnection::BusType bus)
 
 void whenConnected(QDBusConnection::BusType bus, std::function<void(const QDBusConnection&)> ready)
 {
-    Application::watch();
     startAskingBoth();
     State& state = stateOf(bus);
     std::unique_lock lock(state.mutex);
@@ -415,8 +420,6 @@ std::optional<QDBusConnection> waitForConnection(QDBusConnection::BusType bus, s
 
 void whenConnected(QDBusConnection::BusType bus, QObject* context, std::function<void(const QDBusConnection&)> ready)
 {
-    if (QCoreApplication* application = QCoreApplication::instance())
-        QMetaObject::invokeMethod(application, &Application::watch, Qt::QueuedConnection);
     startAskingBoth();
     State& state = stateOf(bus);
     {

@@ -205,6 +205,12 @@ SlowBus::SlowBus(std::filesystem::path target, std::chrono::milliseconds delay)
     });
 }
 
+size_t SlowBus::clients() const
+{
+    const std::lock_guard lock(m_relay->mutex);
+    return m_relay->connections.size();
+}
+
 SlowBus::~SlowBus()
 {
     shutdown(m_relay->listener, SHUT_RDWR);

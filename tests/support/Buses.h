@@ -56,6 +56,8 @@ public:
     SlowBus& operator=(const SlowBus&) = delete;
 
     std::string address() const { return "unix:path=" + m_path.string(); }
+    /// How many clients have connected so far.
+    size_t clients() const;
 
 private:
     struct Relay;

@@ -228,7 +228,7 @@ TEST(Bus, NoCallWaitsForASilentSlowOrPausedPeer)
 {
     for (const Case& peer : cases()) {
         const support::ChildEnd end =
-            support::runChildCase({std::string(caseVariable) + "=" + peer.name}, "BusChild.*");
+            support::runChildCase({std::string(caseVariable) + "=" + peer.name}, "BusChild.AsksEveryServiceOfTheCase");
         EXPECT_EQ(end.exitCode, 0) << peer.name << ":\n" << end.output << end.errors;
         if (!end.quit) {
             ADD_FAILURE() << peer.name << ": it never quit:\n" << end.output << end.errors;
@@ -236,6 +236,31 @@ TEST(Bus, NoCallWaitsForASilentSlowOrPausedPeer)
         }
         EXPECT_LT(*end.quit, longestQuit) << peer.name << ": quitting took " << end.quit->count() << " ms";
     }
+}
+
+/// Run by `Bus.AnEndWhileQtConnectsToABusWaitsForTheConnectionAndEndsWhole` in a process of its own.
+TEST(BusChild, EndsWhileQtConnectsToASlowBus)
+{
+    // Never destroyed: the end waits for the connection through it. Qt's connection takes a few of its answers.
+    auto& slow = *new support::SlowBus(sandboxBusSocket(), 1s);
+    useBus("DBUS_SESSION_BUS_ADDRESS", slow.address());
+    useBus("DBUS_SYSTEM_BUS_ADDRESS", slow.address());
+    // As the program asks at its start, where an instance that hands its arguments over ends at once.
+    Platform::Bus::connection(QDBusConnection::SessionBus);
+    // Each bus is first greeted from a socket of our own, and handed to Qt once it has answered: the third client is
+    // Qt connecting.
+    ASSERT_TRUE(support::waitUntil([&] { return slow.clients() > 2; }));
+    ASSERT_FALSE(Platform::Bus::connection(QDBusConnection::SessionBus) &&
+                 Platform::Bus::connection(QDBusConnection::SystemBus))
+        << "both connections were made before the end began";
+    support::markQuitting();
+}
+
+TEST(Bus, AnEndWhileQtConnectsToABusWaitsForTheConnectionAndEndsWhole)
+{
+    const support::ChildEnd end = support::runChildCase({}, "BusChild.EndsWhileQtConnectsToASlowBus");
+    EXPECT_EQ(end.exitCode, 0) << end.output << end.errors;
+    EXPECT_TRUE(end.quit) << "the case did not reach its end:\n" << end.output << end.errors;
 }
 
 } // namespace
