@@ -129,7 +129,10 @@ void begin(std::chrono::milliseconds patience)
     inquiry->deadline = Clock::now() + patience;
     current().inquiry = inquiry;
     std::thread([inquiry] {
-        Finding finding = ask(*inquiry, inquiry->deadline);
+        Finding finding;
+        // An instance that only hands its arguments over may end while this asks.
+        if (const Bus::Use use; use)
+            finding = ask(*inquiry, inquiry->deadline);
         {
             const std::lock_guard lock(inquiry->mutex);
             inquiry->finding = std::move(finding);

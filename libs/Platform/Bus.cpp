@@ -229,9 +229,9 @@ State& stateOf(QDBusConnection::BusType bus)
     return states[bus == QDBusConnection::SystemBus ? 1 : 0];
 }
 
-/// What the threads that connect know of the application's life. Qt's bus library must not be in the middle of
-/// connecting when the process ends, as it tears itself down then, so the end waits a little for a connection that is
-/// being made: a bus that has just answered takes a few round trips more.
+/// What the threads that connect, or otherwise work in Qt's bus library, know of the application's life. That library
+/// tears itself down as the process ends, so the end waits for a connection that is being made, as a bus that has
+/// just answered takes a few round trips more, and for every other thread of ours inside the library.
 class Application
 {
 public:
@@ -270,6 +270,24 @@ public:
         state().changed.notify_all();
     }
 
+    /// False once the application is ending: then the library must be left alone. Pair with `endUse` either way.
+    static bool beginUse()
+    {
+        watch();
+        const std::lock_guard lock(state().mutex);
+        ++state().inUse;
+        return !state().gone;
+    }
+
+    static void endUse()
+    {
+        {
+            const std::lock_guard lock(state().mutex);
+            --state().inUse;
+        }
+        state().changed.notify_all();
+    }
+
     /// Whether Qt is connecting to a bus now.
     static bool connecting()
     {
@@ -284,6 +302,8 @@ private:
         std::condition_variable changed;
         bool gone = false;
         int connecting = 0;
+        /// Threads in the library other than those that connect.
+        int inUse = 0;
     };
 
     /// Never destroyed, since a thread may still use it as the process ends.
@@ -297,7 +317,7 @@ private:
     {
         std::unique_lock lock(state().mutex);
         state().gone = true;
-        state().changed.wait_for(lock, endPatience, [] { return state().connecting == 0; });
+        state().changed.wait_for(lock, endPatience, [] { return state().connecting == 0 && state().inUse == 0; });
     }
 };
 
@@ -430,6 +450,13 @@ void whenConnected(QDBusConnection::BusType bus, QObject* context, std::function
         });
     }
     deliverIfQuiet();
+}
+
+Use::Use() : m_held(Application::beginUse()) {}
+
+Use::~Use()
+{
+    Application::endUse();
 }
 
 bool answersAt(const QByteArray& address, std::chrono::milliseconds deadline)

@@ -43,6 +43,24 @@ std::optional<QDBusConnection> waitForConnection(QDBusConnection::BusType bus, s
 /// already. `context` must outlive the wait, which may be for good.
 void whenConnected(QDBusConnection::BusType bus, QObject* context, std::function<void(const QDBusConnection&)> ready);
 
+/// Held by a thread of our own, other than those that connect here, for as long as it works in Qt's bus library: Qt
+/// tears that library down as the process ends, so the end waits for every holder, as it waits for a connection that
+/// is being made. Once the end has begun, a new one holds nothing, and the thread must leave the library alone.
+class Use
+{
+public:
+    Use();
+    ~Use();
+    Use(const Use&) = delete;
+    Use& operator=(const Use&) = delete;
+
+    /// False where the end had begun: then nothing of Qt's bus library may be used.
+    explicit operator bool() const { return m_held; }
+
+private:
+    const bool m_held;
+};
+
 /// Whether the bus at `address`, in the form of the bus address variables, answers a greeting and the first call
 /// within `deadline`, asked from a socket of our own so that a bus that never answers holds nothing of Qt's. False for
 /// an address of a kind that cannot be asked so. Waits on the calling thread; any thread.

@@ -1,3 +1,4 @@
+#include <Platform/AccessibilityBus.h>
 #include <Platform/Bus.h>
 #include <Platform/FileManager.h>
 #include <Platform/SleepInhibitor.h>
@@ -238,29 +239,60 @@ TEST(Bus, NoCallWaitsForASilentSlowOrPausedPeer)
     }
 }
 
-/// Run by `Bus.AnEndWhileQtConnectsToABusWaitsForTheConnectionAndEndsWhole` in a process of its own.
-TEST(BusChild, EndsWhileQtConnectsToASlowBus)
+constexpr char endCaseVariable[] = "PELMORA_BUS_END_CASE";
+
+/// A thread of the program's inside Qt's bus library, through a bus that answers late, as the process ends.
+struct EndCase
 {
-    // Never destroyed: the end waits for the connection through it. Qt's connection takes a few of its answers.
+    const char* name;
+    /// Sets the process up to reach the bus at `address`, and asks it.
+    std::function<void(const std::string& address)> ask;
+    /// How many clients greet the bus from sockets of their own before Qt connects to it.
+    size_t greetings;
+};
+
+const std::vector<EndCase>& endCases()
+{
+    static const std::vector<EndCase> list{
+        {"the start's question to the buses",
+         [](const std::string& address) {
+             useBus("DBUS_SESSION_BUS_ADDRESS", address);
+             useBus("DBUS_SYSTEM_BUS_ADDRESS", address);
+             Platform::Bus::connection(QDBusConnection::SessionBus);
+         },
+         2},
+        {"the inquiry for the accessibility bus",
+         [](const std::string& address) {
+             useBus("AT_SPI_BUS_ADDRESS", address);
+             Platform::AccessibilityBus::begin(1min);
+         },
+         1},
+    };
+    return list;
+}
+
+/// Run by `Bus.AnEndWhileAThreadIsInQtsBusLibraryWaitsForItAndEndsWhole` in a process of its own for each case.
+TEST(BusChild, EndsWhileAThreadIsInQtsBusLibrary)
+{
+    const std::string name = qEnvironmentVariable(endCaseVariable).toStdString();
+    const auto found = std::ranges::find(endCases(), name, &EndCase::name);
+    ASSERT_NE(found, endCases().end()) << name;
+    // Never destroyed: the end waits for the thread that works through it. Qt's connection takes a few of its answers.
     auto& slow = *new support::SlowBus(sandboxBusSocket(), 1s);
-    useBus("DBUS_SESSION_BUS_ADDRESS", slow.address());
-    useBus("DBUS_SYSTEM_BUS_ADDRESS", slow.address());
-    // As the program asks at its start, where an instance that hands its arguments over ends at once.
-    Platform::Bus::connection(QDBusConnection::SessionBus);
-    // Each bus is first greeted from a socket of our own, and handed to Qt once it has answered: the third client is
-    // Qt connecting.
-    ASSERT_TRUE(support::waitUntil([&] { return slow.clients() > 2; }));
-    ASSERT_FALSE(Platform::Bus::connection(QDBusConnection::SessionBus) &&
-                 Platform::Bus::connection(QDBusConnection::SystemBus))
-        << "both connections were made before the end began";
+    found->ask(slow.address());
+    // The client after those that greet it is Qt connecting, as an instance that hands its arguments over ends.
+    ASSERT_TRUE(support::waitUntil([&] { return slow.clients() > found->greetings; })) << name;
     support::markQuitting();
 }
 
-TEST(Bus, AnEndWhileQtConnectsToABusWaitsForTheConnectionAndEndsWhole)
+TEST(Bus, AnEndWhileAThreadIsInQtsBusLibraryWaitsForItAndEndsWhole)
 {
-    const support::ChildEnd end = support::runChildCase({}, "BusChild.EndsWhileQtConnectsToASlowBus");
-    EXPECT_EQ(end.exitCode, 0) << end.output << end.errors;
-    EXPECT_TRUE(end.quit) << "the case did not reach its end:\n" << end.output << end.errors;
+    for (const EndCase& endCase : endCases()) {
+        const support::ChildEnd end = support::runChildCase({std::string(endCaseVariable) + "=" + endCase.name},
+                                                            "BusChild.EndsWhileAThreadIsInQtsBusLibrary");
+        EXPECT_EQ(end.exitCode, 0) << endCase.name << ":\n" << end.output << end.errors;
+        EXPECT_TRUE(end.quit) << endCase.name << ": the case did not reach its end:\n" << end.output << end.errors;
+    }
 }
 
 } // namespace
