@@ -20,23 +20,26 @@ constexpr char nowhere[] = "unix:path=/dev/null";
 constexpr std::chrono::milliseconds patience{1000};
 
 /// Makes the bridge with a bus where none listens. The program's children find their own, as the user set it or not.
+/// Only the variable's value changes: see `begin`.
 void makeInactive()
 {
-    const bool userSet = qEnvironmentVariableIsSet(addressVariable);
     const QByteArray userAddress = qgetenv(addressVariable);
     qputenv(addressVariable, nowhere);
     // Asking makes the bridge.
     QAccessible::isActive();
-    if (userSet)
-        qputenv(addressVariable, userAddress);
-    else
-        qunsetenv(addressVariable);
+    qputenv(addressVariable, userAddress);
 }
 
 } // namespace
 
 void begin()
 {
+    // Every resolution of a host name and every local time reads the environment's table without a lock, on whichever
+    // thread asks, and a variable added later may move that table under them; a value replaced stays where it was. So
+    // the variable that the bridge may be given exists from here on: empty, as Qt's bridge and the desktop's own
+    // libraries take it, means no address.
+    if (!qEnvironmentVariableIsSet(addressVariable))
+        qputenv(addressVariable, QByteArray());
     Platform::AccessibilityBus::begin(patience);
 }
 

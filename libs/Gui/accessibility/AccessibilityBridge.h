@@ -15,7 +15,8 @@
 namespace Gui::AccessibilityBridge {
 
 /// Begins to ask the peers, on a thread of their own. Call on the main thread as soon as the application object is
-/// made, so that their answer comes while the rest of the start runs. Never waits.
+/// made, before the program's other threads begin their work, so that their answer comes while the rest of the start
+/// runs; it may add a variable to the environment. Never waits.
 void begin();
 
 /// Makes the bridge unless it is made, with what `begin` found out (begun here where it was not). Call on the main
