@@ -1,5 +1,7 @@
 #include <Authentication/WebViewAccessible.h>
 
+#include <Authentication/PageNodeAccessible.h>
+
 #include <QApplication>
 #include <QPointer>
 #include <QTimer>
@@ -12,6 +14,32 @@ QAccessible::State WebViewAccessible::state() const
     QAccessible::State state = WrappedAccessible::state();
     state.focused = false;
     return state;
+}
+
+QAccessibleInterface* WebViewAccessible::focusChild() const
+{
+    return PageNodeAccessible::mayHaveFocus(view()) ? PageNodeAccessible::told(inner()->focusChild(), view()) : nullptr;
+}
+
+QAccessibleInterface* WebViewAccessible::childAt(int x, int y) const
+{
+    return PageNodeAccessible::told(inner()->childAt(x, y), view());
+}
+
+QAccessibleInterface* WebViewAccessible::child(int index) const
+{
+    return PageNodeAccessible::told(inner()->child(index), view());
+}
+
+int WebViewAccessible::indexOfChild(const QAccessibleInterface* child) const
+{
+    child = PageNodeAccessible::engineOf(child);
+    return child ? inner()->indexOfChild(child) : -1;
+}
+
+QWebEngineView* WebViewAccessible::view() const
+{
+    return qobject_cast<QWebEngineView*>(object());
 }
 
 void WebViewAccessible::install()

@@ -404,15 +404,9 @@ TEST_F(ScreenReaderWalk, theSignInPagesPopUpIsReadAsItsWindowIsAndEscapeClosesIt
     // Typed through the server to the sign-in window, which has the keyboard.
     support::run({"xdotool", "key", "--clearmodifiers", "Return"});
     ASSERT_TRUE(dialogShown("^Log in$")) << "the pop-up did not open";
-    // Read on its own: the page of the sign-in window behind it still says that its button is focused, as the engine
-    // keeps a page's focus whether or not its window is active.
-    const std::optional<Node> popUp = findShown(*m_reader, "Log in", dialogRole);
-    ASSERT_TRUE(popUp);
-    Reading reading;
-    EXPECT_TRUE(support::waitUntil([&] {
-        reading = read(*m_reader, *popUp, "\x01");
-        return reading.focused.size() == 1 && reading.focused.front().endsWith("'Log in' (role 43)");
-    })) << reading.focused.join('\n').toStdString();
+    // The pop-up's page has the keyboard, on its button; the page of the sign-in window behind it says nothing has.
+    const Reading reading =
+        readOnceFocused("> 'Log in' (role 16) > '' (role 20) > 'Log in' (role 95) > '' (role 85) > 'Log in' (role 43)");
     EXPECT_THAT(reading.faults, testing::IsEmpty()) << reading.faults.join('\n').toStdString();
     const QStringList hidden = hiddenWindows(*m_reader, m_applications);
     EXPECT_THAT(hidden, testing::IsEmpty()) << hidden.join('\n').toStdString();
