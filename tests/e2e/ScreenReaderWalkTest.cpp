@@ -202,6 +202,22 @@ protected:
         return opener;
     }
 
+    /// Starts the program and opens the sign-in window on a page that holds only `button`, the button named `name`
+    /// that has the keyboard as the page comes, and waits until that is read.
+    void openTheSignInPageWith(const std::string& button, const QString& name)
+    {
+        m_site.change([](support::site::World& world) { world.loginFormSubmitsItself = false; });
+        m_site.tamper([button](const support::site::Request& request, support::site::Response& response) {
+            if (request.path() == "/login")
+                response.body = support::site::pages::plainPage(button, "Log in");
+        });
+        ASSERT_NO_FATAL_FAILURE(startRead());
+        openTheSignInWindow();
+        ASSERT_FALSE(HasFailure());
+        readOnceFocused("> 'Authorization' (role 16) > '' (role 20) > 'Log in' (role 95) > '' (role 85) > '" + name +
+                        "' (role 43)");
+    }
+
     static constexpr char appcast[] = "/app/appcast/pelmora.xml";
     static constexpr char updateArchive[] = "/app/update/pelmora.zip";
 
@@ -387,20 +403,10 @@ TEST_F(ScreenReaderWalk, theSignInWindowIsReadWithEveryControlNamedAndEscapeGive
 // and Escape closes it and gives the keyboard back to the page's button that opened it.
 TEST_F(ScreenReaderWalk, theSignInPagesPopUpIsReadAsItsWindowIsAndEscapeClosesIt)
 {
-    m_site.change([](support::site::World& world) { world.loginFormSubmitsItself = false; });
-    m_site.tamper([](const support::site::Request& request, support::site::Response& response) {
-        if (request.path() != "/login")
-            return;
-        response.body = support::site::pages::plainPage(
-            R"html(<button autofocus onclick="window.open('/login/other', 'other', 'width=420,height=520')">)html"
-            "Other ways</button>",
-            "Log in");
-    });
-    ASSERT_NO_FATAL_FAILURE(startRead());
-    openTheSignInWindow();
-    ASSERT_FALSE(HasFailure());
-    readOnceFocused("> 'Authorization' (role 16) > '' (role 20) > 'Log in' (role 95) > '' (role 85) > 'Other ways' "
-                    "(role 43)");
+    ASSERT_NO_FATAL_FAILURE(openTheSignInPageWith(
+        R"html(<button autofocus onclick="window.open('/login/other', 'other', 'width=420,height=520')">)html"
+        "Other ways</button>",
+        "Other ways"));
     // Typed through the server to the sign-in window, which has the keyboard.
     support::run({"xdotool", "key", "--clearmodifiers", "Return"});
     ASSERT_TRUE(dialogShown("^Log in$")) << "the pop-up did not open";
@@ -415,6 +421,29 @@ TEST_F(ScreenReaderWalk, theSignInPagesPopUpIsReadAsItsWindowIsAndEscapeClosesIt
     support::run({"xdotool", "key", "--clearmodifiers", "Escape"});
     EXPECT_TRUE(dialogGone("^Log in$")) << "Escape did not close the pop-up";
     toldFocus("Other ways", "as the pop-up closed");
+    support::run({"xdotool", "key", "--clearmodifiers", "Escape"});
+}
+
+// A message in front of the sign-in window, here the one that its page asks for: the page behind it says nothing has
+// the keyboard, as the page behind the pop-up does.
+TEST_F(ScreenReaderWalk, aMessageOfTheSignInPageIsTheOnlyWindowThatHasTheKeyboard)
+{
+    ASSERT_NO_FATAL_FAILURE(openTheSignInPageWith(
+        R"html(<button autofocus onclick="alert('Try again later')">Send code</button>)html", "Send code"));
+    // Typed through the server to the sign-in window, which has the keyboard.
+    support::run({"xdotool", "key", "--clearmodifiers", "Return"});
+    const std::string message = shownDialog("Alert");
+    ASSERT_FALSE(message.empty()) << "the page's message was not shown";
+    const Reading reading = readOnceFocused("'OK' (role 43)");
+    EXPECT_TRUE(reading.names.contains("Try again later")) << reading.names.join('|').toStdString();
+    EXPECT_TRUE(reading.names.contains("Send code")) << "the page behind is no longer read";
+    EXPECT_THAT(reading.faults, testing::IsEmpty()) << reading.faults.join('\n').toStdString();
+    const QStringList hidden = hiddenWindows(*m_reader, m_applications);
+    EXPECT_THAT(hidden, testing::IsEmpty()) << hidden.join('\n').toStdString();
+    shoot("screen-reader-sign-in-message");
+    support::run({"xdotool", "key", "--clearmodifiers", "Return"});
+    EXPECT_TRUE(dialogGone("Alert"));
+    toldFocus("Send code", "as the message closed");
     support::run({"xdotool", "key", "--clearmodifiers", "Escape"});
 }
 

@@ -1,6 +1,7 @@
 #include <Gui/accessibility/ItemAccessible.h>
 
 #include <Gui/accessibility/ApplicationAccessible.h>
+#include <Gui/accessibility/ButtonBoxAccessible.h>
 #include <Gui/accessibility/LabelAccessible.h>
 #include <Gui/accessibility/SecretFieldAccessible.h>
 
@@ -206,7 +207,8 @@ QAccessibleInterface* itemAccessibleFactory(const QString& className, QObject* o
 namespace {
 
 /// The factory installed last is asked first: a secret field's, then every item's, then Qt Quick's. The widgets'
-/// labels' comes after the application object's, which installs Qt's factory of the widgets' interfaces.
+/// labels' and rows of buttons' come after the application object's, which installs Qt's factory of the widgets'
+/// interfaces.
 void installInOrder()
 {
     for (auto* const factory : {&itemAccessibleFactory, &secretFieldFactory}) {
@@ -214,6 +216,7 @@ void installInOrder()
         QAccessible::installFactory(factory);
     }
     LabelAccessible::install();
+    ButtonBoxAccessible::install();
 }
 
 /// Puts the factories after Qt Quick's, which the first Qt Quick window installs. Waits for the first window to be
