@@ -1,6 +1,7 @@
 #include "ProgramTest.h"
 #include "ScreenReader.h"
 
+#include <support/Files.h>
 #include <support/Process.h>
 #include <support/Wait.h>
 #include <support/qt/Printers.h>
@@ -9,6 +10,7 @@
 
 #include <corvane/Addresses.h>
 
+#include <QCryptographicHash>
 #include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -17,16 +19,22 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <atomic>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <future>
 
 namespace e2e {
 namespace {
 
+namespace fs = std::filesystem;
+
 /// What the program reports as the suggestions for a search have come, and as a run of a subscription has ended.
 constexpr char searchEnded[] = "ec=Search&ea=Finish";
 constexpr char runEnded[] = "ec=Subscription&ea=ReceivingFinish";
+
+QStringList hiddenWindows(const ScreenReader& reader, const QList<Node>& applications);
 
 /// One event that the program sent on the accessibility bus: its kind, as "Object.StateChanged:focused", and the object
 /// that it tells of.
@@ -150,6 +158,15 @@ protected:
         return reading;
     }
 
+    /// The maker's feed, offering version 99 of the program, whose archive has the MD5 digest `digest`.
+    static std::string updateFeed(const std::string& digest = "0")
+    {
+        return "<rss><channel><item><title>Later</title><sparkle:version>99.0.0.0</sparkle:version>"
+               "<description>Faster downloads</description><enclosure url='https://" +
+               std::string(corvane::addresses::makerDownloadHost) + updateArchive + "' md5='" + digest +
+               "'/></item></channel></rss>";
+    }
+
     /// Has the maker's feed offer version 99 of the program, whose archive `archive` gives.
     void offerAnUpdate(std::function<void(support::site::Response&)> archive)
     {
@@ -162,11 +179,19 @@ protected:
                 return;
             response.status = 200;
             response.contentType = "application/xml";
-            response.body = "<rss><channel><item><title>Later</title><sparkle:version>99.0.0.0</sparkle:version>"
-                            "<description>Faster downloads</description><enclosure url='https://" +
-                            std::string(corvane::addresses::makerDownloadHost) + updateArchive +
-                            "' md5='0'/></item></channel></rss>";
+            response.body = updateFeed();
         });
+    }
+
+    /// Waits until one object has the keyboard, one whose place ends with `focused`, and expects every rule of the
+    /// walk to hold then; gives the reading.
+    Reading readWell(const QString& focused)
+    {
+        const Reading reading = readOnceFocused(focused);
+        EXPECT_THAT(reading.faults, testing::IsEmpty()) << reading.faults.join('\n').toStdString();
+        const QStringList hidden = hiddenWindows(*m_reader, m_applications);
+        EXPECT_THAT(hidden, testing::IsEmpty()) << hidden.join('\n').toStdString();
+        return reading;
     }
 
     /// Starts the program to read, with the maker's feed of updates at the stand-in site.
@@ -367,6 +392,58 @@ TEST_F(ScreenReaderWalk, theDownloadOfAnUpdateAndItsFailureAreReadWithEveryContr
     shoot("screen-reader-update-failed");
     support::run({"xdotool", "key", "--clearmodifiers", "Escape"});
     EXPECT_TRUE(dialogGone("^Software Update$"));
+}
+
+// The states of the update window that stay until the user or a peer moves them on: a check that the user asked for,
+// which waits for the feed, and an update unpacked and ready to install, which waits for the user's choice.
+TEST_F(ScreenReaderWalk, theCheckAndTheReadyUpdateAreReadWithEveryControlNamedAndOneFocused)
+{
+    // The package: the program's folder as an update holds it, and its digest for the feed.
+    const fs::path packed = home() / "package";
+    fs::create_directories(packed / "pelmora");
+    support::writeFile(packed / "pelmora" / "pelmora", "#!/bin/sh\n");
+    support::run({"sh", "-c", "cd '" + packed.string() + "' && zip -q -r ../pelmora.zip pelmora"});
+    const std::string archive = support::readFile(home() / "pelmora.zip");
+    const std::string digest =
+        QCryptographicHash::hash(QByteArray::fromStdString(archive), QCryptographicHash::Md5).toHex().toStdString();
+    // The start's own check is answered at once; the user's waits for `release`.
+    std::promise<void> release;
+    const std::shared_future<void> held = release.get_future().share();
+    auto checks = std::make_shared<std::atomic<int>>(0);
+    m_site.tamper([=](const support::site::Request& request, support::site::Response& response) {
+        if (request.path() == updateArchive) {
+            response.status = 200;
+            response.contentType = "application/zip";
+            response.body = archive;
+        } else if (request.path() == appcast) {
+            response.status = 200;
+            response.contentType = "application/xml";
+            response.body = updateFeed(digest);
+            if (checks->fetch_add(1) > 0)
+                response.heldUntil = held;
+        }
+    });
+    ASSERT_NO_FATAL_FAILURE(startReadWithTheFeed());
+    ASSERT_TRUE(dialogShown("^Software Update$")) << "the update was not offered";
+    readOnceFocused("'Install Update' (role 43)");
+    // Remind Me Later, before Install Update.
+    support::run({"xdotool", "key", "--clearmodifiers", "shift+Tab", "space"});
+    ASSERT_TRUE(dialogGone("^Software Update$"));
+
+    const std::size_t checksBefore = m_site.requests(appcast).size();
+    choose(Menu::Tools, 4);
+    ASSERT_TRUE(support::waitUntil([&] { return m_site.requests(appcast).size() > checksBefore; }));
+    ASSERT_TRUE(dialogShown("^Software Update$")) << "the check shows no window";
+    Reading reading = readWell("'Software Update' (role 16) > 'Cancel' (role 43)");
+    EXPECT_TRUE(reading.names.contains("Checking for update...")) << reading.names.join('|').toStdString();
+    shoot("screen-reader-update-checking");
+
+    release.set_value();
+    readOnceFocused("'Install Update' (role 43)");
+    support::run({"xdotool", "key", "--clearmodifiers", "Return"});
+    reading = readWell("'Software Update' (role 16) > 'Install and Relaunch' (role 43)");
+    EXPECT_TRUE(reading.names.contains("Ready to Install")) << reading.names.join('|').toStdString();
+    shoot("screen-reader-update-ready");
 }
 
 // The sign-in window holds the service's page, which waits for the user as the live one does: the window is read as
