@@ -1,9 +1,9 @@
 #include <Gui/accessibility/ItemAccessible.h>
 
 #include <Gui/accessibility/ApplicationAccessible.h>
-#include <Gui/accessibility/ButtonBoxAccessible.h>
 #include <Gui/accessibility/LabelAccessible.h>
 #include <Gui/accessibility/SecretFieldAccessible.h>
+#include <Gui/accessibility/WidgetAccessible.h>
 
 #include <Gui/qml/Mnemonics.h>
 
@@ -207,8 +207,8 @@ QAccessibleInterface* itemAccessibleFactory(const QString& className, QObject* o
 namespace {
 
 /// The factory installed last is asked first: a secret field's, then every item's, then Qt Quick's. The widgets'
-/// labels' and rows of buttons' come after the application object's, which installs Qt's factory of the widgets'
-/// interfaces.
+/// labels' comes after the application object's, which installs Qt's factory of the widgets' interfaces, and every
+/// widget's after that, over the labels'.
 void installInOrder()
 {
     for (auto* const factory : {&itemAccessibleFactory, &secretFieldFactory}) {
@@ -216,11 +216,14 @@ void installInOrder()
         QAccessible::installFactory(factory);
     }
     LabelAccessible::install();
-    ButtonBoxAccessible::install();
+    WidgetAccessible::install();
 }
 
-/// Puts the factories after Qt Quick's, which the first Qt Quick window installs. Waits for the first window to be
-/// shown, and then ends.
+/// Puts the factories after the widgets' and Qt Quick's. The widgets' comes with the application object, after the
+/// routines that it runs first, where the program's are installed, and Qt Quick's with the first Qt Quick window, which
+/// a run of the installer never shows. So they are put in order again at the first event of a widget, before any
+/// widget is told, as a window built before it is shown tells its buttons as they change, and as the first Qt Quick
+/// window shows; the watch then ends.
 class FactoryOrder : public QObject
 {
 public:
@@ -229,6 +232,8 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
+        if (watched->isWidgetType() && !std::exchange(m_orderedForWidgets, true))
+            installInOrder();
         if (event->type() == QEvent::Show && watched->inherits("QQuickWindow")) {
             installInOrder();
             deleteLater();
@@ -236,6 +241,9 @@ protected:
         }
         return false;
     }
+
+private:
+    bool m_orderedForWidgets = false;
 };
 
 } // namespace
