@@ -98,14 +98,25 @@ protected:
     /// the bus and its core has loaded.
     void startRead(const std::vector<std::string>& arguments = {})
     {
-        const QString address = startBus();
-        ASSERT_FALSE(address.isEmpty()) << "the accessibility bus did not start";
-        m_reader = std::make_unique<ScreenReader>(address);
-        // Before the program, which asks the registry once which events anyone listens to.
-        m_events = std::make_unique<EventLog>(address);
+        ASSERT_NO_FATAL_FAILURE(listen());
         skipOnboarding();
         start(PELMORA_PROGRAM, arguments);
         ASSERT_TRUE(coreLoaded());
+        ASSERT_NO_FATAL_FAILURE(waitUntilOnTheBus());
+    }
+
+    /// Starts the bus and the reader, before the program, which asks the registry once which events anyone listens
+    /// to.
+    void listen()
+    {
+        const QString address = startBus();
+        ASSERT_FALSE(address.isEmpty()) << "the accessibility bus did not start";
+        m_reader = std::make_unique<ScreenReader>(address);
+        m_events = std::make_unique<EventLog>(address);
+    }
+
+    void waitUntilOnTheBus()
+    {
         ASSERT_TRUE(support::waitUntil([&] { return !(m_applications = m_reader->applications()).isEmpty(); }))
             << "the program is not on the accessibility bus";
     }
@@ -444,6 +455,32 @@ TEST_F(ScreenReaderWalk, theCheckAndTheReadyUpdateAreReadWithEveryControlNamedAn
     reading = readWell("'Software Update' (role 16) > 'Install and Relaunch' (role 43)");
     EXPECT_TRUE(reading.names.contains("Ready to Install")) << reading.names.join('|').toStdString();
     shoot("screen-reader-update-ready");
+}
+
+// The last state of an update is a run of its own: the new program, started from the folder it was unpacked into,
+// puts itself in the program folder's place, and its window stays while that waits for the disk.
+TEST_F(ScreenReaderWalk, theInstallOfAnUpdateIsReadWithEveryControlNamedAndOneFocused)
+{
+    const fs::path target = home() / "program";
+    fs::create_directories(target);
+    support::writeFile(target / "pelmora", "the version before\n");
+    // The copy's syncs wait while the file is there; it goes however the case ends, so that the program can end.
+    const fs::path hold = home() / "hold";
+    support::writeFile(hold, "");
+    const std::shared_ptr<void> release(nullptr, [&](void*) { fs::remove(hold); });
+    ASSERT_NO_FATAL_FAILURE(listen());
+    launch({"env", "LD_PRELOAD=" WINDOW_SYNCS_PROBE, "SUPPORT_HOLD_SYNCS=" + hold.string(), PELMORA_PROGRAM,
+            "--suinstall=" + target.string(), "--sunolaunch=true"});
+    ASSERT_TRUE(dialogShown("^Software Update$")) << "the install shows no window";
+    ASSERT_NO_FATAL_FAILURE(waitUntilOnTheBus());
+    // Its Cancel is greyed, as an install cannot be given up: the window keeps the keyboard.
+    const Reading reading = readWell("> 'Pelmora' (role 75) > 'Software Update' (role 16)");
+    EXPECT_TRUE(reading.names.contains("Installing...")) << reading.names.join('|').toStdString();
+    EXPECT_TRUE(reading.greyed.contains("Cancel")) << reading.greyed.join('|').toStdString();
+    shoot("screen-reader-update-installing");
+    fs::remove(hold);
+    EXPECT_TRUE(support::waitUntil([&] { return !m_program->isRunning(); })) << "the install never ended";
+    EXPECT_EQ(fs::file_size(target / "pelmora"), fs::file_size(PELMORA_PROGRAM)) << "the program was not replaced";
 }
 
 // The sign-in window holds the service's page, which waits for the user as the live one does: the window is read as

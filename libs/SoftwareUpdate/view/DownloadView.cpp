@@ -120,22 +120,25 @@ void DownloadView::extractCompleted()
 
 void DownloadView::installStarted()
 {
-    showState(tr("Installing..."), fullBar, m_cancelable, false);
-    m_cancelButton->setEnabled(false);
+    showState(tr("Installing..."), fullBar, m_cancelable, false, CancelGreyed);
 }
 
-void DownloadView::showState(const QString& title, int value, bool cancelShown, bool actionShown)
+void DownloadView::showState(const QString& title, int value, bool cancelShown, bool actionShown, CancelState cancel)
 {
     m_titleLabel->setText(title);
     m_progressBar->setValue(value);
     m_progressLabel->hide();
     m_cancelButton->setVisible(cancelShown);
+    m_cancelButton->setEnabled(cancel == CancelEnabled);
     m_actionButton->setVisible(actionShown);
-    // A hidden button takes the keyboard with it; Return and Space belong to the one that is shown.
+    // A hidden or greyed button takes the keyboard with it; Return and Space belong to the one that is shown, and
+    // where none can take it, the window keeps it, so that the keyboard and what a screen reader tells stay there.
     if (actionShown)
         m_actionButton->setFocus();
-    else if (cancelShown)
+    else if (cancelShown && cancel == CancelEnabled)
         m_cancelButton->setFocus();
+    else
+        setFocus();
 }
 
 void DownloadView::buttonClicked()

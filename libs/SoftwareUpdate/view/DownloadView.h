@@ -38,8 +38,16 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    /// Whether a shown Cancel can be pressed: an install that has begun cannot be given up.
+    enum CancelState
+    {
+        CancelEnabled,
+        CancelGreyed,
+    };
+
     void buildForm();
-    void showState(const QString& title, int value, bool cancelShown, bool actionShown);
+    void showState(const QString& title, int value, bool cancelShown, bool actionShown,
+                   CancelState cancel = CancelEnabled);
 
     const bool m_cancelable;
     bool m_choiceMade = false;

@@ -98,6 +98,14 @@ TEST(DownloadView, ReturnGoesToTheButtonThatIsShown)
 
     view.extractCompleted();
     EXPECT_EQ(view.focusWidget(), child<QPushButton>(view, "actionButton"));
+
+    // An install greys Cancel, so the window keeps the keyboard; a later state makes Cancel pressable again.
+    view.installStarted();
+    EXPECT_FALSE(child<QPushButton>(view, "cancelButton")->isEnabled());
+    EXPECT_EQ(view.focusWidget(), &view);
+    view.checkStarted();
+    EXPECT_TRUE(child<QPushButton>(view, "cancelButton")->isEnabled());
+    EXPECT_EQ(view.focusWidget(), child<QPushButton>(view, "cancelButton"));
 }
 
 TEST(UpdateMessageBox, ReturnTakesTheButtonThatCloses)
