@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstdint>
 #include <mutex>
 #include <stdexcept>
 
@@ -18,6 +19,8 @@ struct Gate
     std::mutex mutex;
     std::condition_variable opened;
     bool holding = false;
+    /// Counts the releases, so that a sync let go passes even where the disk is held again before its thread has run.
+    std::uint64_t releases = 0;
     int held = 0;
     std::vector<pid_t> threads;
 };
@@ -49,6 +52,7 @@ void HeldSyncs::release()
 {
     const std::lock_guard lock(gate().mutex);
     gate().holding = false;
+    ++gate().releases;
     gate().opened.notify_all();
 }
 
@@ -78,7 +82,8 @@ void detail::waitWhileSyncsAreHeld()
     if (gate().holding && std::ranges::find(gate().threads, thread) == gate().threads.end())
         gate().threads.push_back(thread);
     ++gate().held;
-    gate().opened.wait(lock, [] { return !gate().holding; });
+    const std::uint64_t releasesBefore = gate().releases;
+    gate().opened.wait(lock, [&] { return !gate().holding || gate().releases != releasesBefore; });
     --gate().held;
 }
 

@@ -5,6 +5,7 @@
 #include <Base/core/UnsavedSettings.h>
 #include <Base/log/Log.h>
 #include <Base/system/WriteProbe.h>
+#include <corvane/runtime/WorkWithin.h>
 
 #include <QCoreApplication>
 #include <QFile>
@@ -17,10 +18,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <future>
 #include <memory>
 #include <optional>
-#include <thread>
 
 #include <unistd.h>
 
@@ -464,16 +463,14 @@ void keepForTheNextStart(const QList<std::pair<QString, QList<SettingsChange>>>&
     }
     recordsHeld = true;
     kept = files;
-    const auto written = std::make_shared<std::promise<void>>();
-    std::future<void> done = written->get_future();
-    // Never joined: a thread that waits for the disk cannot be.
-    std::thread([files, written] {
-        for (const auto& [fileName, changes] : files)
-            UnsavedSettings::write(UnsavedSettings::recordOf(fileName), changes);
-        recordsHeld = false;
-        written->set_value();
-    }).detach();
-    if (done.wait_for(EndDeadline::remainingOfTheLast(SettingsWriter::endLimit)) != std::future_status::ready)
+    const bool written = corvane::runWithin(
+        [files] {
+            for (const auto& [fileName, changes] : files)
+                UnsavedSettings::write(UnsavedSettings::recordOf(fileName), changes);
+            recordsHeld = false;
+        },
+        EndDeadline::remainingOfTheLast(SettingsWriter::endLimit));
+    if (!written)
         Log::error("Settings", "The disk took neither the settings nor the record of them for the next start in time, "
                                "and they are lost");
 }

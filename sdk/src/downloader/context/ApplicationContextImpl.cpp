@@ -23,6 +23,7 @@
 #include <corvane/http/context/AsyncContextBinder.h>
 #include <corvane/http/context/HttpConnectionSettings.h>
 #include <corvane/http/download/DownloadManager.h>
+#include <corvane/runtime/WorkWithin.h>
 #include <corvane/sqlite/Connection.h>
 #include <corvane/tiktok/receiver/Core.h>
 #include <corvane/utils/Filesystem.h>
@@ -31,8 +32,6 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <future>
-#include <thread>
 
 namespace corvane::dravelin {
 namespace {
@@ -99,16 +98,11 @@ std::string withoutClosingSlashes(const std::string& path)
 }
 
 /// Aborts the work of `context` on a thread of its own, and waits up to `patience` for the tasks that are running to
-/// end; false if one has not ended by then.
+/// end; false if one has not ended by then. The thread holds a count of the context, which must not be the last one
+/// left after an abort in time: the context would then go on that thread while the end goes on, or the exit.
 bool abortWithin(std::shared_ptr<AsyncContext> context, std::chrono::milliseconds patience)
 {
-    auto aborted = std::make_shared<std::promise<void>>();
-    std::future<void> done = aborted->get_future();
-    std::thread([context = std::move(context), aborted] {
-        context->abort();
-        aborted->set_value();
-    }).detach();
-    return done.wait_for(patience) == std::future_status::ready;
+    return runWithin([context = std::move(context)] { context->abort(); }, patience);
 }
 
 /// A shared or a plain pointer.
