@@ -8,8 +8,14 @@
 #include <algorithm>
 #include <condition_variable>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <stdexcept>
+#include <string>
+#include <thread>
 
 namespace support {
 namespace {
@@ -23,6 +29,7 @@ struct Gate
     std::uint64_t releases = 0;
     int held = 0;
     std::vector<pid_t> threads;
+    std::vector<std::string> files;
 };
 
 Gate& gate()
@@ -31,6 +38,47 @@ Gate& gate()
     static auto* const value = new Gate;
     return *value;
 }
+
+/// Whether the thread sleeps, waiting for something that has not come, rather than running or waiting for the disk; a
+/// thread that has gone sleeps too.
+bool asleep(pid_t thread)
+{
+    std::string stat;
+    std::getline(std::ifstream("/proc/self/task/" + std::to_string(thread) + "/stat"), stat);
+    // The state follows the thread's name, which is in brackets and may hold blanks and brackets itself.
+    const std::size_t nameEnd = stat.rfind(')');
+    return nameEnd == std::string::npos || stat.substr(nameEnd + 2, 1) == "S";
+}
+
+/// Only the C library, the C++ library and the kernel are used here: the rest is gone.
+void letTheHeldSyncsGo()
+{
+    std::vector<pid_t> threads;
+    {
+        const std::lock_guard lock(gate().mutex);
+        if (!gate().holding)
+            return;
+        threads = gate().threads;
+        gate().holding = false;
+        ++gate().releases;
+        gate().opened.notify_all();
+    }
+    const auto settled = [&] {
+        const std::lock_guard lock(gate().mutex);
+        return gate().held == 0 && std::ranges::all_of(threads, asleep);
+    };
+    constexpr auto poll = std::chrono::milliseconds(5);
+    for (auto waited = std::chrono::milliseconds(0); waited < patience; waited += poll) {
+        if (settled()) {
+            constexpr char line[] = "settled\n";
+            (void)!::write(STDOUT_FILENO, line, std::strlen(line));
+            return;
+        }
+        std::this_thread::sleep_for(poll);
+    }
+}
+
+constexpr char letGoVariable[] = "SUPPORT_LET_HELD_SYNCS_GO_AFTER_THE_EXIT";
 
 } // namespace
 
@@ -41,6 +89,7 @@ HeldSyncs::HeldSyncs()
     const std::lock_guard lock(gate().mutex);
     gate().holding = true;
     gate().threads.clear();
+    gate().files.clear();
 }
 
 HeldSyncs::~HeldSyncs()
@@ -73,14 +122,36 @@ bool HeldSyncs::returnsWhileHeld(const std::function<void()>& work)
     return returnsInTime(work, [this] { release(); });
 }
 
-void detail::waitWhileSyncsAreHeld()
+std::vector<std::string> HeldSyncs::heldFiles() const
+{
+    const std::lock_guard lock(gate().mutex);
+    return gate().files;
+}
+
+void HeldSyncs::letGoAfterTheExit()
+{
+    std::atexit(letTheHeldSyncsGo);
+}
+
+void HeldSyncs::letGoAfterTheExitIfAsked()
+{
+    if (std::getenv(letGoVariable))
+        letGoAfterTheExit();
+}
+
+void detail::waitWhileSyncsAreHeld(int descriptor)
 {
     const auto thread = static_cast<pid_t>(syscall(SYS_gettid));
     if (thread == getpid())
         return;
+    std::error_code error;
+    const std::filesystem::path file =
+        std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(descriptor), error);
     std::unique_lock lock(gate().mutex);
     if (gate().holding && std::ranges::find(gate().threads, thread) == gate().threads.end())
         gate().threads.push_back(thread);
+    if (gate().holding && !error)
+        gate().files.push_back(file.string());
     ++gate().held;
     const std::uint64_t releasesBefore = gate().releases;
     gate().opened.wait(lock, [&] { return !gate().holding || gate().releases != releasesBefore; });

@@ -76,7 +76,7 @@ extern "C" int fsync(int descriptor)
 {
     static auto* const real = support::next<int(int)>("fsync");
     support::noteSync(descriptor);
-    support::detail::waitWhileSyncsAreHeld();
+    support::detail::waitWhileSyncsAreHeld(descriptor);
     return real(descriptor);
 }
 
@@ -84,6 +84,6 @@ extern "C" int fdatasync(int descriptor)
 {
     static auto* const real = support::next<int(int)>("fdatasync");
     support::noteSync(descriptor);
-    support::detail::waitWhileSyncsAreHeld();
+    support::detail::waitWhileSyncsAreHeld(descriptor);
     return real(descriptor);
 }

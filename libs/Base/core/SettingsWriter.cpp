@@ -35,9 +35,6 @@ QThreadPool& writer()
         threads->setMaxThreadCount(1);
         // An idle thread leaves soon: most runs write a few values.
         threads->setExpiryTimeout(1'000);
-        // The settings need the application: what is still queued is written before it goes, or kept for the next
-        // start.
-        qAddPostRoutine([] { SettingsWriter::finishAtEnd(); });
         return threads;
     }();
     return *pool;
@@ -340,6 +337,77 @@ WriterEnd& writerEnd()
     return *end;
 }
 
+/// The calls of other code into the writer. A thread that the end gave up on, such as one that waited for the disk
+/// itself, may call once the application object has gone, as late as the exit's cleanup, after the static objects of
+/// the program and of Qt that the call would touch are gone. So once the application object has gone and the writer
+/// has had its end, a call does nothing: a change is not made, and a read gives the default. Never destroyed, as the
+/// writer.
+class Callers
+{
+public:
+    /// Whether a call may go on; one that may calls `leave` when it is done.
+    bool enter()
+    {
+        ++m_inside;
+        if (!m_closed)
+            return true;
+        leave();
+        return false;
+    }
+
+    void leave() { --m_inside; }
+
+    /// No call goes on from now on. Waits for those that run now, unless the disk holds their read of the file.
+    void close()
+    {
+        m_closed = true;
+        constexpr auto poll = std::chrono::milliseconds(1);
+        for (auto waited = std::chrono::milliseconds(0); m_inside > 0 && waited < stepLimit; waited += poll)
+            std::this_thread::sleep_for(poll);
+    }
+
+private:
+    /// A call takes no time but that of a read of the file.
+    static constexpr std::chrono::milliseconds stepLimit = std::chrono::milliseconds(50);
+
+    std::atomic<int> m_inside = 0;
+    std::atomic<bool> m_closed = false;
+};
+
+Callers& callers()
+{
+    static Callers* const all = [] {
+        auto* made = new Callers;
+        // The settings need the application: what is still queued is written before it goes, or kept for the next
+        // start, and nothing comes after that.
+        qAddPostRoutine([] {
+            SettingsWriter::finishAtEnd();
+            callers().close();
+        });
+        return made;
+    }();
+    return *all;
+}
+
+/// A call of other code, for as long as it runs: it goes on only if the writer has not had its end.
+class Call
+{
+public:
+    Call() : m_entered(callers().enter()) {}
+    ~Call()
+    {
+        if (m_entered)
+            callers().leave();
+    }
+    Call(const Call&) = delete;
+    Call& operator=(const Call&) = delete;
+
+    explicit operator bool() const { return m_entered; }
+
+private:
+    const bool m_entered;
+};
+
 /// Makes the change in the settings, unsaved; false if the file holds it already. Writing an equal value would still
 /// rewrite the file.
 bool stage(QSettings& settings, const QString& key, const std::optional<QVariant>& value)
@@ -486,41 +554,62 @@ void SettingsWriter::setFailureHandler(std::function<void(const Failure&)> handl
 
 void SettingsWriter::setValue(const QString& key, const QVariant& value, const QString& application)
 {
+    const Call call;
+    if (!call)
+        return;
     takeUpUnsavedOf(application);
     write(application, key, value);
 }
 
 void SettingsWriter::remove(const QString& key, const QString& application)
 {
+    const Call call;
+    if (!call)
+        return;
     takeUpUnsavedOf(application);
     write(application, key, std::nullopt);
 }
 
 QVariant SettingsWriter::value(const QString& key, const QVariant& defaultValue, const QString& application)
 {
+    const Call call;
+    if (!call)
+        return defaultValue;
     takeUpUnsavedOf(application);
     return snapshots().value(application, key, defaultValue);
 }
 
 QStringList SettingsWriter::childKeys(const QString& group, const QString& application)
 {
+    const Call call;
+    if (!call)
+        return {};
     takeUpUnsavedOf(application);
     return snapshots().children(application, group, Children::Keys);
 }
 
 QStringList SettingsWriter::childGroups(const QString& group, const QString& application)
 {
+    const Call call;
+    if (!call)
+        return {};
     takeUpUnsavedOf(application);
     return snapshots().children(application, group, Children::Groups);
 }
 
 QString SettingsWriter::fileName(const QString& application)
 {
+    const Call call;
+    if (!call)
+        return {};
     return snapshots().fileName(application);
 }
 
 void SettingsWriter::takeUpUnsaved()
 {
+    const Call call;
+    if (!call)
+        return;
     LookedFor& files = lookedFor();
     const QStringList applications = [&] {
         const QMutexLocker lock(&files.mutex);
@@ -547,7 +636,7 @@ bool SettingsWriter::finishAtEnd()
 void SettingsWriter::waitForWrites()
 {
     // Those that the end gave up on are kept for the next start, and one of them may never end.
-    if (!writerEnd().hasGivenUp())
+    if (const Call call; call && !writerEnd().hasGivenUp())
         writer().waitForDone();
 }
 

@@ -21,7 +21,8 @@ namespace Base {
 /// stores them in their turn. So nothing changed is lost, and nothing needs telling, unless the record itself is lost,
 /// as in a power cut at that very end: that is logged. A save that the disk lets go once the end has given up on it,
 /// perhaps while the process destroys its static objects, touches nothing more: its thread sleeps until the process
-/// has gone.
+/// has gone. So does a call that comes once the application object has gone and the writer has had its end, as from
+/// a thread of another store that the end gave up on: a change is not made, and a read gives the default.
 ///
 /// Before each write the file is checked as at start (`settingsFileProblem`): one that no longer reads as settings,
 /// changed under the program, is left as it is, for Qt would write over it what it made of it. A write that leaves the

@@ -30,6 +30,8 @@ constexpr char caseVariable[] = "PELMORA_SIGN_IN_CASE";
 /// Set for the start that comes after a case's end, in its home: its peers went with the process that they held.
 constexpr char nextStartVariable[] = "PELMORA_SIGN_IN_NEXT_START";
 constexpr char stallLine[] = "longest stall: ";
+/// Read by the test program's `main` (`support::HeldSyncs::letGoAfterTheExitIfAsked`).
+constexpr char letTheDiskGoAfterTheExit[] = "SUPPORT_LET_HELD_SYNCS_GO_AFTER_THE_EXIT";
 constexpr auto longestStall = 1s;
 constexpr auto longestQuit = 2s;
 
@@ -54,6 +56,9 @@ struct World
     /// From before the sign-in to the end of the process, the disk holds every sync but the window's thread's, for
     /// good: the saves of the settings, and the closes of the window's database and of the library, wait for it.
     bool diskHeld = false;
+    /// With `diskHeld`, the session goes to its file before the end, whose sync the disk holds: it takes the file
+    /// whole as it answers, during the exit's cleanup, and the next start is signed in with it.
+    bool sessionFileHeld = false;
     /// Where the peers offer their services: the sandbox's bus, unless the case puts another in its place.
     std::string sessionPeers = qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS").toStdString();
 
@@ -90,6 +95,8 @@ struct Case
     std::function<void(World&)> setUp;
     /// Sets the world's `diskHeld`; the parent then starts the program again in the child's home.
     bool diskHeld = false;
+    /// Sets the world's `sessionFileHeld`.
+    bool sessionFileHeld = false;
 };
 
 const std::vector<Case>& cases()
@@ -119,6 +126,7 @@ const std::vector<Case>& cases()
              world.keyringOutOfReach = true;
          },
          /*diskHeld=*/true},
+        {"no keyring while the disk holds every sync", [](World&) {}, /*diskHeld=*/true, /*sessionFileHeld=*/true},
         {"a silent keyring while the disk holds every sync",
          [](World& world) {
              world.silentPeer("org.freedesktop.secrets", "/org/freedesktop/secrets");
@@ -141,6 +149,7 @@ struct CaseWorld
         if (!qEnvironmentVariableIsSet(nextStartVariable))
             found->setUp(world);
         world.diskHeld = found->diskHeld;
+        world.sessionFileHeld = found->sessionFileHeld;
     }
 
     World world;
@@ -161,9 +170,19 @@ protected:
     {
         paste(m_post.link());
         ASSERT_TRUE(support::waitUntil([&] { return singleStack().state() == SingleMediaStack::DoneState; }));
-        new support::HeldSyncs; // never let go, as a disk that has stopped answering
+        m_disk = new support::HeldSyncs; // never let go, as a disk that has stopped answering
         m_main->settingsViewModel()->setDownloadCompletedNotificationsEnabled(false);
     }
+
+    /// Whether the disk holds the sync of the session's file.
+    bool holdsTheSessionsFile() const
+    {
+        const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + "/secrets/";
+        return std::ranges::any_of(m_disk->heldFiles(),
+                                   [&](const std::string& file) { return file.starts_with(folder.toStdString()); });
+    }
+
+    support::HeldSyncs* m_disk = nullptr;
 };
 
 /// Run by `SignInPeers.TheSignInWindowWaitsForNoSilentOrPausedPeerAndNeitherDoesTheEnd` in a process of its own for
@@ -190,6 +209,9 @@ TEST_F(SignInChild, SignsInClosesTheWindowAndQuits)
     ASSERT_TRUE(support::waitUntil([&] { return login().state() == AuthState::LoggedInState; })) << name;
     EXPECT_TRUE(support::waitUntil([&] { return login().username() == "me"; })) << name;
     EXPECT_EQ(titles().value(0), "Authorization completed") << name;
+    if (world.sessionFileHeld) {
+        EXPECT_TRUE(support::waitUntil([&] { return holdsTheSessionsFile(); })) << name;
+    }
 
     EXPECT_LT(lateness.longest(), longestStall)
         << name << ": the window's thread stalled for " << lateness.longestSeconds() << " s";
@@ -214,12 +236,18 @@ TEST_F(SignInChild, SignsInClosesTheWindowAndQuits)
 }
 
 /// Run after `SignsInClosesTheWindowAndQuits` in its home for a case whose end gave work up to a disk that did not
-/// answer: the next start has lost nothing that the user did, and says that the session was not stored.
+/// answer: the next start has lost nothing that the user did, and says that the session was not stored, unless the
+/// disk took its file as it answered.
 TEST_F(SignInChild, StartsAgainWithNothingLost)
 {
     start();
     EXPECT_EQ(singleStack().mediaCount(), 1) << "the saved post";
     EXPECT_FALSE(m_main->settingsViewModel()->downloadCompletedNotificationsEnabled()) << "the changed setting";
+    if (world.sessionFileHeld) {
+        EXPECT_TRUE(support::waitUntil([&] { return login().state() == AuthState::LoggedInState; }));
+        EXPECT_FALSE(descriptions().join('\n').contains("keyring")) << descriptions().join('\n').toStdString();
+        return;
+    }
     ASSERT_TRUE(support::waitUntil([&] { return login().state() == AuthState::LoggedOutState; }));
     EXPECT_EQ(descriptions().value(0), "The last run ended before the keyring had stored your login, so you are logged "
                                        "out. Do you want to log in again?");
@@ -239,9 +267,15 @@ TEST(SignInPeers, TheSignInWindowWaitsForNoSilentOrPausedPeerAndNeitherDoesTheEn
     for (const Case& peer : cases()) {
         const std::string caseSetting = std::string(caseVariable) + "=" + peer.name;
         const std::string homeSetting = "HOME=" + freshHome().string();
-        const support::ChildEnd end =
-            support::runChildCase({caseSetting, homeSetting}, "SignInChild.SignsInClosesTheWindowAndQuits");
+        std::vector<std::string> environment{caseSetting, homeSetting};
+        // The disk answers again once the exit's cleanup is done, and what the end gave up goes on then.
+        if (peer.diskHeld)
+            environment.push_back(std::string(letTheDiskGoAfterTheExit) + "=1");
+        const support::ChildEnd end = support::runChildCase(environment, "SignInChild.SignsInClosesTheWindowAndQuits");
         EXPECT_EQ(end.exitCode, 0) << peer.name << ":\n" << end.output << end.errors;
+        if (peer.diskHeld) {
+            EXPECT_THAT(end.output, testing::HasSubstr("settled")) << peer.name << ": the threads held did not settle";
+        }
         if (!end.quit) {
             ADD_FAILURE() << peer.name << ": it never quit:\n" << end.output << end.errors;
             continue;

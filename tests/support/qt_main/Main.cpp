@@ -1,3 +1,4 @@
+#include <support/HeldSyncs.h>
 #include <support/Wait.h>
 
 #include <QApplication>
@@ -5,6 +6,8 @@
 
 int main(int argc, char** argv)
 {
+    // Before anything of Qt is made, so that it runs after all of it is destroyed.
+    support::HeldSyncs::letGoAfterTheExitIfAsked();
     testing::InitGoogleMock(&argc, argv);
     if (GTEST_FLAG_GET(list_tests))
         return RUN_ALL_TESTS();

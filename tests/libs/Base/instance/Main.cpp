@@ -17,7 +17,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <iostream>
 #include <thread>
 
@@ -40,48 +39,13 @@ public:
 using Base::SettingsWriter;
 
 /// The disk of the steps below, which stops answering for good, unless `--let-the-disk-go-after-the-exit` lets it
-/// answer once the exit's cleanup is done.
-support::HeldSyncs* heldDisk = nullptr;
-
+/// answer once the exit's cleanup is done (`support::HeldSyncs::letGoAfterTheExit`).
 const support::HeldSyncs& holdTheDisk()
 {
-    heldDisk = new support::HeldSyncs;
-    return *heldDisk;
+    return *new support::HeldSyncs;
 }
 
 constexpr char letTheDiskGoAfterTheExit[] = "--let-the-disk-go-after-the-exit";
-
-/// Whether the thread sleeps, waiting for something that has not come, rather than running or waiting for the disk; a
-/// thread that has gone sleeps too.
-bool asleep(pid_t thread)
-{
-    std::string stat;
-    std::getline(std::ifstream("/proc/self/task/" + std::to_string(thread) + "/stat"), stat);
-    // The state follows the thread's name, which is in brackets and may hold blanks and brackets itself.
-    const std::size_t nameEnd = stat.rfind(')');
-    return nameEnd == std::string::npos || stat.substr(nameEnd + 2, 1) == "S";
-}
-
-/// As a disk that answers again just as the process ends, when the end has given up on the saves it held: runs last
-/// of the exit's cleanup, once the static objects of the program and of Qt are gone, lets those saves go on, and waits
-/// until each thread that made one has gone to sleep again or the process has died of what the thread touched. Says
-/// "settled" when they sleep. Only the C library and the kernel are used here: the rest is gone.
-void letTheHeldDiskGo()
-{
-    if (!heldDisk)
-        return;
-    const std::vector<pid_t> threads = heldDisk->heldThreads();
-    heldDisk->release();
-    constexpr auto poll = std::chrono::milliseconds(5);
-    for (auto waited = std::chrono::milliseconds(0); waited < support::patience; waited += poll) {
-        if (heldDisk->held() == 0 && std::ranges::all_of(threads, asleep)) {
-            constexpr char settled[] = "settled\n";
-            ::write(STDOUT_FILENO, settled, std::strlen(settled));
-            return;
-        }
-        std::this_thread::sleep_for(poll);
-    }
-}
 
 /// The settings as the last of the writes below leaves them, one line each.
 void saySettings()
@@ -143,6 +107,24 @@ void endWhileTheDiskHoldsADatabaseClose()
         say("held");
 }
 
+/// As a store of the program's that writes a file of its own on a thread of its own and then notes in the settings that
+/// it did: ends while the disk holds that write, the settings being stored.
+void endWhileTheDiskHoldsAThreadThatThenChangesTheSettings()
+{
+    SettingsWriter::setValue("Test/a", 2);
+    SettingsWriter::waitForWrites();
+    const support::HeldSyncs& disk = holdTheDisk();
+    std::thread([] {
+        QFile file(QDir::temp().filePath("own store"));
+        if (file.open(QIODevice::WriteOnly) && file.write("kept") == 4)
+            ::fsync(file.handle());
+        SettingsWriter::setValue("Test/b", "noted");
+        SettingsWriter::remove("Test/c");
+    }).detach();
+    if (support::waitUntil([&] { return disk.held() > 0; }))
+        say("held");
+}
+
 /// Runs as a step of a test of the end, instead of as a copy of the program, if the arguments name one.
 bool runStep(const QStringList& arguments)
 {
@@ -156,6 +138,8 @@ bool runStep(const QStringList& arguments)
         endWhileTheDiskHoldsTheUrlScheme();
     } else if (arguments.contains("--end-while-the-disk-holds-a-database-close")) {
         endWhileTheDiskHoldsADatabaseClose();
+    } else if (arguments.contains("--end-while-the-disk-holds-a-thread-that-then-changes-the-settings")) {
+        endWhileTheDiskHoldsAThreadThatThenChangesTheSettings();
     } else if (const qsizetype seed = arguments.indexOf("--end-while-the-disk-holds-seeded-changes");
                seed > 0 && seed + 1 < arguments.size()) {
         endWhileTheDiskHoldsSeededChanges(arguments[seed + 1].toUInt());
@@ -243,7 +227,7 @@ int main(int argc, char** argv)
     // Before anything of Qt is made, so that it runs after all of it is destroyed.
     if (std::any_of(argv, argv + argc,
                     [](const char* word) { return std::strcmp(word, letTheDiskGoAfterTheExit) == 0; }))
-        std::atexit(letTheHeldDiskGo);
+        support::HeldSyncs::letGoAfterTheExit();
     const int exitCode = run(argc, argv);
     if (!Base::UrlScheme::isCreated())
         say("no singleton left");
