@@ -19,6 +19,13 @@ fs::path makeTemporaryFolder()
     return name;
 }
 
+fs::path makeFreshHome()
+{
+    const fs::path home = makeTemporaryFolder();
+    fs::copy(fs::path(std::getenv("HOME")) / ".pki", home / ".pki", fs::copy_options::recursive);
+    return home;
+}
+
 std::string readFile(const fs::path& path)
 {
     std::ostringstream content;

@@ -11,6 +11,10 @@ namespace support {
 /// Makes a new, empty folder. It goes with the sandbox.
 std::filesystem::path makeTemporaryFolder();
 
+/// Makes a home of its own for a child process, empty but for the web engine's trust in the sandbox's authority, which
+/// it copies from the current home.
+std::filesystem::path makeFreshHome();
+
 /// The file's bytes; empty if it does not exist.
 std::string readFile(const std::filesystem::path& path);
 

@@ -78,8 +78,6 @@ void letTheHeldSyncsGo()
     }
 }
 
-constexpr char letGoVariable[] = "SUPPORT_LET_HELD_SYNCS_GO_AFTER_THE_EXIT";
-
 } // namespace
 
 HeldSyncs::HeldSyncs()
@@ -135,7 +133,7 @@ void HeldSyncs::letGoAfterTheExit()
 
 void HeldSyncs::letGoAfterTheExitIfAsked()
 {
-    if (std::getenv(letGoVariable))
+    if (std::getenv(letGoAfterTheExitVariable))
         letGoAfterTheExit();
 }
 

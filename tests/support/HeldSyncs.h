@@ -41,9 +41,10 @@ public:
     /// touched. Writes "settled" to standard output once they sleep. Call it first in `main`, before anything of Qt
     /// is made, so that it runs after all of it is destroyed.
     static void letGoAfterTheExit();
-    /// Calls `letGoAfterTheExit` where the variable `SUPPORT_LET_HELD_SYNCS_GO_AFTER_THE_EXIT` is set, for a test
-    /// program that a test starts again as a child.
+    /// Calls `letGoAfterTheExit` where the variable `letGoAfterTheExitVariable` is set, for a test program that a test
+    /// starts again as a child.
     static void letGoAfterTheExitIfAsked();
+    static constexpr char letGoAfterTheExitVariable[] = "SUPPORT_LET_HELD_SYNCS_GO_AFTER_THE_EXIT";
 };
 
 namespace detail {

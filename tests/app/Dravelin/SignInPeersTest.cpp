@@ -30,8 +30,6 @@ constexpr char caseVariable[] = "PELMORA_SIGN_IN_CASE";
 /// Set for the start that comes after a case's end, in its home: its peers went with the process that they held.
 constexpr char nextStartVariable[] = "PELMORA_SIGN_IN_NEXT_START";
 constexpr char stallLine[] = "longest stall: ";
-/// Read by the test program's `main` (`support::HeldSyncs::letGoAfterTheExitIfAsked`).
-constexpr char letTheDiskGoAfterTheExit[] = "SUPPORT_LET_HELD_SYNCS_GO_AFTER_THE_EXIT";
 constexpr auto longestStall = 1s;
 constexpr auto longestQuit = 2s;
 
@@ -253,24 +251,16 @@ TEST_F(SignInChild, StartsAgainWithNothingLost)
                                        "out. Do you want to log in again?");
 }
 
-/// A home of its own for each child, so that none starts signed in by the one before; it keeps the web engine's trust
-/// in the sandbox's authority.
-fs::path freshHome()
-{
-    const fs::path home = support::makeTemporaryFolder();
-    fs::copy(qEnvironmentVariable("HOME").toStdString() + "/.pki", home / ".pki", fs::copy_options::recursive);
-    return home;
-}
-
 TEST(SignInPeers, TheSignInWindowWaitsForNoSilentOrPausedPeerAndNeitherDoesTheEnd)
 {
     for (const Case& peer : cases()) {
         const std::string caseSetting = std::string(caseVariable) + "=" + peer.name;
-        const std::string homeSetting = "HOME=" + freshHome().string();
+        // A home of its own for each child, so that none starts signed in by the one before.
+        const std::string homeSetting = "HOME=" + support::makeFreshHome().string();
         std::vector<std::string> environment{caseSetting, homeSetting};
         // The disk answers again once the exit's cleanup is done, and what the end gave up goes on then.
         if (peer.diskHeld)
-            environment.push_back(std::string(letTheDiskGoAfterTheExit) + "=1");
+            environment.push_back(std::string(support::HeldSyncs::letGoAfterTheExitVariable) + "=1");
         const support::ChildEnd end = support::runChildCase(environment, "SignInChild.SignsInClosesTheWindowAndQuits");
         EXPECT_EQ(end.exitCode, 0) << peer.name << ":\n" << end.output << end.errors;
         if (peer.diskHeld) {

@@ -217,6 +217,7 @@ TEST(Application, AnEndThatGaveUpOnTheDiskEndsWholeWhenTheDiskAnswersDuringTheEx
         {"--end-while-the-disk-holds-the-settings", changedSettings},
         {"--end-while-the-disk-holds-the-url-scheme", storedSettings},
         {"--end-while-the-disk-holds-a-database-close", storedSettings},
+        {"--end-while-the-disk-holds-blocking-work", storedSettings},
         // A change that comes once the end is over is not made.
         {"--end-while-the-disk-holds-a-thread-that-then-changes-the-settings", "a=2\nb=stored\nc=stored\n"},
     };

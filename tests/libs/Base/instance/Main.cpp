@@ -2,6 +2,7 @@
 
 #include <Base/core/Application.h>
 #include <Base/core/ApplicationDatabase.h>
+#include <Base/core/BlockingWork.h>
 #include <Base/core/SafeSingleton.h>
 #include <Base/core/SettingsWriter.h>
 #include <Base/log/Log.h>
@@ -12,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSaveFile>
 #include <QThread>
 
 #include <algorithm>
@@ -125,6 +127,21 @@ void endWhileTheDiskHoldsAThreadThatThenChangesTheSettings()
         say("held");
 }
 
+/// Saves a file as blocking work whose result an object of the window's thread awaits, and ends while the disk holds
+/// the save.
+void endWhileTheDiskHoldsBlockingWork()
+{
+    const support::HeldSyncs& disk = holdTheDisk();
+    auto* window = new QObject;
+    Base::BlockingWork::run([] {
+        QSaveFile file(QDir::temp().filePath("saved by work"));
+        return file.open(QIODevice::WriteOnly) && file.write("kept") == 4 && file.commit();
+    }).then(window, [](bool saved) { say(saved ? "saved" : "not saved"); });
+    if (support::waitUntil([&] { return disk.held() > 0; }))
+        say("held");
+    delete window;
+}
+
 /// Runs as a step of a test of the end, instead of as a copy of the program, if the arguments name one.
 bool runStep(const QStringList& arguments)
 {
@@ -138,6 +155,8 @@ bool runStep(const QStringList& arguments)
         endWhileTheDiskHoldsTheUrlScheme();
     } else if (arguments.contains("--end-while-the-disk-holds-a-database-close")) {
         endWhileTheDiskHoldsADatabaseClose();
+    } else if (arguments.contains("--end-while-the-disk-holds-blocking-work")) {
+        endWhileTheDiskHoldsBlockingWork();
     } else if (arguments.contains("--end-while-the-disk-holds-a-thread-that-then-changes-the-settings")) {
         endWhileTheDiskHoldsAThreadThatThenChangesTheSettings();
     } else if (const qsizetype seed = arguments.indexOf("--end-while-the-disk-holds-seeded-changes");
