@@ -738,6 +738,23 @@ const std::vector<Pin>& PinWalk::pins()
              EXPECT_FALSE(fs::exists(home() / "shut/Pelmora"));
              EXPECT_EQ(walk.storedOutputFolder(), (home() / "shut/Pelmora").string());
          }},
+        {"changeTheOutputFolderToOneWhoseLibraryJournalIsReadOnly",
+         [](PinWalk&) {
+             const fs::path journal = home() / "journaled/Pelmora/data.sqlite-journal";
+             support::writeFile(journal, "");
+             support::run({"mount", "--bind", journal.string(), journal.string()});
+             support::run({"mount", "-o", "remount,bind,ro", journal.string()});
+         },
+         [](PinWalk& walk) { walk.changeOutputFolderTo(home() / "journaled"); },
+         {"The library cannot be opened",
+          "Pelmora cannot read and write the library's journal {home}/journaled/Pelmora/data.sqlite-journal: "
+          "read-only file system. Make it writable and try again, or choose another output folder."},
+         [](PinWalk& walk) {
+             // Left as it is, and no library was made beside it.
+             EXPECT_TRUE(fs::exists(home() / "journaled/Pelmora/data.sqlite-journal"));
+             EXPECT_FALSE(fs::exists(home() / "journaled/Pelmora/data.sqlite"));
+             EXPECT_EQ(walk.storedOutputFolder(), (home() / "journaled/Pelmora").string());
+         }},
         {"changeTheOutputFolderToOneOnAFullDisk",
          [](PinWalk&) { PinWalk::fill(home() / "full"); },
          [](PinWalk& walk) { walk.changeOutputFolderTo(home() / "full"); },

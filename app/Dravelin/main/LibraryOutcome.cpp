@@ -23,6 +23,7 @@ enum class Name
     LibraryJournal,
     MaxOutputFolderLength,
     OutputFolderCause,
+    LibraryJournalCause,
 };
 
 /// How a message is shown.
@@ -187,9 +188,9 @@ constexpr Row rows[] = {
      "failed | library journal not writable",
      LibraryJournalNotWritable,
      cannotBeOpened,
-     QT_TRANSLATE_NOOP("Messages", "%1 cannot read and write the library's journal %2. Make it writable and try "
+     QT_TRANSLATE_NOOP("Messages", "%1 cannot read and write the library's journal %2: %3. Make it writable and try "
                                    "again, or choose another output folder."),
-     {Name::Application, Name::LibraryJournal},
+     {Name::Application, Name::LibraryJournal, Name::LibraryJournalCause},
      unusable},
     {Result::LibraryLinkLeadingOutError,
      "failed | library link leading out",
@@ -306,6 +307,12 @@ QString nameOf(Name name, const LibraryOutcome::Names& names)
         return names.outputFolderCause.isEmpty()
                    ? QCoreApplication::translate("Messages", "it did not take a file when the library was opened")
                    : names.outputFolderCause;
+    case Name::LibraryJournalCause:
+        // Where the journal takes reads and writes again by then.
+        return names.libraryJournalCause.isEmpty()
+                   ? QCoreApplication::translate("Messages",
+                                                 "it could not be read and written when the library was opened")
+                   : names.libraryJournalCause;
     }
     return {};
 }

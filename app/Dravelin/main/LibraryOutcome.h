@@ -25,6 +25,8 @@ public:
         int maxOutputFolderLength = 0;
         /// Why no file can be made in the output folder, as the system words it.
         QString outputFolderCause;
+        /// Why the library's journal cannot be read and written, as the system words it.
+        QString libraryJournalCause;
     };
 
     /// The label of a load's result in the analytics; one that has none of its own goes by its number.

@@ -307,8 +307,14 @@ QString Main::libraryJournal() const
 
 QVariantMap Main::stateMessage() const
 {
-    return LibraryOutcome::message(m_state, {outputFolder(), libraryJournal(), maxOutputFolderLength(),
-                                             Base::FileSystem::whyNotWritable(outputFolder())});
+    const QString journal = libraryJournal();
+    return LibraryOutcome::message(
+        m_state,
+        {.outputFolder = outputFolder(),
+         .libraryJournal = journal,
+         .maxOutputFolderLength = maxOutputFolderLength(),
+         .outputFolderCause = Base::FileSystem::whyNotWritable(outputFolder()),
+         .libraryJournalCause = journal.isEmpty() ? QString() : Base::FileSystem::whyNotReadableAndWritable(journal)});
 }
 
 int Main::maxOutputFolderLength() const

@@ -133,6 +133,15 @@ bool copyFolder(const QDir& source, const QString& target, bool overwrite, bool 
     });
 }
 
+/// Why `access` refuses the file the `mode`, as the system words it in lower case; empty where it grants it.
+QString accessProblem(const char* path, int mode)
+{
+    if (::access(path, mode) == 0)
+        return {};
+    const QString cause = QString::fromStdString(std::generic_category().message(errno));
+    return cause.isEmpty() ? cause : cause.front().toLower() + cause.mid(1);
+}
+
 } // namespace
 
 QString FileSystem::location(QStandardPaths::StandardLocation location, bool isWritable, bool makeDirectory)
@@ -394,10 +403,12 @@ QString FileSystem::whyNotWritable(const QString& folder)
     std::error_code error;
     while (!std::filesystem::exists(place, error) && place.has_relative_path())
         place = place.parent_path();
-    if (::access(place.c_str(), W_OK | X_OK) == 0)
-        return {};
-    const QString cause = QString::fromStdString(std::generic_category().message(errno));
-    return cause.isEmpty() ? cause : cause.front().toLower() + cause.mid(1);
+    return accessProblem(place.c_str(), W_OK | X_OK);
+}
+
+QString FileSystem::whyNotReadableAndWritable(const QString& file)
+{
+    return accessProblem(QFile::encodeName(file).constData(), R_OK | W_OK);
 }
 
 } // namespace Base

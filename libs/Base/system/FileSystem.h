@@ -98,6 +98,9 @@ public:
     /// in which it would be made, as the system words it in lower case, such as "read-only file system"; empty
     /// where it can.
     static QString whyNotWritable(const QString& folder);
+    /// Why the program cannot both read and write the file, as the system words it in lower case, such as "permission
+    /// denied"; empty where it can.
+    static QString whyNotReadableAndWritable(const QString& file);
 };
 
 } // namespace Base

@@ -65,16 +65,36 @@ TEST(LibraryOutcomeTest, aFailureThatLetsTheProgramGoOnIsAWarningThatTheUserMayC
         EXPECT_TRUE(LibraryOutcome::message(state, {}).isEmpty()) << state;
 }
 
-TEST(LibraryOutcomeTest, anOutputFolderThatTakesNoFileIsToldWithTheSystemsCause)
+TEST(LibraryOutcomeTest, anOutputFolderOrJournalThatTakesNoWriteIsToldWithTheSystemsCause)
 {
-    const auto told = [](const QString& cause) {
-        const LibraryOutcome::Names names{.outputFolder = "/media/usb/%1", .outputFolderCause = cause};
-        return LibraryOutcome::message(Main::OutputFolderNotWritable, names).value("text").toString().toStdString();
+    const struct
+    {
+        Main::State state;
+        LibraryOutcome::Names names;
+        const char* told;
+    } faults[] = {
+        {Main::OutputFolderNotWritable,
+         {.outputFolder = "/media/usb/%1", .outputFolderCause = "permission denied"},
+         " cannot write to the output folder /media/usb/%1: permission denied. Make it writable and try again, or "
+         "choose another output folder."},
+        // Where the folder takes files again by the time that the message is made.
+        {Main::OutputFolderNotWritable,
+         {.outputFolder = "/media/usb/%1"},
+         " cannot write to the output folder /media/usb/%1: it did not take a file when the library was opened. Make "
+         "it writable and try again, or choose another output folder."},
+        {Main::LibraryJournalNotWritable,
+         {.libraryJournal = "/media/usb/%1/data.sqlite-wal", .libraryJournalCause = "read-only file system"},
+         " cannot read and write the library's journal /media/usb/%1/data.sqlite-wal: read-only file system. Make it "
+         "writable and try again, or choose another output folder."},
+        {Main::LibraryJournalNotWritable,
+         {.libraryJournal = "/media/usb/%1/data.sqlite-wal"},
+         " cannot read and write the library's journal /media/usb/%1/data.sqlite-wal: it could not be read and "
+         "written when the library was opened. Make it writable and try again, or choose another output folder."},
     };
-    EXPECT_THAT(told("permission denied"),
-                testing::EndsWith(" cannot write to the output folder /media/usb/%1: permission denied. Make it "
-                                  "writable and try again, or choose another output folder."));
-    EXPECT_THAT(told(""), testing::HasSubstr("/media/usb/%1: it did not take a file when the library was opened."));
+    for (const auto& [state, names, told] : faults)
+        EXPECT_THAT(LibraryOutcome::message(state, names).value("text").toString().toStdString(),
+                    testing::EndsWith(told))
+            << state;
 }
 
 TEST(LibraryOutcomeTest, aFolderOrJournalNamedWithControlCharactersIsNamedOnOneLine)
