@@ -26,10 +26,23 @@ std::shared_future<void>& lastWrite()
     return done;
 }
 
-/// Counts the writes of this run, so that only the last one clears the mark. Guarded by `markMutex`, so that a write
-/// never clears the mark of one asked just after it.
-quint64 writeCount = 0;
-std::mutex markMutex;
+/// What the writes share. Never destroyed: a write that the end gave up on may come back from the disk as late as the
+/// exit's cleanup, once the static objects are gone.
+struct Writes
+{
+    std::mutex mutex;
+    /// Counts the writes of this run, so that only the last one clears the mark. Guarded by the mutex, so that a
+    /// write never clears the mark of one asked just after it.
+    quint64 count = 0;
+    /// The handler of refused writes, in its context's thread. Guarded by the mutex.
+    std::function<void(const QString& session, const QString& cause)> failureHandler;
+};
+
+Writes& writes()
+{
+    static auto* const all = new Writes;
+    return *all;
+}
 
 void rememberStored(const QString& session)
 {
@@ -40,9 +53,6 @@ bool writeWasPending()
 {
     return Base::SettingsWriter::value(writePendingKey, false).toBool();
 }
-
-/// The handler of refused writes, in its context's thread. Guarded by `markMutex`.
-std::function<void(const QString& session, const QString& cause)> failureHandler;
 
 bool sessionStored(bool accountNamed)
 {
@@ -79,7 +89,7 @@ void SessionStore::read(QObject* context, std::function<void(const std::optional
             if (session && !session->isEmpty())
                 rememberStored(*session);
             // The store has now told what it holds after the last run's lost write.
-            if (const std::lock_guard lock(markMutex); session && writeCount == 0)
+            if (const std::lock_guard lock(writes().mutex); session && writes().count == 0)
                 Base::SettingsWriter::remove(writePendingKey);
             done(session, reading.refused);
         });
@@ -92,8 +102,8 @@ void SessionStore::write(const QString& session)
     rememberStored(session);
     quint64 number = 0;
     {
-        const std::lock_guard lock(markMutex);
-        number = ++writeCount;
+        const std::lock_guard lock(writes().mutex);
+        number = ++writes().count;
         Base::SettingsWriter::setValue(writePendingKey, true);
     }
     auto written = std::make_shared<std::promise<void>>();
@@ -105,12 +115,12 @@ void SessionStore::write(const QString& session)
         else
             Base::Log::error("Login", "The session could not be stored: " + cause);
         {
-            const std::lock_guard lock(markMutex);
+            const std::lock_guard lock(writes().mutex);
             // A session that stays stored after a sign-out is removed by the next start.
-            if (number == writeCount && (cause.isEmpty() || !session.isEmpty()))
+            if (number == writes().count && (cause.isEmpty() || !session.isEmpty()))
                 Base::SettingsWriter::remove(writePendingKey);
-            if (!cause.isEmpty() && failureHandler)
-                failureHandler(session, cause);
+            if (!cause.isEmpty() && writes().failureHandler)
+                writes().failureHandler(session, cause);
         }
         written->set_value();
     });
@@ -119,8 +129,8 @@ void SessionStore::write(const QString& session)
 void SessionStore::setFailureHandler(QObject* context,
                                      std::function<void(const QString& session, const QString& cause)> failed)
 {
-    const std::lock_guard lock(markMutex);
-    failureHandler = Base::Dispatch::executableInContextThread(context, std::move(failed));
+    const std::lock_guard lock(writes().mutex);
+    writes().failureHandler = Base::Dispatch::executableInContextThread(context, std::move(failed));
 }
 
 bool SessionStore::waitForWrites(std::chrono::milliseconds limit)

@@ -8,6 +8,7 @@
 #include <support/ChildCase.h>
 #include <support/Files.h>
 #include <support/HeldSyncs.h>
+#include <support/Process.h>
 #include <support/qt/BusService.h>
 #include <support/qt/TimerLateness.h>
 
@@ -43,6 +44,19 @@ void useBus(const char* variable, const std::string& address)
     qputenv(variable, QByteArray::fromStdString(address));
 }
 
+/// What becomes of the session's file where the keyring is missed, in a case whose disk is let go after the exit.
+enum class SessionFile
+{
+    /// Nothing in particular.
+    Untold,
+    /// Its sync is held before the end, and the disk takes it whole as it answers, during the exit's cleanup: the next
+    /// start is signed in with it.
+    TakenAtTheExit,
+    /// As `TakenAtTheExit`, but its folder is made read-only meanwhile, and the file is refused as the disk answers:
+    /// the next start tells that the login was lost.
+    RefusedAtTheExit,
+};
+
 /// The peers of one case, made before anything of the program asks a bus, and left running to the end of the process,
 /// as peers that went silent would be: nothing of the test waits for them.
 struct World
@@ -54,9 +68,8 @@ struct World
     /// From before the sign-in to the end of the process, the disk holds every sync but the window's thread's, for
     /// good: the saves of the settings, and the closes of the window's database and of the library, wait for it.
     bool diskHeld = false;
-    /// With `diskHeld`, the session goes to its file before the end, whose sync the disk holds: it takes the file
-    /// whole as it answers, during the exit's cleanup, and the next start is signed in with it.
-    bool sessionFileHeld = false;
+    /// What becomes of the session's file, with `diskHeld`.
+    SessionFile sessionFile = SessionFile::Untold;
     /// Where the peers offer their services: the sandbox's bus, unless the case puts another in its place.
     std::string sessionPeers = qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS").toStdString();
 
@@ -93,8 +106,8 @@ struct Case
     std::function<void(World&)> setUp;
     /// Sets the world's `diskHeld`; the parent then starts the program again in the child's home.
     bool diskHeld = false;
-    /// Sets the world's `sessionFileHeld`.
-    bool sessionFileHeld = false;
+    /// Sets the world's `sessionFile`.
+    SessionFile sessionFile = SessionFile::Untold;
 };
 
 const std::vector<Case>& cases()
@@ -124,7 +137,9 @@ const std::vector<Case>& cases()
              world.keyringOutOfReach = true;
          },
          /*diskHeld=*/true},
-        {"no keyring while the disk holds every sync", [](World&) {}, /*diskHeld=*/true, /*sessionFileHeld=*/true},
+        {"no keyring while the disk holds every sync", [](World&) {}, /*diskHeld=*/true, SessionFile::TakenAtTheExit},
+        {"no keyring while the disk holds every sync and the session's folder turns read-only", [](World&) {},
+         /*diskHeld=*/true, SessionFile::RefusedAtTheExit},
         {"a silent keyring while the disk holds every sync",
          [](World& world) {
              world.silentPeer("org.freedesktop.secrets", "/org/freedesktop/secrets");
@@ -147,7 +162,7 @@ struct CaseWorld
         if (!qEnvironmentVariableIsSet(nextStartVariable))
             found->setUp(world);
         world.diskHeld = found->diskHeld;
-        world.sessionFileHeld = found->sessionFileHeld;
+        world.sessionFile = found->sessionFile;
     }
 
     World world;
@@ -172,12 +187,18 @@ protected:
         m_main->settingsViewModel()->setDownloadCompletedNotificationsEnabled(false);
     }
 
+    /// Where the session goes where the keyring is missed.
+    static QString secretsFolder()
+    {
+        return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + "/secrets";
+    }
+
     /// Whether the disk holds the sync of the session's file.
     bool holdsTheSessionsFile() const
     {
-        const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + "/secrets/";
+        const std::string folder = secretsFolder().toStdString() + '/';
         return std::ranges::any_of(m_disk->heldFiles(),
-                                   [&](const std::string& file) { return file.starts_with(folder.toStdString()); });
+                                   [&](const std::string& file) { return file.starts_with(folder); });
     }
 
     support::HeldSyncs* m_disk = nullptr;
@@ -207,8 +228,13 @@ TEST_F(SignInChild, SignsInClosesTheWindowAndQuits)
     ASSERT_TRUE(support::waitUntil([&] { return login().state() == AuthState::LoggedInState; })) << name;
     EXPECT_TRUE(support::waitUntil([&] { return login().username() == "me"; })) << name;
     EXPECT_EQ(titles().value(0), "Authorization completed") << name;
-    if (world.sessionFileHeld) {
+    if (world.sessionFile != SessionFile::Untold) {
         EXPECT_TRUE(support::waitUntil([&] { return holdsTheSessionsFile(); })) << name;
+    }
+    if (world.sessionFile == SessionFile::RefusedAtTheExit) {
+        const std::string folder = secretsFolder().toStdString();
+        support::run({"mount", "--bind", folder, folder});
+        support::run({"mount", "-o", "remount,bind,ro", folder});
     }
 
     EXPECT_LT(lateness.longest(), longestStall)
@@ -241,7 +267,7 @@ TEST_F(SignInChild, StartsAgainWithNothingLost)
     start();
     EXPECT_EQ(singleStack().mediaCount(), 1) << "the saved post";
     EXPECT_FALSE(m_main->settingsViewModel()->downloadCompletedNotificationsEnabled()) << "the changed setting";
-    if (world.sessionFileHeld) {
+    if (world.sessionFile == SessionFile::TakenAtTheExit) {
         EXPECT_TRUE(support::waitUntil([&] { return login().state() == AuthState::LoggedInState; }));
         EXPECT_FALSE(descriptions().join('\n').contains("keyring")) << descriptions().join('\n').toStdString();
         return;
