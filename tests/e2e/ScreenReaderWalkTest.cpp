@@ -98,9 +98,18 @@ protected:
     /// the bus and its core has loaded.
     void startRead(const std::vector<std::string>& arguments = {})
     {
+        support::Command command{PELMORA_PROGRAM};
+        command.insert(command.end(), arguments.begin(), arguments.end());
+        startReadBy(std::move(command));
+    }
+
+    /// As `startRead`, with the program started by `command`, which names it.
+    void startReadBy(support::Command command)
+    {
         ASSERT_NO_FATAL_FAILURE(listen());
         skipOnboarding();
-        start(PELMORA_PROGRAM, arguments);
+        launch(std::move(command));
+        ASSERT_TRUE(mainWindowShown()) << "no window appeared";
         ASSERT_TRUE(coreLoaded());
         ASSERT_NO_FATAL_FAILURE(waitUntilOnTheBus());
     }
@@ -205,10 +214,48 @@ protected:
         return reading;
     }
 
-    /// Starts the program to read, with the maker's feed of updates at the stand-in site.
-    void startReadWithTheFeed()
+    /// The arguments that have the program read the maker's feed of updates at the stand-in site.
+    static std::vector<std::string> theFeed()
     {
-        startRead({"--appcast", "https://" + std::string(corvane::addresses::makerDownloadHost) + appcast});
+        return {"--appcast", "https://" + std::string(corvane::addresses::makerDownloadHost) + appcast};
+    }
+
+    /// Starts the program to read, with the maker's feed of updates at the stand-in site.
+    void startReadWithTheFeed() { startRead(theFeed()); }
+
+    /// A package of an update, as the maker publishes it: the program's folder, a folder entry and then its file, as
+    /// a zip archive, with its digest for the feed.
+    struct Package
+    {
+        std::string archive;
+        std::string digest;
+    };
+    static Package packTheProgram()
+    {
+        const fs::path packed = home() / "package";
+        fs::create_directories(packed / "pelmora");
+        support::writeFile(packed / "pelmora" / "pelmora", "#!/bin/sh\n");
+        support::run({"sh", "-c", "cd '" + packed.string() + "' && zip -q -r ../pelmora.zip pelmora"});
+        Package package{.archive = support::readFile(home() / "pelmora.zip")};
+        package.digest = QCryptographicHash::hash(QByteArray::fromStdString(package.archive), QCryptographicHash::Md5)
+                             .toHex()
+                             .toStdString();
+        return package;
+    }
+
+    /// Has the stand-in site answer with `package` and a feed that offers it.
+    static void servePackage(const Package& package, const support::site::Request& request,
+                             support::site::Response& response)
+    {
+        if (request.path() == updateArchive) {
+            response.status = 200;
+            response.contentType = "application/zip";
+            response.body = package.archive;
+        } else if (request.path() == appcast) {
+            response.status = 200;
+            response.contentType = "application/xml";
+            response.body = updateFeed(package.digest);
+        }
     }
 
     /// Waits until one object has the keyboard, one whose place ends with `focused`, and gives the reading then.
@@ -409,30 +456,15 @@ TEST_F(ScreenReaderWalk, theDownloadOfAnUpdateAndItsFailureAreReadWithEveryContr
 // which waits for the feed, and an update unpacked and ready to install, which waits for the user's choice.
 TEST_F(ScreenReaderWalk, theCheckAndTheReadyUpdateAreReadWithEveryControlNamedAndOneFocused)
 {
-    // The package: the program's folder as an update holds it, and its digest for the feed.
-    const fs::path packed = home() / "package";
-    fs::create_directories(packed / "pelmora");
-    support::writeFile(packed / "pelmora" / "pelmora", "#!/bin/sh\n");
-    support::run({"sh", "-c", "cd '" + packed.string() + "' && zip -q -r ../pelmora.zip pelmora"});
-    const std::string archive = support::readFile(home() / "pelmora.zip");
-    const std::string digest =
-        QCryptographicHash::hash(QByteArray::fromStdString(archive), QCryptographicHash::Md5).toHex().toStdString();
+    const Package package = packTheProgram();
     // The start's own check is answered at once; the user's waits for `release`.
     std::promise<void> release;
     const std::shared_future<void> held = release.get_future().share();
     auto checks = std::make_shared<std::atomic<int>>(0);
     m_site.tamper([=](const support::site::Request& request, support::site::Response& response) {
-        if (request.path() == updateArchive) {
-            response.status = 200;
-            response.contentType = "application/zip";
-            response.body = archive;
-        } else if (request.path() == appcast) {
-            response.status = 200;
-            response.contentType = "application/xml";
-            response.body = updateFeed(digest);
-            if (checks->fetch_add(1) > 0)
-                response.heldUntil = held;
-        }
+        servePackage(package, request, response);
+        if (request.path() == appcast && checks->fetch_add(1) > 0)
+            response.heldUntil = held;
     });
     ASSERT_NO_FATAL_FAILURE(startReadWithTheFeed());
     ASSERT_TRUE(dialogShown("^Software Update$")) << "the update was not offered";
@@ -455,6 +487,37 @@ TEST_F(ScreenReaderWalk, theCheckAndTheReadyUpdateAreReadWithEveryControlNamedAn
     reading = readWell("'Software Update' (role 16) > 'Install and Relaunch' (role 43)");
     EXPECT_TRUE(reading.names.contains("Ready to Install")) << reading.names.join('|').toStdString();
     shoot("screen-reader-update-ready");
+}
+
+// The unpacking of an update, which waits here as it writes the program's file, as on a disk that has stopped
+// answering.
+TEST_F(ScreenReaderWalk, theUnpackingOfAnUpdateIsReadWithEveryControlNamedAndOneFocused)
+{
+    const Package package = packTheProgram();
+    m_site.tamper([=](const support::site::Request& request, support::site::Response& response) {
+        servePackage(package, request, response);
+    });
+    // Every folder of the work folder, where the package unpacks; the package itself lies beside them.
+    const fs::path unpacked = home() / ".local/share/pelmora/Pelmora/upd/*";
+    const fs::path hold = home() / "hold";
+    support::writeFile(hold, "");
+    // Lets the unpacking go however the case ends, so that the program can end.
+    const std::shared_ptr<void> release(nullptr, [&](void*) { fs::remove(hold); });
+    support::Command command{"env", "LD_PRELOAD=" WINDOW_SYNCS_PROBE, "SUPPORT_HOLD_DISK=" + hold.string(),
+                             "SUPPORT_HELD_FOLDERS=" + unpacked.string(), PELMORA_PROGRAM};
+    for (const std::string& argument : theFeed())
+        command.push_back(argument);
+    ASSERT_NO_FATAL_FAILURE(startReadBy(command));
+    ASSERT_TRUE(dialogShown("^Software Update$")) << "the update was not offered";
+    readOnceFocused("'Install Update' (role 43)");
+    support::run({"xdotool", "key", "--clearmodifiers", "Return"});
+    ASSERT_TRUE(support::waitUntil([&] { return readAll().names.contains("Extracting..."); }))
+        << readAll().names.join('|').toStdString();
+    const Reading reading = readWell("'Software Update' (role 16) > 'Cancel' (role 43)");
+    EXPECT_TRUE(reading.names.contains("Extracting...")) << reading.names.join('|').toStdString();
+    shoot("screen-reader-update-extracting");
+    fs::remove(hold);
+    readOnceFocused("'Software Update' (role 16) > 'Install and Relaunch' (role 43)");
 }
 
 // The last state of an update is a run of its own: the new program, started from the folder it was unpacked into,

@@ -5,13 +5,15 @@
 // naming a folder, only the syncs of that folder and of the files under it wait then, on every thread, the main one
 // included, as on a share that has stopped answering. While the file that SUPPORT_HOLD_DISK names exists, every read,
 // write and sync of a regular file below one of the folders that SUPPORT_HELD_FOLDERS lists (separated by colons)
-// waits, on every thread, as on a share that has stopped answering. While SUPPORT_WINDOW_STALLS names a file, it holds
-// the longest time in milliseconds that the window's thread has been kept from its event loop since the loop first
-// ran, as a timer of that loop tells. The program's own children run without it.
+// waits, on every thread, as on a share that has stopped answering; a folder given with a * stands for every folder
+// that the pattern matches, as the shell matches it. While SUPPORT_WINDOW_STALLS names a file, it holds the longest
+// time in milliseconds that the window's thread has been kept from its event loop since the loop first ran, as a timer
+// of that loop tells. The program's own children run without it.
 
 #include <dlfcn.h>
 #include <execinfo.h>
 #include <fcntl.h>
+#include <fnmatch.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/uio.h>
@@ -220,7 +222,14 @@ bool isHeldFile(int descriptor)
     if (heldFolders().empty() || ::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode))
         return false;
     const std::string file = syncedFile(descriptor);
-    return std::ranges::any_of(heldFolders(), [&](const std::string& folder) { return file.starts_with(folder); });
+    const std::string parent = file.substr(0, file.rfind('/'));
+    return std::ranges::any_of(heldFolders(), [&](const std::string& folder) {
+        if (folder.find('*') == std::string::npos)
+            return file.starts_with(folder);
+        // Below a folder that the pattern matches: its parent is that folder or lies in it.
+        const std::string pattern = folder.substr(0, folder.size() - 1);
+        return ::fnmatch(pattern.c_str(), parent.c_str(), FNM_PATHNAME | FNM_LEADING_DIR) == 0;
+    });
 }
 
 /// Returns once the disk is not held, for a descriptor of a held folder; at once for any other.
