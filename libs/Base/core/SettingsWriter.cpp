@@ -379,10 +379,15 @@ Callers& callers()
     static Callers* const all = [] {
         auto* made = new Callers;
         // The settings need the application: what is still queued is written before it goes, or kept for the next
-        // start, and nothing comes after that.
+        // start, and nothing comes after that. The other routines of its end, which wait for their own work, may
+        // still change the settings: the end comes again once they are done, as a routine added meanwhile runs after
+        // them.
         qAddPostRoutine([] {
             SettingsWriter::finishAtEnd();
-            callers().close();
+            qAddPostRoutine([] {
+                SettingsWriter::finishAtEnd();
+                callers().close();
+            });
         });
         return made;
     }();

@@ -205,6 +205,13 @@ TEST(Application, EndsSoonWhileTheDiskHoldsASettingsSaveAndTheNextStartKeepsWhat
     EXPECT_THAT(settingsStep("--print-settings"), StartsWith(changedSettings)) << "and at the start after it";
 }
 
+TEST(Application, StoresWhatAnotherRoutineOfTheEndChangesAsItWaitsForItsWork)
+{
+    settingsStep("--store-settings");
+    settingsStep("--change-the-settings-in-another-routine-of-the-end");
+    EXPECT_THAT(settingsStep("--print-settings"), StartsWith("a=at the end\nb=before the end\nc=stored\n"));
+}
+
 TEST(Application, AnEndThatGaveUpOnTheDiskEndsWholeWhenTheDiskAnswersDuringTheExitsCleanup)
 {
     // Each a piece of the end's work that the disk holds past the end's wait, and the settings that the next start

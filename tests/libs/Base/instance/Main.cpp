@@ -142,6 +142,14 @@ void endWhileTheDiskHoldsBlockingWork()
     delete window;
 }
 
+/// As a piece of the program whose own routine of the end, made before the settings were first used, changes them as
+/// it waits for its work.
+void changeTheSettingsInAnotherRoutineOfTheEnd()
+{
+    qAddPostRoutine([] { SettingsWriter::setValue("Test/a", "at the end"); });
+    SettingsWriter::setValue("Test/b", "before the end");
+}
+
 /// Runs as a step of a test of the end, instead of as a copy of the program, if the arguments name one.
 bool runStep(const QStringList& arguments)
 {
@@ -149,6 +157,8 @@ bool runStep(const QStringList& arguments)
         SettingsWriter::setValue("Test/a", "stored");
         SettingsWriter::setValue("Test/b", "stored");
         SettingsWriter::setValue("Test/c", "stored");
+    } else if (arguments.contains("--change-the-settings-in-another-routine-of-the-end")) {
+        changeTheSettingsInAnotherRoutineOfTheEnd();
     } else if (arguments.contains("--end-while-the-disk-holds-the-settings")) {
         endWhileTheDiskHoldsTheSettings();
     } else if (arguments.contains("--end-while-the-disk-holds-the-url-scheme")) {
