@@ -77,6 +77,7 @@ int AppInitializer::run(int& argc, char** argv)
     const QStringList arguments = Base::Application::commandLineArguments(argc);
     parseCommandLine(arguments);
     QLoggingCategory::setFilterRules("qt.gui.icc=false");
+    Gui::AccessibilityBridge::prepareEnvironment();
     initBeforeApplication();
     createApplication(argc, argv);
 

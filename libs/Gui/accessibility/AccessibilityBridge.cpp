@@ -20,7 +20,7 @@ constexpr char nowhere[] = "unix:path=/dev/null";
 constexpr std::chrono::milliseconds patience{1000};
 
 /// Makes the bridge with a bus where none listens. The program's children find their own, as the user set it or not.
-/// Only the variable's value changes: see `begin`.
+/// Only the variable's value changes: see `prepareEnvironment`.
 void makeInactive()
 {
     const QByteArray userAddress = qgetenv(addressVariable);
@@ -32,14 +32,15 @@ void makeInactive()
 
 } // namespace
 
-void begin()
+void prepareEnvironment()
 {
-    // Every resolution of a host name and every local time reads the environment's table without a lock, on whichever
-    // thread asks, and a variable added later may move that table under them; a value replaced stays where it was. So
-    // the variable that the bridge may be given exists from here on: empty, as Qt's bridge and the desktop's own
-    // libraries take it, means no address.
+    // Empty, as Qt's bridge and the desktop's own libraries take it, means no address.
     if (!qEnvironmentVariableIsSet(addressVariable))
         qputenv(addressVariable, QByteArray());
+}
+
+void begin()
+{
     Platform::AccessibilityBus::begin(patience);
 }
 

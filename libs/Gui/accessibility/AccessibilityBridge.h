@@ -14,9 +14,15 @@
 /// which asks only the session bus, which has answered by then.
 namespace Gui::AccessibilityBridge {
 
+/// Makes the variable through which the bridge may be given a bus where none listens exist, empty where the user set
+/// none, so that later only its value changes. Every resolution of a host name, every local time and the bus library
+/// read the environment's table without a lock, on whichever thread asks, and a variable added moves that table under
+/// them; a value replaced stays where it was. Call first in the start, before any thread of the program asks a bus or
+/// a host.
+void prepareEnvironment();
+
 /// Begins to ask the peers, on a thread of their own. Call on the main thread as soon as the application object is
-/// made, before the program's other threads begin their work, so that their answer comes while the rest of the start
-/// runs; it may add a variable to the environment. Never waits.
+/// made, so that their answer comes while the rest of the start runs. Never waits.
 void begin();
 
 /// Makes the bridge unless it is made, with what `begin` found out (begun here where it was not). Call on the main

@@ -19,16 +19,17 @@ size_t variableCount()
 
 // Every resolution of a host name and every local time reads the environment's table without a lock, on whichever
 // thread asks: a variable added or removed while the program runs may move or shift that table under them.
-TEST(AccessibilityBridge, ASilentBusLeavesTheEnvironmentsTableAsItWasOnceTheStartHasBegun)
+TEST(AccessibilityBridge, ASilentBusLeavesTheEnvironmentsTableAsTheStartPreparedIt)
 {
     constexpr char addressVariable[] = "AT_SPI_BUS_ADDRESS";
     qunsetenv(addressVariable);
     // Never destroyed: the question to it is given up, not answered.
     qputenv("DBUS_SESSION_BUS_ADDRESS", QByteArray::fromStdString((new support::SilentBus)->address()));
-    Gui::AccessibilityBridge::begin();
+    Gui::AccessibilityBridge::prepareEnvironment();
     char** const table = environ;
     const size_t count = variableCount();
 
+    Gui::AccessibilityBridge::begin();
     Gui::AccessibilityBridge::make();
 
     EXPECT_EQ(environ, table) << "the environment's table moved";
