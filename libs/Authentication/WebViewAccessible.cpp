@@ -44,9 +44,7 @@ QWebEngineView* WebViewAccessible::view() const
 
 void WebViewAccessible::install()
 {
-    constexpr auto webViewFactory = &factory<WebViewAccessible, QWebEngineView>;
-    QAccessible::removeFactory(webViewFactory);
-    QAccessible::installFactory(webViewFactory);
+    installFirst<WebViewAccessible, QWebEngineView>();
     static const QMetaObject::Connection focusWatch =
         QObject::connect(qApp, &QGuiApplication::focusObjectChanged, qApp, [] {
             // After Qt's own telling of the view, which follows the change; once for the changes of one turn, as a

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QCoreApplication>
 
+#include <algorithm>
+#include <array>
 #include <condition_variable>
 #include <mutex>
 #include <string>
@@ -253,37 +255,29 @@ public:
         Q_UNUSED(watching)
     }
 
-    /// False once the application is ending: then no connection is begun.
-    static bool beginConnecting()
+    /// What a thread does in Qt's bus library, which the end waits for.
+    enum class Work
     {
-        const std::lock_guard lock(state().mutex);
-        ++state().connecting;
-        return !state().gone;
-    }
+        /// Connecting to a bus, which holds up handing the connections on.
+        Connecting,
+        /// Anything else.
+        Using,
+    };
 
-    static void endConnecting()
-    {
-        {
-            const std::lock_guard lock(state().mutex);
-            --state().connecting;
-        }
-        state().changed.notify_all();
-    }
-
-    /// False once the application is ending: then the library must be left alone. Pair with `endUse` either way.
-    static bool beginUse()
+    /// False once the application is ending: then the work must not begin. Pair with `end` either way.
+    static bool begin(Work work)
     {
         watch();
         const std::lock_guard lock(state().mutex);
-        ++state().inUse;
+        ++state().underway[size_t(work)];
         return !state().gone;
     }
 
-    static void endUse()
+    static void end(Work work)
     {
         {
             const std::lock_guard lock(state().mutex);
-            --state().inUse;
+            --state().underway[size_t(work)];
         }
         state().changed.notify_all();
     }
@@ -292,7 +286,7 @@ public:
     static bool connecting()
     {
         const std::lock_guard lock(state().mutex);
-        return state().connecting > 0;
+        return state().underway[size_t(Work::Connecting)] > 0;
     }
 
 private:
@@ -301,9 +295,8 @@ private:
         std::mutex mutex;
         std::condition_variable changed;
         bool gone = false;
-        int connecting = 0;
-        /// Threads in the library other than those that connect.
-        int inUse = 0;
+        /// The threads in the library, by their work.
+        std::array<int, 2> underway{};
     };
 
     /// Never destroyed, since a thread may still use it as the process ends.
@@ -317,7 +310,9 @@ private:
     {
         std::unique_lock lock(state().mutex);
         state().gone = true;
-        state().changed.wait_for(lock, endPatience, [] { return state().connecting == 0 && state().inUse == 0; });
+        state().changed.wait_for(lock, endPatience, [] {
+            return std::ranges::all_of(state().underway, [](int count) { return count == 0; });
+        });
     }
 };
 
@@ -350,8 +345,8 @@ void keepAsking(QDBusConnection::BusType bus)
         const std::optional<QByteArray> address = addressOf(bus);
         const std::optional<SocketAddress> socketAddress = address ? parseAddress(*address) : std::nullopt;
         if (!socketAddress || answers(*socketAddress, Clock::now() + answerDeadline)) {
-            if (!Application::beginConnecting())
-                return Application::endConnecting();
+            if (!Application::begin(Application::Work::Connecting))
+                return Application::end(Application::Work::Connecting);
             const QDBusConnection connection = connectWithQt(bus);
             if (connection.isConnected()) {
                 {
@@ -360,7 +355,7 @@ void keepAsking(QDBusConnection::BusType bus)
                 }
                 state.changed.notify_all();
             }
-            Application::endConnecting();
+            Application::end(Application::Work::Connecting);
             deliverIfQuiet();
             if (connection.isConnected())
                 return;
@@ -452,11 +447,11 @@ void whenConnected(QDBusConnection::BusType bus, QObject* context, std::function
     deliverIfQuiet();
 }
 
-Use::Use() : m_held(Application::beginUse()) {}
+Use::Use() : m_held(Application::begin(Application::Work::Using)) {}
 
 Use::~Use()
 {
-    Application::endUse();
+    Application::end(Application::Work::Using);
 }
 
 bool answersAt(const QByteArray& address, std::chrono::milliseconds deadline)

@@ -29,9 +29,7 @@ bool LabelAccessible::reachedByKeyboard() const
 
 void LabelAccessible::install()
 {
-    constexpr auto labelFactory = &factory<LabelAccessible, QLabel>;
-    QAccessible::removeFactory(labelFactory);
-    QAccessible::installFactory(labelFactory);
+    installFirst<LabelAccessible, QLabel>();
 }
 
 } // namespace Gui

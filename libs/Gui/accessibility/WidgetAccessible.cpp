@@ -19,9 +19,7 @@ QAccessible::State WidgetAccessible::state() const
 
 void WidgetAccessible::install()
 {
-    constexpr auto widgetFactory = &factory<WidgetAccessible, QWidget>;
-    QAccessible::removeFactory(widgetFactory);
-    QAccessible::installFactory(widgetFactory);
+    installFirst<WidgetAccessible, QWidget>();
 }
 
 } // namespace Gui

@@ -46,6 +46,11 @@ public:
     template <typename Wrapper, typename Object>
     static QAccessibleInterface* factory(const QString& className, QObject* object);
 
+    /// Puts the factory of `Wrapper` over `Object` first, where the factory installed last is asked first. Safe to call
+    /// more than once: it is then moved in front again.
+    template <typename Wrapper, typename Object>
+    static void installFirst();
+
 protected:
     QAccessibleInterface* inner() const { return m_inner; }
 
@@ -65,6 +70,14 @@ QAccessibleInterface* WrappedAccessible::factory(const QString& className, QObje
     static bool asking = false;
     QAccessibleInterface* const made = madeBefore(object, asking);
     return made ? new Wrapper(typed, made) : nullptr;
+}
+
+template <typename Wrapper, typename Object>
+void WrappedAccessible::installFirst()
+{
+    constexpr auto made = &factory<Wrapper, Object>;
+    QAccessible::removeFactory(made);
+    QAccessible::installFactory(made);
 }
 
 } // namespace Gui
