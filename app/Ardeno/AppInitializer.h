@@ -12,13 +12,11 @@ public:
     using AppUtils::Qml::AppInitializer::AppInitializer;
 
 protected:
-    void initEnvironment() override { initSpecificEnvironment(); }
     void initLogging() override { initSpecificLogging(); }
     void initFamilyQml() override;
     void initSpecificSingletons() override;
 
     /// Where a product adds to each of the steps above. It comes after the family.
-    virtual void initSpecificEnvironment() {}
     virtual void initSpecificLogging() {}
     virtual void initApplicationQml() {}
     virtual void initApplicationSingletons() {}

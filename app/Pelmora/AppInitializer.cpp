@@ -12,13 +12,6 @@
 namespace Pelmora {
 namespace {
 
-constexpr char webEngineFlagsVariable[] = "QTWEBENGINE_CHROMIUM_FLAGS";
-/// The sign-in page must not offer a security key, which the embedded browser cannot use.
-constexpr char webEngineFlags[] = "--disable-blink-features=WebAuth";
-/// Set, the engine gives its pages' contents to the desktop's screen readers; unset, it keeps them to itself on Linux,
-/// and a screen reader finds the sign-in page an empty document. The engine builds a page's tree only while a screen
-/// reader listens.
-constexpr char webEngineAccessibilityVariable[] = "QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY";
 /// Shipped in the program's audio resources folder.
 constexpr char alertSound[] = "alert.mp3";
 
@@ -35,17 +28,6 @@ AppInitializer::AppInitializer(const QString& mainViewUrl, const ApplicationInfo
 QList<QCommandLineOption> AppInitializer::specificCommandLineOptions() const
 {
     return {Dravelin::ViewModel::Settings::settingsOption()};
-}
-
-void AppInitializer::initSpecificEnvironment()
-{
-    // Appended, so that flags the user set for the web engine still count.
-    QByteArray flags = qgetenv(webEngineFlagsVariable);
-    if (!flags.isEmpty())
-        flags += ' ';
-    qputenv(webEngineFlagsVariable, flags + webEngineFlags);
-    if (!qEnvironmentVariableIsSet(webEngineAccessibilityVariable))
-        qputenv(webEngineAccessibilityVariable, "1");
 }
 
 void AppInitializer::initApplicationQml()

@@ -14,7 +14,6 @@ public:
 
 protected:
     QList<QCommandLineOption> specificCommandLineOptions() const override;
-    void initSpecificEnvironment() override;
     void initApplicationQml() override;
     void initApplicationSingletons() override;
     std::unique_ptr<AppUtils::Qml::MainViewModel> createMainViewModel(AppUtils::MainServices services) override;

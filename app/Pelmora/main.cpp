@@ -1,4 +1,5 @@
 #include "AppInitializer.h"
+#include "StartEnvironment.h"
 
 #include <Base/log/Log.h>
 #include <Base/system/FileSystem.h>
@@ -56,6 +57,8 @@ int run(int& argc, char** argv, corvane::http::HttpApplicationContext& httpConte
 
 int main(int argc, char** argv)
 {
+    // Before any thread: threads read the environment without a lock.
+    Pelmora::StartEnvironment::prepare();
     corvane::allocator::mergeEveryFreeAtOnce();
     Base::FileSystem::limitCreatedModes();
     boost::asio::thread_pool pool(1);

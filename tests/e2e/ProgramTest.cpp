@@ -3,6 +3,7 @@
 #include "WindowText.h"
 
 #include <support/Desktop.h>
+#include <support/Files.h>
 #include <support/Wait.h>
 
 #include <algorithm>
@@ -32,6 +33,26 @@ std::string firstWindow(const std::string& pattern, const std::string& other = {
     } catch (const std::exception&) {
     }
     return {};
+}
+
+/// `command` with the probe of the environment's changes preloaded, in front of any library that it preloads already,
+/// writing to `record`. The command then begins with "env" and its variables.
+support::Command withEnvironmentProbe(support::Command command, const fs::path& record)
+{
+    constexpr std::string_view preload = "LD_PRELOAD=";
+    if (command.front() != "env")
+        command.insert(command.begin(), "env");
+    const auto variablesEnd = std::find_if(command.begin() + 1, command.end(),
+                                           [](const std::string& word) { return word.find('=') == std::string::npos; });
+    const auto preloaded = std::find_if(command.begin() + 1, variablesEnd,
+                                        [&](const std::string& word) { return word.starts_with(preload); });
+    const std::string probe = std::string(preload) + ENVIRONMENT_CHANGES_PROBE;
+    if (preloaded == variablesEnd)
+        command.insert(command.begin() + 1, probe);
+    else
+        *preloaded = probe + ":" + preloaded->substr(preload.size());
+    command.insert(command.begin() + 1, "SUPPORT_ENVIRONMENT_CHANGES=" + record.string());
+    return command;
 }
 
 /// Whether the window is on the screen.
@@ -139,6 +160,9 @@ void ProgramTest::close()
         EXPECT_EQ(m_program->wait(), 0) << "the program ended before it was closed:\n" << m_program->errors();
     }
     EXPECT_THAT(viewFaults(m_program->output() + m_program->errors()), testing::IsEmpty());
+    const std::string changes = fs::exists(m_environmentChanges) ? support::readFile(m_environmentChanges) : "";
+    EXPECT_TRUE(changes.empty()) << "the program changed its environment's table while other threads of it ran:\n"
+                                 << changes;
     // What the program said about itself tells why a walk failed.
     if (HasFailure())
         std::cerr << "The program's errors:\n" << m_program->errors() << std::endl;
@@ -159,11 +183,12 @@ void ProgramTest::start(const fs::path& program, const std::vector<std::string>&
 
 void ProgramTest::launch(support::Command command)
 {
+    if (m_environmentChanges.empty())
+        m_environmentChanges = fs::temp_directory_path() / "environment-changes";
+    command = withEnvironmentProbe(std::move(command), m_environmentChanges);
     // The program's own arguments come after it, past an "env" and its variables.
-    auto program = command.begin();
-    if (*program == "env")
-        program = std::find_if(program + 1, command.end(),
-                               [](const std::string& word) { return word.find('=') == std::string::npos; });
+    const auto program = std::find_if(command.begin() + 1, command.end(),
+                                      [](const std::string& word) { return word.find('=') == std::string::npos; });
     // The usage events are logged then, whether or not this build has anybody to send them to.
     command.insert(program + 1, {"--log", "Feedback"});
     m_program = std::make_unique<support::Process>(command);

@@ -112,6 +112,8 @@ protected:
     support::Command keyboard(const std::string& action) const;
 
     std::unique_ptr<support::Process> m_program;
+    /// Where the probe of the environment writes down what each start of the program added to it while its threads ran.
+    std::filesystem::path m_environmentChanges;
     /// Whether `close` has judged the program's end, which the destructor then leaves alone.
     bool m_closed = false;
     std::string m_window;

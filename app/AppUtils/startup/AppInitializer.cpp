@@ -77,7 +77,6 @@ int AppInitializer::run(int& argc, char** argv)
     const QStringList arguments = Base::Application::commandLineArguments(argc);
     parseCommandLine(arguments);
     QLoggingCategory::setFilterRules("qt.gui.icc=false");
-    Gui::AccessibilityBridge::prepareEnvironment();
     initBeforeApplication();
     createApplication(argc, argv);
 

@@ -72,7 +72,6 @@ void AppInitializer::initBeforeApplication()
     QLoggingCategory::setFilterRules("qt.scenegraph.general=true\nqt.gui.icc=false");
     QGuiApplication::setQuitOnLastWindowClosed(false); // The dialog host decides when to quit.
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
-    initEnvironment();
 }
 
 void AppInitializer::initQml()

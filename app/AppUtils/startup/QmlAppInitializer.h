@@ -28,8 +28,6 @@ protected:
     int execMainWindow(MainServices services) override;
 
     virtual QList<QCommandLineOption> specificCommandLineOptions() const { return {}; }
-    /// Runs before the application object exists.
-    virtual void initEnvironment() {}
     /// Adds import paths and context components to the dialog host, which does not exist yet.
     virtual void initFamilyQml() = 0;
     virtual std::unique_ptr<MainViewModel> createMainViewModel(MainServices services) = 0;

@@ -17,8 +17,7 @@ namespace Gui::AccessibilityBridge {
 /// Makes the variable through which the bridge may be given a bus where none listens exist, empty where the user set
 /// none, so that later only its value changes. Every resolution of a host name, every local time and the bus library
 /// read the environment's table without a lock, on whichever thread asks, and a variable added moves that table under
-/// them; a value replaced stays where it was. Call first in the start, before any thread of the program asks a bus or
-/// a host.
+/// them; a value replaced stays where it was. Call before the process's second thread.
 void prepareEnvironment();
 
 /// Begins to ask the peers, on a thread of their own. Call on the main thread as soon as the application object is

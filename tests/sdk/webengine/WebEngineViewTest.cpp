@@ -1,7 +1,9 @@
+#include <corvane/webengine/EngineEnvironment.h>
 #include <corvane/webengine/WebEngineView.h>
 #include <corvane/webengine/WebEngineViewWrapper.h>
 
 #include <support/Answer.h>
+#include <support/EnvironmentTable.h>
 #include <support/Proxies.h>
 #include <support/WebRenderers.h>
 #include <support/qt/QtWarnings.h>
@@ -320,6 +322,23 @@ TEST_F(WebEngineViewTest, UsesASocksProxyAndNeverGoesAroundOneThatRefusesIt)
     QNetworkProxy::setApplicationProxy({QNetworkProxy::Socks5Proxy, "127.0.0.1", guarded.port(), "user", "wrong"});
     EXPECT_EQ(open(m_wrapper, root + "/page"), LoadResult::Failed);
     EXPECT_TRUE(m_site.requests().empty());
+}
+
+// The engine starts as its first page is made, on that thread, while the process's other threads may be looking up
+// a host: a variable that it added would move the environment's table under them.
+TEST(EngineEnvironment, TheEnginesStartAddsNoVariableToAPreparedEnvironment)
+{
+    qunsetenv("force_s3tc_enable");
+    prepareEnvironment();
+    const EnvironmentTable before = environmentTable();
+
+    site::StandInSite site;
+    WebEngineView view;
+    WebEngineViewWrapper wrapper{view, runAtOnce, patience};
+    ASSERT_EQ(open(wrapper, root), LoadResult::Loaded);
+
+    EXPECT_EQ(environmentTable().place, before.place) << "the environment's table moved";
+    EXPECT_EQ(environmentTable().variables, before.variables) << "the engine added a variable";
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include <corvane/webengine/EngineEnvironment.h>
 #include <support/HeldSyncs.h>
 #include <support/Wait.h>
 
@@ -6,6 +7,8 @@
 
 int main(int argc, char** argv)
 {
+    // Before any thread, as the program does: a case that makes a page starts the engine while other threads run.
+    corvane::webengine::prepareEnvironment();
     // Before anything of Qt is made, so that it runs after all of it is destroyed.
     support::HeldSyncs::letGoAfterTheExitIfAsked();
     testing::InitGoogleMock(&argc, argv);

@@ -14,10 +14,13 @@
 #include <execinfo.h>
 #include <fcntl.h>
 #include <fnmatch.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/uio.h>
 #include <unistd.h>
+
+#include <support/preload/WriteAll.h>
 
 #include <algorithm>
 #include <array>
@@ -31,6 +34,8 @@
 #include <vector>
 
 namespace {
+
+using support::preload::writeAll;
 
 constexpr char recordVariable[] = "SUPPORT_WINDOW_SYNCS";
 constexpr char holdVariable[] = "SUPPORT_HOLD_SYNCS";
@@ -139,7 +144,10 @@ void watchTheWindowsThread(const std::string& file)
     if (!addTimeout)
         return writeLongestStall(file, std::chrono::milliseconds::max());
     addTimeout(unsigned(tickInterval.count()), &tick, nullptr);
-    std::thread(watchStalls, file).detach();
+    std::thread watcher(watchStalls, file);
+    // Named before the program's `main`, so that a probe of the environment knows it for the test's own.
+    ::pthread_setname_np(watcher.native_handle(), "probe stalls");
+    watcher.detach();
 }
 
 __attribute__((constructor)) void leaveNoTraceInChildren()
@@ -157,16 +165,6 @@ __attribute__((constructor)) void leaveNoTraceInChildren()
     for (const char* variable : {holdDiskVariable, heldFoldersVariable, stallsVariable})
         ::unsetenv(variable);
     ::unsetenv("LD_PRELOAD");
-}
-
-void writeAll(int descriptor, const std::string& text)
-{
-    for (std::size_t written = 0; written < text.size();) {
-        const ssize_t count = ::write(descriptor, text.data() + written, text.size() - written);
-        if (count <= 0)
-            return;
-        written += std::size_t(count);
-    }
 }
 
 std::string syncedFile(int descriptor)
