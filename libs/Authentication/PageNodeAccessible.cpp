@@ -93,14 +93,15 @@ bool PageNodeAccessible::mayHaveFocus(const QWebEngineView* view)
     return view && view->isActiveWindow();
 }
 
-QAccessibleInterface* PageNodeAccessible::node() const
+QAccessibleInterface* PageNodeAccessible::target() const
 {
+    // The engine's interface, null once the engine has deleted it.
     return QAccessible::accessibleInterface(m_node);
 }
 
 bool PageNodeAccessible::isValid() const
 {
-    const QAccessibleInterface* const engine = node();
+    const QAccessibleInterface* const engine = target();
     return m_view && engine && engine->isValid();
 }
 
@@ -110,113 +111,16 @@ QObject* PageNodeAccessible::object() const
     return nullptr;
 }
 
-QWindow* PageNodeAccessible::window() const
-{
-    const QAccessibleInterface* const engine = node();
-    return engine ? engine->window() : nullptr;
-}
-
-QList<std::pair<QAccessibleInterface*, QAccessible::Relation>>
-PageNodeAccessible::relations(QAccessible::Relation match) const
-{
-    QList<std::pair<QAccessibleInterface*, QAccessible::Relation>> found;
-    if (const QAccessibleInterface* const engine = node()) {
-        for (const auto& [other, relation] : engine->relations(match))
-            found.append({told(other), relation});
-    }
-    return found;
-}
-
 QAccessibleInterface* PageNodeAccessible::focusChild() const
 {
-    const QAccessibleInterface* const engine = node();
-    return engine && mayHaveFocus(m_view) ? told(engine->focusChild()) : nullptr;
-}
-
-QAccessibleInterface* PageNodeAccessible::childAt(int x, int y) const
-{
-    const QAccessibleInterface* const engine = node();
-    return engine ? told(engine->childAt(x, y)) : nullptr;
-}
-
-QAccessibleInterface* PageNodeAccessible::parent() const
-{
-    const QAccessibleInterface* const engine = node();
-    return engine ? told(engine->parent()) : nullptr;
-}
-
-QAccessibleInterface* PageNodeAccessible::child(int index) const
-{
-    const QAccessibleInterface* const engine = node();
-    return engine ? told(engine->child(index)) : nullptr;
-}
-
-int PageNodeAccessible::childCount() const
-{
-    const QAccessibleInterface* const engine = node();
-    return engine ? engine->childCount() : 0;
-}
-
-int PageNodeAccessible::indexOfChild(const QAccessibleInterface* child) const
-{
-    const QAccessibleInterface* const engine = node();
-    child = engineOf(child);
-    return engine && child ? engine->indexOfChild(child) : -1;
-}
-
-QString PageNodeAccessible::text(QAccessible::Text type) const
-{
-    const QAccessibleInterface* const engine = node();
-    return engine ? engine->text(type) : QString();
-}
-
-void PageNodeAccessible::setText(QAccessible::Text type, const QString& text)
-{
-    if (QAccessibleInterface* const engine = node())
-        engine->setText(type, text);
-}
-
-QRect PageNodeAccessible::rect() const
-{
-    const QAccessibleInterface* const engine = node();
-    return engine ? engine->rect() : QRect();
-}
-
-QAccessible::Role PageNodeAccessible::role() const
-{
-    const QAccessibleInterface* const engine = node();
-    return engine ? engine->role() : QAccessible::NoRole;
+    return mayHaveFocus(m_view) ? ForwardingAccessible::focusChild() : nullptr;
 }
 
 QAccessible::State PageNodeAccessible::state() const
 {
-    const QAccessibleInterface* const engine = node();
-    if (!engine) {
-        QAccessible::State gone;
-        gone.invalid = true;
-        return gone;
-    }
-    QAccessible::State state = engine->state();
+    QAccessible::State state = ForwardingAccessible::state();
     state.focused = state.focused && mayHaveFocus(m_view);
     return state;
-}
-
-QColor PageNodeAccessible::foregroundColor() const
-{
-    const QAccessibleInterface* const engine = node();
-    return engine ? engine->foregroundColor() : QColor();
-}
-
-QColor PageNodeAccessible::backgroundColor() const
-{
-    const QAccessibleInterface* const engine = node();
-    return engine ? engine->backgroundColor() : QColor();
-}
-
-void* PageNodeAccessible::interface_cast(QAccessible::InterfaceType type)
-{
-    QAccessibleInterface* const engine = node();
-    return engine ? engine->interface_cast(type) : nullptr;
 }
 
 } // namespace Authentication

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QAccessibleInterface>
+#include <Gui/accessibility/ForwardingAccessible.h>
+
 #include <QPointer>
 
 class QWebEngineView;
@@ -15,7 +16,7 @@ namespace Authentication {
 /// The engine owns its interfaces and deletes them with the objects of the page, so this one knows its object by id
 /// only, and is invalid once the engine's is gone. The objects below it, above it and related to it are told through
 /// interfaces of this kind too, up to the web view. Used on the GUI thread.
-class PageNodeAccessible : public QAccessibleInterface
+class PageNodeAccessible : public Gui::ForwardingAccessible
 {
 public:
     /// The interface that the program tells for `node`, an interface of the engine for an object of the page in
@@ -30,30 +31,19 @@ public:
 
     bool isValid() const override;
     QObject* object() const override;
-    QWindow* window() const override;
-    QList<std::pair<QAccessibleInterface*, QAccessible::Relation>>
-    relations(QAccessible::Relation match) const override;
     QAccessibleInterface* focusChild() const override;
-    QAccessibleInterface* childAt(int x, int y) const override;
-    QAccessibleInterface* parent() const override;
-    QAccessibleInterface* child(int index) const override;
-    int childCount() const override;
-    int indexOfChild(const QAccessibleInterface* child) const override;
-    QString text(QAccessible::Text type) const override;
-    void setText(QAccessible::Text type, const QString& text) override;
-    QRect rect() const override;
-    QAccessible::Role role() const override;
     QAccessible::State state() const override;
-    QColor foregroundColor() const override;
-    QColor backgroundColor() const override;
-    void* interface_cast(QAccessible::InterfaceType type) override;
+
+protected:
+    QAccessibleInterface* target() const override;
+    QAccessibleInterface* told(QAccessibleInterface* handedOut) const override { return told(handedOut, m_view); }
+    const QAccessibleInterface* inward(const QAccessibleInterface* handedIn) const override
+    {
+        return engineOf(handedIn);
+    }
 
 private:
     PageNodeAccessible(QAccessible::Id node, QWebEngineView* view);
-
-    /// The engine's interface, null once the engine has deleted it.
-    QAccessibleInterface* node() const;
-    QAccessibleInterface* told(QAccessibleInterface* other) const { return told(other, m_view); }
 
     const QAccessible::Id m_node;
     const QPointer<QWebEngineView> m_view;

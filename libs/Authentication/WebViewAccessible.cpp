@@ -18,23 +18,17 @@ QAccessible::State WebViewAccessible::state() const
 
 QAccessibleInterface* WebViewAccessible::focusChild() const
 {
-    return PageNodeAccessible::mayHaveFocus(view()) ? PageNodeAccessible::told(inner()->focusChild(), view()) : nullptr;
+    return PageNodeAccessible::mayHaveFocus(view()) ? WrappedAccessible::focusChild() : nullptr;
 }
 
-QAccessibleInterface* WebViewAccessible::childAt(int x, int y) const
+QAccessibleInterface* WebViewAccessible::told(QAccessibleInterface* handedOut) const
 {
-    return PageNodeAccessible::told(inner()->childAt(x, y), view());
+    return PageNodeAccessible::told(handedOut, view());
 }
 
-QAccessibleInterface* WebViewAccessible::child(int index) const
+const QAccessibleInterface* WebViewAccessible::inward(const QAccessibleInterface* handedIn) const
 {
-    return PageNodeAccessible::told(inner()->child(index), view());
-}
-
-int WebViewAccessible::indexOfChild(const QAccessibleInterface* child) const
-{
-    child = PageNodeAccessible::engineOf(child);
-    return child ? inner()->indexOfChild(child) : -1;
+    return PageNodeAccessible::engineOf(handedIn);
 }
 
 QWebEngineView* WebViewAccessible::view() const

@@ -20,13 +20,14 @@ public:
 
     QAccessible::State state() const override;
     QAccessibleInterface* focusChild() const override;
-    QAccessibleInterface* childAt(int x, int y) const override;
-    QAccessibleInterface* child(int index) const override;
-    int indexOfChild(const QAccessibleInterface* child) const override;
 
     /// Makes every web view use this interface. Call once a web view has been made: the engine installs its own
     /// factory with its first view, and the factory installed last is asked first. Safe to call more than once.
     static void install();
+
+protected:
+    QAccessibleInterface* told(QAccessibleInterface* handedOut) const override;
+    const QAccessibleInterface* inward(const QAccessibleInterface* handedIn) const override;
 
 private:
     QWebEngineView* view() const;

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QAccessibleInterface>
+#include <Gui/accessibility/ForwardingAccessible.h>
+
 #include <QPointer>
 
 namespace Gui {
@@ -9,7 +10,7 @@ namespace Gui {
 /// that one and hands it every call, and a subclass changes only what it must. Its factory makes the inner one with
 /// `madeBefore`, and returns the wrapper, which then takes the object's place in Qt's register, so that the tree and
 /// its events lead to it. Used on the GUI thread.
-class WrappedAccessible : public QAccessibleInterface
+class WrappedAccessible : public ForwardingAccessible
 {
 public:
     /// `inner` is the interface made for `object`, and stays in Qt's register of interfaces under its own id.
@@ -18,23 +19,6 @@ public:
 
     bool isValid() const override;
     QObject* object() const override;
-    QWindow* window() const override;
-    QList<std::pair<QAccessibleInterface*, QAccessible::Relation>>
-    relations(QAccessible::Relation match) const override;
-    QAccessibleInterface* focusChild() const override;
-    QAccessibleInterface* childAt(int x, int y) const override;
-    QAccessibleInterface* parent() const override;
-    QAccessibleInterface* child(int index) const override;
-    int childCount() const override;
-    int indexOfChild(const QAccessibleInterface* child) const override;
-    QString text(QAccessible::Text type) const override;
-    void setText(QAccessible::Text type, const QString& text) override;
-    QRect rect() const override;
-    QAccessible::Role role() const override;
-    QAccessible::State state() const override;
-    QColor foregroundColor() const override;
-    QColor backgroundColor() const override;
-    void* interface_cast(QAccessible::InterfaceType type) override;
 
     /// For a factory: the interface that the factories installed before it make for `object`, registered by Qt for
     /// the object; null where none makes one. Qt has no call that asks only those: this asks them all, and the
@@ -53,6 +37,7 @@ public:
 
 protected:
     QAccessibleInterface* inner() const { return m_inner; }
+    QAccessibleInterface* target() const override { return m_inner; }
 
 private:
     const QPointer<QObject> m_object;
