@@ -18,12 +18,12 @@ QAccessible::State WebViewAccessible::state() const
 
 QAccessibleInterface* WebViewAccessible::focusChild() const
 {
-    return PageNodeAccessible::mayHaveFocus(view()) ? WrappedAccessible::focusChild() : nullptr;
+    return PageNodeAccessible::mayHaveFocus(typedObject()) ? WrappedAccessible::focusChild() : nullptr;
 }
 
 QAccessibleInterface* WebViewAccessible::told(QAccessibleInterface* handedOut) const
 {
-    return PageNodeAccessible::told(handedOut, view());
+    return PageNodeAccessible::told(handedOut, typedObject());
 }
 
 const QAccessibleInterface* WebViewAccessible::inward(const QAccessibleInterface* handedIn) const
@@ -31,14 +31,9 @@ const QAccessibleInterface* WebViewAccessible::inward(const QAccessibleInterface
     return PageNodeAccessible::engineOf(handedIn);
 }
 
-QWebEngineView* WebViewAccessible::view() const
-{
-    return qobject_cast<QWebEngineView*>(object());
-}
-
 void WebViewAccessible::install()
 {
-    installFirst<WebViewAccessible, QWebEngineView>();
+    WrappedAccessibleOf::install();
     static const QMetaObject::Connection focusWatch =
         QObject::connect(qApp, &QGuiApplication::focusObjectChanged, qApp, [] {
             // After Qt's own telling of the view, which follows the change; once for the changes of one turn, as a

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <Gui/accessibility/WrappedAccessible.h>
+#include <Gui/accessibility/WrappedAccessibleOf.h>
 
 class QWebEngineView;
 
@@ -13,10 +13,10 @@ namespace Authentication {
 /// the view as focused, and the page tells nothing, as its own focus has not moved: the object of the page that has
 /// the keyboard is told after it. The objects of the page are told as `PageNodeAccessible`, so that none of a page
 /// whose window is not the active one says it has the keyboard. Used on the GUI thread.
-class WebViewAccessible : public Gui::WrappedAccessible
+class WebViewAccessible : public Gui::WrappedAccessibleOf<WebViewAccessible, QWebEngineView>
 {
 public:
-    using WrappedAccessible::WrappedAccessible;
+    using WrappedAccessibleOf::WrappedAccessibleOf;
 
     QAccessible::State state() const override;
     QAccessibleInterface* focusChild() const override;
@@ -30,8 +30,6 @@ protected:
     const QAccessibleInterface* inward(const QAccessibleInterface* handedIn) const override;
 
 private:
-    QWebEngineView* view() const;
-
     /// Tells the object of the page that has the keyboard as focused, where the keyboard has come to a web view.
     static void tellPageFocus();
 };

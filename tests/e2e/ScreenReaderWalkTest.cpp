@@ -441,12 +441,9 @@ TEST_F(ScreenReaderWalk, theDownloadOfAnUpdateAndItsFailureAreReadWithEveryContr
     EXPECT_THAT(reading.faults, testing::IsEmpty()) << reading.faults.join('\n').toStdString();
     shoot("screen-reader-update-download");
     release.set_value();
-    reading = readOnceFocused("'Close' (role 43)");
+    reading = readWell("'Close' (role 43)");
     EXPECT_TRUE(reading.names.contains("Can't automatically update application!"))
         << reading.names.join('|').toStdString();
-    EXPECT_THAT(reading.faults, testing::IsEmpty()) << reading.faults.join('\n').toStdString();
-    const QStringList hidden = hiddenWindows(*m_reader, m_applications);
-    EXPECT_THAT(hidden, testing::IsEmpty()) << hidden.join('\n').toStdString();
     shoot("screen-reader-update-failed");
     support::run({"xdotool", "key", "--clearmodifiers", "Escape"});
     EXPECT_TRUE(dialogGone("^Software Update$"));
@@ -588,11 +585,7 @@ TEST_F(ScreenReaderWalk, theSignInPagesPopUpIsReadAsItsWindowIsAndEscapeClosesIt
     support::run({"xdotool", "key", "--clearmodifiers", "Return"});
     ASSERT_TRUE(dialogShown("^Log in$")) << "the pop-up did not open";
     // The pop-up's page has the keyboard, on its button; the page of the sign-in window behind it says nothing has.
-    const Reading reading =
-        readOnceFocused("> 'Log in' (role 16) > '' (role 20) > 'Log in' (role 95) > '' (role 85) > 'Log in' (role 43)");
-    EXPECT_THAT(reading.faults, testing::IsEmpty()) << reading.faults.join('\n').toStdString();
-    const QStringList hidden = hiddenWindows(*m_reader, m_applications);
-    EXPECT_THAT(hidden, testing::IsEmpty()) << hidden.join('\n').toStdString();
+    readWell("> 'Log in' (role 16) > '' (role 20) > 'Log in' (role 95) > '' (role 85) > 'Log in' (role 43)");
     shoot("screen-reader-sign-in-pop-up");
     m_events->take();
     support::run({"xdotool", "key", "--clearmodifiers", "Escape"});
@@ -611,12 +604,9 @@ TEST_F(ScreenReaderWalk, aMessageOfTheSignInPageIsTheOnlyWindowThatHasTheKeyboar
     support::run({"xdotool", "key", "--clearmodifiers", "Return"});
     const std::string message = shownDialog("Alert");
     ASSERT_FALSE(message.empty()) << "the page's message was not shown";
-    const Reading reading = readOnceFocused("'OK' (role 43)");
+    const Reading reading = readWell("'OK' (role 43)");
     EXPECT_TRUE(reading.names.contains("Try again later")) << reading.names.join('|').toStdString();
     EXPECT_TRUE(reading.names.contains("Send code")) << "the page behind is no longer read";
-    EXPECT_THAT(reading.faults, testing::IsEmpty()) << reading.faults.join('\n').toStdString();
-    const QStringList hidden = hiddenWindows(*m_reader, m_applications);
-    EXPECT_THAT(hidden, testing::IsEmpty()) << hidden.join('\n').toStdString();
     shoot("screen-reader-sign-in-message");
     support::run({"xdotool", "key", "--clearmodifiers", "Return"});
     EXPECT_TRUE(dialogGone("Alert"));

@@ -1,11 +1,6 @@
 #include <Gui/accessibility/LabelAccessible.h>
 
-#include <QLabel>
-
 namespace Gui {
-
-LabelAccessible::LabelAccessible(QLabel* label, QAccessibleInterface* qt) : WrappedAccessible(label, qt), m_label(label)
-{}
 
 QAccessible::State LabelAccessible::state() const
 {
@@ -24,12 +19,8 @@ void* LabelAccessible::interface_cast(QAccessible::InterfaceType type)
 
 bool LabelAccessible::reachedByKeyboard() const
 {
-    return m_label && ((m_label->focusPolicy() & Qt::TabFocus) || m_label->hasFocus());
-}
-
-void LabelAccessible::install()
-{
-    installFirst<LabelAccessible, QLabel>();
+    const QLabel* const label = typedObject();
+    return label && ((label->focusPolicy() & Qt::TabFocus) || label->hasFocus());
 }
 
 } // namespace Gui

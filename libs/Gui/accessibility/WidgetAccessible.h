@@ -1,8 +1,8 @@
 #pragma once
 
-#include <Gui/accessibility/WrappedAccessible.h>
+#include <Gui/accessibility/WrappedAccessibleOf.h>
 
-class QWidget;
+#include <QWidget>
 
 namespace Gui {
 
@@ -12,20 +12,15 @@ namespace Gui {
 /// dialog's buttons hands it to its default button and a web view to the engine inside it, so that a message said its
 /// row and its button were focused at once; and it calls a greyed button focusable, which Tab never reaches. Used on
 /// the GUI thread.
-class WidgetAccessible : public WrappedAccessible
+///
+/// Install it once the factories of the program's more particular interfaces of widgets are installed, after the
+/// application object is made, which installs Qt's own factory of the widgets' interfaces.
+class WidgetAccessible : public WrappedAccessibleOf<WidgetAccessible, QWidget>
 {
 public:
-    WidgetAccessible(QWidget* widget, QAccessibleInterface* made);
+    using WrappedAccessibleOf::WrappedAccessibleOf;
 
     QAccessible::State state() const override;
-
-    /// Makes every widget use this interface, over the one it had. Call once the factories of the program's more
-    /// particular interfaces of widgets are installed, after the application object is made, which installs Qt's own
-    /// factory of the widgets' interfaces: the factory installed last is asked first. Safe to call more than once.
-    static void install();
-
-private:
-    const QPointer<QWidget> m_widget;
 };
 
 } // namespace Gui
