@@ -2,6 +2,7 @@
 
 #include "WindowText.h"
 
+#include <corvane/webengine/EngineEnvironment.h>
 #include <support/Desktop.h>
 #include <support/Files.h>
 #include <support/Wait.h>
@@ -35,6 +36,16 @@ std::string firstWindow(const std::string& pattern, const std::string& other = {
     return {};
 }
 
+/// The program of `command`, which begins with "env": the first word after it that neither sets a variable nor
+/// takes one out (-u and its name).
+support::Command::iterator programOf(support::Command& command)
+{
+    auto word = command.begin() + 1;
+    while (word != command.end() && (*word == "-u" || word->find('=') != std::string::npos))
+        word += *word == "-u" ? 2 : 1;
+    return word;
+}
+
 /// `command` with the probe of the environment's changes preloaded, in front of any library that it preloads already,
 /// writing to `record`. The command then begins with "env" and its variables.
 support::Command withEnvironmentProbe(support::Command command, const fs::path& record)
@@ -42,8 +53,7 @@ support::Command withEnvironmentProbe(support::Command command, const fs::path& 
     constexpr std::string_view preload = "LD_PRELOAD=";
     if (command.front() != "env")
         command.insert(command.begin(), "env");
-    const auto variablesEnd = std::find_if(command.begin() + 1, command.end(),
-                                           [](const std::string& word) { return word.find('=') == std::string::npos; });
+    const auto variablesEnd = programOf(command);
     const auto preloaded = std::find_if(command.begin() + 1, variablesEnd,
                                         [&](const std::string& word) { return word.starts_with(preload); });
     const std::string probe = std::string(preload) + ENVIRONMENT_CHANGES_PROBE;
@@ -52,6 +62,8 @@ support::Command withEnvironmentProbe(support::Command command, const fs::path& 
     else
         *preloaded = probe + ":" + preloaded->substr(preload.size());
     command.insert(command.begin() + 1, "SUPPORT_ENVIRONMENT_CHANGES=" + record.string());
+    // As a user starts it: the test's own start sets the engine's variable, which the program must set itself.
+    command.insert(command.begin() + 1, {"-u", corvane::webengine::engineVariable});
     return command;
 }
 
@@ -160,7 +172,7 @@ void ProgramTest::close()
         EXPECT_EQ(m_program->wait(), 0) << "the program ended before it was closed:\n" << m_program->errors();
     }
     EXPECT_THAT(viewFaults(m_program->output() + m_program->errors()), testing::IsEmpty());
-    const std::string changes = fs::exists(m_environmentChanges) ? support::readFile(m_environmentChanges) : "";
+    const std::string changes = support::readFile(m_environmentChanges);
     EXPECT_TRUE(changes.empty()) << "the program changed its environment's table while other threads of it ran:\n"
                                  << changes;
     // What the program said about itself tells why a walk failed.
@@ -186,9 +198,8 @@ void ProgramTest::launch(support::Command command)
     if (m_environmentChanges.empty())
         m_environmentChanges = fs::temp_directory_path() / "environment-changes";
     command = withEnvironmentProbe(std::move(command), m_environmentChanges);
-    // The program's own arguments come after it, past an "env" and its variables.
-    const auto program = std::find_if(command.begin() + 1, command.end(),
-                                      [](const std::string& word) { return word.find('=') == std::string::npos; });
+    // The program's own arguments come after it, past the "env" and its variables.
+    const auto program = programOf(command);
     // The usage events are logged then, whether or not this build has anybody to send them to.
     command.insert(program + 1, {"--log", "Feedback"});
     m_program = std::make_unique<support::Process>(command);
