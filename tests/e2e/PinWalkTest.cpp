@@ -283,10 +283,14 @@ public:
         key("F10");
         key("Down");
         key("Return");
-        ASSERT_TRUE(dialogShown("^Save To$"));
+        m_fileDialog = shownDialog("^Save To$");
+        ASSERT_FALSE(m_fileDialog.empty()) << "no Save To dialog came";
         typeFileName(folder);
         support::run({"xdotool", "key", "Return"});
     }
+
+    /// The Save To dialog that `chooseOutputFolder` opened last.
+    const std::string& fileDialog() const { return m_fileDialog; }
 
     /// Chooses the folder, and resets the output folder to it in the question that follows, once that has named
     /// where the downloads go.
@@ -416,6 +420,7 @@ protected:
     std::optional<support::Process> m_keyring;
     std::unique_ptr<ScreenReader> m_reader;
     std::string m_settingsBefore;
+    std::string m_fileDialog;
     /// Where the stand-in of the desktop's opener writes what it was asked to open.
     fs::path m_opened;
     const site::Post& m_post = m_alice.posts.front();
@@ -787,9 +792,12 @@ const std::vector<Pin>& PinWalk::pins()
          },
          false,
          [](PinWalk& walk) {
-             // The warning's OK, and the dialog's Cancel.
-             support::run({"xdotool", "key", "Return"});
-             support::run({"xdotool", "key", "Escape"});
+             // The warning's OK once the warning holds the keyboard, and the dialog's Cancel once the dialog has it
+             // back: a key typed before that lands in the other window.
+             const std::string warning = support::messageInFront(walk.fileDialog());
+             ASSERT_FALSE(warning.empty()) << "no warning stands in front of the Save To dialog";
+             support::pressKeys(warning, {"Return"});
+             support::pressKeys(walk.fileDialog(), {"Escape"});
              EXPECT_TRUE(walk.dialogGone("^Save To$"));
          }},
         {"changeTheOutputFolderToOneWhereAFileStands",
