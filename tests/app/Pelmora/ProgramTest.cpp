@@ -429,15 +429,32 @@ std::size_t crashReports()
     return count;
 }
 
-TEST(ProgramTest, aCrashLeavesAReportInTheCrashDatabase)
+/// Starts the program and makes it crash once its window is there.
+void crashOnceTheWindowIsThere()
 {
     skipOnboarding();
     support::Process program({PELMORA_PROGRAM});
     findWindow();
     program.signal(SIGSEGV);
     program.wait();
+}
 
+TEST(ProgramTest, aCrashLeavesAReportInTheCrashDatabase)
+{
+    crashOnceTheWindowIsThere();
     EXPECT_TRUE(support::waitUntil([] { return crashReports() > 0; }));
+}
+
+TEST(ProgramTest, aCrashWhereTheDataFolderIsALinkLeavesItsReportBesideTheLinkNotThroughIt)
+{
+    // The user moved the data folder to another disk and left a link in its place.
+    const fs::path moved = home() / "disk/pelmora";
+    fs::create_directories(moved);
+    fs::create_directories(home() / ".local/share/pelmora/Pelmora");
+    fs::create_directory_symlink(moved, home() / ".local/share/pelmora/Pelmora/Pelmora");
+    crashOnceTheWindowIsThere();
+    EXPECT_TRUE(support::waitUntil([] { return crashReports() > 0; }));
+    EXPECT_FALSE(fs::exists(moved.parent_path() / "crashdb")) << "the database went through the link";
 }
 
 /// Everything the program has written to its log files.
