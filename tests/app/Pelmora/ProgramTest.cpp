@@ -467,6 +467,21 @@ std::string logText()
     return text;
 }
 
+TEST(ProgramTest, aLoginInAnAddressOfTheCommandLineIsNotLogged)
+{
+    support::Process program({PELMORA_PROGRAM, "--appcast", "https://user:secret@127.0.0.2/app/appcast.xml",
+                              "--news=https://token@127.0.0.2/app/news.json"});
+    closeWindow(findWindow(), program);
+    EXPECT_EQ(program.wait(), 0);
+
+    const std::string log = program.output() + program.errors() + logText();
+    EXPECT_THAT(log, testing::HasSubstr("args: "));
+    EXPECT_THAT(log, testing::HasSubstr("https://***@127.0.0.2/app/appcast.xml"));
+    EXPECT_THAT(log, testing::HasSubstr("--news=https://***@127.0.0.2/app/news.json"));
+    EXPECT_THAT(log, testing::Not(testing::HasSubstr("secret")));
+    EXPECT_THAT(log, testing::Not(testing::HasSubstr("token@")));
+}
+
 /// The program started by `env` with `environment` (`NAME=value`, or `-u NAME`), and given `arguments`.
 support::Command programIn(const std::vector<std::string>& environment, const std::vector<std::string>& arguments = {})
 {
