@@ -2,6 +2,9 @@
 
 #include <Base/system/FileSystem.h>
 
+#include <QDir>
+#include <QStandardPaths>
+
 namespace AppUtils {
 
 QString dataFolderPath(const QString& name)
@@ -9,6 +12,12 @@ QString dataFolderPath(const QString& name)
     const QString folder =
         Base::FileSystem::location(QStandardPaths::AppLocalDataLocation, /*isWritable=*/true, /*makeDirectory=*/true);
     return folder.isEmpty() ? QString() : folder + '/' + name;
+}
+
+QString programFolderPath(const QString& name)
+{
+    const QString root = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    return root.isEmpty() || !QDir().mkpath(root) ? QString() : root + '/' + name;
 }
 
 } // namespace AppUtils

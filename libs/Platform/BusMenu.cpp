@@ -1,4 +1,5 @@
 #include <Platform/BusMenu.h>
+#include <Platform/BusMethods.h>
 #include <Platform/BusProperties.h>
 
 #include <QDBusArgument>
@@ -227,7 +228,9 @@ QString BusMenu::introspect(const QString&) const
 
 bool BusMenu::handleMessage(const QDBusMessage& call, const QDBusConnection& bus)
 {
-    bus.send(answer(call));
+    static const BusMethods methods(introspection);
+    const std::optional<QDBusMessage> refusal = methods.refusal(call, "The menu");
+    bus.send(refusal ? *refusal : answer(call));
     return true;
 }
 
@@ -371,6 +374,9 @@ QAction* BusMenu::actionOf(int id) const
 
 bool BusMenu::click(int id, const QString& eventId)
 {
+    // The panel tells as it opens and closes the menu; nothing is to be done for it.
+    if (id == rootId)
+        return true;
     QAction* action = actionOf(id);
     if (!action)
         return false;

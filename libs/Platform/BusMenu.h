@@ -15,8 +15,8 @@ namespace Platform {
 /// sends triggers the action on the next turn of the event loop. Separators stay separators; an action's mnemonic
 /// keeps its letter. A change of the menu's actions is told to the panel with a new revision of the layout.
 ///
-/// Nothing here asks the bus: it only answers, and tells of changes without waiting. Lives and is called on the main
-/// thread, where the calls arrive too.
+/// A call whose arguments are not those of its method is refused (`BusMethods`). Nothing here asks the bus: it only
+/// answers, and tells of changes without waiting. Lives and is called on the main thread, where the calls arrive too.
 class BusMenu : public QDBusVirtualObject
 {
 public:
@@ -48,7 +48,8 @@ private:
 
     /// The action of entry `id`, or none: entries are numbered from 1 in the menu's order, the menu itself being 0.
     QAction* actionOf(int id) const;
-    /// Triggers the action of entry `id` for an event of the panel's; false for an entry that is not there.
+    /// Triggers the action of entry `id` for an event of the panel's; false for an entry that is not there. The menu
+    /// itself takes every event, and does nothing for it.
     bool click(int id, const QString& eventId);
     void tellLayoutChanged();
 

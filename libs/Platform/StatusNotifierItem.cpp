@@ -1,4 +1,5 @@
 #include <Platform/Bus.h>
+#include <Platform/BusMethods.h>
 #include <Platform/BusProperties.h>
 #include <Platform/StatusNotifierItem.h>
 
@@ -319,7 +320,9 @@ QString StatusNotifierItem::introspect(const QString&) const
 
 bool StatusNotifierItem::handleMessage(const QDBusMessage& call, const QDBusConnection& bus)
 {
-    bus.send(answer(call));
+    static const BusMethods methods(introspection);
+    const std::optional<QDBusMessage> refusal = methods.refusal(call, "The tray icon");
+    bus.send(refusal ? *refusal : answer(call));
     return true;
 }
 

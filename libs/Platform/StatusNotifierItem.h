@@ -19,7 +19,8 @@ namespace Platform {
 /// followed: a watcher that comes later, or again, as a panel restarts, is offered the shown icon anew. Hiding the icon
 /// gives up its name, by which every watcher drops it.
 ///
-/// Lives and is called on the main thread, where the panel's calls arrive too.
+/// A call whose arguments are not those of its method is refused (`BusMethods`). Lives and is called on the main
+/// thread, where the panel's calls arrive too.
 class StatusNotifierItem : public QDBusVirtualObject
 {
     Q_OBJECT

@@ -101,6 +101,10 @@ TEST_F(ProgramTest, aSettingsFileThatCannotBeReadIsNamedAtStartAndLeftAsItWas)
     const fs::path file = home() / ".config/pelmora/Pelmora.conf";
     const std::string settings =
         "[Settings]\nShowOnboardingScreen=false\noutputFolder=" + (home() / "Library").string() + "\n";
+    // The user's notes, outside the home folder, which a link in the settings' place names.
+    const fs::path notes = support::makeTemporaryFolder() / "notes.txt";
+    const std::string noteText = "Buy milk\nCall Ana\n";
+    const std::string linkReason = "it is a link to " + notes.string() + ", and it does not read as settings";
     std::u16string wide(settings.begin(), settings.end());
     const std::string utf16 = "\xFF\xFE" + std::string(reinterpret_cast<const char*>(wide.data()), wide.size() * 2);
     const struct
@@ -123,6 +127,15 @@ TEST_F(ProgramTest, aSettingsFileThatCannotBeReadIsNamedAtStartAndLeftAsItWas)
          [&] { return support::readFile(file); }},
         {"file of garbage", "it is not text in UTF-8", [&] { support::writeFile(file, support::randomBytes(4096)); },
          [&] { return support::readFile(file); }},
+        {"file of plain text", "it does not read as settings", [&] { support::writeFile(file, noteText); },
+         [&] { return support::readFile(file); }},
+        {"link to notes", linkReason.c_str(),
+         [&] {
+             support::writeFile(notes, noteText);
+             fs::create_directories(file.parent_path());
+             fs::create_symlink(notes, file);
+         },
+         [&] { return support::readFile(notes) + std::to_string(fs::is_symlink(file)); }},
         {"pipe", "it is not a regular file",
          [&] {
              fs::create_directories(file.parent_path());

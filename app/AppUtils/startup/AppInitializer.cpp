@@ -208,7 +208,7 @@ void AppInitializer::applyStoredProxy()
 void AppInitializer::startCrashReporting()
 {
     const Feedback::Links& links = *Feedback::Links::instance();
-    if (const QString database = dataFolderPath("../crashdb"); database.isEmpty())
+    if (const QString database = programFolderPath("crashdb"); database.isEmpty())
         qCritical("Crash reporting is off: there is no data folder");
     else
         Base::CrashDump::start(database, links.crashUploadUrl(), m_crashAttachments);

@@ -15,9 +15,10 @@ QString tooDeep()
     return QString("it nests deeper than %1 levels").arg(FeedGuard::maxDepth);
 }
 
-QString tooMany()
+/// `kind` names what is counted: "XML elements" or "JSON values".
+QString tooMany(const char* kind)
 {
-    return QString("it holds more than %1 items").arg(FeedGuard::maxItems);
+    return QString("it holds more than %1 %2").arg(FeedGuard::maxItems).arg(kind);
 }
 
 /// Ends a JSON parse that passes a bound.
@@ -51,7 +52,7 @@ QString FeedGuard::xmlRefusal(const QByteArray& feed)
             if (++depth > maxDepth)
                 return tooDeep();
             if (++items > maxItems)
-                return tooMany();
+                return tooMany("XML elements");
         }
     }
     return {};
@@ -67,7 +68,7 @@ nlohmann::json FeedGuard::parseJson(const std::string& feed, QString& refusal, Q
             throw Refused(tooDeep().toStdString());
         if ((event == Event::value || event == Event::object_start || event == Event::array_start) &&
             ++items > maxItems)
-            throw Refused(tooMany().toStdString());
+            throw Refused(tooMany("JSON values").toStdString());
         return true;
     };
     try {

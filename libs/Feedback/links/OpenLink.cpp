@@ -7,6 +7,7 @@
 
 #include <QDesktopServices>
 #include <QUrl>
+#include <QUrlQuery>
 
 namespace Feedback {
 namespace {
@@ -20,6 +21,30 @@ bool isSafeScheme(const QString& scheme)
     return own && !scheme.isEmpty() && scheme == own->scheme().toLower();
 }
 
+/// The fields of a mail that a link from a feed may fill in. A mail program takes others from the link too, such as a
+/// file to attach or more receivers, and the parameters for the maker's site are no part of a mail.
+const QStringList mailFields = {"subject", "body"};
+
+/// The mail link with its addresses and no more than the first of each of `mailFields`, as it gave them.
+QUrl plainMailLink(const QUrl& link)
+{
+    QStringList kept;
+    QStringList fields;
+    for (const auto& [key, value] : QUrlQuery(link).queryItems(QUrl::FullyEncoded)) {
+        const QString field = QUrl::fromPercentEncoding(key.toUtf8()).toLower();
+        if (mailFields.contains(field) && !fields.contains(field)) {
+            fields << field;
+            kept << field + '=' + value;
+        }
+    }
+    QUrl mail;
+    mail.setScheme("mailto");
+    mail.setPath(link.path(QUrl::FullyEncoded), QUrl::TolerantMode);
+    if (!kept.isEmpty())
+        mail.setQuery(kept.join('&'), QUrl::TolerantMode);
+    return mail;
+}
+
 } // namespace
 
 bool openLink(const QString& url)
@@ -31,7 +56,7 @@ bool openLink(const QString& url)
             QString("Refused to open '%1'").arg(QString::fromStdString(corvane::loggableText(url.toStdString()))));
         return false;
     }
-    return QDesktopServices::openUrl(link);
+    return QDesktopServices::openUrl(link.scheme() == "mailto" ? plainMailLink(link) : link);
 }
 
 } // namespace Feedback

@@ -141,6 +141,16 @@ TEST(SettingsFileTest, aFileThatCannotBeReadIsToldApartFromOneThatIsNotThereYet)
     support::writeFile(folder / "wide.conf", std::string("\xFF\xFE[\0S\0]\0", 8));
     support::writeFile(folder / "garbage.conf", "[Settings]\noutputFolder=/media/\xC3(videos\n");
     support::run({"mkfifo", (folder / "pipe.conf").string()});
+    // Text that Qt would take for settings and write over: no line of it is a key.
+    support::writeFile(folder / "notes.txt", "Buy milk\nCall Ana\n");
+    std::filesystem::copy_file(folder / "notes.txt", folder / "plain.conf");
+    // Lines that Qt's reader takes: a comment, a quoted value over two lines, one that a backslash continues.
+    support::writeFile(folder / "wrapped.conf",
+                       "; by hand\r\n[Settings]\r\nnote=\"two\nlines\"\r\nlong=a \\\r\n b\r\n\r\n[Other]\n");
+    support::writeFile(folder / "stray.conf", "[Settings]\noutputFolder=/media/videos\nremember the backup\n");
+    std::filesystem::create_symlink(folder / "notes.txt", folder / "linked-notes.conf");
+    std::filesystem::create_symlink(folder / "readable.conf", folder / "linked.conf");
+    std::filesystem::create_symlink(folder / "gone.txt", folder / "dangling.conf");
     // Sound settings of 100 MB, which took the window most of a minute to read.
     const std::string head = "[Settings]\noutputFolder=/media/videos\nnote=";
     support::writeFile(folder / "huge.conf", head + std::string(100 * 1024 * 1024 - head.size() - 1, 'x') + "\n");
@@ -161,9 +171,19 @@ TEST(SettingsFileTest, aFileThatCannotBeReadIsToldApartFromOneThatIsNotThereYet)
         // Opening it would wait for a writer for ever.
         {"pipe.conf", "it is not a regular file"},
         {"huge.conf", "it has 104857600 bytes, far more than any settings file"},
+        {"plain.conf", "it does not read as settings"},
+        {"wrapped.conf", ""},
+        {"stray.conf", "it does not read as settings"},
+        {"linked-notes.conf", QString::fromStdString("it is a link to " + (folder / "notes.txt").string() +
+                                                     ", and it does not read as settings")},
+        {"linked.conf", ""},
+        {"dangling.conf",
+         QString::fromStdString("it is a link to " + (folder / "gone.txt").string() + ", which is not there")},
     };
     for (const auto& [name, problem] : cases)
-        EXPECT_EQ(AppUtils::settingsFileProblem(QString::fromStdString((folder / name).string())), problem) << name;
+        EXPECT_EQ(AppUtils::settingsFileProblem(QString::fromStdString((folder / name).string())).toStdString(),
+                  problem.toStdString())
+            << name;
 }
 
 TEST(SettingsFileTest, settingsThatCannotBeSavedAreToldWithTheirCause)

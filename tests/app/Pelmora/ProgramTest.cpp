@@ -429,15 +429,32 @@ std::size_t crashReports()
     return count;
 }
 
-TEST(ProgramTest, aCrashLeavesAReportInTheCrashDatabase)
+/// Starts the program and makes it crash once its window is there.
+void crashOnceTheWindowIsThere()
 {
     skipOnboarding();
     support::Process program({PELMORA_PROGRAM});
     findWindow();
     program.signal(SIGSEGV);
     program.wait();
+}
 
+TEST(ProgramTest, aCrashLeavesAReportInTheCrashDatabase)
+{
+    crashOnceTheWindowIsThere();
     EXPECT_TRUE(support::waitUntil([] { return crashReports() > 0; }));
+}
+
+TEST(ProgramTest, aCrashWhereTheDataFolderIsALinkLeavesItsReportBesideTheLinkNotThroughIt)
+{
+    // The user moved the data folder to another disk and left a link in its place.
+    const fs::path moved = home() / "disk/pelmora";
+    fs::create_directories(moved);
+    fs::create_directories(home() / ".local/share/pelmora/Pelmora");
+    fs::create_directory_symlink(moved, home() / ".local/share/pelmora/Pelmora/Pelmora");
+    crashOnceTheWindowIsThere();
+    EXPECT_TRUE(support::waitUntil([] { return crashReports() > 0; }));
+    EXPECT_FALSE(fs::exists(moved.parent_path() / "crashdb")) << "the database went through the link";
 }
 
 /// Everything the program has written to its log files.
@@ -448,6 +465,21 @@ std::string logText()
         if (file.path().extension() == ".log")
             text += support::readFile(file.path());
     return text;
+}
+
+TEST(ProgramTest, aLoginInAnAddressOfTheCommandLineIsNotLogged)
+{
+    support::Process program({PELMORA_PROGRAM, "--appcast", "https://user:secret@127.0.0.2/app/appcast.xml",
+                              "--news=https://token@127.0.0.2/app/news.json"});
+    closeWindow(findWindow(), program);
+    EXPECT_EQ(program.wait(), 0);
+
+    const std::string log = program.output() + program.errors() + logText();
+    EXPECT_THAT(log, testing::HasSubstr("args: "));
+    EXPECT_THAT(log, testing::HasSubstr("https://***@127.0.0.2/app/appcast.xml"));
+    EXPECT_THAT(log, testing::HasSubstr("--news=https://***@127.0.0.2/app/news.json"));
+    EXPECT_THAT(log, testing::Not(testing::HasSubstr("secret")));
+    EXPECT_THAT(log, testing::Not(testing::HasSubstr("token@")));
 }
 
 /// The program started by `env` with `environment` (`NAME=value`, or `-u NAME`), and given `arguments`.

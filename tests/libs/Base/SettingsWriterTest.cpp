@@ -4,6 +4,7 @@
 #include <Base/system/CrashDump.h>
 #include <Base/system/SystemSleep.h>
 #include <corvane/http/requests/HttpSimpleResponse.h>
+#include <support/CapturedLog.h>
 #include <support/FileWrites.h>
 #include <support/Files.h>
 #include <support/HeldSyncs.h>
@@ -227,10 +228,15 @@ TEST(SettingsWriter, LeavesAFileThatNoLongerReadsAsSettingsOrThatTheDiskRefusesA
     SettingsWriter::setFailureHandler([&](const SettingsWriter::Failure& failure) { told.push_back(failure); });
     const std::string userSettings = "[Settings]\noutputFolder=/media/videos\n";
     const std::string wide("\xFF\xFE[\0S\0]\0", 8);
+    const support::CapturedLog log;
+    const std::string notes = "Buy milk\nCall Ana\n";
+    // The user's notes, outside the settings' folder.
+    const std::filesystem::path notesFile = support::makeTemporaryFolder() / "notes.txt";
     const std::string path = QSettings().fileName().toStdString();
     enum Change
     {
         Rewritten,
+        Linked,
         Piped,
         DiskFilled
     };
@@ -238,32 +244,44 @@ TEST(SettingsWriter, LeavesAFileThatNoLongerReadsAsSettingsOrThatTheDiskRefusesA
     {
         const char* name;
         Change change;
+        /// What the file, or the file that it links to, holds.
+        std::string text;
         std::string cause;
         bool unreadable;
     } cases[] = {
-        {"turned into UTF-16", Rewritten, "it is not text in UTF-8", true},
+        {"turned into UTF-16", Rewritten, wide, "it is not text in UTF-8", true},
+        {"turned into plain text", Rewritten, notes, "it does not read as settings", true},
+        {"turned into a link to the user's notes", Linked, notes,
+         "it is a link to " + notesFile.string() + ", and it does not read as settings", true},
         // Opening it would hold the writer for ever.
-        {"replaced by a pipe", Piped, "it is not a regular file", true},
-        {"on a full disk", DiskFilled, "No space left on device", false},
+        {"replaced by a pipe", Piped, "", "it is not a regular file", true},
+        {"on a full disk", DiskFilled, userSettings, "No space left on device", false},
     };
-    for (const auto& [name, change, cause, unreadable] : cases) {
+    for (const auto& [name, change, text, cause, unreadable] : cases) {
         SCOPED_TRACE(name);
         told.clear();
         std::filesystem::remove(path);
         std::optional<FullSettingsDrive> drive;
-        if (change == Rewritten)
-            support::writeFile(path, wide);
-        else if (change == Piped)
+        if (change == Rewritten) {
+            support::writeFile(path, text);
+        } else if (change == Linked) {
+            support::writeFile(notesFile, text);
+            std::filesystem::create_symlink(notesFile, path);
+        } else if (change == Piped) {
             support::run({"mkfifo", path});
-        else
-            drive.emplace(userSettings);
+        } else {
+            drive.emplace(text);
+        }
 
         // A window moved and the program quit: three values, one notice.
         for (const char* key : {"Window/rect", "Window/maximized", "Window/fullScreen"})
             SettingsWriter::setValue(key, name);
         SettingsWriter::waitForWrites();
-        if (change != Piped) {
-            EXPECT_EQ(support::readFile(path), change == Rewritten ? wide : userSettings);
+        if (change == Linked) {
+            EXPECT_TRUE(std::filesystem::is_symlink(path));
+            EXPECT_EQ(support::readFile(notesFile), text);
+        } else if (change != Piped) {
+            EXPECT_EQ(support::readFile(path), text);
         }
         ASSERT_TRUE(support::waitUntil([&] { return !told.empty(); })) << "the failure was never told";
         QCoreApplication::processEvents();
@@ -271,6 +289,10 @@ TEST(SettingsWriter, LeavesAFileThatNoLongerReadsAsSettingsOrThatTheDiskRefusesA
         EXPECT_EQ(told.front().path.toStdString(), path);
         EXPECT_EQ(told.front().cause.toStdString(), cause);
         EXPECT_EQ(told.front().unreadable, unreadable);
+        EXPECT_EQ(log.count("The settings file " + path + " cannot be " + (unreadable ? "read: " : "written: ") +
+                            cause + "; it is left as it was"),
+                  1u)
+            << log.text();
     }
     std::filesystem::remove(path);
     SettingsWriter::setFailureHandler({});

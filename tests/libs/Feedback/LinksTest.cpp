@@ -55,4 +55,27 @@ TEST(OpenLink, OpensOnlyHarmlessSchemes)
     EXPECT_EQ(browser.opened().size(), 4u);
 }
 
+TEST(OpenLink, AMailLinkKeepsOnlyItsAddressSubjectAndBody)
+{
+    const support::Browser browser({"mailto"});
+    Feedback::ABTesting::create(7);
+    UrlParams::create("pelmora", "de_DE", "friend");
+    const std::pair<const char*, std::string> cases[] = {
+        // A mail program attaches the file that the link names.
+        {"mailto:a@b.test?attach=/etc/passwd", "mailto:a@b.test"},
+        {"mailto:a@b.test?%61ttach=/etc/passwd&Subject=Hi&bcc=c@d.test", "mailto:a@b.test?subject=Hi"},
+        {"MAILTO:a@b.test,e@f.test?cc=c@d.test&to=g@h.test&body=Tom%26Jerry%3Dfun&subject=x&body=again#part",
+         "mailto:a@b.test,e@f.test?body=Tom%26Jerry%3Dfun&subject=x"},
+        {"mailto:?to=a@b.test", "mailto:"},
+    };
+    for (const auto& [link, opened] : cases) {
+        ASSERT_TRUE(Feedback::openLink(link)) << link;
+        EXPECT_EQ(browser.opened().back(), opened) << link;
+    }
+    // As a feed's action opens its link: the parameters for the maker's site are no part of a mail.
+    ASSERT_TRUE(Feedback::openLink(UrlParams::addParams("mailto:a@b.test?subject=Hi", UrlParams::LocaleOption)));
+    EXPECT_EQ(browser.opened().back(), "mailto:a@b.test?subject=Hi");
+    UrlParams::release();
+}
+
 } // namespace

@@ -145,13 +145,20 @@ TEST_F(NewsCenterTest, RefusesAFeedBeyondItsBoundsWithAWarning)
     for (int i = 0; i < 150000; ++i)
         many += "{},";
     many += "{}]}";
-    const std::vector<std::pair<std::string, std::string>> cases = {
-        {"arrays nested without end", std::string(4 << 20, '[')},
-        {"objects nested deeper than any feed", "{\"news\": [" + std::string(65, '[') + std::string(65, ']') + "]}"},
-        {"more stories than any feed", many},
+    const std::string tooDeep = "it nests deeper than 64 levels";
+    const struct
+    {
+        const char* name;
+        std::string feed;
+        std::string refusal;
+    } cases[] = {
+        {"arrays nested without end", std::string(4 << 20, '['), tooDeep},
+        {"objects nested deeper than any feed", "{\"news\": [" + std::string(65, '[') + std::string(65, ']') + "]}",
+         tooDeep},
+        {"more stories than any feed", many, "it holds more than 100000 JSON values"},
     };
     const auto store = openStore();
-    for (const auto& [name, feed] : cases) {
+    for (const auto& [name, feed, refusal] : cases) {
         SCOPED_TRACE(name);
         const support::CapturedLog log;
         nginx.put("/news.json", feed);
@@ -159,7 +166,7 @@ TEST_F(NewsCenterTest, RefusesAFeedBeyondItsBoundsWithAWarning)
         EXPECT_EQ(center->news()->rowCount(), 0);
         EXPECT_EQ(center->nextUpdate(), std::chrono::hours(6));
         EXPECT_EQ(log.count("[warning]"), 1U) << log.text();
-        EXPECT_EQ(log.count("refused the news feed: it "), 1U);
+        EXPECT_EQ(log.count("refused the news feed: " + refusal), 1U) << log.text();
     }
     // One level less is still a feed.
     nginx.put("/news.json", "{\"news\": [" +

@@ -384,7 +384,7 @@ TEST_F(ManagerTest, RefusesAFeedBeyondItsBoundsWithAMessage)
         many += "<item/>";
     const std::pair<std::string, std::string> cases[] = {
         {channel + deep, "refused the feed: it nests deeper than 64 levels"},
-        {channel + many + "</channel></rss>", "refused the feed: it holds more than 100000 items"},
+        {channel + many + "</channel></rss>", "refused the feed: it holds more than 100000 XML elements"},
         {channel + "<!--" + std::string(8 << 20, ' ') + "--></channel></rss>",
          "refused the feed: it is larger than 8388608 bytes"},
         // Its download stops past the bound.

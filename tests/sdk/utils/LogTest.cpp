@@ -92,6 +92,28 @@ TEST(Log, MasksSecretHeaders)
     EXPECT_THAT(log.text(), EndsWith("HTTP/1.1\\r\\nProxy-Authorization: ***\\r\\nHost: h\n"));
 }
 
+TEST(Log, MasksTheUserPartOfEveryAddress)
+{
+    const std::pair<std::string_view, std::string_view> cases[] = {
+        {"Start http downloader https://user:secret@127.0.0.2/app/update/pelmora.zip",
+         "Start http downloader https://***@127.0.0.2/app/update/pelmora.zip"},
+        {"args: --appcast=https://u:p@h.test/feed.xml --news 'socks5h://token@h.test:1080'",
+         "args: --appcast=https://***@h.test/feed.xml --news 'socks5h://***@h.test:1080'"},
+        {"appCast=HTTPS://a%40b:p@ss@h.test?x=1", "appCast=HTTPS://***@h.test?x=1"},
+        // An '@' after the host is no user's.
+        {"https://www.tiktok.com/@ana https://h.test?to=a@b.test https://h.test#a@b file:///home/a@b/x",
+         "https://www.tiktok.com/@ana https://h.test?to=a@b.test https://h.test#a@b file:///home/a@b/x"},
+        {"mailto:a@b.test, ://a@b, user@h.test", "mailto:a@b.test, ://a@b, user@h.test"},
+    };
+    for (const auto& [text, masked] : cases)
+        EXPECT_EQ(maskSecrets(text), masked);
+
+    const CapturedLog log;
+    Logger("http").info("Start http downloader %1%", "https://user:secret@127.0.0.2/app/update/pelmora.zip");
+    EXPECT_THAT(log.records(),
+                ElementsAre("[info] [http] Start http downloader https://***@127.0.0.2/app/update/pelmora.zip"));
+}
+
 TEST(Log, OutsideTextCannotForgeALineNorFillTheFile)
 {
     EXPECT_EQ(loggableText("a\r\n[error] forged\x1b[31m\tb\x7f\x01"), "a\\r\\n[error] forged\\x1b[31m\\tb\\x7f\\x01");

@@ -13,7 +13,45 @@ bool isSecretHeader(std::string_view name)
     return std::ranges::any_of(secretNames, [&](const char* secret) { return ascii::equalsIgnoreCase(name, secret); });
 }
 
-std::string maskSecrets(std::string_view dump)
+namespace {
+
+bool isSchemeCharacter(char c)
+{
+    return ascii::isAlnum(c) || c == '+' || c == '-' || c == '.';
+}
+
+/// Where an address's host and the user part before it end: at its path, query or fragment, or where the text that
+/// the address stands in goes on.
+bool endsAuthority(char c)
+{
+    return ascii::isSpace(c) || std::string_view("/?#\\\"'<>`").find(c) != std::string_view::npos;
+}
+
+/// Replaces the user part of every address "scheme://user:password@host" by the mask: the user, the password, or a
+/// token in its place.
+std::string maskAddressUsers(std::string_view text)
+{
+    constexpr std::string_view schemeEnd = "://";
+    std::string masked;
+    masked.reserve(text.size());
+    for (auto marker = text.find(schemeEnd); marker != std::string_view::npos; marker = text.find(schemeEnd)) {
+        const std::size_t authority = marker + schemeEnd.size();
+        masked += text.substr(0, authority);
+        text.remove_prefix(authority);
+        if (marker == 0 || !isSchemeCharacter(masked[masked.size() - schemeEnd.size() - 1]))
+            continue;
+        const std::string_view host = text.substr(0, std::ranges::find_if(text, endsAuthority) - text.begin());
+        // A password may hold an '@' of its own, whereas a host holds none.
+        if (const auto at = host.rfind('@'); at != std::string_view::npos && at > 0) {
+            masked += secretMask;
+            text.remove_prefix(at);
+        }
+    }
+    return masked.append(text);
+}
+
+/// Replaces the value in every line "Name: value" of a secret header by the mask.
+std::string maskSecretHeaders(std::string_view dump)
 {
     std::string masked;
     masked.reserve(dump.size());
@@ -33,6 +71,13 @@ std::string maskSecrets(std::string_view dump)
         }
     }
     return masked.append(dump);
+}
+
+} // namespace
+
+std::string maskSecrets(std::string_view dump)
+{
+    return maskAddressUsers(maskSecretHeaders(dump));
 }
 
 } // namespace corvane
