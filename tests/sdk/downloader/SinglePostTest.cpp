@@ -334,21 +334,29 @@ TEST_F(SinglePost, AShortLinkThatLeadsToAnAddressAUserNameOrAnotherPortIsRefused
     const support::ScriptedPeer elsewhere([](support::PeerConnection& connection) { connection.readRequest(); });
     const std::string port = std::to_string(elsewhere.port());
     const std::string page = "/@alice/video/" + m_post.id;
-    const std::pair<std::string, std::string> targets[] = {
+    struct Target
+    {
+        std::string address;
+        std::string reason;
+        /// The address as the log writes it, with its user part masked.
+        std::string logged = address;
+    };
+    const Target targets[] = {
         {"https://127.0.0.1:" + port + page, "its host is an IP address"},
         {"https://[::1]:" + port + page, "its host is an IP address"},
-        {"https://www.tiktok.com@one.test:" + port + page, "it carries a user name"},
+        {"https://www.tiktok.com@one.test:" + port + page, "it carries a user name",
+         "https://***@one.test:" + port + page},
         {"https://www.tiktok.com:" + port + page, "its port is " + port},
     };
     const support::CapturedLog log;
-    for (const auto& [target, reason] : targets) {
-        SCOPED_TRACE(target);
-        m_site.tamper([target = target](const site::Request& request, site::Response& response) {
+    for (const Target& target : targets) {
+        SCOPED_TRACE(target.address);
+        m_site.tamper([address = target.address](const site::Request& request, site::Response& response) {
             if (request.host() == "vm.tiktok.com")
-                response = site::redirectTo(target);
+                response = site::redirectTo(address);
         });
         EXPECT_EQ(fetch(m_post.shortLink()).info, Result::InfoReceivingError);
-        EXPECT_EQ(log.count("the address " + target + " is refused: " + reason), 1u);
+        EXPECT_EQ(log.count("the address " + target.logged + " is refused: " + target.reason), 1u);
     }
     EXPECT_EQ(elsewhere.connectionCount(), 0);
     EXPECT_THAT(missingFiles(m_post.savedFiles("Single videos")), SizeIs(2));
