@@ -13,7 +13,7 @@ MetaTypeInit::MetaTypeInit()
 
 void MetaTypeInit::registerTypes()
 {
-    qRegisterMetaType<ProxyViewModel::ProxyType>();
+    qRegisterMetaType<corvane::http::ProxyType>();
     qRegisterMetaType<ProxyViewModel*>();
     qRegisterMetaType<SetupProxyViewModel*>();
 }

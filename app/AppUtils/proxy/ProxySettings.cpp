@@ -17,6 +17,8 @@ constexpr char loginKey[] = "Proxy/proxyLogin";
 constexpr char passwordKey[] = "Proxy/proxyPassword";
 
 constexpr int currentVersion = 1;
+/// What a missing type reads as.
+constexpr int noType = -1;
 
 void upgradeKeys()
 {
@@ -25,8 +27,8 @@ void upgradeKeys()
         return;
 
     // The types used to be numbered from 1.
-    const int type = Base::SettingsWriter::value(typeKey, ProxyViewModel::AutoDetect).toInt();
-    if (version < currentVersion && type != ProxyViewModel::AutoDetect && type != ProxyViewModel::HTTPS)
+    const int type = Base::SettingsWriter::value(typeKey, noType).toInt();
+    if (version < currentVersion && type != noType && type != static_cast<int>(ProxyViewModel::ProxyType::Http))
         Base::SettingsWriter::setValue(typeKey, type - 1);
     Base::SettingsWriter::setValue(versionKey, currentVersion);
 }
@@ -113,7 +115,7 @@ corvane::http::HttpProxySettings ProxySettings::loadProxy()
     // A stored proxy is kept as it is, even when it cannot be used: its issue says why.
     if (storedText(hostKey).empty())
         return {};
-    return {.type = ProxyViewModel::clientType(Base::SettingsWriter::value(typeKey).toInt()),
+    return {.type = ProxyViewModel::typeOf(Base::SettingsWriter::value(typeKey).toInt()),
             .address = storedText(hostKey),
             .port = storedText(portKey),
             .user = storedText(loginKey),

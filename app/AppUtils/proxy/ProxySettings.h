@@ -20,8 +20,8 @@ class ProxySettings : public QObject
 
 public:
     explicit ProxySettings(std::shared_ptr<corvane::http::HttpConnectionSettings> connectionSettings,
-                           const QList<ProxyViewModel::ProxyType>& offeredTypes = {ProxyViewModel::HTTPS,
-                                                                                   ProxyViewModel::SOCKS5});
+                           const QList<ProxyViewModel::ProxyType>& offeredTypes = {ProxyViewModel::ProxyType::Http,
+                                                                                   ProxyViewModel::ProxyType::Socks5});
     ~ProxySettings() override;
 
     ProxyViewModel* proxy() const { return m_proxy.get(); }

@@ -1,16 +1,20 @@
 #include <AppUtils/proxy/ProxyViewModel.h>
 
 #include <AppUtils/proxy/SetupProxyViewModel.h>
+#include <Base/log/Log.h>
 #include <Gui/model/ComboBoxItemData.h>
 
 #include <QCoreApplication>
 #include <QNetworkProxy>
 #include <QRegularExpression>
 
+#include <optional>
+
 namespace AppUtils::Qml {
 namespace {
 
 using corvane::http::HttpProxySettings;
+using corvane::http::ProxyType;
 
 bool isSameServer(HttpProxySettings first, const HttpProxySettings& second)
 {
@@ -44,6 +48,20 @@ constexpr struct
      QT_TRANSLATE_NOOP("Texts", "The proxy has a login but no password. Please enter it in the proxy settings")},
 };
 
+/// The kind of Qt's proxy that speaks the protocol of the core's; none where Qt has no such kind.
+std::optional<QNetworkProxy::ProxyType> qtTypeOf(ProxyType type)
+{
+    switch (type) {
+    case ProxyType::Http:
+        return QNetworkProxy::HttpProxy;
+    case ProxyType::Socks4:
+        return std::nullopt;
+    case ProxyType::Socks5:
+        return QNetworkProxy::Socks5Proxy;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 ProxyViewModel::ProxyViewModel(const QList<ProxyType>& supportedTypes)
@@ -76,8 +94,7 @@ void ProxyViewModel::setEnabled(bool enabled)
 
 ProxyViewModel::ProxyType ProxyViewModel::proxyType() const
 {
-    const int type = static_cast<int>(m_proxy.type);
-    return type >= HTTPS && type <= SOCKS5 ? static_cast<ProxyType>(type) : AutoDetect;
+    return m_proxy.type;
 }
 
 QString ProxyViewModel::host() const
@@ -178,7 +195,7 @@ void ProxyViewModel::setProxy(const HttpProxySettings& proxy)
 void ProxyViewModel::setup()
 {
     const auto chosenType = m_setup->proxyTypeList()->value().value<Gui::ComboBoxItemData>();
-    setProxy({.type = clientType(chosenType.userData.toInt()),
+    setProxy({.type = typeOf(chosenType.userData.toInt()),
               .address = m_setup->host().toStdString(),
               .port = m_setup->port().toStdString(),
               .user = m_setup->login().toStdString(),
@@ -206,15 +223,21 @@ void ProxyViewModel::applyApplicationProxy(const ProxyViewModel* viewModel)
     if (!viewModel)
         return QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
 
-    const auto type = viewModel->proxyType() == SOCKS5 ? QNetworkProxy::Socks5Proxy : QNetworkProxy::HttpProxy;
-    const bool usable = viewModel->issue() == NoIssue;
-    QNetworkProxy::setApplicationProxy({type, viewModel->host(), usable ? viewModel->port().toUShort() : quint16(0),
-                                        viewModel->login(), usable ? viewModel->password() : QString()});
+    const std::optional<QNetworkProxy::ProxyType> type = qtTypeOf(viewModel->proxyType());
+    if (!type)
+        Base::Log::warning(
+            QString("The web view cannot speak the protocol of the proxy's type %1: its pages go nowhere")
+                .arg(static_cast<int>(viewModel->proxyType())));
+    const bool usable = viewModel->issue() == NoIssue && type;
+    QNetworkProxy::setApplicationProxy({type.value_or(QNetworkProxy::HttpProxy), viewModel->host(),
+                                        usable ? viewModel->port().toUShort() : quint16(0), viewModel->login(),
+                                        usable ? viewModel->password() : QString()});
 }
 
-corvane::http::ProxyType ProxyViewModel::clientType(int type)
+ProxyViewModel::ProxyType ProxyViewModel::typeOf(int number)
 {
-    return static_cast<corvane::http::ProxyType>(type == SOCKS4 || type == SOCKS5 ? type : HTTPS);
+    const auto type = static_cast<ProxyType>(number);
+    return type == ProxyType::Socks4 || type == ProxyType::Socks5 ? type : ProxyType::Http;
 }
 
 } // namespace AppUtils::Qml

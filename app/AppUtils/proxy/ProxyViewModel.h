@@ -22,7 +22,7 @@ class ProxyViewModel : public QObject
     Q_PROPERTY(AppUtils::Qml::SetupProxyViewModel* setupProxyViewModel READ setupProxyViewModel CONSTANT)
     Q_PROPERTY(bool proxyDefined READ proxyDefined NOTIFY proxyDefinedChanged)
     Q_PROPERTY(bool enabled READ enabled WRITE setEnabled NOTIFY proxyEnabledChanged)
-    Q_PROPERTY(ProxyType proxyType READ proxyType NOTIFY proxyChanged)
+    Q_PROPERTY(corvane::http::ProxyType proxyType READ proxyType NOTIFY proxyChanged)
     Q_PROPERTY(QString host READ host NOTIFY proxyChanged)
     Q_PROPERTY(QString port READ port NOTIFY proxyChanged)
     Q_PROPERTY(QString login READ login NOTIFY proxyChanged)
@@ -31,15 +31,8 @@ class ProxyViewModel : public QObject
     Q_PROPERTY(QString problem READ problem NOTIFY issueChanged)
 
 public:
-    /// The numbers are those of `corvane::http::ProxyType`.
-    enum ProxyType
-    {
-        AutoDetect = -1,
-        HTTPS,
-        SOCKS4,
-        SOCKS5
-    };
-    Q_ENUM(ProxyType)
+    /// The core's kinds of proxy, whose numbers the settings store and the editor's items carry.
+    using ProxyType = corvane::http::ProxyType;
 
     /// Why the proxy that is switched on takes no connection.
     enum Issue
@@ -57,7 +50,7 @@ public:
     Q_ENUM(Issue)
 
     /// The editor offers `supportedTypes`, in this order.
-    explicit ProxyViewModel(const QList<ProxyType>& supportedTypes = {HTTPS, SOCKS5});
+    explicit ProxyViewModel(const QList<ProxyType>& supportedTypes = {ProxyType::Http, ProxyType::Socks5});
     ~ProxyViewModel() override;
 
     SetupProxyViewModel* setupProxyViewModel() const { return m_setup.get(); }
@@ -99,11 +92,13 @@ public:
     /// Forgets the proxy.
     Q_INVOKABLE void resetProxyValues();
 
-    /// Sets Qt's application-wide proxy, which the web engine follows too. Null means none. Qt has no proxy that
-    /// refuses everything: a proxy with an issue is given port 0, which takes no connection, and no password.
+    /// Sets Qt's application-wide proxy, which the web engine follows too, of the kind that speaks the core's
+    /// protocol. Null means none. Qt has no proxy that refuses everything: a proxy with an issue is given port 0, which
+    /// takes no connection, and no password. So is one whose protocol Qt cannot speak (SOCKS4), so that the web view
+    /// goes neither around it nor to it in another protocol.
     static void applyApplicationProxy(const ProxyViewModel* viewModel);
-    /// The HTTP client's name for a `ProxyType`. Any other number counts as `HTTPS`.
-    static corvane::http::ProxyType clientType(int type);
+    /// The type of a stored number or of an editor's item. Any other number counts as HTTP.
+    static ProxyType typeOf(int number);
 
 signals:
     void proxyDefinedChanged();

@@ -8,14 +8,12 @@ namespace {
 QString typeLabel(ProxyViewModel::ProxyType type)
 {
     switch (type) {
-    case ProxyViewModel::HTTPS:
+    case ProxyViewModel::ProxyType::Http:
         return "https";
-    case ProxyViewModel::SOCKS4:
+    case ProxyViewModel::ProxyType::Socks4:
         return "socks4";
-    case ProxyViewModel::SOCKS5:
+    case ProxyViewModel::ProxyType::Socks5:
         return "socks5";
-    case ProxyViewModel::AutoDetect:
-        break;
     }
     return {};
 }

@@ -5,7 +5,7 @@
 namespace Dravelin::ViewModel {
 
 ProxySettings::ProxySettings(std::shared_ptr<corvane::http::HttpConnectionSettings> connectionSettings)
-    : AppUtils::Qml::ProxySettings(std::move(connectionSettings), {AppUtils::Qml::ProxyViewModel::HTTPS})
+    : AppUtils::Qml::ProxySettings(std::move(connectionSettings), {AppUtils::Qml::ProxyViewModel::ProxyType::Http})
 {
     connect(proxy(), &AppUtils::Qml::ProxyViewModel::proxyEnabledChanged, this, &ProxySettings::handToContext);
 }

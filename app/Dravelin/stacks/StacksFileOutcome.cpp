@@ -24,6 +24,8 @@ constexpr char reportContext[] = "StacksFiles";
 
 constexpr const char* importFailed = QT_TRANSLATE_NOOP("Texts", "Import Failed");
 constexpr const char* exportFailed = QT_TRANSLATE_NOOP("Texts", "Can't export subscriptions to file.");
+constexpr const char* notImported =
+    QT_TRANSLATE_NOOP("Texts", "Couldn\u2019t import subscriptions from the file at %1");
 
 constexpr Row rows[] = {
     {Result::FileOpeningError, QT_TRANSLATE_NOOP("Texts", "Failed to Open File"),
@@ -34,8 +36,9 @@ constexpr Row rows[] = {
      exportFailed},
     {Result::InvalidSubscriptionError, QT_TRANSLATE_NOOP("Texts", "Some Imports Failed"),
      QT_TRANSLATE_NOOP("Texts", "Some subscriptions couldn't be imported from %1"), exportFailed},
-    {Result::UnexpectedError, importFailed,
-     QT_TRANSLATE_NOOP("Texts", "Couldn\u2019t import subscriptions from the file at %1"), exportFailed},
+    // A file that is no export, or cannot be written as one: the cause follows.
+    {Result::SerializingError, importFailed, notImported, exportFailed},
+    {Result::UnexpectedError, importFailed, notImported, exportFailed},
 };
 
 const Row& failure(Result result)
@@ -109,6 +112,11 @@ QVariantMap StacksFileOutcome::exported(Result result, const QString& path, int 
                              ? path
                              : failureText(QT_TRANSLATE_NOOP("Texts", "%1 cannot be written: %2.")).arg(path, problem);
     return message(failureText(failure(result).exportTitle), text, "error");
+}
+
+bool StacksFileOutcome::hasRow(Result result)
+{
+    return std::ranges::find(rows, result, &Row::result) != std::end(rows);
 }
 
 } // namespace Dravelin::ViewModel

@@ -21,6 +21,8 @@ public:
     /// The message of an export of `count` subscriptions to `path`; `problem` is the system's cause of a failed
     /// write, or empty.
     static QVariantMap exported(Result result, const QString& path, int count, const QString& problem);
+    /// Whether a row of the table tells the failure `result`; one without is told as an unexpected failure.
+    static bool hasRow(Result result);
 };
 
 } // namespace Dravelin::ViewModel

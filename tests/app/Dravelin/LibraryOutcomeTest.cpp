@@ -51,6 +51,26 @@ TEST(LibraryOutcomeTest, eachResultOfALoadHasItsLabelAndTheStateItLeaves)
     }
 }
 
+// A result without a row would go by its number and change nothing; a state without a message would leave the window
+// without a word of it.
+TEST(LibraryOutcomeTest, everyResultOfALoadHasItsRowAndEveryStateButThoseOfWorkUnderWayItsMessage)
+{
+    for (const Result result : corvane::dravelin::applicationContextLoadingResults) {
+        SCOPED_TRACE(testing::Message() << "result " << static_cast<int>(result));
+        const std::optional<Main::State> state = LibraryOutcome::stateAfter(result);
+        EXPECT_TRUE(LibraryOutcome::label(result) != QString("failed | error %1").arg(static_cast<int>(result)) ||
+                    state);
+    }
+
+    const std::set<Main::State> underWay = {Main::InitState, Main::LoadingState, Main::DoneState,
+                                            Main::MoveState, Main::BackupState,  Main::ResetState};
+    const QMetaEnum states = QMetaEnum::fromType<Main::State>();
+    for (int index = 0; index < states.keyCount(); ++index) {
+        const auto state = static_cast<Main::State>(states.value(index));
+        EXPECT_EQ(LibraryOutcome::message(state, {}).isEmpty(), underWay.contains(state)) << states.key(index);
+    }
+}
+
 TEST(LibraryOutcomeTest, aFailureThatLetsTheProgramGoOnIsAWarningThatTheUserMayClose)
 {
     const QVariantMap message = LibraryOutcome::message(Main::DatabaseInternalBackupFailed, {});

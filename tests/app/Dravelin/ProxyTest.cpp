@@ -1,20 +1,31 @@
 #include "MainFixture.h"
 
+#include <AppUtils/proxy/ProxySettings.h>
 #include <AppUtils/proxy/ProxyViewModel.h>
 #include <Base/core/SettingsWriter.h>
 #include <Dravelin/stacks/MediaStack.h>
 #include <Platform/SecretStore.h>
+#include <corvane/http/context/HttpConnectionSettings.h>
+#include <corvane/http/downloader/HttpDownloaderImpl.h>
+#include <corvane/webengine/WebEngineView.h>
+#include <corvane/webengine/WebEngineViewWrapper.h>
+#include <support/Answer.h>
 #include <support/CapturedLog.h>
 #include <support/Process.h>
 #include <support/Proxies.h>
+#include <support/ScriptedPeer.h>
 #include <support/qt/TimerLateness.h>
 
 #include <QDBusConnectionInterface>
 
 #include <QFile>
 
+#include <boost/asio/io_context.hpp>
+
 #include <csignal>
 #include <iostream>
+#include <mutex>
+#include <set>
 
 namespace {
 
@@ -207,5 +218,94 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<SilentKeyringCase>& info) {
         return info.param.passwordStored ? "withThePasswordStored" : "withNoPasswordStored";
     });
+
+/// A proxy that hears the first byte of each connection, which names the protocol that its client speaks, and hangs
+/// up. Each word is the protocol of the connections heard since the last call.
+class ListeningProxy
+{
+public:
+    std::uint16_t port() const { return m_peer.port(); }
+
+    std::set<std::string> heard()
+    {
+        const std::lock_guard lock(m_mutex);
+        return std::exchange(m_heard, {});
+    }
+
+private:
+    void listen(support::PeerConnection& connection)
+    {
+        const std::string first = connection.read(1);
+        const std::lock_guard lock(m_mutex);
+        m_heard.insert(first == "C" ? "HTTP" : first == "\4" ? "SOCKS4" : first == "\5" ? "SOCKS5" : "?" + first);
+    }
+
+    std::mutex m_mutex;
+    std::set<std::string> m_heard;
+    support::ScriptedPeer m_peer{[this](support::PeerConnection& connection) { listen(connection); }};
+};
+
+/// The core's downloads through the settings' proxy, to their end.
+void downloadThrough(const std::shared_ptr<corvane::http::HttpConnectionSettings>& settings)
+{
+    boost::asio::io_context context;
+    bool finished = false;
+    const auto callback = [&](corvane::http::HttpDownloaderEvent::Event event, boost::system::error_code) {
+        finished = finished || event == corvane::http::HttpDownloaderEvent::Finish;
+        return true;
+    };
+    std::make_shared<corvane::http::HttpDownloaderImpl>(
+        context.get_executor(), settings, std::string(site::webRoot) + "/page", nullptr, callback, nullptr)
+        ->start();
+    context.run_for(support::patience);
+    EXPECT_TRUE(finished);
+}
+
+/// The web view's pages through Qt's proxy, to their end.
+void openThroughTheApplicationProxy()
+{
+    corvane::webengine::WebEngineView view;
+    corvane::webengine::WebEngineViewWrapper wrapper(
+        view, [](const std::function<void()>& task) { task(); }, support::patience);
+    support::Answer<corvane::webengine::WebEngineViewWrapper::LoadResult> loaded;
+    wrapper.openPage(std::string(site::webRoot) + "/page", loaded);
+    EXPECT_EQ(loaded.get(), corvane::webengine::WebEngineViewWrapper::LoadResult::Failed);
+}
+
+// The web view cannot speak every protocol of the core: where it cannot, it goes nowhere, neither around the proxy nor
+// to it in another protocol.
+TEST(ProxyTypes, theWebViewSpeaksTheCoresProtocolToTheStoredProxyOrGoesNowhere)
+{
+    const struct
+    {
+        const char* stored;
+        std::set<std::string> core;
+        std::set<std::string> webView;
+    } cases[] = {
+        {"0", {"HTTP"}, {"HTTP"}},
+        {"1", {"SOCKS4"}, {}},
+        {"2", {"SOCKS5"}, {"SOCKS5"}},
+        // Any other number counts as HTTP.
+        {"7", {"HTTP"}, {"HTTP"}},
+    };
+    ListeningProxy proxy;
+    for (const auto& [stored, core, webView] : cases) {
+        SCOPED_TRACE(std::string("stored type ") + stored);
+        Base::SettingsWriter::setValue("Proxy/migrationVersion", 1);
+        Base::SettingsWriter::setValue("Proxy/proxyType", stored);
+        Base::SettingsWriter::setValue("Proxy/proxyEnabled", true);
+        Base::SettingsWriter::setValue("Proxy/proxyHost", "127.0.0.1");
+        Base::SettingsWriter::setValue("Proxy/proxyPort", proxy.port());
+        const auto connectionSettings = std::make_shared<corvane::http::HttpConnectionSettings>();
+        AppUtils::Qml::ProxySettings settings(connectionSettings);
+        settings.migrate();
+
+        downloadThrough(connectionSettings);
+        EXPECT_EQ(proxy.heard(), core) << "by the core";
+        openThroughTheApplicationProxy();
+        EXPECT_EQ(proxy.heard(), webView) << "by the web view";
+    }
+    AppUtils::Qml::ProxyViewModel::applyApplicationProxy(nullptr);
+}
 
 } // namespace

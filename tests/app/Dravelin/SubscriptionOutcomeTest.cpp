@@ -73,6 +73,20 @@ TEST(SubscriptionOutcomeTest, eachResultOfAFeedHasItsLabelAndLeavesTheStackInIts
     }
 }
 
+// A result without a row would go by its number, and fail as an unexpected one.
+TEST(SubscriptionOutcomeTest, everyResultOfTheCoreHasItsRow)
+{
+    for (const Result result : corvane::dravelin::contentReceivingResults)
+        EXPECT_NE(SubscriptionOutcome::label(result).toStdString(), "failed | error " + std::to_string(int(result)))
+            << corvane::dravelin::logName(result);
+    // The log names are checked complete by the compiler: each value that has one is walked too.
+    for (int number = 0; number < 100; ++number)
+        if (corvane::dravelin::logName(Result(number)) != corvane::dravelin::logName(Result(-1))) {
+            EXPECT_TRUE(std::ranges::count(corvane::dravelin::contentReceivingResults, Result(number)))
+                << "the walk misses " << corvane::dravelin::logName(Result(number));
+        }
+}
+
 TEST(SubscriptionOutcomeTest, theMostTellingResultOfTheSourcesDecidesAndARunSucceedsOnlyWhereEverySourceDid)
 {
     struct Case

@@ -36,6 +36,33 @@ enum class ApplicationContextLoadingResult : std::int32_t
     OutputFolderLinkBrokenError = 22,    ///< A symbolic link that leads to nothing, as to a drive not connected.
 };
 
+/// Every value, for the checks that each has its row where the user is told of it. A new value goes here too.
+inline constexpr ApplicationContextLoadingResult applicationContextLoadingResults[] = {
+    ApplicationContextLoadingResult::Success,
+    ApplicationContextLoadingResult::DatabaseAlreadyExists,
+    ApplicationContextLoadingResult::DatabaseVersionDowngradingError,
+    ApplicationContextLoadingResult::DatabaseCreationError,
+    ApplicationContextLoadingResult::DatabaseLoadingError,
+    ApplicationContextLoadingResult::CoreInitError,
+    ApplicationContextLoadingResult::SubscriptionReceiversModeratorCreationError,
+    ApplicationContextLoadingResult::SingleMediaReceiverCreationError,
+    ApplicationContextLoadingResult::WatermarkRemoverCreationError,
+    ApplicationContextLoadingResult::LibraryInUseError,
+    ApplicationContextLoadingResult::DatabaseInUseError,
+    ApplicationContextLoadingResult::OutputFolderNotWritableError,
+    ApplicationContextLoadingResult::OutputFolderNotAFolderError,
+    ApplicationContextLoadingResult::DatabaseDamagedError,
+    ApplicationContextLoadingResult::NotALibraryError,
+    ApplicationContextLoadingResult::OutputFolderMissingError,
+    ApplicationContextLoadingResult::OutputFolderPathTooLongError,
+    ApplicationContextLoadingResult::OutputFolderLinkLoopError,
+    ApplicationContextLoadingResult::LibraryJournalNotAFileError,
+    ApplicationContextLoadingResult::LibraryJournalNotWritableError,
+    ApplicationContextLoadingResult::LibraryLinkLeadingOutError,
+    ApplicationContextLoadingResult::OutputFolderFullError,
+    ApplicationContextLoadingResult::OutputFolderLinkBrokenError,
+};
+
 enum class ImportExportResult : std::int32_t
 {
     Success = 0,
@@ -105,6 +132,21 @@ enum class SingleMediaReceivingResult : std::int32_t
     PostNotFound = 11,
 };
 
+/// Every value, for the checks that each has its row where the user is told of it. A new value goes here too.
+inline constexpr SingleMediaReceivingResult singleMediaReceivingResults[] = {
+    SingleMediaReceivingResult::Succeeded,
+    SingleMediaReceivingResult::Cancelled,
+    SingleMediaReceivingResult::DirectoryCreationError,
+    SingleMediaReceivingResult::NotEnoughFreeDiskSpace,
+    SingleMediaReceivingResult::LoginRequired,
+    SingleMediaReceivingResult::InfoReceivingError,
+    SingleMediaReceivingResult::PhotoPostReceived,
+    SingleMediaReceivingResult::MediaDownloadingError,
+    SingleMediaReceivingResult::UnexpectedError,
+    SingleMediaReceivingResult::HostLookupError,
+    SingleMediaReceivingResult::PostNotFound,
+};
+
 enum class WatermarkRemovingResult : std::int32_t
 {
     Succeeded = 0,
@@ -140,6 +182,25 @@ enum class ContentReceivingResult : std::int32_t
     UnexpectedError = 13,
     NetworkError = 14,    ///< Some files failed because their host gave no answer; the next run fetches them.
     HostLookupError = 15, ///< As `NetworkError`, and the host names of some could not be looked up.
+};
+
+/// Every value, for the checks that each has its row where the user is told of it. A new value goes here too.
+inline constexpr ContentReceivingResult contentReceivingResults[] = {
+    ContentReceivingResult::Succeeded,
+    ContentReceivingResult::Cancelled,
+    ContentReceivingResult::InvalidType,
+    ContentReceivingResult::InvalidName,
+    ContentReceivingResult::DepthLimitReached,
+    ContentReceivingResult::InfoReceivingError,
+    ContentReceivingResult::MediaReceivingError,
+    ContentReceivingResult::MediaReceivingErrorOnServiceSide,
+    ContentReceivingResult::DirectoryCreationError,
+    ContentReceivingResult::MediaDownloadingError,
+    ContentReceivingResult::NotEnoughFreeDiskSpace,
+    ContentReceivingResult::NoAccess,
+    ContentReceivingResult::UnexpectedError,
+    ContentReceivingResult::NetworkError,
+    ContentReceivingResult::HostLookupError,
 };
 
 /// The name of a source's result in the log. It stands beside the values, so that a new one is named where it is made.
