@@ -3,6 +3,7 @@
 #include <corvane/http/download/HttpDownloaderMulti.h>
 #include <corvane/http/output/StringOutputStream.h>
 
+#include <future>
 #include <thread>
 
 using namespace corvane;
@@ -518,6 +519,73 @@ TEST_F(RangedDownloadTest, AServerThatNeverAnswersIsAConnectionFailureAndOneThat
     }
     EXPECT_EQ(silent.connectionCount(), 3);
     EXPECT_EQ(hangingUp.connectionCount(), 3);
+}
+
+// Once a server has answered, with a redirect or a byte of a header, the way to the body has the pace's window: a
+// header that trickles, a redirect to a server that accepts the connection and never reads, one whose handshake is
+// late and one that says nothing after it each end the answer as too slow within the window, as a body that trickles
+// does, and never as a silent host. A server that has said nothing at all has the whole start time-out, and is silent.
+TEST_F(RangedDownloadTest, AWayToTheBodyThatComesTooSlowlyAfterAnAnswerEndsAsSlowAndSilenceStaysSilence)
+{
+    context.settings()->startTimeout = std::chrono::milliseconds(3'000);
+    context.settings()->slowWindow = std::chrono::milliseconds(300);
+    context.settings()->slowBytes = 1'000;
+    context.settings()->slowAnswerEnds = true;
+    // Every script that waits is let go before its peer ends.
+    std::promise<void> release;
+    const std::shared_future<void> released = release.get_future().share();
+
+    const support::ScriptedPeer tricklingHead([&](support::PeerConnection& connection) {
+        connection.startTls(certificate);
+        connection.readRequest();
+        for (const char byte : std::string("HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\n")) {
+            connection.write(std::string(1, byte));
+            if (released.wait_for(std::chrono::milliseconds(100)) == std::future_status::ready)
+                return;
+        }
+    });
+    const support::NeverReadingPeer neverReading;
+    const support::ScriptedPeer lateHandshake([&](support::PeerConnection& connection) {
+        released.wait();
+        connection.startTls(certificate);
+    });
+    const support::ScriptedPeer silentAfterHandshake([&](support::PeerConnection& connection) {
+        connection.startTls(certificate);
+        connection.stall();
+    });
+    const auto redirectingTo = [&](std::string location) {
+        return support::ScriptedPeer([&, location](support::PeerConnection& connection) {
+            connection.startTls(certificate);
+            connection.readRequest();
+            connection.write("HTTP/1.1 302 Found\r\nLocation: " + location + "\r\nContent-Length: 0\r\n\r\n");
+        });
+    };
+    const support::ScriptedPeer toNeverReading =
+        redirectingTo("https://one.test:" + std::to_string(neverReading.port()) + "/");
+    const support::ScriptedPeer toLateHandshake = redirectingTo(urlOf(lateHandshake, "https"));
+    const support::ScriptedPeer toSilence = redirectingTo(urlOf(silentAfterHandshake, "https"));
+
+    const struct
+    {
+        const char* what;
+        const support::ScriptedPeer& peer;
+        DownloadFileEvent outcome;
+        int connections;
+    } cases[] = {
+        {"a header that trickles", tricklingHead, ErrorSlow, 1},
+        {"a redirect to a server that never reads", toNeverReading, ErrorSlow, 1},
+        {"a redirect to a late handshake", toLateHandshake, ErrorSlow, 1},
+        {"a redirect to a server silent after its handshake", toSilence, ErrorSlow, 1},
+        {"a server silent after its handshake", silentAfterHandshake, ErrorConnection, 3},
+    };
+    for (const auto& [what, peer, outcome, connections] : cases) {
+        SCOPED_TRACE(what);
+        const int before = peer.connectionCount();
+        const auto download = start(urlOf(peer, "https"));
+        EXPECT_EQ(lastEvent(), outcome);
+        EXPECT_EQ(peer.connectionCount() - before, connections);
+    }
+    release.set_value();
 }
 
 TEST_F(RangedDownloadTest, ResumesOnlyTheVersionWhoseBytesItHolds)
