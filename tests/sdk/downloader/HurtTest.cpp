@@ -605,6 +605,58 @@ TEST_F(Hurt, AVideoThatTricklesHoldsUpNoOtherFileAndEndsAfterABoundedNumberOfReq
     EXPECT_THAT(missingFiles(m_alice.savedFiles()), IsEmpty());
 }
 
+// A post set aside for its slow file waits behind every other post of the walk, those of the later pages too: with one
+// trickling video or three on the first page, every other video is asked for before a slow one is asked again, each
+// slow one ends after a bounded number of requests, and the rest of the account is saved.
+TEST_F(Hurt, SlowFilesOfAPageHoldNoneOfItsLaterPages)
+{
+    m_slowAnswerFloor = ApplicationContextSettings::SlowAnswerFloor{.bytes = 4'000, .window = 1s};
+    const site::Account petra{.name = "petra", .posts = site::makePosts("petra", 45, 3001)};
+    const site::Account quincy{.name = "quincy", .posts = site::makePosts("quincy", 45, 3101)};
+    m_site.change([&](site::World& world) {
+        world.accounts.push_back(petra);
+        world.accounts.push_back(quincy);
+    });
+    ASSERT_EQ(start(), ApplicationContextLoadingResult::Success);
+    for (const auto& [source, slowCount] : {std::pair(petra, 1), std::pair(quincy, 3)}) {
+        SCOPED_TRACE(std::to_string(slowCount) + " slow");
+        std::set<std::string> slow;
+        for (int index = 0; index < slowCount; ++index)
+            slow.insert(source.posts[static_cast<std::size_t>(index)].videoPath());
+        m_site.tamper([slow](const site::Request& request, site::Response& response) {
+            if (isMedia(request) && slow.contains(request.path())) {
+                response.breakAfter = 100;
+                response.breakKind = site::Break::Trickle;
+            }
+        });
+        m_site.forgetRequests();
+        EXPECT_EQ(subscribe(account(source.name)).result.feed, Result::MediaDownloadingError);
+        m_site.tamper({});
+
+        std::vector<std::string> videos;
+        for (const site::Request& request : m_site.requests(site::mediaHost)) {
+            if (isVideo(request))
+                videos.push_back(request.path());
+        }
+        const auto isSlow = [&](const std::string& path) { return slow.contains(path); };
+        std::map<std::string, int> asked;
+        const auto again =
+            std::ranges::find_if(videos, [&](const std::string& path) { return isSlow(path) && ++asked[path] == 2; });
+        EXPECT_TRUE(std::none_of(again, videos.end(), std::not_fn(isSlow)))
+            << "a slow video was asked for again before the other videos";
+        for (const std::string& path : slow)
+            EXPECT_EQ(std::ranges::count(videos, path), slowAnswersPerFile) << path;
+        site::FileSet expected = source.savedFiles();
+        for (int index = 0; index < slowCount; ++index) {
+            for (const auto& [path, bytes] : source.posts[static_cast<std::size_t>(index)].savedFiles(source.name)) {
+                if (path.ends_with(".mp4"))
+                    expected.erase(path);
+            }
+        }
+        EXPECT_THAT(missingFiles(expected), IsEmpty());
+    }
+}
+
 // Wherever a file comes from, a server that trickles it holds the one queue of the program for one window of the pace
 // at a time: the file queued meanwhile comes right after the first answer is cut, and the slow file ends after a
 // bounded number of requests, never named done.
