@@ -465,7 +465,14 @@ void HttpDownloaderMulti::onFinishEvent(error_code ec)
                 m_output->totalWritten(), m_rangeFirst - m_startPosition, m_failuresInARow,
                 ec == boost::asio::error::eof ? "true" : "false", m_token->canceled ? "true" : "false", ec,
                 ec.message());
-    if (!m_output->releaseHead() && m_output->hasRefusedHead()) {
+    // The end of a body releases its head, so one still held came short of the judged size on an answer cut off:
+    // nothing of it was written, and the next request asks for it again.
+    if (m_output->dropUndecidedHead()) {
+        m_log.warning("onFinishEvent: the answer ended before its first %1% bytes could be judged\t[%2%]",
+                      judgedHeadSize, m_request.url);
+        m_answer = Answer::Unusable;
+    }
+    if (m_output->hasRefusedHead()) {
         m_log.warning("onFinishEvent: the answer was refused (Content-Type: %1%)\t[%2%]",
                       m_responseHeaders.value("Content-Type"), m_request.url);
         m_refused = true;

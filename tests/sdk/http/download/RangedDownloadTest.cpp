@@ -2,6 +2,7 @@
 
 #include <corvane/http/download/HttpDownloaderMulti.h>
 #include <corvane/http/output/StringOutputStream.h>
+#include <corvane/http/text/TextDocument.h>
 
 #include <future>
 #include <thread>
@@ -586,6 +587,49 @@ TEST_F(RangedDownloadTest, AWayToTheBodyThatComesTooSlowlyAfterAnAnswerEndsAsSlo
         EXPECT_EQ(peer.connectionCount() - before, connections);
     }
     release.set_value();
+}
+
+// The first bytes of a picture may hold no byte that text never has: a JPEG's first four do not. An answer cut or cut
+// as too slow before the judged size has come is no verdict on the file, which is asked for again from where it was,
+// and comes whole; a text page of the same length as a whole answer is still refused.
+TEST_F(RangedDownloadTest, AnAnswerCutBeforeItsFirstBytesCanBeJudgedIsResumedNotRefused)
+{
+    context.settings()->slowWindow = std::chrono::milliseconds(300);
+    context.settings()->slowBytes = 4'000;
+    const std::string picture = "\xFF\xD8\xFF\xE0" + std::string(40, 'J') + video;
+    const std::string tag = "\r\nETag: \"1\"\r\nContent-Type: image/jpeg";
+    const auto cutAfter = [&](std::size_t sent, Ending ending) {
+        return serve({always(response("200 OK" + tag, picture, sent)), servedAs(picture, "ETag: \"1\"")}, ending);
+    };
+    const struct
+    {
+        const char* what;
+        std::size_t sent;
+        Ending ending;
+    } cases[] = {
+        {"cut after 3 bytes", 3, Ending::TlsDrop},     {"cut after 4 bytes", 4, Ending::TlsGoodbye},
+        {"cut after 20 bytes", 20, Ending::TlsDrop},   {"stalled after 9 bytes", 9, Ending::Stall},
+        {"stalled after 44 bytes", 44, Ending::Stall},
+    };
+    const auto isMedia = [](const HttpHeaders& headers, std::string_view head) { return !IsTextAnswer(headers, head); };
+    for (const auto& [what, sent, ending] : cases) {
+        SCOPED_TRACE(what);
+        const support::ScriptedPeer peer = cutAfter(sent, ending);
+        output = std::make_shared<StringOutputStream>();
+        const auto download = HttpDownloaderMulti::create(context, urlOf(peer, "https"), {}, {}, output, events, {},
+                                                          nextDownloaderId(), 0, unbounded, isMedia);
+        EXPECT_EQ(lastEvent(), Finish);
+        EXPECT_TRUE(output->text() == picture);
+        EXPECT_EQ(peer.connectionCount(), 2);
+    }
+
+    const support::ScriptedPeer page = serve({always(response("200 OK" + tag, picture.substr(4, 40)))});
+    output = std::make_shared<StringOutputStream>();
+    const auto refused = HttpDownloaderMulti::create(context, urlOf(page, "https"), {}, {}, output, events, {},
+                                                     nextDownloaderId(), 0, unbounded, isMedia);
+    EXPECT_EQ(lastEvent(), ErrorDownload);
+    EXPECT_EQ(page.connectionCount(), 1);
+    EXPECT_TRUE(output->text().empty());
 }
 
 TEST_F(RangedDownloadTest, ResumesOnlyTheVersionWhoseBytesItHolds)

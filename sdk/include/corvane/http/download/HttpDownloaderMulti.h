@@ -46,7 +46,9 @@ public:
     using ProgressCallback = std::function<void(std::uint64_t position, std::uint64_t size)>;
     /// Shown the headers and the first `judgedHeadSize` bytes (fewer only of a shorter body) of each answer whose body
     /// would be written, before any of them reaches the output. False refuses the answer, and the download ends with
-    /// `ErrorDownload` at once: an answer of the wrong kind is not worth asking for again.
+    /// `ErrorDownload` at once: an answer of the wrong kind is not worth asking for again. An answer cut off, or cut as
+    /// too slow, before so many bytes have come is not shown: its bytes are dropped, and the next request asks for
+    /// them again.
     using ResponseCheck = std::function<bool(const HttpHeaders& headers, std::string_view head)>;
 
     static constexpr std::uint64_t unbounded = std::numeric_limits<std::uint64_t>::max();
