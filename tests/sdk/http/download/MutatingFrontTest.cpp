@@ -427,6 +427,7 @@ protected:
         context.settings()->readTimeout = std::chrono::milliseconds(300);
         context.settings()->slowWindow = std::chrono::milliseconds(300);
         context.settings()->slowBytes = 4'000;
+        context.settings()->busyPause = std::chrono::milliseconds(50);
     }
 
     /// What the download of one seed's file came to.

@@ -4,6 +4,7 @@
 #include <corvane/http/output/StringOutputStream.h>
 #include <corvane/http/text/TextDocument.h>
 
+#include <ctime>
 #include <future>
 #include <thread>
 
@@ -630,6 +631,75 @@ TEST_F(RangedDownloadTest, AnAnswerCutBeforeItsFirstBytesCanBeJudgedIsResumedNot
     EXPECT_EQ(lastEvent(), ErrorDownload);
     EXPECT_EQ(page.connectionCount(), 1);
     EXPECT_TRUE(output->text().empty());
+}
+
+// A server that answers 429 or 503 is left alone for as long as its Retry-After says, in seconds or as a date, within
+// the settings' bounds: at least the short pause, where it says nothing, "now" or something unreadable, and no more
+// than the longest, where it says a day or more than a number holds. A download that sets such a file aside ends at
+// once, and the next download of the resource waits out the rest of the pause before its first request.
+TEST_F(RangedDownloadTest, ABusyServerIsLeftAloneForItsRetryAfterWithinBounds)
+{
+    using namespace std::chrono;
+    context.settings()->busyPause = milliseconds(300);
+    context.settings()->longestBusyPause = milliseconds(1'500);
+    const std::string inThreeSeconds = "a date three seconds after the answer";
+    const auto threeSecondsOn = [] {
+        const std::time_t at = system_clock::to_time_t(system_clock::now()) + 3;
+        std::tm parts{};
+        gmtime_r(&at, &parts);
+        char text[64];
+        std::strftime(text, sizeof text, "%a, %d %b %Y %H:%M:%S GMT", &parts);
+        return std::string(text);
+    };
+    const struct
+    {
+        std::string status;
+        std::string retryAfter;
+        milliseconds pause;
+    } cases[] = {
+        {"429 Too Many Requests", "", milliseconds(300)},
+        {"503 Service Unavailable", "0", milliseconds(300)},
+        {"429 Too Many Requests", "1", milliseconds(1'000)},
+        {"503 Service Unavailable", "86400", milliseconds(1'500)},
+        {"429 Too Many Requests", std::string(40, '9'), milliseconds(1'500)},
+        {"503 Service Unavailable", "soon", milliseconds(300)},
+        // Whole seconds, counted from the second in which the answer is made.
+        {"429 Too Many Requests", inThreeSeconds, milliseconds(1'500)},
+    };
+    for (const bool setAside : {false, true}) {
+        context.settings()->slowAnswerEnds = setAside;
+        for (std::size_t index = 0; index < std::size(cases); ++index) {
+            const auto& [status, retryAfter, pause] = cases[index];
+            SCOPED_TRACE(status + ", Retry-After: " + retryAfter + (setAside ? ", set aside" : ""));
+            const support::Inbox<steady_clock::time_point> asked;
+            const support::Inbox<steady_clock::time_point> answered;
+            const support::ScriptedPeer peer([&](support::PeerConnection& connection) {
+                connection.startTls(certificate);
+                connection.readRequest();
+                asked(steady_clock::now());
+                if (connection.number() > 0)
+                    return connection.write(response("200 OK", video));
+                const std::string value = retryAfter == inThreeSeconds ? threeSecondsOn() : retryAfter;
+                const std::string field = value.empty() ? "" : "\r\nRetry-After: " + value;
+                connection.write(response(status + field, "<html>come back later</html>"));
+                answered(steady_clock::now());
+            });
+            // Each case a resource of its own, which no pause of an earlier case holds.
+            const std::string url = urlOf(peer, "https") + (setAside ? "aside" : "held") + std::to_string(index);
+            auto download = start(url);
+            if (setAside) {
+                EXPECT_EQ(lastEvent(), ErrorSlow);
+                EXPECT_EQ(peer.connectionCount(), 1);
+                download = start(url);
+            }
+            EXPECT_EQ(lastEvent(), Finish);
+            EXPECT_TRUE(output->text() == video);
+            EXPECT_EQ(peer.connectionCount(), 2);
+            const steady_clock::time_point busy = answered.next();
+            asked.next();
+            EXPECT_GE(asked.next() - busy, pause);
+        }
+    }
 }
 
 TEST_F(RangedDownloadTest, ResumesOnlyTheVersionWhoseBytesItHolds)
