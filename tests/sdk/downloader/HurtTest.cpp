@@ -5,6 +5,7 @@
 #include <support/Process.h>
 #include <support/ScriptedPeer.h>
 #include <support/SilentResolver.h>
+#include <support/WebRenderers.h>
 #include <support/site/Pages.h>
 
 #include <corvane/http/context/HttpConnectionSettings.h>
@@ -655,6 +656,34 @@ TEST_F(Hurt, SlowFilesOfAPageHoldNoneOfItsLaterPages)
         }
         EXPECT_THAT(missingFiles(expected), IsEmpty());
     }
+}
+
+// A renderer that ends while the walk scrolls its page, as the system ends one that takes too much memory, costs the
+// walk nothing: it opens the page again on a new renderer, reads its way back to where it was, and goes on from there,
+// every post of the account saved and each file asked for once.
+TEST_F(Hurt, AWalkWhoseRendererEndsWhileItScrollsGoesOnFromWhereItWasOnANewPage)
+{
+    const site::Account rita{.name = "rita", .posts = site::makePosts("rita", 70, 3201)};
+    m_site.change([&](site::World& world) { world.accounts.push_back(rita); });
+    ASSERT_EQ(start(), ApplicationContextLoadingResult::Success);
+    // While the page waits for the third page of its list.
+    const auto killed = std::make_shared<std::atomic<int>>(-1);
+    m_site.tamper([killed, cursor = std::to_string(2 * 20)](const site::Request& request, site::Response&) {
+        int none = -1;
+        if (request.path() == "/api/post/item_list/" && request.parameter("cursor") == cursor &&
+            killed->compare_exchange_strong(none, 0))
+            *killed = support::killWebRenderers();
+    });
+    m_site.forgetRequests();
+    EXPECT_EQ(subscribe(account(rita.name)).result.feed, Result::Succeeded);
+    m_site.tamper({});
+    EXPECT_GT(*killed, 0);
+    EXPECT_THAT(missingFiles(rita.savedFiles()), IsEmpty());
+    std::map<std::string, int> asked;
+    for (const site::Request& request : m_site.requests(site::mediaHost))
+        ++asked[request.path()];
+    for (const auto& [path, count] : asked)
+        EXPECT_EQ(count, 1) << path;
 }
 
 // Wherever a file comes from, a server that trickles it holds the one queue of the program for one window of the pace
