@@ -606,6 +606,39 @@ TEST_F(Hurt, AVideoThatTricklesHoldsUpNoOtherFileAndEndsAfterABoundedNumberOfReq
     EXPECT_THAT(missingFiles(m_alice.savedFiles()), IsEmpty());
 }
 
+// Bytes of a head are an answer: a video whose status line and header trickle in fails alone as too slow, asked for
+// three times while every other file of its host is saved, and gives its host up neither for the rest of the run nor
+// for the next update, which asks for it three times again.
+TEST_F(Hurt, AVideoWhoseHeadTricklesFailsAloneAndNeverGivesItsHostUp)
+{
+    m_slowAnswerFloor = ApplicationContextSettings::SlowAnswerFloor{.bytes = 4'000, .window = 1s};
+    ASSERT_EQ(start(), ApplicationContextLoadingResult::Success);
+    const std::string slow = m_alice.posts.front().videoPath();
+    m_site.tamper([slow](const site::Request& request, site::Response& response) {
+        if (isMedia(request) && request.path() == slow)
+            response.trickleHead = true;
+    });
+    const support::CapturedLog log;
+    site::FileSet expected = m_alice.savedFiles();
+    for (const auto& [path, bytes] : m_alice.posts.front().savedFiles("alice")) {
+        if (path.ends_with(".mp4"))
+            expected.erase(path);
+    }
+    EXPECT_EQ(subscribe(account("alice")).result.feed, Result::MediaDownloadingError);
+    EXPECT_THAT(missingFiles(expected), IsEmpty());
+    EXPECT_EQ(std::ssize(m_site.requests(slow)), slowAnswersPerFile);
+    m_site.forgetRequests();
+
+    // A host remembered as silent would get one request with a short time-out.
+    EXPECT_EQ(update(subscription("alice")).result.feed, Result::MediaDownloadingError);
+    EXPECT_EQ(std::ssize(m_site.requests(slow)), slowAnswersPerFile);
+    EXPECT_EQ(log.count("gives no answer"), 0);
+
+    m_site.tamper({});
+    EXPECT_EQ(update(subscription("alice")).result.feed, Result::Succeeded);
+    EXPECT_THAT(missingFiles(m_alice.savedFiles()), IsEmpty());
+}
+
 // A post set aside for its slow file waits behind every other post of the walk, those of the later pages too: with one
 // trickling video or three on the first page, every other video is asked for before a slow one is asked again, each
 // slow one ends after a bounded number of requests, and the rest of the account is saved.
