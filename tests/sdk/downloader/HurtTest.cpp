@@ -5,6 +5,7 @@
 #include <support/Process.h>
 #include <support/ScriptedPeer.h>
 #include <support/SilentResolver.h>
+#include <support/WebRenderers.h>
 #include <support/site/Pages.h>
 
 #include <corvane/http/context/HttpConnectionSettings.h>
@@ -603,6 +604,119 @@ TEST_F(Hurt, AVideoThatTricklesHoldsUpNoOtherFileAndEndsAfterABoundedNumberOfReq
     m_site.tamper({});
     EXPECT_EQ(update(subscription("alice")).result.feed, Result::Succeeded);
     EXPECT_THAT(missingFiles(m_alice.savedFiles()), IsEmpty());
+}
+
+// Bytes of a head are an answer: a video whose status line and header trickle in fails alone as too slow, asked for
+// three times while every other file of its host is saved, and gives its host up neither for the rest of the run nor
+// for the next update, which asks for it three times again.
+TEST_F(Hurt, AVideoWhoseHeadTricklesFailsAloneAndNeverGivesItsHostUp)
+{
+    m_slowAnswerFloor = ApplicationContextSettings::SlowAnswerFloor{.bytes = 4'000, .window = 1s};
+    ASSERT_EQ(start(), ApplicationContextLoadingResult::Success);
+    const std::string slow = m_alice.posts.front().videoPath();
+    m_site.tamper([slow](const site::Request& request, site::Response& response) {
+        if (isMedia(request) && request.path() == slow)
+            response.trickleHead = true;
+    });
+    const support::CapturedLog log;
+    site::FileSet expected = m_alice.savedFiles();
+    for (const auto& [path, bytes] : m_alice.posts.front().savedFiles("alice")) {
+        if (path.ends_with(".mp4"))
+            expected.erase(path);
+    }
+    EXPECT_EQ(subscribe(account("alice")).result.feed, Result::MediaDownloadingError);
+    EXPECT_THAT(missingFiles(expected), IsEmpty());
+    EXPECT_EQ(std::ssize(m_site.requests(slow)), slowAnswersPerFile);
+    m_site.forgetRequests();
+
+    // A host remembered as silent would get one request with a short time-out.
+    EXPECT_EQ(update(subscription("alice")).result.feed, Result::MediaDownloadingError);
+    EXPECT_EQ(std::ssize(m_site.requests(slow)), slowAnswersPerFile);
+    EXPECT_EQ(log.count("gives no answer"), 0);
+
+    m_site.tamper({});
+    EXPECT_EQ(update(subscription("alice")).result.feed, Result::Succeeded);
+    EXPECT_THAT(missingFiles(m_alice.savedFiles()), IsEmpty());
+}
+
+// A post set aside for its slow file waits behind every other post of the walk, those of the later pages too: with one
+// trickling video or three on the first page, every other video is asked for before a slow one is asked again, each
+// slow one ends after a bounded number of requests, and the rest of the account is saved.
+TEST_F(Hurt, SlowFilesOfAPageHoldNoneOfItsLaterPages)
+{
+    m_slowAnswerFloor = ApplicationContextSettings::SlowAnswerFloor{.bytes = 4'000, .window = 1s};
+    const site::Account petra{.name = "petra", .posts = site::makePosts("petra", 45, 3001)};
+    const site::Account quincy{.name = "quincy", .posts = site::makePosts("quincy", 45, 3101)};
+    m_site.change([&](site::World& world) {
+        world.accounts.push_back(petra);
+        world.accounts.push_back(quincy);
+    });
+    ASSERT_EQ(start(), ApplicationContextLoadingResult::Success);
+    for (const auto& [source, slowCount] : {std::pair(petra, 1), std::pair(quincy, 3)}) {
+        SCOPED_TRACE(std::to_string(slowCount) + " slow");
+        std::set<std::string> slow;
+        for (int index = 0; index < slowCount; ++index)
+            slow.insert(source.posts[static_cast<std::size_t>(index)].videoPath());
+        m_site.tamper([slow](const site::Request& request, site::Response& response) {
+            if (isMedia(request) && slow.contains(request.path())) {
+                response.breakAfter = 100;
+                response.breakKind = site::Break::Trickle;
+            }
+        });
+        m_site.forgetRequests();
+        EXPECT_EQ(subscribe(account(source.name)).result.feed, Result::MediaDownloadingError);
+        m_site.tamper({});
+
+        std::vector<std::string> videos;
+        for (const site::Request& request : m_site.requests(site::mediaHost)) {
+            if (isVideo(request))
+                videos.push_back(request.path());
+        }
+        const auto isSlow = [&](const std::string& path) { return slow.contains(path); };
+        std::map<std::string, int> asked;
+        const auto again =
+            std::ranges::find_if(videos, [&](const std::string& path) { return isSlow(path) && ++asked[path] == 2; });
+        EXPECT_TRUE(std::none_of(again, videos.end(), std::not_fn(isSlow)))
+            << "a slow video was asked for again before the other videos";
+        for (const std::string& path : slow)
+            EXPECT_EQ(std::ranges::count(videos, path), slowAnswersPerFile) << path;
+        site::FileSet expected = source.savedFiles();
+        for (int index = 0; index < slowCount; ++index) {
+            for (const auto& [path, bytes] : source.posts[static_cast<std::size_t>(index)].savedFiles(source.name)) {
+                if (path.ends_with(".mp4"))
+                    expected.erase(path);
+            }
+        }
+        EXPECT_THAT(missingFiles(expected), IsEmpty());
+    }
+}
+
+// A renderer that ends while the walk scrolls its page, as the system ends one that takes too much memory, costs the
+// walk nothing: it opens the page again on a new renderer, reads its way back to where it was, and goes on from there,
+// every post of the account saved and each file asked for once.
+TEST_F(Hurt, AWalkWhoseRendererEndsWhileItScrollsGoesOnFromWhereItWasOnANewPage)
+{
+    const site::Account rita{.name = "rita", .posts = site::makePosts("rita", 70, 3201)};
+    m_site.change([&](site::World& world) { world.accounts.push_back(rita); });
+    ASSERT_EQ(start(), ApplicationContextLoadingResult::Success);
+    // While the page waits for the third page of its list.
+    const auto killed = std::make_shared<std::atomic<int>>(-1);
+    m_site.tamper([killed, cursor = std::to_string(2 * 20)](const site::Request& request, site::Response&) {
+        int none = -1;
+        if (request.path() == "/api/post/item_list/" && request.parameter("cursor") == cursor &&
+            killed->compare_exchange_strong(none, 0))
+            *killed = support::killWebRenderers();
+    });
+    m_site.forgetRequests();
+    EXPECT_EQ(subscribe(account(rita.name)).result.feed, Result::Succeeded);
+    m_site.tamper({});
+    EXPECT_GT(*killed, 0);
+    EXPECT_THAT(missingFiles(rita.savedFiles()), IsEmpty());
+    std::map<std::string, int> asked;
+    for (const site::Request& request : m_site.requests(site::mediaHost))
+        ++asked[request.path()];
+    for (const auto& [path, count] : asked)
+        EXPECT_EQ(count, 1) << path;
 }
 
 // Wherever a file comes from, a server that trickles it holds the one queue of the program for one window of the pace

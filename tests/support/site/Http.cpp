@@ -101,6 +101,13 @@ bool send(PeerConnection& client, const Request& request, const Response& respon
     for (const auto& line : response.headers)
         message += line + "\r\n";
     message += "\r\n";
+    if (response.trickleHead) {
+        for (const char byte : message) {
+            client.write(std::string_view(&byte, 1));
+            std::this_thread::sleep_for(trickleGap);
+        }
+        message.clear();
+    }
     if (request.method != "HEAD" && response.chunked)
         message += chunked(response.body, response.breakAfter);
     else if (request.method != "HEAD")

@@ -51,6 +51,8 @@ struct Response
     Break breakKind = Break::Cut;
     /// Sends the body as one chunk instead of with its length, so that a break leaves its size unknown.
     bool chunked = false;
+    /// Sends the status line and the header a byte at a time, `trickleGap` apart.
+    bool trickleHead = false;
 };
 
 Response redirectTo(const std::string& location);

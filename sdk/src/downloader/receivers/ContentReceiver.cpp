@@ -224,6 +224,9 @@ void ContentReceiver::downloadMediaPack(ApplicationContextImpl& context)
     while (true) {
         if (const auto reason = interruption(context))
             return onFinish(*reason);
+        // After the last page the items set aside hold up nobody.
+        if (m_mediaPack.empty() && (barrierReached() || !m_source->hasMorePublications()))
+            m_mediaPack.swap(m_setAside);
         if (m_mediaPack.empty())
             return barrierReached() ? onFinish(Result::Succeeded) : receiveNextPage();
 
@@ -265,6 +268,10 @@ void ContentReceiver::onMediaDownloaded(ApplicationContextImpl& context, Downloa
 
 void ContentReceiver::onFinish(Result walkResult)
 {
+    // Their files are missing as much as a failed one's, and their rows bring them back with the next walk.
+    if (!isStopped())
+        m_statistics.downloadedWithErrors += m_setAside.size();
+    m_setAside.clear();
     leaveMarks(walkResult);
     // A stopped walk is no update: the subscription stays due, and its next walk fetches what this one left.
     if (!isStopped())
@@ -402,8 +409,8 @@ DownloadableMediaItemPtr ContentReceiver::createMediaItem(const IndividualMediaI
                                                           item, FilesystemHelper::relativePaths(folder, item));
 }
 
-/// Puts the item whose server answered too slowly behind the other items of the page, which need not wait for it;
-/// false once it has met too many such answers.
+/// Puts the item whose server answered too slowly behind the other items of the walk, those of its later pages too,
+/// which need not wait for it; false once it has met too many such answers.
 bool ContentReceiver::setAside()
 {
     const std::string mediaId = m_requestInFlight ? m_requestInFlight->mediaId() : std::string();
@@ -411,7 +418,7 @@ bool ContentReceiver::setAside()
         return false;
     m_log.info("receiveImpl: '%1%' of '%2%' comes too slowly; it is tried again after the others", mediaId,
                subscription().name());
-    m_mediaPack.push_back(*std::exchange(m_requestInFlight, std::nullopt));
+    m_setAside.push_back(*std::exchange(m_requestInFlight, std::nullopt));
     return true;
 }
 

@@ -143,6 +143,8 @@ private:
     std::shared_ptr<tiktokreceiver::ContentSource> m_source;
     /// The items of the present page that have not been looked at yet.
     std::deque<IndividualMediaItem> m_mediaPack;
+    /// The items whose server answered too slowly, to be tried again once no page is left to wait for them.
+    std::deque<IndividualMediaItem> m_setAside;
     DownloadableMediaItemPtr m_itemInFlight;
     /// What `m_itemInFlight` was downloaded from, for another try.
     std::optional<IndividualMediaItem> m_requestInFlight;

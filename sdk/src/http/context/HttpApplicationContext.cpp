@@ -11,6 +11,7 @@ struct HttpApplicationContext::Impl
     explicit Impl(boost::asio::any_io_executor executor)
         : executor(std::move(executor)),
           bandwidth(HttpBandwidth::create()),
+          busyResources(std::make_shared<BusyResources>()),
           factory(std::make_shared<HttpFactory>()),
           settings(std::make_shared<HttpConnectionSettings>())
     {
@@ -20,6 +21,7 @@ struct HttpApplicationContext::Impl
     Impl(const Impl& other)
         : executor(other.executor),
           bandwidth(other.bandwidth),
+          busyResources(other.busyResources),
           factory(other.factory),
           settings(std::make_shared<HttpConnectionSettings>(*other.settings)),
           headers(other.headers),
@@ -28,6 +30,7 @@ struct HttpApplicationContext::Impl
 
     boost::asio::any_io_executor executor;
     std::shared_ptr<HttpBandwidth> bandwidth;
+    std::shared_ptr<BusyResources> busyResources;
     std::shared_ptr<HttpFactory> factory;
     std::shared_ptr<HttpConnectionSettings> settings;
     HttpHeaders headers;
@@ -97,6 +100,11 @@ std::shared_ptr<HttpConnectionSettings> HttpApplicationContext::settings() const
 std::shared_ptr<HttpBandwidth> HttpApplicationContext::bandwidth() const
 {
     return m_impl->bandwidth;
+}
+
+std::shared_ptr<BusyResources> HttpApplicationContext::busyResources() const
+{
+    return m_impl->busyResources;
 }
 
 std::shared_ptr<HttpFactory> HttpApplicationContext::factory() const

@@ -48,6 +48,8 @@ HttpConnectionSettings::HttpConnectionSettings(const HttpConnectionSettings& oth
       slowBytes(other.slowBytes),
       slowWindow(other.slowWindow),
       slowAnswerEnds(other.slowAnswerEnds),
+      busyPause(other.busyPause),
+      longestBusyPause(other.longestBusyPause),
       largestResource(other.largestResource),
       maxRedirects(other.maxRedirects),
       addressRule(other.addressRule),

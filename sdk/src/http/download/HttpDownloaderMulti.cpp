@@ -12,6 +12,7 @@
 #include <corvane/utils/MakeSharedHelper.h>
 
 #include <boost/asio/error.hpp>
+#include <boost/asio/post.hpp>
 #include <boost/beast/http/error.hpp>
 
 namespace corvane::http {
@@ -116,6 +117,12 @@ bool agreesWithItsRange(const ContentRange& range, const HttpHeaders& headers)
     return !length || *length == range.last - range.first + 1;
 }
 
+/// The statuses with which a server asks to be left alone for a while.
+bool isBusyAnswer(error_code ec)
+{
+    return ec == makeStatusError(429) || ec == makeStatusError(503);
+}
+
 std::string totalText(const ContentRange& range)
 {
     return range.total ? std::to_string(*range.total) : "*";
@@ -160,7 +167,8 @@ HttpDownloaderMulti::HttpDownloaderMulti(HttpApplicationContext context, HttpSim
       m_startPosition(startPosition),
       m_rangeSize(rangeSize),
       m_log("HttpDownloaderMulti", reinterpret_cast<const void*>(id)),
-      m_token(std::make_shared<AsyncToken>())
+      m_token(std::make_shared<AsyncToken>()),
+      m_busyTimer(m_context.executor())
 {}
 
 HttpDownloaderMulti::~HttpDownloaderMulti()
@@ -197,6 +205,11 @@ void HttpDownloaderMulti::cancel()
     m_log.trace("cancel %1% downloader", m_child ? "with" : "without");
     if (m_child)
         m_child->cancel();
+    // The timer is the executor's alone; its wait then ends with the cancel.
+    boost::asio::post(m_context.executor(), [weak = weak_from_this()] {
+        if (const auto self = weak.lock())
+            self->m_busyTimer.cancel();
+    });
 }
 
 HttpHeaders HttpDownloaderMulti::responseHeaders()
@@ -219,7 +232,45 @@ void HttpDownloaderMulti::start(std::shared_ptr<OutputStream> target)
             self->reportProgress();
     });
     forgetProgress();
-    downloadRange(m_startPosition, lastOfRangeFrom(m_startPosition));
+    downloadRangeWhenDue(m_startPosition, lastOfRangeFrom(m_startPosition));
+}
+
+void HttpDownloaderMulti::downloadRangeWhenDue(std::uint64_t first, std::uint64_t last)
+{
+    const auto due = m_context.busyResources()->until(m_request.url);
+    if (due <= std::chrono::steady_clock::now())
+        return downloadRange(first, last);
+    m_log.info("downloadRange: the server asked to be left alone for %1% ms more\t[%2%]",
+               std::chrono::duration_cast<std::chrono::milliseconds>(due - std::chrono::steady_clock::now()).count(),
+               m_request.url);
+    m_busyTimer.expires_at(due);
+    m_busyTimer.async_wait([weak = weak_from_this(), first, last](error_code) {
+        const auto self = weak.lock();
+        if (!self)
+            return;
+        const std::lock_guard lock(self->m_token->mutex);
+        if (self->m_token->canceled)
+            return self->notify(DownloadFileEvent::Cancel);
+        try {
+            self->downloadRange(first, last);
+        } catch (const std::exception& failure) {
+            self->m_log.warning("downloadRange: %1%", failure.what());
+            self->notify(DownloadFileEvent::ErrorDownload);
+        }
+    });
+}
+
+/// A busy server's own word on how long to wait is kept within the settings' bounds: a short pause at least, where it
+/// says nothing or "now", and never a day.
+void HttpDownloaderMulti::noteBusyServer()
+{
+    const auto& settings = *m_context.settings();
+    const auto now = std::chrono::floor<std::chrono::seconds>(std::chrono::system_clock::now());
+    const std::chrono::milliseconds asked = ParseRetryAfter(m_responseHeaders, now).value_or(std::chrono::seconds(0));
+    const std::chrono::milliseconds pause = std::clamp(asked, settings.busyPause, settings.longestBusyPause);
+    m_log.warning("onFinishEvent: the server is busy (Retry-After: %1%); it is left alone for %2% ms\t[%3%]",
+                  m_responseHeaders.value("Retry-After"), pause.count(), m_request.url);
+    m_context.busyResources()->note(m_request.url, std::chrono::steady_clock::now() + pause);
 }
 
 void HttpDownloaderMulti::downloadRange(std::uint64_t first, std::uint64_t last)
@@ -465,7 +516,14 @@ void HttpDownloaderMulti::onFinishEvent(error_code ec)
                 m_output->totalWritten(), m_rangeFirst - m_startPosition, m_failuresInARow,
                 ec == boost::asio::error::eof ? "true" : "false", m_token->canceled ? "true" : "false", ec,
                 ec.message());
-    if (!m_output->releaseHead() && m_output->hasRefusedHead()) {
+    // The end of a body releases its head, so one still held came short of the judged size on an answer cut off:
+    // nothing of it was written, and the next request asks for it again.
+    if (m_output->dropUndecidedHead()) {
+        m_log.warning("onFinishEvent: the answer ended before its first %1% bytes could be judged\t[%2%]",
+                      judgedHeadSize, m_request.url);
+        m_answer = Answer::Unusable;
+    }
+    if (m_output->hasRefusedHead()) {
         m_log.warning("onFinishEvent: the answer was refused (Content-Type: %1%)\t[%2%]",
                       m_responseHeaders.value("Content-Type"), m_request.url);
         m_refused = true;
@@ -474,6 +532,8 @@ void HttpDownloaderMulti::onFinishEvent(error_code ec)
     if (m_output->hasOverrun())
         dropOverrunPart();
     noteProgress(ec);
+    if (isBusyAnswer(ec))
+        noteBusyServer();
 
     if (const auto event = outcome(ec))
         notify(*event);
@@ -541,7 +601,7 @@ std::optional<DownloadFileEvent> HttpDownloaderMulti::outcome(error_code ec) con
         return DownloadFileEvent::ErrorDownload;
     if (isComplete(ec))
         return DownloadFileEvent::Finish;
-    if (ec == error::slow_answer && m_context.settings()->slowAnswerEnds)
+    if ((ec == error::slow_answer || isBusyAnswer(ec)) && m_context.settings()->slowAnswerEnds)
         return DownloadFileEvent::ErrorSlow;
     const int attempts = m_context.settings()->attemptsInARow;
     if (m_failuresInARow >= attempts && m_unansweredInARow == m_failuresInARow)
@@ -592,7 +652,7 @@ void HttpDownloaderMulti::downloadRest()
     m_log.trace("onFinishEvent: <start position: %1% end position: %2% total size: %3% last read: %4%>", next, last,
                 m_totalSize.value_or(0), lastRangeSeen ? "true" : "false");
     try {
-        downloadRange(next, last);
+        downloadRangeWhenDue(next, last);
     } catch (const std::exception& failure) {
         m_log.warning("downloadRange: %1%", failure.what());
         notify(DownloadFileEvent::ErrorDownload);

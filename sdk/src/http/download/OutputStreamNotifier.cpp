@@ -65,6 +65,13 @@ bool OutputStreamNotifier::releaseHead()
     return !passesOn() || pass(head.size(), head.data()) == head.size();
 }
 
+bool OutputStreamNotifier::dropUndecidedHead()
+{
+    const std::lock_guard lock(m_token->mutex);
+    m_head.clear();
+    return std::exchange(m_headCheck, nullptr) != nullptr;
+}
+
 boost::system::error_code OutputStreamNotifier::close()
 {
     const std::lock_guard lock(m_token->mutex);

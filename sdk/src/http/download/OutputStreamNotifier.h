@@ -33,7 +33,7 @@ public:
     boost::system::error_code flush() override;
     bool restart() override;
 
-    // The caller of these three holds the token's lock.
+    // The caller of these holds the token's lock.
 
     std::uint64_t totalWritten() const { return m_totalWritten; }
     /// Swallows the next `count` bytes, which the target holds already.
@@ -53,6 +53,9 @@ public:
     void judgeHead(std::size_t size, std::function<bool(std::string_view head)> check);
     /// Judges what has come of a head still held, and passes it on; false if it was refused.
     bool releaseHead();
+    /// Drops a head still held without judging it, for an answer that ended before its body did: a few first bytes
+    /// tell nothing of the rest. True if there was one.
+    bool dropUndecidedHead();
     bool hasRefusedHead() const { return m_headRefused; }
 
 private:

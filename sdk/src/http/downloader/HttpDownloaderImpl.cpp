@@ -163,6 +163,9 @@ void HttpDownloaderImpl::open()
 
     if (m_attemptTimeout)
         m_attemptDeadline = Clock::now() + *m_attemptTimeout;
+    m_opening = true;
+    m_redirected = false;
+    startHopWindow();
     setDeadline(Clock::now() + m_settings->startTimeout);
     if (!waitForProxy())
         connect();
@@ -203,6 +206,8 @@ void HttpDownloaderImpl::handleOpen(error_code ec)
     m_log.trace("handleOpen %1%:%2%", ec, ec.message());
     if (finishIfCanceled())
         return;
+    m_opening = false;
+    m_slowWindowEnd = never;
     setDeadline(never);
     if (retryOpen(ec))
         return;
@@ -239,6 +244,8 @@ bool HttpDownloaderImpl::handleRedirect(const std::string& from, const std::stri
     m_log.trace("handleRedirect %1% -> %2%", from, to);
     const bool approved = !m_canceled && notify(Event::Redirect);
     updateCredentials(*m_stream, m_sessionEmulator.get(), from, to);
+    m_redirected = true;
+    startHopWindow();
     return approved && !m_canceled;
 }
 
@@ -405,6 +412,8 @@ void HttpDownloaderImpl::handleTimeout()
     const Clock::time_point now = Clock::now();
     if (now < m_deadline)
         return waitForDeadline();
+    if (m_opening)
+        return handleOpenTimeout(now);
     const bool slow = now < std::min(m_waitDeadline, m_attemptDeadline);
     const bool late = slow && now >= m_bodyDeadline;
     if (slow && !late && isSlowWindowPassed()) {
@@ -427,6 +436,27 @@ void HttpDownloaderImpl::handleTimeout()
         return m_stream->close();
     }
     notifyFinish(code);
+}
+
+// Each hop has a window of its own: the next server has not been asked before the redirect.
+void HttpDownloaderImpl::startHopWindow()
+{
+    if (m_slowAnswerRule)
+        m_slowWindowEnd = Clock::now() + m_slowAnswerRule->window;
+}
+
+void HttpDownloaderImpl::handleOpenTimeout(Clock::time_point now)
+{
+    const bool answered = m_slowAnswerRule && (m_redirected || (m_stream && m_stream->hasAnswerBegun()));
+    if (!answered && now < std::min(m_waitDeadline, m_attemptDeadline)) {
+        startHopWindow();
+        m_deadline = earliestDeadline();
+        return waitForDeadline();
+    }
+    if (answered)
+        m_log.warning("handleTimeout: the answer has not reached its body within %1% ms of its hop, too slow",
+                      m_slowAnswerRule->window.count());
+    notifyFinish(answered ? make_error_code(error::slow_answer) : make_error_code(asio::error::timed_out));
 }
 
 void HttpDownloaderImpl::startSlowWindow()

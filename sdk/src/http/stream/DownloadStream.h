@@ -50,6 +50,8 @@ public:
 
     /// The fields of the current hop's response, if it has arrived.
     HttpHeaders response() const;
+    /// Whether a byte of the current hop's response has come, before its header is complete too.
+    bool hasAnswerBegun() const { return m_source && m_source->hasAnswerBegun(); }
     /// The current hop's URL, if there has been one.
     std::string url() const;
 

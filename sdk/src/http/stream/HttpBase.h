@@ -27,6 +27,7 @@ public:
     void close() override;
     bool isOpen() const override { return m_socket.is_open(); }
     const ResponseHeader* response() const override { return m_reader.header(); }
+    bool hasAnswerBegun() const override { return m_reader.hasBegun(); }
 
     // The rest is for the coroutines.
 

@@ -34,6 +34,7 @@ asio::mutable_buffer ResponseReader::receiveSpace()
 
 error_code ResponseReader::parseHeader(error_code readResult, std::size_t received)
 {
+    m_begun = m_begun || received > 0;
     if (const error_code ec = parse(readResult, received))
         return ec;
     // The final answer may follow in the bytes already received.

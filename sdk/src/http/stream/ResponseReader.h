@@ -28,6 +28,8 @@ public:
     error_code parseHeader(error_code readResult, std::size_t received);
     /// Null until then.
     const ResponseHeader* header() const;
+    /// Whether a byte of the answer has come, complete or not: a server that sends one is there, however slowly.
+    bool hasBegun() const { return m_begun; }
 
     /// Names the place for the next bytes of the body.
     void setBodySpace(asio::mutable_buffer space);
@@ -52,6 +54,7 @@ private:
     beast::flat_buffer m_buffer;
     /// A parser reads one message only, so each interim answer takes a fresh one.
     std::optional<Parser> m_parser;
+    bool m_begun = false;
 };
 
 } // namespace corvane::http::detail

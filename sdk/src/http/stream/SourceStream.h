@@ -28,6 +28,8 @@ public:
 
     /// Null until it has arrived, and for a file. It stays after the close.
     virtual const ResponseHeader* response() const = 0;
+    /// Whether a byte of the response has come, before its header is complete too.
+    virtual bool hasAnswerBegun() const { return response() != nullptr; }
 };
 
 } // namespace corvane::http::detail

@@ -149,4 +149,21 @@ std::optional<std::chrono::sys_seconds> ParseHttpDate(std::string_view text)
            std::chrono::seconds(number(6));
 }
 
+std::optional<std::chrono::seconds> ParseRetryAfter(const HttpHeaders& headers, std::chrono::sys_seconds now)
+{
+    const std::string value(ascii::trim(headers.value("Retry-After")));
+    // A wait past any bound stays past it, and fits into every duration that it is turned into: over a century.
+    constexpr std::uint64_t longest = std::uint64_t(1) << 32;
+    if (const auto seconds = ascii::parseInteger<std::uint64_t>(value))
+        return std::chrono::seconds(static_cast<std::int64_t>(std::min(*seconds, longest)));
+    // More digits than a number holds.
+    if (!value.empty() && std::ranges::all_of(value, [](char c) { return ascii::isDigit(c); }))
+        return std::chrono::seconds(static_cast<std::int64_t>(longest));
+    const auto date = ParseHttpDate(value);
+    if (!date)
+        return std::nullopt;
+    const std::chrono::sys_seconds answered = ParseHttpDate(headers.value("Date")).value_or(now);
+    return std::clamp(*date - answered, std::chrono::seconds(0), std::chrono::seconds(longest));
+}
+
 } // namespace corvane::http

@@ -78,6 +78,9 @@ struct ContentSource::PackCoro : boost::asio::coroutine
     std::optional<std::vector<std::string>> jsons;
     Pack pack;
     unsigned cursorRepeats = 0;
+    /// Set while the list of a page opened again is read back to where the walk was, with the packs read so.
+    bool readingBack = false;
+    std::uint64_t packsReadBack = 0;
 };
 
 /// What the captured answers of one collection hold.
@@ -292,20 +295,55 @@ void ContentSource::receiveNextPublicationsPackImpl(const std::shared_ptr<PackCo
     Pack& pack = coro->pack;
     BOOST_ASIO_CORO_REENTER(*coro)
     {
-        do {
+        for (;;) {
             // Reaching the bottom makes the page ask for more.
             BOOST_ASIO_CORO_YIELD view.scrollPageDown(coro->controller, storeAndResume(coro, coro->scrolled));
             // Collected even if the page did not grow, which the end of a list need not make it do.
             BOOST_ASIO_CORO_YIELD view.tryToGetJsonsWithPublications(coro->controller, sourceType(),
                                                                      storeAndResume(coro, coro->jsons));
+            if (view.takePageReopened())
+                startReadingBack(*coro);
+            if (coro->readingBack && readsBack(*coro))
+                continue;
 
             pack = getPublicationsPackImpl(coro->jsons);
             if (!coro->scrolled && pack.publications.empty() && hasMorePublications())
                 pack.error = Error::CantScrollPage;
-        } while (shouldScrollAgain(*coro));
+            if (!shouldScrollAgain(*coro))
+                break;
+        }
 
         coro->callback(pack.error, std::move(pack.publications));
     }
+}
+
+void ContentSource::startReadingBack(PackCoro& coro)
+{
+    m_log.warning("receiveNextPublicationsPackImpl: the page of %1% '%2%' was opened again; its list is read back to "
+                  "where the walk was (cursor %3%)",
+                  typeName(), sourceTitle(), m_maxCursor);
+    coro.readingBack = true;
+    coro.packsReadBack = 0;
+}
+
+/// Drops the posts of a pack that the walk has had before, on the way back to where it was: true while they are such,
+/// up to and with the pack that ended where the walk was. A list that does not come back there within as many packs
+/// as the walk has taken, and one more, is read on from where it stands, its loops guarded as ever.
+bool ContentSource::readsBack(PackCoro& coro)
+{
+    if (!coro.jsons || std::ranges::all_of(*coro.jsons, &std::string::empty) ||
+        ++coro.packsReadBack > m_packsTaken + 1) {
+        m_log.warning("readsBack: %1% '%2%' did not come back to where the walk was", typeName(), sourceTitle());
+        coro.readingBack = false;
+        return false;
+    }
+    const ParsedJsons parsed = parsePublicationsJsons(*coro.jsons);
+    if (parsed.status.cursor == m_maxCursor) {
+        m_log.info("readsBack: %1% '%2%' is back where the walk was, after %3% pack(s)", typeName(), sourceTitle(),
+                   coro.packsReadBack);
+        coro.readingBack = false;
+    }
+    return true;
 }
 
 bool ContentSource::shouldScrollAgain(PackCoro& coro)
@@ -405,6 +443,7 @@ void ContentSource::acceptStatus(const ParsedJsons& parsed)
 {
     // A list may open with an answer that has no posts yet, and bring them under the same cursor.
     const bool cursorCounts = parsed.withPublications > 0 || !m_maxCursor.empty();
+    ++m_packsTaken;
     if (cursorCounts)
         m_maxCursor = parsed.status.cursor;
     else

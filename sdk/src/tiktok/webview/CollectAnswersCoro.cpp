@@ -40,18 +40,31 @@ void CollectAnswersCoro::step(WebEngineViewWrapper& view)
             if (hasAnswers())
                 break;
 
-            BOOST_ASIO_CORO_YIELD view.hasRefreshButton(into(m_refreshButton));
+            // A page that has gone, with its renderer, is opened again even with its list under way: the list then
+            // begins again, and its reader reads its way back to where it was.
+            BOOST_ASIO_CORO_YIELD view.hasPage(into(m_pageOpen));
+            m_refreshButton.reset();
+            if (m_pageOpen) {
+                BOOST_ASIO_CORO_YIELD view.hasRefreshButton(into(m_refreshButton));
+            }
             if (m_refreshButton) {
                 BOOST_ASIO_CORO_YIELD view.clickElement(*m_refreshButton, thenResume());
-            } else if (session().listIsUnderWay) {
+            } else if (session().listIsUnderWay && m_pageOpen) {
                 BOOST_ASIO_CORO_YIELD view.scrollToBottom(thenResume());
             } else {
+                if (!m_pageOpen)
+                    webViewLog().warning("tryToGetJsonsWithPublications: the page of '%1%' has gone with its renderer; "
+                                         "it is opened again",
+                                         session().url);
                 BOOST_ASIO_CORO_YIELD view.openPage(session().url, into(m_reload));
                 // The lists of a page at another address are not the source's.
                 if (m_reload != WebEngineViewWrapper::LoadResult::Loaded) {
                     view.closePage();
-                } else if (tabOf(m_type)) {
-                    BOOST_ASIO_CORO_YIELD view.switchToTab(*tabOf(m_type), thenResume());
+                } else {
+                    session().pageReopened = session().pageReopened || session().listIsUnderWay;
+                    if (tabOf(m_type)) {
+                        BOOST_ASIO_CORO_YIELD view.switchToTab(*tabOf(m_type), thenResume());
+                    }
                 }
             }
         }

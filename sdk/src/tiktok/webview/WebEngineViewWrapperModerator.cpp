@@ -74,6 +74,11 @@ void WebEngineViewWrapperModerator::scrollPageDown(const Controller& controller,
     std::make_shared<ScrollPageCoro>(std::move(setting), std::move(callback))->start();
 }
 
+bool WebEngineViewWrapperModerator::takePageReopened()
+{
+    return std::exchange(currentSession()->pageReopened, false);
+}
+
 bool WebEngineViewWrapperModerator::isWorkingSessionActive() const
 {
     return !currentSession()->lifetime.impl()->isStopped();

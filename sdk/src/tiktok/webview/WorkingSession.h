@@ -14,6 +14,9 @@ struct WorkingSession
     std::string url;
     /// Whether the page was scrolled or gave answers, after which a reload would lose the place in its list.
     bool listIsUnderWay = false;
+    /// Set when the page has been opened again after its renderer ended with its list under way: its answers begin the
+    /// list again. Taken by the reader of the list.
+    bool pageReopened = false;
 };
 
 } // namespace corvane::tiktokreceiver

@@ -4,6 +4,7 @@
 
 #include <support/Files.h>
 #include <support/Inbox.h>
+#include <support/NeverReadingPeer.h>
 #include <support/Nginx.h>
 #include <support/ScriptedPeer.h>
 

@@ -1,5 +1,6 @@
 #include "DownloadTest.h"
 
+#include <corvane/http/download/DownloadManager.h>
 #include <corvane/http/download/HttpDownloaderMulti.h>
 #include <corvane/http/output/StringOutputStream.h>
 #include <corvane/http/text/TextDocument.h>
@@ -8,7 +9,9 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <future>
 #include <mutex>
+#include <numeric>
 #include <random>
 #include <sstream>
 #include <thread>
@@ -315,6 +318,81 @@ void applyTransferChange(TransferChange change, Answer& answer, const std::strin
     }
 }
 
+/// The ways in which the front changes the time of a phase of its answer, or the length of its first bytes. Each of
+/// them, but the short first bytes, makes the answer too slow for the pace.
+enum class TimingChange
+{
+    RedirectToAServerThatNeverReads,
+    RedirectToALateHandshake,
+    TricklingHead,
+    StallInTheHead,
+    TricklingBody,
+    ShortFirstBytes,
+    Count,
+};
+
+/// The time of the phases of one answer: what the front does before it answers, and how it sends the answer's head.
+struct Timing
+{
+    /// Sends the head a byte at a time, with this pause between them.
+    std::optional<std::chrono::milliseconds> headTrickle;
+    /// Sends this many bytes of the head, then falls silent.
+    std::optional<std::size_t> sentHead;
+};
+
+/// The peers to which the front redirects for a slow connection or handshake: the second holds each handshake back
+/// until the client has given up on it, or the peer ends.
+struct SlowEdges
+{
+    explicit SlowEdges(const support::Certificate& certificate)
+        : lateHandshake([this, &certificate](support::PeerConnection& connection) {
+              released.wait();
+              connection.startTls(certificate);
+              connection.readRequest();
+          })
+    {}
+    ~SlowEdges() { release.set_value(); }
+
+    const support::NeverReadingPeer neverReading;
+    std::promise<void> release;
+    const std::shared_future<void> released = release.get_future().share();
+    const support::ScriptedPeer lateHandshake;
+};
+
+void applyTimingChange(TimingChange change, Answer& answer, Timing& timing, const SlowEdges& edges,
+                       std::mt19937& random)
+{
+    switch (change) {
+    case TimingChange::RedirectToAServerThatNeverReads:
+        answer = {.status = "302 Found",
+                  .fields = {"Location: https://one.test:" + std::to_string(edges.neverReading.port()) + "/file"}};
+        break;
+    case TimingChange::RedirectToALateHandshake:
+        answer = {.status = "302 Found",
+                  .fields = {"Location: https://one.test:" + std::to_string(edges.lateHandshake.port()) + "/file"}};
+        break;
+    case TimingChange::TricklingHead:
+        timing.headTrickle = std::chrono::milliseconds(20 + random() % 30);
+        break;
+    case TimingChange::StallInTheHead:
+        timing.sentHead = 1 + random() % 20;
+        break;
+    case TimingChange::TricklingBody:
+        answer.trickle = std::chrono::milliseconds(5 + random() % 20);
+        break;
+    case TimingChange::ShortFirstBytes:
+        answer.sentBody = std::min<std::size_t>(answer.body.size(), 1 + random() % 64);
+        break;
+    case TimingChange::Count:
+        break;
+    }
+}
+
+bool makesItSlow(TimingChange change)
+{
+    return change != TimingChange::ShortFirstBytes;
+}
+
 /// `data` in the zlib format given, as the transfer coding of that name has it.
 std::string packed(std::string data, const std::string& coding)
 {
@@ -371,7 +449,22 @@ std::string hex(std::size_t value)
     return text.str();
 }
 
-void send(support::PeerConnection& connection, const Answer& answer, std::mt19937& random)
+/// Writes the head as `timing` says: at once, a byte at a time, or in part and then nothing.
+void sendHead(support::PeerConnection& connection, const std::string& head, const Timing& timing)
+{
+    if (timing.sentHead) {
+        connection.write(std::string_view(head).substr(0, *timing.sentHead));
+        connection.stall();
+    }
+    if (!timing.headTrickle)
+        return connection.write(head);
+    for (const char byte : head) {
+        connection.write(std::string_view(&byte, 1));
+        std::this_thread::sleep_for(*timing.headTrickle);
+    }
+}
+
+void send(support::PeerConnection& connection, const Answer& answer, std::mt19937& random, const Timing& timing = {})
 {
     if (answer.status.empty())
         connection.stall();
@@ -389,7 +482,7 @@ void send(support::PeerConnection& connection, const Answer& answer, std::mt1993
             codings += coding + ", ";
         head += "Transfer-Encoding: " + codings + "chunked" + end;
     }
-    connection.write(head + end);
+    sendHead(connection, head + end, timing);
 
     const std::string body = answer.body.substr(0, answer.sentBody.value_or(std::string::npos));
     std::string wire;
@@ -412,10 +505,27 @@ void send(support::PeerConnection& connection, const Answer& answer, std::mt1993
         connection.stall();
 }
 
-unsigned seedCount()
+/// The seeds of a run: FRONT_SEED alone, or FRONT_SEEDS of them, or `count` by default.
+std::vector<unsigned> seedsOf(unsigned count)
 {
-    const char* count = std::getenv("FRONT_SEEDS");
-    return count ? static_cast<unsigned>(std::stoul(count)) : defaultSeedCount;
+    if (const char* one = std::getenv("FRONT_SEED"))
+        return {static_cast<unsigned>(std::stoul(one))};
+    if (const char* asked = std::getenv("FRONT_SEEDS"))
+        count = static_cast<unsigned>(std::stoul(asked));
+    std::vector<unsigned> seeds(count);
+    std::iota(seeds.begin(), seeds.end(), 1u);
+    return seeds;
+}
+
+/// A file of the seed's size. A third begin as a picture does whose first bytes hold nothing that text never has, so
+/// that a few first bytes alone could pass for text.
+std::string fileOf(unsigned seed, std::mt19937& random)
+{
+    std::string file = support::randomBytes(1 + random() % 150'000, seed);
+    if (seed % 3 == 0)
+        file.replace(0, std::min<std::size_t>(file.size(), 64),
+                     ("\xFF\xD8\xFF\xE0" + std::string(60, 'J')).substr(0, file.size()));
+    return file;
 }
 
 class MutatingFrontTest : public DownloadTest
@@ -427,6 +537,7 @@ protected:
         context.settings()->readTimeout = std::chrono::milliseconds(300);
         context.settings()->slowWindow = std::chrono::milliseconds(300);
         context.settings()->slowBytes = 4'000;
+        context.settings()->busyPause = std::chrono::milliseconds(50);
     }
 
     /// What the download of one seed's file came to.
@@ -443,10 +554,11 @@ protected:
     Run download(unsigned seed)
     {
         std::mt19937 random(seed);
-        const std::string file = support::randomBytes(1 + random() % 150'000, seed);
+        const std::string file = fileOf(seed, random);
         const std::uint64_t rangeSize = random() % 2 == 0 ? HttpDownloaderMulti::unbounded : 20'000 + random() % 40'000;
 
         const std::optional<Detour> detour = detourOf(seed);
+        const SlowEdges edges(certificate);
         std::mutex answeredMutex;
         std::vector<bool> answered;
         const support::ScriptedPeer front([&, seed](support::PeerConnection& connection) {
@@ -462,12 +574,19 @@ protected:
                 applyTransferChange(TransferChange(answerRandom() % unsigned(TransferChange::Count)), answer, file,
                                     asked, answerRandom);
             }
+            // A sixth change the time of a phase, or the length of their first bytes, by a sequence of their own.
+            Timing timing;
+            std::mt19937 timingRandom(seed * 104729 + static_cast<unsigned>(connection.number()));
+            if (timingRandom() % 6 == 0) {
+                applyTimingChange(TimingChange(timingRandom() % unsigned(TimingChange::Count)), answer, timing, edges,
+                                  timingRandom);
+            }
             if (detour)
                 answer = detoured(*detour);
             noteAnswered(answeredMutex, answered, static_cast<std::size_t>(connection.number()),
                          !answer.status.empty());
             encodeForTransfer(answer);
-            send(connection, answer, answerRandom);
+            send(connection, answer, answerRandom, timing);
         });
 
         const support::Inbox<DownloadFileEvent> events;
@@ -510,19 +629,15 @@ protected:
 // A TLS front with a file of its own answers each request as an honest server would, and changes half of the answers
 // in one or two ways: ranges and their lengths, framing, line ends, types, cuts, stalls, statuses and redirects. A
 // quarter of the answers change besides in their transfer: a whole answer or a login page to a resume, another length,
-// transfer codings, a stall after the headers, a body that trickles. A quarter of the seeds send every request on to a
+// transfer codings, a stall after the headers, a body that trickles. A sixth change the time of a phase (a redirect to
+// a server that never reads or to a late handshake, a head that trickles or stalls, a body that trickles) or send only
+// a few first bytes, of files of which a third begin as text might. A quarter of the seeds send every request on to a
 // name nobody resolves or a port nobody listens on, or give headers and then nothing. Whatever it does, a download
 // that finishes holds exactly the file's bytes, every download ends within a bounded number of requests, and only one
 // whose last requests met no answer at all fails as if its host were silent.
 TEST_F(MutatingFrontTest, AFileNamedDoneHasExactlyTheServedBytes)
 {
-    std::vector<unsigned> seeds;
-    if (const char* one = std::getenv("FRONT_SEED")) {
-        seeds.push_back(static_cast<unsigned>(std::stoul(one)));
-    } else {
-        for (unsigned seed = 1; seed <= seedCount(); ++seed)
-            seeds.push_back(seed);
-    }
+    const std::vector<unsigned> seeds = seedsOf(defaultSeedCount);
 
     std::size_t finished = 0;
     for (const unsigned seed : seeds) {
@@ -543,6 +658,163 @@ TEST_F(MutatingFrontTest, AFileNamedDoneHasExactlyTheServedBytes)
     // Most answers are sound, so most files without a detour arrive: a front that fails everything would prove nothing.
     const auto detoured = std::ranges::count_if(seeds, [](unsigned seed) { return detourOf(seed).has_value(); });
     EXPECT_GT(finished * 2, seeds.size() - static_cast<std::size_t>(detoured));
+}
+
+/// Seeds of the walk in the suite's run; FRONT_SEEDS asks for more, and FRONT_SEED runs one again.
+constexpr unsigned defaultWalkSeedCount = 30;
+constexpr int walkFiles = 4;
+/// How many answers too slow, or busy, a file meets before its owner gives it up, as the core's does.
+constexpr int slowAnswersPerFile = 3;
+
+/// One answer of the walk's front, as it was sent.
+struct WalkAnswer
+{
+    int file;
+    int turn;
+    /// Changed in its timing so that it comes too slowly.
+    bool slow;
+};
+
+class MutatingFrontWalkTest : public MutatingFrontTest
+{
+protected:
+    MutatingFrontWalkTest()
+    {
+        // Wide enough that an honest answer is never cut on a loaded machine; every slow change is far slower.
+        context.settings()->slowWindow = std::chrono::milliseconds(1'000);
+        context.settings()->readTimeout = std::chrono::milliseconds(1'000);
+        context.settings()->startTimeout = std::chrono::milliseconds(3'000);
+    }
+
+    /// What the walk of one seed came to.
+    struct Walk
+    {
+        std::vector<std::string> files;
+        std::vector<bool> faulted;
+        std::vector<downloader::DownloadResult> results;
+        /// Of the turn in which each file came, counted from 0.
+        std::vector<int> turns;
+        std::vector<WalkAnswer> answers;
+    };
+
+    /// The files of the seed, half of them faulted: half of their answers changed, in their timing or otherwise.
+    Walk walk(unsigned seed)
+    {
+        std::mt19937 random(seed);
+        Walk walk;
+        for (int file = 0; file < walkFiles; ++file) {
+            walk.files.push_back(fileOf(seed * walkFiles + static_cast<unsigned>(file), random));
+            walk.faulted.push_back(random() % 2 == 0);
+        }
+        const SlowEdges edges(certificate);
+        std::mutex answersMutex;
+        const support::ScriptedPeer front([&, seed](support::PeerConnection& connection) {
+            connection.startTls(certificate);
+            const support::PeerRequest request = connection.readRequest();
+            // A redirect to itself leads on to itself, until the client gives up on the loop.
+            if (!request.target.starts_with("/file") || request.target.find("turn=") == std::string::npos) {
+                std::mt19937 loopRandom(seed);
+                return send(connection, {.status = "302 Found", .fields = {"Location: /file?again"}}, loopRandom);
+            }
+            const int file = request.target[5] - '0';
+            const int turn = std::stoi(request.target.substr(request.target.find("turn=") + 5));
+            const std::string& bytes = walk.files.at(static_cast<std::size_t>(file));
+            const Asked asked = askedBy(request);
+            Answer answer = honestAnswer(bytes, asked);
+            Timing timing;
+            bool slow = false;
+            std::mt19937 answerRandom(seed * 7919 + static_cast<unsigned>(connection.number()));
+            if (walk.faulted[static_cast<std::size_t>(file)] && answerRandom() % 2 == 0) {
+                if (answerRandom() % 2 == 0) {
+                    const auto change = TimingChange(answerRandom() % unsigned(TimingChange::Count));
+                    applyTimingChange(change, answer, timing, edges, answerRandom);
+                    slow = makesItSlow(change);
+                } else {
+                    apply(Change(answerRandom() % unsigned(Change::Count)), answer, bytes, asked, answerRandom);
+                }
+            }
+            {
+                const std::lock_guard lock(answersMutex);
+                walk.answers.push_back({file, turn, slow});
+            }
+            send(connection, answer, answerRandom, timing);
+        });
+
+        // The owner of the queue sets a file aside at each slow or busy answer, behind the files queued, as the
+        // core does.
+        const support::Inbox<std::pair<int, downloader::DownloadResult>> ended;
+        downloader::DownloadManager queue(context);
+        const std::filesystem::path files = support::makeTemporaryFolder();
+        const auto enqueue = [&](int file, int turn) {
+            downloader::DownloadElement element(
+                urlOf(front, "https") + "file" + std::to_string(file) + "?turn=" + std::to_string(turn),
+                files / std::to_string(file), [&ended, file](downloader::DownloadResult result) {
+                    ended({file, result});
+                });
+            element.acceptsResponse = [](const HttpHeaders& headers, std::string_view head) {
+                return !IsTextAnswer(headers, head);
+            };
+            element.setAsideWhenSlow = true;
+            queue.download(std::move(element));
+        };
+        walk.results.resize(walkFiles);
+        walk.turns.resize(walkFiles);
+        for (int file = 0; file < walkFiles; ++file)
+            enqueue(file, 0);
+        for (int open = walkFiles; open > 0;) {
+            const auto [file, result] = ended.next();
+            int& turn = walk.turns[static_cast<std::size_t>(file)];
+            if (result == downloader::DownloadResult::SlowAnswer && turn + 1 < slowAnswersPerFile) {
+                enqueue(file, ++turn);
+                continue;
+            }
+            walk.results[static_cast<std::size_t>(file)] = result;
+            --open;
+        }
+        for (int file = 0; file < walkFiles; ++file) {
+            const auto path = files / std::to_string(file);
+            if (walk.results[static_cast<std::size_t>(file)] == downloader::DownloadResult::Success &&
+                support::readFile(path) != walk.files[static_cast<std::size_t>(file)])
+                walk.files[static_cast<std::size_t>(file)].clear();
+        }
+        const std::lock_guard lock(answersMutex);
+        return walk;
+    }
+};
+
+// Four files through the one-at-a-time queue of the program, two of them on average faulted by the front: half of
+// their answers changed as above, or in the time of a phase. An owner sets a file aside behind the others at each slow
+// or busy answer, three times at most, as the core does. For every seed, each file named done holds its bytes, each
+// file that was not faulted comes in its first turn however many slow files went before it, and an answer too slow
+// in any phase ends its file's turn at once, so that no slow file holds the others for more than one answer.
+TEST_F(MutatingFrontWalkTest, EachFileNotFaultedComesAndNoSlowAnswerHoldsTheFilesBehindIt)
+{
+    for (const unsigned seed : seedsOf(defaultWalkSeedCount)) {
+        SCOPED_TRACE("run again with FRONT_SEED=" + std::to_string(seed));
+        const Walk run = walk(seed);
+        for (int file = 0; file < walkFiles; ++file) {
+            const auto at = static_cast<std::size_t>(file);
+            SCOPED_TRACE("file " + std::to_string(file) + (run.faulted[at] ? ", faulted" : ""));
+            if (run.results[at] == downloader::DownloadResult::Success) {
+                EXPECT_FALSE(run.files[at].empty()) << "a file named done holds other bytes";
+            }
+            if (!run.faulted[at]) {
+                EXPECT_EQ(run.results[at], downloader::DownloadResult::Success);
+                EXPECT_EQ(run.turns[at], 0);
+            }
+            std::map<int, std::vector<bool>> turns;
+            for (const WalkAnswer& answer : run.answers) {
+                if (answer.file == file)
+                    turns[answer.turn].push_back(answer.slow);
+            }
+            for (const auto& [turn, slow] : turns) {
+                EXPECT_LE(std::count(slow.begin(), slow.end(), true), 1) << "turn " << turn;
+                EXPECT_TRUE(std::find(slow.begin(), slow.end(), true) >= slow.end() - 1)
+                    << "turn " << turn << " went on after an answer too slow";
+                EXPECT_LE(slow.size(), static_cast<std::size_t>(requestLimit)) << "turn " << turn;
+            }
+        }
+    }
 }
 
 } // namespace

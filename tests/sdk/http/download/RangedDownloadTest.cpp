@@ -2,7 +2,10 @@
 
 #include <corvane/http/download/HttpDownloaderMulti.h>
 #include <corvane/http/output/StringOutputStream.h>
+#include <corvane/http/text/TextDocument.h>
 
+#include <ctime>
+#include <future>
 #include <thread>
 
 using namespace corvane;
@@ -518,6 +521,185 @@ TEST_F(RangedDownloadTest, AServerThatNeverAnswersIsAConnectionFailureAndOneThat
     }
     EXPECT_EQ(silent.connectionCount(), 3);
     EXPECT_EQ(hangingUp.connectionCount(), 3);
+}
+
+// Once a server has answered, with a redirect or a byte of a header, the way to the body has the pace's window: a
+// header that trickles, a redirect to a server that accepts the connection and never reads, one whose handshake is
+// late and one that says nothing after it each end the answer as too slow within the window, as a body that trickles
+// does, and never as a silent host. A server that has said nothing at all has the whole start time-out, and is silent.
+TEST_F(RangedDownloadTest, AWayToTheBodyThatComesTooSlowlyAfterAnAnswerEndsAsSlowAndSilenceStaysSilence)
+{
+    context.settings()->startTimeout = std::chrono::milliseconds(3'000);
+    context.settings()->slowWindow = std::chrono::milliseconds(300);
+    context.settings()->slowBytes = 1'000;
+    context.settings()->slowAnswerEnds = true;
+    // Every script that waits is let go before its peer ends.
+    std::promise<void> release;
+    const std::shared_future<void> released = release.get_future().share();
+
+    const support::ScriptedPeer tricklingHead([&](support::PeerConnection& connection) {
+        connection.startTls(certificate);
+        connection.readRequest();
+        for (const char byte : std::string("HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\n")) {
+            connection.write(std::string(1, byte));
+            if (released.wait_for(std::chrono::milliseconds(100)) == std::future_status::ready)
+                return;
+        }
+    });
+    const support::NeverReadingPeer neverReading;
+    const support::ScriptedPeer lateHandshake([&](support::PeerConnection& connection) {
+        released.wait();
+        connection.startTls(certificate);
+    });
+    const support::ScriptedPeer silentAfterHandshake([&](support::PeerConnection& connection) {
+        connection.startTls(certificate);
+        connection.stall();
+    });
+    const auto redirectingTo = [&](std::string location) {
+        return support::ScriptedPeer([&, location](support::PeerConnection& connection) {
+            connection.startTls(certificate);
+            connection.readRequest();
+            connection.write("HTTP/1.1 302 Found\r\nLocation: " + location + "\r\nContent-Length: 0\r\n\r\n");
+        });
+    };
+    const support::ScriptedPeer toNeverReading =
+        redirectingTo("https://one.test:" + std::to_string(neverReading.port()) + "/");
+    const support::ScriptedPeer toLateHandshake = redirectingTo(urlOf(lateHandshake, "https"));
+    const support::ScriptedPeer toSilence = redirectingTo(urlOf(silentAfterHandshake, "https"));
+
+    const struct
+    {
+        const char* what;
+        const support::ScriptedPeer& peer;
+        DownloadFileEvent outcome;
+        int connections;
+    } cases[] = {
+        {"a header that trickles", tricklingHead, ErrorSlow, 1},
+        {"a redirect to a server that never reads", toNeverReading, ErrorSlow, 1},
+        {"a redirect to a late handshake", toLateHandshake, ErrorSlow, 1},
+        {"a redirect to a server silent after its handshake", toSilence, ErrorSlow, 1},
+        {"a server silent after its handshake", silentAfterHandshake, ErrorConnection, 3},
+    };
+    for (const auto& [what, peer, outcome, connections] : cases) {
+        SCOPED_TRACE(what);
+        const int before = peer.connectionCount();
+        const auto download = start(urlOf(peer, "https"));
+        EXPECT_EQ(lastEvent(), outcome);
+        EXPECT_EQ(peer.connectionCount() - before, connections);
+    }
+    release.set_value();
+}
+
+// The first bytes of a picture may hold no byte that text never has: a JPEG's first four do not. An answer cut or cut
+// as too slow before the judged size has come is no verdict on the file, which is asked for again from where it was,
+// and comes whole; a text page of the same length as a whole answer is still refused.
+TEST_F(RangedDownloadTest, AnAnswerCutBeforeItsFirstBytesCanBeJudgedIsResumedNotRefused)
+{
+    context.settings()->slowWindow = std::chrono::milliseconds(300);
+    context.settings()->slowBytes = 4'000;
+    const std::string picture = "\xFF\xD8\xFF\xE0" + std::string(40, 'J') + video;
+    const std::string tag = "\r\nETag: \"1\"\r\nContent-Type: image/jpeg";
+    const auto cutAfter = [&](std::size_t sent, Ending ending) {
+        return serve({always(response("200 OK" + tag, picture, sent)), servedAs(picture, "ETag: \"1\"")}, ending);
+    };
+    const struct
+    {
+        const char* what;
+        std::size_t sent;
+        Ending ending;
+    } cases[] = {
+        {"cut after 3 bytes", 3, Ending::TlsDrop},     {"cut after 4 bytes", 4, Ending::TlsGoodbye},
+        {"cut after 20 bytes", 20, Ending::TlsDrop},   {"stalled after 9 bytes", 9, Ending::Stall},
+        {"stalled after 44 bytes", 44, Ending::Stall},
+    };
+    const auto isMedia = [](const HttpHeaders& headers, std::string_view head) { return !IsTextAnswer(headers, head); };
+    for (const auto& [what, sent, ending] : cases) {
+        SCOPED_TRACE(what);
+        const support::ScriptedPeer peer = cutAfter(sent, ending);
+        output = std::make_shared<StringOutputStream>();
+        const auto download = HttpDownloaderMulti::create(context, urlOf(peer, "https"), {}, {}, output, events, {},
+                                                          nextDownloaderId(), 0, unbounded, isMedia);
+        EXPECT_EQ(lastEvent(), Finish);
+        EXPECT_TRUE(output->text() == picture);
+        EXPECT_EQ(peer.connectionCount(), 2);
+    }
+
+    const support::ScriptedPeer page = serve({always(response("200 OK" + tag, picture.substr(4, 40)))});
+    output = std::make_shared<StringOutputStream>();
+    const auto refused = HttpDownloaderMulti::create(context, urlOf(page, "https"), {}, {}, output, events, {},
+                                                     nextDownloaderId(), 0, unbounded, isMedia);
+    EXPECT_EQ(lastEvent(), ErrorDownload);
+    EXPECT_EQ(page.connectionCount(), 1);
+    EXPECT_TRUE(output->text().empty());
+}
+
+// A server that answers 429 or 503 is left alone for as long as its Retry-After says, in seconds or as a date, within
+// the settings' bounds: at least the short pause, where it says nothing, "now" or something unreadable, and no more
+// than the longest, where it says a day or more than a number holds. A download that sets such a file aside ends at
+// once, and the next download of the resource waits out the rest of the pause before its first request.
+TEST_F(RangedDownloadTest, ABusyServerIsLeftAloneForItsRetryAfterWithinBounds)
+{
+    using namespace std::chrono;
+    context.settings()->busyPause = milliseconds(300);
+    context.settings()->longestBusyPause = milliseconds(1'500);
+    const std::string inThreeSeconds = "a date three seconds after the answer";
+    const auto threeSecondsOn = [] {
+        const std::time_t at = system_clock::to_time_t(system_clock::now()) + 3;
+        std::tm parts{};
+        gmtime_r(&at, &parts);
+        char text[64];
+        std::strftime(text, sizeof text, "%a, %d %b %Y %H:%M:%S GMT", &parts);
+        return std::string(text);
+    };
+    const struct
+    {
+        std::string status;
+        std::string retryAfter;
+        milliseconds pause;
+    } cases[] = {
+        {"429 Too Many Requests", "", milliseconds(300)},
+        {"503 Service Unavailable", "0", milliseconds(300)},
+        {"429 Too Many Requests", "1", milliseconds(1'000)},
+        {"503 Service Unavailable", "86400", milliseconds(1'500)},
+        {"429 Too Many Requests", std::string(40, '9'), milliseconds(1'500)},
+        {"503 Service Unavailable", "soon", milliseconds(300)},
+        // Whole seconds, counted from the second in which the answer is made.
+        {"429 Too Many Requests", inThreeSeconds, milliseconds(1'500)},
+    };
+    for (const bool setAside : {false, true}) {
+        context.settings()->slowAnswerEnds = setAside;
+        for (std::size_t index = 0; index < std::size(cases); ++index) {
+            const auto& [status, retryAfter, pause] = cases[index];
+            SCOPED_TRACE(status + ", Retry-After: " + retryAfter + (setAside ? ", set aside" : ""));
+            const support::Inbox<steady_clock::time_point> asked;
+            const support::Inbox<steady_clock::time_point> answered;
+            const support::ScriptedPeer peer([&](support::PeerConnection& connection) {
+                connection.startTls(certificate);
+                connection.readRequest();
+                asked(steady_clock::now());
+                if (connection.number() > 0)
+                    return connection.write(response("200 OK", video));
+                const std::string value = retryAfter == inThreeSeconds ? threeSecondsOn() : retryAfter;
+                const std::string field = value.empty() ? "" : "\r\nRetry-After: " + value;
+                connection.write(response(status + field, "<html>come back later</html>"));
+                answered(steady_clock::now());
+            });
+            // Each case a resource of its own, which no pause of an earlier case holds.
+            const std::string url = urlOf(peer, "https") + (setAside ? "aside" : "held") + std::to_string(index);
+            auto download = start(url);
+            if (setAside) {
+                EXPECT_EQ(lastEvent(), ErrorSlow);
+                EXPECT_EQ(peer.connectionCount(), 1);
+                download = start(url);
+            }
+            EXPECT_EQ(lastEvent(), Finish);
+            EXPECT_TRUE(output->text() == video);
+            EXPECT_EQ(peer.connectionCount(), 2);
+            const steady_clock::time_point busy = answered.next();
+            asked.next();
+            EXPECT_GE(asked.next() - busy, pause);
+        }
+    }
 }
 
 TEST_F(RangedDownloadTest, ResumesOnlyTheVersionWhoseBytesItHolds)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <corvane/http/context/BusyResources.h>
 #include <corvane/http/context/HttpBandwidth.h>
 #include <corvane/http/context/HttpConnectionSettings.h>
 #include <corvane/http/context/HttpFactory.h>
@@ -17,9 +18,10 @@ class pool;
 
 /// The handle through which a component reaches the HTTP client's shared state.
 ///
-/// A copy shares the executor, the bandwidth statistic and the factory. It gets settings (without subscribers), default
-/// headers and a session emulator of its own, so a component can change its copy without affecting anybody else.
-/// The handle has no lock: while one thread changes its headers or emulator, no other may use it.
+/// A copy shares the executor, the bandwidth statistic, the busy resources and the factory. It gets settings (without
+/// subscribers), default headers and a session emulator of its own, so a component can change its copy without
+/// affecting anybody else. The handle has no lock: while one thread changes its headers or emulator, no other may use
+/// it.
 class HttpApplicationContext
 {
 public:
@@ -42,6 +44,7 @@ public:
     /// The context's own settings, not a copy.
     std::shared_ptr<HttpConnectionSettings> settings() const;
     std::shared_ptr<HttpBandwidth> bandwidth() const;
+    std::shared_ptr<BusyResources> busyResources() const;
     std::shared_ptr<HttpFactory> factory() const;
 
     /// Carries cookies from responses to requests. May be empty.

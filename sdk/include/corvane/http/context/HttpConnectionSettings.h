@@ -63,6 +63,11 @@ public:
     /// Whether the first answer cut as too slow ends a download into a file with `ErrorSlow`, instead of asking again:
     /// for an owner that sets such a file aside, and lets other files go first.
     bool slowAnswerEnds = false;
+    /// How long a download into a file leaves a server that answered 429 or 503 alone before it asks again: as long as
+    /// its Retry-After says, but no less than `busyPause`, which is also the pause where it says nothing, and no more
+    /// than `longestBusyPause`.
+    std::chrono::milliseconds busyPause{5'000};
+    std::chrono::milliseconds longestBusyPause{120'000};
     /// The largest resource that a download into a file takes; one that says it is larger, or whose body grows larger,
     /// fails at once with `ErrorDownload`.
     std::uint64_t largestResource = std::numeric_limits<std::uint64_t>::max();

@@ -9,6 +9,8 @@
 #include <corvane/http/requests/HttpSimpleRequest.h>
 #include <corvane/http/text/HeaderHelpers.h>
 
+#include <boost/asio/steady_timer.hpp>
+
 #include <deque>
 #include <limits>
 #include <optional>
@@ -26,7 +28,10 @@ namespace corvane::http {
 /// An answer of another version, told by its validators or its size, starts the output over from its first byte, and
 /// so does a whole answer to a request for the rest, unless its strong validator and its length show that it is the
 /// version held. An answer whose body comes too slowly (see the connection settings) is cut and asked for again, or
-/// ends the download with `ErrorSlow` where the settings say so.
+/// ends the download with `ErrorSlow` where the settings say so. A server that answers 429 or 503 is left alone for the
+/// pause that the settings make of its Retry-After before the resource is asked for again, by this download or by any
+/// other of the context's copies begun meanwhile; where the settings end slow answers, such an answer ends the download
+/// with `ErrorSlow` at once, so that its owner sets the file aside for the pause.
 ///
 /// It gives up after the connection settings' `attemptsInARow` requests in a row (three unless set) that brought no new
 /// byte, with `ErrorConnection` if none of them had an answer (a redirect or a status of any kind is one, however the
@@ -46,7 +51,9 @@ public:
     using ProgressCallback = std::function<void(std::uint64_t position, std::uint64_t size)>;
     /// Shown the headers and the first `judgedHeadSize` bytes (fewer only of a shorter body) of each answer whose body
     /// would be written, before any of them reaches the output. False refuses the answer, and the download ends with
-    /// `ErrorDownload` at once: an answer of the wrong kind is not worth asking for again.
+    /// `ErrorDownload` at once: an answer of the wrong kind is not worth asking for again. An answer cut off, or cut as
+    /// too slow, before so many bytes have come is not shown: its bytes are dropped, and the next request asks for
+    /// them again.
     using ResponseCheck = std::function<bool(const HttpHeaders& headers, std::string_view head)>;
 
     static constexpr std::uint64_t unbounded = std::numeric_limits<std::uint64_t>::max();
@@ -101,6 +108,9 @@ private:
 
     void start(std::shared_ptr<OutputStream> target);
     void downloadRange(std::uint64_t first, std::uint64_t last);
+    /// As `downloadRange`, once the time that the server asked to be left alone for has passed.
+    void downloadRangeWhenDue(std::uint64_t first, std::uint64_t last);
+    void noteBusyServer();
     std::uint64_t lastOfRangeFrom(std::uint64_t first) const;
     std::uint64_t position() const;
 
@@ -173,6 +183,8 @@ private:
     std::shared_ptr<HttpDownloaderMulti> m_selfUntilFinished;
 
     std::shared_ptr<HttpDownloader> m_child;
+    /// Waits, on the executor, for the time that a busy server asked for.
+    boost::asio::steady_timer m_busyTimer;
     std::uint64_t m_rangeFirst = 0;
     std::uint64_t m_rangeLast = unbounded;
     Answer m_answer = Answer::Unusable;

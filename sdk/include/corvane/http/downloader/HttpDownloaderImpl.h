@@ -79,6 +79,11 @@ public:
     /// from the first byte and again after each pause; a window in which the bandwidth limit held the reads back
     /// counts as fast enough. A body of known length ends so too once it has taken longer than that length at this
     /// pace, and a window more, not counting the time spent in a pause or held back by the limit. None by default.
+    ///
+    /// The way to the body is held to the same window once the attempt has had an answer, a redirect or a byte of a
+    /// response: a hop whose connection, handshake or header takes longer ends so too, as does an attempt that runs
+    /// out of its start time-out after such an answer. Until then the server is silent, not slow, and has the whole
+    /// start time-out.
     void setSlowAnswerRule(std::uint64_t bytes, std::chrono::milliseconds window);
 
     /// Returns at once, on any thread; every event comes later, from the executor.
@@ -113,6 +118,8 @@ private:
     void handleOpen(error_code ec);
     bool retryOpen(error_code ec);
     bool handleRedirect(const std::string& from, const std::string& to);
+    void startHopWindow();
+    void handleOpenTimeout(Clock::time_point now);
     void beginBody();
 
     void handleRead(Piece piece);
@@ -186,6 +193,10 @@ private:
     /// Set when the read under way ran out of time, to the code with which its completion ends the download.
     error_code m_timedOut;
     int m_retryCount = 0;
+    /// Set from the start of each attempt until its stream is open, or the download ends.
+    bool m_opening = false;
+    /// Set once the attempt under way has been redirected: its server answered.
+    bool m_redirected = false;
     bool m_expectsBody = true;
     std::int64_t m_bytesWritten = 0;
     std::int64_t m_rangeLength = 0;

@@ -44,6 +44,10 @@ std::string GetContentType(const HttpHeaders& headers);
 /// Reads "Wed, 21 Oct 2026 07:28:00 GMT", and the same with "21-Oct-2026", which the web engine writes in cookies.
 std::optional<std::chrono::sys_seconds> ParseHttpDate(std::string_view text);
 
+/// How long Retry-After asks to wait, from its seconds or its date; a date is taken against the answer's Date, or
+/// against `now` where that has none. Nothing if it is missing or cannot be read; no less than 0.
+std::optional<std::chrono::seconds> ParseRetryAfter(const HttpHeaders& headers, std::chrono::sys_seconds now);
+
 /// The redirect target as it stands; `BuildUrlFromHref` resolves it.
 std::string GetLocation(const HttpHeaders& headers);
 

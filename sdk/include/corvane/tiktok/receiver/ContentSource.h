@@ -89,6 +89,8 @@ private:
     void receiveFirstPublicationsPackImpl(const std::shared_ptr<PackCoro>& coro, WebEngineViewWrapperModerator& view);
     void receiveNextPublicationsPackImpl(const std::shared_ptr<PackCoro>& coro, WebEngineViewWrapperModerator& view);
     bool shouldScrollAgain(PackCoro& coro);
+    void startReadingBack(PackCoro& coro);
+    bool readsBack(PackCoro& coro);
 
     Pack getPublicationsPackImpl(const std::optional<std::vector<std::string>>& jsons);
     ParsedJsons parsePublicationsJsons(const std::vector<std::string>& texts);
@@ -112,6 +114,8 @@ private:
     std::uint64_t m_jsonsWithPublications = 0;
     std::uint64_t m_parsedJsons = 0;
     std::string m_maxCursor;
+    /// The packs whose paging the walk has taken.
+    std::uint64_t m_packsTaken = 0;
 };
 
 } // namespace corvane::tiktokreceiver

@@ -44,6 +44,10 @@ public:
     /// Scrolls to the bottom and answers whether the page grew. A list's last answer may not make it grow.
     virtual void scrollPageDown(const Controller& controller, std::function<void(bool)> callback);
 
+    /// Whether the session's page has been opened again since the last call, its renderer having ended while its list
+    /// was under way: its list answers then begin the list again. Call it on the async context.
+    virtual bool takePageReopened();
+
     bool isWorkingSessionActive() const;
     /// Ends the session's procedures and closes its page.
     virtual void finishWorkingSession();
