@@ -1,5 +1,6 @@
 #include <corvane/http/url/AddressRule.h>
 
+#include <corvane/Addresses.h>
 #include <corvane/http/url/Url.h>
 #include <corvane/utils/Ascii.h>
 
@@ -66,6 +67,8 @@ std::string breachOf(AddressRule rule, const Url& url)
         return "its host is a local name";
     if (const std::string port = url.port(); !port.empty() && port != httpsPort)
         return "its port is " + port + ", not " + httpsPort;
+    if (rule == AddressRule::MakerDownloadsOnly && plainHostOf(url) != addresses::makerDownloadHost)
+        return std::string("its host is not ") + addresses::makerDownloadHost;
     return {};
 }
 
