@@ -91,7 +91,7 @@ void PictureBodies::answer(PeerConnection& connection)
     ++m_answers;
     Body body = Whole;
     for (const Body each : {Whole, Endless, Huge, Trickling})
-        if (request.target == std::string("/") + nameOf(each))
+        if (request.target.ends_with(std::string("/") + nameOf(each)))
             body = each;
     connection.write(headOf(body, m_picture.size()));
     if (body == Whole)

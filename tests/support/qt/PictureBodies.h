@@ -40,7 +40,7 @@ public:
     PictureBodies(const PictureBodies&) = delete;
     PictureBodies& operator=(const PictureBodies&) = delete;
 
-    /// On one of the sandbox's names.
+    /// On one of the sandbox's names. Any path that ends with the same file name has the same body.
     static QUrl network(Body body);
     /// A file address. The trickling body has no file.
     QUrl file(Body body) const;
