@@ -17,7 +17,10 @@
 #include <QQuickImageProvider>
 #include <QTimer>
 
+#include <cerrno>
 #include <optional>
+
+#include <unistd.h>
 
 #include <corvane/http/url/AddressRule.h>
 #include <corvane/http/url/Url.h>
@@ -79,6 +82,30 @@ QImage decode(QIODevice& device, const ImageRequest& request, double fileRatio =
     return image;
 }
 
+/// Appends up to `fileStep` bytes of the file to `bytes`: what a pipe holds now, where Qt's own read would wait for the
+/// whole step. False at the end of the file, and with `error` set if the read failed.
+bool readStep(QFile& file, QByteArray& bytes, QString& error)
+{
+    // The program's own pictures have no descriptor.
+    if (file.handle() < 0) {
+        const QByteArray step = file.read(fileStep);
+        bytes += step;
+        if (file.error() != QFileDevice::NoError)
+            error = file.errorString();
+        return !step.isEmpty();
+    }
+    const qsizetype start = bytes.size();
+    bytes.resize(start + fileStep);
+    ssize_t read = 0;
+    do
+        read = ::read(file.handle(), bytes.data() + start, fileStep);
+    while (read < 0 && errno == EINTR);
+    bytes.resize(start + std::max<ssize_t>(read, 0));
+    if (read < 0)
+        error = qt_error_string(errno);
+    return read > 0;
+}
+
 /// The whole of an open file, or nothing, with the reason in the log. A file may be a pipe or a device that never ends,
 /// or a sparse one far larger than the disk holds, so its bytes are counted as they come.
 std::optional<QByteArray> readBounded(QFile& file, const ImageRequest& request)
@@ -86,15 +113,8 @@ std::optional<QByteArray> readBounded(QFile& file, const ImageRequest& request)
     const QDeadlineTimer deadline(request.deadline);
     QByteArray bytes;
     QString breach = !file.isSequential() && file.size() > largestPicture ? tooLarge() : QString();
-    while (breach.isEmpty()) {
-        const QByteArray step = file.read(fileStep);
-        if (step.isEmpty())
-            break;
-        bytes += step;
+    while (breach.isEmpty() && readStep(file, bytes, breach))
         breach = breachedBound(bytes.size(), deadline, request.deadline);
-    }
-    if (breach.isEmpty() && file.error() != QFileDevice::NoError)
-        breach = file.errorString();
     if (breach.isEmpty())
         return bytes;
     Base::Log::warning("images", QString("the picture %1 is not read: %2").arg(file.fileName(), breach));
@@ -106,7 +126,8 @@ QImage readFile(const QString& path, const ImageRequest& request)
     const QString sharpPath = hiDpiFileName(path, request.pixelRatio);
     const bool isSharp = sharpPath != path && QFile::exists(sharpPath);
     QFile file(isSharp ? sharpPath : path);
-    if (!file.open(QIODevice::ReadOnly))
+    // Read past Qt's buffer, so that a step takes what has come.
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return {};
     // Read whole before it is decoded: the image readers find a format under a lock of the whole process, and a read
     // that the disk never answers would hold every other picture behind it.

@@ -268,7 +268,7 @@ TEST_F(Components, EveryPictureOfTheNetworkOrTheDiskIsReadWithinTheBoundsOfAPict
     EXPECT_EQ(log.count("it is larger than 32 MiB"), refused) << log.text();
 }
 
-// A picture that keeps coming, however slowly, is given up at its deadline.
+// A picture that keeps coming, however slowly, from the network or a pipe, is given up at its deadline.
 TEST_F(Components, APictureThatDoesNotComeWholeInTimeIsGivenUp)
 {
     const support::CapturedLog log;
@@ -278,9 +278,13 @@ TEST_F(Components, APictureThatDoesNotComeWholeInTimeIsGivenUp)
     const QFuture<QImage> loading =
         Gui::Qml::loadImage(*view.engine(), {.url = support::PictureBodies::network(support::PictureBodies::Trickling),
                                              .deadline = std::chrono::milliseconds(500)});
-    ASSERT_TRUE(support::waitUntil([&] { return loading.isFinished(); }));
+    const QFuture<QImage> reading = Gui::Qml::readImageFile(
+        bodies.file(support::PictureBodies::Trickling).toLocalFile(), {.deadline = std::chrono::milliseconds(500)});
+    ASSERT_TRUE(support::waitUntil([&] { return loading.isFinished() && reading.isFinished(); }));
     EXPECT_TRUE(loading.result().isNull());
+    EXPECT_TRUE(reading.result().isNull());
     EXPECT_EQ(log.count("/trickling.png is not loaded: it did not come whole within 0.5 s"), 1u) << log.text();
+    EXPECT_EQ(log.count("/trickling.png is not read: it did not come whole within 0.5 s"), 1u) << log.text();
 }
 
 /// Names the picture that `ImageChild` shows, which lies on a disk that never answers a read, and a folder with a

@@ -15,6 +15,8 @@ namespace support {
 namespace {
 
 constexpr std::size_t step = 64 * 1024;
+/// Between two bytes of the trickling body.
+constexpr std::chrono::milliseconds trickle{100};
 
 constexpr const char* nameOf(PictureBodies::Body body)
 {
@@ -55,9 +57,11 @@ PictureBodies::PictureBodies()
     // A picture at its start, then a hole that takes no room on the disk.
     writeFile(m_folder / nameOf(Huge), m_picture);
     std::filesystem::resize_file(m_folder / nameOf(Huge), givenUpAt);
-    if (mkfifo((m_folder / nameOf(Endless)).c_str(), 0600) != 0)
-        throw std::runtime_error("PictureBodies: cannot make a pipe");
-    m_pipeFeeder = std::thread([this] { feedPipe(); });
+    for (const Body body : {Endless, Trickling}) {
+        if (mkfifo((m_folder / nameOf(body)).c_str(), 0600) != 0)
+            throw std::runtime_error("PictureBodies: cannot make a pipe");
+        m_pipeFeeders.emplace_back([this, body] { feedPipe(body); });
+    }
 }
 
 PictureBodies::~PictureBodies()
@@ -67,11 +71,13 @@ PictureBodies::~PictureBodies()
         m_ending = true;
     }
     m_ended.notify_all();
-    // A feeder that waits for a reader to open the pipe gets one.
-    const int reader = open((m_folder / nameOf(Endless)).c_str(), O_RDONLY | O_NONBLOCK);
-    m_pipeFeeder.join();
-    if (reader >= 0)
-        close(reader);
+    for (const Body body : {Endless, Trickling}) {
+        // A feeder that waits for a reader to open the pipe gets one.
+        const int reader = open((m_folder / nameOf(body)).c_str(), O_RDONLY | O_NONBLOCK);
+        m_pipeFeeders[body == Endless ? 0 : 1].join();
+        if (reader >= 0)
+            close(reader);
+    }
 }
 
 QUrl PictureBodies::network(Body body)
@@ -99,7 +105,7 @@ void PictureBodies::answer(PeerConnection& connection)
     if (body == Trickling) {
         for (;;) {
             connection.write("x");
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            std::this_thread::sleep_for(trickle);
         }
     }
     const std::string zeros(step, '\0');
@@ -122,31 +128,35 @@ void PictureBodies::note(std::uint64_t sent)
     }
 }
 
-void PictureBodies::feedPipe()
+void PictureBodies::feedPipe(Body body)
 {
     // A reader that closes the pipe makes a write fail rather than end the process.
     sigset_t pipeSignal;
     sigemptyset(&pipeSignal);
     sigaddset(&pipeSignal, SIGPIPE);
     pthread_sigmask(SIG_BLOCK, &pipeSignal, nullptr);
-    const std::string zeros(step, '\0');
+    const std::string bytes(body == Trickling ? 1 : step, '\0');
+    const auto ending = [this] { return m_ending; };
     for (;;) {
         // Waits for the next reader.
-        const int pipe = open((m_folder / nameOf(Endless)).c_str(), O_WRONLY);
-        std::unique_lock lock(m_mutex);
-        if (m_ending || pipe < 0) {
+        const int pipe = open((m_folder / nameOf(body)).c_str(), O_WRONLY);
+        if (const std::scoped_lock lock(m_mutex); m_ending || pipe < 0) {
             if (pipe >= 0)
                 close(pipe);
             return;
         }
-        lock.unlock();
         std::uint64_t sent = 0;
-        while (sent < givenUpAt && write(pipe, zeros.data(), zeros.size()) > 0)
-            sent += zeros.size();
+        bool ended = false;
+        while (!ended && sent < givenUpAt && write(pipe, bytes.data(), bytes.size()) > 0) {
+            sent += bytes.size();
+            std::unique_lock lock(m_mutex);
+            ended = body == Trickling && m_ended.wait_for(lock, trickle, ending);
+        }
         note(sent);
-        lock.lock();
-        if (sent >= givenUpAt)
-            m_ended.wait(lock, [this] { return m_ending; });
+        if (sent >= givenUpAt) {
+            std::unique_lock lock(m_mutex);
+            m_ended.wait(lock, ending);
+        }
         close(pipe);
     }
 }

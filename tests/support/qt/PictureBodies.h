@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace support {
 
@@ -42,7 +43,7 @@ public:
 
     /// On one of the sandbox's names. Any path that ends with the same file name has the same body.
     static QUrl network(Body body);
-    /// A file address. The trickling body has no file.
+    /// A file address: the endless and the trickling body come through pipes.
     QUrl file(Body body) const;
 
     /// How many answers the server began.
@@ -53,7 +54,7 @@ public:
 private:
     void answer(PeerConnection& connection);
     void note(std::uint64_t sent);
-    void feedPipe();
+    void feedPipe(Body body);
 
     const std::string m_picture;
     const Certificate m_certificate;
@@ -64,7 +65,8 @@ private:
     std::condition_variable m_ended;
     bool m_ending = false;
     ScriptedPeer m_peer;
-    std::thread m_pipeFeeder;
+    /// Of the endless body and of the trickling one.
+    std::vector<std::thread> m_pipeFeeders;
 };
 
 } // namespace support
