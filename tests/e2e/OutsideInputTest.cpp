@@ -97,6 +97,22 @@ std::string news()
            R"(", "timestamp": 1767000000000, "url": ")" + text + R"("}]})";
 }
 
+/// On the maker's download host and port 443, the only place that a package is fetched from. The stand-in site holds
+/// that port: `servePackage` has it answer there with the package that `publishUpdate` made.
+std::string packageUrl()
+{
+    return "https://" + std::string(corvane::addresses::makerDownloadHost) + packagePath;
+}
+
+void servePackage(const support::Nginx& nginx, site::StandInSite& server)
+{
+    const std::string package = support::readFile(nginx.root() / fs::path(packagePath).relative_path());
+    server.tamper([package](const site::Request& request, site::Response& response) {
+        if (request.host() == corvane::addresses::makerDownloadHost && request.path() == packagePath)
+            response = {.body = package, .contentType = "application/zip"};
+    });
+}
+
 /// Serves an update to a later version, whose program only ends when the update's installer starts it.
 void publishUpdate(const support::Nginx& nginx)
 {
@@ -114,7 +130,7 @@ void publishUpdate(const support::Nginx& nginx)
     nginx.put(appcastPath, "<rss><channel><item><title>Later</title><sparkle:version>99.0.0.0</sparkle:version>"
                            "<link>https://" +
                                std::string(corvane::addresses::makerWebHost) + "/</link><enclosure url='" +
-                               feedUrl(packagePath) + "' md5='" + digest + "'/></item></channel></rss>");
+                               packageUrl() + "' md5='" + digest + "'/></item></channel></rss>");
 }
 
 /// The account button, left of the notifications' at the window's right edge.
@@ -254,7 +270,8 @@ TEST_F(OutsideInput, noTextFromOutsideForgesALogRecordAndNoFileItMakesIsWritable
     // The address of the signed-in user's avatar holds their name.
     world.accounts.push_back({.name = signedInName});
     world.user = signedInName;
-    const site::StandInSite server(world);
+    site::StandInSite server(world);
+    servePackage(nginx, server);
     // Signed in by an older release, which kept the session in the settings: the start moves it to the secret store.
     // With no pause before the track's run, which follows the account's.
     skipOnboarding(std::string(withoutPauses) + "systemTrayIconVisible=true\nSessionIdCookies=\"sessionid=" +

@@ -14,6 +14,7 @@
 #include <Feedback/news/NewsCenter.h>
 #include <Gui/Translator.h>
 #include <Gui/qml/MetaTypeInit.h>
+#include <Gui/qml/PaintedImage.h>
 #include <Gui/qml/ThemeFile.h>
 #include <Mvvm/Dialog.h>
 #include <Notification/Action.h>
@@ -22,6 +23,7 @@
 #include <corvane/http/context/HttpApplicationContext.h>
 #include <corvane/runtime/AsioContext.h>
 
+#include <support/CapturedLog.h>
 #include <support/Nginx.h>
 #include <support/Proxies.h>
 #include <support/Wait.h>
@@ -30,6 +32,7 @@
 #include <support/qt/AccessibleTree.h>
 #include <support/qt/BusService.h>
 #include <support/qt/Drawing.h>
+#include <support/qt/PictureBodies.h>
 #include <support/qt/PictureHost.h>
 #include <support/qt/Printers.h>
 #include <support/qt/Qml.h>
@@ -310,7 +313,10 @@ protected:
     {
         view.setSource({});
         viewModel.reset();
-        EXPECT_THAT(warnings.all(), testing::IsEmpty());
+        std::vector<testing::Matcher<std::string>> allowed;
+        for (const std::string& warning : allowedWarnings)
+            allowed.push_back(testing::HasSubstr(warning));
+        EXPECT_THAT(warnings.all(), testing::Each(testing::AnyOfArray(allowed)));
         Base::NetworkReachability::release();
     }
 
@@ -726,6 +732,8 @@ protected:
     }
 
     const support::QtWarnings warnings;
+    /// Parts of the only warnings that a test may cause: none unless it says so.
+    std::vector<std::string> allowedWarnings;
     std::atomic<int> framesDrawn = 0;
     corvane::AsioContext pools;
     Outcomes outcomes;
@@ -3332,6 +3340,67 @@ TEST_F(ViewsTest, TheNewsViewerFitsTheSmallestWindowNamesItsStopsAndKeepsItsText
     EXPECT_GE(contrast(text->property("color").value<QColor>(), ground), 4.5) << ground.name().toStdString();
     key(Qt::Key_Escape);
     EXPECT_FALSE(viewer->property("opened").toBool());
+}
+
+// Every picture of the views passes the one reader with the bounds of a picture: the signed-in user's avatar, a
+// suggestion's avatar and a story's slide from the network, a post's cover and an account's saved avatar from the disk,
+// each with a body that never ends or one far larger than any picture. Each is refused at the bound, told in the log,
+// and the window goes on.
+TEST_F(ViewsTest, EveryPictureOfTheViewsIsRefusedPastTheBoundsOfAPicture)
+{
+    using support::PictureBodies;
+    const support::CapturedLog log;
+    const PictureBodies bodies;
+    const QUrl endlessFile = bodies.file(PictureBodies::Endless);
+    const QUrl hugeFile = bodies.file(PictureBodies::Huge);
+    allowedWarnings = {"Cannot load " + endlessFile.toString().toStdString(),
+                       "Cannot load " + hugeFile.toString().toStdString()};
+    show();
+    eval(QString(R"(
+        (() => {
+            const stack = Qt.createComponent("file:)" E2E_QML_DIR
+                 R"(/standins/Stack.qml").createObject(stackListViewModel,
+                { title: "covers", stackType: Application.StackType.User, profilePic: "%1" })
+            const item = Qt.createComponent("file:)" E2E_QML_DIR R"(/standins/Item.qml")
+            stack.mediaList.append({ object: item.createObject(stack, { caption: "Clip", author: "covers", thumbnail: "%2" }) })
+            stackListViewModel.listFilter.append({ object: stack })
+            loginViewModel.state = Application.AuthState.LoggedInState
+            loginViewModel.username = "me"
+            loginViewModel.avatarUrl = "%3"
+            return true
+        })())")
+             .arg(hugeFile.toString(), endlessFile.toString(), PictureBodies::network(PictureBodies::Huge).toString()));
+    settle();
+    click("searchQuery");
+    type("da");
+    eval(QString("suggestionsViewModel.suggestions = [{ type: 1, title: 'cats', avatar: '%1', mediaCount: 3 }]")
+             .arg(PictureBodies::network(PictureBodies::Endless).toString()));
+    settle();
+    ASSERT_TRUE(item("suggestions"));
+    key(Qt::Key_Escape);
+    click("controlPanelButton");
+    auto* const viewer = view.contentItem()->findChild<QObject*>("storyViewer");
+    ASSERT_TRUE(viewer);
+    support::evaluate(*viewer,
+                      QString(showNewsWithAButton)
+                          .replace(R"(background: "")", R"(background: "https://one.test/story/endless.png")"));
+
+    const std::string refused = "it is larger than 32 MiB";
+    const std::string pictures[] = {
+        "the picture " + hugeFile.path().toStdString() + " is not read: " + refused,
+        "the picture " + endlessFile.path().toStdString() + " is not read: " + refused,
+        "the picture at " + PictureBodies::network(PictureBodies::Huge).toString().toStdString() +
+            " is not loaded: " + refused,
+        "the picture at " + PictureBodies::network(PictureBodies::Endless).toString().toStdString() +
+            " is not loaded: " + refused,
+        "the picture at https://one.test/story/endless.png is not loaded: " + refused,
+    };
+    for (const std::string& picture : pictures)
+        EXPECT_TRUE(support::waitUntil([&] { return log.count(picture) > 0; })) << picture << "\n" << log.text();
+    auto* const background = item("storyBackground");
+    ASSERT_TRUE(background);
+    EXPECT_TRUE(
+        support::waitUntil([&] { return background->property("status").toInt() == Gui::Qml::PaintedImage::Error; }));
 }
 
 TEST_F(ViewsTest, ATabTypedRightAfterTheClickThatOpensASettingsPageGoesWhereItGoesOnceThePageHasSettled)

@@ -6,6 +6,7 @@
 #include <Gui/system/Pixmaps.h>
 
 #include <QBuffer>
+#include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QNetworkAccessManager>
@@ -14,12 +15,43 @@
 #include <QQmlEngine>
 #include <QQmlFile>
 #include <QQuickImageProvider>
+#include <QTimer>
+
+#include <cerrno>
+#include <optional>
+
+#include <unistd.h>
 
 #include <corvane/http/url/AddressRule.h>
 #include <corvane/http/url/Url.h>
 
 namespace Gui::Qml {
 namespace {
+
+constexpr qint64 mebibyte = 1024 * 1024;
+/// A file is read in steps of this size, so that one that keeps growing is refused soon after it passes the bound.
+constexpr qint64 fileStep = mebibyte;
+/// What the network may hold of a picture before it is taken from there.
+constexpr qint64 networkStep = mebibyte;
+
+QString tooLarge()
+{
+    return QString("it is larger than %1 MiB").arg(largestPicture / mebibyte);
+}
+
+QString tooLate(std::chrono::milliseconds allowed)
+{
+    return QString("it did not come whole within %1 s").arg(static_cast<double>(allowed.count()) / 1000);
+}
+
+/// Why a picture of which `size` bytes have come so far is given up, for the log; empty while it may go on. Both the
+/// network and the disk keep to it.
+QString breachedBound(qint64 size, const QDeadlineTimer& deadline, std::chrono::milliseconds allowed)
+{
+    if (size > largestPicture)
+        return tooLarge();
+    return deadline.hasExpired() ? tooLate(allowed) : QString();
+}
 
 /// By how much an image of that size has to be scaled.
 double scaleFor(const QSize& natural, const ImageRequest& request, bool isVector)
@@ -50,17 +82,59 @@ QImage decode(QIODevice& device, const ImageRequest& request, double fileRatio =
     return image;
 }
 
+/// Appends up to `fileStep` bytes of the file to `bytes`: what a pipe holds now, where Qt's own read would wait for the
+/// whole step. False at the end of the file, and with `error` set if the read failed.
+bool readStep(QFile& file, QByteArray& bytes, QString& error)
+{
+    // The program's own pictures have no descriptor.
+    if (file.handle() < 0) {
+        const QByteArray step = file.read(fileStep);
+        bytes += step;
+        if (file.error() != QFileDevice::NoError)
+            error = file.errorString();
+        return !step.isEmpty();
+    }
+    const qsizetype start = bytes.size();
+    bytes.resize(start + fileStep);
+    ssize_t read = 0;
+    do
+        read = ::read(file.handle(), bytes.data() + start, fileStep);
+    while (read < 0 && errno == EINTR);
+    bytes.resize(start + std::max<ssize_t>(read, 0));
+    if (read < 0)
+        error = qt_error_string(errno);
+    return read > 0;
+}
+
+/// The whole of an open file, or nothing, with the reason in the log. A file may be a pipe or a device that never ends,
+/// or a sparse one far larger than the disk holds, so its bytes are counted as they come.
+std::optional<QByteArray> readBounded(QFile& file, const ImageRequest& request)
+{
+    const QDeadlineTimer deadline(request.deadline);
+    QByteArray bytes;
+    QString breach = !file.isSequential() && file.size() > largestPicture ? tooLarge() : QString();
+    while (breach.isEmpty() && readStep(file, bytes, breach))
+        breach = breachedBound(bytes.size(), deadline, request.deadline);
+    if (breach.isEmpty())
+        return bytes;
+    Base::Log::warning("images", QString("the picture %1 is not read: %2").arg(file.fileName(), breach));
+    return std::nullopt;
+}
+
 QImage readFile(const QString& path, const ImageRequest& request)
 {
     const QString sharpPath = hiDpiFileName(path, request.pixelRatio);
     const bool isSharp = sharpPath != path && QFile::exists(sharpPath);
     QFile file(isSharp ? sharpPath : path);
-    if (!file.open(QIODevice::ReadOnly))
+    // Read past Qt's buffer, so that a step takes what has come.
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return {};
     // Read whole before it is decoded: the image readers find a format under a lock of the whole process, and a read
     // that the disk never answers would hold every other picture behind it.
-    QByteArray bytes = file.readAll();
-    QBuffer buffer(&bytes);
+    std::optional<QByteArray> bytes = readBounded(file, request);
+    if (!bytes)
+        return {};
+    QBuffer buffer(&*bytes);
     return decode(buffer, request, isSharp ? 2 : 1, QFileInfo(file).suffix().toLatin1());
 }
 
@@ -89,6 +163,41 @@ bool isFetchable(const QUrl& url)
     return breach.empty();
 }
 
+/// A picture on its way from the network: the body so far, and why it was given up, once it is.
+struct Transfer
+{
+    QByteArray body;
+    QString breach;
+};
+
+/// Keeps the reply to the bounds of a picture, and aborts it with the reason once it breaks one.
+void bound(QNetworkReply& reply, const std::shared_ptr<Transfer>& transfer, const ImageRequest& request)
+{
+    const auto giveUp = [&reply, transfer](const QString& breach) {
+        if (breach.isEmpty() || !transfer->breach.isEmpty())
+            return;
+        transfer->breach = breach;
+        transfer->body.clear();
+        reply.abort();
+    };
+    const auto deadline = std::make_shared<QDeadlineTimer>(request.deadline);
+    QObject::connect(&reply, &QNetworkReply::metaDataChanged, &reply, [&reply, giveUp] {
+        if (reply.header(QNetworkRequest::ContentLengthHeader).toLongLong() > largestPicture)
+            giveUp(tooLarge());
+    });
+    QObject::connect(&reply, &QNetworkReply::readyRead, &reply, [&reply, transfer, giveUp, deadline, request] {
+        if (!transfer->breach.isEmpty())
+            return;
+        transfer->body += reply.read(largestPicture + 1 - transfer->body.size());
+        giveUp(breachedBound(transfer->body.size() + reply.bytesAvailable(), *deadline, request.deadline));
+    });
+    // A peer that sends nothing more is given up as well as one that sends too slowly.
+    auto* const timer = new QTimer(&reply);
+    timer->setSingleShot(true);
+    QObject::connect(timer, &QTimer::timeout, &reply, [giveUp, request] { giveUp(tooLate(request.deadline)); });
+    timer->start(request.deadline);
+}
+
 QFuture<QImage> fetch(QQmlEngine& engine, const ImageRequest& request)
 {
     if (!isFetchable(request.url))
@@ -98,19 +207,30 @@ QFuture<QImage> fetch(QQmlEngine& engine, const ImageRequest& request)
     QNetworkRequest asked(request.url);
     asked.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
     QNetworkReply* reply = engine.networkAccessManager()->get(asked);
+    // Qt's network thread would otherwise take in all that the peer sends, however slowly the bytes are read here.
+    reply->setReadBufferSize(networkStep);
     QObject::connect(reply, &QNetworkReply::redirected, reply, [reply](const QUrl& target) {
         if (isFetchable(target))
             emit reply->redirectAllowed();
         else
             reply->abort();
     });
-    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, request, promise] {
-        QByteArray bytes = reply->readAll();
-        QBuffer buffer(&bytes);
-        if (reply->error() != QNetworkReply::NoError)
-            Base::Log::warning("images", QString("the picture at %1 is not loaded: %2")
-                                             .arg(request.url.toString(QUrl::RemoveQuery), reply->errorString()));
-        promise->addResult(reply->error() == QNetworkReply::NoError ? decode(buffer, request) : QImage());
+    const auto transfer = std::make_shared<Transfer>();
+    bound(*reply, transfer, request);
+    QObject::connect(reply, &QNetworkReply::finished, reply, [reply, request, promise, transfer] {
+        if (transfer->breach.isEmpty())
+            transfer->body += reply->read(largestPicture + 1 - transfer->body.size());
+        if (transfer->breach.isEmpty() && transfer->body.size() > largestPicture)
+            transfer->breach = tooLarge();
+        const QString breach = transfer->breach.isEmpty() && reply->error() != QNetworkReply::NoError
+                                   ? reply->errorString()
+                                   : transfer->breach;
+        if (!breach.isEmpty())
+            Base::Log::warning(
+                "images",
+                QString("the picture at %1 is not loaded: %2").arg(request.url.toString(QUrl::RemoveQuery), breach));
+        QBuffer buffer(&transfer->body);
+        promise->addResult(breach.isEmpty() ? decode(buffer, request) : QImage());
         promise->finish();
         reply->deleteLater();
     });

@@ -25,6 +25,9 @@
 #include <corvane/http/requests/HttpRequestPerformImpl.h>
 #include <corvane/http/text/HttpError.h>
 #include <corvane/http/text/ResponseHelpers.h>
+#include <corvane/http/text/TextDocument.h>
+#include <corvane/http/url/AddressRule.h>
+#include <corvane/http/url/Url.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -45,6 +48,8 @@ namespace {
 constexpr const char* autoUpdateKey = "SoftwareUpdate/autoUpdate";
 constexpr const char* skipVersionKey = "SoftwareUpdate/skipVersion";
 constexpr const char* workDirectoryName = "upd";
+/// Marks the log records of the package's download.
+constexpr std::uint64_t packageDownloadId = 0;
 constexpr int sevenZipCancelled = corvane::archive::SevenZipCancelled;
 constexpr int zipCancelled = corvane::archive::ZipCancelled;
 constexpr int sevenZipDiskFull = corvane::archive::SevenZipDiskFull;
@@ -88,7 +93,11 @@ void scheduleUserProperty(const QString& name, bool value)
         Feedback::Analytics::scheduleUserProperties({{name, value}});
 }
 
-/// What is run comes only over verified HTTPS, as every redirect must stay, or from a file of this machine.
+/// The package is run once it is unpacked: it comes only from the maker's download host, and so does every redirect on
+/// its way.
+constexpr corvane::http::AddressRule packageAddresses = corvane::http::AddressRule::MakerDownloadsOnly;
+
+/// The feed comes only over verified HTTPS, as every redirect must stay, or from a file of this machine.
 bool isTrustedSource(const QString& url)
 {
     const QString scheme = QUrl(url.trimmed()).scheme();
@@ -415,8 +424,10 @@ void Manager::startDownload(bool silent)
         fail(AutoUrlError, QString());
         return;
     }
-    if (!isTrustedSource(m_patch.autoUrl())) {
-        m_log.error("refused a package that does not come over HTTPS: " + m_patch.autoUrl());
+    if (const std::string breach =
+            corvane::http::breachOf(packageAddresses, corvane::http::Url(m_patch.autoUrl().trimmed().toStdString()));
+        !breach.empty()) {
+        m_log.error(QString("refused the package at %1: %2").arg(m_patch.autoUrl(), QString::fromStdString(breach)));
         fail(AutoUrlNetworkError, QString());
         return;
     }
@@ -467,8 +478,15 @@ void Manager::startDownload(bool silent)
         const bool bounded = total != corvane::http::HttpDownloaderMulti::unbounded;
         progress(static_cast<qlonglong>(received), bounded ? static_cast<qlonglong>(total) : 0LL);
     };
-    m_downloader = corvane::http::HttpDownloaderMulti::create(*m_httpContext, m_patch.autoUrl().toStdString(), {}, {},
-                                                              hashing, onEvent, onProgress);
+    corvane::http::HttpApplicationContext context = *m_httpContext;
+    context.settings()->addressRule = packageAddresses;
+    // A page where the package should be is refused by its first bytes, before the digest would refuse it.
+    auto isPackage = [](const corvane::http::HttpHeaders& headers, std::string_view head) {
+        return !corvane::http::IsTextAnswer(headers, head);
+    };
+    m_downloader = corvane::http::HttpDownloaderMulti::create(
+        std::move(context), m_patch.autoUrl().trimmed().toStdString(), {}, {}, hashing, onEvent, onProgress,
+        packageDownloadId, 0, corvane::http::HttpDownloaderMulti::unbounded, std::move(isPackage));
 }
 
 void Manager::onDownloadEvent(const std::shared_ptr<Run>& run, corvane::http::DownloadFileEvent event,

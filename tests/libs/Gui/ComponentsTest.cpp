@@ -2,6 +2,7 @@
 #include <Base/qml/ImageProvider.h>
 #include <Gui/model/ComboBoxItemData.h>
 #include <Gui/qml/DiskImages.h>
+#include <Gui/qml/ImageLoader.h>
 #include <Gui/qml/MetaTypeInit.h>
 #include <Gui/qml/ThemeFile.h>
 #include <support/CapturedLog.h>
@@ -11,6 +12,7 @@
 #include <support/StalledMount.h>
 #include <support/Wait.h>
 #include <support/qt/AccessibleTree.h>
+#include <support/qt/PictureBodies.h>
 #include <support/qt/Printers.h>
 #include <support/qt/Qml.h>
 #include <support/qt/QtWarnings.h>
@@ -41,8 +43,10 @@ protected:
     ~Components() override
     {
         root.reset();
-        // Besides the pictures that the tests make fail.
-        EXPECT_THAT(warnings.all(), testing::Each(testing::HasSubstr("Cannot load file:///missing.png")));
+        std::vector<testing::Matcher<std::string>> allowed;
+        for (const std::string& warning : allowedWarnings)
+            allowed.push_back(testing::HasSubstr(warning));
+        EXPECT_THAT(warnings.all(), testing::Each(testing::AnyOfArray(allowed)));
     }
 
     void show(const QByteArray& content, const QByteArray& version = "1.1", const QByteArray& pragma = "")
@@ -74,6 +78,8 @@ protected:
     void press(Qt::Key key, Qt::KeyboardModifiers modifiers = {}) { QTest::keyClick(&view, key, modifiers); }
 
     support::QtWarnings warnings;
+    /// Besides the pictures that the tests make fail.
+    std::vector<std::string> allowedWarnings{"Cannot load file:///missing.png"};
     QQuickView view;
     std::unique_ptr<QObject> root;
 };
@@ -215,6 +221,70 @@ TEST_F(Components, APictureAtAnAddressOrPortThatRemoteAnswersMayNotNameIsNeverAs
     }
     EXPECT_EQ(local.connectionCount(), 0);
     EXPECT_GE(log.count("/refused.png is not fetched: "), std::size(addresses)) << log.text();
+}
+
+// Every picture that a view shows, from the network or the disk, passes the one reader with the bounds of a picture: a
+// body that never ends and one far larger than a picture are refused as they grow past the bound, the network's and a
+// pipe's after no more than a few steps past it, and the next picture comes as ever.
+TEST_F(Components, EveryPictureOfTheNetworkOrTheDiskIsReadWithinTheBoundsOfAPicture)
+{
+    using support::PictureBodies;
+    const support::CapturedLog log;
+    const PictureBodies bodies;
+    Gui::Qml::DiskImages::install(*view.engine());
+    struct Case
+    {
+        QUrl address;
+        const char* kind;
+        bool comes;
+    };
+    std::vector<Case> cases;
+    for (const char* kind : {"Gui.PaintedImage { asynchronous: true; cache: false }", "Gui.RoundImage {}"}) {
+        cases.push_back({PictureBodies::network(PictureBodies::Whole), kind, true});
+        for (const PictureBodies::Body body : {PictureBodies::Whole, PictureBodies::Endless, PictureBodies::Huge})
+            cases.push_back({bodies.file(body), kind, body == PictureBodies::Whole});
+        for (const PictureBodies::Body body : {PictureBodies::Endless, PictureBodies::Huge})
+            cases.push_back({PictureBodies::network(body), kind, false});
+    }
+    // A plain Image of a file comes through the reader too.
+    for (const PictureBodies::Body body : {PictureBodies::Endless, PictureBodies::Huge})
+        cases.push_back({bodies.file(body), "Image {}", false});
+    allowedWarnings.push_back("Cannot load file://" + bodies.file(PictureBodies::Endless).path().toStdString());
+    allowedWarnings.push_back("Cannot load file://" + bodies.file(PictureBodies::Huge).path().toStdString());
+    allowedWarnings.push_back("Cannot read the picture");
+
+    std::size_t refused = 0;
+    for (const auto& [address, kind, comes] : cases) {
+        SCOPED_TRACE(QString("%1 in %2").arg(address.toString(), kind).toStdString());
+        // The image of the case before would follow the address.
+        root.reset();
+        view.rootContext()->setContextProperty("picture", address);
+        show(QByteArray(kind).replace("{", "{ id: image; source: picture;"));
+        ASSERT_TRUE(becomes(comes ? "image.status === Image.Ready" : "image.status === Image.Error"))
+            << "status " << run("image.status").toInt();
+        refused += comes ? 0 : 1;
+    }
+    EXPECT_LE(bodies.mostSent(), 2 * Gui::Qml::largestPicture);
+    EXPECT_EQ(log.count("it is larger than 32 MiB"), refused) << log.text();
+}
+
+// A picture that keeps coming, however slowly, from the network or a pipe, is given up at its deadline.
+TEST_F(Components, APictureThatDoesNotComeWholeInTimeIsGivenUp)
+{
+    const support::CapturedLog log;
+    const support::PictureBodies bodies;
+    view.rootContext()->setContextProperty("picture", QUrl());
+    show("Item {}");
+    const QFuture<QImage> loading =
+        Gui::Qml::loadImage(*view.engine(), {.url = support::PictureBodies::network(support::PictureBodies::Trickling),
+                                             .deadline = std::chrono::milliseconds(500)});
+    const QFuture<QImage> reading = Gui::Qml::readImageFile(
+        bodies.file(support::PictureBodies::Trickling).toLocalFile(), {.deadline = std::chrono::milliseconds(500)});
+    ASSERT_TRUE(support::waitUntil([&] { return loading.isFinished() && reading.isFinished(); }));
+    EXPECT_TRUE(loading.result().isNull());
+    EXPECT_TRUE(reading.result().isNull());
+    EXPECT_EQ(log.count("/trickling.png is not loaded: it did not come whole within 0.5 s"), 1u) << log.text();
+    EXPECT_EQ(log.count("/trickling.png is not read: it did not come whole within 0.5 s"), 1u) << log.text();
 }
 
 /// Names the picture that `ImageChild` shows, which lies on a disk that never answers a read, and a folder with a

@@ -1,12 +1,15 @@
 #include "CenterTest.h"
 
+#include <Gui/qml/ImageLoader.h>
 #include <Gui/qml/MetaTypeInit.h>
 
 #include <Feedback/messages/MessageFeedReader.h>
 
+#include <support/CapturedLog.h>
 #include <support/Files.h>
 #include <support/Nginx.h>
 #include <support/feedback/Browser.h>
+#include <support/qt/PictureBodies.h>
 #include <support/qt/Qml.h>
 #include <support/qt/QtWarnings.h>
 
@@ -163,6 +166,28 @@ TEST_F(ViewsTest, PicturesAndButtonsUnderTheTitleCanBeClicked)
     click("popUps", "thumbnail");
     click("popUps", "secondAction");
     EXPECT_TRUE(support::waitUntil([&] { return clicks == 2; }));
+}
+
+// A message's pictures come through the one reader of pictures: one whose body never ends and one far larger than a
+// picture are each refused at the bound and told in the log, and the message shows without them.
+TEST_F(ViewsTest, AMessagesPictureWithABodyBeyondAnyPictureIsRefusedAtTheBound)
+{
+    using support::PictureBodies;
+    const support::CapturedLog log;
+    const PictureBodies bodies;
+    Data data = titled("pictures");
+    for (const PictureBodies::Body body : {PictureBodies::Endless, PictureBodies::Huge})
+        data.thumbnails.emplaceBack(PictureBodies::network(body).toString(), "", button("", clicks, false));
+    center().pushNotification(std::move(data));
+    show();
+
+    ASSERT_EQ(itemsIn("popUps", "thumbnail").size(), 2);
+    for (const PictureBodies::Body body : {PictureBodies::Endless, PictureBodies::Huge}) {
+        const std::string refusal = "the picture at " + PictureBodies::network(body).toString().toStdString() +
+                                    " is not loaded: it is larger than 32 MiB";
+        EXPECT_TRUE(support::waitUntil([&] { return log.count(refusal) > 0; })) << refusal;
+    }
+    EXPECT_LE(bodies.mostSent(), 2 * Gui::Qml::largestPicture);
 }
 
 /// A message of the maker's feed, with markup that would fetch pictures and draw a box of its own, shows only

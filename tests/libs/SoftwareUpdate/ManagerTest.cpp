@@ -4,6 +4,7 @@
 #include <Base/core/SettingsWriter.h>
 #include <SoftwareUpdate/manager/Manager.h>
 
+#include <corvane/Addresses.h>
 #include <support/CapturedLog.h>
 #include <support/Files.h>
 #include <support/LibraryHolders.h>
@@ -24,6 +25,9 @@ using SoftwareUpdate::Manager;
 #include <sys/stat.h>
 
 namespace {
+
+/// Where the maker's packages are.
+const std::string makerDownloads = std::string("https://") + corvane::addresses::makerDownloadHost;
 
 /// The unpacked program stands for the new version: it writes the arguments it was started with.
 std::string recordingProgram(const fs::path& record)
@@ -48,7 +52,7 @@ protected:
     /// Serves a package and an appcast that offers it with `digest`, by default the package's own.
     /// `origin` is where the feed says the package is; it is served at the fixture's own peer.
     void publish(PackageWriter::Format format, const std::vector<PackageWriter::Entry>& entries,
-                 std::optional<std::string> digest = std::nullopt, const std::string& origin = "https://one.test")
+                 std::optional<std::string> digest = std::nullopt, const std::string& origin = makerDownloads)
     {
         const bool sevenZip = format == PackageWriter::SevenZip;
         const std::string name = sevenZip ? "/p.7z" : "/p.zip";
@@ -254,7 +258,8 @@ class ManagerTamperTest : public ManagerTest
 {
 protected:
     ManagerTamperTest()
-        : ManagerTest(support::NginxOptions{R"(location ~ ^/moved(/.*)$ { return 302 http://one.test$1; })"})
+        : ManagerTest(support::NginxOptions{R"(location ~ ^/moved(/.*)$ { return 302 http://one.test$1; }
+                                               location ~ ^/away(/.*)$ { return 302 https://one.test$1; })"})
     {}
 
     /// Flips a byte in the middle of each served copy of the package, after its digest went into the feed.
@@ -301,7 +306,10 @@ TEST_F(ManagerTamperTest, NeverStartsAPackageThatFailsAnyCheck)
         Manager::Error error;
         QString description;
     };
-    const std::string feedPeer = "https://one.test";
+    const std::string page = "<!DOCTYPE html><html><body>The download has moved.</body></html>";
+    nginx.put("/page/p.zip", page);
+    const std::string feedPeer = makerDownloads;
+    const std::string makerHost = corvane::addresses::makerDownloadHost;
     const std::vector<Case> cases = {
         {"a flipped byte", PackageWriter::SevenZip, sound, std::nullopt, feedPeer, true, Manager::AutoUrlNetworkError,
          "hash mismatch"},
@@ -316,6 +324,20 @@ TEST_F(ManagerTamperTest, NeverStartsAPackageThatFailsAnyCheck)
         {"a redirect to http", PackageWriter::Zip, sound, std::nullopt, feedPeer + "/moved", false,
          Manager::AutoUrlNetworkError, ""},
         {"an address on http", PackageWriter::SevenZip, sound, std::nullopt, "http://one.test", false,
+         Manager::AutoUrlNetworkError, ""},
+        // The feed names where the package is, but only the maker's download host may serve what is run.
+        {"another host", PackageWriter::Zip, sound, std::nullopt, "https://one.test", false,
+         Manager::AutoUrlNetworkError, ""},
+        {"an IP address", PackageWriter::SevenZip, sound, std::nullopt, "https://127.0.0.1", false,
+         Manager::AutoUrlNetworkError, ""},
+        {"a user name", PackageWriter::Zip, sound, std::nullopt, "https://user:secret@" + makerHost, false,
+         Manager::AutoUrlNetworkError, ""},
+        {"another port", PackageWriter::SevenZip, sound, std::nullopt, "https://" + makerHost + ":8443", false,
+         Manager::AutoUrlNetworkError, ""},
+        {"a redirect to another host", PackageWriter::Zip, sound, std::nullopt, feedPeer + "/away", false,
+         Manager::AutoUrlNetworkError, ""},
+        // Even with the feed's digest, a page is judged by its first bytes as every download is.
+        {"a web page in its place", PackageWriter::Zip, sound, md5(page), feedPeer + "/page", false,
          Manager::AutoUrlNetworkError, ""},
         {"an entry outside the folder", PackageWriter::SevenZip, escaping, std::nullopt, feedPeer, false,
          Manager::DecompressError, ""},

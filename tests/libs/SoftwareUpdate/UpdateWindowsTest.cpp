@@ -4,6 +4,7 @@
 #include <SoftwareUpdate/manager/ManagerController.h>
 #include <SoftwareUpdate/view/DownloadView.h>
 #include <SoftwareUpdate/view/UpdateView.h>
+#include <corvane/Addresses.h>
 
 #include <support/Files.h>
 #include <support/Nginx.h>
@@ -202,7 +203,11 @@ protected:
     ManagerControllerTest() : ManagerControllerTest(support::NginxOptions{}) {}
     explicit ManagerControllerTest(const support::NginxOptions& options) : nginx(options)
     {
-        nginx.put("/appcast.xml", QString(appcast).arg("url='https://one.test/p.zip' md5='x'").toStdString());
+        // The package is where the maker's packages are, the only host that it is fetched from.
+        nginx.put("/appcast.xml",
+                  QString(appcast)
+                      .arg(QString("url='https://%1/p.zip' md5='x'").arg(corvane::addresses::makerDownloadHost))
+                      .toStdString());
         manager->setAutoUpdateEnabled(false);
     }
 

@@ -1,5 +1,7 @@
 #include "CoreFixture.h"
 
+#include <corvane/downloader/Utils.h>
+#include <corvane/http/text/HttpError.h>
 #include <support/CapturedLog.h>
 #include <support/Files.h>
 #include <support/ScriptedPeer.h>
@@ -11,8 +13,10 @@ namespace corvane::dravelin {
 namespace {
 
 using Result = SingleMediaReceivingResult;
+using testing::AnyOf;
 using testing::HasSubstr;
 using testing::IsEmpty;
+using testing::Not;
 using testing::SizeIs;
 
 class SinglePost : public CoreFixture
@@ -129,6 +133,23 @@ TEST_F(SinglePost, FailuresAreReportedAndLeaveNoFileUnderAFinalName)
     EXPECT_THAT(missingFiles(m_post.savedFiles("Single videos")), IsEmpty());
 }
 
+// A host name has no case, and a trailing dot names the same host: such a link saves its post as the plain one does.
+TEST_F(SinglePost, ALinkWithTheHostInCapitalsOrWithATrailingDotSavesItsPost)
+{
+    const std::string plainHost = "https://www.tiktok.com/";
+    const char* const hosts[] = {"https://WWW.TIKTOK.COM/", "https://www.tiktok.com./", "https://Www.TikTok.Com./"};
+    for (std::size_t index = 0; index < std::size(hosts); ++index) {
+        SCOPED_TRACE(hosts[index]);
+        const site::Post& post = m_alice.posts.at(index);
+        std::string link = post.link();
+        ASSERT_TRUE(link.starts_with(plainHost));
+        link.replace(0, plainHost.size(), hosts[index]);
+        ASSERT_TRUE(utils::isSingleMediaLink(link));
+        EXPECT_EQ(fetch(link).result, Result::Succeeded);
+        EXPECT_THAT(missingFiles(post.savedFiles("Single videos")), IsEmpty());
+    }
+}
+
 TEST_F(SinglePost, AWebPageWhereAFileShouldBeIsAFailureAndTheNextPasteSavesTheFile)
 {
     struct Case
@@ -138,8 +159,12 @@ TEST_F(SinglePost, AWebPageWhereAFileShouldBeIsAFailureAndTheNextPasteSavesTheFi
         site::Response page;
     };
     const std::string wall = "<!DOCTYPE html><html><body>Please log in</body></html>";
+    std::string longWall = "<!DOCTYPE html><html><body>";
+    while (longWall.size() < 100'000)
+        longWall += "<p>Please log in to see this picture.</p>";
     const Case cases[] = {
         {"login wall", false, {.body = wall}},
+        {"long login wall", true, {.body = longWall + "</body></html>"}},
         {"plain text", true, {.body = "Access denied", .contentType = "text/plain"}},
         {"JSON", false, {.body = R"({"status_code": 10204})", .contentType = "application/json"}},
         {"markup sent as bytes", false, {.body = "\r\n  " + wall, .contentType = "application/octet-stream"}},
@@ -155,6 +180,7 @@ TEST_F(SinglePost, AWebPageWhereAFileShouldBeIsAFailureAndTheNextPasteSavesTheFi
     // A post of its own for each case and the one after them.
     const site::Posts posts = site::makePosts("alice", static_cast<int>(std::size(cases)) + 1);
     m_site.change([&](site::World& world) { world.accounts[0].posts = posts; });
+    const support::CapturedLog log;
     for (std::size_t index = 0; index < std::size(cases); ++index) {
         const Case& fault = cases[index];
         SCOPED_TRACE(fault.name);
@@ -168,6 +194,12 @@ TEST_F(SinglePost, AWebPageWhereAFileShouldBeIsAFailureAndTheNextPasteSavesTheFi
         const std::vector<std::string> missing = missingFiles(post.savedFiles("Single videos"));
         ASSERT_EQ(missing.size(), 1);
         EXPECT_EQ(missing.front().find("/cover/") != std::string::npos, fault.cover) << missing.front();
+        // The refusal is told as what it is, not as a fault of the disk.
+        const std::string text = log.text();
+        EXPECT_THAT(
+            text, Not(AnyOf(HasSubstr("not enough space"), HasSubstr("file write failed"), HasSubstr("Bad message"))));
+        EXPECT_THAT(text, HasSubstr("Finish: corvane.http:" + std::to_string(corvane::http::error::refused_answer) +
+                                    "(the answer was refused by its first bytes)"));
         for (const std::string& file : support::listFiles(m_output / "Single videos")) {
             EXPECT_EQ(support::readFile(m_output / "Single videos" / file).find(fault.page.body), std::string::npos)
                 << file;

@@ -1,5 +1,7 @@
 #include "download/OutputStreamNotifier.h"
 
+#include <corvane/http/text/HttpError.h>
+
 #include <algorithm>
 
 namespace corvane {
@@ -83,7 +85,7 @@ boost::system::error_code OutputStreamNotifier::flush()
     const std::lock_guard lock(m_token->mutex);
     // The end of the body releases its head; a refused one fails the body.
     if (!releaseHead() && m_headRefused)
-        return make_error_code(boost::system::errc::bad_message);
+        return http::error::refused_answer;
     if (!passesOn())
         return {};
     return m_target->flush();

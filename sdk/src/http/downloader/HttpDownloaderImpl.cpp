@@ -353,8 +353,11 @@ boost::system::error_code HttpDownloaderImpl::store(Piece piece)
         m_log.warning("handleRead: the body passes the limit of %1% bytes", m_bodyLimit);
         return error::body_too_large;
     }
-    if (m_output->write(piece.length, m_buffer.data()) != piece.length)
-        return errors::kv_errc::not_enough_space;
+    if (m_output->write(piece.length, m_buffer.data()) != piece.length) {
+        // The output tells why it took less: a full disk, a failed write, or an answer that it refused.
+        const error_code cause = m_output->flush();
+        return cause ? cause : errors::kv_errc::not_enough_space;
+    }
     m_bytesWritten += static_cast<std::int64_t>(piece.length);
     return {};
 }

@@ -20,6 +20,14 @@ boost::system::error_code Md5HashOutputStream::flush()
     return m_stream ? m_stream->flush() : boost::system::error_code();
 }
 
+bool Md5HashOutputStream::restart()
+{
+    if (m_stream && !m_stream->restart())
+        return false;
+    m_md5.reset();
+    return true;
+}
+
 std::vector<unsigned char> Md5HashOutputStream::hash() const
 {
     const Md5Digest digest = m_md5.finish();

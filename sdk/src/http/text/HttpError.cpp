@@ -42,6 +42,8 @@ public:
             return "the address is not one that is fetched from";
         case slow_answer:
             return "the body comes too slowly";
+        case refused_answer:
+            return "the answer was refused by its first bytes";
         }
         return "unknown http error";
     }

@@ -1,7 +1,10 @@
 #include <corvane/http/url/AddressRule.h>
 
+#include <corvane/Addresses.h>
 #include <corvane/http/url/Url.h>
 #include <corvane/utils/Ascii.h>
+
+#include <algorithm>
 
 namespace corvane::http {
 namespace {
@@ -19,6 +22,26 @@ bool isAddressLiteral(const Url& url)
     const std::size_t dot = name.rfind('.');
     const std::string_view last = dot == std::string_view::npos ? name : name.substr(dot + 1);
     return !last.empty() && ascii::isDigit(last.front());
+}
+
+/// The host name without the trailing dot that names the same host, in lower case.
+std::string plainHostOf(const Url& url)
+{
+    std::string host = ascii::toLower(url.bracketedHost());
+    host.erase(host.find_last_not_of('.') + 1);
+    return host;
+}
+
+/// A name that leads to this machine or to the local network whatever the name servers say: "localhost" and its
+/// subdomains, multicast names, the home network's, and a name of one label, which the resolver completes with the
+/// local search domains or takes from the hosts file.
+bool isLocalName(const Url& url)
+{
+    const std::string host = plainHostOf(url);
+    constexpr std::string_view localDomains[] = {"localhost", "local", "home.arpa", "internal"};
+    return host.find('.') == std::string::npos || std::ranges::any_of(localDomains, [&](std::string_view domain) {
+               return host == domain || host.ends_with("." + std::string(domain));
+           });
 }
 
 /// "https://@host/" names an empty user, which is a user all the same.
@@ -40,8 +63,12 @@ std::string breachOf(AddressRule rule, const Url& url)
         return "it carries a user name";
     if (isAddressLiteral(url))
         return "its host is an IP address";
+    if (isLocalName(url))
+        return "its host is a local name";
     if (const std::string port = url.port(); !port.empty() && port != httpsPort)
         return "its port is " + port + ", not " + httpsPort;
+    if (rule == AddressRule::MakerDownloadsOnly && plainHostOf(url) != addresses::makerDownloadHost)
+        return std::string("its host is not ") + addresses::makerDownloadHost;
     return {};
 }
 

@@ -200,7 +200,7 @@ void Core::getSinglePublication(std::string url, PublicationCallback callback)
                              std::error_code error, tiktokutils::PublicationDescription description) {
         callback(Utils::toReceiverErrorCode(error), Publication(std::move(description), weak));
     };
-    m_httpReceiver->getSinglePublcation(std::move(url), std::move(onDescription));
+    m_httpReceiver->getSinglePublcation(Utils::plainLink(std::move(url)), std::move(onDescription));
 }
 
 std::shared_ptr<Controller> Core::search(std::string query, tiktokhttpreceiver::SearchCallback callback)

@@ -48,6 +48,16 @@ const std::ctype<wchar_t>& unicodeClasses()
     return std::use_facet<std::ctype<wchar_t>>(locale);
 }
 
+/// The text of `url` with its host in lower case and without the one trailing dot of a fully qualified name.
+std::string withPlainHost(const http::Url& url)
+{
+    const http::UriParts::Range host = url.parts().host;
+    std::string name = ascii::toLower(url.bracketedHost());
+    if (name.ends_with('.'))
+        name.pop_back();
+    return url.text().substr(0, host.offset) + name + url.text().substr(host.offset + host.length);
+}
+
 } // namespace
 
 bool parseHttpsUrl(std::string text, http::Url& url)
@@ -55,12 +65,18 @@ bool parseHttpsUrl(std::string text, http::Url& url)
     if (!std::ranges::all_of(text, isPrintableAscii))
         return false;
 
-    http::Url candidate(std::move(text));
+    const http::Url candidate(std::move(text));
     if (!candidate.parsed() || candidate.scheme() != "https")
         return false;
 
-    url = std::move(candidate);
+    url = http::Url(withPlainHost(candidate));
     return true;
+}
+
+std::string plainLink(std::string link)
+{
+    http::Url url;
+    return parseHttpsUrl(link, url) ? url.text() : link;
 }
 
 bool classifyUrl(std::string link)

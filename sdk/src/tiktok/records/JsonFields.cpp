@@ -10,6 +10,8 @@ namespace {
 constexpr std::string_view unitEscape = "\\u";
 constexpr std::size_t unitEscapeLength = unitEscape.size() + 4;
 constexpr std::string_view replacementEscape = "\\ufffd";
+/// U+FFFD in UTF-8.
+constexpr std::string_view replacementCharacter = "\xEF\xBF\xBD";
 
 constexpr int notAnObjectErrorId = 114;
 constexpr int missingKeyErrorId = 403;
@@ -122,7 +124,9 @@ std::string idOf(const Json& node, std::string_view key)
         return std::to_string(value->get<std::uint64_t>());
     if (value && value->is_number_integer())
         return std::to_string(value->get<std::int64_t>());
-    return value && value->is_string() ? value->get<std::string>() : std::string();
+    const std::string text = value && value->is_string() ? value->get<std::string>() : std::string();
+    // A lone surrogate reads as U+FFFD: "\ud800116" and "\udbff116" would both name the same post, file and row.
+    return text.find(replacementCharacter) == std::string::npos ? text : std::string();
 }
 
 const Json& firstElementOf(const Json& node, const std::string& key)

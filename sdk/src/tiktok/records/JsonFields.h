@@ -26,7 +26,8 @@ std::string textOf(const Json& node, std::string_view key);
 std::optional<std::int64_t> integerOf(const Json& node, std::string_view key);
 std::optional<std::int32_t> smallIntegerOf(const Json& node, std::string_view key); ///< Takes a boolean as 0 or 1.
 std::optional<bool> flagOf(const Json& node, std::string_view key);
-/// An id given as a text, or as a whole number, which some answers send in its place; empty for any other value.
+/// An id given as a text, or as a whole number, which some answers send in its place; empty for any other value, and
+/// for a text that holds U+FFFD, which a lone surrogate reads as: ids that differ there would read as one.
 std::string idOf(const Json& node, std::string_view key);
 
 /// The first element of the member `key`, or the member itself when it is a single value. An empty

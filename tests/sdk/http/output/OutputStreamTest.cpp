@@ -76,6 +76,14 @@ TEST(DigestStreamTest, HashesAndChecksWhatPassesThrough)
         EXPECT_THROW(CheckedOutputStream::createMd5CheckStream(nullptr, std::string(digits, '0')),
                      std::invalid_argument);
 
+    // A download that starts its output over is hashed from the new start; one that cannot start over keeps its hash.
+    ASSERT_TRUE(hashed->restart());
+    hashed->write(3, "abc");
+    EXPECT_EQ(hashed->hash(), HexToBytes(md5OfAbc));
+    EXPECT_EQ(text->text(), "abc");
+    Md5HashOutputStream unrestartable(checked);
+    EXPECT_FALSE(unrestartable.restart());
+
     Md5HashOutputStream onFullDisk(createFileStreamLazy("/dev/full", 0));
     onFullDisk.write(3, "abc");
     EXPECT_TRUE(onFullDisk.close());

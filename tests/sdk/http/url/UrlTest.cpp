@@ -1,9 +1,13 @@
+#include <corvane/Addresses.h>
 #include <corvane/http/url/AddressRule.h>
 #include <corvane/http/url/UriBuilder.h>
 #include <corvane/http/url/Url.h>
 #include <corvane/http/url/UrlText.h>
 
 #include <gmock/gmock.h>
+
+#include <algorithm>
+#include <cctype>
 
 using namespace corvane::http;
 using namespace testing;
@@ -165,6 +169,15 @@ TEST(AddressRule, LetsOnlyNamedHostsOnHttpsPort443ThroughTheStrictRule)
         {"https://127.1/v/x.mp4", "its host is an IP address"},
         {"https://2130706433/v/x.mp4", "its host is an IP address"},
         {"https://0x7f.1/v/x.mp4", "its host is an IP address"},
+        // Names that lead to this machine or the local network whatever the name servers say.
+        {"https://localhost/v/x.mp4", "its host is a local name"},
+        {"https://LocalHost./v/x.mp4", "its host is a local name"},
+        {"https://media.localhost/v/x.mp4", "its host is a local name"},
+        {"https://printer.local/v/x.mp4", "its host is a local name"},
+        {"https://router.home.arpa/v/x.mp4", "its host is a local name"},
+        {"https://media/v/x.mp4", "its host is a local name"},
+        {"https://media./v/x.mp4", "its host is a local name"},
+        {"https://localhost.tiktokcdn.com/v/x.mp4", ""},
         {"https://www.tiktok.com@two.test:8443/v/x.mp4", "it carries a user name"},
         {"https://@media.tiktok.com/v/x.mp4", "it carries a user name"},
         {"https://user:secret@media.tiktok.com/v/x.mp4", "it carries a user name"},
@@ -178,4 +191,22 @@ TEST(AddressRule, LetsOnlyNamedHostsOnHttpsPort443ThroughTheStrictRule)
         EXPECT_EQ(breachOf(AddressRule::NamedHttpsOnly, Url(url)), breach) << url;
         EXPECT_EQ(breachOf(AddressRule::Any, Url(url)), "") << url;
     }
+}
+
+TEST(AddressRule, KeepsTheUpdatePackageOnTheMakersDownloadHost)
+{
+    const std::string host = corvane::addresses::makerDownloadHost;
+    std::string shouted = host;
+    std::ranges::transform(shouted, shouted.begin(), [](unsigned char c) { return std::toupper(c); });
+    const std::pair<std::string, std::string> cases[] = {
+        {"https://" + host + "/app/p.zip", ""},
+        {"https://" + shouted + ".:443/app/p.zip", ""},
+        {"https://www." + std::string(corvane::addresses::makerDomain) + "/app/p.zip", "its host is not " + host},
+        {"https://" + host + ".evil.test/app/p.zip", "its host is not " + host},
+        {"https://" + host + ":8443/app/p.zip", "its port is 8443, not 443"},
+        {"https://user@" + host + "/app/p.zip", "it carries a user name"},
+        {"http://" + host + "/app/p.zip", "it is not an HTTPS address"},
+    };
+    for (const auto& [url, breach] : cases)
+        EXPECT_EQ(breachOf(AddressRule::MakerDownloadsOnly, Url(url)), breach) << url;
 }

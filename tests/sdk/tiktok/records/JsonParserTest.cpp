@@ -167,11 +167,14 @@ TEST(PostParsing, AnIdSentAsANumberIsItsDecimalTextAndAPostWithoutAUsableIdIsLef
 {
     const auto list = parsed(&JsonParser::parsePublicationList,
                              R"({"itemList":[{"id":7300000000000000001,"author":{"id":42,"uniqueId":"a"}},)"
-                             R"({"id":"9"},{"id":1.5},{"id":true},{"id":""},{"id":null},{"id":{}},{}]})");
+                             R"({"id":"9"},{"id":1.5},{"id":true},{"id":""},{"id":null},{"id":{}},{},)"
+                             // Ids that only the reading of a lone surrogate would make one.
+                             R"({"id":"\ud800116"},{"id":"\udbff116"},{"id":"\ud800"},{"id":"\udfff"},)"
+                             R"({"id":"\ufffd116"}]})");
     EXPECT_THAT(list.publications, ElementsAre(Field(&PublicationDescription::id, "7300000000000000001"),
                                                Field(&PublicationDescription::id, "9")));
     EXPECT_EQ(list.publications[0].author.user.id, "42");
-    ASSERT_EQ(list.unreadable.size(), 6u);
+    ASSERT_EQ(list.unreadable.size(), 11u);
     for (const UnreadablePublication& record : list.unreadable)
         EXPECT_THAT(record.reason, HasSubstr("a publication without a usable id")) << record.record;
 }

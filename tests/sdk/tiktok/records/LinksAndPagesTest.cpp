@@ -14,14 +14,17 @@ const std::string shortLinks = "https://vm.tiktok.com";
 TEST(Links, OnlyVideoPagesAndShortLinksNameOnePost)
 {
     for (const std::string& link : {web + "/@some.user_1/video/123", web + "/@a/video/1/",
-                                    web + "/@a/video/1?lang=en#x", web + ":443/@a/video/1", shortLinks + "/ZMabc123/"})
+                                    web + "/@a/video/1?lang=en#x", web + ":443/@a/video/1", shortLinks + "/ZMabc123/",
+                                    // A host name has no case, and a trailing dot names the same host.
+                                    std::string("https://WWW.TIKTOK.COM/@a/video/1"), web + "./@a/video/1",
+                                    std::string("https://Vm.TikTok.Com./ZMabc123/")})
         EXPECT_TRUE(Utils::classifyUrl(link)) << link;
 
     for (const std::string& link :
          {web, web + "/@a", web + "/@Alice/video/1", web + "/@/video/1", web + "/a/video/1", web + "/@a/video/",
           web + "/@a/video/1x", web + "/@a/photo/1", web + "/ZMabc/", web + ".evil.example/@a/video/1",
           web + "@evil.example/@a/video/1", shortLinks + "/ZMabc", shortLinks + "/ZM-abc/", shortLinks + "/ZM/abc",
-          std::string("https://m.tiktok.com/@a/video/1"), std::string("https://WWW.TIKTOK.COM/@a/video/1")})
+          std::string("https://m.tiktok.com/@a/video/1"), web + "../@a/video/1"})
         EXPECT_FALSE(Utils::classifyUrl(link)) << link;
 }
 
@@ -34,6 +37,12 @@ TEST(Links, OnlyPlainHttpsIsParsed)
                              "https://a.example/\n", "https://a.example/a b"})
         EXPECT_FALSE(Utils::parseHttpsUrl(text, url)) << text;
     EXPECT_EQ(url.path(), "/tag/cats");
+
+    // Its host is the one that the resolver and the certificate know.
+    ASSERT_TRUE(Utils::parseHttpsUrl("https://WWW.TikTok.com.:443/@A/video/1?q=B.", url));
+    EXPECT_EQ(url.text(), "https://www.tiktok.com:443/@A/video/1?q=B.");
+    EXPECT_EQ(Utils::plainLink("https://WWW.TIKTOK.COM./@a/video/1"), web + "/@a/video/1");
+    EXPECT_EQ(Utils::plainLink("not a link"), "not a link");
 }
 
 TEST(PageUrls, EncodeNamesAsTheServiceDoes)

@@ -16,6 +16,8 @@ public:
     std::uint64_t write(std::uint64_t size, const char* data) override;
     boost::system::error_code close() override;
     boost::system::error_code flush() override;
+    /// Starts the hash over with the stream, so that a download that starts its output over hashes only what it keeps.
+    bool restart() override;
     std::vector<unsigned char> hash() const override;
 
 private:

@@ -31,6 +31,8 @@ enum http_error_t : int
     refused_address,
     /// The body came so slowly that it would hold its download for hours: the rest is asked for again.
     slow_answer,
+    /// The first bytes of the answer are not what was asked for, such as a web page where a file should be.
+    refused_answer,
 };
 
 /// The category of HTTP statuses has the same name, "corvane.http": compare categories, never their names.

@@ -15,6 +15,9 @@ enum class AddressRule
     /// which must not lead the program to a local service, to another port of a host, or to a host that the name
     /// before a "@" pretends to be.
     NamedHttpsOnly,
+    /// Only the maker's download host, under the rule of `NamedHttpsOnly`: for the update package, which the program
+    /// runs once it is unpacked, and whose address comes from a feed.
+    MakerDownloadsOnly,
 };
 
 /// Why `url` breaks `rule`, for the log; empty if it keeps it.

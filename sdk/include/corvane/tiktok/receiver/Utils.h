@@ -10,8 +10,13 @@ class Url;
 /// Stateless checks and text rules for the service's links; any thread may call them.
 namespace corvane::tiktokreceiver::Utils {
 
-/// Stores `text` in `url` if it is an absolute https URL of printable ASCII; otherwise leaves `url` alone.
+/// Stores `text` in `url` if it is an absolute https URL of printable ASCII; otherwise leaves `url` alone. The host
+/// that is stored is in lower case and without a trailing dot, which names the same host.
 bool parseHttpsUrl(std::string text, http::Url& url);
+
+/// The link as `parseHttpsUrl` stores it, or unchanged if it parses none: what is fetched for a link that the user
+/// gave.
+std::string plainLink(std::string link);
 
 /// True when the link names one single post: a video's page or a short link.
 bool classifyUrl(std::string link);

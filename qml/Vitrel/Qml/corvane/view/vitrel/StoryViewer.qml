@@ -81,7 +81,10 @@ Popup {
             interval: root.slide ? root.slide.durationMs : 0
             onTriggered: advance.advance()
         }
-        Image {
+        // The news feed names the picture: it comes through the one reader of pictures, with its bounds and its rule of
+        // addresses, as every other one does.
+        Gui.PaintedImage {
+            objectName: "storyBackground"
             anchors.fill: parent
             source: root.slide ? root.slide.background : ""
             fillMode: Image.PreserveAspectCrop
