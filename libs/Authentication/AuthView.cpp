@@ -4,6 +4,7 @@
 #include <Authentication/AuthWebPage.h>
 #include <Authentication/PageWindow.h>
 #include <Base/log/Log.h>
+#include <corvane/webengine/OffDisplay.h>
 
 #include <QApplication>
 #include <QLabel>
@@ -74,14 +75,14 @@ void AuthView::logInInvisibly(QSharedPointer<AuthService> service)
 {
     AuthView* view = createInvisible(std::move(service));
     view->logIn();
-    view->show();
+    corvane::webengine::showOffDisplay(*view);
 }
 
 void AuthView::logOutInvisibly(QSharedPointer<AuthService> service)
 {
     AuthView* view = createInvisible(std::move(service));
     view->logOut();
-    view->show();
+    corvane::webengine::showOffDisplay(*view);
 }
 
 void AuthView::reload()
