@@ -25,6 +25,7 @@ AuthView::AuthView(QSharedPointer<AuthService> service, QWidget* parent)
     connect(m_service.data(), &AuthService::loggedInChanged, this, &QDialog::accept);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     buildForm();
+    corvane::webengine::keepEngineSurface(*this);
     m_page = std::make_unique<AuthWebPage>(m_service);
     if (QWebEngineUrlRequestInterceptor* interceptor = m_service->urlRequestInterceptor())
         m_page->setUrlRequestInterceptor(interceptor);

@@ -1,8 +1,40 @@
 #include <corvane/webengine/OffDisplay.h>
 
+#include <QEvent>
 #include <QQuickWidget>
 
 namespace corvane::webengine {
+namespace {
+
+/// A widget of the same kind as the engine's, which Qt gives the window's surface for, with OpenGL and without, since
+/// it decides both alike. It is there at the window's first show and goes after it: the window keeps its surface.
+class SameKindAsTheEngines : public QQuickWidget
+{
+public:
+    explicit SameKindAsTheEngines(QWidget& window) : QQuickWidget(&window)
+    {
+        hide();
+        window.installEventFilter(this);
+    }
+
+private:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        // The window has its surface once it is shown.
+        if (event->type() == QEvent::Show) {
+            watched->removeEventFilter(this);
+            deleteLater();
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+void keepEngineSurface(QWidget& window)
+{
+    new SameKindAsTheEngines(window);
+}
 
 void showOffDisplay(QWidget& window)
 {
@@ -10,15 +42,8 @@ void showOffDisplay(QWidget& window)
     window.setAttribute(Qt::WA_DontShowOnScreen);
     window.setAttribute(Qt::WA_QuitOnClose, false);
     window.setAttribute(Qt::WA_ShowWithoutActivating);
-    // Qt gives a window the surface that its widgets need when it is first shown. The engine adds its own widget, which
-    // draws through the graphics stack, only once a page's renderer has started; where that widget needs another
-    // surface, one of OpenGL, Qt makes the window anew and maps it, whatever its attributes say. A widget of the same
-    // kind, there at the first show and gone after it, gives the window the surface that the engine's will need, with
-    // OpenGL and without, since both decide it alike.
-    auto* const sameKind = new QQuickWidget(&window);
-    sameKind->hide();
+    keepEngineSurface(window);
     window.show();
-    delete sameKind;
 }
 
 } // namespace corvane::webengine
