@@ -7,7 +7,7 @@ find_package(ZLIB REQUIRED)
 find_package(nlohmann_json REQUIRED)
 find_package(Qt6 6.4 REQUIRED COMPONENTS
     Concurrent Core DBus Gui LinguistTools Network Qml Quick QuickControls2 Svg Test WebEngineCore
-    WebEngineWidgets Widgets Xml)
+    QuickWidgets WebEngineWidgets Widgets Xml)
 find_package(Qt6Keychain REQUIRED)
 
 pkg_check_modules(FFmpeg REQUIRED IMPORTED_TARGET libavcodec libavformat libavutil libswresample libswscale)

@@ -1,5 +1,6 @@
 #include "EnginePages.h"
 
+#include <corvane/webengine/OffDisplay.h>
 #include <support/Wait.h>
 
 #include <QCoreApplication>
@@ -28,11 +29,9 @@ void EnginePages::load(const std::string& address)
         QWebEnginePage page(&m_profile);
         page.setAudioMuted(true);
         QWebEngineView view;
-        view.setAttribute(Qt::WA_DontShowOnScreen);
-        view.setAttribute(Qt::WA_QuitOnClose, false);
         view.setPage(&page);
         view.resize(viewSize);
-        view.show();
+        corvane::webengine::showOffDisplay(view);
 
         std::optional<bool> loaded;
         QObject::connect(&page, &QWebEnginePage::loadFinished, &page, [&loaded](bool ok) { loaded = ok; });

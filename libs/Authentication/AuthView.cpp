@@ -4,6 +4,7 @@
 #include <Authentication/AuthWebPage.h>
 #include <Authentication/PageWindow.h>
 #include <Base/log/Log.h>
+#include <corvane/webengine/OffDisplay.h>
 
 #include <QApplication>
 #include <QLabel>
@@ -24,6 +25,7 @@ AuthView::AuthView(QSharedPointer<AuthService> service, QWidget* parent)
     connect(m_service.data(), &AuthService::loggedInChanged, this, &QDialog::accept);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     buildForm();
+    corvane::webengine::keepEngineSurface(*this);
     m_page = std::make_unique<AuthWebPage>(m_service);
     if (QWebEngineUrlRequestInterceptor* interceptor = m_service->urlRequestInterceptor())
         m_page->setUrlRequestInterceptor(interceptor);
@@ -74,14 +76,14 @@ void AuthView::logInInvisibly(QSharedPointer<AuthService> service)
 {
     AuthView* view = createInvisible(std::move(service));
     view->logIn();
-    view->show();
+    corvane::webengine::showOffDisplay(*view);
 }
 
 void AuthView::logOutInvisibly(QSharedPointer<AuthService> service)
 {
     AuthView* view = createInvisible(std::move(service));
     view->logOut();
-    view->show();
+    corvane::webengine::showOffDisplay(*view);
 }
 
 void AuthView::reload()

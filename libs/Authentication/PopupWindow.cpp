@@ -2,6 +2,7 @@
 
 #include <Authentication/AuthService.h>
 #include <Authentication/PageWindow.h>
+#include <corvane/webengine/OffDisplay.h>
 #include <corvane/webengine/ProxyLogin.h>
 
 #include <QLabel>
@@ -32,6 +33,7 @@ PopupWindow::PopupWindow(QWebEngineProfile* profile, QSharedPointer<AuthService>
     layout->addWidget(m_label);
     layout->addWidget(m_view);
     PageWindow::prepare(*this, *m_label);
+    corvane::webengine::keepEngineSurface(*this);
     m_view->setPage(new QWebEnginePage(profile, m_view));
     connect(m_view->page(), &QWebEnginePage::proxyAuthenticationRequired, this,
             corvane::webengine::logInToApplicationProxy);

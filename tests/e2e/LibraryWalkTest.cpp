@@ -536,6 +536,9 @@ TEST_F(LibraryWalk, aSecondRunningCopyOnTheSameLibraryIsToldAsInUseAndTheFirstGo
         secondWindow = secondWindow.substr(0, secondWindow.find('\n'));
         return !secondWindow.empty();
     }));
+    // The window manager may open it behind the first copy's window, which had the user's last keys; the user brings
+    // it to the front.
+    support::activateWindow(secondWindow);
     expectToldWithoutReset(secondWindow);
     shoot("library-in-use-by-another-copy");
     second.signal(SIGTERM);

@@ -175,6 +175,8 @@ void ProgramTest::close()
     const std::string changes = support::readFile(m_environmentChanges);
     EXPECT_TRUE(changes.empty()) << "the program changed its environment's table while other threads of it ran:\n"
                                  << changes;
+    EXPECT_THAT(m_windows.strays(), testing::IsEmpty())
+        << "windows that the walk did not open, or changes of the keyboard that it did not make";
     // What the program said about itself tells why a walk failed.
     if (HasFailure())
         std::cerr << "The program's errors:\n" << m_program->errors() << std::endl;
@@ -203,6 +205,7 @@ void ProgramTest::launch(support::Command command)
     // The usage events are logged then, whether or not this build has anybody to send them to.
     command.insert(program + 1, {"--log", "Feedback"});
     m_program = std::make_unique<support::Process>(command);
+    m_windows.follow(m_program->id());
     m_closed = false;
 }
 

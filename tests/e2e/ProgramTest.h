@@ -2,6 +2,7 @@
 
 #include <support/Process.h>
 #include <support/ProgramLines.h>
+#include <support/WindowProbe.h>
 
 #include <gmock/gmock.h>
 
@@ -111,6 +112,8 @@ protected:
     /// The start of an xdotool command that types `action` at the main window.
     support::Command keyboard(const std::string& action) const;
 
+    /// Every window of the program that is mapped and every change of the keyboard, from before its first start.
+    support::WindowProbe m_windows;
     std::unique_ptr<support::Process> m_program;
     /// Where the probe of the environment writes down what each start of the program added to it while its threads ran.
     std::filesystem::path m_environmentChanges;

@@ -31,6 +31,7 @@
 #include <support/feedback/NamedLinks.h>
 #include <support/qt/AccessibleTree.h>
 #include <support/qt/BusService.h>
+#include <support/qt/Contrast.h>
 #include <support/qt/Drawing.h>
 #include <support/qt/PictureBodies.h>
 #include <support/qt/PictureHost.h>
@@ -46,6 +47,7 @@
 #include <optional>
 
 #include <QAccessible>
+#include <QApplication>
 #include <QDBusVariant>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -62,6 +64,8 @@
 #include <QSet>
 #include <QSettings>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTest>
 #include <QTextDocument>
 #include <QTimer>
@@ -69,6 +73,10 @@
 #include <xcb/xcb.h>
 
 namespace {
+
+using support::contrast;
+using support::drawnRect;
+using support::inkIn;
 
 /// The marks that keep a part of a text apart in its own direction, which a screen reader would read out.
 const QRegularExpression directionMarks("[\\x{2066}-\\x{2069}]");
@@ -221,20 +229,6 @@ QStringList accessibleTexts(QAccessibleInterface* root)
                 pending << child;
     }
     return texts;
-}
-
-/// The contrast of two colours as the web's accessibility guidelines measure it, from 1 to 21.
-double contrast(const QColor& one, const QColor& other)
-{
-    const auto luminance = [](const QColor& colour) {
-        const auto linear = [](double channel) {
-            return channel <= 0.04045 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
-        };
-        return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) + 0.0722 * linear(colour.blueF());
-    };
-    const double first = luminance(one);
-    const double second = luminance(other);
-    return (std::max(first, second) + 0.05) / (std::min(first, second) + 0.05);
 }
 
 /// The outcome tables of the subscription stacks, of the library, of the files of subscriptions and of the proxy, with
@@ -3942,7 +3936,9 @@ TEST_F(ViewsTest, UnderHighContrastAGreyedControlTakesTheDesktopsGreyedColoursAn
                                  .arg(name)
                                  .arg(part->opacity())
                                  .arg(part->metaObject()->className());
-                const bool drawsText = part->inherits("QQuickText") && !part->property("text").toString().isEmpty();
+                // A greyed switch's description may tell why it is greyed, and is read as any other text.
+                const bool drawsText = part->inherits("QQuickText") && !part->property("text").toString().isEmpty() &&
+                                       part->objectName() != "switchDescription";
                 if ((drawsText || QString(part->metaObject()->className()).startsWith("ColoredImage")) &&
                     part->property("color").value<QColor>() != greyedText)
                     found << QString("%1 draws %2 in %3")
@@ -3987,25 +3983,6 @@ QQuickItem* pictureIn(QQuickItem* control)
         pending << part->childItems();
     }
     return nullptr;
-}
-
-/// Where `item` is drawn in a grab of its window, in the grab's pixels.
-QRect drawnRect(const QQuickItem& item)
-{
-    const qreal scale = item.window()->devicePixelRatio();
-    return QRectF(item.mapRectToScene(item.boundingRect()).topLeft() * scale, item.size() * scale).toRect();
-}
-
-/// The colour in `rect` of `shot` that stands out most from `ground`: the one a picture is drawn in, past the edges
-/// where smoothing blends it into the ground.
-QColor inkIn(const QImage& shot, const QRect& rect, const QColor& ground)
-{
-    QColor ink = ground;
-    for (int y = rect.top(); y <= rect.bottom(); ++y)
-        for (int x = rect.left(); x <= rect.right(); ++x)
-            if (contrast(shot.pixelColor(x, y), ground) > contrast(ink, ground))
-                ink = shot.pixelColor(x, y);
-    return ink;
 }
 
 // A picture that tells what a button does is drawn in a colour of its own or of the palette: under high contrast it
@@ -4391,6 +4368,162 @@ TEST_F(ViewsTest, TheAccessibleTreeOfTheWindowAndOfEachDialogNamesEveryControlAn
     EXPECT_THAT(texts, testing::Contains("Password"));
     key(Qt::Key_Escape);
 }
+
+/// A look of the desktop: the program's own, or a high-contrast style that is installed, dark or light.
+struct Look
+{
+    const char* name;
+    /// The style that the desktop names, as its users set it; none for the program's own look.
+    const char* style = nullptr;
+};
+
+/// How much the marks of controls and their texts stand out from their grounds, measured in shots of the window: a
+/// control's outline and state, and a focus indicator, by 3:1, and a text by 4.5:1, as users with low vision need.
+class MarksStandOut : public ViewsTest, public testing::WithParamInterface<Look>
+{
+protected:
+    MarksStandOut()
+    {
+        if (const char* style = GetParam().style) {
+            // As the desktop sets it before the program starts, for the window's contrast and for its palette.
+            qputenv("QT_STYLE_OVERRIDE", style);
+            QStyle* const installed = QStyleFactory::create(style);
+            EXPECT_TRUE(installed) << style << " is not installed";
+            if (installed)
+                QApplication::setStyle(installed);
+        }
+    }
+
+    /// Adds a failure unless `ink`, the colour in `area` of `shot` that stands out most from `ground`, does so by
+    /// `least`.
+    void expectStandsOut(const QImage& shot, const QRect& area, const QColor& ground, double least,
+                         const std::string& what)
+    {
+        ASSERT_TRUE(shot.rect().contains(area)) << what << " lies outside the window";
+        const QColor ink = inkIn(shot, area, ground);
+        EXPECT_GE(contrast(ink, ground), least) << GetParam().name << ": " << what << " " << ink.name().toStdString()
+                                                << " on " << ground.name().toStdString();
+    }
+
+    /// The middle third of the top edge of `item`, where its outline is drawn, against the ground just above it.
+    void expectOutlineStandsOut(const QQuickItem* item, double least, const std::string& what)
+    {
+        ASSERT_TRUE(item) << what;
+        const QImage shot = view.grabWindow();
+        const QRect drawn = drawnRect(*item);
+        constexpr int outlineBand = 3;
+        const QRect top(drawn.left() + drawn.width() / 3, drawn.top(), drawn.width() / 3, outlineBand);
+        expectStandsOut(shot, top, shot.pixelColor(drawn.center().x(), drawn.top() - outlineBand), least, what);
+    }
+
+    /// The parts drawn inside `item`, however deep.
+    static QList<QQuickItem*> partsOf(QQuickItem& item)
+    {
+        QList<QQuickItem*> parts = item.childItems();
+        for (qsizetype index = 0; index < parts.size(); ++index)
+            parts << parts[index]->childItems();
+        return parts;
+    }
+
+    /// The box of the text field of that name.
+    QQuickItem* fieldBox(const QString& name)
+    {
+        QQuickItem* const field = item(name);
+        EXPECT_TRUE(field) << name.toStdString();
+        for (QQuickItem* const part : field ? partsOf(*field) : QList<QQuickItem*>()) {
+            if (QString(part->metaObject()->className()).startsWith("FieldBackground"))
+                return part;
+        }
+        ADD_FAILURE() << name.toStdString() << " has no field box";
+        return field;
+    }
+
+    /// The switch of that name: its track, and each of its texts, against the ground between them.
+    void expectSwitchStandsOut(const QString& name, const std::string& state)
+    {
+        QQuickItem* const control = item(name);
+        ASSERT_TRUE(control) << name.toStdString();
+        auto* const track = control->property("indicator").value<QQuickItem*>();
+        ASSERT_TRUE(track);
+        const QImage shot = view.grabWindow();
+        const QRect drawn = drawnRect(*track);
+        constexpr int gap = 4;
+        const QColor ground = shot.pixelColor(drawn.left() - gap, drawn.center().y());
+        if (control->isEnabled())
+            expectStandsOut(shot, drawn, ground, 3, state + " switch");
+        for (QQuickItem* const text : partsOf(*control)) {
+            if (!text->isVisible() || !text->inherits("QQuickText") || text->property("text").toString().isEmpty())
+                continue;
+            // A greyed label under the desktop's colours takes the desktop's greyed text, which the palette holds to
+            // 3:1 on its base; the description tells why it is greyed, and is read.
+            const bool greyedLabel =
+                !text->isEnabled() && GetParam().style && text->objectName() != "switchDescription";
+            expectStandsOut(shot, drawnRect(*text), ground, greyedLabel ? 3 : 4.5,
+                            state + " switch's text \"" + text->property("text").toString().toStdString() + "\"");
+        }
+    }
+};
+
+TEST_P(MarksStandOut, inTheFieldsTheSwitchesTheMenusAndTheStacks)
+{
+    show();
+    eval(someStacks);
+    settle();
+    shoot(QString("marks-%1-main").arg(GetParam().name));
+
+    // The search field with the keyboard.
+    click("searchQuery");
+    expectOutlineStandsOut(fieldBox("searchQuery"), 3, "the focused field's border");
+    key(Qt::Key_Escape);
+
+    // A stack with the keyboard.
+    for (int step = 0; step < 20 && focusedName() != "mediaStack"; ++step)
+        key(Qt::Key_Tab);
+    ASSERT_EQ(focusedName(), "mediaStack");
+    expectOutlineStandsOut(view.activeFocusItem(), 3, "the focus ring of a stack");
+
+    // An open menu's title on the bar.
+    key(Qt::Key_F10);
+    ASSERT_EQ(openMenu(), 0);
+    {
+        const QImage shot = view.grabWindow();
+        QQuickItem* title = nullptr;
+        for (QQuickItem* const candidate : partsOf(*view.contentItem())) {
+            if (candidate->isVisible() && candidate->property("lit").toBool())
+                title = candidate;
+        }
+        ASSERT_TRUE(title) << "no title is lit";
+        auto* const label = title->property("contentItem").value<QQuickItem*>();
+        const QRect drawn = drawnRect(*title);
+        expectStandsOut(shot, drawnRect(*label), shot.pixelColor(drawn.left() + 2, drawn.center().y()), 4.5,
+                        "the open menu's title");
+    }
+    key(Qt::Key_Escape);
+
+    // The switches of the settings, on, off and greyed with the reason below, and the proxy's fields, white on the
+    // white of the settings, with their borders as their only outline.
+    eval("settingsViewModel.systemTrayIconVisible = true");
+    key(Qt::Key_Comma, Qt::ControlModifier);
+    ASSERT_TRUE(item("settings"));
+    settle();
+    shoot(QString("marks-%1-general").arg(GetParam().name));
+    expectSwitchStandsOut("runInBackground", "an enabled and on");
+    eval("settingsViewModel.systemTrayIconVisible = false");
+    settle();
+    expectSwitchStandsOut("runInBackground", "an enabled and off");
+    eval("settingsViewModel.systemTrayAvailable = false");
+    settle();
+    expectSwitchStandsOut("runInBackground", "a greyed");
+    click("settingsTabProxy");
+    settle();
+    shoot(QString("marks-%1-proxy").arg(GetParam().name));
+    expectOutlineStandsOut(fieldBox("proxyHost"), 3, "a field's border");
+}
+
+INSTANTIATE_TEST_SUITE_P(Looks, MarksStandOut,
+                         testing::Values(Look{"ownLook"}, Look{"highContrast", "Adwaita-HighContrast"},
+                                         Look{"darkHighContrast", "Adwaita-HighContrastInverse"}),
+                         [](const testing::TestParamInfo<Look>& look) { return look.param.name; });
 
 } // namespace
 

@@ -15,6 +15,22 @@ namespace e2e {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+/// `grey` with its lightest pixels, those of white type, in black, and all else in white.
+QImage whiteTypeInBlack(QImage grey)
+{
+    constexpr uchar white = 230;
+    for (int y = 0; y < grey.height(); ++y) {
+        uchar* const line = grey.scanLine(y);
+        for (int x = 0; x < grey.width(); ++x)
+            line[x] = line[x] > white ? 0 : 255;
+    }
+    return grey;
+}
+
+} // namespace
+
 QImage screenshot()
 {
     const fs::path file = support::makeTemporaryFolder() / "screen.png";
@@ -63,10 +79,16 @@ std::vector<std::pair<std::string, Found>> windowWords(const std::string& window
     constexpr int scale = 2;
     QImage picture = screen.copy(window).scaled(window.size() * scale, Qt::KeepAspectRatio, Qt::FastTransformation);
     std::vector<std::pair<std::string, Found>> words;
-    // Once as it is and once in inverted grey, for light text on a coloured button.
-    for (int pass = 0; pass < 2; ++pass) {
+    // Once as it is, once in inverted grey, for light text on a coloured button, and once with only white type in
+    // black, for such a button of a message over a dimmed window: there the layout analysis of the other two missed
+    // the message's buttons whole where OpenGL had smoothed the type a shade differently.
+    const QImage grey = picture.convertToFormat(QImage::Format_Grayscale8);
+    QImage inverted = grey;
+    inverted.invertPixels();
+    const std::vector<QImage> passes{picture, inverted, whiteTypeInBlack(grey)};
+    for (const QImage& pass : passes) {
         const fs::path file = support::makeTemporaryFolder() / "window.png";
-        picture.save(file.c_str());
+        pass.save(file.c_str());
         // Tesseract's threads wait for each other by spinning: with a few copies beside it on a loaded machine,
         // one page took minutes instead of half a second.
         std::istringstream table(support::run({"env", "OMP_THREAD_LIMIT=1", "tesseract", file, "-", "tsv"}));
@@ -81,8 +103,6 @@ std::vector<std::pair<std::string, Found>> windowWords(const std::string& window
             words.emplace_back(text, Found{window.x() + (std::stoi(left) + std::stoi(width) / 2) / scale,
                                            window.y() + (std::stoi(top) + std::stoi(height) / 2) / scale});
         }
-        picture = picture.convertToFormat(QImage::Format_Grayscale8);
-        picture.invertPixels();
     }
     return words;
 }

@@ -1,6 +1,7 @@
 #include "Desktop.h"
 
 #include "Process.h"
+#include "WindowProbe.h"
 #include "XAtom.h"
 
 #include <algorithm>
@@ -164,8 +165,10 @@ std::string firstWindow(const std::string& pattern, const std::function<bool(Win
         return {};
     std::istringstream windows(search.output());
     for (std::string window; std::getline(windows, window);) {
-        if (wanted(idOf(window)))
+        if (wanted(idOf(window))) {
+            WindowProbe::claim(window);
             return window;
+        }
     }
     return {};
 }
@@ -191,13 +194,17 @@ std::string activateFront(const std::string& window)
     });
     if (!activated)
         throw std::runtime_error("window " + front + " never became active");
+    WindowProbe::claim(window);
+    WindowProbe::claim(std::to_string(active));
     return std::to_string(active);
 }
 
 std::string frontWindow(const std::string& window)
 {
     const WindowId active = activeWindow();
-    return Display().holds(active, idOf(window)) ? std::to_string(active) : std::string();
+    const std::string front = Display().holds(active, idOf(window)) ? std::to_string(active) : std::string();
+    WindowProbe::claim(front);
+    return front;
 }
 
 void activateWindow(const std::string& window)
@@ -251,6 +258,7 @@ bool closeWindow(const std::string& window, const std::function<bool()>& ended, 
 
 void clickClose(const std::string& window)
 {
+    WindowProbe::noteStep("the close of window " + window + " by its frame");
     Display().askToClose(idOf(window));
 }
 

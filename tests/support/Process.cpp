@@ -1,6 +1,7 @@
 #include "Process.h"
 
 #include "Files.h"
+#include "WindowProbe.h"
 
 #include <gtest/gtest.h>
 
@@ -8,6 +9,7 @@
 #include <csignal>
 #include <cstdio>
 #include <iostream>
+#include <set>
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -27,10 +29,26 @@ bool isListening(std::uint16_t port)
     return readFile("/proc/net/tcp").find(entry) != std::string::npos;
 }
 
+/// Tells the window probe of what a command sends through the X server, as the user's keys, clicks and requests to
+/// the window manager: the windows and changes of the keyboard that follow are what the step made.
+void noteInput(const Command& command)
+{
+    static const std::set<std::string> inputs = {"key",        "keydown",   "keyup",   "type",           "click",
+                                                 "mousemove",  "mousedown", "mouseup", "windowactivate", "windowfocus",
+                                                 "windowsize", "windowmove"};
+    if (command.size() < 2 || command[0] != "xdotool" || !inputs.contains(command[1]))
+        return;
+    std::string step = "\"";
+    for (const std::string& word : command)
+        step += (&word == &command.front() ? "" : " ") + word;
+    WindowProbe::noteStep(step + "\"");
+}
+
 } // namespace
 
 Process::Process(const Command& command) : m_program(command.at(0)), m_folder(makeTemporaryFolder())
 {
+    noteInput(command);
     std::vector<char*> arguments;
     for (const auto& argument : command)
         arguments.push_back(const_cast<char*>(argument.c_str()));

@@ -69,6 +69,10 @@ void AppInitializer::initBeforeApplication()
 {
     applyOpenGlOption();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts); // The web engine insists.
+    // With OpenGL, Qt Quick's render thread saves the shaders it has compiled through a file that it syncs to the disk,
+    // and the window's end waits for that thread: on a disk that has stopped answering, the program would never end.
+    // The few shaders of the window are compiled again at each start instead.
+    QCoreApplication::setAttribute(Qt::AA_DisableShaderDiskCache);
     QLoggingCategory::setFilterRules("qt.scenegraph.general=true\nqt.gui.icc=false");
     QGuiApplication::setQuitOnLastWindowClosed(false); // The dialog host decides when to quit.
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);

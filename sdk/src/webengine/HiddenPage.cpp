@@ -2,6 +2,7 @@
 
 #include "BrowserClient.h"
 
+#include <corvane/webengine/OffDisplay.h>
 #include <corvane/webengine/ProxyLogin.h>
 
 #include <QWebEngineLoadingInfo>
@@ -42,12 +43,9 @@ HiddenPage::HiddenPage(QWebEngineProfile& profile, std::shared_ptr<BrowserClient
     setUrlRequestInterceptor(&m_injector);
     connect(this, &QWebEnginePage::proxyAuthenticationRequired, this, logInToApplicationProxy);
 
-    // A view that was never shown fires no scroll events, so its lists would never load more.
-    m_view.setAttribute(Qt::WA_DontShowOnScreen);
-    m_view.setAttribute(Qt::WA_QuitOnClose, false);
     m_view.setPage(this);
     m_view.resize(viewSize);
-    m_view.show();
+    showOffDisplay(m_view);
 }
 
 void HiddenPage::open(const QUrl& address, const std::function<void(LoadResult)>& callback)

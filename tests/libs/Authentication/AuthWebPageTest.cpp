@@ -5,6 +5,7 @@
 #include <support/Nginx.h>
 #include <support/Wait.h>
 #include <support/WebRenderers.h>
+#include <support/WindowProbe.h>
 #include <support/feedback/Browser.h>
 
 #include <QApplication>
@@ -18,6 +19,8 @@
 #include <QWebEngineView>
 
 #include <optional>
+
+#include <unistd.h>
 
 namespace {
 
@@ -33,6 +36,17 @@ constexpr char signInPage[] = R"html(<html><body style="margin: 0">
 <a style="position: fixed; top: 300px" href="https://one.test/provider/start">Sign in with One</a>
 <script>window.open('https://two.test/at-load', 'p1', 'width=300,height=300')</script>
 </body></html>)html";
+
+/// The sign-in windows that the program keeps off the display, as a sign-in or sign-out without the user has.
+std::vector<QPointer<Authentication::AuthView>> offScreenViews()
+{
+    std::vector<QPointer<Authentication::AuthView>> found;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* view = dynamic_cast<Authentication::AuthView*>(widget); view && view->isVisible())
+            found.emplace_back(view);
+    }
+    return found;
+}
 
 std::vector<PopupWindow*> popups()
 {
@@ -144,3 +158,22 @@ TEST_F(AuthWebPageTest, ASignInPageWhoseRendererEndsIsLoadedAgainAndThenToldAsSt
 }
 
 } // namespace
+
+TEST(AuthViewTest, ASignInWithoutTheUserNeverShowsOnTheDisplayNorTakesTheKeyboard)
+{
+    support::Nginx nginx{{.server = "location = /login { default_type text/html; }"}};
+    nginx.put("/login", "<p>Sign in</p>");
+    QWebEngineProfile profile;
+    const auto service = QSharedPointer<Authentication::TikTokService>::create(&profile, "Pelmora");
+    support::WindowProbe windows;
+    windows.follow(getpid());
+    Authentication::AuthView::logInInvisibly(service);
+    const auto views = offScreenViews();
+    ASSERT_EQ(views.size(), 1U);
+    // The window closes itself once its page has loaded.
+    ASSERT_TRUE(support::waitUntil([&] { return views.front().isNull() || !views.front()->isVisible(); }));
+    std::vector<std::string> seen;
+    for (const support::WindowEvent& event : windows.events())
+        seen.push_back(support::describe(event));
+    EXPECT_THAT(seen, testing::IsEmpty());
+}

@@ -9,12 +9,16 @@
 #include <support/Files.h>
 #include <support/Nginx.h>
 #include <support/feedback/Browser.h>
+#include <support/qt/Contrast.h>
 #include <support/qt/PictureBodies.h>
 #include <support/qt/Qml.h>
 #include <support/qt/QtWarnings.h>
 
+#include <QApplication>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTest>
 
 namespace {
@@ -250,5 +254,69 @@ TEST_F(ViewsTest, ACardsLinkOpensOnlyAsAWebPageOfAFeedMessage)
     }
     EXPECT_THAT(browser.opened(), testing::ElementsAre(https.toStdString(), https.toStdString()));
 }
+
+/// The window under a high-contrast style of the desktop that is installed, as its users set it before the start.
+class UnderAHighContrastStyle : public ViewsTest, public testing::WithParamInterface<const char*>
+{
+protected:
+    UnderAHighContrastStyle()
+    {
+        qputenv("QT_STYLE_OVERRIDE", GetParam());
+        QStyle* const style = QStyleFactory::create(GetParam());
+        EXPECT_TRUE(style) << GetParam() << " is not installed";
+        if (style)
+            QApplication::setStyle(style);
+    }
+};
+
+// A type's own hue may be lost on the desktop's ground: the picture that tells it stands out from its badge by 3:1, as
+// a picture that tells a thing must.
+TEST_P(UnderAHighContrastStyle, ThePictureOfEveryTypeStandsOutFromItsBadge)
+{
+    show();
+    // A few cards at a time, which the window holds.
+    constexpr int typesAtOnce = 4;
+    int pictures = 0;
+    for (int first = 0; first <= Notification::NotificationType::AI; first += typesAtOnce) {
+        center().clearNotifications();
+        for (int type = first; type < first + typesAtOnce && type <= Notification::NotificationType::AI; ++type) {
+            Data data = titled(QString("Notification of type %1").arg(type));
+            data.type = static_cast<Notification::Type>(type);
+            center().pushNotification(std::move(data));
+        }
+        QList<QQuickItem*> badges;
+        for (QQuickItem* const part : itemsIn("full", "")) {
+            if (QString(part->metaObject()->className()).startsWith("CardIcon"))
+                badges << part;
+        }
+        // The new cards fade in.
+        const auto opaque = [](const QQuickItem* item) {
+            for (; item; item = item->parentItem())
+                if (item->opacity() < 1)
+                    return false;
+            return true;
+        };
+        ASSERT_TRUE(support::waitUntil([&] { return std::ranges::all_of(badges, opaque); }));
+        const QImage shot = window()->grabWindow();
+        for (QQuickItem* const badge : badges) {
+            ++pictures;
+            // The badge's ground, between its edge and the picture.
+            const QRect drawn = support::drawnRect(*badge);
+            constexpr int inside = 3;
+            const QColor ground = shot.pixelColor(drawn.center().x(), drawn.top() + inside);
+            const QColor ink = support::inkIn(shot, support::drawnRect(*badge->childItems().at(0)), ground);
+            EXPECT_GE(support::contrast(ink, ground), 3.0)
+                << "type " << badge->property("type").toInt() << ": " << ink.name().toStdString() << " on "
+                << ground.name().toStdString();
+        }
+    }
+    EXPECT_EQ(pictures, Notification::NotificationType::AI + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Styles, UnderAHighContrastStyle,
+                         testing::Values("Adwaita-HighContrast", "Adwaita-HighContrastInverse"),
+                         [](const testing::TestParamInfo<const char*>& style) {
+                             return QString(style.param).remove('-').toStdString();
+                         });
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <support/EnvironmentTable.h>
 #include <support/Proxies.h>
 #include <support/WebRenderers.h>
+#include <support/WindowProbe.h>
 #include <support/qt/QtWarnings.h>
 #include <support/site/StandInSite.h>
 
@@ -26,6 +27,9 @@ using JavaScriptAnswer = WebEngineViewWrapper::JavaScriptAnswer;
 using testing::HasSubstr;
 
 const std::string root = site::webRoot;
+/// A page longer than the view, which counts the scroll events that it gets: a list of the service loads more on them.
+constexpr char longPage[] = R"(<body style="height: 10000px"><script>
+scrolls = 0; addEventListener('scroll', () => ++scrolls)</script></body>)";
 const std::string sessionCookie = "sessionid=s1; secure; HttpOnly; domain=.tiktok.com; path=/";
 
 void runAtOnce(const std::function<void()>& task)
@@ -68,6 +72,8 @@ protected:
                 response = {.status = 500, .body = "<p>Broken</p>"};
             else if (request.path() == "/gone")
                 response = {.status = 410, .body = "<p>Gone</p>"};
+            else if (request.path() == "/long")
+                response = {.body = longPage};
             else if (request.path() == "/stalls")
                 response = {.body = "<p>Never ends</p>", .breakAfter = 3, .breakKind = site::Break::Stall};
         });
@@ -99,6 +105,24 @@ TEST_F(WebEngineViewTest, TellsALoadFromARedirectAFailureAndAMissingPage)
     };
     for (const auto& [url, result] : cases)
         EXPECT_EQ(open(m_wrapper, url), result) << url;
+}
+
+TEST_F(WebEngineViewTest, ThePageNeverShowsOnTheDisplayNorTakesTheKeyboardYetScrollsAsAShownOne)
+{
+    WindowProbe windows;
+    windows.follow(getpid());
+    for (int load = 0; load < 2; ++load) {
+        ASSERT_EQ(open(m_wrapper, root + "/long"), LoadResult::Loaded);
+        run(m_wrapper, "scrollBy(0, 2000)");
+        EXPECT_TRUE(waitUntil([&] {
+            const JavaScriptAnswer scrolled = run(m_wrapper, "scrolls > 0");
+            return scrolled && std::any_cast<bool>(*scrolled);
+        })) << "the page got no scroll event";
+    }
+    std::vector<std::string> seen;
+    for (const WindowEvent& event : windows.events())
+        seen.push_back(describe(event));
+    EXPECT_THAT(seen, testing::IsEmpty());
 }
 
 TEST_F(WebEngineViewTest, ConvertsTheValuesOfScripts)

@@ -14,5 +14,7 @@ Rectangle {
     border.color: !enabled ? colors.disabledColor
                 : contentState === Gui.TextFieldStates.ErrorState ? colors.errorColor
                 : focused ? colors.primaryColor
-                : hovered ? colors.secondaryTextColor : colors.borderColor
+                : hovered ? colors.secondaryTextColor : colors.controlBorderColor
+    // The focus shows in the width too, where the accent is the colour of the border.
+    border.width: focused ? 2 : 1
 }

@@ -21,6 +21,9 @@ QtObject {
     property color alternateBaseColor: system.alternateBase
     property color mutedBaseColor: darkTheme ? baseColor : "#f7f7f8"
     property color borderColor: system.mid
+    // The outline of a control that is all there is of its edge, such as a text field's box on a ground of its own
+    // colour or a switch's track: it stands out from the ground by 3:1, as a control's state must.
+    property color controlBorderColor: borderColor
     property color delimiterColor: Base.Graphics.setAlpha(windowTextColor, 0.18)
     property color disabledColor: Base.Graphics.mergeColors(baseColor, borderColor, 0.5)
     property color hoveredColor: Base.Graphics.mergeColors(textColor, baseColor, 0.032)

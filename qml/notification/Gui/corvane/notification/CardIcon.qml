@@ -1,5 +1,6 @@
 import QtQuick
 import corvane.gui 1.0
+import corvane.gui 1.1 as Gui
 import corvane.notification 1.0
 
 // The badge that tells what a notification is about.
@@ -22,11 +23,14 @@ Rectangle {
     })
     // A stored notification may come from a version that knows more types.
     readonly property var look: looks[type] ?? looks[NotificationType.Information]
+    // Under high contrast a type's own hue may not show on the desktop's ground: the picture alone tells the type, in
+    // the desktop's text colour.
+    readonly property color ink: Gui.Contrast.high ? Theme.palette.textColor : look.color
 
     implicitWidth: 32
     implicitHeight: 32
     radius: width / 2
-    color: Qt.alpha(look.color, 0.14)
+    color: Qt.alpha(ink, 0.14)
 
     ColoredImage {
         anchors.centerIn: parent
@@ -34,6 +38,6 @@ Rectangle {
         height: 20
         sourceSize: Qt.size(width, height)
         source: Qt.resolvedUrl(`icons/${root.look.icon}.svg`)
-        color: root.look.color
+        color: root.ink
     }
 }

@@ -58,7 +58,9 @@ T.MenuBar {
             textFormat: Gui.Mnemonics.shown ? Text.StyledText : Text.PlainText
             text: Gui.Mnemonics.shown ? Gui.Mnemonics.underlinedText(item.text) : Gui.Mnemonics.plainText(item.text)
             font: item.font
-            color: item.lit ? Gui.Theme.palette.primaryColor : Gui.Theme.palette.textColor
+            // Lit, the title keeps the text colour, which is read on the lit ground; the accent is not, on every
+            // ground.
+            color: Gui.Theme.palette.textColor
         }
         background: Rectangle {
             color: item.lit ? Gui.Theme.palette.listHoveredColor : "transparent"

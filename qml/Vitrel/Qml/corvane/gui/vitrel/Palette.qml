@@ -53,21 +53,32 @@ Gui.Palette {
     baseColor: followsDesktop ? system.base : "#FFFFFF"
     alternateBaseColor: followsDesktop ? system.alternateBase : "#F6F6F8"
     mutedBaseColor: followsDesktop ? system.base : "#F6F6F8"
-    // Borders as strong as the text where contrast is asked for.
+    // Whether `colour` stands out by `ratio` from both grounds of the desktop, its windows' and its fields'.
+    function standsOut(colour, ratio) {
+        return contrast(colour, system.window) >= ratio && contrast(colour, system.base) >= ratio
+    }
+
     borderColor: followsDesktop ? system.mid : "#E2E2E7"
+    // A desktop's borders may be as dark as its grounds: the outline then takes its text colour.
+    controlBorderColor: followsDesktop ? (standsOut(system.mid, 3) ? system.mid : system.text) : "#8C8A94"
     windowTextColor: followsDesktop ? system.windowText : "#1D1B26"
     textColor: followsDesktop ? system.text : "#1D1B26"
     secondaryTextColor: followsDesktop ? system.text : "#6B6974"
     alternateTextColor: followsDesktop ? system.text : "#A3A1AB"
     property color accentColor: "#E20E75"
+    // The desktop's highlight is the accent where it can be read on both its grounds, as the text of a lit title must;
+    // a dark blue on a dark grey cannot, and the accent then takes the desktop's text colour, with its base on it.
+    readonly property bool highlightIsReadable: standsOut(system.highlight, 4.5)
     highlightColor: primaryColor
-    primaryColor: followsDesktop ? system.highlight : accentColor
+    primaryColor: followsDesktop ? (highlightIsReadable ? system.highlight : system.text) : accentColor
     errorColor: followsDesktop ? readable("#D72903", system.base, system.text) : "#D72903"
     linkColor: followsDesktop ? readable("#2372BC", system.base, system.text) : "#2372BC"
 
     readonly property color primaryHoveredColor: followsDesktop ? primaryColor : Qt.darker(primaryColor, 1.1)
     readonly property color primaryPressedColor: followsDesktop ? primaryColor : Qt.darker(primaryColor, 1.25)
-    readonly property color primaryTextColor: followsDesktop ? system.highlightedText : "#FFFFFF"
+    readonly property color primaryTextColor: followsDesktop ? (highlightIsReadable ? system.highlightedText : system.base)
+                                                             : "#FFFFFF"
+    textSelectionColor: primaryTextColor
     readonly property color cardColor: followsDesktop ? system.base : "#F6F6F8"
     readonly property color cardHoveredColor: followsDesktop ? system.alternateBase : "#EEEEF2"
     readonly property color overlayColor: "#B3000000"
