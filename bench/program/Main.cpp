@@ -42,8 +42,9 @@ struct Sizes
     std::chrono::seconds settling = measure::sized(5s, 1s);
     std::chrono::seconds idleSpan = measure::sized(20s, 2s);
 };
-/// What the scene graph logs for each frame that it draws, under `frameLogging`.
-constexpr std::string_view frameLine = "Frame rendered with";
+/// What the scene graph logs for each frame that it draws, under `frameLogging`: the software loop's line, and that
+/// of the loops that draw through OpenGL, as on a desktop with it.
+constexpr std::string_view frameLines[] = {"Frame rendered with", "syncAndRender: frame rendered in"};
 constexpr char frameLogging[] = "QT_LOGGING_RULES=qt.scenegraph.time.renderloop.debug=true";
 
 /// The time at the start of a log line, such as "2026-12-28 20:26:53.709520 +0000 ...", which is in UTC.
@@ -59,6 +60,15 @@ Clock::time_point lineTime(std::string_view line)
     return minute + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(seconds));
 }
 
+/// Where the first line of a drawn frame at or after `from` starts; npos where none is.
+std::size_t nextFrame(std::string_view log, std::size_t from)
+{
+    std::size_t first = std::string_view::npos;
+    for (const std::string_view line : frameLines)
+        first = std::min(first, log.find(line, from));
+    return first;
+}
+
 /// When the first frame was drawn after the core had loaded, if it has been.
 std::optional<Clock::time_point> firstFrameAfterLoad(const std::string& log)
 {
@@ -67,8 +77,7 @@ std::optional<Clock::time_point> firstFrameAfterLoad(const std::string& log)
         return {};
     const std::size_t eventLine = log.rfind('\n', event) + 1;
     const Clock::time_point loaded = lineTime(std::string_view(log).substr(eventLine));
-    for (std::size_t frame = log.find(frameLine, event); frame != std::string::npos;
-         frame = log.find(frameLine, frame + 1)) {
+    for (std::size_t frame = nextFrame(log, event); frame != std::string::npos; frame = nextFrame(log, frame + 1)) {
         const Clock::time_point drawn = lineTime(std::string_view(log).substr(log.rfind('\n', frame) + 1));
         if (drawn >= loaded)
             return drawn;
