@@ -4,6 +4,7 @@
 #include <Base/system/FolderShows.h>
 #include <Platform/FileManager.h>
 #include <Platform/FileOpener.h>
+#include <corvane/runtime/WorkWithin.h>
 #include <corvane/utils/Filesystem.h>
 
 #include <QCoreApplication>
@@ -17,12 +18,33 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <system_error>
 
 namespace Base {
 namespace {
+
+/// Whether the folder `path` is there, made within `FileSystem::makeFolderLimit` if need be. Each folder is asked
+/// about once a run: the answer stays, and a disk that did not answer in time is not waited for again.
+bool madeInTime(const QString& path)
+{
+    static std::mutex mutex;
+    static std::map<QString, bool> answers;
+    if (const std::lock_guard lock(mutex); answers.contains(path))
+        return answers[path];
+    // The making thread may outlive this call, and keeps its own answer.
+    const auto made = std::make_shared<std::atomic<bool>>(false);
+    const bool answered =
+        corvane::runWithin([path, made] { *made = QDir().mkpath(path); }, FileSystem::makeFolderLimit);
+    // The log may not be there yet: each caller tells of a folder that cannot be made.
+    const std::lock_guard lock(mutex);
+    return answers[path] = answered && *made;
+}
 
 namespace names = corvane::filesystem;
 
@@ -152,7 +174,7 @@ QString FileSystem::location(QStandardPaths::StandardLocation location, bool isW
         return {};
     if (isWritable)
         path = QDir(path).absoluteFilePath(QCoreApplication::applicationName());
-    return !makeDirectory || QDir().mkpath(path) ? path : QString();
+    return !makeDirectory || madeInTime(path) ? path : QString();
 }
 
 QString FileSystem::customLocation(Location location, const QString& subDirectory)

@@ -16,6 +16,7 @@
 #include <Feedback/analytics/Analytics.h>
 #include <Feedback/feeds/FeedGuard.h>
 #include <Gui/system/SystemNotificationCenter.h>
+#include <corvane/runtime/WorkWithin.h>
 
 #include <corvane/http/context/HttpApplicationContext.h>
 #include <corvane/http/download/DownloadFileEvent.h>
@@ -45,6 +46,20 @@ namespace {
 constexpr const char* autoUpdateKey = "SoftwareUpdate/autoUpdate";
 constexpr const char* skipVersionKey = "SoftwareUpdate/skipVersion";
 constexpr const char* workDirectoryName = "upd";
+
+/// How long the window's thread waits for the removal of the work folder; past it the removal goes on alone.
+constexpr std::chrono::milliseconds workRemovalLimit{300};
+
+/// Removes the work folder `directory` before the manager writes there again, unless its disk does not answer: a
+/// data folder that could not be made in time is left alone, and a removal that has not ended in time goes on on its
+/// own thread, so that the window's thread waits for no disk that has stopped answering.
+void removeWorkDirectory(const QString& directory)
+{
+    if (Base::FileSystem::location(QStandardPaths::AppDataLocation, /*isWritable=*/true, /*makeDirectory=*/true)
+            .isEmpty())
+        return;
+    corvane::runWithin([directory] { QDir(directory).removeRecursively(); }, workRemovalLimit);
+}
 constexpr int sevenZipCancelled = corvane::archive::SevenZipCancelled;
 constexpr int zipCancelled = corvane::archive::ZipCancelled;
 constexpr int sevenZipDiskFull = corvane::archive::SevenZipDiskFull;
@@ -707,7 +722,7 @@ void Manager::reset()
     if (m_extracting)
         m_removeWorkDirectoryAfterExtraction = true;
     else
-        QDir(directory).removeRecursively();
+        removeWorkDirectory(directory);
 }
 
 void Manager::setState(State state)
