@@ -126,6 +126,8 @@ protected:
 
     const fs::path m_hold = support::makeTemporaryFolder() / "held";
     const fs::path m_stalls = support::makeTemporaryFolder() / "stalls";
+    /// Where the probe writes down each file-system call of the window's thread once the window has shown.
+    const fs::path m_diskCalls = support::makeTemporaryFolder() / "disk-calls";
 };
 
 void HeldFolderWalk::walk(const HeldCase& heldCase)
@@ -136,8 +138,12 @@ void HeldFolderWalk::walk(const HeldCase& heldCase)
     skipOnboarding(withoutPauses);
     const fs::path folder = pathOf(heldCase.folder);
     fs::create_directories(folder);
-    support::Command command{"env", "LD_PRELOAD=" WINDOW_SYNCS_PROBE, "SUPPORT_WINDOW_STALLS=" + m_stalls.string(),
-                             "SUPPORT_HOLD_DISK=" + m_hold.string(), "SUPPORT_HELD_FOLDERS=" + folder.string()};
+    support::Command command{"env",
+                             "LD_PRELOAD=" WINDOW_DISK_CALLS_PROBE ":" WINDOW_SYNCS_PROBE,
+                             "SUPPORT_WINDOW_DISK_CALLS=" + m_diskCalls.string(),
+                             "SUPPORT_WINDOW_STALLS=" + m_stalls.string(),
+                             "SUPPORT_HOLD_DISK=" + m_hold.string(),
+                             "SUPPORT_HELD_FOLDERS=" + folder.string()};
     command.insert(command.end(), desktop.environment.begin(), desktop.environment.end());
     command.push_back(PELMORA_PROGRAM);
     if (heldCase.from == From::TheStart)
@@ -155,6 +161,15 @@ void HeldFolderWalk::walk(const HeldCase& heldCase)
         if (stalledBy.empty() && longestStallSoFar() > longestStall)
             stalledBy = step;
     };
+    // A settings file whose disk gives no answer is one that cannot be read: the run starts with the defaults, and
+    // says so in front of the window.
+    if (heldCase.folder == Folder::Config && heldCase.from == From::TheStart) {
+        ASSERT_TRUE(dialogShown("^Pelmora$")) << "no message told of the settings";
+        EXPECT_THAT(m_program->output() + m_program->errors(), testing::HasSubstr("its disk gave no answer"));
+        support::run({"xdotool", "key", "--clearmodifiers", "Return"});
+        ASSERT_TRUE(support::waitUntil([&] { return support::frontWindow(m_window) == m_window; }));
+        support::activateWindow(m_window);
+    }
     if (heldCase.from == From::MidRun) {
         ASSERT_TRUE(coreLoaded()) << m_program->output();
         noteStall("the start");
@@ -210,6 +225,9 @@ void HeldFolderWalk::walk(const HeldCase& heldCase)
     const int exitCode = m_program->wait();
     EXPECT_EQ(exitCode, heldCase.end == End::Quit ? 0 : 128 + SIGTERM) << m_program->errors();
     m_closed = true;
+    const std::string diskCalls = fs::exists(m_diskCalls) ? support::readFile(m_diskCalls) : "";
+    EXPECT_TRUE(diskCalls.empty()) << "the window's thread made file-system calls once the window had shown:\n"
+                                   << diskCalls.substr(0, 20'000);
 }
 
 TEST_P(HeldFolderWalk, theWindowComesSoonStaysLiveAndTheEndComesSoon)

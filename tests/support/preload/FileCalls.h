@@ -18,7 +18,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+// Everything here is the including probe's own: two probes preloaded together each see their own hook and flag.
 namespace support::preload {
+namespace {
 
 /// What a file call does, for the probe to tell the path calls from those on a descriptor, and the syncs from both.
 enum class FileCall
@@ -50,7 +52,7 @@ void beforeFileCall(FileCall call, const char* name, int folder, const char* pat
 namespace detail {
 
 /// True on a thread while its probe's `beforeFileCall` runs.
-inline thread_local bool inProbe = false;
+thread_local bool inProbe = false;
 
 inline void before(FileCall call, const char* name, int folder, const char* path, int descriptor)
 {
@@ -74,6 +76,7 @@ inline bool takesMode(int flags)
 }
 
 } // namespace detail
+} // namespace
 } // namespace support::preload
 
 #define SUPPORT_PATH_CALL(call, name, result, parameters, arguments, folder, path)                                     \
@@ -92,7 +95,9 @@ inline bool takesMode(int flags)
         return real arguments;                                                                                         \
     }
 
-namespace support::preload::detail {
+namespace support::preload {
+namespace {
+namespace detail {
 
 /// The mode that follows the flags of `open` and its kin.
 inline mode_t modeOf(int flags, va_list rest)
@@ -100,7 +105,9 @@ inline mode_t modeOf(int flags, va_list rest)
     return takesMode(flags) ? va_arg(rest, mode_t) : 0;
 }
 
-} // namespace support::preload::detail
+} // namespace detail
+} // namespace
+} // namespace support::preload
 
 extern "C" int open(const char* path, int flags, ...)
 {

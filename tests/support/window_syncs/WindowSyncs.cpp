@@ -178,6 +178,14 @@ std::string syncedFile(int descriptor)
     return length > 0 ? std::string(target.data(), std::size_t(length)) : "descriptor " + std::to_string(descriptor);
 }
 
+/// Asks the C library itself, past any probe preloaded in front of this one: the flag files are the test's, not
+/// the program's.
+bool exists(const std::string& file)
+{
+    static auto* const access = support::preload::detail::next<int(const char*, int)>("access");
+    return access(file.c_str(), F_OK) == 0;
+}
+
 bool onMainThread()
 {
     return ::syscall(SYS_gettid) == ::getpid();
@@ -199,7 +207,7 @@ void noteSync(int descriptor)
 
 bool holds(int descriptor)
 {
-    if (holdPath().empty() || ::access(holdPath().c_str(), F_OK) != 0)
+    if (holdPath().empty() || !exists(holdPath()))
         return false;
     if (heldFolder().empty())
         return !onMainThread();
@@ -254,7 +262,7 @@ std::string absolutePath(int at, const char* path)
 
 bool diskHeld()
 {
-    return !holdDiskPath().empty() && !heldFolders().empty() && ::access(holdDiskPath().c_str(), F_OK) == 0;
+    return !holdDiskPath().empty() && !heldFolders().empty() && exists(holdDiskPath());
 }
 
 /// Returns once the disk is not held.
@@ -267,7 +275,10 @@ void waitWhileTheDiskIsHeld()
 
 } // namespace
 
-void support::preload::beforeFileCall(FileCall call, const char*, int folder, const char* path, int descriptor)
+namespace support::preload {
+namespace {
+
+void beforeFileCall(FileCall call, const char*, int folder, const char* path, int descriptor)
 {
     if (call == FileCall::Sync) {
         noteSync(descriptor);
@@ -278,3 +289,6 @@ void support::preload::beforeFileCall(FileCall call, const char*, int folder, co
     if (onPath(call) ? path && isHeldPath(absolutePath(folder, path)) : isHeldFile(descriptor))
         waitWhileTheDiskIsHeld();
 }
+
+} // namespace
+} // namespace support::preload
