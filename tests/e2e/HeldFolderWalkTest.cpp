@@ -126,8 +126,6 @@ protected:
 
     const fs::path m_hold = support::makeTemporaryFolder() / "held";
     const fs::path m_stalls = support::makeTemporaryFolder() / "stalls";
-    /// Where the probe writes down each file-system call of the window's thread once the window has shown.
-    const fs::path m_diskCalls = support::makeTemporaryFolder() / "disk-calls";
 };
 
 void HeldFolderWalk::walk(const HeldCase& heldCase)
@@ -138,12 +136,8 @@ void HeldFolderWalk::walk(const HeldCase& heldCase)
     skipOnboarding(withoutPauses);
     const fs::path folder = pathOf(heldCase.folder);
     fs::create_directories(folder);
-    support::Command command{"env",
-                             "LD_PRELOAD=" WINDOW_DISK_CALLS_PROBE ":" WINDOW_SYNCS_PROBE,
-                             "SUPPORT_WINDOW_DISK_CALLS=" + m_diskCalls.string(),
-                             "SUPPORT_WINDOW_STALLS=" + m_stalls.string(),
-                             "SUPPORT_HOLD_DISK=" + m_hold.string(),
-                             "SUPPORT_HELD_FOLDERS=" + folder.string()};
+    support::Command command{"env", "LD_PRELOAD=" WINDOW_SYNCS_PROBE, "SUPPORT_WINDOW_STALLS=" + m_stalls.string(),
+                             "SUPPORT_HOLD_DISK=" + m_hold.string(), "SUPPORT_HELD_FOLDERS=" + folder.string()};
     command.insert(command.end(), desktop.environment.begin(), desktop.environment.end());
     command.push_back(PELMORA_PROGRAM);
     if (heldCase.from == From::TheStart)
@@ -225,7 +219,7 @@ void HeldFolderWalk::walk(const HeldCase& heldCase)
     const int exitCode = m_program->wait();
     EXPECT_EQ(exitCode, heldCase.end == End::Quit ? 0 : 128 + SIGTERM) << m_program->errors();
     m_closed = true;
-    const std::string diskCalls = fs::exists(m_diskCalls) ? support::readFile(m_diskCalls) : "";
+    const std::string diskCalls = windowDiskCalls();
     EXPECT_TRUE(diskCalls.empty()) << "the window's thread made file-system calls once the window had shown:\n"
                                    << diskCalls.substr(0, 20'000);
 }

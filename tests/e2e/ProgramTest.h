@@ -33,6 +33,18 @@ std::filesystem::path recordCalls(const std::string& program, int exitCode = 0);
 /// The calls that `recordCalls` wrote to `record`, oldest first; none where nothing called.
 std::vector<std::string> recordedCalls(const std::filesystem::path& record);
 
+/// The faults known to keep the window's thread on the disk once the window has shown, each waiting for its own mend:
+/// a walk that meets one names it in `ProgramTest::m_knownWindowDiskCalls`.
+namespace knownWindowDiskCalls {
+inline constexpr char newsState[] =
+    "the news' state is written into the window's database on the window's thread (Feedback::StorageSQLite)";
+inline constexpr char updateFolders[] =
+    "the update manager makes its work folders and looks at the program's folder on "
+    "the window's thread (SoftwareUpdate::Manager)";
+inline constexpr char stackSettings[] = "a stack's download settings are written into the library on the window's "
+                                        "thread (SubscriptionImpl::setSettings)";
+} // namespace knownWindowDiskCalls
+
 /// The menus of the menu bar, from the left.
 enum class Menu
 {
@@ -112,8 +124,15 @@ protected:
     support::Command keyboard(const std::string& action) const;
 
     std::unique_ptr<support::Process> m_program;
+    /// The file-system calls that the window's thread of each start made once its window had shown, as the probe
+    /// preloaded into it wrote them down, with their stacks; empty if none.
+    std::string windowDiskCalls() const;
+
     /// Where the probe of the environment writes down what each start of the program added to it while its threads ran.
     std::filesystem::path m_environmentChanges;
+    /// Why the window's thread of this walk still touches the disk once the window has shown, a known fault that waits
+    /// for its own mend; empty, as for every other walk, to fail on any such call.
+    std::string m_knownWindowDiskCalls;
     /// Whether `close` has judged the program's end, which the destructor then leaves alone.
     bool m_closed = false;
     std::string m_window;

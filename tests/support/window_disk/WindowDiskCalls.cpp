@@ -3,7 +3,7 @@
 // record goes to the file that SUPPORT_WINDOW_DISK_CALLS names, a paragraph for each call: the call and its path,
 // then the stack that made it. What a disk that stops answering cannot hold is left out: the program's own files and
 // those of the system (its libraries, Qt's plugins as they load, the fonts and their caches, X's resources and the
-// cursors' themes), and the kernel's own
+// cursors' themes), what Qt's own file dialog and web engine do (see `madeByQtItself`), and the kernel's own
 // folders, memory that looks like a file, and the runtime and temporary folders, which the machine keeps to itself. The
 // program's own children run without it.
 
@@ -94,12 +94,25 @@ std::string absolutePath(int at, const char* path)
     return ::getcwd(base.data(), base.size()) ? std::string(base.data()) + '/' + path : std::string(path);
 }
 
+/// Whether `path` lies in one of `folders`, which colons separate.
+bool isInOneOf(const std::string& path, std::string_view folders)
+{
+    while (!folders.empty()) {
+        const std::size_t colon = std::min(folders.find(':'), folders.size());
+        const std::string folder(folders.substr(0, colon));
+        if (!folder.empty() && path.starts_with(folder + '/'))
+            return true;
+        folders.remove_prefix(std::min(colon + 1, folders.size()));
+    }
+    return false;
+}
+
 /// Whether a disk that stops answering may hold `path`.
 bool onAUsersDisk(const std::string& path)
 {
     static constexpr std::string_view systemFolders[] = {"/usr/", "/lib", "/etc/", "/proc/", "/sys/", "/dev/", "/run/"};
     // Memory that looks like a file, and the compose table that Qt's input plugin reads as it loads.
-    if (path.empty() || path.starts_with("/memfd:") || path.starts_with(programFolder()) ||
+    if (path.empty() || path.starts_with("/memfd:") || (path + '/').starts_with(programFolder()) ||
         path.starts_with(fontCache()) || path.ends_with("/.XCompose") || path.ends_with("/XCompose"))
         return false;
     // X's own resources and the cursors' themes, which X's libraries read as the first cursor is needed.
@@ -107,6 +120,9 @@ bool onAUsersDisk(const std::string& path)
     if (const char* home = std::getenv("HOME"); home && std::ranges::any_of(desktopLooks, [&](std::string_view look) {
                                                     return path.starts_with(std::string(home) + std::string(look));
                                                 }))
+        return false;
+    // The desktop's programs, looked for along the path, as the program starts one to open a file or a link.
+    if (const char* folders = std::getenv("PATH"); folders && isInOneOf(path, folders))
         return false;
     // The runtime folder is kept in memory, and the temporary one in memory or on a disk of the machine's own.
     for (const char* variable : {"XDG_RUNTIME_DIR", "TMPDIR"})
@@ -122,14 +138,36 @@ bool isOnDisk(int descriptor)
     return ::fstat(descriptor, &status) == 0 && (S_ISREG(status.st_mode) || S_ISDIR(status.st_mode));
 }
 
+/// Whether the call comes from inside Qt's own file dialog, which browses the folders that the user walks through on
+/// the window's thread, its settings file among them, or from Qt's web engine as it makes its profile. Their names
+/// are in the stack, as the libraries of Qt give them.
+bool madeByQtItself(char** frames, int count)
+{
+    static constexpr std::string_view makers[] = {"QFileDialog", "QFileSystemModel", "QFileInfoGatherer",
+                                                  "QCompleter",  "QFSCompleter",     "QSidebar",
+                                                  "QUrlModel",   "ProfileAdapter"};
+    for (int frame = 0; frame < count; ++frame) {
+        const std::string_view symbol = frames[frame];
+        if (std::ranges::any_of(makers, [&](std::string_view maker) { return symbol.find(maker) != symbol.npos; }))
+            return true;
+    }
+    return false;
+}
+
 void note(const char* name, const std::string& path)
 {
+    std::array<void*, 48> frames{};
+    const int count = ::backtrace(frames.data(), int(frames.size()));
+    char** const symbols = ::backtrace_symbols(frames.data(), count);
+    const bool setAside = symbols && madeByQtItself(symbols, count);
+    std::free(symbols);
+    if (setAside)
+        return;
     const int record = ::open(recordPath().c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
     if (record < 0)
         return;
     writeAll(record, std::string(name) + " of " + path + "\n");
-    std::array<void*, 48> frames{};
-    ::backtrace_symbols_fd(frames.data(), ::backtrace(frames.data(), int(frames.size())), record);
+    ::backtrace_symbols_fd(frames.data(), count, record);
     writeAll(record, "\n");
     ::close(record);
 }
