@@ -78,12 +78,12 @@ public:
     /// Opens a folder, or selects a file, in the file manager. Where nothing shows it, or the desktop is slow to,
     /// `FolderShows` tells the window.
     Q_INVOKABLE static void show(const QString& path);
-    /// The same, and then tells on this thread whether the desktop could; `late` first where the desktop's opener
-    /// has not answered in a while, as a stuck one never does.
+    /// The same, and then tells on the main thread whether the desktop could; `late` first where the desktop's opener
+    /// has not answered in a while, as a stuck one never does. The path is looked at off the window's thread first.
     static void show(const QString& path, std::function<void(bool shown)> done, std::function<void()> late = {});
     /// Opens a file with its usual program.
     Q_INVOKABLE static void open(const QString& path);
-    /// The same, and then tells on this thread whether a program could open it; `late` first as for `show`.
+    /// The same, and then tells on the main thread whether a program could open it; `late` first as for `show`.
     static void open(const QString& path, std::function<void(bool opened)> done, std::function<void()> late = {});
 
     /// An absolute, clean form for comparing paths.
