@@ -23,7 +23,7 @@ public:
     static constexpr std::chrono::milliseconds lastShare = std::chrono::milliseconds(250);
     /// How long the end takes at most, its waits and the exit's own work together: past it `Platform::EndGuard` ends
     /// the process, whatever its threads still wait for. At rest the end takes some 0.1 s beyond its waits.
-    static constexpr std::chrono::milliseconds bound = length + std::chrono::milliseconds(200);
+    static constexpr std::chrono::milliseconds bound = length + std::chrono::milliseconds(100);
 
     /// The end begins now; later calls leave the deadline where it is.
     static void begin();
