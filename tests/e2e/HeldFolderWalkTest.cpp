@@ -191,7 +191,8 @@ void HeldFolderWalk::walk(const HeldCase& heldCase)
     } else {
         m_program->signal(SIGTERM);
     }
-    // The end waits for a held run's writes as long as it may: meanwhile the window is to be gone from the screen.
+    // The end waits for the held folder as long as it may: meanwhile the window is to be gone from the screen, not
+    // stand there frozen, which a window still there as long after as the longest stall allowed would be.
     bool windowStayed = false;
     EXPECT_TRUE(support::waitUntil([&] {
         if (heldCase.end == End::Quit)
@@ -201,7 +202,7 @@ void HeldFolderWalk::walk(const HeldCase& heldCase)
             }
         if (!m_program->isRunning())
             return true;
-        windowStayed = mainWindowVisible();
+        windowStayed = windowStayed || (Clock::now() - ending > longestStall && mainWindowVisible());
         return false;
     })) << "the program never ended";
     const auto end = Clock::now() - ending;
@@ -210,6 +211,8 @@ void HeldFolderWalk::walk(const HeldCase& heldCase)
     EXPECT_LT(start, longestStart) << "the window was late, after " << seconds(start) << " s";
     EXPECT_EQ(stalledBy, "") << "the window's thread stalled for " << stall << " s, by the end of " << stalledBy;
     EXPECT_LT(end, longestEnd) << "the end was late, after " << seconds(end) << " s";
+    // Where the window's own thread is held at the end, as by the library's writes, only the end's first step can
+    // take the window away.
     if (heldCase.folder == Folder::Output && heldCase.from == From::MidRun)
         EXPECT_FALSE(windowStayed) << "the window stayed on the screen, frozen, until the program had ended";
     if (m_program->isRunning()) {
