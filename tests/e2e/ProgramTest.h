@@ -1,5 +1,7 @@
 #pragma once
 
+#include "KnownWindowDiskCalls.h"
+
 #include <support/Process.h>
 #include <support/ProgramLines.h>
 
@@ -32,18 +34,6 @@ inline constexpr char withoutPauses[] = "interactionIntensity=2\n";
 std::filesystem::path recordCalls(const std::string& program, int exitCode = 0);
 /// The calls that `recordCalls` wrote to `record`, oldest first; none where nothing called.
 std::vector<std::string> recordedCalls(const std::filesystem::path& record);
-
-/// The faults known to keep the window's thread on the disk once the window has shown, each waiting for its own mend:
-/// a walk that meets one names it in `ProgramTest::m_knownWindowDiskCalls`.
-namespace knownWindowDiskCalls {
-inline constexpr char newsState[] =
-    "the news' state is written into the window's database on the window's thread (Feedback::StorageSQLite)";
-inline constexpr char updateFolders[] =
-    "the update manager makes its work folders and looks at the program's folder on "
-    "the window's thread (SoftwareUpdate::Manager)";
-inline constexpr char stackSettings[] = "a stack's download settings are written into the library on the window's "
-                                        "thread (SubscriptionImpl::setSettings)";
-} // namespace knownWindowDiskCalls
 
 /// The menus of the menu bar, from the left.
 enum class Menu
