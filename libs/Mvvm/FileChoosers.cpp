@@ -4,7 +4,13 @@
 
 #include <Base/core/SettingsWriter.h>
 
+#include <corvane/runtime/WorkWithin.h>
+
 #include <QFileDialog>
+
+#include <chrono>
+#include <functional>
+#include <memory>
 
 namespace Mvvm::Qml {
 namespace {
@@ -12,10 +18,24 @@ namespace {
 /// Used when the chosen name filter names no single suffix.
 constexpr char fallbackSuffix[] = "json";
 
+/// How long the window's thread waits for a look at a folder before the chooser opens or after it has closed: one on
+/// a disk that has not answered by then is taken for one that is not there.
+constexpr std::chrono::milliseconds folderLookLimit{300};
+
+/// `look` of the folder on a thread of its own, or `fallback` if it has not answered within the limit.
+QString lookedAt(const std::function<QString()>& look, const QString& fallback)
+{
+    // The look may outlive the wait, and keeps its own answer.
+    const auto answer = std::make_shared<QString>();
+    return corvane::runWithin([look, answer] { *answer = look(); }, folderLookLimit) ? *answer : fallback;
+}
+
 /// A folder that does not exist would make the chooser fall back to the working folder, which users never mean.
 QString existingOrHome(const QString& directory)
 {
-    return !directory.isEmpty() && QDir(directory).exists() ? directory : QDir::homePath();
+    if (directory.isEmpty())
+        return QDir::homePath();
+    return lookedAt([directory] { return QDir(directory).exists() ? directory : QDir::homePath(); }, QDir::homePath());
 }
 
 /// The suffix of a name filter's first pattern, as in "Export Files (*.dvl)", or the fallback for "*" or "*.*".
@@ -88,7 +108,7 @@ FileChoosers::RememberedDirectory::~RememberedDirectory()
 
 void FileChoosers::RememberedDirectory::set(const QString& path)
 {
-    m_path = QDir(path).canonicalPath();
+    m_path = lookedAt([path] { return QDir(path).canonicalPath(); }, QDir::cleanPath(path));
 }
 
 } // namespace Mvvm::Qml

@@ -1,5 +1,7 @@
 #include <Platform/EndSignals.h>
 
+#include <Platform/EndGuard.h>
+
 #include <QSocketNotifier>
 
 #include <atomic>
@@ -23,6 +25,8 @@ void onEndSignal(int number)
     const int savedErrno = errno;
     int expected = 0;
     firstSignal.compare_exchange_strong(expected, number);
+    // The main thread may be held where it cannot read the pipe: the end's bound runs from now.
+    EndGuard::beginOnSignal(number);
     const char byte = char(number);
     // A full pipe holds enough signals already.
     [[maybe_unused]] const ssize_t written = write(pipeEnds[1], &byte, 1);

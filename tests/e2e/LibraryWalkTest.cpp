@@ -168,7 +168,14 @@ TEST_F(LibraryWalk, anExportThatTheDiskHoldsLeavesTheWindowLiveAndKeepsNoQuitWai
     EXPECT_TRUE(waitForWord(m_window, "Folder")) << "the Help menu did not open while the export waits for the disk";
     shoot("export-held-help-menu");
     key("Escape");
-    quitSoon("the export");
+    // Quitting would give the export up and leave its unfinished file: a question says so first, with Quit in focus.
+    // No run goes on that would ask it; its own grey text reads badly, its title well.
+    key("ctrl+q");
+    EXPECT_TRUE(waitForWord(m_window, "sure")) << "the quit gave the unfinished export up without a word";
+    const auto quitting = std::chrono::steady_clock::now();
+    key("Return");
+    ASSERT_TRUE(support::waitUntil([&] { return !m_program->isRunning(); })) << "the program never ended";
+    EXPECT_LT(std::chrono::steady_clock::now() - quitting, std::chrono::seconds(2)) << "the end waited for the export";
     EXPECT_FALSE(fs::exists(file)) << "the export given up was put in place";
     close();
 }
@@ -201,6 +208,7 @@ TEST_F(LibraryWalk, ctrlQQuitsWhileTheSuggestionsOrThePreferencesAreOpen)
 
 TEST_F(LibraryWalk, aSourceAboveTheDepthLimitStopsThereUntilDownloadAll)
 {
+    m_knownWindowDiskCalls = knownWindowDiskCalls::stackSettings;
     constexpr int limit = 1000;
     site::Account big{.name = "big", .posts = site::makePosts("big", limit + 50, 10'001)};
     for (site::Post& post : big.posts)

@@ -1025,9 +1025,10 @@ const std::vector<Front>& NoticeWalk::fronts()
         {"theSingleVideosWindow", [](NoticeWalk&) { NoticeWalk::shutAlicesFolder(); },
          runBehind(&NoticeWalk::saveAPostByLink), NoticeWalk::runFailed, NoticeWalk::singleVideoWindow},
         {"theNews",
-         [](NoticeWalk&) {
+         [](NoticeWalk& walk) {
              NoticeWalk::shutAlicesFolder();
              NoticeWalk::writeTheNews();
+             walk.m_knownWindowDiskCalls = knownWindowDiskCalls::newsState;
          },
          runBehind(&NoticeWalk::openTheStory), NoticeWalk::runFailed, NoticeWalk::story, false, false, dialogRole,
          &NoticeWalk::newsOption},

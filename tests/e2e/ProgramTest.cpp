@@ -46,8 +46,16 @@ support::Command::iterator programOf(support::Command& command)
     return word;
 }
 
-/// `command` with the probe of the environment's changes preloaded, in front of any library that it preloads already,
-/// writing to `record`. The command then begins with "env" and its variables.
+/// Where the probe of the window thread's file-system calls writes them down, beside the record of the environment's
+/// changes.
+fs::path windowDiskCallsOf(const fs::path& environmentChanges)
+{
+    return environmentChanges.parent_path() / "window-disk-calls";
+}
+
+/// `command` with the probes of the environment's changes and of the window thread's file-system calls preloaded, in
+/// front of any library that it preloads already, writing to `record`. The command then begins with "env" and its
+/// variables.
 support::Command withEnvironmentProbe(support::Command command, const fs::path& record)
 {
     constexpr std::string_view preload = "LD_PRELOAD=";
@@ -56,12 +64,13 @@ support::Command withEnvironmentProbe(support::Command command, const fs::path& 
     const auto variablesEnd = programOf(command);
     const auto preloaded = std::find_if(command.begin() + 1, variablesEnd,
                                         [&](const std::string& word) { return word.starts_with(preload); });
-    const std::string probe = std::string(preload) + ENVIRONMENT_CHANGES_PROBE;
+    const std::string probe = std::string(preload) + ENVIRONMENT_CHANGES_PROBE + ":" + WINDOW_DISK_CALLS_PROBE;
     if (preloaded == variablesEnd)
         command.insert(command.begin() + 1, probe);
     else
         *preloaded = probe + ":" + preloaded->substr(preload.size());
     command.insert(command.begin() + 1, "SUPPORT_ENVIRONMENT_CHANGES=" + record.string());
+    command.insert(command.begin() + 1, "SUPPORT_WINDOW_DISK_CALLS=" + windowDiskCallsOf(record).string());
     // As a user starts it: the test's own start sets the engine's variable, which the program must set itself.
     command.insert(command.begin() + 1, {"-u", corvane::webengine::engineVariable});
     return command;
@@ -177,9 +186,17 @@ void ProgramTest::close()
                                  << changes;
     EXPECT_THAT(m_windows.strays(), testing::IsEmpty())
         << "windows that the walk did not open, or changes of the keyboard that it did not make";
+    if (const std::string diskCalls = windowDiskCalls(); m_knownWindowDiskCalls.empty())
+        EXPECT_TRUE(diskCalls.empty()) << "the window's thread made file-system calls once the window had shown:\n"
+                                       << diskCalls;
     // What the program said about itself tells why a walk failed.
     if (HasFailure())
         std::cerr << "The program's errors:\n" << m_program->errors() << std::endl;
+}
+
+std::string ProgramTest::windowDiskCalls() const
+{
+    return support::readFile(windowDiskCallsOf(m_environmentChanges));
 }
 
 void ProgramTest::start()

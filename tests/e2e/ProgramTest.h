@@ -1,5 +1,7 @@
 #pragma once
 
+#include "KnownWindowDiskCalls.h"
+
 #include <support/Process.h>
 #include <support/ProgramLines.h>
 #include <support/WindowProbe.h>
@@ -115,8 +117,15 @@ protected:
     /// Every window of the program that is mapped and every change of the keyboard, from before its first start.
     support::WindowProbe m_windows;
     std::unique_ptr<support::Process> m_program;
+    /// The file-system calls that the window's thread of each start made once its window had shown, as the probe
+    /// preloaded into it wrote them down, with their stacks; empty if none.
+    std::string windowDiskCalls() const;
+
     /// Where the probe of the environment writes down what each start of the program added to it while its threads ran.
     std::filesystem::path m_environmentChanges;
+    /// Why the window's thread of this walk still touches the disk once the window has shown, a known fault that waits
+    /// for its own mend; empty, as for every other walk, to fail on any such call.
+    std::string m_knownWindowDiskCalls;
     /// Whether `close` has judged the program's end, which the destructor then leaves alone.
     bool m_closed = false;
     std::string m_window;

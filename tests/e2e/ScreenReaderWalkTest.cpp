@@ -423,6 +423,7 @@ TEST_F(ScreenReaderWalk, theOfferOfAnUpdateIsReadWithEveryControlNamedAndOneFocu
 // proves not to be the one the feed announced.
 TEST_F(ScreenReaderWalk, theDownloadOfAnUpdateAndItsFailureAreReadWithEveryControlNamedAndOneFocused)
 {
+    m_knownWindowDiskCalls = knownWindowDiskCalls::updateFolders;
     std::promise<void> release;
     const std::shared_future<void> held = release.get_future().share();
     offerAnUpdate([held](support::site::Response& response) {
@@ -453,6 +454,7 @@ TEST_F(ScreenReaderWalk, theDownloadOfAnUpdateAndItsFailureAreReadWithEveryContr
 // which waits for the feed, and an update unpacked and ready to install, which waits for the user's choice.
 TEST_F(ScreenReaderWalk, theCheckAndTheReadyUpdateAreReadWithEveryControlNamedAndOneFocused)
 {
+    m_knownWindowDiskCalls = knownWindowDiskCalls::updateFolders;
     const Package package = packTheProgram();
     // The start's own check is answered at once; the user's waits for `release`.
     std::promise<void> release;
@@ -490,12 +492,14 @@ TEST_F(ScreenReaderWalk, theCheckAndTheReadyUpdateAreReadWithEveryControlNamedAn
 // answering.
 TEST_F(ScreenReaderWalk, theUnpackingOfAnUpdateIsReadWithEveryControlNamedAndOneFocused)
 {
+    m_knownWindowDiskCalls = knownWindowDiskCalls::updateFolders;
     const Package package = packTheProgram();
     m_site.tamper([=](const support::site::Request& request, support::site::Response& response) {
         servePackage(package, request, response);
     });
-    // Every folder of the work folder, where the package unpacks; the package itself lies beside them.
-    const fs::path unpacked = home() / ".local/share/pelmora/Pelmora/upd/*";
+    // What the package unpacks into the folders of its unpacking folder in the work folder, the package lying beside
+    // that: the unpacking has begun, and told of it, before it waits.
+    const fs::path unpacked = home() / ".local/share/pelmora/Pelmora/upd/*/*";
     const fs::path hold = home() / "hold";
     support::writeFile(hold, "");
     // Lets the unpacking go however the case ends, so that the program can end.

@@ -5,6 +5,7 @@
 #include <Base/core/SettingsWriter.h>
 #include <Base/log/Log.h>
 #include <Mvvm/Dialog.h>
+#include <corvane/runtime/WorkWithin.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -18,10 +19,15 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <memory>
 
 namespace AppUtils {
 namespace {
+
+/// How long the start waits for the look at the settings file: a disk that has not answered by then is taken for one
+/// that does not answer, and the run starts with the defaults, as for a file that cannot be read. The window waits.
+constexpr std::chrono::milliseconds settingsLookLimit{500};
 
 /// The user's settings file as it was at start.
 struct StartingFile
@@ -98,18 +104,37 @@ QString settingsSaveProblem(const QString& path)
     return {};
 }
 
+namespace {
+
+/// The file as this start finds it: `path` filled in, and the rest as the disk tells.
+StartingFile lookAt(const QString& path)
+{
+    StartingFile file{.path = path};
+    file.problem = Base::settingsFileProblem(file.path);
+    if (!file.problem.isEmpty())
+        return file;
+    if (QFile text(file.path); text.open(QIODevice::ReadOnly))
+        file.text = text.readAll();
+    file.saveProblem = settingsSaveProblem(file.path);
+    return file;
+}
+
+} // namespace
+
 void checkSettingsFile()
 {
     Base::SettingsWriter::setFailureHandler(&showSettingsWriteFailure);
     StartingFile& file = startingFile();
-    file = {.path = userSettingsPath()};
-    file.problem = Base::settingsFileProblem(file.path);
-    if (file.problem.isEmpty()) {
-        if (QFile text(file.path); text.open(QIODevice::ReadOnly))
-            file.text = text.readAll();
-        file.saveProblem = settingsSaveProblem(file.path);
-        return;
+    // The look may outlive the wait, on a disk that does not answer, and keeps its own answer.
+    const auto looked = std::make_shared<StartingFile>();
+    if (corvane::runWithin([path = userSettingsPath(), looked] { *looked = lookAt(path); }, settingsLookLimit)) {
+        file = std::move(*looked);
+    } else {
+        file = {.path = userSettingsPath(),
+                .problem = QObject::tr("its disk gave no answer within %1 ms").arg(settingsLookLimit.count())};
     }
+    if (file.problem.isEmpty())
+        return;
     file.scratch = std::make_unique<QTemporaryDir>();
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, file.scratch->path());
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, file.scratch->path());

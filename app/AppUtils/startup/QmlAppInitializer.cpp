@@ -11,10 +11,13 @@
 #include <Feedback/analytics/Analytics.h>
 #include <Gui/qml/MetaTypeInit.h>
 #include <Mvvm/Dialog.h>
+#include <Platform/EndGuard.h>
 #include <Platform/EndSignals.h>
 #include <corvane/webengine/EngineAvailability.h>
 
+#include <QGuiApplication>
 #include <QLoggingCategory>
+#include <QWindow>
 
 #include <cstring>
 
@@ -45,6 +48,14 @@ void reportMissingWebEngine()
         host->showMessageDialog(
             QObject::tr("The built-in web browser cannot start"), Dialog::WarningIcon, QString(), {}, 0, 0,
             QObject::tr("%1 Until it can, logging in and the downloads that need the browser will fail.").arg(reason));
+}
+
+/// The end's waits may take the whole deadline while a disk or a peer holds them, and the window's thread paints no
+/// more: its windows go from the screen first, rather than stand there frozen.
+void hideWindows()
+{
+    for (QWindow* window : QGuiApplication::topLevelWindows())
+        window->hide();
 }
 
 } // namespace
@@ -104,8 +115,11 @@ int AppInitializer::execMainWindow(MainServices services)
 
     Base::Log::trace("start", "Application execution has started");
     const int exitCode = QApplication::exec();
-    // Whatever the end waits for from here on, peers and disks together, it waits for as long as this deadline.
+    // Whatever the end waits for from here on, peers and disks together, it waits for as long as this deadline, and
+    // the process is gone by the guard's bound.
+    Platform::EndGuard::begin(exitCode);
     Base::EndDeadline::begin();
+    hideWindows();
     Base::Log::trace("start", "Application execution has ended");
     m_dialogHost->releaseMainWindowViewModel();
     return exitCode;

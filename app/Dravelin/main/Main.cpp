@@ -1,6 +1,7 @@
 #include <Dravelin/main/Main.h>
 
 #include <Base/core/ApplicationDatabase.h>
+#include <Base/core/BlockingWork.h>
 #include <Base/core/Dispatch.h>
 #include <Base/core/SettingsWriter.h>
 #include <Base/log/Log.h>
@@ -301,20 +302,42 @@ QString Main::outputFolder() const
 
 QString Main::libraryJournal() const
 {
-    return QString::fromStdString(
-        corvane::dravelin::ApplicationContext::libraryJournalAtFault(outputFolder().toStdString()));
+    return m_folderCauses ? m_folderCauses->libraryJournal : QString();
 }
 
 QVariantMap Main::stateMessage() const
 {
-    const QString journal = libraryJournal();
-    return LibraryOutcome::message(
-        m_state,
-        {.outputFolder = outputFolder(),
-         .libraryJournal = journal,
-         .maxOutputFolderLength = maxOutputFolderLength(),
-         .outputFolderCause = Base::FileSystem::whyNotWritable(outputFolder()),
-         .libraryJournalCause = journal.isEmpty() ? QString() : Base::FileSystem::whyNotReadableAndWritable(journal)});
+    if (!m_folderCauses)
+        return {};
+    return LibraryOutcome::message(m_state, {.outputFolder = outputFolder(),
+                                             .libraryJournal = m_folderCauses->libraryJournal,
+                                             .maxOutputFolderLength = maxOutputFolderLength(),
+                                             .outputFolderCause = m_folderCauses->outputFolderCause,
+                                             .libraryJournalCause = m_folderCauses->libraryJournalCause});
+}
+
+void Main::lookForMessageNames()
+{
+    const quint64 look = ++m_folderCausesLook;
+    // A state without a message names nothing.
+    if (LibraryOutcome::message(m_state, {}).isEmpty()) {
+        m_folderCauses = FolderCauses();
+        return emit stateMessageChanged();
+    }
+    Base::BlockingWork::run([folder = outputFolder()] {
+        const QString journal =
+            QString::fromStdString(corvane::dravelin::ApplicationContext::libraryJournalAtFault(folder.toStdString()));
+        return FolderCauses{
+            .libraryJournal = journal,
+            .outputFolderCause = Base::FileSystem::whyNotWritable(folder),
+            .libraryJournalCause = journal.isEmpty() ? QString() : Base::FileSystem::whyNotReadableAndWritable(journal),
+        };
+    }).then(this, [this, look](const FolderCauses& causes) {
+        if (look != m_folderCausesLook)
+            return;
+        m_folderCauses = causes;
+        emit stateMessageChanged();
+    });
 }
 
 int Main::maxOutputFolderLength() const
@@ -350,8 +373,20 @@ void Main::makeOutputFolder()
 
 void Main::checkLibraryInPlace()
 {
-    const auto context = m_applicationContext.lock();
-    if (m_state != DoneState || !context || context->libraryInPlace())
+    if (m_state != DoneState || m_libraryLookRunning || m_applicationContext.expired())
+        return;
+    m_libraryLookRunning = true;
+    // The look holds no count of the core, whose last count must go on the thread that ends it.
+    Base::BlockingWork::run([context = m_applicationContext] {
+        const auto held = context.lock();
+        return !held || held->libraryInPlace();
+    }).then(this, [this, load = m_loadNumber](bool inPlace) { onLibraryPlaceLooked(load, inPlace); });
+}
+
+void Main::onLibraryPlaceLooked(quint64 load, bool inPlace)
+{
+    m_libraryLookRunning = false;
+    if (inPlace || load != m_loadNumber || m_state != DoneState)
         return;
     Base::Log::error("Main", "The output folder or its database has gone or been replaced: every run is stopped");
     m_libraryCheckTimer.stop();
@@ -453,8 +488,10 @@ void Main::setState(State state)
     if (m_state == state)
         return;
     m_state = state;
+    m_folderCauses.reset();
     m_stackListViewModel->setStacksReady(state != InitState && state != LoadingState && state != MoveState);
     emit stateChanged();
+    lookForMessageNames();
 }
 
 void Main::applySettings()

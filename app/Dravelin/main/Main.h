@@ -62,15 +62,16 @@ class Main : public AppUtils::Qml::MainViewModelWithDefaultAppDb
     Q_PROPERTY(bool downloadAvailable READ downloadAvailable NOTIFY downloadAvailableChanged)
     Q_PROPERTY(bool advancedSettingsAvailable READ advancedSettingsAvailable NOTIFY advancedSettingsAvailableChanged)
     Q_PROPERTY(State state READ state NOTIFY stateChanged)
-    /// The message of a failure state, see `LibraryOutcome::message`.
-    Q_PROPERTY(QVariantMap stateMessage READ stateMessage NOTIFY stateChanged)
+    /// The message of a failure state, see `LibraryOutcome::message`. Empty until the disk has told what its texts
+    /// name, which is looked for off the window's thread as the state comes.
+    Q_PROPERTY(QVariantMap stateMessage READ stateMessage NOTIFY stateMessageChanged)
     Q_PROPERTY(QString searchQuery READ searchQuery WRITE setSearchQuery NOTIFY searchQueryChanged)
     Q_PROPERTY(QString outputFolder READ outputFolder NOTIFY stateChanged)
     /// Where the last backup moved the old output folder; empty once told.
     Q_PROPERTY(QString backupFolder READ backupFolder NOTIFY backupFolderChanged)
     Q_PROPERTY(int maxOutputFolderLength READ maxOutputFolderLength CONSTANT)
     /// In the states of a journal at fault, the journal that is: a link, say, where a file goes.
-    Q_PROPERTY(QString libraryJournal READ libraryJournal NOTIFY stateChanged)
+    Q_PROPERTY(QString libraryJournal READ libraryJournal NOTIFY stateMessageChanged)
     /// Whether the Help menu's pages have an address: a build without the maker's domain has none.
     Q_PROPERTY(bool helpCenterAvailable READ helpCenterAvailable CONSTANT)
     Q_PROPERTY(bool twitterAvailable READ twitterAvailable CONSTANT)
@@ -214,6 +215,9 @@ public:
 
 signals:
     void stateChanged();
+    /// Once for each state, after `stateChanged`: its message has what it names, as the disk tells it, or the state
+    /// has none.
+    void stateMessageChanged();
     void backupFolderChanged();
     /// For the views and derived classes; this class never emits it.
     void messageReceived(const QString& message);
@@ -245,7 +249,8 @@ protected slots:
     virtual void onMediaLoaded() {}
     /// Counts the update for the notices that take turns.
     void onStackUpdateTriggered();
-    /// Stops everything if the library has left its place, so that nothing is saved beside it.
+    /// Stops everything if the library has left its place, so that nothing is saved beside it. The place is looked at
+    /// off the window's thread, one look at a time: a look that the disk holds holds the next ones back.
     void checkLibraryInPlace();
 
 private:
@@ -267,6 +272,10 @@ private:
     /// The line "The library is loaded: N items in T ms", at info level.
     void logLoaded() const;
     void stopLoading();
+    /// The answer of the look at the library's place, for the load `load`.
+    void onLibraryPlaceLooked(quint64 load, bool inPlace);
+    /// Looks for what the state's message names off the window's thread, which the disk may hold.
+    void lookForMessageNames();
     bool parseSearchQuery(const QString& text);
     void addOwnStack(corvane::dravelin::MediaSourceType source, const QString& origin);
 
@@ -284,6 +293,19 @@ private:
     QTimer m_updateTimer;
     QTimer m_datesRefreshTimer;
     QTimer m_libraryCheckTimer;
+    /// While a look at the library's place has not answered.
+    bool m_libraryLookRunning = false;
+    /// Why the output folder and the library's journal fail, as the disk told them for the current state; none while
+    /// they are looked for.
+    struct FolderCauses
+    {
+        QString libraryJournal;
+        QString outputFolderCause;
+        QString libraryJournalCause;
+    };
+    std::optional<FolderCauses> m_folderCauses;
+    /// Counts the looks for them, so that only the latest one's answer counts.
+    quint64 m_folderCausesLook = 0;
     QString m_backupFolder;
     bool m_autoUpdateRunning = false;
     /// The posts saved by the runs that have ended complete since the last notice of finished downloads.

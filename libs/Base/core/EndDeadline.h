@@ -21,6 +21,9 @@ public:
     /// The end of the deadline that only `remainingOfTheLast` gives: the record of what the end left unstored is
     /// written on a thread that must get to run before the process ends, however busy the machine.
     static constexpr std::chrono::milliseconds lastShare = std::chrono::milliseconds(250);
+    /// How long the end takes at most, its waits and the exit's own work together: past it `Platform::EndGuard` ends
+    /// the process, whatever its threads still wait for. At rest the end takes some 0.1 s beyond its waits.
+    static constexpr std::chrono::milliseconds bound = length + std::chrono::milliseconds(100);
 
     /// The end begins now; later calls leave the deadline where it is.
     static void begin();

@@ -2,6 +2,7 @@
 #include <Base/core/LostDisplay.h>
 #include <Base/core/SettingsWriter.h>
 #include <Base/log/Log.h>
+#include <Platform/EndGuard.h>
 
 #include <QGuiApplication>
 #include <QPointer>
@@ -48,6 +49,7 @@ void endIfLost()
         return;
     ending = true;
     Log::error("start", "The connection to the display has broken: the program ends");
+    Platform::EndGuard::begin(EXIT_FAILURE);
     EndDeadline::begin();
     for (auto entry = works().rbegin(); entry != works().rend(); ++entry)
         if (entry->owner)

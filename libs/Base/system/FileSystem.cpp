@@ -1,9 +1,12 @@
 #include <Base/system/FileSystem.h>
 
+#include <Base/core/BlockingWork.h>
+
 #include <Base/log/Log.h>
 #include <Base/system/FolderShows.h>
 #include <Platform/FileManager.h>
 #include <Platform/FileOpener.h>
+#include <corvane/runtime/WorkWithin.h>
 #include <corvane/utils/Filesystem.h>
 
 #include <QCoreApplication>
@@ -17,12 +20,33 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <system_error>
 
 namespace Base {
 namespace {
+
+/// Whether the folder `path` is there, made within `FileSystem::makeFolderLimit` if need be. Each folder is asked
+/// about once a run: the answer stays, and a disk that did not answer in time is not waited for again.
+bool madeInTime(const QString& path)
+{
+    static std::mutex mutex;
+    static std::map<QString, bool> answers;
+    if (const std::lock_guard lock(mutex); answers.contains(path))
+        return answers[path];
+    // The making thread may outlive this call, and keeps its own answer.
+    const auto made = std::make_shared<std::atomic<bool>>(false);
+    const bool answered =
+        corvane::runWithin([path, made] { *made = QDir().mkpath(path); }, FileSystem::makeFolderLimit);
+    // The log may not be there yet: each caller tells of a folder that cannot be made.
+    const std::lock_guard lock(mutex);
+    return answers[path] = answered && *made;
+}
 
 namespace names = corvane::filesystem;
 
@@ -56,12 +80,31 @@ struct Opener
 constexpr Opener Showing{"FileSystem::show", "show", "No file manager shows it"};
 constexpr Opener Opening{"FileSystem::open", "open", "No program opens it"};
 
-bool isThereFor(const Opener& opener, const QString& path)
+/// What a request to show or open a path learns of it first, off the window's thread: a disk that hangs must not hold
+/// the window up.
+struct Look
 {
-    if (FileSystem::exists(path))
-        return true;
-    Log::error(opener.where, QString("Failed to %1 '%2'. File doesn't exist").arg(opener.verb, path));
-    return false;
+    bool there = false;
+    bool folder = false;
+    QString canonical;
+    QString absolute;
+};
+
+/// Looks at `path` as blocking work, and then runs `next` with what it found on the main thread, unless the end has
+/// given the look up; a path that is not there is logged as `opener`'s failure, and not passed on.
+void lookThenOnTheMainThread(const Opener& opener, const QString& path, std::function<void(const Look&)> next)
+{
+    BlockingWork::run([path] {
+        const QFileInfo info(path);
+        return Look{.there = FileSystem::exists(path),
+                    .folder = info.isDir(),
+                    .canonical = info.canonicalFilePath(),
+                    .absolute = info.absoluteFilePath()};
+    }).then(qApp, [opener, path, next = std::move(next)](const Look& look) {
+        if (!look.there)
+            Log::error(opener.where, QString("Failed to %1 '%2'. File doesn't exist").arg(opener.verb, path));
+        next(look);
+    });
 }
 
 /// The desktop's answer, with a refusal logged before the caller hears of it.
@@ -72,6 +115,13 @@ std::function<void(bool)> loggingRefusal(const Opener& opener, const QString& pa
             Log::error(opener.where, QString("Failed to %1 '%2'. %3").arg(opener.verb, path, opener.refusal));
         done(succeeded);
     };
+}
+
+/// Opens `path`, which `look` found there, with the desktop's program for it.
+void openLooked(const QString& path, const Look& look, const std::function<void(bool)>& done,
+                const std::function<void()>& late)
+{
+    ::Platform::openFile(look.absolute, loggingRefusal(Opening, path, done), late);
 }
 
 QStringList entryNames(const QDir& folder, bool withFolders)
@@ -152,7 +202,7 @@ QString FileSystem::location(QStandardPaths::StandardLocation location, bool isW
         return {};
     if (isWritable)
         path = QDir(path).absoluteFilePath(QCoreApplication::applicationName());
-    return !makeDirectory || QDir().mkpath(path) ? path : QString();
+    return !makeDirectory || madeInTime(path) ? path : QString();
 }
 
 QString FileSystem::customLocation(Location location, const QString& subDirectory)
@@ -330,12 +380,13 @@ void FileSystem::show(const QString& path)
 
 void FileSystem::show(const QString& path, std::function<void(bool shown)> done, std::function<void()> late)
 {
-    if (!isThereFor(Showing, path))
-        return done(false);
-    if (QFileInfo(path).isDir())
-        return open(path, std::move(done), std::move(late));
-    ::Platform::showInFolder(QFileInfo(path).canonicalFilePath(), loggingRefusal(Showing, path, std::move(done)),
-                             std::move(late));
+    lookThenOnTheMainThread(Showing, path, [path, done = std::move(done), late = std::move(late)](const Look& look) {
+        if (!look.there)
+            return done(false);
+        if (look.folder)
+            return openLooked(path, look, done, late);
+        ::Platform::showInFolder(look.canonical, loggingRefusal(Showing, path, done), late);
+    });
 }
 
 void FileSystem::open(const QString& path)
@@ -345,10 +396,11 @@ void FileSystem::open(const QString& path)
 
 void FileSystem::open(const QString& path, std::function<void(bool opened)> done, std::function<void()> late)
 {
-    if (!isThereFor(Opening, path))
-        return done(false);
-    ::Platform::openFile(QFileInfo(path).absoluteFilePath(), loggingRefusal(Opening, path, std::move(done)),
-                         std::move(late));
+    lookThenOnTheMainThread(Opening, path, [path, done = std::move(done), late = std::move(late)](const Look& look) {
+        if (!look.there)
+            return done(false);
+        openLooked(path, look, done, late);
+    });
 }
 
 QString FileSystem::normalizePath(const QString& path)

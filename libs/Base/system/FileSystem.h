@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
+#include <chrono>
 #include <functional>
 
 namespace Base {
@@ -24,7 +25,13 @@ public:
     };
     Q_ENUM(Location)
 
-    /// A standard folder; if `isWritable`, a folder inside it that is named after the application.
+    /// How long the making of a folder may take: a disk that has not made it by then is taken for one that does not
+    /// answer, as a share that has stopped answering, and the folder for one that cannot be made for the rest of the
+    /// run. The window's thread asks for its folders as the program starts.
+    static constexpr std::chrono::milliseconds makeFolderLimit = std::chrono::milliseconds(500);
+
+    /// A standard folder; if `isWritable`, a folder inside it that is named after the application. With
+    /// `makeDirectory`, empty if it cannot be made within `makeFolderLimit`; once made, it is taken to be there.
     Q_INVOKABLE static QString location(QStandardPaths::StandardLocation location, bool isWritable = false,
                                         bool makeDirectory = false);
     /// A folder that ships with the program. In place of one that is missing comes its parent.
@@ -71,12 +78,12 @@ public:
     /// Opens a folder, or selects a file, in the file manager. Where nothing shows it, or the desktop is slow to,
     /// `FolderShows` tells the window.
     Q_INVOKABLE static void show(const QString& path);
-    /// The same, and then tells on this thread whether the desktop could; `late` first where the desktop's opener
-    /// has not answered in a while, as a stuck one never does.
+    /// The same, and then tells on the main thread whether the desktop could; `late` first where the desktop's opener
+    /// has not answered in a while, as a stuck one never does. The path is looked at off the window's thread first.
     static void show(const QString& path, std::function<void(bool shown)> done, std::function<void()> late = {});
     /// Opens a file with its usual program.
     Q_INVOKABLE static void open(const QString& path);
-    /// The same, and then tells on this thread whether a program could open it; `late` first as for `show`.
+    /// The same, and then tells on the main thread whether a program could open it; `late` first as for `show`.
     static void open(const QString& path, std::function<void(bool opened)> done, std::function<void()> late = {});
 
     /// An absolute, clean form for comparing paths.

@@ -16,6 +16,7 @@
 #include <Feedback/analytics/Analytics.h>
 #include <Feedback/feeds/FeedGuard.h>
 #include <Gui/system/SystemNotificationCenter.h>
+#include <corvane/runtime/WorkWithin.h>
 
 #include <corvane/http/context/HttpApplicationContext.h>
 #include <corvane/http/download/DownloadFileEvent.h>
@@ -50,6 +51,28 @@ constexpr const char* skipVersionKey = "SoftwareUpdate/skipVersion";
 constexpr const char* workDirectoryName = "upd";
 /// Marks the log records of the package's download.
 constexpr std::uint64_t packageDownloadId = 0;
+
+/// What the unpacking of a package came to: the folder it made, and the unpacker's result there.
+struct Extraction
+{
+    QString output;
+    bool outputMade = false;
+    int result = 0;
+};
+
+/// How long the window's thread waits for the removal of the work folder; past it the removal goes on alone.
+constexpr std::chrono::milliseconds workRemovalLimit{300};
+
+/// Removes the work folder `directory` before the manager writes there again, unless its disk does not answer: a
+/// data folder that could not be made in time is left alone, and a removal that has not ended in time goes on on its
+/// own thread, so that the window's thread waits for no disk that has stopped answering.
+void removeWorkDirectory(const QString& directory)
+{
+    if (Base::FileSystem::location(QStandardPaths::AppDataLocation, /*isWritable=*/true, /*makeDirectory=*/true)
+            .isEmpty())
+        return;
+    corvane::runWithin([directory] { QDir(directory).removeRecursively(); }, workRemovalLimit);
+}
 constexpr int sevenZipCancelled = corvane::archive::SevenZipCancelled;
 constexpr int zipCancelled = corvane::archive::ZipCancelled;
 constexpr int sevenZipDiskFull = corvane::archive::SevenZipDiskFull;
@@ -535,37 +558,46 @@ void Manager::decompress(bool silent)
         return;
     }
     setState(ExtractingState);
-    const QString output = Base::FileSystem::generateUniqueFilePath(QFileInfo(m_packagePath).absolutePath());
-    m_log.info("decompressDirectory: " + output);
-    if (!QDir().mkdir(output)) {
-        fail(FileSystemError, "can't create output directory");
-        return;
-    }
 
     const std::shared_ptr<Run> run = m_run;
     const auto report =
         Base::Dispatch::executableInContextThread(this, [this, run](bool isProgress, int value, const QString& text) {
             onExtractMessage(run, isProgress, value, text);
         });
-    const std::string package = QFileInfo(m_packagePath).absoluteFilePath().toStdString();
+    const QString packagePath = m_packagePath;
     const bool sevenZip = m_patch.compression() == Patch::lzmaCompression;
     m_extracting = true;
-    auto* watcher = new QFutureWatcher<int>(this);
-    connect(watcher, &QFutureWatcher<int>::finished, this, [this, watcher, run, output] {
+    auto* watcher = new QFutureWatcher<Extraction>(this);
+    connect(watcher, &QFutureWatcher<Extraction>::finished, this, [this, watcher, run] {
         watcher->deleteLater();
         m_extracting = false;
-        onExtracted(run, output, watcher->result());
+        // A future that the end dropped has no result, but no event loop runs then to tell of it.
+        if (watcher->future().resultCount() == 0)
+            return;
+        const Extraction extraction = watcher->result();
+        m_log.info("decompressDirectory: " + extraction.output);
+        if (!extraction.outputMade)
+            return fail(FileSystemError, "can't create output directory");
+        onExtracted(run, extraction.output, extraction.result);
     });
-    // The unpacking waits for the disk. An end that gives it up loses nothing: it writes only into a new folder of the
-    // work folder, which is never staged before `onExtracted` has seen the whole package unpacked, and which the
-    // next start removes with the rest of the work folder; the next check offers the update again.
-    watcher->setFuture(Base::BlockingWork::run(
-        [run, report, package, output = output.toStdString(), sevenZip, silent, program = m_programDirectory] {
+    // The unpacking waits for the disk, and so does the making of its folder, which the window's thread must not. An
+    // end that gives it up loses nothing: it writes only into a new folder of the work folder, which is never staged
+    // before `onExtracted` has seen the whole package unpacked, and which the next start removes with the rest of the
+    // work folder; the next check offers the update again.
+    watcher->setFuture(
+        Base::BlockingWork::run([run, report, packagePath, sevenZip, silent, program = m_programDirectory] {
+            Extraction extraction;
+            extraction.output = Base::FileSystem::generateUniqueFilePath(QFileInfo(packagePath).absolutePath());
+            if (!QDir().mkdir(extraction.output))
+                return extraction;
+            extraction.outputMade = true;
             ExtractionDelegate delegate(run->cancelled, silent, report);
             const corvane::archive::UnpackBudget::Limits limits = unpackLimits(program);
-            if (sevenZip)
-                return corvane::archive::extract7z(delegate, package, output, limits);
-            return corvane::archive::extractZip(delegate, package, output, limits);
+            const std::string package = QFileInfo(packagePath).absoluteFilePath().toStdString();
+            const std::string output = extraction.output.toStdString();
+            extraction.result = sevenZip ? corvane::archive::extract7z(delegate, package, output, limits)
+                                         : corvane::archive::extractZip(delegate, package, output, limits);
+            return extraction;
         }));
 }
 
@@ -725,7 +757,7 @@ void Manager::reset()
     if (m_extracting)
         m_removeWorkDirectoryAfterExtraction = true;
     else
-        QDir(directory).removeRecursively();
+        removeWorkDirectory(directory);
 }
 
 void Manager::setState(State state)

@@ -3,12 +3,14 @@
 // paragraph for each sync: the synced file, then the stack that synced it. While the file that SUPPORT_HOLD_SYNCS names
 // exists, the syncs of its other threads wait, as on a disk that has stopped answering; with SUPPORT_HOLD_SYNCS_UNDER
 // naming a folder, only the syncs of that folder and of the files under it wait then, on every thread, the main one
-// included, as on a share that has stopped answering. While the file that SUPPORT_HOLD_DISK names exists, every read,
-// write and sync of a regular file below one of the folders that SUPPORT_HELD_FOLDERS lists (separated by colons)
-// waits, on every thread, as on a share that has stopped answering; a folder given with a * stands for every folder
-// that the pattern matches, as the shell matches it. While SUPPORT_WINDOW_STALLS names a file, it holds the longest
-// time in milliseconds that the window's thread has been kept from its event loop since the loop first ran, as a timer
-// of that loop tells. The program's own children run without it.
+// included, as on a share that has stopped answering. While the file that SUPPORT_HOLD_DISK names exists, every call
+// on a path in one of the folders that SUPPORT_HELD_FOLDERS lists (separated by colons), the folder itself included
+// (an open, a look at its status, an access check, a folder opened, made, renamed or removed), and every read, write,
+// sync and look at a file or folder opened there waits, on every thread, as on a share that has stopped answering; a
+// folder given with a * stands for every folder that the pattern matches, as the shell matches it, and holds what lies
+// in those folders. While SUPPORT_WINDOW_STALLS names a file, it holds the longest time in milliseconds that the
+// window's thread has been kept from its event loop since the loop first ran, as a timer of that loop tells. The
+// program's own children run without it.
 
 #include <dlfcn.h>
 #include <execinfo.h>
@@ -20,6 +22,7 @@
 #include <sys/uio.h>
 #include <unistd.h>
 
+#include <support/preload/FileCalls.h>
 #include <support/preload/WriteAll.h>
 
 #include <algorithm>
@@ -175,6 +178,14 @@ std::string syncedFile(int descriptor)
     return length > 0 ? std::string(target.data(), std::size_t(length)) : "descriptor " + std::to_string(descriptor);
 }
 
+/// Asks the C library itself, past any probe preloaded in front of this one: the flag files are the test's, not
+/// the program's.
+bool exists(const std::string& file)
+{
+    static auto* const access = support::preload::detail::next<int(const char*, int)>("access");
+    return access(file.c_str(), F_OK) == 0;
+}
+
 bool onMainThread()
 {
     return ::syscall(SYS_gettid) == ::getpid();
@@ -196,7 +207,7 @@ void noteSync(int descriptor)
 
 bool holds(int descriptor)
 {
-    if (holdPath().empty() || ::access(holdPath().c_str(), F_OK) != 0)
+    if (holdPath().empty() || !exists(holdPath()))
         return false;
     if (heldFolder().empty())
         return !onMainThread();
@@ -212,114 +223,72 @@ void holdSync(int descriptor)
         ::usleep(lookInterval);
 }
 
-/// Whether `descriptor` is a regular file below one of the held folders. Sockets, pipes and event descriptors, which
-/// most of a program's reads and writes go to, are told from a file without a look at their names.
-bool isHeldFile(int descriptor)
+/// Whether `path`, which is absolute, lies in one of the held folders, or is one of them.
+bool isHeldPath(const std::string& path)
 {
-    struct stat status;
-    if (heldFolders().empty() || ::fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode))
-        return false;
-    const std::string file = syncedFile(descriptor);
-    const std::string parent = file.substr(0, file.rfind('/'));
+    const std::string parent = path.substr(0, path.rfind('/'));
     return std::ranges::any_of(heldFolders(), [&](const std::string& folder) {
         if (folder.find('*') == std::string::npos)
-            return file.starts_with(folder);
+            return (path + '/').starts_with(folder);
         // Below a folder that the pattern matches: its parent is that folder or lies in it.
         const std::string pattern = folder.substr(0, folder.size() - 1);
         return ::fnmatch(pattern.c_str(), parent.c_str(), FNM_PATHNAME | FNM_LEADING_DIR) == 0;
     });
 }
 
-/// Returns once the disk is not held, for a descriptor of a held folder; at once for any other.
-void holdDiskAccess(int descriptor)
+/// Whether `descriptor` is a file or a folder in one of the held folders. Sockets, pipes and event descriptors, which
+/// most of a program's reads and writes go to, are told from a file without a look at their names.
+bool isHeldFile(int descriptor)
 {
-    constexpr useconds_t lookInterval = 10'000;
-    if (holdDiskPath().empty() || !isHeldFile(descriptor))
-        return;
-    while (::access(holdDiskPath().c_str(), F_OK) == 0)
-        ::usleep(lookInterval);
+    struct stat status;
+    if (::fstat(descriptor, &status) != 0 || !(S_ISREG(status.st_mode) || S_ISDIR(status.st_mode)))
+        return false;
+    return isHeldPath(syncedFile(descriptor));
 }
 
-template <typename Function>
-Function* next(const char* name)
+/// `path` from the folder `at`, as the kernel finds it, without its dots resolved.
+std::string absolutePath(int at, const char* path)
 {
-    return reinterpret_cast<Function*>(::dlsym(RTLD_NEXT, name));
+    if (path[0] == '/')
+        return path;
+    std::array<char, 4096> base{};
+    if (at == AT_FDCWD) {
+        if (!::getcwd(base.data(), base.size()))
+            return path;
+        return std::string(base.data()) + '/' + path;
+    }
+    return syncedFile(at) + '/' + path;
+}
+
+bool diskHeld()
+{
+    return !holdDiskPath().empty() && !heldFolders().empty() && exists(holdDiskPath());
+}
+
+/// Returns once the disk is not held.
+void waitWhileTheDiskIsHeld()
+{
+    constexpr useconds_t lookInterval = 10'000;
+    while (diskHeld())
+        ::usleep(lookInterval);
 }
 
 } // namespace
 
-extern "C" int fsync(int descriptor)
+namespace support::preload {
+namespace {
+
+void beforeFileCall(FileCall call, const char*, int folder, const char* path, int descriptor)
 {
-    static auto* const real = next<int(int)>("fsync");
-    noteSync(descriptor);
-    holdSync(descriptor);
-    holdDiskAccess(descriptor);
-    return real(descriptor);
+    if (call == FileCall::Sync) {
+        noteSync(descriptor);
+        holdSync(descriptor);
+    }
+    if (!diskHeld())
+        return;
+    if (onPath(call) ? path && isHeldPath(absolutePath(folder, path)) : isHeldFile(descriptor))
+        waitWhileTheDiskIsHeld();
 }
 
-extern "C" int fdatasync(int descriptor)
-{
-    static auto* const real = next<int(int)>("fdatasync");
-    noteSync(descriptor);
-    holdSync(descriptor);
-    holdDiskAccess(descriptor);
-    return real(descriptor);
-}
-
-// The calls by which Qt, SQLite and the C++ library read and write files; each waits for a held disk first.
-
-extern "C" ssize_t read(int descriptor, void* buffer, std::size_t size)
-{
-    static auto* const real = next<ssize_t(int, void*, std::size_t)>("read");
-    holdDiskAccess(descriptor);
-    return real(descriptor, buffer, size);
-}
-
-extern "C" ssize_t write(int descriptor, const void* buffer, std::size_t size)
-{
-    static auto* const real = next<ssize_t(int, const void*, std::size_t)>("write");
-    holdDiskAccess(descriptor);
-    return real(descriptor, buffer, size);
-}
-
-extern "C" ssize_t pread64(int descriptor, void* buffer, std::size_t size, off64_t offset)
-{
-    static auto* const real = next<ssize_t(int, void*, std::size_t, off64_t)>("pread64");
-    holdDiskAccess(descriptor);
-    return real(descriptor, buffer, size, offset);
-}
-
-extern "C" ssize_t pwrite64(int descriptor, const void* buffer, std::size_t size, off64_t offset)
-{
-    static auto* const real = next<ssize_t(int, const void*, std::size_t, off64_t)>("pwrite64");
-    holdDiskAccess(descriptor);
-    return real(descriptor, buffer, size, offset);
-}
-
-extern "C" ssize_t pread(int descriptor, void* buffer, std::size_t size, off_t offset)
-{
-    static auto* const real = next<ssize_t(int, void*, std::size_t, off_t)>("pread");
-    holdDiskAccess(descriptor);
-    return real(descriptor, buffer, size, offset);
-}
-
-extern "C" ssize_t pwrite(int descriptor, const void* buffer, std::size_t size, off_t offset)
-{
-    static auto* const real = next<ssize_t(int, const void*, std::size_t, off_t)>("pwrite");
-    holdDiskAccess(descriptor);
-    return real(descriptor, buffer, size, offset);
-}
-
-extern "C" ssize_t readv(int descriptor, const iovec* parts, int count)
-{
-    static auto* const real = next<ssize_t(int, const iovec*, int)>("readv");
-    holdDiskAccess(descriptor);
-    return real(descriptor, parts, count);
-}
-
-extern "C" ssize_t writev(int descriptor, const iovec* parts, int count)
-{
-    static auto* const real = next<ssize_t(int, const iovec*, int)>("writev");
-    holdDiskAccess(descriptor);
-    return real(descriptor, parts, count);
-}
+} // namespace
+} // namespace support::preload

@@ -1,6 +1,7 @@
 #include "database/DatabaseStorable.h"
 
 #include "context/ApplicationContextImpl.h"
+#include "context/LibraryCloser.h"
 
 namespace corvane::dravelin {
 
@@ -29,6 +30,24 @@ bool DatabaseStorable::writeToDb()
         coreLogger(m_className).error("writeToDb: %1%", exceptionText());
         return false;
     }
+}
+
+void DatabaseStorable::writeSoon()
+{
+    const auto context = m_context.lock();
+    if (!context)
+        return;
+    std::shared_ptr<Database> database;
+    try {
+        database = context->database();
+    } catch (...) {
+        coreLogger(m_className).error("writeSoon: %1%", exceptionText());
+        return;
+    }
+    if (const std::shared_ptr<DatabaseStorable> self = weak_from_this().lock())
+        LibraryCloser::release([self, database] { self->writeTo(*database); });
+    else
+        writeTo(*database);
 }
 
 bool DatabaseStorable::writeTo(Database& database)

@@ -3,6 +3,7 @@
 #include "CoreSupport.h"
 #include "database/DatabaseEntries.h"
 
+#include <memory>
 #include <mutex>
 
 namespace corvane::dravelin {
@@ -10,7 +11,7 @@ namespace corvane::dravelin {
 class Database;
 
 /// An object that writes itself to the media database. Any thread may call it.
-class DatabaseStorable
+class DatabaseStorable : public std::enable_shared_from_this<DatabaseStorable>
 {
 public:
     /// Absent until the first write.
@@ -21,6 +22,11 @@ public:
     bool writeToDb();
     /// The same to that library, which may outlive the context: for a write that the library's close waits for.
     bool writeTo(Database& database);
+    /// Stores the object's state as `writeToDb` does, later, on the thread that closes libraries, after the work handed
+    /// to it before: for a change that the window's thread makes, which must not wait for the disk. The write stores
+    /// the state that the object holds by then, and the library's close waits for it. An object that no shared
+    /// pointer owns is written at once.
+    void writeSoon();
 
     /// Takes the id of rows that were written for the object elsewhere, such as together with others' in one
     /// transaction.

@@ -44,8 +44,9 @@ void StorableMediaItem::setRecordingDate(std::int64_t date)
 
 void StorableMediaItem::setAttribute(const std::string& key, const std::string& value)
 {
+    // The window's thread sets the marks of the views, such as a stack's place or a post seen.
     if (updateAttribute(key, value))
-        writeToDb();
+        writeSoon();
 }
 
 void StorableMediaItem::forbid(const char* method)

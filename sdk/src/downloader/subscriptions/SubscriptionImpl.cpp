@@ -146,8 +146,9 @@ void SubscriptionImpl::learnTitle(const std::string& title)
 
 void SubscriptionImpl::setAttribute(const std::string& key, const std::string& value)
 {
+    // The window's thread sets the marks of the views, such as a stack's place or a post seen.
     if (updateAttribute(key, value))
-        writeToDb();
+        writeSoon();
 }
 
 void SubscriptionImpl::setSettings(DownloadSettings settings)

@@ -5,6 +5,7 @@
 #include "files/PartFile.h"
 #include "media/MediaWithoutWatermarkManager.h"
 
+#include <corvane/runtime/WorkWithin.h>
 #include <corvane/utils/Ascii.h>
 
 namespace corvane::dravelin {
@@ -83,17 +84,12 @@ WatermarkRemover::WatermarkRemover(WeakContext context, tiktokwatermarkremover::
 std::shared_ptr<Controller> WatermarkRemover::removeWatermark(const std::string& filePath,
                                                               WatermarkRemovingCallback callback)
 {
-    const std::shared_ptr<ApplicationContextImpl> context(m_context);
-    const std::string folder = context->mediaWithoutWatermarkFolder();
-    const std::shared_ptr<const HeldFolder> library = context->savingFolders().held();
-    const fs::path reached = library ? library->reach(folder) : fs::path();
-    // The covers' folder on its own, as it may be a link that leads out: the cover is written there as it is made.
-    const fs::path covers = library ? library->reach(FilesystemHelper::coverFolder(folder)) : fs::path();
+    const std::shared_ptr<const Folders> folders = prepareFolders();
     // A job without a source fails at once, and the queue sees to it that the answer comes as every other does.
-    if (reached.empty() || covers.empty() || !context->savingFolders().prepare(folder))
+    if (!folders)
         return m_queue.add({}, [callback](const auto&) { callback(Result::DirectoryCreationError, nullptr); });
 
-    const auto output = std::make_shared<Output>(filePath, library, reached, covers);
+    const auto output = std::make_shared<Output>(filePath, folders->library, folders->reached, folders->covers);
     return m_queue.add({filePath, output->video.path(), output->cover.path()},
                        [this, output, callback = std::move(callback)](const auto& removal) {
                            MediaItemPtr item;
@@ -102,6 +98,33 @@ std::shared_ptr<Controller> WatermarkRemover::removeWatermark(const std::string&
                                output->discard();
                            callback(result, item);
                        });
+}
+
+std::shared_ptr<const WatermarkRemover::Folders> WatermarkRemover::prepareFolders() const
+{
+    // The look goes on alone past the wait, and keeps its own answer and no count of the context: the last count must
+    // go where the context ends.
+    const auto answer = std::make_shared<std::shared_ptr<const Folders>>();
+    const bool answered = runWithin(
+        [context = m_context, answer] {
+            const auto held = context.lock();
+            if (!held)
+                return;
+            const std::string folder = held->mediaWithoutWatermarkFolder();
+            auto folders = std::make_shared<Folders>();
+            folders->library = held->savingFolders().held();
+            folders->reached = folders->library ? folders->library->reach(folder) : fs::path();
+            // The covers' folder on its own, as it may be a link that leads out: the cover is written there as it is
+            // made.
+            folders->covers =
+                folders->library ? folders->library->reach(FilesystemHelper::coverFolder(folder)) : fs::path();
+            if (!folders->reached.empty() && !folders->covers.empty() && held->savingFolders().prepare(folder))
+                *answer = std::move(folders);
+        },
+        prepareLimit);
+    if (!answered)
+        coreLogger("WatermarkRemover").warning("the output folder gave no answer within %1% ms", prepareLimit.count());
+    return answered ? *answer : nullptr;
 }
 
 void WatermarkRemover::stop()

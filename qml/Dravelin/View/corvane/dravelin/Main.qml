@@ -48,7 +48,8 @@ VitrelViews.MainLayout {
 
     Connections {
         target: root.viewModel
-        function onStateChanged() { messages.processState() }
+        // Once for each state: a failure state's message comes once the disk has told what it names.
+        function onStateMessageChanged() { messages.processState() }
         function onAppDbLoadingFailed() { messages.appDbFailed() }
     }
     Connections {

@@ -205,11 +205,21 @@ QtObject {
             const text = waiting === stackListViewModel.updatingStacksCount
                        ? qsTr("Waiting for their turn to update: %n subscription(s).", "", waiting)
                        : qsTr("Some downloads are not finished yet.")
-            question(qsTr("Are you sure that you want to quit?"), text,
-                     [{ text: qsTr("Quit"), role: "accept", action: quitConfirmedApplication },
-                      { text: qsTr("Cancel"), role: "reject" }])
+            askToQuit(text)
+            return false
+        }
+        // An export that its disk holds would be given up by the end, and leave its unfinished file behind.
+        if (stacksExport && stacksExport.running && !quitConfirmed) {
+            askToQuit(qsTr("The export of your subscriptions has not finished. If you quit now, its file is not written, and an unfinished file may stay beside it."))
             return false
         }
         return true
+    }
+
+    // The question before a quit that would give up work under way, which `text` names.
+    function askToQuit(text) {
+        question(qsTr("Are you sure that you want to quit?"), text,
+                 [{ text: qsTr("Quit"), role: "accept", action: quitConfirmedApplication },
+                  { text: qsTr("Cancel"), role: "reject" }])
     }
 }
