@@ -52,8 +52,9 @@ QtObject {
         Notification.Center.pushShortTermNotification(qsTr("Download started"), Notification.NotificationType.Information)
     }
 
-    function question(title, text, buttons) {
-        MessageBox.show({ title, text, buttons, icon: "question" })
+    // `quit`, if given, is what Ctrl+Q does while the question is up, in place of the window's Quit.
+    function question(title, text, buttons, quit) {
+        MessageBox.show({ title, text, buttons, icon: "question", quit })
     }
 
     function quitConfirmedApplication() {
@@ -205,9 +206,10 @@ QtObject {
             const text = waiting === stackListViewModel.updatingStacksCount
                        ? qsTr("Waiting for their turn to update: %n subscription(s).", "", waiting)
                        : qsTr("Some downloads are not finished yet.")
+            // Ctrl+Q, which asked, answers as Quit does.
             question(qsTr("Are you sure that you want to quit?"), text,
                      [{ text: qsTr("Quit"), role: "accept", action: quitConfirmedApplication },
-                      { text: qsTr("Cancel"), role: "reject" }])
+                      { text: qsTr("Cancel"), role: "reject" }], quitConfirmedApplication)
             return false
         }
         return true
