@@ -1,17 +1,20 @@
 #include "ProgramTest.h"
 
+#include <support/Desktop.h>
 #include <support/Files.h>
 #include <support/PlantedChannel.h>
 #include <support/Process.h>
 #include <support/SystemTray.h>
 #include <support/Wait.h>
 #include <support/qt/BusService.h>
+#include <support/qt/TrayWatcherAnswer.h>
 
 #include <QDBusConnectionInterface>
 
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <ctime>
@@ -64,6 +67,30 @@ TEST_F(ProgramTest, startedAtLogInWithATrayWatcherThatNeverTakesTheIconTheWindow
     launch({PELMORA_PROGRAM, "--autostart"});
     // Left hidden, the window could not be reached: no icon brings it back.
     EXPECT_TRUE(mainWindowShown()) << m_program->errors();
+    key("ctrl+q");
+    EXPECT_EQ(m_program->wait(), 0);
+}
+
+// With no tray left, nothing could bring back a window that waits in one: it comes back by itself.
+TEST_F(ProgramTest, aWindowClosedIntoTheTrayComesBackWhenTheTraysWatcherGoesAndNoXTrayIsThere)
+{
+    std::atomic<int> registrations = 0;
+    std::optional<support::BusService> watcher(std::in_place, "org.kde.StatusNotifierWatcher",
+                                               support::trayWatcherAnswer([&](const QDBusMessage& call) {
+                                                   registrations += call.member() == "RegisterStatusNotifierItem";
+                                                   return call.createReply();
+                                               }),
+                                               QDBusConnection::SessionBus, "/StatusNotifierWatcher");
+    writeSettings(/*trayIcon=*/true);
+    launch({PELMORA_PROGRAM});
+    ASSERT_TRUE(mainWindowShown()) << m_program->errors();
+    ASSERT_TRUE(support::waitUntil([&] { return registrations > 0; })) << "the watcher was never given the icon";
+    ASSERT_TRUE(support::closeWindow(m_window, [] { return !mainWindowVisible(); }));
+    ASSERT_TRUE(m_program->isRunning()) << "closing the window with an icon in the tray ended the program";
+
+    // As the panel ends for good.
+    watcher.reset();
+    EXPECT_TRUE(mainWindowShown()) << "the window stays hidden with no tray to bring it back";
     key("ctrl+q");
     EXPECT_EQ(m_program->wait(), 0);
 }
