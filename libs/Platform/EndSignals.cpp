@@ -1,3 +1,4 @@
+#include <Platform/EndGuard.h>
 #include <Platform/EndSignals.h>
 
 #include <QSocketNotifier>
@@ -26,6 +27,8 @@ void onEndSignal(int number)
     const char byte = char(number);
     // A full pipe holds enough signals already.
     [[maybe_unused]] const ssize_t written = write(pipeEnds[1], &byte, 1);
+    // A main thread held by the display never reads the pipe: the end is bounded from here on all the same.
+    EndGuard::arm(number);
     errno = savedErrno;
 }
 

@@ -95,6 +95,42 @@ TEST_F(ProgramTest, aWindowClosedIntoTheTrayComesBackWhenTheTraysWatcherGoesAndN
     EXPECT_EQ(m_program->wait(), 0);
 }
 
+/// The sandbox's X server, paused as with SIGSTOP for as long as the object lives, as a display that has hung.
+class PausedDisplay
+{
+public:
+    PausedDisplay() : m_server(support::processNamed("Xvfb")) { kill(m_server, SIGSTOP); }
+    ~PausedDisplay() { kill(m_server, SIGCONT); }
+    PausedDisplay(const PausedDisplay&) = delete;
+    PausedDisplay& operator=(const PausedDisplay&) = delete;
+
+private:
+    const pid_t m_server;
+};
+
+// A main thread that waits for the display, in a paint or in a window's teardown, never comes back to the end: the
+// end has its bound all the same, and ends by the signal that asked for it.
+TEST_F(ProgramTest, theDesktopsSignalEndsTheProgramWhileTheDisplayIsPaused)
+{
+    writeSettings(/*trayIcon=*/false);
+    launch({PELMORA_PROGRAM});
+    ASSERT_TRUE(mainWindowShown()) << m_program->errors();
+    ASSERT_TRUE(coreLoaded());
+    {
+        const PausedDisplay display;
+        const auto asked = std::chrono::steady_clock::now();
+        m_program->signal(SIGTERM);
+        const bool ended = support::waitUntil([&] { return !m_program->isRunning(); });
+        const auto took = std::chrono::steady_clock::now() - asked;
+        std::cout << "the end after " << std::chrono::duration<double>(took).count() << " s\n";
+        ASSERT_TRUE(ended) << "the program never ended while the display was paused";
+        // The limit of the end's walks, which leaves room for a busy machine; the end's own bound is 2 s.
+        EXPECT_LT(took, std::chrono::seconds(5));
+    }
+    EXPECT_EQ(m_program->wait(), 128 + SIGTERM) << m_program->errors();
+    m_closed = true;
+}
+
 TEST_F(ProgramTest, aTrayThatStartsAfterTheProgramTakesItsIcon)
 {
     writeSettings(/*trayIcon=*/true);

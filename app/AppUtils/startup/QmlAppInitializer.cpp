@@ -11,6 +11,7 @@
 #include <Feedback/analytics/Analytics.h>
 #include <Gui/qml/MetaTypeInit.h>
 #include <Mvvm/Dialog.h>
+#include <Platform/EndGuard.h>
 #include <Platform/EndSignals.h>
 #include <corvane/webengine/EngineAvailability.h>
 
@@ -27,6 +28,9 @@ using Mvvm::Qml::Dialog;
 constexpr std::chrono::milliseconds agreementDelay{100};
 /// As a shell gives the exit code of a program that a signal ended.
 constexpr int endSignalExitBase = 128;
+/// What the end may take past its deadline, for the teardown that follows its waits on a busy machine, before the
+/// guard ends the process whatever holds it.
+constexpr std::chrono::milliseconds endGuardMargin{500};
 
 void checkAgreement()
 {
@@ -92,6 +96,7 @@ int AppInitializer::execMainWindow(MainServices services)
     QTimer::singleShot(agreementDelay, qApp, &reportMissingWebEngine);
     QTimer::singleShot(agreementDelay, qApp, &reportUnreadableSettingsFile);
     trackScreens();
+    Platform::EndGuard::start(Base::EndDeadline::length + endGuardMargin);
     // Asked to end by the desktop, the program ends as after its Quit, without a question.
     const Platform::EndSignals endSignals([](int signal) {
         Base::Log::info("start", QString("Ending on signal %1 (%2)").arg(signal).arg(strsignal(signal)));
@@ -102,6 +107,7 @@ int AppInitializer::execMainWindow(MainServices services)
     const int exitCode = QApplication::exec();
     // Whatever the end waits for from here on, peers and disks together, it waits for as long as this deadline.
     Base::EndDeadline::begin();
+    Platform::EndGuard::arm(0, exitCode);
     Base::Log::trace("start", "Application execution has ended");
     m_dialogHost->releaseMainWindowViewModel();
     return exitCode;
