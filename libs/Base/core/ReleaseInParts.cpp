@@ -1,5 +1,7 @@
 #include <Base/core/ReleaseInParts.h>
 
+#include <corvane/runtime/Allocator.h>
+
 namespace Base {
 
 ReleaseInParts::ReleaseInParts(qsizetype perTurn, QObject* parent) : QObject(parent), m_perTurn(perTurn)
@@ -34,14 +36,17 @@ void ReleaseInParts::releaseNextPart()
         const qsizetype count = std::min(budget, batch->size());
         budget -= count;
         m_held -= count;
+        m_releasedSinceRest += count;
         batch->erase(count);
         if (batch->size() > 0)
             m_batches.push_front(std::move(batch));
     }
     if (!m_batches.empty())
-        m_partTimer.start();
-    else
-        emit released();
+        return m_partTimer.start();
+    // The allocator would keep what so many held for itself.
+    if (std::exchange(m_releasedSinceRest, 0) >= largeRelease)
+        corvane::allocator::giveBackFreeMemory();
+    emit released();
 }
 
 } // namespace Base
