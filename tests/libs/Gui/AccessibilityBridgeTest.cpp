@@ -52,11 +52,17 @@ protected:
         qunsetenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON");
     }
 
+    /// As the program makes it, and expects that the environment's table stays as the start prepared it, with no
+    /// variable of the bridge's own in it for the program's children.
     static void makeBridge()
     {
         Gui::AccessibilityBridge::prepareEnvironment();
+        const support::EnvironmentTable before = support::environmentTable();
         Gui::AccessibilityBridge::begin();
         Gui::AccessibilityBridge::make();
+        EXPECT_EQ(support::environmentTable().place, before.place) << "the environment's table moved";
+        EXPECT_EQ(support::environmentTable().variables, before.variables) << "a variable was added or removed";
+        EXPECT_FALSE(qEnvironmentVariableIsSet("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"));
     }
 
     /// Has a launcher that never answers come, and expects that the window's thread was held up by nothing meanwhile.
