@@ -9,6 +9,7 @@
 
 #include "ScrollDrag.h"
 
+#include <Base/core/EndDeadline.h>
 #include <Dravelin/main/Main.h>
 #include <Dravelin/stacks/MediaStackListViewModel.h>
 #include <Dravelin/stacks/StacksExport.h>
@@ -335,10 +336,30 @@ std::vector<int> stackCounts()
 /// had kept 19.9 times as much.
 constexpr double residentGoal = 2.5;
 
+/// The most that the window's end may take, in milliseconds, however many stacks it has: a quarter of the 2 s that
+/// the whole end of the program may take.
+constexpr double endGoalMs = 500;
+
 /// The most that one stall of an action may take, in milliseconds, with this many stacks.
 double stallGoalMs(int stacks)
 {
     return stacks > 10'000 ? 250 : 100;
+}
+
+/// The end of the window with every stack in line for its update, as the program ends after its Quit: the end's
+/// deadline has begun. Last, as that deadline stays for the rest of the process: a library loaded after it would not
+/// wait for the one before it to close.
+void measureTheEnd()
+{
+    const int count = measure::sized(100'000, 1'000);
+    Window window(count, 2 * count);
+    window.start();
+    // Update All starts only the stacks at rest.
+    stopAll(window.list());
+    updateAll(window.list());
+    Base::EndDeadline::begin();
+    measure::printAmount("End of the window, " + measure::counted(count) + " stacks in line",
+                         measure::seconds([&] { window.stop(); }) * 1e3, "ms", endGoalMs);
 }
 
 } // namespace
@@ -384,8 +405,10 @@ int main(int argc, char** argv)
         measure::printRatio("Resident memory after Remove All" + stacks, stalls.residentAfterRemoveAll, residentBefore,
                             "MB", "before the library was loaded", residentGoal);
     }
-    if (std::getenv("STACKS"))
+    if (std::getenv("STACKS")) {
+        measureTheEnd();
         return 0;
+    }
 
     // A drag of the scroll bar, with the covers on disk, beside the same with a tenth of the stacks.
     const int largeCount = measure::sized(10'000, 1'000);
@@ -432,4 +455,5 @@ int main(int argc, char** argv)
         stopBoth();
     }
     measure::printAmount("Longest stall at start, " + measure::counted(items) + " items", fullStall, "ms", 100);
+    measureTheEnd();
 }

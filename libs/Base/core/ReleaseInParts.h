@@ -15,7 +15,8 @@ namespace Base {
 /// container of owners (shared or unique pointers, or values) as it stands, which costs the same however many it
 /// holds, and erases `perTurn` of them on each turn. The objects must be such that nothing reaches them any more but
 /// their own destruction. Once it has let go of `largeRelease` or more since it last held nothing, it has the allocator
-/// give the memory back that they took. GUI thread only; whatever is still held goes at once with this object.
+/// give the memory back that they took. GUI thread only; whatever is still held goes at once with this object, but
+/// once the program's end has begun, when it is left to the process's end.
 class ReleaseInParts : public QObject
 {
     Q_OBJECT
@@ -72,6 +73,9 @@ private:
         Container objects;
     };
 
+    /// What the objects that went during the program's end held: the process's end frees it all at once, and freeing
+    /// 100,000 stacks with their posts first held the window's end for seconds.
+    static std::deque<std::unique_ptr<Batch>>& keptToTheEnd();
     void hold(std::unique_ptr<Batch> batch);
     void releaseNextPart();
 
