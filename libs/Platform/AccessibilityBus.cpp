@@ -98,7 +98,7 @@ Finding ask(Inquiry& inquiry, Clock::time_point deadline)
         inquiry.asking = peer;
     };
     QByteArray address = qgetenv(addressVariable);
-    // A bus that the user set is always served, as Qt serves it.
+    // The bridge takes a bus that the user set without asking whether to serve.
     bool served = !address.isEmpty() || qEnvironmentVariableIsSet(alwaysServedVariable);
     if (address.isEmpty()) {
         if (!Bus::exists(QDBusConnection::SessionBus))
