@@ -9,6 +9,7 @@
 
 #include "ScrollDrag.h"
 
+#include <Base/core/EndDeadline.h>
 #include <Dravelin/main/Main.h>
 #include <Dravelin/stacks/MediaStackListViewModel.h>
 #include <Dravelin/stacks/StacksExport.h>
@@ -19,6 +20,7 @@
 
 #include <measure/Figures.h>
 #include <measure/Library.h>
+#include <measure/Processes.h>
 #include <measure/QtApplication.h>
 #include <support/Files.h>
 #include <support/Process.h>
@@ -34,7 +36,9 @@
 
 #include <cstdio>
 #include <cstdlib>
+
 #include <sstream>
+#include <unistd.h>
 #include <utility>
 #include <vector>
 
@@ -201,7 +205,14 @@ struct Stalls
     double exportAll = 1e9;
     double importAll = 1e9;
     double removal = 1e9;
+    /// The resident memory of the process once Remove All has let go of every stack, in megabytes.
+    double residentAfterRemoveAll = 0;
 };
+
+double residentMegabytes()
+{
+    return measure::processFigures(getpid()).value_or(measure::ProcessFigures{}).residentMegabytes;
+}
 
 void keepBest(double& best, double stall)
 {
@@ -286,6 +297,9 @@ void measureRemovals(Window& window, const fs::path& exported, Stalls& best)
                  list.removeStacks();
                  readFirstScreen(list);
              }));
+    if (!support::waitUntil([&] { return list.droppedStacksHeld() == 0; }, 10min))
+        throw std::runtime_error("Remove All does not let go of every stack");
+    best.residentAfterRemoveAll = residentMegabytes();
     Dravelin::ViewModel::StacksImport& import = *window.main().stacksImport();
     keepBest(best.importAll, longestStallMs([&] {
                  if (window.main().importStacks(QString::fromStdString(exported.string())) !=
@@ -317,10 +331,35 @@ std::vector<int> stackCounts()
     return counts;
 }
 
+/// The most that the process may keep after Remove All, against what it held before its library was loaded: the
+/// core with its empty library and what the first load made of Qt's caches stay. With 100,000 stacks the allocator
+/// had kept 19.9 times as much.
+constexpr double residentGoal = 2.5;
+
+/// The most that the window's end may take, in milliseconds, however many stacks it has: a quarter of the 2 s that
+/// the whole end of the program may take.
+constexpr double endGoalMs = 500;
+
 /// The most that one stall of an action may take, in milliseconds, with this many stacks.
 double stallGoalMs(int stacks)
 {
     return stacks > 10'000 ? 250 : 100;
+}
+
+/// The end of the window with every stack in line for its update, as the program ends after its Quit: the end's
+/// deadline has begun. Last, as that deadline stays for the rest of the process: a library loaded after it would not
+/// wait for the one before it to close.
+void measureTheEnd()
+{
+    const int count = measure::sized(100'000, 1'000);
+    Window window(count, 2 * count);
+    window.start();
+    // Update All starts only the stacks at rest.
+    stopAll(window.list());
+    updateAll(window.list());
+    Base::EndDeadline::begin();
+    measure::printAmount("End of the window, " + measure::counted(count) + " stacks in line",
+                         measure::seconds([&] { window.stop(); }) * 1e3, "ms", endGoalMs);
 }
 
 } // namespace
@@ -353,6 +392,7 @@ int main(int argc, char** argv)
         // On the error output, where it tells how far a long run has come without counting as a figure.
         std::fprintf(stderr, "Measuring the actions with %s stacks\n", measure::counted(count).c_str());
         Stalls stalls;
+        const double residentBefore = residentMegabytes();
         {
             Window window(count, 2 * count);
             measureRounds(window, count > 10'000 ? 1 : rounds, exported, stalls);
@@ -361,9 +401,14 @@ int main(int argc, char** argv)
         const std::string stacks = ", " + measure::counted(count) + " stacks";
         for (const auto& [what, figure] : actions)
             measure::printAmount(what + stacks, stalls.*figure, "ms", stallGoalMs(count));
+        // What the allocator kept once the stacks had gone, however many they were.
+        measure::printRatio("Resident memory after Remove All" + stacks, stalls.residentAfterRemoveAll, residentBefore,
+                            "MB", "before the library was loaded", residentGoal);
     }
-    if (std::getenv("STACKS"))
+    if (std::getenv("STACKS")) {
+        measureTheEnd();
         return 0;
+    }
 
     // A drag of the scroll bar, with the covers on disk, beside the same with a tenth of the stacks.
     const int largeCount = measure::sized(10'000, 1'000);
@@ -410,4 +455,5 @@ int main(int argc, char** argv)
         stopBoth();
     }
     measure::printAmount("Longest stall at start, " + measure::counted(items) + " items", fullStall, "ms", 100);
+    measureTheEnd();
 }

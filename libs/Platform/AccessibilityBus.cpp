@@ -2,6 +2,7 @@
 #include <Platform/Bus.h>
 
 #include <QDBusMessage>
+#include <QDBusVariant>
 
 #include <condition_variable>
 #include <memory>
@@ -15,7 +16,13 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr char addressVariable[] = "AT_SPI_BUS_ADDRESS";
+/// Set, every program is read, whatever the launcher says.
+constexpr char alwaysServedVariable[] = "QT_LINUX_ACCESSIBILITY_ALWAYS_ON";
 constexpr char launcherService[] = "org.a11y.Bus";
+constexpr char launcherPath[] = "/org/a11y/bus";
+/// The launcher's properties that say whether programs are to be read.
+constexpr char statusInterface[] = "org.a11y.Status";
+constexpr const char* servedProperties[] = {"IsEnabled", "ScreenReaderEnabled"};
 constexpr char registryService[] = "org.a11y.atspi.Registry";
 /// The connection to the bus made to greet the registry, and closed again; the bridge makes its own.
 constexpr char probeConnection[] = "accessibility bus probe";
@@ -67,6 +74,22 @@ Finding silent(const char* peer)
     return {.reach = Reach::Silent, .silentPeer = peer};
 }
 
+/// Whether the launcher says that programs are to be read; nullopt where it did not answer by `deadline`.
+std::optional<bool> servedByLauncher(const QDBusConnection& session, Clock::time_point deadline)
+{
+    bool served = false;
+    for (const char* property : servedProperties) {
+        const QDBusMessage reply = session.call(
+            QDBusMessage::createMethodCall(launcherService, launcherPath, "org.freedesktop.DBus.Properties", "Get")
+                << QString(statusInterface) << QString(property),
+            QDBus::Block, millisecondsLeft(deadline));
+        if (!answered(reply))
+            return std::nullopt;
+        served = served || reply.arguments().value(0).value<QDBusVariant>().variant().toBool();
+    }
+    return served;
+}
+
 /// Asks each peer in turn, as the bridge would, naming in `inquiry` the one asked.
 Finding ask(Inquiry& inquiry, Clock::time_point deadline)
 {
@@ -75,6 +98,8 @@ Finding ask(Inquiry& inquiry, Clock::time_point deadline)
         inquiry.asking = peer;
     };
     QByteArray address = qgetenv(addressVariable);
+    // The bridge takes a bus that the user set without asking whether to serve.
+    bool served = !address.isEmpty() || qEnvironmentVariableIsSet(alwaysServedVariable);
     if (address.isEmpty()) {
         if (!Bus::exists(QDBusConnection::SessionBus))
             return {};
@@ -92,12 +117,16 @@ Finding ask(Inquiry& inquiry, Clock::time_point deadline)
         if (!owner.arguments().value(0).toBool())
             return {};
         nowAsking(launcherPeer);
-        const QDBusMessage reply = session->call(
-            QDBusMessage::createMethodCall(launcherService, "/org/a11y/bus", launcherService, "GetAddress"),
-            QDBus::Block, millisecondsLeft(deadline));
+        const QDBusMessage reply =
+            session->call(QDBusMessage::createMethodCall(launcherService, launcherPath, launcherService, "GetAddress"),
+                          QDBus::Block, millisecondsLeft(deadline));
         if (!answered(reply))
             return silent(launcherPeer);
         address = reply.arguments().value(0).toString().toUtf8();
+        const std::optional<bool> wanted = servedByLauncher(*session, deadline);
+        if (!wanted)
+            return silent(launcherPeer);
+        served = served || *wanted;
     }
     nowAsking(busPeer);
     if (!Bus::answersAt(address, std::chrono::milliseconds(millisecondsLeft(deadline))))
@@ -115,7 +144,7 @@ Finding ask(Inquiry& inquiry, Clock::time_point deadline)
     QDBusConnection::disconnectFromBus(probeConnection);
     if (!registryAnswered)
         return silent(registryPeer);
-    return {.reach = Reach::Answers, .silentPeer = {}};
+    return {.reach = Reach::Answers, .silentPeer = {}, .served = served};
 }
 
 } // namespace

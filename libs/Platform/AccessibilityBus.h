@@ -30,6 +30,10 @@ struct Finding
     Reach reach = Reach::Absent;
     /// For the log: "the accessibility bus's launcher", for one.
     QString silentPeer;
+    /// Where all answered: whether the programs are to be read, as the launcher tells while a screen reader or another
+    /// assistive program runs, and as the variable `QT_LINUX_ACCESSIBILITY_ALWAYS_ON` or a bus that the user set
+    /// always has it.
+    bool served = false;
 };
 
 /// Begins to ask, on a thread of its own, the session bus for the launcher and the launcher for the bus, or takes the

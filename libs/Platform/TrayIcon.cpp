@@ -2,6 +2,7 @@
 #include <Platform/TrayIcon.h>
 
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QMenu>
 
 #include <QCoreApplication>
@@ -100,6 +101,7 @@ TrayIcon::TrayIcon(QMenu& menu, QObject* parent) : QObject(parent), m_menu(menu)
     // Without a session bus there is no watcher: only the X tray is left, and Qt asks no bus.
     if (!Bus::exists(QDBusConnection::SessionBus))
         m_qtLook = QtLook::Done;
+    m_menu.installEventFilter(this);
     QTimer::singleShot(0, this, &TrayIcon::update);
 }
 
@@ -213,6 +215,21 @@ void TrayIcon::setAvailable(bool available)
         return;
     m_available = available;
     emit availableChanged();
+}
+
+bool TrayIcon::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != &m_menu || event->type() != QEvent::KeyPress)
+        return false;
+    const QKeySequence pressed(static_cast<QKeyEvent*>(event)->keyCombination());
+    for (QAction* action : m_menu.actions()) {
+        if (action->isEnabled() && !action->shortcut().isEmpty() && action->shortcut() == pressed) {
+            m_menu.close();
+            action->trigger();
+            return true;
+        }
+    }
+    return false;
 }
 
 void TrayIcon::updateShown()

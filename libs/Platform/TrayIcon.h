@@ -17,7 +17,9 @@ namespace Platform {
 /// watcher itself when it first makes an icon, and waits for the answers, which a watcher that is slow or silent would
 /// make long: so Qt's look is had on a thread of its own first, only while no watcher is there, and Qt's icon is used
 /// only once that look has come back within `qtLookDeadline` with no watcher coming meanwhile, after which Qt asks no
-/// more. A watcher or an X tray that comes later takes the icon; a watcher that goes leaves it to the X tray.
+/// more. A watcher or an X tray that comes later takes the icon; a watcher that goes leaves it to the X tray. Qt's
+/// menu of that icon belongs to no window whose shortcuts act: the shortcut that an entry shows acts here while it is
+/// open.
 ///
 /// Main thread only.
 class TrayIcon : public QObject
@@ -49,6 +51,10 @@ signals:
     void availableChanged();
     void shownChanged();
     void activated(QSystemTrayIcon::ActivationReason reason);
+
+protected:
+    /// Has an entry's shortcut act while the menu is open from the X tray.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     /// Where Qt's own look for the watcher stands.

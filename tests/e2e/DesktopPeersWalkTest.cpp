@@ -12,6 +12,7 @@
 #include <support/site/Content.h>
 
 #include <QDBusConnectionInterface>
+#include <QDBusVariant>
 
 #include <atomic>
 #include <chrono>
@@ -156,11 +157,36 @@ void slowPart(Desktop& desktop, Part part)
     desktop.keep<support::Throttle>(startAccessibilityBus(desktop, part).process(part), slowAnswer);
 }
 
+/// What a launcher of the accessibility bus answers while a screen reader runs, naming the bus at `address`.
+support::BusService::Answer launcherAnswer(const std::string& address)
+{
+    return [address = QString::fromStdString(address)](const QDBusMessage& call) {
+        if (call.member() == "Get")
+            return call.createReply(QVariant::fromValue(QDBusVariant(true)));
+        if (call.member() == "GetAddress")
+            return call.createReply(address);
+        return call.createReply();
+    };
+}
+
+/// A launcher of the accessibility bus that comes once the program runs, as a screen reader's desktop that starts
+/// late or again: it answers, and the bus that it names takes connections and answers nothing.
+void launcherComesMidRunWithItsBusPaused(Desktop& desktop)
+{
+    auto& bus = desktop.keep<support::OwnBus>();
+    bus.pause();
+    desktop.midRun = [&desktop, address = bus.address()] {
+        desktop.serve("org.a11y.Bus", launcherAnswer(address), "/org/a11y/bus");
+    };
+}
+
 struct PeerCase
 {
     /// The peer and how it fails, as the case's name.
     const char* name;
     std::function<void(Desktop&)> arrange;
+    /// The signal by which the desktop ends the program after the walk; none for Ctrl+Q.
+    int endSignal = 0;
 };
 
 void PrintTo(const PeerCase& peerCase, std::ostream* out)
@@ -200,6 +226,9 @@ const PeerCase peerCases[] = {
     {"accessibilityBusPausedMidRun", [](Desktop& desktop) { pausePartMidRun(desktop, Part::Daemon); }},
     {"accessibilityRegistryPausedMidRun", [](Desktop& desktop) { pausePartMidRun(desktop, Part::Registry); }},
     {"accessibilityRegistrySlow", [](Desktop& desktop) { slowPart(desktop, Part::Registry); }},
+    {"accessibilityLauncherComesMidRunWithItsBusPaused", launcherComesMidRunWithItsBusPaused},
+    {"accessibilityLauncherComesMidRunWithItsBusPausedAndTheDesktopEndsTheProgram", launcherComesMidRunWithItsBusPaused,
+     SIGTERM},
     {"trayWatcherSilent",
      [](Desktop& desktop) {
          desktop.settings = "systemTrayIconVisible=true\n";
@@ -259,7 +288,7 @@ struct WindowStalls
 /// The program with every read, write and sync of its settings and library folders held from a moment on, as on a
 /// share that has stopped answering, and one desktop peer failing from the start. Each case walks every view and
 /// action and holds the window's thread to a stall of at most a second, the window to two seconds after the start and
-/// the end to two seconds after Ctrl+Q.
+/// the end to two seconds after Ctrl+Q or the desktop's signal.
 class DesktopPeersWalk : public ProgramTest, public testing::WithParamInterface<PeerCase>
 {
 protected:
@@ -373,8 +402,12 @@ TEST_P(DesktopPeersWalk, theWindowComesSoonStaysLiveAndTheEndComesSoon)
     }
     const double stall = seconds(stalls.longest());
 
+    const int endSignal = GetParam().endSignal;
     const auto quitting = Clock::now();
-    key("ctrl+q");
+    if (endSignal != 0)
+        m_program->signal(endSignal);
+    else
+        key("ctrl+q");
     const bool ended = support::waitUntil([&] { return !m_program->isRunning(); });
     const auto end = Clock::now() - quitting;
     const std::string peerCase = GetParam().name;
@@ -384,8 +417,13 @@ TEST_P(DesktopPeersWalk, theWindowComesSoonStaysLiveAndTheEndComesSoon)
     EXPECT_LT(start, longestStart) << peerCase << ": the window was late, after " << seconds(start) << " s";
     EXPECT_EQ(stalledBy, "") << peerCase << ": the window's thread stalled for " << stall << " s, by the end of "
                              << stalledBy;
-    EXPECT_TRUE(ended) << peerCase << ": the program never ended after Ctrl+Q";
+    EXPECT_TRUE(ended) << peerCase << ": the program never ended after it was asked to";
     EXPECT_LT(end, longestEnd) << peerCase << ": the end was late, after " << seconds(end) << " s";
+    if (ended && endSignal != 0) {
+        // Ended in order, and by the signal, so that whoever sent it learns that it did.
+        EXPECT_EQ(m_program->wait(), 128 + endSignal) << m_program->errors();
+        m_closed = true;
+    }
     close();
 }
 

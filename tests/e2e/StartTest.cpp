@@ -1,17 +1,20 @@
 #include "ProgramTest.h"
 
+#include <support/Desktop.h>
 #include <support/Files.h>
 #include <support/PlantedChannel.h>
 #include <support/Process.h>
 #include <support/SystemTray.h>
 #include <support/Wait.h>
 #include <support/qt/BusService.h>
+#include <support/qt/TrayWatcherAnswer.h>
 
 #include <QDBusConnectionInterface>
 
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <ctime>
@@ -66,6 +69,66 @@ TEST_F(ProgramTest, startedAtLogInWithATrayWatcherThatNeverTakesTheIconTheWindow
     EXPECT_TRUE(mainWindowShown()) << m_program->errors();
     key("ctrl+q");
     EXPECT_EQ(m_program->wait(), 0);
+}
+
+// With no tray left, nothing could bring back a window that waits in one: it comes back by itself.
+TEST_F(ProgramTest, aWindowClosedIntoTheTrayComesBackWhenTheTraysWatcherGoesAndNoXTrayIsThere)
+{
+    std::atomic<int> registrations = 0;
+    std::optional<support::BusService> watcher(std::in_place, "org.kde.StatusNotifierWatcher",
+                                               support::trayWatcherAnswer([&](const QDBusMessage& call) {
+                                                   registrations += call.member() == "RegisterStatusNotifierItem";
+                                                   return call.createReply();
+                                               }),
+                                               QDBusConnection::SessionBus, "/StatusNotifierWatcher");
+    writeSettings(/*trayIcon=*/true);
+    launch({PELMORA_PROGRAM});
+    ASSERT_TRUE(mainWindowShown()) << m_program->errors();
+    ASSERT_TRUE(support::waitUntil([&] { return registrations > 0; })) << "the watcher was never given the icon";
+    ASSERT_TRUE(support::closeWindow(m_window, [] { return !mainWindowVisible(); }));
+    ASSERT_TRUE(m_program->isRunning()) << "closing the window with an icon in the tray ended the program";
+
+    // As the panel ends for good.
+    watcher.reset();
+    EXPECT_TRUE(mainWindowShown()) << "the window stays hidden with no tray to bring it back";
+    key("ctrl+q");
+    EXPECT_EQ(m_program->wait(), 0);
+}
+
+/// The sandbox's X server, paused as with SIGSTOP for as long as the object lives, as a display that has hung.
+class PausedDisplay
+{
+public:
+    PausedDisplay() : m_server(support::processNamed("Xvfb")) { kill(m_server, SIGSTOP); }
+    ~PausedDisplay() { kill(m_server, SIGCONT); }
+    PausedDisplay(const PausedDisplay&) = delete;
+    PausedDisplay& operator=(const PausedDisplay&) = delete;
+
+private:
+    const pid_t m_server;
+};
+
+// A main thread that waits for the display, in a paint or in a window's teardown, never comes back to the end: the
+// end has its bound all the same, and ends by the signal that asked for it.
+TEST_F(ProgramTest, theDesktopsSignalEndsTheProgramWhileTheDisplayIsPaused)
+{
+    writeSettings(/*trayIcon=*/false);
+    launch({PELMORA_PROGRAM});
+    ASSERT_TRUE(mainWindowShown()) << m_program->errors();
+    ASSERT_TRUE(coreLoaded());
+    {
+        const PausedDisplay display;
+        const auto asked = std::chrono::steady_clock::now();
+        m_program->signal(SIGTERM);
+        const bool ended = support::waitUntil([&] { return !m_program->isRunning(); });
+        const auto took = std::chrono::steady_clock::now() - asked;
+        std::cout << "the end after " << std::chrono::duration<double>(took).count() << " s\n";
+        ASSERT_TRUE(ended) << "the program never ended while the display was paused";
+        // The limit of the end's walks, which leaves room for a busy machine; the end's own bound is 2 s.
+        EXPECT_LT(took, std::chrono::seconds(5));
+    }
+    EXPECT_EQ(m_program->wait(), 128 + SIGTERM) << m_program->errors();
+    m_closed = true;
 }
 
 TEST_F(ProgramTest, aTrayThatStartsAfterTheProgramTakesItsIcon)

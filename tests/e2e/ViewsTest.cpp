@@ -2909,6 +2909,42 @@ TEST_F(ViewsTest, TextsStoredWithACyrillicLetterAreShownInLatinLetters)
     }
 }
 
+// A modal box keeps the window's own shortcuts from acting: Ctrl+Q, which the window's menu names, quits from every
+// message in front of it as from the window, and from a question as its Quit does.
+TEST_F(ViewsTest, CtrlQQuitsFromEveryMessageInFrontOfTheWindow)
+{
+    show();
+    QObject* const quit = view.rootObject()->findChild<QObject*>("closeAction");
+    ASSERT_TRUE(quit);
+    view.rootObject()->findChild<QObject*>("stacksFiles")->setProperty("importedPath", "/home/u/library.dvl");
+    const QSignalSpy quits(quit, SIGNAL(triggered()));
+    const struct
+    {
+        const char* title;
+        /// The object of the view that shows the message, and how.
+        const char* shower;
+        QString open;
+    } messages[] = {
+        {"Subscriptions Exported", "stacksFiles", "actions.stacksExport.finished(0, '/home/u/library.dvl', 2, '')"},
+        // A file that the import cannot open.
+        {"Failed to Open File", "stacksFiles", "actions.stacksImport.finished(1, 0, 'Permission denied', 0)"},
+        {"Are you sure that you want to remove all subscriptions?", "mainActions", "removeAllSubscriptions()"},
+        {"Submitting log files", "messages", "askForCrashAttachments()"},
+    };
+    for (const auto& [title, shower, open] : messages) {
+        const qsizetype before = quits.size();
+        QObject* const showing = view.rootObject()->findChild<QObject*>(shower);
+        ASSERT_TRUE(showing) << shower;
+        support::evaluate(*showing, open);
+        ASSERT_TRUE(support::waitUntil([&] { return item("messageBoxTitle") != nullptr; })) << title;
+        EXPECT_EQ(item("messageBoxTitle")->property("text").toString(), title);
+        settle();
+        key(Qt::Key_Q, Qt::ControlModifier);
+        EXPECT_TRUE(support::waitUntil([&] { return quits.size() > before; })) << title << ": Ctrl+Q did not quit";
+        EXPECT_TRUE(support::waitUntil([&] { return !item("messageBoxTitle"); })) << title << ": the message stays";
+    }
+}
+
 TEST_F(ViewsTest, ExportAndImportSayWhatTheyDidWithWhichFile)
 {
     show();

@@ -36,7 +36,7 @@ bool running(pid_t process)
 }
 
 /// The live process of the sandbox named `name` whose parent, unless `parent` is 0, is `parent`; 0 while there is none.
-pid_t processNamed(const std::string& name, pid_t parent = 0)
+pid_t liveProcessNamed(const std::string& name, pid_t parent)
 {
     for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
         if (!std::isdigit(entry.path().filename().string().front()) || field(entry.path(), "comm") != name)
@@ -74,9 +74,9 @@ AccessibilityBus::AccessibilityBus()
     m_address = m_address.substr(0, m_address.find_last_not_of(" \n") + 1);
     // The bus starts its registry for the first question to it.
     call("--bus=" + m_address, "org.a11y.atspi.Registry", "/org/a11y/atspi/registry", "org.freedesktop.DBus.Peer.Ping");
-    m_daemon = processNamed("dbus-daemon", m_launcher->id());
+    m_daemon = liveProcessNamed("dbus-daemon", m_launcher->id());
     // It leaves the bus that started it, for the sandbox's first process.
-    m_registry = processNamed("at-spi2-registr");
+    m_registry = liveProcessNamed("at-spi2-registr", 0);
     if (m_daemon == 0 || m_registry == 0)
         throw std::runtime_error("the accessibility bus's daemon or registry was not found");
 }

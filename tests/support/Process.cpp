@@ -8,6 +8,8 @@
 #include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <set>
 
@@ -135,6 +137,17 @@ void expectASoonEnd(Process& process, const std::string& what)
               << " to the exit: " << std::chrono::duration<double>(std::chrono::steady_clock::now() - ending).count()
               << " s\n";
     EXPECT_EQ(process.wait(), 0) << process.errors();
+}
+
+pid_t processNamed(const std::string& name)
+{
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        std::string comm;
+        std::getline(std::ifstream(entry.path() / "comm"), comm);
+        if (comm == name)
+            return std::stoi(entry.path().filename().string());
+    }
+    throw std::runtime_error("no process named " + name + " runs");
 }
 
 } // namespace support

@@ -47,6 +47,9 @@ private:
 /// Runs the command to its end and gives its standard output. Throws unless it exits with 0.
 std::string run(const Command& command);
 
+/// A process of the sandbox whose name is `name`, such as its X server or its bus daemon. Throws if none runs.
+pid_t processNamed(const std::string& name);
+
 /// A loopback port on which nobody listens.
 std::uint16_t freePort();
 

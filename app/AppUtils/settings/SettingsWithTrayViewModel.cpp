@@ -42,13 +42,15 @@ SettingsWithTrayViewModel::SettingsWithTrayViewModel(QSharedPointer<SoftwareUpda
 
     const QString name = QCoreApplication::applicationName();
     m_trayMenu = std::make_unique<QMenu>();
-    m_trayMenu->addAction(tr("Open %1").arg(name), host, &Dialog::showMainWindow);
+    m_trayMenu->addAction(tr("Open %1").arg(name), this, &SettingsWithTrayViewModel::showWindowFromTheTray);
     m_trayMenu->addSeparator();
     m_trayMenu->addAction(tr("Quit %1").arg(name), QKeySequence::Quit, host, &Dialog::quitApplication);
 
     connect(this, &SettingsWithTrayViewModel::systemTrayIconVisibleChanged, this,
             &SettingsWithTrayViewModel::resetSystemTrayWarningShown);
     connect(host, &Dialog::mainWindowClosed, this, &SettingsWithTrayViewModel::showSystemTrayWarning);
+    // Only the icon brings the window back now: a tray that goes for good brings it back instead.
+    connect(host, &Dialog::mainWindowClosed, this, [this] { m_hiddenForTray = true; });
 
     m_trayIcon = std::make_unique<Platform::TrayIcon>(*m_trayMenu);
     m_trayIcon->setToolTip(name);
@@ -69,6 +71,12 @@ void SettingsWithTrayViewModel::showWindowLeftForTheTray()
 {
     if (std::exchange(m_hiddenForTray, false))
         Dialog::instance()->showMainWindow();
+}
+
+void SettingsWithTrayViewModel::showWindowFromTheTray()
+{
+    m_hiddenForTray = false;
+    Dialog::instance()->showMainWindow();
 }
 
 SettingsWithTrayViewModel::~SettingsWithTrayViewModel() = default;
@@ -127,7 +135,7 @@ void SettingsWithTrayViewModel::onTrayAvailableChanged()
 void SettingsWithTrayViewModel::trayIconActivated(QSystemTrayIcon::ActivationReason reason)
 {
     if (reason != QSystemTrayIcon::Unknown && reason != QSystemTrayIcon::Context)
-        Dialog::instance()->showMainWindow();
+        showWindowFromTheTray();
 }
 
 void SettingsWithTrayViewModel::resetSystemTrayWarningShown()

@@ -61,13 +61,17 @@ private slots:
     void showSystemTrayWarning();
 
 private:
+    /// Shows the main window if it was left hidden for the tray.
     void showWindowLeftForTheTray();
+    /// As the icon and its menu's Open do.
+    void showWindowFromTheTray();
 
     /// Made before the icon, which shows it, and gone after it.
     std::unique_ptr<QMenu> m_trayMenu;
     std::unique_ptr<Platform::TrayIcon> m_trayIcon;
     bool m_trayAvailable = false;
-    /// The main window was left hidden for an icon in the tray.
+    /// The main window was left hidden, or closed, for an icon in the tray, and has not been brought back by it. It
+    /// shows again once no tray is left.
     bool m_hiddenForTray = false;
     bool m_systemTrayIconVisible = false;
 };

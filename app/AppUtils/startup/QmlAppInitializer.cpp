@@ -30,7 +30,6 @@ using Mvvm::Qml::Dialog;
 constexpr std::chrono::milliseconds agreementDelay{100};
 /// As a shell gives the exit code of a program that a signal ended.
 constexpr int endSignalExitBase = 128;
-
 void checkAgreement()
 {
     if (!Agreement::Manager::instance()->check())

@@ -1,5 +1,10 @@
 #include <Base/core/ReleaseInParts.h>
 
+#include <Base/core/EndDeadline.h>
+#include <corvane/runtime/Allocator.h>
+
+#include <algorithm>
+
 namespace Base {
 
 ReleaseInParts::ReleaseInParts(qsizetype perTurn, QObject* parent) : QObject(parent), m_perTurn(perTurn)
@@ -11,11 +16,23 @@ ReleaseInParts::ReleaseInParts(qsizetype perTurn, QObject* parent) : QObject(par
 
 ReleaseInParts::~ReleaseInParts()
 {
+    // The process ends, and what they took goes with it.
+    if (EndDeadline::hasBegun()) {
+        std::ranges::move(m_batches, std::back_inserter(keptToTheEnd()));
+        return;
+    }
     // Each out of the line before it goes: a destructor may hand over more.
     while (!m_batches.empty()) {
         const std::unique_ptr<Batch> going = std::move(m_batches.front());
         m_batches.pop_front();
     }
+}
+
+std::deque<std::unique_ptr<ReleaseInParts::Batch>>& ReleaseInParts::keptToTheEnd()
+{
+    // Never destroyed, and reachable, so that a leak checker takes it for kept.
+    static auto* const kept = new std::deque<std::unique_ptr<Batch>>;
+    return *kept;
 }
 
 void ReleaseInParts::hold(std::unique_ptr<Batch> batch)
@@ -34,14 +51,17 @@ void ReleaseInParts::releaseNextPart()
         const qsizetype count = std::min(budget, batch->size());
         budget -= count;
         m_held -= count;
+        m_releasedSinceRest += count;
         batch->erase(count);
         if (batch->size() > 0)
             m_batches.push_front(std::move(batch));
     }
     if (!m_batches.empty())
-        m_partTimer.start();
-    else
-        emit released();
+        return m_partTimer.start();
+    // The allocator would keep what so many held for itself.
+    if (std::exchange(m_releasedSinceRest, 0) >= largeRelease)
+        corvane::allocator::giveBackFreeMemory();
+    emit released();
 }
 
 } // namespace Base

@@ -14,12 +14,17 @@ namespace Base {
 /// between the parts: a list that frees 100,000 stacks at once holds the window for a second. It takes over a whole
 /// container of owners (shared or unique pointers, or values) as it stands, which costs the same however many it
 /// holds, and erases `perTurn` of them on each turn. The objects must be such that nothing reaches them any more but
-/// their own destruction. GUI thread only; whatever is still held goes at once with this object.
+/// their own destruction. Once it has let go of `largeRelease` or more since it last held nothing, it has the allocator
+/// give the memory back that they took. GUI thread only; whatever is still held goes at once with this object, but
+/// once the program's end has begun, when it is left to the process's end.
 class ReleaseInParts : public QObject
 {
     Q_OBJECT
 
 public:
+    /// As many objects as a list of 10,000 stacks lets go of.
+    static constexpr qsizetype largeRelease = 10'000;
+
     /// `perTurn` objects are let go of on each turn.
     explicit ReleaseInParts(qsizetype perTurn, QObject* parent = nullptr);
     ~ReleaseInParts() override;
@@ -68,12 +73,16 @@ private:
         Container objects;
     };
 
+    /// What the objects that went during the program's end held: the process's end frees it all at once, and freeing
+    /// 100,000 stacks with their posts first held the window's end for seconds.
+    static std::deque<std::unique_ptr<Batch>>& keptToTheEnd();
     void hold(std::unique_ptr<Batch> batch);
     void releaseNextPart();
 
     const qsizetype m_perTurn;
     std::deque<std::unique_ptr<Batch>> m_batches;
     qsizetype m_held = 0;
+    qsizetype m_releasedSinceRest = 0;
     QTimer m_partTimer;
 };
 

@@ -5,6 +5,8 @@
 
 #include <QAccessible>
 
+#include <cstdlib>
+
 namespace Gui::AccessibilityBridge {
 namespace {
 
@@ -12,8 +14,20 @@ using Platform::AccessibilityBus::Reach;
 
 /// Where the bridge looks for the accessibility bus before it asks anyone.
 constexpr char addressVariable[] = "AT_SPI_BUS_ADDRESS";
-/// No bus listens here, so that connecting fails at once. Qt's bridge stays inactive at an address that it was given.
+/// No bus listens here, so that connecting fails at once. Qt's bridge stays inactive at an address that it was given,
+/// and follows no launcher.
 constexpr char nowhere[] = "unix:path=/dev/null";
+
+/// Set, the bridge serves without asking the launcher whether to, which it otherwise does each time that a launcher
+/// takes its name on the session bus, on the window's thread and waiting for the answer.
+constexpr char alwaysServedVariable[] = "QT_LINUX_ACCESSIBILITY_ALWAYS_ON";
+/// That variable, put in the environment by `prepareEnvironment` under a name that nobody reads, that `make` turns
+/// into the variable's name for as long as it makes the bridge by changing the first letter in place: the bridge
+/// reads the variable once, and the program's children never see it.
+char alwaysServedEntry[] = "_T_LINUX_ACCESSIBILITY_ALWAYS_ON=1";
+constexpr char alwaysServedLetter = 'Q';
+constexpr char unreadLetter = '_';
+bool alwaysServedPlaced = false;
 
 /// How long the peers have to answer, counted from the start's first question to them. An idle machine's peers
 /// answer within milliseconds, and a registry that the bus starts for the first question within a few hundred.
@@ -30,6 +44,18 @@ void makeInactive()
     qputenv(addressVariable, userAddress);
 }
 
+/// Makes the bridge where its peers have answered and it is to serve. It then asks the launcher where the bus is, and
+/// connects to it, as they have just answered. A launcher that comes again later, started anew or replaced, finds it
+/// serving already and is asked nothing.
+void makeServing()
+{
+    if (alwaysServedPlaced)
+        alwaysServedEntry[0] = alwaysServedLetter;
+    QAccessible::isActive();
+    if (alwaysServedPlaced)
+        alwaysServedEntry[0] = unreadLetter;
+}
+
 } // namespace
 
 void prepareEnvironment()
@@ -37,6 +63,8 @@ void prepareEnvironment()
     // Empty, as Qt's bridge and the desktop's own libraries take it, means no address.
     if (!qEnvironmentVariableIsSet(addressVariable))
         qputenv(addressVariable, QByteArray());
+    if (!qEnvironmentVariableIsSet(alwaysServedVariable))
+        alwaysServedPlaced = putenv(alwaysServedEntry) == 0;
 }
 
 void begin()
@@ -52,8 +80,15 @@ void make()
     const Platform::AccessibilityBus::Finding found = Platform::AccessibilityBus::finding(patience);
     switch (found.reach) {
     case Reach::Answers:
+        if (found.served)
+            return makeServing();
+        Base::Log::info("accessibility", "No screen reader runs: one that starts later reads the program from its "
+                                         "next start on");
+        return makeInactive();
     case Reach::Absent:
-        return void(QAccessible::isActive());
+        Base::Log::info("accessibility", "The desktop runs no accessibility bus: a screen reader that starts later "
+                                         "reads the program from its next start on");
+        return makeInactive();
     case Reach::Silent:
         Base::Log::warning(
             "accessibility",

@@ -5,17 +5,20 @@
 ///
 /// Qt makes the bridge the first time that anything asks whether accessibility is active, as every window and item
 /// does as it is made, and the bridge then asks the session bus, the accessibility bus's launcher, the bus and its
-/// registry, each on the thread that asked and waiting for the answer. So those are asked first, off this thread, from
-/// the start of the program and for a second at most, with `Platform::AccessibilityBus`, and the first window waits
-/// only for what is left of that second once the rest of the start is done: where all have answered, the bridge asks
-/// them itself, as they have just answered, and serves the screen readers as Qt does; where one has not, the bridge is
-/// given a bus where none listens, which it takes without asking, the program has no screen reader for this run, and
-/// the log says which peer was silent. Where the desktop runs no accessibility bus, the bridge looks for one itself,
-/// which asks only the session bus, which has answered by then.
+/// registry, each on the thread that asked and waiting for the answer; it follows the launcher's name on the session
+/// bus for the rest of the run too, and asks a launcher that comes later, or again, in the same way. So those are
+/// asked first, off this thread, from the start of the program and for a second at most, with
+/// `Platform::AccessibilityBus`, and the first window waits only for what is left of that second once the rest of the
+/// start is done. Where all have answered and the launcher says that programs are to be read, the bridge asks them
+/// itself, as they have just answered, and serves the screen readers as Qt does, without asking any launcher again.
+/// Otherwise the bridge is given a bus where none listens, which it takes without asking, and follows no launcher:
+/// the program is not read in this run, and the log says why. A launcher or screen reader that comes after the start
+/// reads the program from its next start on.
 namespace Gui::AccessibilityBridge {
 
-/// Makes the variable through which the bridge may be given a bus where none listens exist, empty where the user set
-/// none, so that later only its value changes. Every resolution of a host name, every local time and the bus library
+/// Makes the variables through which the bridge may be given a bus where none listens, or told to serve without
+/// asking, exist, empty or under a name that nobody reads where the user set none, so that later none is added.
+/// Every resolution of a host name, every local time and the bus library
 /// read the environment's table without a lock, on whichever thread asks, and a variable added moves that table under
 /// them; a value replaced stays where it was. Call before the process's second thread.
 void prepareEnvironment();

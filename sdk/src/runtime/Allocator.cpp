@@ -10,4 +10,10 @@ void mergeEveryFreeAtOnce()
     mallopt(M_MXFAST, 0);
 }
 
+void giveBackFreeMemory()
+{
+    // Nothing is kept at the top of the heap for the requests to come.
+    malloc_trim(0);
+}
+
 } // namespace corvane::allocator

@@ -1,5 +1,6 @@
 #include "MainFixture.h"
 
+#include <support/Process.h>
 #include <support/SystemTray.h>
 #include <support/qt/BusService.h>
 #include <support/qt/TimerLateness.h>
@@ -15,8 +16,6 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
-#include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <limits>
 #include <mutex>
@@ -26,18 +25,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using namespace test;
-
-/// The sandbox's session bus, which is the only bus daemon in its world of processes.
-pid_t sessionBusDaemon()
-{
-    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-        std::string name;
-        std::getline(std::ifstream(entry.path() / "comm"), name);
-        if (name == "dbus-daemon")
-            return std::stoi(entry.path().filename().string());
-    }
-    throw std::runtime_error("no bus daemon runs");
-}
 
 class TrayTest : public MainFixture
 {
@@ -144,7 +131,8 @@ TEST_F(TrayTest, aBusPausedMidRunHoldsUpNoChangeOfTheTrayIconAndTheIconComesOnce
     settings.setSystemTrayIconVisible(true);
     ASSERT_TRUE(support::waitUntil([&] { return m_registrations > 0; })) << "the icon never came";
 
-    const pid_t bus = sessionBusDaemon();
+    // The sandbox's session bus, the only bus daemon in its world of processes.
+    const pid_t bus = support::processNamed("dbus-daemon");
     for (const bool visible : {false, true}) {
         const int registered = m_registrations;
         ASSERT_EQ(kill(bus, SIGSTOP), 0);

@@ -1,12 +1,23 @@
 #include <Gui/accessibility/AccessibilityBridge.h>
+#include <support/AccessibilityBus.h>
 #include <support/Buses.h>
 #include <support/EnvironmentTable.h>
+#include <support/Wait.h>
+#include <support/qt/BusService.h>
+#include <support/qt/TimerLateness.h>
 
 #include <QAccessible>
+#include <QDBusConnectionInterface>
+#include <QDBusPendingCallWatcher>
+#include <QDBusServiceWatcher>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 namespace {
+
+constexpr char launcherService[] = "org.a11y.Bus";
 
 // Every resolution of a host name and every local time reads the environment's table without a lock, on whichever
 // thread asks: a variable added or removed while the program runs may move or shift that table under them.
@@ -27,6 +38,81 @@ TEST(AccessibilityBridge, ASilentBusLeavesTheEnvironmentsTableAsTheStartPrepared
     // The program's children look for the desktop's bus themselves, as with no address at all.
     EXPECT_EQ(qgetenv(addressVariable), QByteArray());
     EXPECT_FALSE(QAccessible::isActive());
+}
+
+/// A launcher of the accessibility bus that comes once the program runs, as one that starts late or again, and never
+/// answers: asked on the window's thread, as Qt's bridge asks every launcher that it follows, it would hold that thread
+/// 25 s for each question.
+class LauncherMidRun : public testing::Test
+{
+protected:
+    LauncherMidRun()
+    {
+        qunsetenv("AT_SPI_BUS_ADDRESS");
+        qunsetenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON");
+    }
+
+    /// As the program makes it, and expects that the environment's table stays as the start prepared it, with no
+    /// variable of the bridge's own in it for the program's children.
+    static void makeBridge()
+    {
+        Gui::AccessibilityBridge::prepareEnvironment();
+        const support::EnvironmentTable before = support::environmentTable();
+        Gui::AccessibilityBridge::begin();
+        Gui::AccessibilityBridge::make();
+        EXPECT_EQ(support::environmentTable().place, before.place) << "the environment's table moved";
+        EXPECT_EQ(support::environmentTable().variables, before.variables) << "a variable was added or removed";
+        EXPECT_FALSE(qEnvironmentVariableIsSet("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"));
+    }
+
+    /// Has a launcher that never answers come, and expects that the window's thread was held up by nothing meanwhile.
+    void expectASilentLauncherHoldsUpNothing() const
+    {
+        const QDBusConnection bus = QDBusConnection::sessionBus();
+        ASSERT_TRUE(bus.isConnected());
+        bool seen = false;
+        const QDBusServiceWatcher names(launcherService, bus, QDBusServiceWatcher::WatchForRegistration);
+        QObject::connect(&names, &QDBusServiceWatcher::serviceRegistered, [&seen] { seen = true; });
+
+        const support::BusService launcher(
+            launcherService, [](const QDBusMessage&) { return QDBusMessage(); }, QDBusConnection::SessionBus,
+            "/org/a11y/bus");
+        ASSERT_TRUE(support::waitUntil([&] { return seen; })) << "the bus never told of the launcher";
+        // Answered on the window's thread after everything that the launcher's coming queued there.
+        QDBusPendingCallWatcher asked(bus.asyncCall(QDBusMessage::createMethodCall(
+            "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "GetId")));
+        ASSERT_TRUE(support::waitUntil([&] { return asked.isFinished(); }));
+
+        EXPECT_LT(m_lateness.longest(), std::chrono::seconds(1))
+            << "the window's thread stalled for " << m_lateness.longestSeconds() << " s";
+    }
+
+    const support::TimerLateness m_lateness;
+};
+
+TEST_F(LauncherMidRun, whereTheDesktopRanNoneAtTheStartHoldsUpNothing)
+{
+    makeBridge();
+    expectASilentLauncherHoldsUpNothing();
+}
+
+TEST_F(LauncherMidRun, inThePlaceOfOneThatAScreenReaderUsesHoldsUpNothingAndTheProgramWasRead)
+{
+    // The launcher keeps what it is told in memory: the sandbox runs no settings service.
+    setenv("GSETTINGS_BACKEND", "memory", 1);
+    support::AccessibilityBus accessibility;
+    // As a screen reader tells the launcher as it starts.
+    support::run({"dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus", "/org/a11y/bus",
+                  "org.freedesktop.DBus.Properties.Set", "string:org.a11y.Status", "string:ScreenReaderEnabled",
+                  "variant:boolean:true"});
+    makeBridge();
+    ASSERT_TRUE(support::waitUntil([&] { return accessibility.applications().find(':') != std::string::npos; }))
+        << "the program is not on the accessibility bus";
+    // As the desktop's launcher ends, and another takes its name.
+    kill(accessibility.process(support::AccessibilityBus::Part::Launcher), SIGKILL);
+    ASSERT_TRUE(support::waitUntil(
+        [] { return !QDBusConnection::sessionBus().interface()->isServiceRegistered(launcherService).value(); }));
+    expectASilentLauncherHoldsUpNothing();
 }
 
 } // namespace

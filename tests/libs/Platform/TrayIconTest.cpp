@@ -1,6 +1,7 @@
 #include <Platform/Bus.h>
 #include <Platform/StatusNotifierItem.h>
 #include <Platform/TrayIcon.h>
+#include <support/Process.h>
 #include <support/Wait.h>
 #include <support/qt/BusService.h>
 #include <support/qt/TimerLateness.h>
@@ -8,6 +9,7 @@
 
 #include <QDBusMetaType>
 #include <QMenu>
+#include <QWindow>
 #include <QXmlStreamReader>
 
 #include <atomic>
@@ -278,6 +280,25 @@ TEST(TrayIcon, aCallOfEveryMethodOfTheIconOrItsMenuWithArgumentsOfAnotherShapeIs
     QCoreApplication::processEvents();
     EXPECT_EQ(clicks, 0);
     EXPECT_EQ(activations, 0);
+}
+
+// Qt's menu of an icon in the X tray belongs to no window whose shortcuts act: the shortcut that an entry shows acts
+// all the same while the menu is open, as on a menu of the window.
+TEST(TrayIcon, anEntrysShortcutActsWhileTheMenuIsOpen)
+{
+    QMenu menu;
+    menu.addAction("Open");
+    QAction* quit = menu.addAction("Quit", QKeySequence::Quit);
+    const Platform::TrayIcon icon(menu);
+    int quits = 0;
+    QObject::connect(quit, &QAction::triggered, [&] { ++quits; });
+    // As Qt's icon opens it, where the pointer is.
+    menu.popup({20, 20});
+    ASSERT_TRUE(support::waitUntil([&] { return menu.windowHandle() && menu.windowHandle()->isExposed(); }));
+
+    support::run({"xdotool", "key", "--clearmodifiers", "ctrl+q"});
+    EXPECT_TRUE(support::waitUntil([&] { return quits == 1; })) << "Ctrl+Q did nothing";
+    EXPECT_FALSE(menu.isVisible());
 }
 
 } // namespace

@@ -9,4 +9,10 @@ namespace corvane::allocator {
 /// program calls it first thing, and so does whatever measures it.
 void mergeEveryFreeAtOnce();
 
+/// Gives the memory that the allocator holds free, on every thread's heap, back to the system. The allocator keeps
+/// what is freed for the next requests, and gives back only what lies at the top of the main heap: after a list let
+/// go of 100,000 stacks, the process kept 1.7 GB that nothing used. For after such a release; it takes the heaps'
+/// locks while it walks them, a few milliseconds for each hundred megabytes.
+void giveBackFreeMemory();
+
 } // namespace corvane::allocator

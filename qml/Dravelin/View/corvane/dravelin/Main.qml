@@ -34,6 +34,7 @@ VitrelViews.MainLayout {
     Views.Texts { id: texts; loggedIn: actions.loggedIn }
     Views.Messages {
         id: messages
+        objectName: "messages"
         viewModel: root.viewModel
         changeOutputFolder: actions.changeOutputFolder
         onQuitConfirmed: actions.quitConfirmed = true

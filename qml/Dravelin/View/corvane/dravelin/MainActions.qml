@@ -52,8 +52,9 @@ QtObject {
         Notification.Center.pushShortTermNotification(qsTr("Download started"), Notification.NotificationType.Information)
     }
 
-    function question(title, text, buttons) {
-        MessageBox.show({ title, text, buttons, icon: "question" })
+    // `quit`, if given, is what Ctrl+Q does while the question is up, in place of the window's Quit.
+    function question(title, text, buttons, quit) {
+        MessageBox.show({ title, text, buttons, icon: "question", quit })
     }
 
     function quitConfirmedApplication() {
@@ -218,8 +219,9 @@ QtObject {
 
     // The question before a quit that would give up work under way, which `text` names.
     function askToQuit(text) {
+        // Ctrl+Q, which asked, answers as Quit does.
         question(qsTr("Are you sure that you want to quit?"), text,
                  [{ text: qsTr("Quit"), role: "accept", action: quitConfirmedApplication },
-                  { text: qsTr("Cancel"), role: "reject" }])
+                  { text: qsTr("Cancel"), role: "reject" }], quitConfirmedApplication)
     }
 }

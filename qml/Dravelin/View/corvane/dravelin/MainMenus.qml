@@ -33,6 +33,7 @@ Item {
     }
     Controls.Action {
         id: closeAction
+        objectName: "closeAction"
         text: qsTr("Close")
         onTriggered: Qt.callLater(() => Mvvm.Dialog.quitApplication())
     }
@@ -45,6 +46,8 @@ Item {
         enabled: menus.Window.active && !Singletones.MessageBox.opened
         onActivated: closeAction.trigger()
     }
+    Component.onCompleted: Singletones.MessageBox.quit = () => closeAction.trigger()
+    Component.onDestruction: Singletones.MessageBox.quit = null
     Controls.Action {
         id: updateAllAction
         text: qsTr("Update All")

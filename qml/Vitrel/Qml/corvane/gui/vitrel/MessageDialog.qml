@@ -13,8 +13,8 @@ import corvane.gui.vitrel.singletones 1.0
 Gui.MessageDialog {
     id: root
 
-    // What Ctrl+Q does while the message is up, when the message names it: a modal box keeps the window's own
-    // shortcuts from acting.
+    // What Ctrl+Q does while the message is up: what the message names, else the window's Quit. A modal box keeps
+    // the window's own shortcuts from acting.
     property var quitAction: null
 
     function showMessage(message) {
@@ -118,9 +118,9 @@ Gui.MessageDialog {
 
             Shortcut {
                 sequence: "Ctrl+Q"
-                enabled: root.opened && !!root.quitAction
+                enabled: root.opened && !!(root.quitAction ?? MessageBox.quit)
                 onActivated: {
-                    const quit = root.quitAction
+                    const quit = root.quitAction ?? MessageBox.quit
                     root.closeDialog()
                     quit()
                 }
