@@ -2,7 +2,6 @@
 
 #include <Base/system/FileSystem.h>
 
-#include <QDir>
 #include <QStandardPaths>
 
 namespace AppUtils {
@@ -17,7 +16,7 @@ QString dataFolderPath(const QString& name)
 QString programFolderPath(const QString& name)
 {
     const QString root = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
-    return root.isEmpty() || !QDir().mkpath(root) ? QString() : root + '/' + name;
+    return root.isEmpty() || !Base::FileSystem::madeInTime(root) ? QString() : root + '/' + name;
 }
 
 } // namespace AppUtils

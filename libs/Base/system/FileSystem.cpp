@@ -31,23 +31,6 @@
 namespace Base {
 namespace {
 
-/// Whether the folder `path` is there, made within `FileSystem::makeFolderLimit` if need be. Each folder is asked
-/// about once a run: the answer stays, and a disk that did not answer in time is not waited for again.
-bool madeInTime(const QString& path)
-{
-    static std::mutex mutex;
-    static std::map<QString, bool> answers;
-    if (const std::lock_guard lock(mutex); answers.contains(path))
-        return answers[path];
-    // The making thread may outlive this call, and keeps its own answer.
-    const auto made = std::make_shared<std::atomic<bool>>(false);
-    const bool answered =
-        corvane::runWithin([path, made] { *made = QDir().mkpath(path); }, FileSystem::makeFolderLimit);
-    // The log may not be there yet: each caller tells of a folder that cannot be made.
-    const std::lock_guard lock(mutex);
-    return answers[path] = answered && *made;
-}
-
 namespace names = corvane::filesystem;
 
 /// True for a dangling link too.
@@ -193,6 +176,22 @@ QString accessProblem(const char* path, int mode)
 }
 
 } // namespace
+
+// The answer stays, so that a disk that did not answer in time is not waited for again.
+bool FileSystem::madeInTime(const QString& path)
+{
+    static std::mutex mutex;
+    static std::map<QString, bool> answers;
+    if (const std::lock_guard lock(mutex); answers.contains(path))
+        return answers[path];
+    // The making thread may outlive this call, and keeps its own answer.
+    const auto made = std::make_shared<std::atomic<bool>>(false);
+    const bool answered =
+        corvane::runWithin([path, made] { *made = QDir().mkpath(path); }, FileSystem::makeFolderLimit);
+    // The log may not be there yet: each caller tells of a folder that cannot be made.
+    const std::lock_guard lock(mutex);
+    return answers[path] = answered && *made;
+}
 
 QString FileSystem::location(QStandardPaths::StandardLocation location, bool isWritable, bool makeDirectory)
 {

@@ -34,6 +34,9 @@ public:
     /// `makeDirectory`, empty if it cannot be made within `makeFolderLimit`; once made, it is taken to be there.
     Q_INVOKABLE static QString location(QStandardPaths::StandardLocation location, bool isWritable = false,
                                         bool makeDirectory = false);
+    /// Whether the folder `path` is there, made within `makeFolderLimit` if need be; each folder is asked about once a
+    /// run.
+    static bool madeInTime(const QString& path);
     /// A folder that ships with the program. In place of one that is missing comes its parent.
     Q_INVOKABLE static QString customLocation(Base::FileSystem::Location location,
                                               const QString& subDirectory = QString());
