@@ -2,10 +2,10 @@
 // once it has shown a window: from then on a disk that stops answering, as a share does, would freeze the window. The
 // record goes to the file that SUPPORT_WINDOW_DISK_CALLS names, a paragraph for each call: the call and its path,
 // then the stack that made it. What a disk that stops answering cannot hold is left out: the program's own files and
-// those of the system (its libraries, Qt's plugins as they load, the fonts and their caches, X's resources and the
-// cursors' themes), what Qt's own file dialog and web engine do (see `madeByQtItself`), and the kernel's own
-// folders, memory that looks like a file, and the runtime and temporary folders, which the machine keeps to itself. The
-// program's own children run without it.
+// those of the system (its libraries, Qt's plugins as they load, the fonts, the caches of fonts and of the OpenGL
+// driver's shaders, X's resources and the cursors' themes), what Qt's own file dialog and web engine do (see
+// `madeByQtItself`), and the kernel's own folders, memory that looks like a file, and the runtime and temporary
+// folders, which the machine keeps to itself. The program's own children run without it.
 
 #include <execinfo.h>
 #include <pthread.h>
@@ -57,6 +57,13 @@ const std::string& fontCache()
         return home ? std::string(home) + "/.cache/fontconfig/" : std::string("/nowhere/");
     }());
     return folder;
+}
+
+/// Whether `path` is in a cache that the system's libraries keep for the user: the fonts', or the OpenGL driver's
+/// compiled shaders, read as a shader is first drawn with, below the home that the user database names.
+bool isInSystemCache(const std::string& path)
+{
+    return path.starts_with(fontCache()) || path.find("/.cache/mesa_shader_cache/") != std::string::npos;
 }
 
 std::atomic<bool> windowShown = false;
@@ -113,7 +120,7 @@ bool onAUsersDisk(const std::string& path)
     static constexpr std::string_view systemFolders[] = {"/usr/", "/lib", "/etc/", "/proc/", "/sys/", "/dev/", "/run/"};
     // Memory that looks like a file, and the compose table that Qt's input plugin reads as it loads.
     if (path.empty() || path.starts_with("/memfd:") || (path + '/').starts_with(programFolder()) ||
-        path.starts_with(fontCache()) || path.ends_with("/.XCompose") || path.ends_with("/XCompose"))
+        isInSystemCache(path) || path.ends_with("/.XCompose") || path.ends_with("/XCompose"))
         return false;
     // X's own resources and the cursors' themes, which X's libraries read as the first cursor is needed.
     static constexpr std::string_view desktopLooks[] = {"/.Xdefaults", "/.icons", "/.local/share/icons"};
