@@ -32,7 +32,7 @@ SubscriptionDownloader.Details {
 
     objectName: "details"
     showUpdateStatus: subscriptionStack
-    errorText: texts && showUpdateStatus ? texts.stackErrorDescription(viewModel) : ""
+    failureText: texts && showUpdateStatus ? texts.stackErrorDescription(viewModel) : ""
     subtitle: {
         const count = viewModel ? viewModel.mediaCount : 0
         // The number itself, as "1,051 items": a count of one's own files is read exactly.
