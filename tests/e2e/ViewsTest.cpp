@@ -2830,7 +2830,7 @@ TEST_F(ViewsTest, AGridOfTenThousandItemsCreatesOnlyTheTilesInView)
     EXPECT_GT(tiles, 0);
     EXPECT_LE(tiles, 5 * 3) << "No more than three rows of five fit in 800 by 540";
     EXPECT_EQ(item("detailsGrid")->property("count").toInt(), 10000);
-    EXPECT_EQ(item("detailsCount")->property("text").toString(), "10,000 items") << "the number, not a rounding";
+    EXPECT_EQ(item("detailsCount")->property("text").toString(), "10,000 posts") << "the number, not a rounding";
 }
 
 TEST_F(ViewsTest, NoQuestionDrawsCancelAsTheDestructiveChoice)

@@ -162,17 +162,22 @@ int MediaStack::videosCount() const
 
 int MediaStack::feedCount() const
 {
-    return m_subscription ? int(m_subscription->feedMediaCount()) : 0;
+    return m_subscription ? int(m_subscription->postCount(corvane::dravelin::MediaSourceType::Feed)) : 0;
 }
 
 int MediaStack::likedCount() const
 {
-    return m_subscription ? int(m_subscription->likedMediaCount()) : 0;
+    return m_subscription ? int(m_subscription->postCount(corvane::dravelin::MediaSourceType::Liked)) : 0;
 }
 
 int MediaStack::favoritesCount() const
 {
-    return m_subscription ? int(m_subscription->favoritesMediaCount()) : 0;
+    return m_subscription ? int(m_subscription->postCount(corvane::dravelin::MediaSourceType::Favorites)) : 0;
+}
+
+int MediaStack::postCount() const
+{
+    return feedCount() + likedCount() + favoritesCount();
 }
 
 MediaFilter& MediaStack::mediaFilter()
@@ -399,11 +404,12 @@ void MediaStack::onLoadMedia(const corvane::dravelin::MediaItemPtr& media)
     // Counted before the new item is in the list, which would count it.
     const int unwatched = unwatchedCount();
     m_items.insertNew(takeInsertPosition(), media);
-    // The badge counts what the summary counts: the posts, not the avatar.
-    if (media->mediaType() != corvane::dravelin::MediaType::Avatar) {
+    // The badge and the notice count what the summary counts: the posts, not the avatar nor a photo post's further
+    // pictures.
+    if (corvane::dravelin::startsPost(*media)) {
         setUnwatchedCount(unwatched + 1);
         increaseUpdatedCount();
-    } else {
+    } else if (media->mediaType() == corvane::dravelin::MediaType::Avatar) {
         emit profilePicChanged();
     }
     emit mediaLoaded();

@@ -35,6 +35,7 @@ class MediaStack : public SubscriptionDownloader::ViewModel::MediaStack, public 
     Q_PROPERTY(int feedCount READ feedCount NOTIFY mediaCountChanged)
     Q_PROPERTY(int likedCount READ likedCount NOTIFY mediaCountChanged)
     Q_PROPERTY(int favoritesCount READ favoritesCount NOTIFY mediaCountChanged)
+    Q_PROPERTY(int postCount READ postCount NOTIFY mediaCountChanged)
     Q_PROPERTY(bool paused READ paused NOTIFY pausedChanged)
     /// What the views show of the stack's error or limit: see `SubscriptionOutcome::Shown::toMap`.
     Q_PROPERTY(QVariantMap outcome READ outcome NOTIFY outcomeChanged)
@@ -83,10 +84,13 @@ public:
     /// the stacks on screen.
     MediaFilter& mediaFilter();
 
+    /// The saved files, the avatar left out.
     int videosCount() const;
+    /// The saved posts of each source, a photo post once however many pictures it has, and of all three.
     int feedCount() const;
     int likedCount() const;
     int favoritesCount() const;
+    int postCount() const;
     /// Whether the last run was stopped before its end, by Pause All or as the library moved: the stack has not got
     /// all there is, and its next update goes on. False again once a run starts.
     bool paused() const { return m_paused; }

@@ -704,6 +704,34 @@ TEST_F(MediaStackTest, aLargeAccountStopsAtItsPartLimitUntilTheUserAsksForAll)
     EXPECT_EQ(m_main->stackListViewModel()->totalStacksCount(), 1);
 }
 
+// A photo post is saved as a file a picture, and counted as one post wherever the words say posts: in the stack's
+// counts, its badge, the details' count and the notice.
+TEST_F(MediaStackTest, aPhotoPostOfTwoPicturesIsCountedAsOnePost)
+{
+    m_site.change([](site::World& world) {
+        site::Posts posts = site::makePosts("cleo", 3);
+        posts[1].photoCount = 2;
+        world.accounts.push_back({.name = "cleo", .posts = posts});
+    });
+    start();
+    MediaStack& stack = added("cleo", Dravelin::StackTypeEnum::User);
+    ASSERT_EQ(stack.state(), MediaStack::DoneState);
+    // Two videos, two pictures and the avatar.
+    EXPECT_EQ(stack.mediaCount(), 5);
+    EXPECT_EQ(stack.feedCount(), 3);
+    EXPECT_EQ(stack.postCount(), 3);
+    EXPECT_EQ(stack.unwatchedCount(), 3);
+    EXPECT_THAT(descriptions(), testing::Contains(QString("3 post(s) downloaded: @cleo")));
+
+    // As the next start lists it from the library.
+    m_main.reset();
+    start();
+    MediaStack& listed = firstStack();
+    EXPECT_EQ(listed.feedCount(), 3);
+    EXPECT_EQ(listed.postCount(), 3);
+    EXPECT_EQ(listed.unwatchedCount(), 3);
+}
+
 TEST_F(MediaStackTest, thePhotosOfAPostKeepTheirOwnOrderWhicheverWayTheDatesAreSorted)
 {
     m_site.change([](site::World& world) {

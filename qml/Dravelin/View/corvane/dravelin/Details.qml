@@ -34,9 +34,11 @@ SubscriptionDownloader.Details {
     showUpdateStatus: subscriptionStack
     failureText: texts && showUpdateStatus ? texts.stackErrorDescription(viewModel) : ""
     subtitle: {
-        const count = viewModel ? viewModel.mediaCount : 0
-        // The number itself, as "1,051 items": a count of one's own files is read exactly.
-        return qsTr("%Ln item(s)", "", count)
+        // The number itself, as "1,051 items": a count of one's own files is read exactly. A subscription counts its
+        // posts, as its stack does: not its avatar, and a photo post once.
+        if (subscriptionStack)
+            return qsTr("%Ln post(s)", "", viewModel ? viewModel.postCount : 0)
+        return qsTr("%Ln item(s)", "", viewModel ? viewModel.mediaCount : 0)
     }
     typeIcon: subscriptionStack ? stackIcon : null
     sortModes: mediaSortModes
