@@ -2966,6 +2966,31 @@ TEST_F(ViewsTest, ExportAndImportSayWhatTheyDidWithWhichFile)
     }
 }
 
+// While an import lists its stacks, the actions on every stack would miss those still to come: only Remove All, which
+// ends the import, stays.
+TEST_F(ViewsTest, WhileAnImportRunsOnlyRemoveAllActsOnEveryStack)
+{
+    show();
+    eval(someStacks);
+    settle();
+    const auto entries = [&](const QString& menu) {
+        evalInView(menu + ".popup()");
+        settle();
+        QStringList shown = menuEntries(menu);
+        key(Qt::Key_Escape);
+        settle();
+        return shown;
+    };
+    const QStringList before = entries("editMenu") + entries("fileMenu");
+    eval("stacksImport.running = true");
+    const QStringList importing = entries("editMenu") + entries("fileMenu");
+    for (const QString& entry : {"Update Pinned", "Update All", "Pause All", "Export Subscriptions..."}) {
+        EXPECT_TRUE(before.contains(entry)) << entry.toStdString() << " in " << before.join('|').toStdString();
+        EXPECT_TRUE(importing.contains(entry + " (off)")) << entry.toStdString();
+    }
+    EXPECT_TRUE(importing.contains("Remove All Subscriptions")) << importing.join('|').toStdString();
+}
+
 TEST_F(ViewsTest, EachCauseThatKeepsTheLibraryShutHasItsMessageAndOnlyDamageOffersAReset)
 {
     const struct
