@@ -2865,6 +2865,29 @@ TEST_F(ViewsTest, NoQuestionDrawsCancelAsTheDestructiveChoice)
     EXPECT_EQ(eval("stackListViewModel.listFilter.count").toInt(), 4) << "a question did what was cancelled";
 }
 
+// The question before another output folder says that its library takes the current one's place in the window, and
+// that the current one stays; a folder inside the current library is refused with the settings' words.
+TEST_F(ViewsTest, AnotherOutputFolderIsAskedForWithWhatTheWindowThenShowsAndOneInsideTheLibraryIsRefused)
+{
+    show();
+    const QString current = eval("settingsViewModel.outputFolder").toString();
+    evalInView("actions.saveOutputFolder('/tmp/elsewhere')");
+    ASSERT_TRUE(support::waitUntil([&] { return item("messageBoxTitle") != nullptr; }));
+    EXPECT_EQ(item("messageBoxTitle")->property("text").toString(), "Reset the output folder?");
+    EXPECT_EQ(item("messageBoxText")->property("text").toString(),
+              "All future downloads will be saved to \"/tmp/elsewhere/Pelmora\".\n\nThe window then shows the "
+              "subscriptions of the library in that folder. Those of \"" +
+                  current + "\" stay there, and come back when you choose that folder again.");
+    closeMessageBox(Qt::Key_Escape);
+
+    evalInView(QString("actions.saveOutputFolder('%1/alice')").arg(current));
+    ASSERT_TRUE(support::waitUntil([&] { return item("messageBoxTitle") != nullptr; }));
+    EXPECT_EQ(item("messageBoxTitle")->property("text").toString(), "This folder cannot be the output folder");
+    EXPECT_TRUE(item("messageBoxText")->property("text").toString().contains("lies inside"));
+    closeMessageBox(Qt::Key_Return);
+    EXPECT_EQ(eval("settingsViewModel.outputFolder").toString(), current);
+}
+
 TEST_F(ViewsTest, StateDialogsBlockAndCloseWhenDone)
 {
     show("state = Application.MainViewModel.DatabaseLoadingFailed");
