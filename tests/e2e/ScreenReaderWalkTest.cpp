@@ -446,6 +446,11 @@ TEST_F(ScreenReaderWalk, theDownloadOfAnUpdateAndItsFailureAreReadWithEveryContr
     reading = readWell("'Close' (role 43)");
     EXPECT_TRUE(reading.names.contains("Can't automatically update application!"))
         << reading.names.join('|').toStdString();
+    // What went wrong and where, in the window's words rather than the log's.
+    const QString told = reading.names.join('|');
+    const QString archive = QString("https://%1%2").arg(corvane::addresses::makerDownloadHost, updateArchive);
+    EXPECT_TRUE(told.contains("The update could not be downloaded from " + archive + ".")) << told.toStdString();
+    EXPECT_FALSE(told.contains("update download failed")) << told.toStdString();
     shoot("screen-reader-update-failed");
     support::run({"xdotool", "key", "--clearmodifiers", "Escape"});
     EXPECT_TRUE(dialogGone("^Software Update$"));
