@@ -1639,7 +1639,8 @@ TEST_F(ViewsTest, StacksFillTheListAndOpenTheirDetails)
     click("stackDetails");
     ASSERT_TRUE(item("details"));
     EXPECT_EQ(item("detailsTitle")->property("text").toString(), "dance.crew");
-    EXPECT_TRUE(item("detailsCount")->property("text").toString().startsWith("12 item"));
+    // The posts that the stack counts: 12 of the feed, 3 liked.
+    EXPECT_TRUE(item("detailsCount")->property("text").toString().startsWith("15 post"));
     shoot("details");
 
     click("detailsTabLiked");

@@ -175,6 +175,11 @@ int MediaStack::favoritesCount() const
     return m_subscription ? int(m_subscription->postCount(corvane::dravelin::MediaSourceType::Favorites)) : 0;
 }
 
+QString MediaStack::downloadMoreText()
+{
+    return tr("Download %Ln more", nullptr, int(depthPartSize));
+}
+
 int MediaStack::postCount() const
 {
     return feedCount() + likedCount() + favoritesCount();
@@ -608,7 +613,7 @@ void MediaStack::showUserLimitedNotification()
     data.title = tr("Limit has been reached");
     data.description = tr("%1 has too many items.").arg(name.toHtmlEscaped());
     data.firstAction = viewButton();
-    data.secondAction = button(tr("Download %n more", nullptr, int(depthPartSize)), &MediaStack::downloadNext);
+    data.secondAction = button(downloadMoreText(), &MediaStack::downloadNext);
     Notification::Center::instance()->pushNotification(std::move(data));
 }
 

@@ -36,6 +36,8 @@ class MediaStack : public SubscriptionDownloader::ViewModel::MediaStack, public 
     Q_PROPERTY(int likedCount READ likedCount NOTIFY mediaCountChanged)
     Q_PROPERTY(int favoritesCount READ favoritesCount NOTIFY mediaCountChanged)
     Q_PROPERTY(int postCount READ postCount NOTIFY mediaCountChanged)
+    /// The words of the action that fetches the next part of a large source, in the locale's digits.
+    Q_PROPERTY(QString downloadMoreText READ downloadMoreText CONSTANT)
     Q_PROPERTY(bool paused READ paused NOTIFY pausedChanged)
     /// What the views show of the stack's error or limit: see `SubscriptionOutcome::Shown::toMap`.
     Q_PROPERTY(QVariantMap outcome READ outcome NOTIFY outcomeChanged)
@@ -91,6 +93,7 @@ public:
     int likedCount() const;
     int favoritesCount() const;
     int postCount() const;
+    static QString downloadMoreText();
     /// Whether the last run was stopped before its end, by Pause All or as the library moved: the stack has not got
     /// all there is, and its next update goes on. False again once a run starts.
     bool paused() const { return m_paused; }

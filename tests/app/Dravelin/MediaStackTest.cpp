@@ -732,6 +732,18 @@ TEST_F(MediaStackTest, aPhotoPostOfTwoPicturesIsCountedAsOnePost)
     EXPECT_EQ(listed.unwatchedCount(), 3);
 }
 
+// The part that "Download more" fetches is a count like every other that the window shows: in the locale's digits.
+TEST_F(MediaStackTest, downloadMoreCountsInTheLocalesDigits)
+{
+    const QLocale before;
+    for (const auto& [locale, text] :
+         {std::pair{"de_DE", "Download 1.000 more"}, std::pair{"en_US", "Download 1,000 more"}}) {
+        QLocale::setDefault(QLocale(locale));
+        EXPECT_EQ(MediaStack::downloadMoreText(), text) << locale;
+    }
+    QLocale::setDefault(before);
+}
+
 TEST_F(MediaStackTest, thePhotosOfAPostKeepTheirOwnOrderWhicheverWayTheDatesAreSorted)
 {
     m_site.change([](site::World& world) {

@@ -132,7 +132,7 @@ SubscriptionDownloader.Details {
             Vitrel.Button {
                 objectName: "detailsDownloadNext"
                 visible: !!root.viewModel && root.viewModel.limited
-                text: qsTr("Download %n more", "", 1000)
+                text: root.viewModel ? root.viewModel.downloadMoreText : ""
                 onClicked: root.viewModel.downloadNext()
             }
             Vitrel.Button {
