@@ -585,7 +585,7 @@ void MediaStack::showDownloadErrorNotification()
             return;
         data.pin = true;
         if (notice.notice == Notice::DiskFull) {
-            fillNotEnoughSpaceError(data);
+            fillNotEnoughSpaceError(data, folder());
             return center.pushNotification(std::move(data), id, this);
         }
         return pushDirectoryCreationError(std::move(data), folder());
