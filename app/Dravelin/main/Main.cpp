@@ -495,7 +495,7 @@ void Main::onStackDownloadCompleted(MediaStack* stack)
     // A run that was paused or failed has not completed: what it saved is counted by no notice of a completed one.
     if (stack->state() == MediaStack::DoneState && !stack->paused() && stack->updatedCount() > 0) {
         m_completedCount += stack->updatedCount();
-        m_completedStacks.append(stack->title(/*decorated=*/true));
+        m_completedStacks.append(stack->noticeTitle());
     }
     stack->resetUpdatedCount();
     if (m_stackListViewModel->updatingStacksCount() == 0) {

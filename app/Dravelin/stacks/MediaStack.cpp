@@ -109,17 +109,32 @@ QString MediaStack::name(bool decorated) const
     }
 }
 
+QStringList MediaStack::sourceNames(const std::set<MediaSourceType>& sources)
+{
+    QStringList names;
+    for (auto [source, name] : {std::pair{MediaSourceType::Feed, tr("feed")},
+                                {MediaSourceType::Liked, tr("liked")},
+                                {MediaSourceType::Favorites, tr("favorites")}})
+        if (sources.contains(source))
+            names.append(name);
+    return names;
+}
+
+QString MediaStack::noticeTitle() const
+{
+    const QString name = title(/*decorated=*/true);
+    const std::set<MediaSourceType> sources = downloadSettings().sources;
+    if (m_stackType != StackTypeEnum::User || sources == std::set{MediaSourceType::Feed})
+        return name;
+    return tr("%1 (%2)").arg(name, sourceNames(sources).join(", "));
+}
+
 QString MediaStack::filterString() const
 {
     if (!m_subscription)
         return {};
     const corvane::dravelin::DownloadSettings settings = m_subscription->settings();
-    QStringList sources;
-    for (auto [source, name] : {std::pair{MediaSourceType::Feed, tr("feed")},
-                                {MediaSourceType::Liked, tr("liked")},
-                                {MediaSourceType::Favorites, tr("favorites")}})
-        if (settings.sources.contains(source))
-            sources.append(name);
+    const QStringList sources = sourceNames(settings.sources);
 
     const auto day = [](std::int64_t seconds) { return QDateTime::fromSecsSinceEpoch(seconds).date(); };
     QString dates;

@@ -74,6 +74,9 @@ public:
     QSortFilterProxyModel* mediaList() override { return mediaFilter().attach(m_items); }
     QString name(bool decorated = false) const override;
     QString filterString() const override;
+    /// The name that a notice of its run gives: decorated, and with the lists it holds where it is not an account's
+    /// feed alone, since the stacks of one account's feed, liked and favourite posts share its name.
+    QString noticeTitle() const;
     QString profilePic() const override;
     bool limited() const override;
     bool downloadAllAvailable() const override { return limited(); }
@@ -143,6 +146,9 @@ protected:
     void onStateChanged() override;
 
 private:
+    /// The words of the lists among `sources`, in the order feed, liked, favourites.
+    static QStringList sourceNames(const std::set<corvane::dravelin::MediaSourceType>& sources);
+
     /// False if no run could start.
     bool startRun();
     /// Fetches again the files of one of the stack's items that have gone or changed; false if that could not start.

@@ -9,6 +9,7 @@
 #include <support/Process.h>
 #include <support/SilentResolver.h>
 #include <support/StalledMount.h>
+#include <support/qt/Printers.h>
 #include <support/qt/TimerLateness.h>
 
 #include <QSignalSpy>
