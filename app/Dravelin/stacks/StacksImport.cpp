@@ -158,8 +158,37 @@ QString StacksImport::describe(const corvane::dravelin::ImportProblem& problem)
         return tr("The file holds no list of subscriptions: it is no export of subscriptions.");
     case Kind::Oversized:
         return describe(problem.oversized);
+    case Kind::NotAFile:
+        return notAFile(problem.found);
+    case Kind::TooLarge: {
+        const QLocale locale;
+        return tr("It holds %1 bytes: an export of subscriptions is never larger than %2.")
+            .arg(locale.toString(qulonglong(problem.size)), locale.toString(qulonglong(problem.largest)));
+    }
+    case Kind::Unreadable:
+        return tr("It cannot be read: %1.").arg(QString::fromStdString(problem.cause));
     }
     return {};
+}
+
+QString StacksImport::notAFile(corvane::filesystem::GivenFile::Found found)
+{
+    using Found = corvane::filesystem::GivenFile::Found;
+    switch (found) {
+    case Found::Nothing:
+        return tr("There is no file there.");
+    case Found::Folder:
+        return tr("It is a folder, not a file.");
+    case Found::Pipe:
+        return tr("It is a pipe, not a file.");
+    case Found::Socket:
+        return tr("It is a socket, not a file.");
+    case Found::Device:
+        return tr("It is a device, not a file.");
+    case Found::Other:
+        break;
+    }
+    return tr("It is no file that can be read.");
 }
 
 QString StacksImport::storingProblem(const corvane::dravelin::ApplicationContext& context)

@@ -83,6 +83,8 @@ public:
     static QString describe(const corvane::dravelin::OversizedValue& oversized);
     /// The words for the cause that refused a whole file.
     static QString describe(const corvane::dravelin::ImportProblem& problem);
+    /// The words for a path that leads to `found` rather than to a file.
+    static QString notAFile(corvane::filesystem::GivenFile::Found found);
 
 signals:
     void runningChanged();

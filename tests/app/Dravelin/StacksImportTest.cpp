@@ -6,6 +6,7 @@
 #include <support/HeldSyncs.h>
 #include <support/Process.h>
 #include <support/StalledMount.h>
+#include <support/qt/Printers.h>
 
 #include <QSignalSpy>
 
@@ -156,6 +157,37 @@ TEST_F(StacksImportTest, aFileThatIsNoExportIsRefusedWithItsCause)
         EXPECT_EQ(import(text), std::make_tuple(int(Result::SerializingError), 0, problem, 0));
     }
     EXPECT_EQ(m_main->stackListViewModel()->totalStacksCount(), 0);
+}
+
+// A file that cannot be read as one is refused with the cause that the log has, in the window's words.
+TEST_F(StacksImportTest, aPathThatIsNoFileOrTooLargeOrUnreadableIsRefusedWithItsCause)
+{
+    start();
+    const std::string path = m_file.toStdString();
+    const struct
+    {
+        std::function<void()> make;
+        QString problem;
+    } cases[] = {
+        {[&] {
+             support::run({"mkfifo", path});
+         },
+         "It is a pipe, not a file."},
+        {[&] { std::filesystem::create_directory(path); }, "It is a folder, not a file."},
+        {[] {}, "There is no file there."},
+        {[&] { std::filesystem::resize_file((support::writeFile(path, ""), path), 10'737'418'240); },
+         "It holds 10,737,418,240 bytes: an export of subscriptions is never larger than 268,435,456."},
+    };
+    for (const auto& [make, problem] : cases) {
+        SCOPED_TRACE(problem.toStdString());
+        std::filesystem::remove_all(path);
+        make();
+        QSignalSpy finished(&stacksImport(), &StacksImport::finished);
+        ASSERT_EQ(m_main->importStacks(m_file), Result::Success);
+        ASSERT_TRUE(support::waitUntil([&] { return !finished.isEmpty(); }));
+        EXPECT_EQ(finished.takeFirst(), (QVariantList{Result::FileOpeningError, 0, problem, 0}));
+    }
+    std::filesystem::remove_all(path);
 }
 
 TEST_F(StacksImportTest, anImportCancelledWhileItStoresLeavesEveryFileOfTheLibraryAsItWas)
