@@ -195,9 +195,9 @@ bool Main::advancedSettingsAvailable() const
 
 void Main::setSearchQuery(const QString& query)
 {
-    if (m_searchQuery == query)
+    if (m_searchQuery == query.trimmed())
         return;
-    m_searchQuery = query;
+    m_searchQuery = query.trimmed();
     emit searchQueryChanged();
 }
 
@@ -267,8 +267,10 @@ void Main::startDownload()
     emit searchQueryChanged();
 }
 
-void Main::updateSearchQuery(const QString& updatedText, bool changedByUser)
+void Main::updateSearchQuery(const QString& typed, bool changedByUser)
 {
+    // A paste brings blanks around a name or a link, which no name or link holds.
+    const QString updatedText = typed.trimmed();
     if (updatedText == m_searchQuery)
         return;
     if (changedByUser) {
