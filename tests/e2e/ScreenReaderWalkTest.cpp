@@ -703,6 +703,24 @@ TEST_F(ScreenReaderWalk, aStackIsDescribedByItsErrorOnlyWhileItsLineShowsIt)
     shoot("screen-reader-stack-failed");
 }
 
+// A dialog or a menu opened while the bell has the keyboard gives it back to the bell as it closes.
+TEST_F(ScreenReaderWalk, escapeFromWhatWasOpenedAtTheBellGivesTheKeyboardBackToTheBell)
+{
+    ASSERT_NO_FATAL_FAILURE(startRead());
+    const QString bell = "Notifications";
+    Node reached;
+    for (int stop = 0; stop < 12 && m_reader->name(reached) != bell; ++stop)
+        reached = toldAfter("Tab");
+    ASSERT_EQ(m_reader->name(reached), bell);
+    for (const auto& [opener, opened] : {std::pair{"ctrl+comma", "Output Folder"},
+                                         std::pair{"ctrl+d", "Paste the video URL here"}, std::pair{"F10", "File"}}) {
+        SCOPED_TRACE(opener);
+        toldAfter(opener, opened);
+        EXPECT_EQ(toldAfter("Escape", bell).path, reached.path);
+        ASSERT_TRUE(support::waitUntil([&] { return mainWindowActive(); }));
+    }
+}
+
 TEST_F(ScreenReaderWalk, anOpenedMenuIsToldWithItsEntriesTheirRolesStatesAndShortcuts)
 {
     ASSERT_NO_FATAL_FAILURE(startRead());

@@ -3489,9 +3489,11 @@ TEST_F(ViewsTest, PanelsAndAboutOpen)
     key(Qt::Key_Escape);
     EXPECT_FALSE(item("notificationsPanelContent")) << "Escape leaves the notifications open";
 
-    // From the menu bar, as a user opens it: a window of its own, which Escape closes.
+    // From the menu bar, as a user opens it: a window of its own, which Escape closes, and which gives the keyboard
+    // back to the control that had it.
     QQuickItem* const menuBar = item("menuBar");
     ASSERT_TRUE(menuBar);
+    const QPointer<QQuickItem> hadTheKeyboard = view.activeFocusItem();
     QTest::mouseClick(&view, Qt::LeftButton, {}, menuBar->mapToScene(QPointF(300, 15)).toPoint());
     settle();
     QStringList shown;
@@ -3513,8 +3515,10 @@ TEST_F(ViewsTest, PanelsAndAboutOpen)
     EXPECT_TRUE(support::waitUntil([&] { return !shown.isEmpty() && view.isActive(); }));
     EXPECT_THAT(
         shown, testing::ElementsAre("About Pelmora", "Pelmora", "Version 26.0.0.1090", "© 2026 pelmora", "aboutClose"));
-    EXPECT_TRUE(support::waitUntil([&] { return focusIsIn("mainScreen"); }))
-        << "The main window has not got the focus back";
+    EXPECT_TRUE(support::waitUntil([&] {
+        return hadTheKeyboard && hadTheKeyboard->activeFocusOnTab() ? view.activeFocusItem() == hadTheKeyboard
+                                                                    : focusIsIn("mainScreen");
+    })) << "The main window has not got the focus back";
 
     // A menu closed by Escape leaves its title unlit once the pointer has gone, and the bar idle: a click on
     // another title opens that menu.
