@@ -721,6 +721,23 @@ TEST_F(ScreenReaderWalk, escapeFromWhatWasOpenedAtTheBellGivesTheKeyboardBackToT
     }
 }
 
+// Each entry of the Control Panel is pressed as a button is, by a screen reader's Press.
+TEST_F(ScreenReaderWalk, theEntriesOfTheControlPanelArePressedAsButtons)
+{
+    ASSERT_NO_FATAL_FAILURE(startRead());
+    choose(Menu::Tools, 1);
+    ASSERT_TRUE(support::waitUntil([&] { return findShown(*m_reader, "Download My Account").has_value(); }))
+        << "the control panel did not open";
+    for (const QString name : {"Download My Account", "Download My Favorites", "Download My Likes"}) {
+        const std::optional<Node> entry = findShown(*m_reader, name);
+        ASSERT_TRUE(entry) << name.toStdString();
+        EXPECT_TRUE(m_reader->actionNames(*entry).contains("Press"))
+            << name.toStdString() << ": " << m_reader->actionNames(*entry).join('|').toStdString() << ", role "
+            << m_reader->role(*entry);
+    }
+    key("Escape");
+}
+
 TEST_F(ScreenReaderWalk, anOpenedMenuIsToldWithItsEntriesTheirRolesStatesAndShortcuts)
 {
     ASSERT_NO_FATAL_FAILURE(startRead());
