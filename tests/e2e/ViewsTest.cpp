@@ -1396,6 +1396,24 @@ TEST_F(ViewsTest, SingleVideoPreviewFollowsTheDownloadAndItsCloseCancelsIt)
     EXPECT_TRUE(support::waitUntil([&] { return calls().contains("cancelDownload"); }));
 }
 
+// Home and End go to the first and the last entry of an open menu, whether one is current or not.
+TEST_F(ViewsTest, HomeAndEndGoToTheEndsOfAnOpenMenu)
+{
+    show();
+    eval(someStacks);
+    settle();
+    evalInView("fileMenu.popup()");
+    settle();
+    const auto current = [&] { return evalInView("fileMenu.currentIndex").toInt(); };
+    const int last = evalInView("fileMenu.count").toInt() - 1;
+    ASSERT_EQ(current(), -1);
+    key(Qt::Key_End);
+    EXPECT_EQ(current(), last);
+    key(Qt::Key_Home);
+    EXPECT_EQ(current(), 0);
+    key(Qt::Key_Escape);
+}
+
 TEST_F(ViewsTest, TheViewMenusChooseTheListsAndTheDetailsContentAndOrderByRadioEntries)
 {
     show();
