@@ -4,17 +4,17 @@
 <context>
     <name>Details</name>
     <message numerus="yes">
-        <source>Download %n more</source>
-        <translation>
-            <numerusform>Download %n more</numerusform>
-            <numerusform>Download %n more</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
         <source>%Ln item(s)</source>
         <translation>
             <numerusform>%Ln item</numerusform>
             <numerusform>%Ln items</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln post(s)</source>
+        <translation>
+            <numerusform>%Ln post</numerusform>
+            <numerusform>%Ln posts</numerusform>
         </translation>
     </message>
 </context>
@@ -38,10 +38,10 @@
 <context>
     <name>Dravelin::ViewModel::MediaStack</name>
     <message numerus="yes">
-        <source>Download %n more</source>
+        <source>Download %Ln more</source>
         <translation>
-            <numerusform>Download %n more</numerusform>
-            <numerusform>Download %n more</numerusform>
+            <numerusform>Download %Ln more</numerusform>
+            <numerusform>Download %Ln more</numerusform>
         </translation>
     </message>
 </context>
@@ -76,16 +76,6 @@
         <translation>
             <numerusform>%Ln new</numerusform>
             <numerusform>%Ln new</numerusform>
-        </translation>
-    </message>
-</context>
-<context>
-    <name>MediaStacksList</name>
-    <message numerus="yes">
-        <source>Download %n more</source>
-        <translation>
-            <numerusform>Download %n more</numerusform>
-            <numerusform>Download %n more</numerusform>
         </translation>
     </message>
 </context>

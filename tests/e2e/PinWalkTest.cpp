@@ -497,7 +497,7 @@ const std::vector<Pin>& PinWalk::pins()
         {"subscribeIntoAFullDisk",
          [](PinWalk&) { PinWalk::fill(outputFolder() / "alice"); },
          &PinWalk::subscribeToAlice,
-         {"Not enough free disk space."},
+         {"Not enough free disk space in {home}/Videos/Pelmora/alice."},
          &PinWalk::expectAliceListedWithNothingSaved},
         {"subscribeIntoAReadOnlyFolder",
          [](PinWalk&) { PinWalk::shut(outputFolder() / "alice"); },

@@ -116,6 +116,24 @@ public:
         return call(node, "org.a11y.atspi.Action", "GetKeyBinding", {0}).arguments().value(0).toString();
     }
 
+    /// The names of the actions that the node offers, such as "Press".
+    QStringList actionNames(const Node& node) const
+    {
+        QStringList names;
+        const auto actions =
+            call(node, "org.a11y.atspi.Action", "GetActions").arguments().value(0).value<QDBusArgument>();
+        actions.beginArray();
+        while (!actions.atEnd()) {
+            QString name, description, binding;
+            actions.beginStructure();
+            actions >> name >> description >> binding;
+            actions.endStructure();
+            names << name;
+        }
+        actions.endArray();
+        return names;
+    }
+
     /// Where the node is on the screen.
     QRect extents(const Node& node) const
     {

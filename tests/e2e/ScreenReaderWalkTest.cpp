@@ -107,7 +107,7 @@ protected:
     void startReadBy(support::Command command)
     {
         ASSERT_NO_FATAL_FAILURE(listen());
-        skipOnboarding();
+        skipOnboarding(m_settings);
         launch(std::move(command));
         ASSERT_TRUE(mainWindowShown()) << "no window appeared";
         ASSERT_TRUE(coreLoaded());
@@ -304,6 +304,8 @@ protected:
     static constexpr char appcast[] = "/app/appcast/pelmora.xml";
     static constexpr char updateArchive[] = "/app/update/pelmora.zip";
 
+    /// Settings that the program starts with, besides those that skip its onboarding.
+    std::string m_settings;
     std::unique_ptr<support::Process> m_bus;
     std::unique_ptr<ScreenReader> m_reader;
     std::unique_ptr<EventLog> m_events;
@@ -445,6 +447,11 @@ TEST_F(ScreenReaderWalk, theDownloadOfAnUpdateAndItsFailureAreReadWithEveryContr
     reading = readWell("'Close' (role 43)");
     EXPECT_TRUE(reading.names.contains("Can't automatically update application!"))
         << reading.names.join('|').toStdString();
+    // What went wrong and where, in the window's words rather than the log's.
+    const QString told = reading.names.join('|');
+    const QString archive = QString("https://%1%2").arg(corvane::addresses::makerDownloadHost, updateArchive);
+    EXPECT_TRUE(told.contains("The update could not be downloaded from " + archive + ".")) << told.toStdString();
+    EXPECT_FALSE(told.contains("update download failed")) << told.toStdString();
     shoot("screen-reader-update-failed");
     support::run({"xdotool", "key", "--clearmodifiers", "Escape"});
     EXPECT_TRUE(dialogGone("^Software Update$"));
@@ -636,6 +643,103 @@ TEST_F(ScreenReaderWalk, thePageThatTheCoreReadsTheServiceThroughIsNeverOnTheBus
     })) << "the run never ended";
     faults.removeDuplicates();
     EXPECT_THAT(faults, testing::IsEmpty()) << faults.join('\n').toStdString();
+}
+
+// A stack is described by what went wrong only while its line shows it: after a good update it says nothing beyond its
+// name and line, and after a failed one its description is the line shown, which the line does not read out twice.
+TEST_F(ScreenReaderWalk, aStackIsDescribedByItsErrorOnlyWhileItsLineShowsIt)
+{
+    m_settings = withoutPauses;
+    ASSERT_NO_FATAL_FAILURE(startRead());
+    const ScreenReader& reader = *m_reader;
+    const auto count = [&](const char* event) {
+        const std::string output = m_program->output();
+        std::size_t found = 0;
+        for (std::size_t at = output.find(event); at != std::string::npos; at = output.find(event, at + 1))
+            ++found;
+        return found;
+    };
+    const auto runs = [&] { return count(runEnded); };
+    // Each shown object that has a description, as "name: description".
+    const auto described = [&] {
+        QStringList found;
+        QList<Node> pending = m_applications;
+        while (!pending.isEmpty()) {
+            const Node node = pending.takeFirst();
+            if (!reader.hasState(node, showingState))
+                continue;
+            if (const QString description = reader.description(node); !description.isEmpty())
+                found << reader.name(node) + ": " + description;
+            pending << reader.children(node);
+        }
+        return found;
+    };
+    // Subscribes to `name` by the first entry of its suggestions, and waits for the end of its run.
+    const auto subscribe = [&](const std::string& name) {
+        const std::size_t before = runs();
+        const std::size_t searched = count(searchEnded);
+        key("ctrl+a");
+        type(name);
+        ASSERT_TRUE(support::waitUntil([&] { return count(searchEnded) > searched; })) << "no search for " << name;
+        key("Return");
+        key("Return");
+        ASSERT_TRUE(support::waitUntil([&] { return runs() > before; })) << "the run of " << name << " never ended";
+    };
+
+    ASSERT_NO_FATAL_FAILURE(subscribe("alice"));
+    const QString updated = "Updated ";
+    ASSERT_TRUE(support::waitUntil([&] {
+        return !shownTexts(reader).filter(QRegularExpression("^" + updated)).isEmpty();
+    })) << shownTexts(reader).join('|').toStdString();
+    const QStringList afterGood = described();
+    EXPECT_THAT(afterGood.filter(QRegularExpression("^(alice|Updated )")), testing::IsEmpty())
+        << "after a good update: " << afterGood.join('\n').toStdString();
+
+    ASSERT_NO_FATAL_FAILURE(subscribe("nobodyhere"));
+    const QString failure = "Can't download clips because the account doesn't exist";
+    ASSERT_TRUE(support::waitUntil([&] { return findShown(reader, failure).has_value(); }))
+        << shownTexts(reader).join('|').toStdString();
+    const QStringList afterFailure = described();
+    EXPECT_THAT(afterFailure.filter(QRegularExpression("^(alice|Updated )")), testing::IsEmpty())
+        << "the good stack beside a failed one: " << afterFailure.join('\n').toStdString();
+    EXPECT_THAT(afterFailure.filter(": " + failure), testing::ElementsAre("nobodyhere: " + failure))
+        << "after a failed update: " << afterFailure.join('\n').toStdString();
+    shoot("screen-reader-stack-failed");
+}
+
+// A dialog or a menu opened while the bell has the keyboard gives it back to the bell as it closes.
+TEST_F(ScreenReaderWalk, escapeFromWhatWasOpenedAtTheBellGivesTheKeyboardBackToTheBell)
+{
+    ASSERT_NO_FATAL_FAILURE(startRead());
+    const QString bell = "Notifications";
+    Node reached;
+    for (int stop = 0; stop < 12 && m_reader->name(reached) != bell; ++stop)
+        reached = toldAfter("Tab");
+    ASSERT_EQ(m_reader->name(reached), bell);
+    for (const auto& [opener, opened] : {std::pair{"ctrl+comma", "Output Folder"},
+                                         std::pair{"ctrl+d", "Paste the video URL here"}, std::pair{"F10", "File"}}) {
+        SCOPED_TRACE(opener);
+        toldAfter(opener, opened);
+        EXPECT_EQ(toldAfter("Escape", bell).path, reached.path);
+        ASSERT_TRUE(support::waitUntil([&] { return mainWindowActive(); }));
+    }
+}
+
+// Each entry of the Control Panel is pressed as a button is, by a screen reader's Press.
+TEST_F(ScreenReaderWalk, theEntriesOfTheControlPanelArePressedAsButtons)
+{
+    ASSERT_NO_FATAL_FAILURE(startRead());
+    choose(Menu::Tools, 1);
+    ASSERT_TRUE(support::waitUntil([&] { return findShown(*m_reader, "Download My Account").has_value(); }))
+        << "the control panel did not open";
+    for (const QString name : {"Download My Account", "Download My Favorites", "Download My Likes"}) {
+        const std::optional<Node> entry = findShown(*m_reader, name);
+        ASSERT_TRUE(entry) << name.toStdString();
+        EXPECT_TRUE(m_reader->actionNames(*entry).contains("Press"))
+            << name.toStdString() << ": " << m_reader->actionNames(*entry).join('|').toStdString() << ", role "
+            << m_reader->role(*entry);
+    }
+    key("Escape");
 }
 
 TEST_F(ScreenReaderWalk, anOpenedMenuIsToldWithItsEntriesTheirRolesStatesAndShortcuts)

@@ -1398,6 +1398,24 @@ TEST_F(ViewsTest, SingleVideoPreviewFollowsTheDownloadAndItsCloseCancelsIt)
     EXPECT_TRUE(support::waitUntil([&] { return calls().contains("cancelDownload"); }));
 }
 
+// Home and End go to the first and the last entry of an open menu, whether one is current or not.
+TEST_F(ViewsTest, HomeAndEndGoToTheEndsOfAnOpenMenu)
+{
+    show();
+    eval(someStacks);
+    settle();
+    evalInView("fileMenu.popup()");
+    settle();
+    const auto current = [&] { return evalInView("fileMenu.currentIndex").toInt(); };
+    const int last = evalInView("fileMenu.count").toInt() - 1;
+    ASSERT_EQ(current(), -1);
+    key(Qt::Key_End);
+    EXPECT_EQ(current(), last);
+    key(Qt::Key_Home);
+    EXPECT_EQ(current(), 0);
+    key(Qt::Key_Escape);
+}
+
 TEST_F(ViewsTest, TheViewMenusChooseTheListsAndTheDetailsContentAndOrderByRadioEntries)
 {
     show();
@@ -1641,7 +1659,8 @@ TEST_F(ViewsTest, StacksFillTheListAndOpenTheirDetails)
     click("stackDetails");
     ASSERT_TRUE(item("details"));
     EXPECT_EQ(item("detailsTitle")->property("text").toString(), "dance.crew");
-    EXPECT_TRUE(item("detailsCount")->property("text").toString().startsWith("12 item"));
+    // The posts that the stack counts: 12 of the feed, 3 liked.
+    EXPECT_TRUE(item("detailsCount")->property("text").toString().startsWith("15 post"));
     shoot("details");
 
     click("detailsTabLiked");
@@ -2832,7 +2851,7 @@ TEST_F(ViewsTest, AGridOfTenThousandItemsCreatesOnlyTheTilesInView)
     EXPECT_GT(tiles, 0);
     EXPECT_LE(tiles, 5 * 3) << "No more than three rows of five fit in 800 by 540";
     EXPECT_EQ(item("detailsGrid")->property("count").toInt(), 10000);
-    EXPECT_EQ(item("detailsCount")->property("text").toString(), "10,000 items") << "the number, not a rounding";
+    EXPECT_EQ(item("detailsCount")->property("text").toString(), "10,000 posts") << "the number, not a rounding";
 }
 
 TEST_F(ViewsTest, NoQuestionDrawsCancelAsTheDestructiveChoice)
@@ -2865,6 +2884,29 @@ TEST_F(ViewsTest, NoQuestionDrawsCancelAsTheDestructiveChoice)
         closeMessageBox(Qt::Key_Escape);
     }
     EXPECT_EQ(eval("stackListViewModel.listFilter.count").toInt(), 4) << "a question did what was cancelled";
+}
+
+// The question before another output folder says that its library takes the current one's place in the window, and
+// that the current one stays; a folder inside the current library is refused with the settings' words.
+TEST_F(ViewsTest, AnotherOutputFolderIsAskedForWithWhatTheWindowThenShowsAndOneInsideTheLibraryIsRefused)
+{
+    show();
+    const QString current = eval("settingsViewModel.outputFolder").toString();
+    evalInView("actions.saveOutputFolder('/tmp/elsewhere')");
+    ASSERT_TRUE(support::waitUntil([&] { return item("messageBoxTitle") != nullptr; }));
+    EXPECT_EQ(item("messageBoxTitle")->property("text").toString(), "Reset the output folder?");
+    EXPECT_EQ(item("messageBoxText")->property("text").toString(),
+              "All future downloads will be saved to \"/tmp/elsewhere/Pelmora\".\n\nThe window then shows the "
+              "subscriptions of the library in that folder. Those of \"" +
+                  current + "\" stay there, and come back when you choose that folder again.");
+    closeMessageBox(Qt::Key_Escape);
+
+    evalInView(QString("actions.saveOutputFolder('%1/alice')").arg(current));
+    ASSERT_TRUE(support::waitUntil([&] { return item("messageBoxTitle") != nullptr; }));
+    EXPECT_EQ(item("messageBoxTitle")->property("text").toString(), "This folder cannot be the output folder");
+    EXPECT_TRUE(item("messageBoxText")->property("text").toString().contains("lies inside"));
+    closeMessageBox(Qt::Key_Return);
+    EXPECT_EQ(eval("settingsViewModel.outputFolder").toString(), current);
 }
 
 TEST_F(ViewsTest, StateDialogsBlockAndCloseWhenDone)
@@ -3002,6 +3044,31 @@ TEST_F(ViewsTest, ExportAndImportSayWhatTheyDidWithWhichFile)
             shoot("import-listed-already");
         closeMessageBox(Qt::Key_Escape);
     }
+}
+
+// While an import lists its stacks, the actions on every stack would miss those still to come: only Remove All, which
+// ends the import, stays.
+TEST_F(ViewsTest, WhileAnImportRunsOnlyRemoveAllActsOnEveryStack)
+{
+    show();
+    eval(someStacks);
+    settle();
+    const auto entries = [&](const QString& menu) {
+        evalInView(menu + ".popup()");
+        settle();
+        QStringList shown = menuEntries(menu);
+        key(Qt::Key_Escape);
+        settle();
+        return shown;
+    };
+    const QStringList before = entries("editMenu") + entries("fileMenu");
+    eval("stacksImport.running = true");
+    const QStringList importing = entries("editMenu") + entries("fileMenu");
+    for (const QString& entry : {"Update Pinned", "Update All", "Pause All", "Export Subscriptions..."}) {
+        EXPECT_TRUE(before.contains(entry)) << entry.toStdString() << " in " << before.join('|').toStdString();
+        EXPECT_TRUE(importing.contains(entry + " (off)")) << entry.toStdString();
+    }
+    EXPECT_TRUE(importing.contains("Remove All Subscriptions")) << importing.join('|').toStdString();
 }
 
 TEST_F(ViewsTest, EachCauseThatKeepsTheLibraryShutHasItsMessageAndOnlyDamageOffersAReset)
@@ -3539,9 +3606,11 @@ TEST_F(ViewsTest, PanelsAndAboutOpen)
     key(Qt::Key_Escape);
     EXPECT_FALSE(item("notificationsPanelContent")) << "Escape leaves the notifications open";
 
-    // From the menu bar, as a user opens it: a window of its own, which Escape closes.
+    // From the menu bar, as a user opens it: a window of its own, which Escape closes, and which gives the keyboard
+    // back to the control that had it.
     QQuickItem* const menuBar = item("menuBar");
     ASSERT_TRUE(menuBar);
+    const QPointer<QQuickItem> hadTheKeyboard = view.activeFocusItem();
     QTest::mouseClick(&view, Qt::LeftButton, {}, menuBar->mapToScene(QPointF(300, 15)).toPoint());
     settle();
     QStringList shown;
@@ -3563,8 +3632,10 @@ TEST_F(ViewsTest, PanelsAndAboutOpen)
     EXPECT_TRUE(support::waitUntil([&] { return !shown.isEmpty() && view.isActive(); }));
     EXPECT_THAT(
         shown, testing::ElementsAre("About Pelmora", "Pelmora", "Version 26.0.0.1090", "© 2026 pelmora", "aboutClose"));
-    EXPECT_TRUE(support::waitUntil([&] { return focusIsIn("mainScreen"); }))
-        << "The main window has not got the focus back";
+    EXPECT_TRUE(support::waitUntil([&] {
+        return hadTheKeyboard && hadTheKeyboard->activeFocusOnTab() ? view.activeFocusItem() == hadTheKeyboard
+                                                                    : focusIsIn("mainScreen");
+    })) << "The main window has not got the focus back";
 
     // A menu closed by Escape leaves its title unlit once the pointer has gone, and the bar idle: a click on
     // another title opens that menu.

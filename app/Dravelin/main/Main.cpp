@@ -168,17 +168,22 @@ bool Main::loading() const
            m_state == ResetState;
 }
 
+QString Main::typedQuery() const
+{
+    return m_searchQuery.trimmed();
+}
+
 bool Main::downloadAvailable() const
 {
-    if (m_searchQuery.isEmpty() || m_suggestionsViewModel->searching())
+    if (typedQuery().isEmpty() || m_suggestionsViewModel->searching())
         return false;
-    const bool valid = isValidTypedName(m_searchQuery);
+    const bool valid = isValidTypedName(typedQuery());
     if (m_suggestionsViewModel->hasSelectedSuggestion() || m_storedSuggestion)
         return true;
     // A search that failed leaves the typed name to stand on its own.
     if ((m_suggestionsViewModel->currentQuerySelected() || !m_suggestionsViewModel->allTypesAvailable()) && valid)
         return true;
-    return isSingleMediaLink(m_searchQuery);
+    return isSingleMediaLink(typedQuery());
 }
 
 bool Main::advancedSettingsAvailable() const
@@ -189,9 +194,9 @@ bool Main::advancedSettingsAvailable() const
         return m_suggestionsViewModel->selectedSuggestion().stackType() == StackTypeEnum::User;
     if (m_storedSuggestion)
         return m_storedSuggestion->type == corvane::dravelin::SubscriptionType::User;
-    if (isSingleMediaLink(m_searchQuery))
+    if (isSingleMediaLink(typedQuery()))
         return false;
-    return !m_searchQuery.startsWith('#');
+    return !typedQuery().startsWith('#');
 }
 
 void Main::setSearchQuery(const QString& query)
@@ -250,12 +255,12 @@ void Main::startDownload()
                 ? subscriptionInfo(m_suggestionsViewModel->selectedSuggestion())
                 : *m_storedSuggestion;
         m_stackListViewModel->addStack(info, "search-query-url", settings, /*showAddStack=*/false);
-    } else if (isSingleMediaLink(m_searchQuery)) {
-        m_stackListViewModel->downloadSingleMedia(m_searchQuery);
+    } else if (isSingleMediaLink(typedQuery())) {
+        m_stackListViewModel->downloadSingleMedia(typedQuery());
         Feedback::Analytics::addEvent("SingleMedia", "Download", "search query");
     } else {
-        const bool hashtag = m_searchQuery.startsWith('#');
-        QString name = m_searchQuery;
+        const bool hashtag = typedQuery().startsWith('#');
+        QString name = typedQuery();
         if (name.startsWith('#') || name.startsWith('@'))
             name.remove(0, 1);
         m_stackListViewModel->addStackByName(name, hashtag ? StackTypeEnum::Hashtag : StackTypeEnum::User,
@@ -268,19 +273,21 @@ void Main::startDownload()
     emit searchQueryChanged();
 }
 
-void Main::updateSearchQuery(const QString& updatedText, bool changedByUser)
+void Main::updateSearchQuery(const QString& typed, bool changedByUser)
 {
-    if (updatedText == m_searchQuery)
+    if (typed == m_searchQuery)
         return;
     if (changedByUser) {
         m_suggestionsViewModel->clear();
         m_storedSuggestion.reset();
-        // A typed name is looked up while the user types; a link needs no search.
-        const QString name = searchedName(updatedText);
-        if (!name.isEmpty() && !parseSearchQuery(updatedText) && !isSingleMediaLink(updatedText))
+        // A typed name is looked up while the user types; a link needs no search. A paste brings blanks around a name
+        // or a link, which no name or link holds; the field keeps them while the user types on.
+        const QString query = typed.trimmed();
+        const QString name = searchedName(query);
+        if (!name.isEmpty() && !parseSearchQuery(query) && !isSingleMediaLink(query))
             m_suggestionsViewModel->setQuery(name);
     }
-    m_searchQuery = updatedText;
+    m_searchQuery = typed;
     emit searchQueryChanged();
 }
 
@@ -532,7 +539,7 @@ void Main::onStackDownloadCompleted(MediaStack* stack)
     // A run that was paused or failed has not completed: what it saved is counted by no notice of a completed one.
     if (stack->state() == MediaStack::DoneState && !stack->paused() && stack->updatedCount() > 0) {
         m_completedCount += stack->updatedCount();
-        m_completedStacks.append(stack->title(/*decorated=*/true));
+        m_completedStacks.append(stack->noticeTitle());
     }
     stack->resetUpdatedCount();
     if (m_stackListViewModel->updatingStacksCount() == 0) {
@@ -589,7 +596,7 @@ void Main::onCurrentQuerySelectedChanged()
 {
     if (!m_suggestionsViewModel->currentQuerySelected())
         return;
-    m_searchQuery = withTypePrefix(m_searchQuery);
+    m_searchQuery = withTypePrefix(typedQuery());
     emit searchQueryChanged();
 }
 

@@ -184,8 +184,9 @@ public:
     Q_INVOKABLE void addMyAccount(const QString& source);
     /// Adds the source of the query field, as the suggestions and the search filters choose it.
     Q_INVOKABLE void startDownload();
-    /// The query field changed; `changedByUser` is false when a choice in the pop-up wrote it.
-    Q_INVOKABLE void updateSearchQuery(const QString& updatedText, bool changedByUser);
+    /// The query field changed; `changedByUser` is false when a choice in the pop-up wrote it. What is searched for,
+    /// checked and downloaded is the field's text without the blanks around it.
+    Q_INVOKABLE void updateSearchQuery(const QString& typed, bool changedByUser);
     /// Stops everything, moves the output folder aside and starts again with an empty one. Only a damaged library
     /// that this program holds is moved: in any other state, nothing happens.
     Q_INVOKABLE void backupAndReset();
@@ -254,6 +255,9 @@ protected slots:
     void checkLibraryInPlace();
 
 private:
+    /// The query as it is searched for, checked and downloaded: the field's text without the blanks around it.
+    QString typedQuery() const;
+
     /// The window's own database, in the output folder.
     QString appDatabaseName() const;
 

@@ -190,11 +190,33 @@ QString Settings::prepareOutputPath(const QString& value) const
     return directory.absoluteFilePath(QCoreApplication::applicationName());
 }
 
+QString Settings::outputFolderProblem(const QString& value) const
+{
+    const QString prepared = prepareOutputPath(value);
+    if (value.isEmpty() || m_outputFolder.isEmpty() || prepared == m_outputFolder)
+        return {};
+    // The chosen folder exists, the application's folder in it may not yet: links are followed as far as there are
+    // folders.
+    const auto resolved = [](const QString& path) {
+        const QString canonical = QFileInfo(path).canonicalFilePath();
+        return canonical.isEmpty() ? QDir::cleanPath(path) : canonical;
+    };
+    const QString library = resolved(m_outputFolder);
+    const QString target = resolved(QFileInfo(prepared).path()) + '/' + QFileInfo(prepared).fileName();
+    if (!target.startsWith(library + '/'))
+        return {};
+    return tr("\"%1\" lies inside the library in \"%2\". Choose a folder outside it.").arg(prepared, m_outputFolder);
+}
+
 bool Settings::resetOutputFolder(const QString& value)
 {
     const QString prepared = prepareOutputPath(value);
     if (value.isEmpty() || prepared == m_outputFolder)
         return false;
+    if (const QString problem = outputFolderProblem(value); !problem.isEmpty()) {
+        Base::Log::warning("Settings", "The output folder is not changed: " + problem);
+        return false;
+    }
     emit outputFolderResetRequested();
     releaseApplicationContext();
     m_makeMissingFolder = true;

@@ -72,7 +72,12 @@ public:
 
     /// The folder that choosing `value` leads to: the application's folder inside it, unless it is that folder.
     Q_INVOKABLE QString prepareOutputPath(const QString& value) const;
-    /// Moves the downloads to the folder that `value` leads to. False if that is the current one.
+    /// Why the folder that `value` leads to cannot be the output folder, in the user's words; empty where it can, or
+    /// where it is the current one. A folder inside the current library, links followed, is refused: the library
+    /// would hold another one among its files.
+    Q_INVOKABLE QString outputFolderProblem(const QString& value) const;
+    /// Moves the downloads to the folder that `value` leads to. False if that is the current one, or one that
+    /// `outputFolderProblem` refuses.
     Q_INVOKABLE bool resetOutputFolder(const QString& value);
 
     /// Shuts the core down, then, off the window's thread, once the window's database and the library have closed,

@@ -113,7 +113,7 @@ QSharedPointer<MediaItem> MediaListModel::item(int row) const
 int MediaListModel::countUnwatched() const
 {
     const auto counted = [](const corvane::dravelin::MediaItemPtr& media) {
-        return media->mediaType() != corvane::dravelin::MediaType::Avatar;
+        return corvane::dravelin::startsPost(*media);
     };
     if (m_assigned)
         return int(std::ranges::count_if(*m_assigned, [&](const corvane::dravelin::MediaItemPtr& media) {

@@ -109,17 +109,32 @@ QString MediaStack::name(bool decorated) const
     }
 }
 
+QStringList MediaStack::sourceNames(const std::set<MediaSourceType>& sources)
+{
+    QStringList names;
+    for (auto [source, name] : {std::pair{MediaSourceType::Feed, tr("feed")},
+                                {MediaSourceType::Liked, tr("liked")},
+                                {MediaSourceType::Favorites, tr("favorites")}})
+        if (sources.contains(source))
+            names.append(name);
+    return names;
+}
+
+QString MediaStack::noticeTitle() const
+{
+    const QString name = title(/*decorated=*/true);
+    const std::set<MediaSourceType> sources = downloadSettings().sources;
+    if (m_stackType != StackTypeEnum::User || sources == std::set{MediaSourceType::Feed})
+        return name;
+    return tr("%1 (%2)").arg(name, sourceNames(sources).join(", "));
+}
+
 QString MediaStack::filterString() const
 {
     if (!m_subscription)
         return {};
     const corvane::dravelin::DownloadSettings settings = m_subscription->settings();
-    QStringList sources;
-    for (auto [source, name] : {std::pair{MediaSourceType::Feed, tr("feed")},
-                                {MediaSourceType::Liked, tr("liked")},
-                                {MediaSourceType::Favorites, tr("favorites")}})
-        if (settings.sources.contains(source))
-            sources.append(name);
+    const QStringList sources = sourceNames(settings.sources);
 
     const auto day = [](std::int64_t seconds) { return QDateTime::fromSecsSinceEpoch(seconds).date(); };
     QString dates;
@@ -162,17 +177,27 @@ int MediaStack::videosCount() const
 
 int MediaStack::feedCount() const
 {
-    return m_subscription ? int(m_subscription->feedMediaCount()) : 0;
+    return m_subscription ? int(m_subscription->postCount(corvane::dravelin::MediaSourceType::Feed)) : 0;
 }
 
 int MediaStack::likedCount() const
 {
-    return m_subscription ? int(m_subscription->likedMediaCount()) : 0;
+    return m_subscription ? int(m_subscription->postCount(corvane::dravelin::MediaSourceType::Liked)) : 0;
 }
 
 int MediaStack::favoritesCount() const
 {
-    return m_subscription ? int(m_subscription->favoritesMediaCount()) : 0;
+    return m_subscription ? int(m_subscription->postCount(corvane::dravelin::MediaSourceType::Favorites)) : 0;
+}
+
+QString MediaStack::downloadMoreText()
+{
+    return tr("Download %Ln more", nullptr, int(depthPartSize));
+}
+
+int MediaStack::postCount() const
+{
+    return feedCount() + likedCount() + favoritesCount();
 }
 
 MediaFilter& MediaStack::mediaFilter()
@@ -399,11 +424,12 @@ void MediaStack::onLoadMedia(const corvane::dravelin::MediaItemPtr& media)
     // Counted before the new item is in the list, which would count it.
     const int unwatched = unwatchedCount();
     m_items.insertNew(takeInsertPosition(), media);
-    // The badge counts what the summary counts: the posts, not the avatar.
-    if (media->mediaType() != corvane::dravelin::MediaType::Avatar) {
+    // The badge and the notice count what the summary counts: the posts, not the avatar nor a photo post's further
+    // pictures.
+    if (corvane::dravelin::startsPost(*media)) {
         setUnwatchedCount(unwatched + 1);
         increaseUpdatedCount();
-    } else {
+    } else if (media->mediaType() == corvane::dravelin::MediaType::Avatar) {
         emit profilePicChanged();
     }
     emit mediaLoaded();
@@ -574,7 +600,7 @@ void MediaStack::showDownloadErrorNotification()
             return;
         data.pin = true;
         if (notice.notice == Notice::DiskFull) {
-            fillNotEnoughSpaceError(data);
+            fillNotEnoughSpaceError(data, folder());
             return center.pushNotification(std::move(data), id, this);
         }
         return pushDirectoryCreationError(std::move(data), folder());
@@ -602,7 +628,7 @@ void MediaStack::showUserLimitedNotification()
     data.title = tr("Limit has been reached");
     data.description = tr("%1 has too many items.").arg(name.toHtmlEscaped());
     data.firstAction = viewButton();
-    data.secondAction = button(tr("Download %n more", nullptr, int(depthPartSize)), &MediaStack::downloadNext);
+    data.secondAction = button(downloadMoreText(), &MediaStack::downloadNext);
     Notification::Center::instance()->pushNotification(std::move(data));
 }
 

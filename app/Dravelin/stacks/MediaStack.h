@@ -35,6 +35,9 @@ class MediaStack : public SubscriptionDownloader::ViewModel::MediaStack, public 
     Q_PROPERTY(int feedCount READ feedCount NOTIFY mediaCountChanged)
     Q_PROPERTY(int likedCount READ likedCount NOTIFY mediaCountChanged)
     Q_PROPERTY(int favoritesCount READ favoritesCount NOTIFY mediaCountChanged)
+    Q_PROPERTY(int postCount READ postCount NOTIFY mediaCountChanged)
+    /// The words of the action that fetches the next part of a large source, in the locale's digits.
+    Q_PROPERTY(QString downloadMoreText READ downloadMoreText CONSTANT)
     Q_PROPERTY(bool paused READ paused NOTIFY pausedChanged)
     /// What the views show of the stack's error or limit: see `SubscriptionOutcome::Shown::toMap`.
     Q_PROPERTY(QVariantMap outcome READ outcome NOTIFY outcomeChanged)
@@ -71,6 +74,9 @@ public:
     QSortFilterProxyModel* mediaList() override { return mediaFilter().attach(m_items); }
     QString name(bool decorated = false) const override;
     QString filterString() const override;
+    /// The name that a notice of its run gives: decorated, and with the lists it holds where it is not an account's
+    /// feed alone, since the stacks of one account's feed, liked and favourite posts share its name.
+    QString noticeTitle() const;
     QString profilePic() const override;
     bool limited() const override;
     bool downloadAllAvailable() const override { return limited(); }
@@ -83,10 +89,14 @@ public:
     /// the stacks on screen.
     MediaFilter& mediaFilter();
 
+    /// The saved files, the avatar left out.
     int videosCount() const;
+    /// The saved posts of each source, a photo post once however many pictures it has, and of all three.
     int feedCount() const;
     int likedCount() const;
     int favoritesCount() const;
+    int postCount() const;
+    static QString downloadMoreText();
     /// Whether the last run was stopped before its end, by Pause All or as the library moved: the stack has not got
     /// all there is, and its next update goes on. False again once a run starts.
     bool paused() const { return m_paused; }
@@ -136,6 +146,9 @@ protected:
     void onStateChanged() override;
 
 private:
+    /// The words of the lists among `sources`, in the order feed, liked, favourites.
+    static QStringList sourceNames(const std::set<corvane::dravelin::MediaSourceType>& sources);
+
     /// False if no run could start.
     bool startRun();
     /// Fetches again the files of one of the stack's items that have gone or changed; false if that could not start.

@@ -77,6 +77,7 @@ MediaStackListViewModel::MediaStackListViewModel(QSharedPointer<Settings> settin
     m_listFilter.restoreSortSettings();
     connect(&stacks(), &Base::NotifyList::listChanged, this, &MediaStackListViewModel::onStackListChanged);
     connect(&stacks(), &Base::NotifyList::listChanged, this, &MediaStackListViewModel::totalStacksCountChanged);
+    connect(this, &MediaStackListViewModel::removingAll, this, &MediaStackListViewModel::removeUnlisted);
 
     m_countTimer.setSingleShot(true);
     m_countTimer.setInterval(0);
@@ -238,6 +239,14 @@ void MediaStackListViewModel::stopListing()
     m_nextUnlisted = 0;
     m_unstoredPlaces.clear();
     m_listFilter.holdSorting(false);
+}
+
+void MediaStackListViewModel::removeUnlisted()
+{
+    const auto context = m_settings->applicationContext().lock();
+    if (context && m_nextUnlisted < m_unlisted.size())
+        context->remove({m_unlisted.begin() + qsizetype(m_nextUnlisted), m_unlisted.end()});
+    stopListing();
 }
 
 void MediaStackListViewModel::dropStacks()

@@ -83,6 +83,9 @@ public:
     void stopAllStacks();
     /// Abandons the listing of a library's stacks that `onFolderFinishSuccessed` began; what is listed stays.
     void stopListing();
+    /// Removes from the library the subscriptions of that listing that have no stack yet, and ends it: Remove All
+    /// removes them too.
+    void removeUnlisted();
 
 signals:
     void updatingStacksCountChanged();

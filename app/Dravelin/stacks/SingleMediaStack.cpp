@@ -320,7 +320,7 @@ void SingleMediaStack::showDownloadErrorNotification(Result result)
         if (!m_placeProblem.isEmpty())
             data.description = m_placeProblem;
         else if (outcome.error == NotEnoughFreeDiskSpace)
-            fillNotEnoughSpaceError(data);
+            fillNotEnoughSpaceError(data, singleMediaFolder());
         else
             return pushDirectoryCreationError(std::move(data), singleMediaFolder());
         return center->pushNotification(std::move(data), id, this);

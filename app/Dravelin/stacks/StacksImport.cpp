@@ -42,6 +42,7 @@ StacksImport::StacksImport(MediaStackListViewModel& list) : m_list(list)
     m_listingTimer.setInterval(listingPauseMs);
     m_listingTimer.setSingleShot(true);
     connect(&m_listingTimer, &QTimer::timeout, this, &StacksImport::listNextBatch);
+    connect(&m_list, &MediaStackListViewModel::removingAll, this, &StacksImport::endForRemoval);
 }
 
 StacksImport::~StacksImport()
@@ -60,6 +61,7 @@ bool StacksImport::start(const QString& path, std::shared_ptr<corvane::dravelin:
     m_progress = std::make_shared<Progress>();
     m_outcome = {};
     m_listed = 0;
+    m_removing = false;
     m_context = std::move(context);
     m_running = true;
     emit runningChanged();
@@ -87,6 +89,25 @@ void StacksImport::cancel()
         return;
     m_progress->cancel.request_stop();
     emit progressChanged();
+}
+
+void StacksImport::endForRemoval()
+{
+    if (!m_running)
+        return;
+    m_progress->cancel.request_stop();
+    if (stage() != Listing) {
+        // The work stops at its next step and stores nothing, unless it has stored everything already.
+        m_removing = true;
+        emit progressChanged();
+        return;
+    }
+    m_listingTimer.stop();
+    const std::vector<corvane::dravelin::SubscriptionPtr>& added = m_outcome.added;
+    if (m_context && m_listed < added.size())
+        m_context->remove({added.begin() + qsizetype(m_listed), added.end()});
+    m_listed = 0;
+    finish(Cancelled);
 }
 
 void StacksImport::abandon()
@@ -137,8 +158,37 @@ QString StacksImport::describe(const corvane::dravelin::ImportProblem& problem)
         return tr("The file holds no list of subscriptions: it is no export of subscriptions.");
     case Kind::Oversized:
         return describe(problem.oversized);
+    case Kind::NotAFile:
+        return notAFile(problem.found);
+    case Kind::TooLarge: {
+        const QLocale locale;
+        return tr("It holds %1 bytes: an export of subscriptions is never larger than %2.")
+            .arg(locale.toString(qulonglong(problem.size)), locale.toString(qulonglong(problem.largest)));
+    }
+    case Kind::Unreadable:
+        return tr("It cannot be read: %1.").arg(QString::fromStdString(problem.cause));
     }
     return {};
+}
+
+QString StacksImport::notAFile(corvane::filesystem::GivenFile::Found found)
+{
+    using Found = corvane::filesystem::GivenFile::Found;
+    switch (found) {
+    case Found::Nothing:
+        return tr("There is no file there.");
+    case Found::Folder:
+        return tr("It is a folder, not a file.");
+    case Found::Pipe:
+        return tr("It is a pipe, not a file.");
+    case Found::Socket:
+        return tr("It is a socket, not a file.");
+    case Found::Device:
+        return tr("It is a device, not a file.");
+    case Found::Other:
+        break;
+    }
+    return tr("It is no file that can be read.");
 }
 
 QString StacksImport::storingProblem(const corvane::dravelin::ApplicationContext& context)
@@ -222,6 +272,11 @@ void StacksImport::onWorked(quint64 import, Watcher& watcher)
 void StacksImport::onStored(Outcome outcome)
 {
     m_progressTimer.stop();
+    if (std::exchange(m_removing, false)) {
+        if (m_context && !outcome.added.empty())
+            m_context->remove(outcome.added);
+        return finish(Cancelled);
+    }
     if (outcome.result != Success && outcome.result != InvalidSubscriptionError) {
         const QString problem = outcome.problem ? describe(*outcome.problem) : outcome.storingProblem;
         return finish(outcome.result, problem);

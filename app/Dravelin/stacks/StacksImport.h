@@ -65,6 +65,9 @@ public:
     /// `StacksFileOutcome::imported`.
     Q_INVOKABLE QVariantMap message(int result, const QString& path, int added, const QString& problem,
                                     int listedAlready) const;
+    /// Ends the import for Remove All: it lists no more, and what it has stored and not listed, now or as its work
+    /// hands it back, is removed from the library. Announces the end as cancelled.
+    void endForRemoval();
     /// Cancels, and forgets the import at once; one that is listing stops listing. For a library that is about to be
     /// closed: work still storing stops at its next step, or stores into the library that it began with, which it keeps
     /// alive until then. Announces no end.
@@ -80,6 +83,8 @@ public:
     static QString describe(const corvane::dravelin::OversizedValue& oversized);
     /// The words for the cause that refused a whole file.
     static QString describe(const corvane::dravelin::ImportProblem& problem);
+    /// The words for a path that leads to `found` rather than to a file.
+    static QString notAFile(corvane::filesystem::GivenFile::Found found);
 
 signals:
     void runningChanged();
@@ -137,6 +142,8 @@ private:
     quint64 m_import = 0;
     Outcome m_outcome;
     std::size_t m_listed = 0;
+    /// Set by `endForRemoval` while the work runs: what it stored goes again as it comes back.
+    bool m_removing = false;
 };
 
 } // namespace Dravelin::ViewModel

@@ -16,8 +16,9 @@ namespace Gui::Qml {
 /// selected rather than checked. Only the item that has the keyboard is focused, not the focus scopes around it; a
 /// pop-up whose own content has it while that content is no object of the tree, such as a menu with no entry current,
 /// is focused itself. No name, description or value holds marks of text direction, which order what is drawn. An item
-/// whose `errorText` property is not empty, a text field whose view shows what is wrong with its text, has that as its
-/// description. An item with an `accessibleRole` property has that role: Qt Quick's controls replace the one that the
+/// whose `errorText` property is not empty, such as a text field or a stack whose view shows what is wrong with it, has
+/// that as its description: a view gives it only while it shows it, and an error that it does not show is no
+/// `errorText`. An item with an `accessibleRole` property has that role: Qt Quick's controls replace the one that the
 /// view sets with their own, such as a menu bar for each title of a menu bar. An item with a `shortcutText` property,
 /// an entry of a menu, has that shortcut as the key binding of its first action. The item of a pop-up that has no name
 /// takes its pop-up's `title`, without the mark of its access key.

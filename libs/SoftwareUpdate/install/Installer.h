@@ -50,6 +50,8 @@ public:
 
     ShellBehavior shellBehavior() const { return m_shellBehavior; }
     void setShellBehavior(ShellBehavior behavior) { m_shellBehavior = behavior; }
+    /// The program folder that the install replaces.
+    QString installDirectory() const { return m_parameters->installDirectory(); }
 
 signals:
     void started();

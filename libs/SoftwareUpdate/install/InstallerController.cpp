@@ -1,6 +1,7 @@
 #include "InstallerController.h"
 
 #include "view/DownloadView.h"
+#include "view/UpdateFailure.h"
 #include "view/UpdateView.h"
 
 namespace SoftwareUpdate {
@@ -51,8 +52,8 @@ void InstallerController::installerFailed(Installer::Error error)
     deleteDownloadView();
     if (error == Installer::CancelError)
         return;
-    const QString text = manualUpdateMessage() + QString("Error %1").arg(error);
-    showUpdateFailure(text, m_homePageUrl);
+    showUpdateFailure(manualUpdateMessage() + failureText(error, m_installer->installDirectory()).toHtmlEscaped(),
+                      m_homePageUrl);
 }
 
 void InstallerController::deleteDownloadView()

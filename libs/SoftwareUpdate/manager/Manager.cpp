@@ -738,6 +738,7 @@ bool Manager::isCurrent(const std::shared_ptr<Run>& run) const
 
 void Manager::fail(Error error, const QString& description)
 {
+    m_failedPatch = m_patch;
     m_log.error(errorDescription(error) + ", description: " + description);
     addEvent("Update", "Failed",
              QString("SoftwareUpdate::Manager: %1 error, description: %2").arg(errorDescription(error), description));

@@ -106,7 +106,13 @@ public:
     State state() const { return m_state; }
     /// False in a build that has no update feed: a check then asks nobody.
     bool hasFeed() const { return !m_appCast.isEmpty(); }
+    /// Where the feed of updates is read from.
+    const QString& appCast() const { return m_appCast; }
+    /// The program folder that an install replaces.
+    const QString& programDirectory() const { return m_programDirectory; }
     const Patch& patch() const { return m_patch; }
+    /// The offer that the last failure befell, which `updateFailed` has let go of: its package names where it failed.
+    const Patch& failedPatch() const { return m_failedPatch; }
     ShellBehavior shellBehavior() const { return m_shellBehavior; }
     void setShellBehavior(ShellBehavior behavior) { m_shellBehavior = behavior; }
 
@@ -193,6 +199,7 @@ private:
     State m_state = NoUpdateState;
     ShellBehavior m_shellBehavior = CallOnDestructor;
     Patch m_patch;
+    Patch m_failedPatch;
     QString m_packagePath;
     QString m_unpackDirectory;
     QString m_shellProgram;

@@ -1,6 +1,7 @@
 #include "ManagerController.h"
 
 #include "view/DownloadView.h"
+#include "view/UpdateFailure.h"
 #include "view/UpdateView.h"
 
 #include <Base/notify/PropertyBinding.h>
@@ -115,10 +116,9 @@ void ManagerController::managerUpdateFailed(Manager::Error error, const QString&
     deleteUpdateView();
     if (error == Manager::CancelError)
         return;
-    QString text = manualUpdateMessage() + QString("%1").arg(errorDescription(error));
-    if (!description.isEmpty())
-        text += "<br><br>" + description;
-    showUpdateFailure(text, m_homePageUrl);
+    // The description is the log's, in its own words.
+    Q_UNUSED(description);
+    showUpdateFailure(manualUpdateMessage() + failureText(error, *m_manager).toHtmlEscaped(), m_homePageUrl);
 }
 
 void ManagerController::managerDownloadProgress(qlonglong received, qlonglong total)

@@ -100,9 +100,9 @@ void MediaStackBase::pushDirectoryCreationError(Notification::NotificationData d
         });
 }
 
-void MediaStackBase::fillNotEnoughSpaceError(Notification::NotificationData& data)
+void MediaStackBase::fillNotEnoughSpaceError(Notification::NotificationData& data, const QString& folder)
 {
-    data.description = tr("Not enough free disk space.");
+    data.description = tr("Not enough free disk space in %1.").arg(folder.toHtmlEscaped());
 }
 
 void MediaStackBase::setError(Error value)

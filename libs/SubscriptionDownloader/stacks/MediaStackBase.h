@@ -66,8 +66,8 @@ public:
     /// Found off the window's thread as `findFolderProblem`.
     static void findDirectoryCreationError(QObject* context, const QString& folder,
                                            std::function<void(const QString& description)> found);
-    /// Sets the description, and nothing else.
-    static void fillNotEnoughSpaceError(Notification::NotificationData& data);
+    /// Sets the description, which names `folder`, the one that the files were to be saved in, and nothing else.
+    static void fillNotEnoughSpaceError(Notification::NotificationData& data, const QString& folder);
     /// Why no file can be saved in `folder`, in rich text that names it: a file in its place, gone, or the system's
     /// cause; or the same of the folder for the covers inside it, which names that. Empty when files can be saved
     /// there. It looks at the disk, which a share that has stopped answering never lets return: off the window's

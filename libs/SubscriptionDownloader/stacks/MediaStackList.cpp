@@ -118,6 +118,7 @@ bool MediaStackList::updateNextPart()
 
 void MediaStackList::removeStacks()
 {
+    emit removingAll();
     const QList<MediaStack*> all = allStacks();
     removeSubscriptions(all);
     dropStacks();

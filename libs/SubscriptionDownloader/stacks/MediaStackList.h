@@ -28,8 +28,10 @@ public:
     Q_INVOKABLE void updateStacks(bool soft = false);
     Q_INVOKABLE void updatePinnedStacks(bool soft = false);
     Q_INVOKABLE void stopStacks(bool soft = false);
-    /// Removes every subscription, hidden or not. No run starts meanwhile: the stacks in line give up their turns
-    /// before the running one ends. The rows go at once, and the stacks are freed over the next turns.
+    /// Removes every subscription, hidden or not, those that have no stack yet too: it tells `removingAll` first, and
+    /// a derived list removes the subscriptions that it has still to list. No run starts meanwhile: the stacks in line
+    /// give up their turns before the running one ends. The rows go at once, and the stacks are freed over the next
+    /// turns.
     Q_INVOKABLE void removeStacks();
     /// Moves the stack at one shown row to another; those between make room.
     Q_INVOKABLE void swapVisualIndexes(int oldIndex, int newIndex);
@@ -47,6 +49,11 @@ public:
 
     /// Null if there is no such row.
     static MediaStack* stackAt(const QAbstractItemModel* model, int row);
+
+signals:
+    /// Every subscription is about to be removed: whatever brings new stacks, such as an import, ends here, and
+    /// removes those it has not listed.
+    void removingAll();
 
 protected:
     /// To the top or the bottom of the user's order.

@@ -26,7 +26,12 @@ struct Reading
 
 GivenFile failure(Status status, std::string problem)
 {
-    return {status, {}, std::move(problem)};
+    return {.status = status, .problem = std::move(problem)};
+}
+
+GivenFile tooLarge(std::uintmax_t size, std::uintmax_t largest, std::string problem)
+{
+    return {.status = Status::TooLarge, .problem = std::move(problem), .size = size, .largest = largest};
 }
 
 GivenFile read(const std::string& path, std::uintmax_t largest)
@@ -36,14 +41,14 @@ GivenFile read(const std::string& path, std::uintmax_t largest)
     if (!opened.descriptor)
         return file;
     if (opened.size > largest)
-        return failure(Status::TooLarge, std::to_string(opened.size) + " bytes");
+        return tooLarge(opened.size, largest, std::to_string(opened.size) + " bytes");
 
     // A file that grows while it is read is held to the limit too.
     constexpr std::size_t chunk = 64 * 1024;
     for (;;) {
         const std::size_t had = file.bytes.size();
         if (had > largest)
-            return failure(Status::TooLarge, "more than " + std::to_string(largest) + " bytes");
+            return tooLarge(had, largest, "more than " + std::to_string(largest) + " bytes");
         file.bytes.resize(had + chunk);
         const ssize_t count = ::read(opened.descriptor.number(), file.bytes.data() + had, chunk);
         if (count < 0 && errno == EINTR) {

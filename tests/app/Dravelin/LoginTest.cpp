@@ -6,6 +6,7 @@
 #include <Platform/SecretStore.h>
 #include <support/Process.h>
 #include <support/qt/BusService.h>
+#include <support/qt/Printers.h>
 #include <support/qt/TimerLateness.h>
 
 #include <QApplication>
@@ -261,6 +262,30 @@ TEST_F(LoginTest, theFirstStackAfterASignInWaitsItsTurnAndSaysUntilWhen)
         support::waitUntil([&] { return stack->loadStartTime() > QDateTime::currentDateTime().addSecs(5 * 60); }));
     EXPECT_TRUE(stack->containLikedFilter());
     EXPECT_FALSE(stack->containFeedFilter());
+}
+
+// The liked and the favourite posts of one account are two stacks of one name: the notice of each says which it is.
+TEST_F(LoginTest, theNoticesOfTheLikedAndTheFavouritePostsSayWhichListTheyCameFrom)
+{
+    QSettings().setValue("Settings/interactionIntensity", 2);
+    m_site.change([](site::World& world) {
+        world.accounts.back().liked = site::makePosts("bob", 2, 301);
+        world.accounts.back().favorites = site::makePosts("bob", 3, 401);
+    });
+    start();
+    signIn();
+    const auto ran = [&](void (Main::*add)(const QString&)) {
+        (m_main.get()->*add)("test");
+        auto* stack = static_cast<MediaStack*>(
+            Dravelin::ViewModel::MediaStackListViewModel::stackAt(m_main->stackListViewModel()->listFilter(), 0));
+        return stack &&
+               support::waitUntil([&] { return stack->state() == MediaStack::DoneState; }, std::chrono::minutes(2));
+    };
+    ASSERT_TRUE(ran(&Main::addMyLiked));
+    ASSERT_TRUE(ran(&Main::addMyFavorites));
+    EXPECT_THAT(descriptions(), testing::IsSupersetOf({QString("2 post(s) downloaded: @me (liked)"),
+                                                       QString("3 post(s) downloaded: @me (favorites)")}))
+        << descriptions().join('\n').toStdString();
 }
 
 } // namespace

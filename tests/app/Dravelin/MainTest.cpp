@@ -432,6 +432,23 @@ TEST_F(MainTest, aMarkedNameIsSearchedForWithoutItsMark)
     EXPECT_TRUE(m_site.requests("/api/discover/").empty());
 }
 
+// A name or a link as a paste brings it, with blanks around it, is taken as it stands without them, as the single
+// video's field takes a link.
+TEST_F(MainTest, blanksAroundATypedNameOrLinkAreLeftOut)
+{
+    Main& main = start();
+    for (const std::string pasted : {"zed ", "  ana\t", " https://www.tiktok.com/@ana\n", " #cats "}) {
+        SCOPED_TRACE(pasted);
+        ASSERT_NO_FATAL_FAILURE(paste(pasted));
+    }
+    QStringList names;
+    for (int row = 0; row < main.stackListViewModel()->totalStacksCount(); ++row)
+        names << Dravelin::ViewModel::MediaStackListViewModel::stackAt(main.stackListViewModel()->listFilter(), row)
+                     ->title();
+    names.sort();
+    EXPECT_EQ(names, (QStringList{"ana", "cats", "zed"}));
+}
+
 TEST_F(MainTest, anEndWhileTheDiskHoldsTheMakingOfTheLibraryEndsInTime)
 {
     // A new library, whose making waits for the disk as the core's task that loads it.

@@ -9,6 +9,7 @@
 #include <support/Process.h>
 #include <support/SilentResolver.h>
 #include <support/StalledMount.h>
+#include <support/qt/Printers.h>
 #include <support/qt/TimerLateness.h>
 
 #include <QSignalSpy>
@@ -702,6 +703,46 @@ TEST_F(MediaStackTest, aLargeAccountStopsAtItsPartLimitUntilTheUserAsksForAll)
     // "Download All" changed the stack's settings, but it is still the stack of this account.
     EXPECT_FALSE(m_main->stackListViewModel()->addByNameWithDefaultFilter("big", "test"));
     EXPECT_EQ(m_main->stackListViewModel()->totalStacksCount(), 1);
+}
+
+// A photo post is saved as a file a picture, and counted as one post wherever the words say posts: in the stack's
+// counts, its badge, the details' count and the notice.
+TEST_F(MediaStackTest, aPhotoPostOfTwoPicturesIsCountedAsOnePost)
+{
+    m_site.change([](site::World& world) {
+        site::Posts posts = site::makePosts("cleo", 3);
+        posts[1].photoCount = 2;
+        world.accounts.push_back({.name = "cleo", .posts = posts});
+    });
+    start();
+    MediaStack& stack = added("cleo", Dravelin::StackTypeEnum::User);
+    ASSERT_EQ(stack.state(), MediaStack::DoneState);
+    // Two videos, two pictures and the avatar.
+    EXPECT_EQ(stack.mediaCount(), 5);
+    EXPECT_EQ(stack.feedCount(), 3);
+    EXPECT_EQ(stack.postCount(), 3);
+    EXPECT_EQ(stack.unwatchedCount(), 3);
+    EXPECT_THAT(descriptions(), testing::Contains(QString("3 post(s) downloaded: @cleo")));
+
+    // As the next start lists it from the library.
+    m_main.reset();
+    start();
+    MediaStack& listed = firstStack();
+    EXPECT_EQ(listed.feedCount(), 3);
+    EXPECT_EQ(listed.postCount(), 3);
+    EXPECT_EQ(listed.unwatchedCount(), 3);
+}
+
+// The part that "Download more" fetches is a count like every other that the window shows: in the locale's digits.
+TEST_F(MediaStackTest, downloadMoreCountsInTheLocalesDigits)
+{
+    const QLocale before;
+    for (const auto& [locale, text] :
+         {std::pair{"de_DE", "Download 1.000 more"}, std::pair{"en_US", "Download 1,000 more"}}) {
+        QLocale::setDefault(QLocale(locale));
+        EXPECT_EQ(MediaStack::downloadMoreText(), text) << locale;
+    }
+    QLocale::setDefault(before);
 }
 
 TEST_F(MediaStackTest, thePhotosOfAPostKeepTheirOwnOrderWhicheverWayTheDatesAreSorted)

@@ -386,6 +386,38 @@ TEST_F(SettingsTest, anOutputFolderIsTheApplicationsFolderInsideTheChosenOne)
     EXPECT_TRUE(QFileInfo::exists(settings().outputFolder() + "/data.sqlite"));
 }
 
+// A folder inside the library would hold a library within the files of another: it is refused, by its name and the
+// library's, however it is reached.
+TEST_F(SettingsTest, aFolderInsideTheCurrentLibraryIsRefusedWithBothNames)
+{
+    start();
+    const QString current = settings().outputFolder();
+    const QString inside = current + "/alice";
+    ASSERT_TRUE(QDir().mkpath(inside));
+    const QString link = QDir::homePath() + "/to-the-library";
+    ASSERT_TRUE(QFile::link(inside, link));
+    const QString refusal = QString("\"%1\" lies inside the library in \"%2\". Choose a folder outside it.");
+    const struct
+    {
+        QString chosen;
+        QString problem;
+    } cases[] = {
+        {inside, refusal.arg(inside + "/Pelmora", current)},
+        {current + "/", {}}, // the library itself: nothing changes
+        {link, refusal.arg(link + "/Pelmora", current)},
+        {QDir::homePath() + "/Media", {}},
+        {QDir::homePath() + "/Videos", {}},
+    };
+    for (const auto& [chosen, problem] : cases) {
+        SCOPED_TRACE(chosen.toStdString());
+        EXPECT_EQ(settings().outputFolderProblem(chosen), problem);
+        if (!problem.isEmpty()) {
+            EXPECT_FALSE(settings().resetOutputFolder(chosen));
+            EXPECT_EQ(settings().outputFolder(), current);
+        }
+    }
+}
+
 TEST_F(SettingsTest, aHigherIntensityIsStoredDatedAndGivesANewCore)
 {
     start();

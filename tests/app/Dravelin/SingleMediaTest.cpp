@@ -38,7 +38,7 @@ TEST_F(SingleMediaTest, eachResultShowsItsErrorWithItsWindowTextsAndItsNoticeAnd
     };
     const QString diskNotice = [] {
         Notification::NotificationData data;
-        SingleMediaStack::fillNotEnoughSpaceError(data);
+        SingleMediaStack::fillNotEnoughSpaceError(data, QDir::homePath() + "/Videos/Pelmora/Single videos");
         return data.description;
     }();
     // The single-video window's title and text for an error.

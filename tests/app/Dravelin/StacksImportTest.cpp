@@ -6,6 +6,7 @@
 #include <support/HeldSyncs.h>
 #include <support/Process.h>
 #include <support/StalledMount.h>
+#include <support/qt/Printers.h>
 
 #include <QSignalSpy>
 
@@ -158,6 +159,37 @@ TEST_F(StacksImportTest, aFileThatIsNoExportIsRefusedWithItsCause)
     EXPECT_EQ(m_main->stackListViewModel()->totalStacksCount(), 0);
 }
 
+// A file that cannot be read as one is refused with the cause that the log has, in the window's words.
+TEST_F(StacksImportTest, aPathThatIsNoFileOrTooLargeOrUnreadableIsRefusedWithItsCause)
+{
+    start();
+    const std::string path = m_file.toStdString();
+    const struct
+    {
+        std::function<void()> make;
+        QString problem;
+    } cases[] = {
+        {[&] {
+             support::run({"mkfifo", path});
+         },
+         "It is a pipe, not a file."},
+        {[&] { std::filesystem::create_directory(path); }, "It is a folder, not a file."},
+        {[] {}, "There is no file there."},
+        {[&] { std::filesystem::resize_file((support::writeFile(path, ""), path), 10'737'418'240); },
+         "It holds 10,737,418,240 bytes: an export of subscriptions is never larger than 268,435,456."},
+    };
+    for (const auto& [make, problem] : cases) {
+        SCOPED_TRACE(problem.toStdString());
+        std::filesystem::remove_all(path);
+        make();
+        QSignalSpy finished(&stacksImport(), &StacksImport::finished);
+        ASSERT_EQ(m_main->importStacks(m_file), Result::Success);
+        ASSERT_TRUE(support::waitUntil([&] { return !finished.isEmpty(); }));
+        EXPECT_EQ(finished.takeFirst(), (QVariantList{Result::FileOpeningError, 0, problem, 0}));
+    }
+    std::filesystem::remove_all(path);
+}
+
 TEST_F(StacksImportTest, anImportCancelledWhileItStoresLeavesEveryFileOfTheLibraryAsItWas)
 {
     start();
@@ -187,6 +219,58 @@ TEST_F(StacksImportTest, anImportCancelledWhileItStoresLeavesEveryFileOfTheLibra
 
     end();
     EXPECT_EQ(libraryFiles(), before);
+}
+
+// Remove All removes every subscription, also those that an import or the load of the library has not listed yet:
+// it ends the import first, and none of them comes back at the next start.
+TEST_F(StacksImportTest, removeAllWhileStacksAreStillComingRemovesThemAll)
+{
+    constexpr int stacks = 20'000;
+    std::vector<std::string> entries;
+    for (int index = 0; index < stacks; ++index)
+        entries.push_back(entry("user" + std::to_string(index)));
+    support::writeFile(m_file.toStdString(), document(entries));
+    // The subscriptions that the library holds at the next start.
+    const auto stored = [&] {
+        m_main.reset();
+        start();
+        const auto context = m_main->settingsViewModel()->applicationContext().lock();
+        return context ? context->subscriptions().size() : std::size_t(-1);
+    };
+    // Where Remove All comes: as the import stores, as it lists, and as the library that holds them is listed.
+    for (const std::string place : {"storing", "listing", "loading"}) {
+        SCOPED_TRACE(place);
+        start();
+        QSignalSpy finished(&stacksImport(), &StacksImport::finished);
+        const auto importing = [&](StacksImport::Stage stage) {
+            return stacksImport().running() && stacksImport().stage() == stage && stacksImport().done() > 0 &&
+                   stacksImport().done() < stacks;
+        };
+        ASSERT_EQ(m_main->importStacks(m_file), Result::Success);
+        if (place == "loading") {
+            ASSERT_TRUE(support::waitUntil([&] { return !finished.isEmpty(); }));
+            m_main.reset();
+            create();
+            ASSERT_TRUE(support::waitUntil([&] {
+                const int listed = m_main->stackListViewModel()->totalStacksCount();
+                return listed > 0 && listed < stacks;
+            })) << "the library was listed at once";
+        } else {
+            const StacksImport::Stage stage = place == "storing" ? StacksImport::Storing : StacksImport::Listing;
+            ASSERT_TRUE(support::waitUntil([&] { return importing(stage); })) << "the import was never caught";
+        }
+        m_main->stackListViewModel()->removeStacks();
+        // The import ends as cancelled once its work has stopped: at once while it lists.
+        ASSERT_TRUE(support::waitUntil([&] { return !stacksImport().running(); }));
+        if (place != "loading")
+            EXPECT_EQ(finished.takeFirst().mid(0, 2), (QVariantList{Result::Cancelled, 0}));
+        // Nothing more comes in.
+        for (int turn = 0; turn < 100; ++turn)
+            QCoreApplication::processEvents();
+        EXPECT_EQ(m_main->stackListViewModel()->totalStacksCount(), 0);
+        EXPECT_EQ(stored(), 0u) << "subscriptions came back";
+        end();
+    }
 }
 
 TEST_F(StacksImportTest, aStoreThatTheDiskHoldsHoldsNeitherALibraryThatIsLetGoNorTheEnd)

@@ -3,6 +3,7 @@
 #include <Base/qml/ProxyImageProvider.h>
 #include <Base/system/AutoStart.h>
 #include <Base/system/Platform.h>
+#include <Base/system/Region.h>
 #include <Base/system/Sandbox.h>
 #include <Base/system/ShellExecute.h>
 #include <Base/system/SystemSleep.h>
@@ -134,6 +135,48 @@ TEST(ImageProvider, ScalesAndEvictsTheLeastRecentlyUsed)
     EXPECT_EQ(kept(), "a-cd");
     provider.setMaxCount(1);
     EXPECT_EQ(kept(), "---d");
+}
+
+// The region is the territory of the locale that the C library gives the addresses: LC_ALL over LC_ADDRESS, LANG
+// under it; where none names one, the system locale's, or any when that is skipped.
+TEST(Region, IsTheTerritoryOfTheAddressesLocale)
+{
+    const struct
+    {
+        std::vector<std::pair<const char*, const char*>> variables;
+        QLocale::Country region;
+    } cases[] = {
+        {{{"LC_ADDRESS", "de_AT.UTF-8"}, {"LANG", "en_US.UTF-8"}}, QLocale::Austria},
+        {{{"LC_ALL", "fr_CA.UTF-8"}, {"LC_ADDRESS", "de_AT.UTF-8"}}, QLocale::Canada},
+        {{{"LANG", "pt_BR.UTF-8@latin"}}, QLocale::Brazil},
+        {{{"LC_ADDRESS", "sr_RS@latin"}}, QLocale::Serbia},
+        // Only the territory counts, whatever the language.
+        {{{"LC_ADDRESS", "en_DE"}}, QLocale::Germany},
+        {{{"LC_ADDRESS", "C.UTF-8"}}, QLocale::AnyTerritory},
+        {{{"LANG", "POSIX"}}, QLocale::AnyTerritory},
+        {{{"LC_ADDRESS", "xx_QQ"}}, QLocale::AnyTerritory},
+        {{}, QLocale::AnyTerritory},
+    };
+    std::vector<std::pair<const char*, std::optional<std::string>>> before;
+    for (const char* name : {"LC_ALL", "LC_ADDRESS", "LANG"})
+        before.emplace_back(name, std::getenv(name) ? std::optional<std::string>(std::getenv(name)) : std::nullopt);
+    for (const auto& [variables, region] : cases) {
+        for (const char* name : {"LC_ALL", "LC_ADDRESS", "LANG"})
+            unsetenv(name);
+        std::string told;
+        for (const auto& [name, value] : variables) {
+            setenv(name, value, 1);
+            told += std::string(name) + "=" + value + " ";
+        }
+        SCOPED_TRACE(told);
+        EXPECT_EQ(Base::regionNationCode(/*skipSystemTerritory=*/true), region);
+        if (region != QLocale::AnyTerritory)
+            EXPECT_EQ(Base::regionNationCode(false), region);
+        else
+            EXPECT_EQ(Base::regionNationCode(false), QLocale::system().territory());
+    }
+    for (const auto& [name, value] : before)
+        value ? setenv(name, value->c_str(), 1) : unsetenv(name);
 }
 
 } // namespace

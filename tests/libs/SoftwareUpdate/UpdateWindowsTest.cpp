@@ -3,6 +3,7 @@
 #include <SoftwareUpdate/appcast/AppcastReader.h>
 #include <SoftwareUpdate/manager/ManagerController.h>
 #include <SoftwareUpdate/view/DownloadView.h>
+#include <SoftwareUpdate/view/UpdateFailure.h>
 #include <SoftwareUpdate/view/UpdateView.h>
 #include <corvane/Addresses.h>
 
@@ -15,6 +16,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QMetaEnum>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -276,6 +278,44 @@ TEST_F(ManagerControllerSlowPackageTest, CancellingTheDownloadClosesItsWindowAnd
 
     manager->check(false);
     EXPECT_TRUE(support::waitUntil([&] { return controller.updateView() != nullptr; }));
+}
+
+// Every failure of an update is told in the window's words with the place where it happened, never by the log's name
+// of the error or its number.
+TEST_F(ManagerControllerTest, EveryFailureNamesWhatHappenedAndWhere)
+{
+    using SoftwareUpdate::Installer;
+    using SoftwareUpdate::Manager;
+    // The feed's offer, whose package is where its download fails: here, at once, as nginx does not have it.
+    QSignalSpy failed(manager.data(), &Manager::updateFailed);
+    manager->check(true);
+    ASSERT_TRUE(support::waitUntil([&] { return manager->state() == Manager::UpdateAvailableState; }));
+    manager->download();
+    ASSERT_TRUE(support::waitUntil([&] { return !failed.isEmpty(); }));
+    const QMetaEnum managerErrors = QMetaEnum::fromType<Manager::Error>();
+    for (int index = 0; index < managerErrors.keyCount(); ++index) {
+        const auto error = Manager::Error(managerErrors.value(index));
+        SCOPED_TRACE(managerErrors.key(index));
+        const QString text = SoftwareUpdate::failureText(error, *manager);
+        if (error == Manager::CancelError) {
+            EXPECT_TRUE(text.isEmpty()) << text.toStdString();
+            continue;
+        }
+        EXPECT_FALSE(text.contains(SoftwareUpdate::errorDescription(error))) << text.toStdString();
+        EXPECT_TRUE(text.endsWith('.')) << text.toStdString();
+        const bool placed = text.contains("https://one.test/appcast.xml") || text.contains("https://one.test/p.zip") ||
+                            text.contains(Manager::workDirectory()) || text.contains(manager->programDirectory()) ||
+                            text.contains("installer");
+        EXPECT_TRUE(placed) << text.toStdString();
+    }
+    const QMetaEnum installerErrors = QMetaEnum::fromType<Installer::Error>();
+    for (int index = 0; index < installerErrors.keyCount(); ++index) {
+        const auto error = Installer::Error(installerErrors.value(index));
+        SCOPED_TRACE(installerErrors.key(index));
+        const QString text = SoftwareUpdate::failureText(error, "/opt/pelmora");
+        EXPECT_EQ(text.contains("/opt/pelmora"), error != Installer::CancelError) << text.toStdString();
+        EXPECT_FALSE(text.contains(QString("Error %1").arg(int(error)))) << text.toStdString();
+    }
 }
 
 TEST(ManagerControllerLifetime, LetsTheManagerGoWhenItEndsBeforeTheFirstCheck)

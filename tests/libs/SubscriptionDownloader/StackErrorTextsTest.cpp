@@ -21,7 +21,10 @@ TEST(StackErrorTexts, DiskErrorsFillOnlyTheDescriptionWithTheirOwnText)
                  nullptr, {}, [&](const QString& description) { data.description = description; });
          },
          "Failed to create a directory for the downloads."},
-        {&MediaStackBase::fillNotEnoughSpaceError, "Not enough free disk space."},
+        {[](Notification::NotificationData& data) {
+             MediaStackBase::fillNotEnoughSpaceError(data, "/home/u/Videos/Pelmora/<alice>");
+         },
+         "Not enough free disk space in /home/u/Videos/Pelmora/&lt;alice&gt;."},
     };
     for (const auto& [fill, text] : cases) {
         Notification::NotificationData data;

@@ -197,12 +197,33 @@ TEST(DesktopSandbox, TheProgramTriedByHandRunsOnTheCallersDisplayAgainstTheStand
         support::run(tryCommand({"sh", "-c", "curl -sS https://www.tiktok.com/@alice && echo && echo \"$DISPLAY\""}));
     EXPECT_THAT(seen, testing::HasSubstr("alice"));
     EXPECT_THAT(seen, testing::EndsWith("\n" + std::string(std::getenv("DISPLAY")) + "\n"));
+    // The README's link of a single post leads to its page.
+    EXPECT_EQ(support::run(tryCommand(
+                  {"curl", "-sS", "-o", "/dev/null", "-w", "%{http_code}", "https://www.tiktok.com/@alice/video/124"})),
+              "200");
 
     support::Process program(tryCommand({std::string(PELMORA_BINARY_DIR) + "/bin/pelmora"}));
     EXPECT_TRUE(support::waitUntil([] { return !support::shownWindow("Pelmora").empty(); }))
         << program.output() << program.errors();
     program.signal(SIGTERM);
     program.wait();
+}
+
+// A home that SANDBOX_HOME names outlives its run, as trying the program by hand needs to quit and start again; the
+// web engine's trust store in it is made anew for each run's own authority.
+TEST(DesktopSandbox, AKeptHomeOutlivesItsRunAndTrustsEachRunsOwnAuthority)
+{
+    const std::string kept = std::string(std::getenv("TMPDIR")) + "/kept-home";
+    const auto inKeptHome = [&](const std::string& script) {
+        Command command = tryCommand({"sh", "-c", script});
+        command.insert(command.begin(), {"env", "SANDBOX_HOME=" + kept});
+        return support::run(command);
+    };
+    inKeptHome("echo kept >\"$HOME/mark\"");
+    const std::string second = inKeptHome("cat \"$HOME/mark\" 2>/dev/null || echo missing; "
+                                          "certutil -d \"sql:$HOME/.pki/nssdb\" -L | grep -c sandbox; "
+                                          "curl -sS https://www.tiktok.com/@alice >/dev/null && echo served");
+    EXPECT_EQ(second, "kept\n1\nserved\n");
 }
 
 } // namespace

@@ -54,6 +54,13 @@ protected:
     MediaItem() = default;
 };
 
+/// Whether the item stands for its post where posts are counted: a video, or the first picture of a photo post, whose
+/// other pictures are items of their own. An avatar is no post.
+inline bool startsPost(const MediaItem& item)
+{
+    return item.mediaType() != MediaType::Avatar && item.indexOfMediaInPublication() == 0;
+}
+
 using MediaItemPtr = std::shared_ptr<MediaItem>;
 /// A list of items that stays as it was handed out: its holders share it, and nobody changes it.
 using SharedMediaItems = std::shared_ptr<const std::vector<MediaItemPtr>>;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <corvane/utils/GivenFile.h>
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -96,12 +98,19 @@ struct ImportProblem
         NotJson,     ///< Text that is no JSON, or breaks off, at `line`.
         NotAnExport, ///< JSON that holds no list of subscriptions.
         Oversized,   ///< A value far beyond any that the service gives: `oversized` tells which and where.
+        NotAFile,    ///< The path leads to `found`, not to a file.
+        TooLarge,    ///< The file holds `size` bytes, more than the `largest` of any export.
+        Unreadable,  ///< The file could not be read, for the system's `cause`.
     };
 
     Kind kind = Kind::NotJson;
     /// Counted from 1, for `NotJson`.
     std::size_t line = 0;
     OversizedValue oversized;
+    filesystem::GivenFile::Found found = filesystem::GivenFile::Found::Other;
+    std::uintmax_t size = 0;
+    std::uintmax_t largest = 0;
+    std::string cause;
 
     bool operator==(const ImportProblem&) const = default;
 };

@@ -67,6 +67,9 @@ public:
     virtual std::int64_t feedMediaCount() const = 0;
     virtual std::int64_t likedMediaCount() const = 0;
     virtual std::int64_t favoritesMediaCount() const = 0;
+    /// The posts among the complete items of one source, as `startsPost` counts them: a photo post is one post
+    /// however many of its pictures were saved.
+    virtual std::int64_t postCount(MediaSourceType source) const = 0;
 
     virtual std::optional<bool> isLikedPrivate() const = 0;
     virtual std::optional<bool> isFavoritesPrivate() const = 0;

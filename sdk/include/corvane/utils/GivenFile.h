@@ -23,10 +23,25 @@ struct GivenFile
         Cancelled,  ///< Stopped before the read had ended.
     };
 
+    /// What lies at the path in place of a file, for `NotAFile`.
+    enum class Found
+    {
+        Nothing,
+        Folder,
+        Pipe,
+        Socket,
+        Device,
+        Other,
+    };
+
     Status status = Status::Cancelled;
     std::string bytes;
     /// For the log.
     std::string problem;
+    Found found = Found::Other;
+    /// For `TooLarge`: the file's size, or as much as had been read when it passed the limit, and the limit.
+    std::uintmax_t size = 0;
+    std::uintmax_t largest = 0;
 };
 
 /// Reads the whole regular file at `path`, of at most `largest` bytes, and returns as soon as it is read or `stop` is

@@ -38,6 +38,27 @@ try {
     return ImportExportResult::FileError;
 }
 
+namespace {
+
+/// Why a file that was not read is refused, for the window; none for a read that was cancelled.
+std::optional<ImportProblem> fileProblem(const filesystem::GivenFile& file)
+{
+    using Status = filesystem::GivenFile::Status;
+    using Kind = ImportProblem::Kind;
+    switch (file.status) {
+    case Status::NotAFile:
+        return ImportProblem{.kind = Kind::NotAFile, .found = file.found};
+    case Status::TooLarge:
+        return ImportProblem{.kind = Kind::TooLarge, .size = file.size, .largest = file.largest};
+    case Status::Unreadable:
+        return ImportProblem{.kind = Kind::Unreadable, .cause = file.problem};
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
 ImportExportResult readStacksFile(const std::string& path, ImportedSubscriptions& subscriptions,
                                   std::optional<ImportProblem>& problem, std::stop_token stop)
 {
@@ -45,6 +66,7 @@ ImportExportResult readStacksFile(const std::string& path, ImportedSubscriptions
     filesystem::GivenFile file = filesystem::readGivenFile(path, largestImport, std::move(stop));
     if (file.status != Status::Read) {
         coreLogger("StacksFile").info("importStacks: %1% is not read: %2%", path, file.problem);
+        problem = fileProblem(file);
         return ImportExportResult::FileError;
     }
     std::istringstream text(std::move(file.bytes));

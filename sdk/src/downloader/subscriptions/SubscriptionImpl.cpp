@@ -340,7 +340,7 @@ void SubscriptionImpl::insertItem(const DownloadableMediaItemPtr& item)
 
     m_pendingItems.erase(mediaId);
     if (m_downloadedItems.try_emplace(std::move(mediaId), item).second) {
-        addToCount(item->sourceType(), 1);
+        addToCount(*item, 1);
         // A list that has been handed out stays as it was.
         if (m_listedItems && !m_listedItemsHandedOut)
             m_listedItems->push_back(item);
@@ -353,13 +353,23 @@ void SubscriptionImpl::eraseItem(const std::string& mediaId)
 {
     m_pendingItems.erase(mediaId);
     if (const auto removed = m_downloadedItems.extract(mediaId)) {
-        addToCount(removed.mapped()->sourceType(), -1);
+        addToCount(*removed.mapped(), -1);
         m_listedItems.reset();
     }
 }
 
-void SubscriptionImpl::addToCount(MediaSourceType source, int amount)
+std::int64_t SubscriptionImpl::postCount(MediaSourceType source) const
 {
+    const std::lock_guard lock(m_mutex);
+    const auto found = m_postCounts.find(source);
+    return found != m_postCounts.end() ? found->second : 0;
+}
+
+void SubscriptionImpl::addToCount(const DownloadableMediaItem& item, int amount)
+{
+    const MediaSourceType source = item.sourceType();
+    if (startsPost(item))
+        m_postCounts[source] += amount;
     if (source == MediaSourceType::Feed)
         m_feedMediaCount += amount;
     else if (source == MediaSourceType::Liked)

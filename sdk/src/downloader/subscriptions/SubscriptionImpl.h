@@ -6,6 +6,7 @@
 #include <corvane/downloader/Subscription.h>
 #include <corvane/downloader/SubscriptionInfo.h>
 
+#include <map>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -111,6 +112,7 @@ public:
     std::int64_t feedMediaCount() const override { return read(m_feedMediaCount); }
     std::int64_t likedMediaCount() const override { return read(m_likedMediaCount); }
     std::int64_t favoritesMediaCount() const override { return read(m_favoritesMediaCount); }
+    std::int64_t postCount(MediaSourceType source) const override;
 
     /// Complete or not, from whichever source. Empty if the id is not known.
     DownloadableMediaItemPtr findMediaItem(const std::string& mediaId) const;
@@ -155,7 +157,7 @@ private:
     // These need `m_mutex` held.
     void insertItem(const DownloadableMediaItemPtr& item);
     void eraseItem(const std::string& mediaId);
-    void addToCount(MediaSourceType source, int amount);
+    void addToCount(const DownloadableMediaItem& item, int amount);
 
     mutable std::mutex m_mutex;
     /// Its type, id and subscribed date never change, nor its name but by `learnTitle`. The bases keep its database id
@@ -175,6 +177,8 @@ private:
     std::int64_t m_feedMediaCount = 0;
     std::int64_t m_likedMediaCount = 0;
     std::int64_t m_favoritesMediaCount = 0;
+    /// The posts of each source, by `MediaSourceType`.
+    std::map<MediaSourceType, std::int64_t> m_postCounts;
 };
 
 using SubscriptionImplPtr = std::shared_ptr<SubscriptionImpl>;

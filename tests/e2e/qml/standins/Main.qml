@@ -162,6 +162,9 @@ QtObject {
         signal showAccountTabRequested()
         function prepareOutputPath(path) { return path.endsWith("/Pelmora") ? path : path + "/Pelmora" }
         function resetOutputFolder(path) { outputFolder = prepareOutputPath(path); return true }
+        function outputFolderProblem(path) {
+            return prepareOutputPath(path).startsWith(outputFolder + "/") ? "\"" + path + "/Pelmora\" lies inside" : ""
+        }
     }
 
     property QtObject stackListViewModel: QtObject {

@@ -29,6 +29,8 @@ QtObject {
     property bool favoritesFilter: false
     readonly property int mediaCount: mediaList.count
     readonly property int videosCount: feedCount + likedCount + favoritesCount
+    readonly property int postCount: feedCount + likedCount + favoritesCount
+    readonly property string downloadMoreText: "Download 1,000 more"
     property MediaList mediaList: MediaList {}
     property int updates: 0
     property int stops: 0

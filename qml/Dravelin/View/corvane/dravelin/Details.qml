@@ -32,11 +32,13 @@ SubscriptionDownloader.Details {
 
     objectName: "details"
     showUpdateStatus: subscriptionStack
-    errorText: texts && showUpdateStatus ? texts.stackErrorDescription(viewModel) : ""
+    failureText: texts && showUpdateStatus ? texts.stackErrorDescription(viewModel) : ""
     subtitle: {
-        const count = viewModel ? viewModel.mediaCount : 0
-        // The number itself, as "1,051 items": a count of one's own files is read exactly.
-        return qsTr("%Ln item(s)", "", count)
+        // The number itself, as "1,051 items": a count of one's own files is read exactly. A subscription counts its
+        // posts, as its stack does: not its avatar, and a photo post once.
+        if (subscriptionStack)
+            return qsTr("%Ln post(s)", "", viewModel ? viewModel.postCount : 0)
+        return qsTr("%Ln item(s)", "", viewModel ? viewModel.mediaCount : 0)
     }
     typeIcon: subscriptionStack ? stackIcon : null
     sortModes: mediaSortModes
@@ -130,7 +132,7 @@ SubscriptionDownloader.Details {
             Vitrel.Button {
                 objectName: "detailsDownloadNext"
                 visible: !!root.viewModel && root.viewModel.limited
-                text: qsTr("Download %n more", "", 1000)
+                text: root.viewModel ? root.viewModel.downloadMoreText : ""
                 onClicked: root.viewModel.downloadNext()
             }
             Vitrel.Button {

@@ -62,11 +62,24 @@ QtObject {
         Mvvm.Dialog.quitApplication()
     }
 
+    // Tells why the folder cannot be the output folder, and then does `then`, if it is given.
+    function refuseOutputFolder(problem, then) {
+        MessageBox.show({ title: qsTr("This folder cannot be the output folder"), text: problem, icon: "warning",
+                          buttons: [{ text: qsTr("OK"), role: "accept", default: true, action: then }] })
+    }
+
+    // The library of the new folder takes the place of the current one in the window: the question says so.
     function saveOutputFolder(path) {
         const prepared = settingsViewModel.prepareOutputPath(path)
         if (prepared === settingsViewModel.outputFolder)
             return
-        question(qsTr("Reset the output folder?"), qsTr("All future downloads will be saved to %1").arg(`"${prepared}".\n`),
+        const problem = settingsViewModel.outputFolderProblem(path)
+        if (problem !== "")
+            return refuseOutputFolder(problem)
+        question(qsTr("Reset the output folder?"),
+                 qsTr("All future downloads will be saved to %1").arg(`"${prepared}".`) + "\n\n"
+                 + qsTr("The window then shows the subscriptions of the library in that folder. Those of %1 stay there, and come back when you choose that folder again.")
+                       .arg(`"${settingsViewModel.outputFolder}"`),
                  [{ text: qsTr("Reset"), role: "accept", action: () => settingsViewModel.resetOutputFolder(path) },
                   { text: qsTr("Cancel"), role: "reject" }])
     }
@@ -83,7 +96,10 @@ QtObject {
 
     function changeOutputFolder() {
         const path = chooseOutputFolder()
-        if (path !== "")
+        const problem = path !== "" ? settingsViewModel.outputFolderProblem(path) : ""
+        if (problem !== "")
+            refuseOutputFolder(problem, () => Qt.callLater(messages.processState))
+        else if (path !== "")
             settingsViewModel.resetOutputFolder(path)
         else
             Qt.callLater(messages.processState)

@@ -16,6 +16,10 @@ Item {
     required property Views.MainActions actions
     required property Views.StacksFiles files
     readonly property string ellipsis: "..."
+    // The actions on every stack, but Remove All, which ends an import itself: while an import lists its stacks, they
+    // would miss those still to come.
+    readonly property bool allStacksActionsEnabled: menus.actions.editActionsEnabled && menus.actions.hasStacks
+                                                    && !(menus.actions.stacksImport && menus.actions.stacksImport.running)
 
     Controls.Action {
         id: importAction
@@ -28,7 +32,7 @@ Item {
         id: exportAction
         text: qsTr("Export Subscriptions") + menus.ellipsis
         shortcut: "Shift+Ctrl+S"
-        enabled: menus.actions.hasStacks && !(menus.actions.stacksExport && menus.actions.stacksExport.running)
+        enabled: menus.allStacksActionsEnabled && !(menus.actions.stacksExport && menus.actions.stacksExport.running)
         onTriggered: Qt.callLater(menus.files.exportStacks)
     }
     Controls.Action {
@@ -52,14 +56,14 @@ Item {
         id: updateAllAction
         text: qsTr("Update All")
         shortcut: "F5"
-        enabled: menus.actions.editActionsEnabled && menus.actions.hasStacks
+        enabled: menus.allStacksActionsEnabled
         onTriggered: Qt.callLater(() => menus.actions.stackListViewModel.updateStacks(false))
     }
     Controls.Action {
         id: pauseAllAction
         text: qsTr("Pause All")
         shortcut: "Ctrl+P"
-        enabled: menus.actions.editActionsEnabled && menus.actions.hasStacks
+        enabled: menus.allStacksActionsEnabled
         onTriggered: Qt.callLater(() => menus.actions.stackListViewModel.stopStacks(false))
     }
     Controls.Action {
@@ -98,7 +102,7 @@ Item {
 
         Vitrel.MenuItem {
             text: qsTr("Update Pinned")
-            enabled: menus.actions.editActionsEnabled && menus.actions.hasStacks
+            enabled: menus.allStacksActionsEnabled
             onTriggered: Qt.callLater(() => menus.actions.stackListViewModel.updatePinnedStacks(false))
         }
         Vitrel.MenuItem { action: updateAllAction }

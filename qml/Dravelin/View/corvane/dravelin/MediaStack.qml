@@ -65,7 +65,7 @@ SubscriptionDownloader.MediaStack {
             lines.push(qsTr("Favorites: %1").arg(Base.Transform.countText(viewModel.favoritesCount)))
         return lines
     }
-    errorText: texts ? texts.stackErrorDescription(viewModel) : ""
+    failureText: texts ? texts.stackErrorDescription(viewModel) : ""
 
     typeIcon: Component {
         Views.StackType {

@@ -36,7 +36,7 @@ SubscriptionDownloader.MediaStacksList {
             primary = { text: qsTr("Set Again"), role: "accept", action: () => root.settingsAgainRequested(stack) }
             break
         case Application.MediaStackViewModel.DownloadMoreAction:
-            primary = { text: qsTr("Download %n more", "", 1000), role: "accept", action: () => stack.downloadNext() }
+            primary = { text: stack.downloadMoreText, role: "accept", action: () => stack.downloadNext() }
             break
         }
         const buttons = primary ? [primary] : []

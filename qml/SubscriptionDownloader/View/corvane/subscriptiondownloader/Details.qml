@@ -22,8 +22,10 @@ FocusScope {
     // Each is { title, value }.
     property var sortModes: []
     property var sortOrders: []
-    // What went wrong with the stack, in the application's words.
-    property string errorText
+    // What went wrong with the stack, in the application's words, whatever its state.
+    property string failureText
+    // What the details are described by to screen readers: only what their line shows.
+    readonly property string errorText: status.visible && status.failed ? failureText : ""
     readonly property var mediaFilter: viewModel ? viewModel.mediaList : null
     // Shown instead of an empty grid: { image, text }, or null for the plain one.
     property var emptyContent: null
@@ -93,10 +95,11 @@ FocusScope {
                     font.pixelSize: Gui.Theme.textMetrics.normalPixelSize - 1
                 }
                 Local.UpdateStatus {
+                    id: status
                     visible: root.showUpdateStatus
                     width: Math.max(0, parent.width - x)
                     viewModel: root.showUpdateStatus ? root.viewModel : null
-                    errorText: root.errorText
+                    failureText: root.failureText
                     receivingText: root.receivingText || qsTr("Updating")
                 }
             }

@@ -23,8 +23,12 @@ Item {
     property Component mediaDelegate: null
     // Lines under the title, such as "Feed: 12".
     property var countDetails: []
-    // What went wrong with the stack, in the application's words.
-    property string errorText
+    // What went wrong with the stack, in the application's words, whatever its state.
+    property string failureText
+    // Whether its line shows that, with the warning beside it.
+    readonly property bool failed: status.failed
+    // What the stack is described by to screen readers: only what its line shows.
+    readonly property string errorText: failed ? failureText : ""
     property int tileWidth: 164
     property int tileHeight: 217
     readonly property alias mediaView: mediaView
@@ -139,7 +143,7 @@ Item {
                     objectName: "stackStatus"
                     width: Math.max(0, parent.width - x)
                     viewModel: root.viewModel
-                    errorText: root.errorText
+                    failureText: root.failureText
                 }
             }
         }
@@ -160,8 +164,7 @@ Item {
             }
             Gui.IconButton {
                 objectName: "stackError"
-                visible: !!root.viewModel && (root.viewModel.state === Application.MediaStackViewModel.ErrorState
-                                              || root.viewModel.limited)
+                visible: root.failed
                 padding: 6
                 iconWidth: 20
                 iconHeight: 20

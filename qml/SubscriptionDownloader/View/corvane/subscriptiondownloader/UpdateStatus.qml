@@ -8,8 +8,8 @@ Gui.Label {
     id: root
 
     property var viewModel: null
-    // The error line, from the views' `texts`.
-    property string errorText
+    // The error line, from the views' `texts`: shown only while the stack has failed or is held at its limit.
+    property string failureText
     // What a running stack is doing, such as "Updating".
     property string receivingText: qsTr("Updating")
 
@@ -32,7 +32,7 @@ Gui.Label {
         if (!viewModel)
             return ""
         if (failed)
-            return errorText
+            return failureText
         switch (state) {
         case Application.MediaStackViewModel.WaitingState:
             // Its place, once the list has given it one: the stacks in line run in that order, one at a time.

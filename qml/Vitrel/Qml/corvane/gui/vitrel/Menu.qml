@@ -58,8 +58,10 @@ T.Menu {
                 && title.menuBar.openByAccessKey(key) // qmllint disable type
     }
 
-    function highlightLast() {
-        for (let index = count - 1; index >= 0; --index) {
+    // Highlights the first entry that can be chosen, from the top or from the bottom.
+    function highlightEnd(fromTop) {
+        for (let step = 0; step < count; ++step) {
+            const index = fromTop ? step : count - 1 - step
             const entry = itemAt(index)
             if (entry && entry.visible && entry.enabled && "highlighted" in entry) {
                 currentIndex = index
@@ -67,6 +69,10 @@ T.Menu {
             }
         }
         return false
+    }
+
+    function highlightLast() {
+        return highlightEnd(false)
     }
 
     // The tooltip of the button that opened the menu would stand over its first entries.
@@ -90,8 +96,11 @@ T.Menu {
         // letter that follows. But while a screen reader listens, the accessibility bridge hands plain keys on only
         // once the reader has seen them, and lets a chord's shortcut through at once: the Alt of Alt+V can come after
         // V has opened this menu, and closed it again. The menu keeps Alt, and gives Alt and a letter to the bar.
+        // Home and End go to the ends, whether an entry is current or not.
         Keys.onPressed: event => {
-            if (event.key === Qt.Key_Alt)
+            if (event.key === Qt.Key_Home || event.key === Qt.Key_End)
+                event.accepted = root.highlightEnd(event.key === Qt.Key_Home)
+            else if (event.key === Qt.Key_Alt)
                 event.accepted = true
             else if (event.modifiers & Qt.AltModifier)
                 event.accepted = root.openByAccessKey(event.key)

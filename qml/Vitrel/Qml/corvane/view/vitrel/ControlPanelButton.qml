@@ -18,6 +18,8 @@ T.ItemDelegate {
     font.pixelSize: Gui.Theme.textMetrics.normalPixelSize
     opacity: enabled ? 1 : Gui.Theme.palette.disabledOpacity
     Accessible.name: text
+    // Qt Quick offers a screen reader no Press of a delegate: it gets the one a button has.
+    Accessible.onPressAction: if (enabled) clicked()
     Keys.onReturnPressed: clicked()
     Keys.onEnterPressed: clicked()
 

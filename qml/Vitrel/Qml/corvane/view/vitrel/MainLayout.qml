@@ -246,12 +246,40 @@ AppUtils.Main {
             screenStack.currentItem.forceActiveFocus()
     }
 
-    // A closed dialog hands the keyboard back to the screen.
+    // The last stop of Tab of the window itself, outside its dialogs, menus and notices, that had the keyboard: what
+    // opened a dialog or a menu, such as the bell, takes the keyboard back when that closes.
+    property Item keyboardHome: null
+
+    function inWindowItself(item) {
+        return !Gui.Focus.contains(root.Controls.Overlay.overlay, item)
+               && !(root.dialogLoader && Gui.Focus.contains(root.dialogLoader, item))
+    }
+
+    function noteKeyboardHome() {
+        const focused = root.Window.activeFocusItem
+        if (focused && focused.activeFocusOnTab && inWindowItself(focused))
+            keyboardHome = focused
+    }
+
+    // Back to where the keyboard was before a dialog or a menu took it, where that can still take it; to the screen
+    // otherwise. A dialog that is closing hands it back once it has gone, so that what the keyboard opens next
+    // meets no dialog on its way out.
+    function giveKeyboardBack() {
+        if (root.dialogLoader && root.dialogLoader.active)
+            return
+        const home = keyboardHome
+        if (home && home.visible && home.enabled && home.Window.window === root.Window.window)
+            home.forceActiveFocus(Qt.OtherFocusReason)
+        else
+            focusScreen()
+    }
+
+    // A closed dialog hands the keyboard back.
     Connections {
         target: root.dialogLoader
         function onActiveChanged() {
             if (!root.dialogLoader.active)
-                root.focusScreen()
+                root.giveKeyboardBack()
         }
     }
 
@@ -261,7 +289,10 @@ AppUtils.Main {
         target: root.Window.window
         ignoreUnknownSignals: true
         function onActiveChanged() { Qt.callLater(root.focusScreenIfUnfocused) }
-        function onActiveFocusItemChanged() { Qt.callLater(root.focusScreenIfUnfocused) }
+        function onActiveFocusItemChanged() {
+            root.noteKeyboardHome()
+            Qt.callLater(root.focusScreenIfUnfocused)
+        }
     }
 
     // A notice that had the keyboard and goes hands it back to where it came from, in a dialog or on the screen.
@@ -273,6 +304,6 @@ AppUtils.Main {
         if (popUpsLayer.holdsTheKeyboardLost(focused) && Gui.Focus.frontEnteredFrom && Gui.Focus.frontEnteredFrom.visible)
             Gui.Focus.frontEnteredFrom.forceActiveFocus(Qt.TabFocusReason)
         else if (!focused || focused === window.contentItem || popUpsLayer.holdsTheKeyboardLost(focused))
-            focusScreen()
+            giveKeyboardBack()
     }
 }
