@@ -12,12 +12,14 @@
 #include <Mvvm/Dialog.h>
 #include <corvane/downloader/ApplicationContext.h>
 #include <corvane/downloader/LibraryLock.h>
+#include <corvane/runtime/WorkWithin.h>
 #include <corvane/webengine/WebEngineView.h>
 
 #include <QCommandLineParser>
 #include <QDir>
 #include <QFile>
 
+#include <memory>
 #include <optional>
 
 #include <array>
@@ -105,6 +107,20 @@ void waitForClosedLibraries()
     using corvane::dravelin::ApplicationContext;
     if (!ApplicationContext::waitForClosedLibraries(Base::EndDeadline::remaining(ApplicationContext::closingLimit)))
         Base::Log::warning("Settings", "The library was not closed in time: its journal is taken up at the next start");
+}
+
+/// How long the window's thread waits for the links of a folder to be followed: one on a disk that has not answered
+/// by then is compared as it is named.
+constexpr std::chrono::milliseconds linkLookLimit{300};
+
+/// `path` with its links followed as far as there are folders, or as it is named.
+QString resolvedWithin(const QString& path)
+{
+    // The look may outlive the wait, and keeps its own answer.
+    const auto canonical = std::make_shared<QString>();
+    const bool answered =
+        corvane::runWithin([path, canonical] { *canonical = QFileInfo(path).canonicalFilePath(); }, linkLookLimit);
+    return answered && !canonical->isEmpty() ? *canonical : QDir::cleanPath(path);
 }
 
 } // namespace
@@ -195,14 +211,9 @@ QString Settings::outputFolderProblem(const QString& value) const
     const QString prepared = prepareOutputPath(value);
     if (value.isEmpty() || m_outputFolder.isEmpty() || prepared == m_outputFolder)
         return {};
-    // The chosen folder exists, the application's folder in it may not yet: links are followed as far as there are
-    // folders.
-    const auto resolved = [](const QString& path) {
-        const QString canonical = QFileInfo(path).canonicalFilePath();
-        return canonical.isEmpty() ? QDir::cleanPath(path) : canonical;
-    };
-    const QString library = resolved(m_outputFolder);
-    const QString target = resolved(QFileInfo(prepared).path()) + '/' + QFileInfo(prepared).fileName();
+    // The chosen folder exists, the application's folder in it may not yet.
+    const QString library = resolvedWithin(m_outputFolder);
+    const QString target = resolvedWithin(QFileInfo(prepared).path()) + '/' + QFileInfo(prepared).fileName();
     if (!target.startsWith(library + '/'))
         return {};
     return tr("\"%1\" lies inside the library in \"%2\". Choose a folder outside it.").arg(prepared, m_outputFolder);
