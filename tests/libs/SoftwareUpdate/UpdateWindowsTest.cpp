@@ -303,7 +303,8 @@ TEST_F(ManagerControllerTest, EveryFailureNamesWhatHappenedAndWhere)
         }
         EXPECT_FALSE(text.contains(SoftwareUpdate::errorDescription(error))) << text.toStdString();
         EXPECT_TRUE(text.endsWith('.')) << text.toStdString();
-        const bool placed = text.contains("https://one.test/appcast.xml") || text.contains("https://one.test/p.zip") ||
+        const bool placed = text.contains("https://one.test/appcast.xml") ||
+                            text.contains(manager->failedPatch().autoUrl()) ||
                             text.contains(Manager::workDirectory()) || text.contains(manager->programDirectory()) ||
                             text.contains("installer");
         EXPECT_TRUE(placed) << text.toStdString();
