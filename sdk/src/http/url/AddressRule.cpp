@@ -68,7 +68,7 @@ std::string breachOf(AddressRule rule, const Url& url)
     if (const std::string port = url.port(); !port.empty() && port != httpsPort)
         return "its port is " + port + ", not " + httpsPort;
     if (rule == AddressRule::MakerDownloadsOnly && plainHostOf(url) != addresses::makerDownloadHost)
-        return std::string("its host is not ") + addresses::makerDownloadHost;
+        return "its host is not " + std::string(addresses::makerDownloadHost);
     return {};
 }
 
