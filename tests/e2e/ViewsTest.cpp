@@ -3064,7 +3064,7 @@ TEST_F(ViewsTest, WhileAnImportRunsOnlyRemoveAllActsOnEveryStack)
     const QStringList before = entries("editMenu") + entries("fileMenu");
     eval("stacksImport.running = true");
     const QStringList importing = entries("editMenu") + entries("fileMenu");
-    for (const QString& entry : {"Update Pinned", "Update All", "Pause All", "Export Subscriptions..."}) {
+    for (const QString entry : {"Update Pinned", "Update All", "Pause All", "Export Subscriptions..."}) {
         EXPECT_TRUE(before.contains(entry)) << entry.toStdString() << " in " << before.join('|').toStdString();
         EXPECT_TRUE(importing.contains(entry + " (off)")) << entry.toStdString();
     }

@@ -262,8 +262,9 @@ TEST_F(StacksImportTest, removeAllWhileStacksAreStillComingRemovesThemAll)
         m_main->stackListViewModel()->removeStacks();
         // The import ends as cancelled once its work has stopped: at once while it lists.
         ASSERT_TRUE(support::waitUntil([&] { return !stacksImport().running(); }));
-        if (place != "loading")
+        if (place != "loading") {
             EXPECT_EQ(finished.takeFirst().mid(0, 2), (QVariantList{Result::Cancelled, 0}));
+        }
         // Nothing more comes in.
         for (int turn = 0; turn < 100; ++turn)
             QCoreApplication::processEvents();
