@@ -12,6 +12,7 @@
 #include <QWindow>
 #include <QXmlStreamReader>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <thread>
@@ -250,13 +251,19 @@ TEST(TrayIcon, aCallOfEveryMethodOfTheIconOrItsMenuWithArgumentsOfAnotherShapeIs
     const auto introspection = [&](const QString& path) {
         return panel.ask(program, path, "org.freedesktop.DBus.Introspectable", "Introspect").arguments().value(0);
     };
-    ASSERT_TRUE(support::waitUntil([&] { return !introspection("/MenuBar").toString().isEmpty(); }));
+    // Both objects are put on the bus as the item starts: each is there once it tells methods beyond the standard ones.
+    constexpr std::size_t standardMethods = 4;
+    const char* const paths[] = {"/StatusNotifierItem", "/MenuBar"};
+    ASSERT_TRUE(support::waitUntil([&] {
+        return std::ranges::all_of(paths, [&](const char* path) {
+            return methodsOf(introspection(path).toString()).size() > standardMethods;
+        });
+    }));
 
     const auto shapes = argumentShapes();
     int calls = 0;
-    for (const char* path : {"/StatusNotifierItem", "/MenuBar"}) {
+    for (const char* path : paths) {
         const std::vector<BusMethod> methods = methodsOf(introspection(path).toString());
-        ASSERT_GT(methods.size(), 4u) << path;
         for (const BusMethod& method : methods) {
             for (const auto& [values, types] : wrongArguments(method, shapes)) {
                 const QDBusMessage answer = panel.ask(program, path, method.interface, method.name, values);
