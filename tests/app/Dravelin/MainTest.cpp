@@ -188,14 +188,22 @@ TEST_F(SavedVideoTest, goneAndOpenedWhileAnotherLinkIsBeingFetchedIsToldAsNotFet
     const auto& [video, file, saved] = m_saved;
     std::filesystem::remove(file);
 
-    // A post that the site does not have keeps the stack busy until its failure comes.
+    // A post that the site does not have keeps the stack busy until its failure comes; its answers are held
+    // until the window has told what opening the gone file did, so that the failure cannot come first.
     const site::Post absent{.id = "7002", .author = "ana", .createTime = 1700000100};
+    std::promise<void> told;
+    m_site.tamper([held = told.get_future().share(), id = absent.id](const site::Request& request, site::Response&) {
+        if (request.target.find(id) != std::string::npos)
+            held.wait();
+    });
+    support::Hold release(nullptr, [&](void*) { told.set_value(); });
     paste(absent.link());
     ASSERT_TRUE(singleStack().isBusy());
     const QSignalSpy gone(video, &Dravelin::ViewModel::MediaItem::fileGone);
     video->view();
     ASSERT_TRUE(support::waitUntil([&] { return gone.size() == 1; }));
     EXPECT_FALSE(gone.at(0).at(0).toBool()) << "told as fetched again while the other link was being fetched";
+    release.reset();
     EXPECT_TRUE(support::waitUntil([&] { return titles().contains("Single post download error"); }))
         << titles().join(" / ").toStdString();
     ASSERT_TRUE(support::waitUntil([&] { return singleStack().state() == SingleMediaStack::ErrorState; }));
