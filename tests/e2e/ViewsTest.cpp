@@ -1,4 +1,5 @@
 #include <AppUtils/MetaTypeInit.h>
+#include <AppUtils/main/AppDatabaseOutcome.h>
 #include <AppUtils/proxy/ProxyViewModel.h>
 #include <Base/core/SettingsWriter.h>
 #include <Base/network/NetworkReachability.h>
@@ -265,6 +266,12 @@ public:
     {
         using Dravelin::ViewModel::StacksFileOutcome;
         return StacksFileOutcome::exported(StacksFileOutcome::Result(result), path, count, problem);
+    }
+
+    Q_INVOKABLE QVariantMap appDatabase(int failure, const QString& file) const
+    {
+        using AppUtils::Qml::AppDatabaseOutcome;
+        return AppDatabaseOutcome::message(AppDatabaseOutcome::Failure(failure), file);
     }
 
     Q_INVOKABLE QString proxy(int issue) const
