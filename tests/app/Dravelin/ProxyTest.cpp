@@ -274,6 +274,19 @@ void openThroughTheApplicationProxy()
 
 // The web view cannot speak every protocol of the core: where it cannot, it goes nowhere, neither around the proxy nor
 // to it in another protocol.
+// An issue without a row would be told by no word: the connection badge would blame the network, or the proxy's
+// address, instead of the settings that hold every request back.
+TEST(ProxyIssues, everyIssueHasItsRow)
+{
+    using AppUtils::Qml::ProxyViewModel;
+    const QMetaEnum issues = QMetaEnum::fromType<ProxyViewModel::Issue>();
+    ASSERT_GT(issues.keyCount(), 1);
+    for (int index = 0; index < issues.keyCount(); ++index) {
+        const auto issue = static_cast<ProxyViewModel::Issue>(issues.value(index));
+        EXPECT_EQ(ProxyViewModel::problemOf(issue).isEmpty(), issue == ProxyViewModel::NoIssue) << issues.key(index);
+    }
+}
+
 TEST(ProxyTypes, theWebViewSpeaksTheCoresProtocolToTheStoredProxyOrGoesNowhere)
 {
     const struct
