@@ -1,6 +1,7 @@
 #include <AppUtils/main/MainViewModelWithAppDb.h>
 
 #include <AppUtils/DataFolder.h>
+#include <AppUtils/main/AppDatabaseOutcome.h>
 
 namespace AppUtils::Qml {
 
@@ -8,6 +9,11 @@ MainViewModelWithAppDb::MainViewModelWithAppDb(MainServices services, const QStr
     : MainViewModel(std::move(services), stage)
 {
     setAppDatabasePath(dataFolderPath("app.db"));
+}
+
+QVariantMap MainViewModelWithAppDb::appDatabaseMessage() const
+{
+    return AppDatabaseOutcome::message(m_appDatabaseFailure, appDatabasePath());
 }
 
 } // namespace AppUtils::Qml

@@ -2,6 +2,8 @@
 
 #include <AppUtils/main/MainViewModel.h>
 
+#include <QVariantMap>
+
 namespace AppUtils::Qml {
 
 /// A main view model with an application database, by default "app.db" in the application's data folder. Without such
@@ -23,6 +25,18 @@ public:
     };
     Q_ENUM(AppDatabaseFailure)
 
+    /// What a button of the message of a failure does.
+    enum AppDatabaseAction
+    {
+        /// Goes on without the database.
+        AppDatabaseContinueAction,
+        /// `resetAppDatabase`.
+        AppDatabaseMoveAsideAction,
+        /// Asks for another output folder.
+        AppDatabaseChooseFolderAction,
+    };
+    Q_ENUM(AppDatabaseAction)
+
     MainViewModelWithAppDb(MainServices services, const QString& stage);
 
     /// True once loading the database has failed for good, and notifications and news have nowhere to be kept.
@@ -30,6 +44,8 @@ public:
     /// Why the last attempt failed: an `AppDatabaseFailure`.
     Q_INVOKABLE int appDatabaseFailure() const { return m_appDatabaseFailure; }
     Q_INVOKABLE QString appDatabaseFile() const { return appDatabasePath(); }
+    /// The message that tells the last failure: see `AppDatabaseOutcome::message`.
+    Q_INVOKABLE QVariantMap appDatabaseMessage() const;
 
 signals:
     /// Emitted from the event loop, once for each attempt that failed. The code is SQLite's, the system's, or -1.

@@ -1,5 +1,7 @@
 #include <Dravelin/stacks/MediaStackWithoutWatermarks.h>
 
+#include <Dravelin/stacks/WatermarkOutcome.h>
+
 #include <Base/core/Dispatch.h>
 #include <Base/system/FileSystem.h>
 #include <Feedback/analytics/Analytics.h>
@@ -14,38 +16,6 @@ namespace {
 using Result = corvane::dravelin::WatermarkRemovingResult;
 
 constexpr char analyticsCategory[] = "Watermark";
-
-/// The label of the usage event that tells how one removal ended.
-QString resultLabel(Result result)
-{
-    switch (result) {
-    case Result::Succeeded:
-        return "succeeded";
-    case Result::Cancelled:
-        return "cancelled";
-    case Result::DirectoryCreationError:
-        return "failed | directory creation error";
-    case Result::NotEnoughFreeDiskSpace:
-        return "failed | not enough free disk space error";
-    case Result::FileOpeningError:
-        return "failed | file opening error";
-    case Result::FileCreatingError:
-        return "failed | file creating error";
-    case Result::WatermarkRemovingError:
-        return "failed | watermark removing error";
-    case Result::UnexpectedError:
-        return "failed | unexpected error";
-    case Result::NotAVideo:
-        return "failed | not a video";
-    case Result::NoVideoTrack:
-        return "failed | no video track";
-    case Result::FileCutShort:
-        return "failed | file cut short";
-    case Result::VideoTooSmall:
-        return "failed | video too small";
-    }
-    return QString("failed | error %1").arg(int(result));
-}
 
 } // namespace
 
@@ -120,41 +90,13 @@ void MediaStackWithoutWatermarks::onWatermarkRemoveCompleted(Result result,
         emit removeProgressChanged();
     if (m_removals.empty())
         showSummary();
-    Feedback::Analytics::addEvent(analyticsCategory, "Removed", resultLabel(result));
-}
-
-const char* MediaStackWithoutWatermarks::failureDescription(Result result)
-{
-    switch (result) {
-    case Result::DirectoryCreationError:
-        return QT_TR_NOOP("Directory creation error occurred.");
-    case Result::NotEnoughFreeDiskSpace:
-        return QT_TR_NOOP("Not enough free disk space.");
-    case Result::FileOpeningError:
-        return QT_TR_NOOP("File opening error occurred.");
-    case Result::FileCreatingError:
-        return QT_TR_NOOP("File creation error occurred.");
-    case Result::WatermarkRemovingError:
-        return QT_TR_NOOP("Deletion error occurred.");
-    case Result::NotAVideo:
-        return QT_TR_NOOP("not a video");
-    case Result::NoVideoTrack:
-        return QT_TR_NOOP("no video track");
-    case Result::FileCutShort:
-        return QT_TR_NOOP("the file is cut short");
-    case Result::VideoTooSmall:
-        return QT_TR_NOOP("too small to have a watermark");
-    default:
-        return QT_TR_NOOP("Unexpected error occurred.");
-    }
+    Feedback::Analytics::addEvent(analyticsCategory, "Removed", WatermarkOutcome::labelOf(result));
 }
 
 void MediaStackWithoutWatermarks::reportFailure(Result result, const QString& video)
 {
-    // Where the copy could not be written, the folder of the copies may tell why.
-    const bool aboutFolder = result == Result::DirectoryCreationError || result == Result::FileCreatingError;
     const auto core = m_context.lock();
-    if (!aboutFolder || !core)
+    if (!WatermarkOutcome::of(result).aboutFolder || !core)
         return pushFailure(result, video, {});
     findFolderProblem(this, QString::fromStdString(core->mediaWithoutWatermarkFolder()),
                       [this, result, video](const QString& problem) { pushFailure(result, video, problem); });
@@ -169,8 +111,9 @@ void MediaStackWithoutWatermarks::pushFailure(Result result, const QString& vide
     data.type = Notification::NotificationType::Error;
     data.title = tr("Failed to remove watermark");
     //: A file's name, and what went wrong with it.
-    data.description = tr("%1: %2").arg(QFileInfo(video).fileName().toHtmlEscaped(),
-                                        folderProblem.isEmpty() ? tr(failureDescription(result)) : folderProblem);
+    data.description =
+        tr("%1: %2").arg(QFileInfo(video).fileName().toHtmlEscaped(),
+                         folderProblem.isEmpty() ? WatermarkOutcome::of(result).translatedCause() : folderProblem);
     center->pushNotification(std::move(data));
 }
 

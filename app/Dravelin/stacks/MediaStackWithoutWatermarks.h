@@ -57,8 +57,6 @@ protected slots:
 private:
     void startRemoval(corvane::dravelin::ApplicationContext& context, const QString& video);
     void addCopy(const corvane::dravelin::MediaItemPtr& media);
-    /// What the user is told of a failure, as a source text of this class's translations.
-    static const char* failureDescription(corvane::dravelin::WatermarkRemovingResult result);
     /// Names the file, and what went wrong with it: where the copy could not be written, why no copy can be written
     /// in the folder of the copies, if the disk tells why.
     void reportFailure(corvane::dravelin::WatermarkRemovingResult result, const QString& video);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <Base/core/SafeSingletonWithArgs.h>
+#include <Base/network/ConnectionOutcome.h>
 #include <Base/probe/ReachabilityProbe.h>
 
 #include <QStringList>
@@ -18,28 +19,20 @@ class NetworkReachability : public SafeSingletonWithArgs<NetworkReachability>
     QML_ELEMENT
     QML_SINGLETON
     Q_PROPERTY(bool reachable READ reachable NOTIFY reachableChanged)
-    /// Each told apart from a network that is down, so that the user is sent to the proxy settings.
-    Q_PROPERTY(bool proxyRefusedLogin READ proxyRefusedLogin NOTIFY reachableUpdated)
-    Q_PROPERTY(bool proxyUnreachable READ proxyUnreachable NOTIFY reachableUpdated)
-    Q_PROPERTY(bool proxyHandshakeFailed READ proxyHandshakeFailed NOTIFY reachableUpdated)
+    /// What the last check found at fault, told apart from a network that is down: the proxy, which the user mends
+    /// in the proxy settings, or the clock. Never `ProxyUnusable`, which the proxy settings know of themselves.
+    Q_PROPERTY(Base::ConnectionOutcome::Fault fault READ fault NOTIFY reachableUpdated)
     /// The proxy at fault, as "address:port", as the check used it; empty where none is.
     Q_PROPERTY(QString faultyProxy READ faultyProxy NOTIFY reachableUpdated)
-    /// Told apart too: a computer whose clock is far off refuses every certificate, which only the user can mend.
-    Q_PROPERTY(bool clockLooksWrong READ clockLooksWrong NOTIFY reachableUpdated)
 
 public:
     /// True until a check says otherwise.
     bool reachable() const { return m_probe.reachable(); }
-    /// Whether the last check failed because the user's proxy refused the user name or password.
-    bool proxyRefusedLogin() const { return m_probe.proxyFault() == ProxyFault::RefusedLogin; }
-    /// Whether it failed because the proxy could not be looked up or connected to.
-    bool proxyUnreachable() const { return m_probe.proxyFault() == ProxyFault::Unreachable; }
-    /// Whether it failed because the proxy broke off, spoke another protocol, or refused the tunnel for a reason of
-    /// its own.
-    bool proxyHandshakeFailed() const { return m_probe.proxyFault() == ProxyFault::HandshakeFailed; }
+    ConnectionOutcome::Fault fault() const
+    {
+        return ConnectionOutcome::found(m_probe.proxyFault(), m_probe.clockLooksWrong());
+    }
     QString faultyProxy() const { return QString::fromStdString(m_probe.faultyProxy()); }
-    /// Whether the last check met a certificate refused for its dates.
-    bool clockLooksWrong() const { return m_probe.clockLooksWrong(); }
 
     /// Abandons the running check or wait and starts a check at once.
     Q_INVOKABLE void checkNow() { m_probe.checkNow(); }

@@ -17,4 +17,8 @@ enum class ProxyFault
     RefusedLogin,
 };
 
+/// Every value, for the check that each has its row where the user is told of it. A new value goes here too.
+inline constexpr ProxyFault proxyFaults[] = {ProxyFault::None, ProxyFault::Unreachable, ProxyFault::HandshakeFailed,
+                                             ProxyFault::RefusedLogin};
+
 } // namespace Base

@@ -1,5 +1,6 @@
 #include "Outcomes.h"
 
+#include <AppUtils/main/AppDatabaseOutcome.h>
 #include <AppUtils/proxy/ProxyViewModel.h>
 #include <Dravelin/main/LibraryOutcome.h>
 #include <Dravelin/stacks/StacksFileOutcome.h>
@@ -34,6 +35,12 @@ QVariantMap Outcomes::exported(int result, const QString& path, int count, const
 {
     using Dravelin::ViewModel::StacksFileOutcome;
     return StacksFileOutcome::exported(StacksFileOutcome::Result(result), path, count, problem);
+}
+
+QVariantMap Outcomes::appDatabase(int failure, const QString& file) const
+{
+    using AppUtils::Qml::AppDatabaseOutcome;
+    return AppDatabaseOutcome::message(AppDatabaseOutcome::Failure(failure), file);
 }
 
 QString Outcomes::proxy(int issue) const

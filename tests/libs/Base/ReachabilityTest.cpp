@@ -42,11 +42,13 @@ protected:
         EXPECT_TRUE(network->reachable());
         QObject::connect(network, &NetworkReachability::reachableChanged, [this] { m_signals += "changed "; });
         QObject::connect(network, &NetworkReachability::reachableUpdated, [this, network] {
-            m_signals += network->reachable()              ? "up;"
-                         : network->proxyRefusedLogin()    ? "refused;"
-                         : network->proxyUnreachable()     ? "proxy unreachable;"
-                         : network->proxyHandshakeFailed() ? "proxy broke off;"
-                                                           : "down;";
+            using Fault = Base::ConnectionOutcome::Fault;
+            const Fault fault = network->fault();
+            m_signals += network->reachable()                ? "up;"
+                         : fault == Fault::ProxyRefusedLogin ? "refused;"
+                         : fault == Fault::ProxyUnreachable  ? "proxy unreachable;"
+                         : fault == Fault::ProxyBrokeOff     ? "proxy broke off;"
+                                                             : "down;";
         });
     }
 

@@ -319,6 +319,23 @@ TEST_F(ManagerControllerTest, EveryFailureNamesWhatHappenedAndWhere)
     }
 }
 
+// An error without a row would be told by the way to update by hand alone, with no word of what failed.
+TEST(UpdateFailureTable, EveryErrorButACancelHasItsRow)
+{
+    using SoftwareUpdate::Installer;
+    using SoftwareUpdate::Manager;
+    const auto walk = []<typename Error>(Error cancel) {
+        const QMetaEnum errors = QMetaEnum::fromType<Error>();
+        ASSERT_GT(errors.keyCount(), 1);
+        for (int index = 0; index < errors.keyCount(); ++index) {
+            const auto error = Error(errors.value(index));
+            EXPECT_EQ(SoftwareUpdate::hasFailureRow(error), error != cancel) << errors.key(index);
+        }
+    };
+    walk(Manager::CancelError);
+    walk(Installer::CancelError);
+}
+
 TEST(ManagerControllerLifetime, LetsTheManagerGoWhenItEndsBeforeTheFirstCheck)
 {
     const support::HttpClient client;

@@ -173,6 +173,22 @@ enum class WatermarkRemovingResult : std::int32_t
     VideoTooSmall = 11,
 };
 
+/// Every value, for the checks that each has its row where the user is told of it. A new value goes here too.
+inline constexpr WatermarkRemovingResult watermarkRemovingResults[] = {
+    WatermarkRemovingResult::Succeeded,
+    WatermarkRemovingResult::Cancelled,
+    WatermarkRemovingResult::DirectoryCreationError,
+    WatermarkRemovingResult::NotEnoughFreeDiskSpace,
+    WatermarkRemovingResult::FileOpeningError,
+    WatermarkRemovingResult::FileCreatingError,
+    WatermarkRemovingResult::WatermarkRemovingError,
+    WatermarkRemovingResult::UnexpectedError,
+    WatermarkRemovingResult::NotAVideo,
+    WatermarkRemovingResult::NoVideoTrack,
+    WatermarkRemovingResult::FileCutShort,
+    WatermarkRemovingResult::VideoTooSmall,
+};
+
 /// How the walk through one source of a subscription ended.
 enum class ContentReceivingResult : std::int32_t
 {

@@ -70,20 +70,20 @@ VitrelViews.MainLayout {
     // ---- The connection badge.
 
     readonly property var proxy: actions.settingsViewModel ? actions.settingsViewModel.proxySettings.proxy : null
+    // The row of what keeps the program from the network; the proxy's own problem outweighs what a check found.
+    readonly property var connection: Base.ConnectionOutcome.message(Base.NetworkReachability.fault,
+                                                                     Base.NetworkReachability.faultyProxy,
+                                                                     proxy ? proxy.problem : "")
     bottomContent: VitrelViews.ConnectionLostBadge {
         objectName: "connectionLost"
-        // A proxy that cannot be used, that takes no connection, breaks off or refuses its login holds back every
-        // request, as a clock far off does for every secure one, even where a plain address answers: each is told
-        // even before anything is saved, else the search would only find nothing.
-        visible: (proxyProblem !== "" || clockWrong
+        // A fault of the proxy or of the clock holds back every request, or every secure one, even where a plain
+        // address answers: each is told even before anything is saved, else the search would only find nothing.
+        visible: (root.connection.evenIfReachable
                   || !Base.NetworkReachability.reachable && (actions.hasContent || aboutProxy))
                  && !!root.viewModel && !root.viewModel.showOnboarding
-        proxyRefused: Base.NetworkReachability.proxyRefusedLogin
-        proxyUnreachable: Base.NetworkReachability.proxyUnreachable
-        proxyBrokeOff: Base.NetworkReachability.proxyHandshakeFailed
-        proxyAddress: Base.NetworkReachability.faultyProxy
-        clockWrong: Base.NetworkReachability.clockLooksWrong
-        proxyProblem: root.proxy ? root.proxy.problem : ""
+        title: root.connection.title
+        detail: root.connection.text
+        aboutProxy: root.connection.aboutProxy
         onRetryRequested: Base.NetworkReachability.checkNow()
         onProxySettingsRequested: actions.showProxyTab()
     }

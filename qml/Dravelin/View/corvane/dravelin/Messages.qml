@@ -109,23 +109,6 @@ QtObject {
             appDbFailurePending = true
     }
 
-    function appDbFailureText() {
-        const file = Base.String.isolated(viewModel.appDatabaseFile())
-        const name = Qt.application.name
-        switch (viewModel.appDatabaseFailure()) {
-        case Application.MainViewModel.ForeignFile:
-            return Base.String.filled(qsTr("%1 is not a database of %2, and is left as it is. Notifications and news will not be kept until it is moved away. You can choose another output folder or continue without them."), file, name)
-        case Application.MainViewModel.FileInUse:
-            return qsTr("%1 is in use by another program. Notifications and news will not be kept until it is free. You can choose another output folder or continue without them.").arg(file)
-        case Application.MainViewModel.Damaged:
-            return qsTr("%1 is damaged. Notifications and news will not be kept until it is moved aside and a new one takes its place. Nothing is moved unless you choose Move Aside.").arg(file)
-        case Application.MainViewModel.NotWritable:
-            return Base.String.filled(qsTr("%2 cannot write %1. Notifications and news will not be kept until it can. You can choose another output folder or continue without them."), file, name)
-        default:
-            return qsTr("An error occurred while creating a database. Notifications and news will not be kept until %1 can write to its output folder. You can choose another output folder or continue without them. If the issue persists, contact support.").arg(name)
-        }
-    }
-
     // The database's own signal of a failure. It may come before the end of the start or after it, since the database
     // opens on a thread of its own.
     function appDbFailed() {
@@ -142,19 +125,22 @@ QtObject {
                 || !viewModel.appDatabaseFailed())
             return
         appDbFailurePending = false
-        const buttons = [{ text: qsTr("Continue"), role: "accept" },
-                         { text: qsTr("Choose New Folder"), role: "reject",
-                           action: () => { if (root.changeOutputFolder) root.changeOutputFolder() } }]
+        const message = viewModel.appDatabaseMessage()
+        const buttons = message.buttons.map(button => ({ text: button.text, role: button.role,
+                                                         action: appDbAction(button.action) }))
+        MessageBox.show({ title: message.title, text: message.text, buttons, icon: message.icon })
+    }
+
+    // What a button of the message of the window's database does.
+    function appDbAction(action) {
+        switch (action) {
         // A new database that fails too is told again.
-        if (viewModel.appDatabaseFailure() === Application.MainViewModel.Damaged)
-            buttons.splice(1, 0, { text: qsTr("Move Aside"), role: "reject",
-                                   action: () => { if (!viewModel.resetAppDatabase()) appDbFailed() } })
-        MessageBox.show({
-            title: qsTr("Database creation error"),
-            text: appDbFailureText(),
-            buttons: buttons,
-            icon: "warning"
-        })
+        case Application.MainViewModel.AppDatabaseMoveAsideAction:
+            return () => { if (!viewModel.resetAppDatabase()) appDbFailed() }
+        case Application.MainViewModel.AppDatabaseChooseFolderAction:
+            return () => { if (root.changeOutputFolder) root.changeOutputFolder() }
+        }
+        return null
     }
 
     // Asked once, after the first crash: the answer is kept, and the log files go with every later report or none.

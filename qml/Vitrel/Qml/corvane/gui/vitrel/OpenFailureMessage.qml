@@ -21,65 +21,37 @@ QtObject {
     // A media item's view model, a stack's, or the folders' that the window shows for itself.
     property var target: null
 
+    // Shows the row of `failure` of the target's file, whose buttons act on the target.
+    function tell(failure) {
+        const item = message.target
+        const told = Base.OpenFailureOutcome.message(failure, item.filePath, message.goneAdvice)
+        const actionOf = action => {
+            switch (action) {
+            case Base.OpenFailureOutcome.CopyPathAction:
+                return () => item.copyFilePath()
+            case Base.OpenFailureOutcome.ShowInFolderAction:
+                return () => item.show()
+            }
+            return null
+        }
+        MessageBox.show({
+            title: told.title,
+            text: told.text,
+            buttons: told.buttons.map(button => ({ text: button.text, role: button.role, action: actionOf(button.action) })),
+            icon: told.icon
+        })
+    }
+
     readonly property Connections handlers: Connections {
         target: message.target
         ignoreUnknownSignals: true
 
-        function onShowFailed() {
-            const item = message.target
-            MessageBox.show({
-                title: qsTr("Can't show the folder"),
-                text: qsTr("No file manager on this computer could show %1.").arg(Base.String.isolated(item.filePath)),
-                buttons: [{ text: qsTr("Copy Path"), role: "accept", action: () => item.copyFilePath() },
-                          { text: qsTr("Close"), role: "reject" }],
-                icon: "warning"
-            })
-        }
-
-        function onOpenFailed() {
-            const item = message.target
-            MessageBox.show({
-                title: qsTr("Can't open file"),
-                text: qsTr("The file could not be opened: there is no program on this computer that opens it, or the file was moved or deleted."),
-                buttons: [{ text: qsTr("Show in Folder"), role: "accept", action: () => item.show() },
-                          { text: qsTr("Close"), role: "reject" }],
-                icon: "warning"
-            })
-        }
-
-        function onOpenLate() {
-            const item = message.target
-            MessageBox.show({
-                title: qsTr("The file has not opened yet"),
-                text: qsTr("The desktop has not answered yet whether a program opens %1. If none shows it, the desktop's opener may be stuck: open the file from its folder instead.").arg(Base.String.isolated(item.filePath)),
-                buttons: [{ text: qsTr("Copy Path"), role: "accept", action: () => item.copyFilePath() },
-                          { text: qsTr("Close"), role: "reject" }],
-                icon: "information"
-            })
-        }
-
-        function onShowLate() {
-            const item = message.target
-            MessageBox.show({
-                title: qsTr("The folder has not opened yet"),
-                text: qsTr("The desktop has not answered yet whether it shows %1 in its folder. If no folder opens, the desktop's opener may be stuck: the path can be copied instead.").arg(Base.String.isolated(item.filePath)),
-                buttons: [{ text: qsTr("Copy Path"), role: "accept", action: () => item.copyFilePath() },
-                          { text: qsTr("Close"), role: "reject" }],
-                icon: "information"
-            })
-        }
-
+        function onShowFailed() { message.tell(Base.OpenFailureOutcome.ShowFailed) }
+        function onOpenFailed() { message.tell(Base.OpenFailureOutcome.OpenFailed) }
+        function onOpenLate() { message.tell(Base.OpenFailureOutcome.OpenLate) }
+        function onShowLate() { message.tell(Base.OpenFailureOutcome.ShowLate) }
         function onFileGone(fetchingAgain) {
-            const item = message.target
-            const path = Base.String.isolated(item.filePath)
-            MessageBox.show({
-                title: qsTr("File not found"),
-                text: fetchingAgain
-                      ? qsTr("%1 is no longer there as it was saved: it was moved, deleted or changed. It is being downloaded again.").arg(path)
-                      : [qsTr("%1 is no longer there: it was moved or deleted.").arg(path), message.goneAdvice].filter(text => text !== "").join(" "),
-                buttons: [{ text: qsTr("Close"), role: "reject" }],
-                icon: "warning"
-            })
+            message.tell(fetchingAgain ? Base.OpenFailureOutcome.GoneFetchingAgain : Base.OpenFailureOutcome.Gone)
         }
     }
 }

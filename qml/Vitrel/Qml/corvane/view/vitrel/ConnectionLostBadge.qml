@@ -4,30 +4,15 @@ import corvane.gui 1.1 as Gui
 import corvane.gui.vitrel 1.0 as Vitrel
 import corvane.gui.vitrel.singletones 1.0
 
-// Says that the network is out of reach, with a button that checks again. When it is the proxy that refuses the
-// user name or password, that takes no connection (`proxyUnreachable`), that breaks off its handshake
-// (`proxyBrokeOff`), or that cannot be used at all (`proxyProblem` says why), it says so instead, names the proxy
-// (`proxyAddress`) and offers the proxy settings; when certificates are refused for their dates (`clockWrong`), it
-// asks for the date and time.
+// Says that the network is out of reach, or what keeps the program from it, with a button that checks again: the
+// title and text are those of the row of the connection's fault. One that lies with the proxy (`aboutProxy`) offers
+// the proxy settings too.
 Rectangle {
     id: root
 
-    property bool proxyRefused: false
-    property bool proxyUnreachable: false
-    property bool proxyBrokeOff: false
-    property string proxyAddress: ""
-    property string proxyProblem: ""
-    property bool clockWrong: false
-    readonly property bool aboutProxy: proxyRefused || proxyUnreachable || proxyBrokeOff || proxyProblem !== ""
-    readonly property string detail: proxyProblem !== "" ? proxyProblem
-        : proxyRefused ? qsTr("The proxy refused the user name or password. Please check the proxy settings and retry")
-        : proxyUnreachable ? qsTr("The proxy %1 takes no connection. Please check the proxy settings and retry").arg(proxyAddress)
-        : proxyBrokeOff ? qsTr("The proxy %1 broke off the connection or answered as no proxy of its type does. Please check the proxy settings and retry").arg(proxyAddress)
-        : clockWrong ? qsTr("The computer's date and time look wrong. Please correct them and retry")
-                     : qsTr("Please check your Internet access and retry")
-    readonly property string title: proxyProblem !== "" || proxyUnreachable || proxyBrokeOff ? qsTr("Proxy Unavailable")
-                                  : proxyRefused ? qsTr("Proxy Authentication Required")
-                                  : clockWrong ? qsTr("Wrong Date and Time") : qsTr("Connection Lost")
+    required property string title
+    required property string detail
+    required property bool aboutProxy
 
     signal retryRequested()
     signal proxySettingsRequested()
