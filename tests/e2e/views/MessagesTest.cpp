@@ -1,0 +1,392 @@
+#include "ViewsTest.h"
+
+#include <Base/core/SettingsWriter.h>
+#include <Base/system/CrashDump.h>
+
+#include <support/Wait.h>
+#include <support/qt/Qml.h>
+
+#include <algorithm>
+#include <functional>
+
+#include <QDir>
+#include <QFile>
+#include <QQuickItem>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace views {
+namespace {
+
+TEST_F(ViewsTest, NoQuestionDrawsCancelAsTheDestructiveChoice)
+{
+    show();
+    eval(someStacks);
+    settle();
+    // Every question of the window that offers Cancel; the last, a click beside the single video's window.
+    const std::vector<std::pair<QString, std::function<void()>>> questions{
+        {"reset-folder", [&] { evalInView("actions.saveOutputFolder('/tmp/elsewhere')"); }},
+        {"remove-all", [&] { evalInView("actions.removeAllSubscriptions()"); }},
+        {"logout", [&] { evalInView("actions.logout()"); }},
+        {"close-single-video",
+         [&] {
+             finishSingleVideo();
+             ASSERT_TRUE(support::waitUntil([&] { return item("previewShowInFolder") != nullptr; }));
+             settle();
+             QTest::mouseClick(&view, Qt::LeftButton, {}, QPoint(5, view.height() - 5));
+         }},
+    };
+    for (const auto& [name, ask] : questions) {
+        SCOPED_TRACE(name.toStdString());
+        ask();
+        ASSERT_TRUE(support::waitUntil([&] { return item("messageBoxTitle") != nullptr; }));
+        settle();
+        const QList<QQuickItem*> critical = visibleItems("messageBoxCritical");
+        for (const QQuickItem* const button : critical)
+            EXPECT_NE(button->property("text").toString(), "Cancel") << "Cancel in red";
+        shoot("question-" + name);
+        closeMessageBox(Qt::Key_Escape);
+    }
+    EXPECT_EQ(eval("stackListViewModel.listFilter.count").toInt(), 4) << "a question did what was cancelled";
+}
+
+// The question before another output folder says that its library takes the current one's place in the window, and
+// that the current one stays; a folder inside the current library is refused with the settings' words.
+TEST_F(ViewsTest, AnotherOutputFolderIsAskedForWithWhatTheWindowThenShowsAndOneInsideTheLibraryIsRefused)
+{
+    show();
+    const QString current = eval("settingsViewModel.outputFolder").toString();
+    evalInView("actions.saveOutputFolder('/tmp/elsewhere')");
+    ASSERT_TRUE(support::waitUntil([&] { return item("messageBoxTitle") != nullptr; }));
+    EXPECT_EQ(item("messageBoxTitle")->property("text").toString(), "Reset the output folder?");
+    EXPECT_EQ(item("messageBoxText")->property("text").toString(),
+              "All future downloads will be saved to \"/tmp/elsewhere/Pelmora\".\n\nThe window then shows the "
+              "subscriptions of the library in that folder. Those of \"" +
+                  current + "\" stay there, and come back when you choose that folder again.");
+    closeMessageBox(Qt::Key_Escape);
+
+    evalInView(QString("actions.saveOutputFolder('%1/alice')").arg(current));
+    ASSERT_TRUE(support::waitUntil([&] { return item("messageBoxTitle") != nullptr; }));
+    EXPECT_EQ(item("messageBoxTitle")->property("text").toString(), "This folder cannot be the output folder");
+    EXPECT_TRUE(item("messageBoxText")->property("text").toString().contains("lies inside"));
+    closeMessageBox(Qt::Key_Return);
+    EXPECT_EQ(eval("settingsViewModel.outputFolder").toString(), current);
+}
+
+TEST_F(ViewsTest, StateDialogsBlockAndCloseWhenDone)
+{
+    show("state = Application.MainViewModel.DatabaseLoadingFailed");
+    ASSERT_TRUE(support::waitUntil([&] { return item("messageBoxTitle") != nullptr; }));
+    EXPECT_EQ(item("messageBoxTitle")->property("text").toString(), "Data loading error");
+    shoot("state-dialog");
+    key(Qt::Key_Escape);
+    EXPECT_TRUE(item("messageBoxTitle")) << "A blocking dialog does not close by Escape";
+    eval("state = Application.MainViewModel.DoneState");
+    EXPECT_TRUE(support::waitUntil([&] { return !item("messageBoxTitle"); }));
+
+    // A question's buttons stand side by side, the default one on the right, and Return takes it.
+    evalInView("actions.removeAllSubscriptions()");
+    ASSERT_TRUE(support::waitUntil([&] { return item("messageBoxAccept") && item("messageBoxButton"); }));
+    settle();
+    shoot("question");
+    const QPointF accept = item("messageBoxAccept")->mapToScene({});
+    const QPointF other = item("messageBoxButton")->mapToScene({});
+    EXPECT_EQ(accept.y(), other.y());
+    EXPECT_GT(accept.x(), other.x());
+    EXPECT_EQ(focusedName(), "messageBoxAccept");
+    key(Qt::Key_Escape);
+}
+
+TEST_F(ViewsTest, TextsStoredWithACyrillicLetterAreShownInLatinLetters)
+{
+    show("state = Application.MainViewModel.BackupFailed"); // The backup has failed.
+    ASSERT_TRUE(support::waitUntil([&] { return item("messageBoxText") != nullptr; }));
+    const QString text = item("messageBoxText")->property("text").toString();
+    EXPECT_TRUE(text.startsWith("An error occurred while backing up the data.")) << text.toStdString();
+    const auto nonLatin = [](const QString& shown) {
+        return std::ranges::any_of(shown, [](QChar letter) { return letter.script() == QChar::Script_Cyrillic; });
+    };
+    EXPECT_FALSE(nonLatin(text));
+    for (const char* source : {"Сhoose videos", "An error oсcurred while loading settings. Please check your Internet "
+                                                "connection and restart the application. If the issue persists, "
+                                                "contact support."}) {
+        const QString shown = QCoreApplication::translate(source[0] == 'A' ? "Messages" : "MainActions", source);
+        EXPECT_FALSE(nonLatin(shown)) << shown.toStdString();
+    }
+}
+
+// A modal box keeps the window's own shortcuts from acting: Ctrl+Q, which the window's menu names, quits from every
+// message in front of it as from the window, and from a question as its Quit does.
+TEST_F(ViewsTest, CtrlQQuitsFromEveryMessageInFrontOfTheWindow)
+{
+    show();
+    QObject* const quit = view.rootObject()->findChild<QObject*>("closeAction");
+    ASSERT_TRUE(quit);
+    view.rootObject()->findChild<QObject*>("stacksFiles")->setProperty("importedPath", "/home/u/library.dvl");
+    const QSignalSpy quits(quit, SIGNAL(triggered()));
+    const struct
+    {
+        const char* title;
+        /// The object of the view that shows the message, and how.
+        const char* shower;
+        QString open;
+    } messages[] = {
+        {"Subscriptions Exported", "stacksFiles", "actions.stacksExport.finished(0, '/home/u/library.dvl', 2, '')"},
+        // A file that the import cannot open.
+        {"Failed to Open File", "stacksFiles", "actions.stacksImport.finished(1, 0, 'Permission denied', 0)"},
+        {"Are you sure that you want to remove all subscriptions?", "mainActions", "removeAllSubscriptions()"},
+        {"Submitting log files", "messages", "askForCrashAttachments()"},
+    };
+    for (const auto& [title, shower, open] : messages) {
+        const qsizetype before = quits.size();
+        QObject* const showing = view.rootObject()->findChild<QObject*>(shower);
+        ASSERT_TRUE(showing) << shower;
+        support::evaluate(*showing, open);
+        ASSERT_TRUE(support::waitUntil([&] { return item("messageBoxTitle") != nullptr; })) << title;
+        EXPECT_EQ(item("messageBoxTitle")->property("text").toString(), title);
+        settle();
+        key(Qt::Key_Q, Qt::ControlModifier);
+        EXPECT_TRUE(support::waitUntil([&] { return quits.size() > before; })) << title << ": Ctrl+Q did not quit";
+        EXPECT_TRUE(support::waitUntil([&] { return !item("messageBoxTitle"); })) << title << ": the message stays";
+    }
+}
+
+TEST_F(ViewsTest, ExportAndImportSayWhatTheyDidWithWhichFile)
+{
+    show();
+    QObject* const files = view.rootObject()->findChild<QObject*>("stacksFiles");
+    ASSERT_TRUE(files);
+    // As the export's end tells it: the result, the file, the number written.
+    support::evaluate(*files, "actions.stacksExport.finished(0, '/home/u/library.dvl', 2, '')");
+    ASSERT_TRUE(support::waitUntil([&] { return item("messageBoxTitle") != nullptr; }));
+    settle();
+    EXPECT_EQ(item("messageBoxTitle")->property("text").toString(), "Subscriptions Exported");
+    EXPECT_EQ(item("messageBoxText")->property("text").toString(), "2 subscriptions saved to /home/u/library.dvl");
+    shoot("export-done");
+    key(Qt::Key_Escape);
+    EXPECT_TRUE(support::waitUntil([&] { return !item("messageBoxTitle"); }));
+
+    // A failed write names the file as it stands, whatever place marks its name holds, and the system's cause.
+    eval("stacksExport.finished(Application.ImportExportStacksResult.SerializingError, '/home/u/100%2.dvl', 0, "
+         "'No space left on device')");
+    ASSERT_TRUE(support::waitUntil([&] { return item("messageBoxTitle") != nullptr; }));
+    EXPECT_EQ(item("messageBoxTitle")->property("text").toString(), "Can't export subscriptions to file.");
+    EXPECT_EQ(item("messageBoxText")->property("text").toString(),
+              "/home/u/100%2.dvl cannot be written: No space left on device.");
+    closeMessageBox(Qt::Key_Escape);
+
+    // An import that adds fewer than its file holds says why, as the import's end tells it: so many added, so many
+    // listed already.
+    const struct
+    {
+        int added;
+        int listedAlready;
+        QString text;
+    } imports[] = {
+        {1, 0, "1 subscription added from /home/u/library.dvl"},
+        {0, 3,
+         "0 subscriptions added from /home/u/library.dvl\n\nAll 3 subscriptions of the file are in the list "
+         "already."},
+        {0, 1,
+         "0 subscriptions added from /home/u/library.dvl\n\nThe one subscription of the file is in the list "
+         "already."},
+        {2, 1,
+         "2 subscriptions added from /home/u/library.dvl\n\n1 subscription of the file was in the list "
+         "already."},
+        {0, 0, "0 subscriptions added from /home/u/library.dvl\n\nThe file holds no subscriptions."},
+    };
+    files->setProperty("importedPath", "/home/u/library.dvl");
+    for (const auto& [added, listedAlready, text] : imports) {
+        SCOPED_TRACE(text.toStdString());
+        eval(QString("stacksImport.finished(Application.ImportExportStacksResult.Success, %1, '', %2)")
+                 .arg(added)
+                 .arg(listedAlready));
+        ASSERT_TRUE(support::waitUntil([&] { return item("messageBoxTitle") != nullptr; }));
+        EXPECT_EQ(item("messageBoxTitle")->property("text").toString(), "Subscriptions Imported");
+        EXPECT_EQ(item("messageBoxText")->property("text").toString(), text);
+        if (listedAlready == 3)
+            shoot("import-listed-already");
+        closeMessageBox(Qt::Key_Escape);
+    }
+}
+
+// While an import lists its stacks, the actions on every stack would miss those still to come: only Remove All, which
+// ends the import, stays.
+TEST_F(ViewsTest, WhileAnImportRunsOnlyRemoveAllActsOnEveryStack)
+{
+    show();
+    eval(someStacks);
+    settle();
+    const auto entries = [&](const QString& menu) {
+        evalInView(menu + ".popup()");
+        settle();
+        QStringList shown = menuEntries(menu);
+        key(Qt::Key_Escape);
+        settle();
+        return shown;
+    };
+    const QStringList before = entries("editMenu") + entries("fileMenu");
+    eval("stacksImport.running = true");
+    const QStringList importing = entries("editMenu") + entries("fileMenu");
+    for (const QString entry : {"Update Pinned", "Update All", "Pause All", "Export Subscriptions..."}) {
+        EXPECT_TRUE(before.contains(entry)) << entry.toStdString() << " in " << before.join('|').toStdString();
+        EXPECT_TRUE(importing.contains(entry + " (off)")) << entry.toStdString();
+    }
+    EXPECT_TRUE(importing.contains("Remove All Subscriptions")) << importing.join('|').toStdString();
+}
+
+TEST_F(ViewsTest, EachCauseThatKeepsTheLibraryShutHasItsMessageAndOnlyDamageOffersAReset)
+{
+    const struct
+    {
+        const char* state;
+        QString title;
+        bool reset;
+        /// What the text names, where a cause shares its title with others.
+        QString names = {};
+    } causes[] = {
+        {"DatabaseCreatingFailed", "The library cannot be opened", false},  // a failure of no known cause
+        {"LibraryInUse", "The library cannot be opened", false},            // another running copy
+        {"DatabaseInUse", "The library cannot be opened", false},           // another program
+        {"OutputFolderNotWritable", "The library cannot be opened", false}, // not writable
+        {"OutputFolderNotAFolder", "The library cannot be opened", false},  // a file, not a folder
+        {"NotALibrary", "The library cannot be opened", false},             // another program's database
+        {"OutputFolderTooLong", "The library cannot be opened", false},     // too long for SQLite
+        {"OutputFolderLinkLoop", "The library cannot be opened", false, "a link that leads round to itself"},
+        {"LibraryJournalNotAFile", "The library cannot be opened", false, "/data.sqlite-wal is not a file"},
+        {"LibraryJournalNotWritable", "The library cannot be opened", false, "write the library's journal"},
+        {"LibraryLinkLeadingOut", "The library cannot be opened", false, "a link that leads out of the output folder"},
+        {"OutputFolderFull", "The library cannot be opened", false, "no space left on the disk"},
+        {"OutputFolderLinkBroken", "The library cannot be opened", false, "a link to a place that is not there"},
+        {"DowngradeRegistered", "Update to the latest version", false},
+        {"OutputFolderMissing", "The output folder is missing", false},
+        {"OutputFolderLost", "The output folder has gone", false},
+        {"DatabaseDamaged", "The library is damaged", true},
+    };
+    show();
+    for (const auto& [state, title, reset, names] : causes) {
+        SCOPED_TRACE(state);
+        eval(QString("state = Application.MainViewModel.%1").arg(state));
+        ASSERT_TRUE(support::waitUntil(
+            [&] { return item("messageBoxTitle") && item("messageBoxTitle")->property("text").toString() == title; }));
+        settle();
+        EXPECT_TRUE(item("messageBoxText")->property("text").toString().contains(names))
+            << item("messageBoxText")->property("text").toString().toStdString();
+        shoot(QString("library-shut-") + state);
+        EXPECT_EQ(item("messageBoxCritical") != nullptr, reset);
+        // Every button stands inside the box.
+        const QQuickItem* text = item("messageBoxText");
+        for (QQuickItem* button : visibleItems("messageBoxButton") + visibleItems("messageBoxAccept"))
+            EXPECT_GE(button->mapToScene({}).x(), text->mapToScene({}).x())
+                << button->property("text").toString().toStdString();
+        eval("state = Application.MainViewModel.DoneState");
+        ASSERT_TRUE(support::waitUntil([&] { return !item("messageBoxTitle"); }));
+    }
+
+    // Return takes Retry, the first accepting button.
+    eval("state = Application.MainViewModel.DatabaseInUse");
+    ASSERT_TRUE(support::waitUntil([&] { return item("messageBoxTitle") != nullptr; }));
+    settle();
+    shoot("library-in-use");
+    key(Qt::Key_Return);
+    EXPECT_TRUE(calls().contains("retryLoading"));
+}
+
+TEST_F(ViewsTest, AnOutputFolderWhoseNameHoldsAPlaceMarkIsNamedAsItStands)
+{
+    show();
+    eval(R"(outputFolder = "/home/user/100%2 clips"; state = Application.MainViewModel.LibraryInUse)");
+    EXPECT_EQ(messageBoxText(), QString("The library in /home/user/100%2 clips is in use by another running %1. Close "
+                                        "it and try again, or choose another output folder.")
+                                    .arg(QCoreApplication::applicationName()));
+    eval("state = Application.MainViewModel.DoneState");
+    ASSERT_TRUE(support::waitUntil([&] { return !item("messageBoxTitle"); }));
+
+    // The window's database in that folder, and a backup that went to another such folder.
+    const QString name = QCoreApplication::applicationName();
+    const struct
+    {
+        const char* failure;
+        QString text;
+    } cases[] = {
+        {"ForeignFile", QString("\u2068/home/user/100%2 clips/..app.sqlite\u2069 is not a database of %1, and is left "
+                                "as it is. Notifications and news will not be kept until it is moved away. You can "
+                                "choose another output folder or continue without them.")
+                            .arg(name)},
+        {"NotWritable", QString("%1 cannot write \u2068/home/user/100%2 clips/..app.sqlite\u2069. Notifications and "
+                                "news will not be kept until it can. You can choose another output folder or continue "
+                                "without them.")
+                            .arg(name)},
+    };
+    for (const auto& [failure, text] : cases) {
+        SCOPED_TRACE(failure);
+        eval(QString("appDbFailed = true; appDbFailure = Application.MainViewModel.%1; "
+                     "state = Application.MainViewModel.LoadingState; state = Application.MainViewModel.DoneState; "
+                     "appDbLoadingFailed()")
+                 .arg(failure));
+        EXPECT_EQ(messageBoxText(), text);
+        closeMessageBox(Qt::Key_Return);
+    }
+    eval(R"(backupFolder = "/home/user/100%1 old"; state = Application.MainViewModel.LoadingState;
+            state = Application.MainViewModel.DoneState)");
+    EXPECT_EQ(messageBoxText(), "The old output folder, with everything in it, is now /home/user/100%1 old. An empty "
+                                "library has taken its place in /home/user/100%2 clips.");
+}
+
+TEST_F(ViewsTest, TheWindowStaysWhileDownloadsMoveAndAsksOnceWhileStacksUpdate)
+{
+    show("state = Application.MainViewModel.MoveState"); // Moving the downloads to another folder.
+    EXPECT_FALSE(evalInView("dialogCanClose()").toBool());
+    EXPECT_TRUE(messageBoxText().startsWith("The application is moving"));
+    closeMessageBox(Qt::Key_Return);
+
+    EXPECT_FALSE(taskbarProgressShown());
+    eval("state = Application.MainViewModel.DoneState; stackListViewModel.updatingStacksCount = 1");
+    EXPECT_TRUE(taskbarProgressShown());
+    EXPECT_FALSE(evalInView("dialogCanClose()").toBool());
+    EXPECT_EQ(messageBoxText(), "Some downloads are not finished yet.");
+    EXPECT_EQ(item("messageBoxTitle")->property("text").toString(), "Are you sure that you want to quit?");
+    closeMessageBox(Qt::Key_Escape);
+
+    // Stacks that only wait for their turn are said to.
+    eval("stackListViewModel.waitingStacksCount = 1");
+    EXPECT_FALSE(evalInView("dialogCanClose()").toBool());
+    EXPECT_EQ(messageBoxText(), "Waiting for their turn to update: 1 subscription.");
+    settle();
+    shoot("quit-while-waiting");
+    closeMessageBox(Qt::Key_Escape);
+    // Once the user has said Quit, as a state dialog's Quit also says, the window closes without asking again.
+    evalInView("actions.quitConfirmed = true");
+    EXPECT_TRUE(evalInView("dialogCanClose()").toBool());
+    EXPECT_FALSE(item("messageBoxTitle"));
+    eval("stackListViewModel.updatingStacksCount = 0");
+    EXPECT_FALSE(taskbarProgressShown());
+}
+
+TEST_F(ViewsTest, AfterACrashTheUserIsAskedOnceToAllowTheLogFiles)
+{
+    // A report of an earlier run. The handler program is not there, which only costs this run its handler.
+    const QString reports = QDir::home().filePath("crashdb");
+    ASSERT_TRUE(QDir().mkpath(reports + "/completed"));
+    ASSERT_TRUE(QFile(reports + "/completed/1-1.txt").open(QIODevice::WriteOnly));
+    qputenv("CRASHPAD_PATH", QDir::home().filePath("no-handler").toUtf8());
+    Base::CrashDump::start(reports, {}, {});
+
+    show("state = Application.MainViewModel.LoadingState");
+    EXPECT_FALSE(item("messageBoxTitle")) << "asked before the library has loaded";
+    eval("state = Application.MainViewModel.DoneState");
+    ASSERT_TRUE(support::waitUntil([&] { return item("messageBoxTitle") != nullptr; }));
+    EXPECT_EQ(item("messageBoxTitle")->property("text").toString(), "Submitting log files");
+    ASSERT_TRUE(item("messageBoxAccept") && item("messageBoxButton"));
+    EXPECT_EQ(item("messageBoxAccept")->property("text").toString(), "Allow");
+    EXPECT_EQ(item("messageBoxButton")->property("text").toString(), "Deny");
+
+    click("messageBoxButton");
+    EXPECT_TRUE(support::waitUntil([&] { return !item("messageBoxTitle"); }));
+    Base::SettingsWriter::waitForWrites();
+    EXPECT_EQ(QSettings().value("Crash/SendCrashAttachments"), QVariant(false));
+}
+
+} // namespace
+} // namespace views

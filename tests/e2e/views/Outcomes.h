@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QVariantMap>
+
+namespace views {
+
+/// The outcome tables of the subscription stacks, of the library, of the files of subscriptions and of the proxy, with
+/// which the stand-ins word their errors, limits and messages as the application's view models do.
+class Outcomes : public QObject
+{
+    Q_OBJECT
+
+public:
+    Q_INVOKABLE QVariantMap stack(int state, int error, int type, bool limited) const;
+
+    Q_INVOKABLE QVariantMap library(int state, const QString& outputFolder, const QString& libraryJournal,
+                                    int maxOutputFolderLength) const;
+
+    Q_INVOKABLE QVariantMap imported(int result, const QString& path, int added, const QString& problem,
+                                     int listedAlready) const;
+
+    Q_INVOKABLE QVariantMap exported(int result, const QString& path, int count, const QString& problem) const;
+
+    Q_INVOKABLE QVariantMap appDatabase(int failure, const QString& file) const;
+
+    Q_INVOKABLE QString proxy(int issue) const;
+};
+
+} // namespace views

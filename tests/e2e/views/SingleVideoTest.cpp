@@ -1,0 +1,74 @@
+#include "ViewsTest.h"
+
+#include <support/Wait.h>
+
+#include <QTest>
+
+namespace views {
+namespace {
+
+TEST_F(ViewsTest, CtrlDOpensTheSingleVideoInputAndReturnDownloads)
+{
+    show();
+    key(Qt::Key_D, Qt::ControlModifier);
+    ASSERT_TRUE(item("singleMediaQuery"));
+    EXPECT_EQ(focusedName(), "singleMediaLink");
+
+    type("not a link");
+    ASSERT_TRUE(item("singleMediaError"));
+    EXPECT_EQ(accessibleDescription("singleMediaLink"), item("singleMediaError")->property("text"));
+    EXPECT_FALSE(item("singleMediaDownload")->isEnabled());
+    shoot("single-video-input-error");
+
+    QTest::keySequence(&view, QKeySequence::SelectAll);
+    type("https://www.tiktok.com/@dance.crew/video/7301234567890123456");
+    EXPECT_FALSE(item("singleMediaError"));
+    shoot("single-video-input");
+    key(Qt::Key_Return);
+    EXPECT_EQ(calls(),
+              QStringList{"single https://www.tiktok.com/@dance.crew/video/7301234567890123456 single media query"});
+    EXPECT_TRUE(support::waitUntil([&] { return !item("singleMediaQuery"); }));
+}
+
+TEST_F(ViewsTest, SingleVideoPreviewFollowsTheDownloadAndItsCloseCancelsIt)
+{
+    show();
+    eval(R"(
+        (() => {
+            const stack = stackListViewModel.singleMediaStackViewModel
+            stack.state = Application.SingleMediaStackViewModel.InfoReceivingState
+            return true
+        })())");
+    ASSERT_TRUE(support::waitUntil([&] { return item("singleMediaPreview") != nullptr; }));
+    settle();
+    shoot("preview-info");
+    eval(R"(
+        (() => {
+            const stack = stackListViewModel.singleMediaStackViewModel
+            stack.currentMediaItem = Qt.createComponent("file:)" E2E_QML_DIR R"(/standins/Item.qml").createObject(stack,
+                { caption: "Sunset over the bay #travel", author: "dance.crew" })
+            stack.mediaList.append({ object: stack.currentMediaItem })
+            stack.state = Application.SingleMediaStackViewModel.DoneState
+            return true
+        })())");
+    settle();
+    EXPECT_TRUE(item("previewShowInFolder"));
+    shoot("preview-done");
+
+    // The stack words its error for the window.
+    eval("stackListViewModel.singleMediaStackViewModel.error = "
+         "Application.SingleMediaStackViewModel.PhotoPostReceivedError; "
+         "stackListViewModel.singleMediaStackViewModel.errorTitle = \"Oops! It's a photo post.\"; "
+         "stackListViewModel.singleMediaStackViewModel.errorDescription = \"Paste a link to a video post.\"; "
+         "stackListViewModel.singleMediaStackViewModel.state = Application.SingleMediaStackViewModel.ErrorState");
+    settle();
+    EXPECT_EQ(item("previewErrorTitle")->property("text").toString(), "Oops! It's a photo post.");
+    EXPECT_EQ(item("previewErrorText")->property("text").toString(), "Paste a link to a video post.");
+    shoot("preview-error");
+
+    key(Qt::Key_Escape);
+    EXPECT_TRUE(support::waitUntil([&] { return calls().contains("cancelDownload"); }));
+}
+
+} // namespace
+} // namespace views

@@ -1,0 +1,470 @@
+#include "ViewsTest.h"
+
+#include <Dravelin/stacks/MediaItem.h>
+
+#include <support/Wait.h>
+
+#include <algorithm>
+#include <map>
+
+#include <QMetaEnum>
+#include <QQuickItem>
+#include <QTest>
+
+namespace views {
+namespace {
+
+/// The shown items below `root`, itself left out, in the order of a walk through each item's children.
+QList<QQuickItem*> shownBelow(QQuickItem* root)
+{
+    QList<QQuickItem*> found;
+    QList<QQuickItem*> pending = root->childItems();
+    while (!pending.isEmpty()) {
+        QQuickItem* const item = pending.takeFirst();
+        if (!item->isVisible())
+            continue;
+        found << item;
+        pending << item->childItems();
+    }
+    return found;
+}
+
+/// `items` in the order in which they stand in the window: by rows from the top, each row from the left.
+QList<QQuickItem*> inPlaceOrder(QList<QQuickItem*> items)
+{
+    std::ranges::sort(items, {}, [](const QQuickItem* item) {
+        const QPointF place = item->mapToScene({});
+        return std::pair(place.y(), place.x());
+    });
+    return items;
+}
+
+TEST_F(ViewsTest, ATileShowsTheBadgesOfWhatItIsAndOnHoverItsTimeCaptionAndButtons)
+{
+    show();
+    resizeTo({1280, 800});
+    eval(R"(
+        (() => {
+            const stack = Qt.createComponent("file:)" E2E_QML_DIR
+         R"(/standins/Stack.qml").createObject(stackListViewModel, { title: "badges" })
+            stack.mediaList.sortMode = Application.MediaSortMode.ByPostingDate
+            const item = Qt.createComponent("file:)" E2E_QML_DIR R"(/standins/Item.qml")
+            const Item = Application.MediaItemViewModel
+            for (const extra of [{ mediaType: Item.AvatarType },
+                                 { mediaType: Item.Photo, indexOfMediaInPublication: 2, countOfMediaInPublication: 3 },
+                                 { liked: true, favorites: true }, { favorites: true, unwatched: true }, {}]) {
+                const caption = "Clip " + stack.mediaList.count
+                stack.mediaList.append({ object: item.createObject(stack, Object.assign({ caption }, extra)) })
+            }
+            stackListViewModel.listFilter.append({ object: stack })
+            return true
+        })())");
+    settle();
+    // The tiles from left to right.
+    const auto tiles = [&] { return inPlaceOrder(visibleItems("mediaItem")); };
+    // Each tile's badges, top row first, as a screen reader names them.
+    const auto badges = [&] {
+        QStringList all;
+        for (QQuickItem* const tile : tiles()) {
+            QList<QQuickItem*> found;
+            for (QQuickItem* const item : shownBelow(tile))
+                if (QString(item->metaObject()->className()).startsWith("Badge_QMLTYPE"))
+                    found << item;
+            QStringList names;
+            for (const QQuickItem* const badge : inPlaceOrder(found)) {
+                const QString text = badge->property("text").toString();
+                names << (text.isEmpty() ? badge->property("iconName").toString() : text);
+            }
+            all << names.join(", ");
+        }
+        return all;
+    };
+    ASSERT_EQ(tiles().size(), 5);
+    EXPECT_EQ(badges(), (QStringList{"Avatar", "Photo, 2 of 3", "Liked", "Favorite, New", ""}));
+    shoot("tile-badges");
+    // They follow the item.
+    eval(R"(
+        (() => {
+            const media = stackListViewModel.listFilter.get(0).object.mediaList
+            media.get(3).object.unwatched = false
+            media.get(4).object.liked = true
+            media.get(4).object.unwatched = true
+            media.sortMode = Application.MediaSortMode.ByRecordingDate
+            return true
+        })())");
+    settle();
+    EXPECT_EQ(badges(), (QStringList{"Avatar", "Photo", "Liked", "Favorite", "Liked, New"}));
+
+    // The pointer over a tile shows its time, its caption and its buttons, which work; away from it, they go.
+    const auto shownTexts = [&](QQuickItem* tile) {
+        QStringList texts;
+        for (QQuickItem* const item : shownBelow(tile))
+            if (item->inherits("QQuickText") && !item->property("text").toString().isEmpty())
+                texts << item->property("text").toString();
+        return texts;
+    };
+    QQuickItem* const last = tiles().value(4);
+    EXPECT_THAT(shownTexts(last), testing::Not(testing::Contains("Clip 4")));
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        QTest::mouseMove(&view, last->mapToScene(last->boundingRect().center()).toPoint());
+        settle();
+        const QStringList texts = shownTexts(last);
+        EXPECT_THAT(texts, testing::Contains("Clip 4"));
+        shoot("tile-hovered");
+        // In the locale's short form, with the year in full.
+        EXPECT_TRUE(std::ranges::any_of(texts, [](const QString& text) { return text == "4/12/2026 2:05 PM"; }))
+            << texts.join(" | ").toStdString();
+        click("mediaShowInFolder");
+        EXPECT_EQ(eval("stackListViewModel.listFilter.get(0).object.mediaList.get(4).object.shows").toInt(), round + 1);
+        EXPECT_TRUE(item("mediaMore"));
+        QTest::mouseMove(&view, QPoint(5, view.height() - 5));
+        settle();
+        EXPECT_FALSE(item("mediaShowInFolder"));
+        EXPECT_THAT(shownTexts(last), testing::Not(testing::Contains("Clip 4")));
+    }
+}
+
+TEST_F(ViewsTest, AStackScrolledIntoViewShowsItsOwnTitleAndTilesAndTheMenuOfAStackScrolledAwayCloses)
+{
+    show();
+    resizeTo({1280, 800});
+    eval(R"(
+        (() => {
+            const item = Qt.createComponent("file:)" E2E_QML_DIR R"(/standins/Item.qml")
+            for (let index = 0; index < 30; ++index) {
+                const title = "stack " + index
+                const stack = Qt.createComponent("file:)" E2E_QML_DIR
+         R"(/standins/Stack.qml").createObject(stackListViewModel, { title })
+                for (let clip = 0; clip < 3; ++clip)
+                    stack.mediaList.append({ object: item.createObject(stack, { caption: title + " clip " + clip }) })
+                stackListViewModel.listFilter.append({ object: stack })
+            }
+            return true
+        })())");
+    settle();
+    const auto stacks = [&] { return inPlaceOrder(visibleItems("mediaStack")); };
+    // Every stack on the screen shows its own title and tiles, and no other stack's.
+    const auto expectOwnContent = [&](const char* where) {
+        SCOPED_TRACE(where);
+        ASSERT_FALSE(stacks().isEmpty());
+        for (QQuickItem* const stack : stacks()) {
+            const QString title = stack->property("viewModel").value<QObject*>()->property("title").toString();
+            QStringList titles;
+            QStringList captions;
+            for (QQuickItem* const item : shownBelow(stack)) {
+                if (item->objectName() == "stackTitle")
+                    titles << item->property("text").toString();
+                else if (item->objectName() == "mediaItem")
+                    captions << item->property("viewModel").value<QObject*>()->property("caption").toString();
+            }
+            EXPECT_EQ(titles, QStringList{title});
+            ASSERT_FALSE(captions.isEmpty()) << title.toStdString();
+            for (const QString& caption : captions)
+                EXPECT_TRUE(caption.startsWith(title + " clip"))
+                    << caption.toStdString() << " in " << title.toStdString();
+        }
+    };
+    expectOwnContent("at the top");
+
+    // As the wheel scrolls, which leaves the list's current stack, the first, where it is.
+    auto* const list = view.rootObject()->findChild<QQuickItem*>("stackList");
+    ASSERT_TRUE(list);
+    const auto scrollTo = [&](qreal share) {
+        list->setProperty("contentY", list->property("contentHeight").toReal() * share);
+        settle();
+    };
+    // The part of that name of the second stack, which stands where it did at the top, or the stack itself.
+    const auto secondStacks = [&](const QString& name) -> QQuickItem* {
+        QList<QQuickItem*> parts = shownBelow(stacks().value(1));
+        parts.prepend(stacks().value(1));
+        const auto part = std::ranges::find(parts, name, &QObject::objectName);
+        return part == parts.end() ? nullptr : *part;
+    };
+    QQuickItem* const more = secondStacks("stackMore");
+    ASSERT_TRUE(more);
+    QTest::mouseClick(&view, Qt::LeftButton, {}, more->mapToScene(more->boundingRect().center()).toPoint());
+    settle();
+    ASSERT_TRUE(item("stackRemove"));
+    scrollTo(0.5);
+    EXPECT_FALSE(item("stackRemove")) << "the menu of a stack scrolled away stays open";
+    expectOwnContent("further down");
+
+    // The keyboard on a stack, one of its buttons or one of its tiles stays with the list when the stack scrolls
+    // away, as when it is deleted.
+    for (const QString holder : {"mediaStack", "stackMore", "mediaItem"}) {
+        SCOPED_TRACE(holder.toStdString());
+        scrollTo(0);
+        QQuickItem* const part = secondStacks(holder);
+        ASSERT_TRUE(part);
+        part->forceActiveFocus(Qt::TabFocusReason);
+        settle();
+        ASSERT_EQ(focusedName(), holder);
+        scrollTo(0.5);
+        EXPECT_EQ(focusedName(), "stackList");
+    }
+    eval("stackListViewModel.viewStackRequested(0)");
+    settle();
+    expectOwnContent("back at the top");
+}
+
+TEST_F(ViewsTest, AStackWithoutMediaSaysWhetherItIsLookingForSome)
+{
+    show();
+    resizeTo({1280, 800});
+    addStack("empty", 0);
+    settle();
+    const auto shownTexts = [&] {
+        QStringList texts;
+        if (QQuickItem* const stack = item("mediaStack"))
+            for (QQuickItem* const item : shownBelow(stack))
+                if (item->inherits("QQuickText") && !item->property("text").toString().isEmpty())
+                    texts << item->property("text").toString();
+        return texts;
+    };
+    EXPECT_THAT(shownTexts(), testing::Contains("Nothing has been downloaded yet"));
+    shoot("stack-empty");
+    // Waiting for its turn, it says so once, in its header: it looks for nothing yet. Paused before its end, it says
+    // that, and no date of an update that did not complete.
+    eval("stackListViewModel.listFilter.get(0).object.state = Application.MediaStackViewModel.WaitingState");
+    settle();
+    EXPECT_THAT(shownTexts(), testing::Contains("Waiting for its turn"));
+    EXPECT_THAT(shownTexts(), testing::Not(testing::Contains("Looking for media...")));
+    // With its place in line, once the list has given it one.
+    eval("stackListViewModel.listFilter.get(0).object.placeInLine = 1234");
+    settle();
+    EXPECT_THAT(shownTexts(), testing::Contains("Waiting for its turn, number 1,234 in line"));
+    shoot("stack-waiting");
+    eval("stackListViewModel.listFilter.get(0).object.placeInLine = 0");
+    eval("stackListViewModel.listFilter.get(0).object.state = Application.MediaStackViewModel.DoneState");
+    eval("stackListViewModel.listFilter.get(0).object.paused = true");
+    settle();
+    EXPECT_THAT(shownTexts(), testing::Contains("Paused"));
+    shoot("stack-paused");
+    eval("stackListViewModel.listFilter.get(0).object.paused = false");
+    eval("stackListViewModel.listFilter.get(0).object.state = Application.MediaStackViewModel.ReceivingState");
+    settle();
+    EXPECT_THAT(shownTexts(), testing::Contains("Looking for media..."));
+    EXPECT_THAT(shownTexts(), testing::Not(testing::Contains("Nothing has been downloaded yet")));
+    shoot("stack-empty-receiving");
+
+    // The first post that comes in takes the place of the words.
+    eval(R"(
+        (() => {
+            const stack = stackListViewModel.listFilter.get(0).object
+            stack.mediaList.append({ object: Qt.createComponent("file:)" E2E_QML_DIR
+         R"(/standins/Item.qml").createObject(stack, { caption: "First" }) })
+            return true
+        })())");
+    settle();
+    EXPECT_TRUE(item("mediaItem"));
+    EXPECT_THAT(shownTexts(), testing::Not(testing::Contains("Looking for media...")));
+    // And a stack that is emptied says so again.
+    eval("stackListViewModel.listFilter.get(0).object.mediaList.clear(); true");
+    settle();
+    EXPECT_THAT(shownTexts(), testing::Contains("Looking for media..."));
+}
+
+TEST_F(ViewsTest, AClipThatCannotBeOpenedIsSaidSoWithItsFolderThenItsPathAndAGoneOneAsGone)
+{
+    show();
+    eval(someStacks);
+    settle();
+    const QString clip = "stackListViewModel.listFilter.get(0).object.mediaList.get(0).object";
+    eval(clip + ".openFailed()");
+    ASSERT_TRUE(support::waitUntil([&] { return item("messageBoxTitle") != nullptr; }));
+    settle();
+    EXPECT_EQ(item("messageBoxTitle")->property("text").toString(), "Can't open file");
+    shoot("open-failed");
+    click("messageBoxAccept");
+    EXPECT_EQ(eval(clip + ".shows").toInt(), 1);
+    EXPECT_TRUE(support::waitUntil([&] { return !item("messageBoxTitle"); }));
+
+    // Where no file manager shows the folder either, the path can be copied.
+    eval(clip + ".showFailed()");
+    ASSERT_TRUE(support::waitUntil([&] { return item("messageBoxTitle") != nullptr; }));
+    settle();
+    EXPECT_EQ(item("messageBoxTitle")->property("text").toString(), "Can't show the folder");
+    EXPECT_EQ(item("messageBoxText")->property("text").toString(),
+              "No file manager on this computer could show \u2068/tmp/clip.mp4\u2069.");
+    shoot("show-failed");
+    EXPECT_EQ(item("messageBoxAccept")->property("text").toString(), "Copy Path");
+    click("messageBoxAccept");
+    EXPECT_EQ(eval(clip + ".pathCopies").toInt(), 1);
+    EXPECT_TRUE(support::waitUntil([&] { return !item("messageBoxTitle"); }));
+
+    // A file that is gone is told as such, and how each kind of item has it again, or that it is being fetched again.
+    using Recovery = Dravelin::ViewModel::MediaItem::Recovery;
+    const QString gone = "\u2068/tmp/clip.mp4\u2069 is no longer there: it was moved or deleted.";
+    const std::map<Recovery, QString> advice = {
+        {Recovery::PasteLinkRecovery, gone + " Paste the post's link to download it again."},
+        {Recovery::OpenRecovery, gone + " Open it to download it again into its place."},
+        {Recovery::RemoveWatermarkRecovery, gone + " Remove the watermark from its video again to make a new copy."},
+        {Recovery::NoRecovery, gone},
+    };
+    const QMetaEnum recoveries = QMetaEnum::fromType<Recovery>();
+    for (int index = 0; index < recoveries.keyCount(); ++index) {
+        const auto recovery = static_cast<Recovery>(recoveries.value(index));
+        ASSERT_TRUE(advice.contains(recovery)) << recoveries.key(index) << " has no advice to check";
+        for (const bool fetchingAgain : {false, true}) {
+            const std::string name = std::string(recoveries.key(index)) + (fetchingAgain ? ", fetching again" : "");
+            SCOPED_TRACE(name);
+            eval(clip + QString(".recovery = %1").arg(int(recovery)));
+            eval(clip + ".fileGone(" + (fetchingAgain ? "true" : "false") + ")");
+            ASSERT_TRUE(support::waitUntil([&] { return item("messageBoxTitle") != nullptr; }));
+            settle();
+            EXPECT_EQ(item("messageBoxTitle")->property("text").toString(), "File not found");
+            EXPECT_EQ(item("messageBoxText")->property("text").toString(),
+                      fetchingAgain ? "\u2068/tmp/clip.mp4\u2069 is no longer there as it was saved: it was moved, "
+                                      "deleted or changed. It is being downloaded again."
+                                    : advice.at(recovery));
+            shoot(QString::fromStdString("file-gone-" + name).replace(", ", "-").replace(' ', '-'));
+            click("messageBoxButton");
+            EXPECT_TRUE(support::waitUntil([&] { return !item("messageBoxTitle"); }));
+        }
+    }
+
+    // An opener that has not answered in a while is told, for the file and for its folder, with the path to copy.
+    for (const auto& [signal, title] : {std::pair{".openLate()", "The file has not opened yet"},
+                                        std::pair{".showLate()", "The folder has not opened yet"}}) {
+        eval(clip + signal);
+        ASSERT_TRUE(support::waitUntil([&] { return item("messageBoxTitle") != nullptr; })) << signal;
+        settle();
+        EXPECT_EQ(item("messageBoxTitle")->property("text").toString(), title);
+        EXPECT_THAT(item("messageBoxText")->property("text").toString().toStdString(),
+                    testing::HasSubstr("\u2068/tmp/clip.mp4\u2069"));
+        shoot(QString("open-late") + signal);
+        click("messageBoxAccept");
+        EXPECT_TRUE(support::waitUntil([&] { return !item("messageBoxTitle"); })) << signal;
+    }
+    EXPECT_EQ(eval(clip + ".pathCopies").toInt(), 3);
+}
+
+TEST_F(ViewsTest, TheTilesOfAStackAndOfItsDetailsAreOneTabStopThatTheArrowsMoveThrough)
+{
+    show();
+    eval(someStacks);
+    settle();
+    const auto focusedCaption = [&] {
+        const QQuickItem* const focused = view.activeFocusItem();
+        const auto* const item = focused ? focused->property("viewModel").value<QObject*>() : nullptr;
+        return focused && focused->objectName() == "mediaItem" && item ? item->property("caption").toString()
+                                                                       : QString();
+    };
+    const auto tabToATile = [&] {
+        for (int step = 0; step < 20 && focusedCaption().isEmpty(); ++step)
+            key(Qt::Key_Tab);
+        return focusedCaption();
+    };
+    const auto views = [&](int index) {
+        return eval(QString("stackListViewModel.listFilter.get(0).object.mediaList.get(%1).object.views").arg(index))
+            .toInt();
+    };
+
+    // After the stack's buttons, the row's first tile, with its ring showing.
+    EXPECT_EQ(tabToATile(), "Clip 0 #fun");
+    EXPECT_TRUE(item("mediaFocusRing"));
+    shoot("tile-focused");
+    key(Qt::Key_Right);
+    key(Qt::Key_Right);
+    EXPECT_EQ(focusedCaption(), "Clip 2 #fun");
+    key(Qt::Key_Return);
+    EXPECT_EQ(views(2), 1);
+    // Its menu by either key, and the keyboard back on the tile once the menu has closed.
+    for (const auto& [pressed, modifiers] :
+         {std::pair{Qt::Key_F10, Qt::ShiftModifier}, {Qt::Key_Menu, Qt::NoModifier}}) {
+        key(pressed, modifiers);
+        ASSERT_TRUE(item("mediaViewEntry")) << QKeySequence(pressed | modifiers).toString().toStdString();
+        shoot("tile-menu");
+        key(Qt::Key_Escape);
+        EXPECT_FALSE(item("mediaViewEntry"));
+        EXPECT_EQ(focusedCaption(), "Clip 2 #fun");
+    }
+    // Delete on a tile leaves the subscription around it alone.
+    key(Qt::Key_Delete);
+    EXPECT_FALSE(eval("stackListViewModel.listFilter.get(0).object.removed").toBool());
+    // Tab leaves the row at once, and coming back finds the tile that was current.
+    key(Qt::Key_Tab);
+    EXPECT_TRUE(focusedCaption().isEmpty());
+    key(Qt::Key_Backtab);
+    EXPECT_EQ(focusedCaption(), "Clip 2 #fun");
+
+    click("stackDetails");
+    ASSERT_TRUE(item("detailsGrid"));
+    ASSERT_EQ(tabToATile(), "Clip 0 #fun");
+    shoot("details-tile-focused");
+    // Down goes to the tile right below, a row on.
+    const QPointF first = view.activeFocusItem()->mapToScene({});
+    key(Qt::Key_Down);
+    ASSERT_NE(focusedCaption(), "");
+    const QPointF below = view.activeFocusItem()->mapToScene({});
+    EXPECT_EQ(below.x(), first.x());
+    EXPECT_GT(below.y(), first.y());
+    const int columns = focusedCaption().split(' ').value(1).toInt();
+    EXPECT_GT(columns, 1);
+    key(Qt::Key_Right);
+    EXPECT_EQ(focusedCaption(), QString("Clip %1 #fun").arg(columns + 1));
+    key(Qt::Key_Return);
+    EXPECT_EQ(views(columns + 1), 1);
+    key(Qt::Key_F10, Qt::ShiftModifier);
+    EXPECT_TRUE(item("mediaViewEntry"));
+    key(Qt::Key_Escape);
+    EXPECT_EQ(focusedCaption(), QString("Clip %1 #fun").arg(columns + 1));
+}
+
+TEST_F(ViewsTest, ARowWhoseListWasSetAgainBeforeItsFirstTileIsStillATabStop)
+{
+    show();
+    // As a new subscription does: no list until the core has the subscription, then its list, given again when the
+    // subscription is set up, and only then the tiles.
+    eval(R"((() => {
+        const stack = Qt.createComponent("file:)" E2E_QML_DIR R"(/standins/Stack.qml").createObject(stackListViewModel,
+            { title: "fresh", stackType: Application.StackType.User, state: Application.MediaStackViewModel.ReceivingState,
+              stackInitialized: false })
+        stackListViewModel.listFilter.append({ object: stack })
+        return true
+    })())");
+    settle();
+    eval("stackListViewModel.listFilter.get(0).object.stackInitialized = true");
+    settle();
+    eval(R"((() => {
+        const stack = stackListViewModel.listFilter.get(0).object
+        stack.mediaList = Qt.createComponent("file:)" E2E_QML_DIR R"(/standins/MediaList.qml").createObject(stack)
+        return true
+    })())");
+    settle();
+    eval(R"((() => {
+        const stack = stackListViewModel.listFilter.get(0).object
+        const item = Qt.createComponent("file:)" E2E_QML_DIR R"(/standins/Item.qml")
+        for (const caption of ["Clip 0", "Clip 1"])
+            stack.mediaList.append({ object: item.createObject(stack, { caption, author: "fresh" }) })
+        return true
+    })())");
+    settle();
+
+    const auto tabReachesATile = [&] {
+        for (int step = 0; step < 20; ++step) {
+            key(Qt::Key_Tab);
+            if (view.activeFocusItem() && view.activeFocusItem()->objectName() == "mediaItem")
+                return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(tabReachesATile()) << "Tab never reaches the row of tiles";
+
+    // The same list in the details, given to a grid that was made for it while it was empty.
+    eval("stackListViewModel.listFilter.get(0).object.mediaList.clear()");
+    click("stackDetails");
+    ASSERT_TRUE(item("detailsGrid"));
+    eval(R"((() => {
+        const stack = stackListViewModel.listFilter.get(0).object
+        const item = Qt.createComponent("file:)" E2E_QML_DIR R"(/standins/Item.qml")
+        stack.mediaList.append({ object: item.createObject(stack, { caption: "Clip 2", author: "fresh" }) })
+        return true
+    })())");
+    settle();
+    EXPECT_TRUE(tabReachesATile()) << "Tab never reaches the grid of tiles";
+}
+
+} // namespace
+} // namespace views
