@@ -8,11 +8,14 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <future>
 #include <mutex>
 #include <numeric>
+#include <optional>
 #include <random>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -813,6 +816,95 @@ TEST_F(MutatingFrontWalkTest, EachFileNotFaultedComesAndNoSlowAnswerHoldsTheFile
                     << "turn " << turn << " went on after an answer too slow";
                 EXPECT_LE(slow.size(), static_cast<std::size_t>(requestLimit)) << "turn " << turn;
             }
+        }
+    }
+}
+
+/// The ways in which the queue test below makes its slow files slow, in the order in which it gives them: a change of
+/// the timing of every answer, or none for a first answer that comes quickly and is cut, so that the resume that
+/// trickles comes after a quick start.
+constexpr std::array<std::optional<TimingChange>, 6> slowTimings = {
+    TimingChange::TricklingBody,
+    std::nullopt,
+    TimingChange::RedirectToAServerThatNeverReads,
+    TimingChange::RedirectToALateHandshake,
+    TimingChange::TricklingHead,
+    TimingChange::StallInTheHead,
+};
+
+// Slow files ahead in the queue hold none of the files behind them, however many they are: whatever phase of their
+// answers is slow (a redirect to a server that never reads or to a late handshake, a head that trickles or stalls, a
+// body that trickles from the start or after a quick first answer), with one, two or four of them queued first, each
+// file behind them is saved before the first slow answer has reached the end of its window, and each slow file then
+// ends as too slow.
+TEST_F(MutatingFrontWalkTest, SlowFilesAheadInTheQueueHoldNoneOfTheFilesBehindThem)
+{
+    constexpr int goodFiles = 2;
+    constexpr std::size_t quickPart = 20'000;
+    context.settings()->slowWindow = std::chrono::milliseconds(2'000);
+    const SlowEdges edges(certificate);
+    std::size_t nextTiming = 0;
+    for (const int slowFiles : {1, 2, 4}) {
+        SCOPED_TRACE(std::to_string(slowFiles) + " slow");
+        std::vector<std::optional<TimingChange>> timings;
+        for (int file = 0; file < slowFiles; ++file)
+            timings.push_back(slowTimings[nextTiming++ % slowTimings.size()]);
+        std::vector<std::string> files;
+        for (int file = 0; file < goodFiles; ++file)
+            files.push_back(support::randomBytes(2 * quickPart + 20'000 * static_cast<std::size_t>(file),
+                                                 nextTiming + static_cast<std::size_t>(file)));
+        std::mutex askedMutex;
+        std::set<std::size_t> asked;
+        // The targets are "/slow<n>" and "/good<n>".
+        const support::ScriptedPeer front([&](support::PeerConnection& connection) {
+            connection.startTls(certificate);
+            const support::PeerRequest request = connection.readRequest();
+            const bool slow = request.target.starts_with("/slow");
+            const auto index = static_cast<std::size_t>(request.target.back() - '0');
+            const std::string& bytes = slow ? files.front() : files.at(index);
+            Answer answer = honestAnswer(bytes, askedBy(request));
+            Timing timing;
+            std::mt19937 random(static_cast<unsigned>(connection.number()));
+            if (slow && timings.at(index)) {
+                applyTimingChange(*timings.at(index), answer, timing, edges, random);
+            } else if (slow) {
+                const std::lock_guard lock(askedMutex);
+                if (asked.insert(index).second)
+                    answer.sentBody = quickPart;
+                else
+                    answer.trickle = std::chrono::milliseconds(20);
+            }
+            send(connection, answer, random, timing);
+        });
+
+        const support::Inbox<std::pair<std::string, downloader::DownloadResult>> ended;
+        downloader::DownloadManager queue(context);
+        const std::filesystem::path folder = support::makeTemporaryFolder();
+        const auto enqueue = [&](const std::string& name) {
+            downloader::DownloadElement element(urlOf(front, "https") + name, folder / name,
+                                                [&ended, name](downloader::DownloadResult result) {
+                                                    ended({name, result});
+                                                });
+            element.setAsideWhenSlow = true;
+            queue.download(std::move(element));
+        };
+        for (int file = 0; file < slowFiles; ++file)
+            enqueue("slow" + std::to_string(file));
+        for (int file = 0; file < goodFiles; ++file)
+            enqueue("good" + std::to_string(file));
+
+        bool slowEnded = false;
+        for (int left = slowFiles + goodFiles; left > 0; --left) {
+            const auto [name, result] = ended.next();
+            SCOPED_TRACE(name);
+            if (name.starts_with("slow")) {
+                EXPECT_EQ(result, downloader::DownloadResult::SlowAnswer);
+                slowEnded = true;
+                continue;
+            }
+            EXPECT_FALSE(slowEnded) << "a file behind the slow ones waited for the end of a slow answer's window";
+            EXPECT_EQ(result, downloader::DownloadResult::Success);
+            EXPECT_EQ(support::readFile(folder / name), files.at(static_cast<std::size_t>(name.back() - '0')));
         }
     }
 }
