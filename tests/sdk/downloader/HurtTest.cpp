@@ -691,6 +691,54 @@ TEST_F(Hurt, SlowFilesOfAPageHoldNoneOfItsLaterPages)
     }
 }
 
+// However many videos of a page trickle, the rest of the account does not wait for them: with one, two or four on the
+// first page, each goes on beside the walk once it is seen to be slow, every other file of the account is saved while
+// the slow answers are still within their window, and the slow videos come with their next turn once their server is
+// quick again.
+TEST_F(Hurt, TricklingVideosHoldNoOtherFileHoweverManyThereAre)
+{
+    // Four slow files seen one after the other, a tenth of the window each, and the rest of the account fit in one
+    // window on a loaded machine.
+    m_slowAnswerFloor = ApplicationContextSettings::SlowAnswerFloor{.bytes = 4'000, .window = 10s};
+    const std::vector<int> slowCounts = {1, 2, 4};
+    std::vector<site::Account> accounts;
+    for (const int slowCount : slowCounts) {
+        const std::string name = "slow" + std::to_string(slowCount);
+        accounts.push_back({.name = name, .posts = site::makePosts(name, 30, 3301 + 100 * slowCount)});
+    }
+    m_site.change([&](site::World& world) { std::ranges::copy(accounts, std::back_inserter(world.accounts)); });
+    ASSERT_EQ(start(), ApplicationContextLoadingResult::Success);
+    const support::CapturedLog log;
+    for (std::size_t at = 0; at < accounts.size(); ++at) {
+        const site::Account& source = accounts[at];
+        SCOPED_TRACE(source.name);
+        std::set<std::string> slow;
+        site::FileSet others = source.savedFiles();
+        for (int index = 0; index < slowCounts[at]; ++index) {
+            const site::Post& post = source.posts[static_cast<std::size_t>(index)];
+            slow.insert(post.videoPath());
+            for (const auto& [path, bytes] : post.savedFiles(source.name)) {
+                if (path.ends_with(".mp4"))
+                    others.erase(path);
+            }
+        }
+        m_site.tamper([slow](const site::Request& request, site::Response& response) {
+            if (isMedia(request) && slow.contains(request.path())) {
+                response.breakAfter = 100;
+                response.breakKind = site::Break::Trickle;
+            }
+        });
+        const std::size_t slowAnswers = log.count("too slow");
+        Answer<RunReport> run;
+        startSubscribe(account(source.name), run);
+        ASSERT_TRUE(support::waitUntil([&] { return missingFiles(others).empty(); }));
+        EXPECT_EQ(log.count("too slow"), slowAnswers) << "a file waited for a slow answer to reach its window's end";
+        m_site.tamper({});
+        EXPECT_EQ(run.get().result.feed, Result::Succeeded);
+        EXPECT_THAT(missingFiles(source.savedFiles()), IsEmpty());
+    }
+}
+
 // A renderer that ends while the walk scrolls its page, as the system ends one that takes too much memory, costs the
 // walk nothing: it opens the page again on a new renderer, reads its way back to where it was, and goes on from there,
 // every post of the account saved and each file asked for once.
