@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <future>
 #include <iostream>
 #include <mutex>
 #include <numeric>
@@ -737,6 +738,45 @@ TEST_F(Hurt, TricklingVideosHoldNoOtherFileHoweverManyThereAre)
         EXPECT_EQ(run.get().result.feed, Result::Succeeded);
         EXPECT_THAT(missingFiles(source.savedFiles()), IsEmpty());
     }
+}
+
+// A walk that ends while a slow file goes on beside it, as one stopped while it waits for its next page, ends only
+// after that file has been cut at the end of its window: nothing of it is left, and the next update saves it.
+TEST_F(Hurt, AWalkStoppedWhileAFileGoesOnBesideItEndsAfterThatFile)
+{
+    // Long enough that the file is still beside the walk when the next page is asked for.
+    m_slowAnswerFloor = ApplicationContextSettings::SlowAnswerFloor{.bytes = 4'000, .window = 10s};
+    const site::Account tess{.name = "tess", .posts = site::makePosts("tess", 30, 3701)};
+    m_site.change([&](site::World& world) { world.accounts.push_back(tess); });
+    ASSERT_EQ(start(), ApplicationContextLoadingResult::Success);
+    std::promise<void> release;
+    const std::shared_future<void> released = release.get_future().share();
+    const auto pageAsked = std::make_shared<std::atomic<bool>>(false);
+    m_site.tamper([slow = tess.posts.front().videoPath(), released, pageAsked](const site::Request& request,
+                                                                               site::Response& response) {
+        if (isMedia(request) && request.path() == slow) {
+            response.breakAfter = 100;
+            response.breakKind = site::Break::Trickle;
+        }
+        if (request.path() == "/api/post/item_list/" && request.parameter("cursor") == "20") {
+            response.heldUntil = released;
+            *pageAsked = true;
+        }
+    });
+    const support::CapturedLog log;
+    Answer<RunReport> run;
+    const auto controller = startSubscribe(account(tess.name), run);
+    ASSERT_TRUE(support::waitUntil([&] { return pageAsked->load(); }));
+    EXPECT_EQ(log.count("too slow"), 0u) << "the slow file was cut before the page was asked for";
+    controller->stop();
+    release.set_value();
+    EXPECT_EQ(run.get().result.feed, Result::Cancelled);
+    EXPECT_GT(log.count("too slow"), 0u) << "the walk ended before the file beside it";
+    EXPECT_THAT(partialFiles(), IsEmpty());
+
+    m_site.tamper({});
+    EXPECT_EQ(update(subscription(tess.name)).result.feed, Result::Succeeded);
+    EXPECT_THAT(missingFiles(tess.savedFiles()), IsEmpty());
 }
 
 // A renderer that ends while the walk scrolls its page, as the system ends one that takes too much memory, costs the

@@ -290,12 +290,19 @@ void ContentReceiver::onMediaDownloaded(ApplicationContextImpl& context, std::sh
         m_statistics.notLookedUp += lookupFailed ? 1 : 0;
     }
     // A download beside the walk ends while the walk waits for its own step, unless it waits for nothing else.
-    if (!download->beside || std::exchange(m_waitsForBeside, false))
+    if (m_beside == 0 && m_finishAfterBeside)
+        onFinish(*std::exchange(m_finishAfterBeside, std::nullopt));
+    else if (!download->beside || std::exchange(m_waitsForBeside, false))
         downloadMediaPack(context);
 }
 
 void ContentReceiver::onFinish(Result walkResult)
 {
+    // The files beside the walk are its own: it ends after them.
+    if (m_beside > 0) {
+        m_finishAfterBeside = walkResult;
+        return;
+    }
     // Their files are missing as much as a failed one's, and their rows bring them back with the next walk.
     if (!isStopped())
         m_statistics.downloadedWithErrors += m_setAside.size();

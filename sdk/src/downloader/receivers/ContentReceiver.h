@@ -166,6 +166,8 @@ private:
     std::size_t m_beside = 0;
     /// Set while the walk waits for the downloads beside it alone, to end or to take the items set aside.
     bool m_waitsForBeside = false;
+    /// How the walk ended while downloads beside it went on, to be told once they have ended.
+    std::optional<ContentReceivingResult> m_finishAfterBeside;
     /// By media id, how often the items of this walk have met an answer that came too slowly.
     std::map<std::string, int> m_slowAnswers;
     Statistics m_statistics;
