@@ -676,6 +676,16 @@ struct WalkAnswer
     int turn;
     /// Changed in its timing so that it comes too slowly.
     bool slow;
+    /// A 503, which ends its file's turn at once as one too slow does.
+    bool busy;
+};
+
+/// The end of one turn of a file of the walk.
+struct WalkEnd
+{
+    int file;
+    int turn;
+    downloader::DownloadResult result;
 };
 
 class MutatingFrontWalkTest : public MutatingFrontTest
@@ -698,6 +708,8 @@ protected:
         /// Of the turn in which each file came, counted from 0.
         std::vector<int> turns;
         std::vector<WalkAnswer> answers;
+        /// In the order in which the turns ended.
+        std::vector<WalkEnd> ends;
     };
 
     /// The files of the seed, half of them faulted: half of their answers changed, in their timing or otherwise.
@@ -738,7 +750,7 @@ protected:
             }
             {
                 const std::lock_guard lock(answersMutex);
-                walk.answers.push_back({file, turn, slow});
+                walk.answers.push_back({file, turn, slow, answer.status.starts_with("503")});
             }
             send(connection, answer, answerRandom, timing);
         });
@@ -767,6 +779,7 @@ protected:
         for (int open = walkFiles; open > 0;) {
             const auto [file, result] = ended.next();
             int& turn = walk.turns[static_cast<std::size_t>(file)];
+            walk.ends.push_back({file, turn, result});
             if (result == downloader::DownloadResult::SlowAnswer && turn + 1 < slowAnswersPerFile) {
                 enqueue(file, ++turn);
                 continue;
@@ -783,18 +796,40 @@ protected:
         const std::lock_guard lock(answersMutex);
         return walk;
     }
+
+    /// Whether the turn ended as the window of an answer too slow ran out, rather than at a busy answer.
+    static bool endedByAWindow(const Walk& run, const WalkEnd& end)
+    {
+        if (end.result != downloader::DownloadResult::SlowAnswer)
+            return false;
+        bool slow = false;
+        for (const WalkAnswer& answer : run.answers) {
+            if (answer.file == end.file && answer.turn == end.turn && answer.busy)
+                return false;
+            slow |= answer.file == end.file && answer.turn == end.turn && answer.slow;
+        }
+        return slow;
+    }
 };
 
 // Four files through the one-at-a-time queue of the program, two of them on average faulted by the front: half of
 // their answers changed as above, or in the time of a phase. An owner sets a file aside behind the others at each slow
 // or busy answer, three times at most, as the core does. For every seed, each file named done holds its bytes, each
-// file that was not faulted comes in its first turn however many slow files went before it, and an answer too slow
-// in any phase ends its file's turn at once, so that no slow file holds the others for more than one answer.
+// file that was not faulted comes in its first turn however many slow files went before it, and is saved before the
+// window of any answer too slow has run out, and an answer too slow in any phase ends its file's turn at once, so that
+// no slow file holds the others for more than one answer.
 TEST_F(MutatingFrontWalkTest, EachFileNotFaultedComesAndNoSlowAnswerHoldsTheFilesBehindIt)
 {
     for (const unsigned seed : seedsOf(defaultWalkSeedCount)) {
         SCOPED_TRACE("run again with FRONT_SEED=" + std::to_string(seed));
         const Walk run = walk(seed);
+        const auto lastQuick = std::find_if(run.ends.rbegin(), run.ends.rend(), [&](const WalkEnd& end) {
+            return !run.faulted[static_cast<std::size_t>(end.file)];
+        });
+        for (auto end = run.ends.begin(); end < lastQuick.base(); ++end) {
+            EXPECT_FALSE(endedByAWindow(run, *end))
+                << "file " << end->file << " held a file not faulted for the window of its turn " << end->turn;
+        }
         for (int file = 0; file < walkFiles; ++file) {
             const auto at = static_cast<std::size_t>(file);
             SCOPED_TRACE("file " + std::to_string(file) + (run.faulted[at] ? ", faulted" : ""));
