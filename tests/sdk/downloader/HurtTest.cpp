@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <future>
 #include <iostream>
 #include <mutex>
 #include <numeric>
@@ -689,6 +690,93 @@ TEST_F(Hurt, SlowFilesOfAPageHoldNoneOfItsLaterPages)
         }
         EXPECT_THAT(missingFiles(expected), IsEmpty());
     }
+}
+
+// However many videos of a page trickle, the rest of the account does not wait for them: with one, two or four on the
+// first page, each goes on beside the walk once it is seen to be slow, every other file of the account is saved while
+// the slow answers are still within their window, and the slow videos come with their next turn once their server is
+// quick again.
+TEST_F(Hurt, TricklingVideosHoldNoOtherFileHoweverManyThereAre)
+{
+    // Four slow files seen one after the other, a tenth of the window each, and the rest of the account fit in one
+    // window on a loaded machine.
+    m_slowAnswerFloor = ApplicationContextSettings::SlowAnswerFloor{.bytes = 4'000, .window = 10s};
+    const std::vector<int> slowCounts = {1, 2, 4};
+    std::vector<site::Account> accounts;
+    for (const int slowCount : slowCounts) {
+        const std::string name = "slow" + std::to_string(slowCount);
+        accounts.push_back({.name = name, .posts = site::makePosts(name, 30, 3301 + 100 * slowCount)});
+    }
+    m_site.change([&](site::World& world) { std::ranges::copy(accounts, std::back_inserter(world.accounts)); });
+    ASSERT_EQ(start(), ApplicationContextLoadingResult::Success);
+    const support::CapturedLog log;
+    for (std::size_t at = 0; at < accounts.size(); ++at) {
+        const site::Account& source = accounts[at];
+        SCOPED_TRACE(source.name);
+        std::set<std::string> slow;
+        site::FileSet others = source.savedFiles();
+        for (int index = 0; index < slowCounts[at]; ++index) {
+            const site::Post& post = source.posts[static_cast<std::size_t>(index)];
+            slow.insert(post.videoPath());
+            for (const auto& [path, bytes] : post.savedFiles(source.name)) {
+                if (path.ends_with(".mp4"))
+                    others.erase(path);
+            }
+        }
+        m_site.tamper([slow](const site::Request& request, site::Response& response) {
+            if (isMedia(request) && slow.contains(request.path())) {
+                response.breakAfter = 100;
+                response.breakKind = site::Break::Trickle;
+            }
+        });
+        const std::size_t slowAnswers = log.count("too slow");
+        Answer<RunReport> run;
+        startSubscribe(account(source.name), run);
+        ASSERT_TRUE(support::waitUntil([&] { return missingFiles(others).empty(); }));
+        EXPECT_EQ(log.count("too slow"), slowAnswers) << "a file waited for a slow answer to reach its window's end";
+        m_site.tamper({});
+        EXPECT_EQ(run.get().result.feed, Result::Succeeded);
+        EXPECT_THAT(missingFiles(source.savedFiles()), IsEmpty());
+    }
+}
+
+// A walk that ends while a slow file goes on beside it, as one stopped while it waits for its next page, ends only
+// after that file has been cut at the end of its window: nothing of it is left, and the next update saves it.
+TEST_F(Hurt, AWalkStoppedWhileAFileGoesOnBesideItEndsAfterThatFile)
+{
+    // Long enough that the file is still beside the walk when the next page is asked for.
+    m_slowAnswerFloor = ApplicationContextSettings::SlowAnswerFloor{.bytes = 4'000, .window = 10s};
+    const site::Account tess{.name = "tess", .posts = site::makePosts("tess", 30, 3701)};
+    m_site.change([&](site::World& world) { world.accounts.push_back(tess); });
+    ASSERT_EQ(start(), ApplicationContextLoadingResult::Success);
+    std::promise<void> release;
+    const std::shared_future<void> released = release.get_future().share();
+    const auto pageAsked = std::make_shared<std::atomic<bool>>(false);
+    m_site.tamper([slow = tess.posts.front().videoPath(), released, pageAsked](const site::Request& request,
+                                                                               site::Response& response) {
+        if (isMedia(request) && request.path() == slow) {
+            response.breakAfter = 100;
+            response.breakKind = site::Break::Trickle;
+        }
+        if (request.path() == "/api/post/item_list/" && request.parameter("cursor") == "20") {
+            response.heldUntil = released;
+            *pageAsked = true;
+        }
+    });
+    const support::CapturedLog log;
+    Answer<RunReport> run;
+    const auto controller = startSubscribe(account(tess.name), run);
+    ASSERT_TRUE(support::waitUntil([&] { return pageAsked->load(); }));
+    EXPECT_EQ(log.count("too slow"), 0u) << "the slow file was cut before the page was asked for";
+    controller->stop();
+    release.set_value();
+    EXPECT_EQ(run.get().result.feed, Result::Cancelled);
+    EXPECT_GT(log.count("too slow"), 0u) << "the walk ended before the file beside it";
+    EXPECT_THAT(partialFiles(), IsEmpty());
+
+    m_site.tamper({});
+    EXPECT_EQ(update(subscription(tess.name)).result.feed, Result::Succeeded);
+    EXPECT_THAT(missingFiles(tess.savedFiles()), IsEmpty());
 }
 
 // A renderer that ends while the walk scrolls its page, as the system ends one that takes too much memory, costs the

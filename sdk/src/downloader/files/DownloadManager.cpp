@@ -341,6 +341,10 @@ void DownloadManager::startElement(const std::shared_ptr<DownloadCoro>& coro, Do
         type->note(headers);
         return isMediaAnswer(headers, head, log);
     };
+    element.onBehind = AsyncContextBinder(m_asyncContext, [weak = weak_from_this(), coro, kind] {
+        if (const auto self = weak.lock())
+            self->onFallenBehind(*coro, kind);
+    });
     if (isPicture(*coro->mediaItem, kind))
         element.largestSize = largestPicture;
     // Asked again within its download, a slow file would hold up every file queued behind it.
@@ -387,6 +391,14 @@ void DownloadManager::onElementEnded(const std::shared_ptr<DownloadCoro>& coro, 
     if (result != DownloadResult::Success)
         coro->failures.insert(result);
     downloadImpl(coro);
+}
+
+void DownloadManager::onFallenBehind(DownloadCoro& coro, DownloadEntityType kind) const
+{
+    m_log.info("onFallenBehind: the %1% file of '%2%' comes slowly; the files queued after it go on beside it",
+               utils::coverTypeText(kind), coro.mediaItem->id());
+    if (coro.gaveWay)
+        coro.gaveWay();
 }
 
 /// Whether the file that came too slowly is to be queued again, once the downloads begun while it was in flight end.

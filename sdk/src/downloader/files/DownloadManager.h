@@ -33,12 +33,14 @@ class DownloadManager : public std::enable_shared_from_this<DownloadManager>
 {
 public:
     using Callback = std::function<void(downloader::DownloadResult)>;
-    /// Told on the working strand each time a file of the item gives way, as it goes behind the files queued meanwhile.
+    /// Told on the working strand each time a file of the item gives way: as it falls behind the pace, and goes on
+    /// beside the files queued after it, and as it goes behind the files queued meanwhile.
     using GaveWay = std::function<void()>;
     using Clock = std::chrono::steady_clock;
 
-    /// What a file whose server answers too slowly costs its item. Either way its download is cut at the first such
-    /// answer, so that the files queued behind it are not held up for more than the pace's window.
+    /// What a file whose server answers too slowly costs its item. Either way a file that falls behind the pace goes
+    /// on beside the files queued after it, which do not wait for it, and its download is cut at the first answer too
+    /// slow for the pace's window.
     enum class SlowFile
     {
         /// It waits until the downloads begun meanwhile, each with all its files, have ended, is then queued again,
@@ -79,8 +81,9 @@ public:
     /// out three time-outs each. Later runs
     /// remember it as silent for a while, and ask it once, with a short time-out, for each file, until it answers.
     ///
-    /// `gaveWay` is told when a file gives way (`SlowFile::GivesWay`): a caller that takes one item at a time may let
-    /// the next one come, so that it goes before the slow file rather than wait for its end.
+    /// `gaveWay` is told when a file gives way, beside the queue or behind it (`SlowFile::GivesWay`): a caller that
+    /// takes one item at a time may let the next one come, so that it goes before the slow file rather than wait for
+    /// its end.
     void download(IndividualMediaItem item, DownloadableMediaItemPtr mediaItem,
                   std::shared_ptr<const HeldFolder> library, Controller controller, Callback callback,
                   SlowFile slowFile = SlowFile::GivesWay, GaveWay gaveWay = {});
@@ -116,6 +119,7 @@ private:
     void startElement(const std::shared_ptr<DownloadCoro>& coro, tiktokreceiver::DownloadEntityType kind);
     void onElementEnded(const std::shared_ptr<DownloadCoro>& coro, tiktokreceiver::DownloadEntityType kind,
                         downloader::DownloadResult result, const std::string& host);
+    void onFallenBehind(DownloadCoro& coro, tiktokreceiver::DownloadEntityType kind) const;
     bool givesWay(DownloadCoro& coro, downloader::DownloadResult result, tiktokreceiver::DownloadEntityType kind) const;
     static std::filesystem::path reachedTarget(const DownloadCoro& coro, tiktokreceiver::DownloadEntityType kind);
     downloader::DownloadResult processElementResult(downloader::DownloadResult result, DownloadableMediaItem& item,

@@ -222,10 +222,17 @@ std::vector<IndividualMediaItem> ContentReceiver::processPublications(Publicatio
 void ContentReceiver::downloadMediaPack(ApplicationContextImpl& context)
 {
     while (true) {
-        if (const auto reason = interruption(context))
+        // The downloads beside the walk end before it does, and may set their items aside.
+        const auto reason = interruption(context);
+        const bool atTheEnd = m_mediaPack.empty() && (barrierReached() || !m_source->hasMorePublications());
+        if ((reason || atTheEnd) && m_beside > 0) {
+            m_waitsForBeside = true;
+            return;
+        }
+        if (reason)
             return onFinish(*reason);
         // After the last page the items set aside hold up nobody.
-        if (m_mediaPack.empty() && (barrierReached() || !m_source->hasMorePublications()))
+        if (atTheEnd)
             m_mediaPack.swap(m_setAside);
         if (m_mediaPack.empty())
             return barrierReached() ? onFinish(Result::Succeeded) : receiveNextPage();
@@ -241,9 +248,28 @@ void ContentReceiver::downloadMediaPack(ApplicationContextImpl& context)
     }
 }
 
-void ContentReceiver::onMediaDownloaded(ApplicationContextImpl& context, DownloadResult result)
+/// The item goes on beside the walk, which takes the next one meanwhile.
+void ContentReceiver::onFallenBehind(ApplicationContextImpl& context, std::shared_ptr<Download> download)
 {
-    const DownloadableMediaItemPtr item = std::exchange(m_itemInFlight, nullptr);
+    // Told late, the download may have ended already.
+    if (m_inLine != download)
+        return;
+    m_log.info("receiveImpl: '%1%' of '%2%' comes slowly; the next items go on beside it", download->request.mediaId(),
+               subscription().name());
+    download->beside = true;
+    ++m_beside;
+    m_inLine.reset();
+    downloadMediaPack(context);
+}
+
+void ContentReceiver::onMediaDownloaded(ApplicationContextImpl& context, std::shared_ptr<Download> download,
+                                        DownloadResult result)
+{
+    if (download->beside)
+        --m_beside;
+    else
+        m_inLine.reset();
+    const DownloadableMediaItemPtr& item = download->item;
     // Not judged by the result: a stop that comes during the last file reports a cancellation.
     if (item->isComplete()) {
         ++m_statistics.successfullyDownloaded;
@@ -255,7 +281,7 @@ void ContentReceiver::onMediaDownloaded(ApplicationContextImpl& context, Downloa
         m_notEnoughFreeSpace = true;
     } else if (result == DownloadResult::FileError && refusesFiles(context)) {
         m_folderRefuses = true;
-    } else if (result == DownloadResult::SlowAnswer && !isStopped() && setAside()) {
+    } else if (result == DownloadResult::SlowAnswer && !isStopped() && setAside(download->request)) {
         // It comes again after the others.
     } else if (!isStopped()) {
         ++m_statistics.downloadedWithErrors;
@@ -263,11 +289,20 @@ void ContentReceiver::onMediaDownloaded(ApplicationContextImpl& context, Downloa
         m_statistics.unanswered += lookupFailed || result == DownloadResult::NetworkError ? 1 : 0;
         m_statistics.notLookedUp += lookupFailed ? 1 : 0;
     }
-    downloadMediaPack(context);
+    // A download beside the walk ends while the walk waits for its own step, unless it waits for nothing else.
+    if (m_beside == 0 && m_finishAfterBeside)
+        onFinish(*std::exchange(m_finishAfterBeside, std::nullopt));
+    else if (!download->beside || std::exchange(m_waitsForBeside, false))
+        downloadMediaPack(context);
 }
 
 void ContentReceiver::onFinish(Result walkResult)
 {
+    // The files beside the walk are its own: it ends after them.
+    if (m_beside > 0) {
+        m_finishAfterBeside = walkResult;
+        return;
+    }
     // Their files are missing as much as a failed one's, and their rows bring them back with the next walk.
     if (!isStopped())
         m_statistics.downloadedWithErrors += m_setAside.size();
@@ -324,7 +359,8 @@ bool ContentReceiver::refusesFiles(const ApplicationContextImpl& context) const
 Result ContentReceiver::checkLimits(const ApplicationContextImpl& context) const
 {
     const std::uint64_t receivedCount = m_statistics.successfullyDownloaded - (m_statistics.avatarIncluded ? 1 : 0);
-    return context.receivingLimits().check(receivedCount, subscription().mediaCount(),
+    // The downloads beside the walk may yet reach the limit.
+    return context.receivingLimits().check(receivedCount + m_beside, subscription().mediaCount(),
                                            subscription().settings().ignoreDepthLimit);
 }
 
@@ -384,16 +420,20 @@ bool ContentReceiver::announceDownloads()
 /// False for an item that cannot be downloaded, which must not keep the others from it.
 bool ContentReceiver::startDownload(ApplicationContextImpl& context, const IndividualMediaItem& item)
 try {
-    m_itemInFlight = subscription().findMediaItem(item.mediaId());
-    if (!m_itemInFlight) {
+    DownloadableMediaItemPtr stored = subscription().findMediaItem(item.mediaId());
+    if (!stored) {
         ++m_statistics.newReceived;
-        m_itemInFlight = createMediaItem(item);
-        subscription().updateMediaItem(m_itemInFlight, /*writeItem=*/true);
+        stored = createMediaItem(item);
+        subscription().updateMediaItem(stored, /*writeItem=*/true);
     }
-    m_requestInFlight = item;
-    context.downloadManager().download(item, m_itemInFlight, context.savingFolders().held(), m_task.controller,
-                                       continueWith(&ContentReceiver::onMediaDownloaded),
-                                       DownloadManager::SlowFile::SetAside);
+    m_inLine = std::make_shared<Download>(Download{.item = stored, .request = item});
+    context.downloadManager().download(
+        item, stored, context.savingFolders().held(), m_task.controller,
+        [ended = continueWith(&ContentReceiver::onMediaDownloaded), download = m_inLine](DownloadResult result) {
+            ended(download, result);
+        },
+        DownloadManager::SlowFile::SetAside,
+        [behind = continueWith(&ContentReceiver::onFallenBehind), download = m_inLine] { behind(download); });
     return true;
 } catch (...) {
     // An item that was filed before the failure is tried again like any other pending one.
@@ -411,14 +451,14 @@ DownloadableMediaItemPtr ContentReceiver::createMediaItem(const IndividualMediaI
 
 /// Puts the item whose server answered too slowly behind the other items of the walk, those of its later pages too,
 /// which need not wait for it; false once it has met too many such answers.
-bool ContentReceiver::setAside()
+bool ContentReceiver::setAside(const IndividualMediaItem& request)
 {
-    const std::string mediaId = m_requestInFlight ? m_requestInFlight->mediaId() : std::string();
-    if (!m_requestInFlight || ++m_slowAnswers[mediaId] >= DownloadManager::slowAnswersPerFile)
+    const std::string mediaId = request.mediaId();
+    if (++m_slowAnswers[mediaId] >= DownloadManager::slowAnswersPerFile)
         return false;
     m_log.info("receiveImpl: '%1%' of '%2%' comes too slowly; it is tried again after the others", mediaId,
                subscription().name());
-    m_setAside.push_back(*std::exchange(m_requestInFlight, std::nullopt));
+    m_setAside.push_back(request);
     return true;
 }
 

@@ -105,7 +105,21 @@ private:
     void receiveNextPage();
     void onPublicationsReceived(ApplicationContextImpl& context, std::error_code error, Publications page);
     void downloadMediaPack(ApplicationContextImpl& context);
-    void onMediaDownloaded(ApplicationContextImpl& context, downloader::DownloadResult result);
+
+    /// One item's download on its way.
+    struct Download
+    {
+        DownloadableMediaItemPtr item;
+        /// What `item` is downloaded from, for another try.
+        IndividualMediaItem request;
+        /// Set once its file has fallen behind the pace: the walk goes on without it.
+        bool beside = false;
+    };
+
+    /// Told while the download goes on; the next item goes meanwhile.
+    void onFallenBehind(ApplicationContextImpl& context, std::shared_ptr<Download> download);
+    void onMediaDownloaded(ApplicationContextImpl& context, std::shared_ptr<Download> download,
+                           downloader::DownloadResult result);
     void onFinish(ContentReceivingResult walkResult);
 
     bool isStopped() const;
@@ -121,7 +135,7 @@ private:
     bool startDownload(ApplicationContextImpl& context, const IndividualMediaItem& item);
     DownloadableMediaItemPtr createMediaItem(const IndividualMediaItem& item);
     void countFailedItem(bool leftPendingItem, std::optional<std::int64_t> place);
-    bool setAside();
+    bool setAside(const IndividualMediaItem& request);
     void placeFailedPosts(const Publications& page);
     void notePostingDates(const Publications& page);
     void logStatistics(ContentReceivingResult result) const;
@@ -145,9 +159,15 @@ private:
     std::deque<IndividualMediaItem> m_mediaPack;
     /// The items whose server answered too slowly, to be tried again once no page is left to wait for them.
     std::deque<IndividualMediaItem> m_setAside;
-    DownloadableMediaItemPtr m_itemInFlight;
-    /// What `m_itemInFlight` was downloaded from, for another try.
-    std::optional<IndividualMediaItem> m_requestInFlight;
+    /// The download whose end the walk waits for before it takes the next item; null while there is none.
+    std::shared_ptr<Download> m_inLine;
+    /// The downloads that go on beside the walk, whose files fell behind the pace as they started: they hold up no
+    /// other item, and the walk ends only after them.
+    std::size_t m_beside = 0;
+    /// Set while the walk waits for the downloads beside it alone, to end or to take the items set aside.
+    bool m_waitsForBeside = false;
+    /// How the walk ended while downloads beside it went on, to be told once they have ended.
+    std::optional<ContentReceivingResult> m_finishAfterBeside;
     /// By media id, how often the items of this walk have met an answer that came too slowly.
     std::map<std::string, int> m_slowAnswers;
     Statistics m_statistics;

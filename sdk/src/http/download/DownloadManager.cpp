@@ -1,5 +1,8 @@
 #include <corvane/http/download/DownloadManager.h>
 
+#include "download/DownloadLine.h"
+#include "download/PaceWatch.h"
+
 #include <corvane/http/download/DiskSpaceInfo.h>
 #include <corvane/http/download/HttpDownloaderMulti.h>
 #include <corvane/http/download/HttpDownloaderMulti2.h>
@@ -63,17 +66,35 @@ std::optional<DownloadResult> resultOf(download_state_t state)
 } // namespace
 
 DownloadManager::DownloadManager(http::HttpApplicationContext context)
-    : m_context(std::make_shared<http::HttpApplicationContext>(std::move(context)))
+    : m_context(std::make_shared<http::HttpApplicationContext>(std::move(context))),
+      m_line(std::make_shared<DownloadLine>(m_queue))
 {}
+
+DownloadManager::~DownloadManager()
+{
+    m_line->close();
+}
 
 std::uint64_t DownloadManager::download(DownloadElement element)
 {
-    auto onState = [onResult = std::move(element.onResult)](download_state_t state) {
-        if (const auto result = resultOf(state); result && onResult)
+    const std::shared_ptr<const http::HttpApplicationContext> context = currentContext();
+    const auto watch = std::make_shared<PaceWatch>(m_line, context->settings()->slowWindow,
+                                                   context->settings()->slowBytes, std::move(element.onBehind));
+    auto onState = [onResult = std::move(element.onResult), watch](download_state_t state) {
+        const auto result = resultOf(state);
+        if (result)
+            watch->end();
+        if (result && onResult)
             onResult(*result);
     };
+    element.onProgress = [watch, onProgress = std::move(element.onProgress)](std::uint64_t bytes) {
+        watch->noteWritten(bytes);
+        if (onProgress)
+            onProgress(bytes);
+    };
     const auto file = std::make_shared<const DownloadElement>(std::move(element));
-    auto factory = [context = currentContext(), file](http_downloader::StateSink sink) {
+    auto factory = [context, file, watch](http_downloader::StateSink sink) {
+        watch->start(context->executor());
         http::HttpApplicationContext used = *context;
         if (file->singleAttempt) {
             used.settings()->attemptsInARow = 1;
@@ -104,7 +125,7 @@ bool DownloadManager::cancel(std::uint64_t id)
 
 void DownloadManager::setMaxActiveCount(std::int64_t count)
 {
-    m_queue.setMaxActiveCount(count);
+    m_line->setLimit(count);
 }
 
 std::shared_ptr<const http::HttpApplicationContext> DownloadManager::currentContext()

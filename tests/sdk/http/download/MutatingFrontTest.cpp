@@ -8,11 +8,14 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 #include <future>
 #include <mutex>
 #include <numeric>
+#include <optional>
 #include <random>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -673,6 +676,16 @@ struct WalkAnswer
     int turn;
     /// Changed in its timing so that it comes too slowly.
     bool slow;
+    /// A 503, which ends its file's turn at once as one too slow does.
+    bool busy;
+};
+
+/// The end of one turn of a file of the walk.
+struct WalkEnd
+{
+    int file;
+    int turn;
+    downloader::DownloadResult result;
 };
 
 class MutatingFrontWalkTest : public MutatingFrontTest
@@ -695,6 +708,8 @@ protected:
         /// Of the turn in which each file came, counted from 0.
         std::vector<int> turns;
         std::vector<WalkAnswer> answers;
+        /// In the order in which the turns ended.
+        std::vector<WalkEnd> ends;
     };
 
     /// The files of the seed, half of them faulted: half of their answers changed, in their timing or otherwise.
@@ -735,7 +750,7 @@ protected:
             }
             {
                 const std::lock_guard lock(answersMutex);
-                walk.answers.push_back({file, turn, slow});
+                walk.answers.push_back({file, turn, slow, answer.status.starts_with("503")});
             }
             send(connection, answer, answerRandom, timing);
         });
@@ -764,6 +779,7 @@ protected:
         for (int open = walkFiles; open > 0;) {
             const auto [file, result] = ended.next();
             int& turn = walk.turns[static_cast<std::size_t>(file)];
+            walk.ends.push_back({file, turn, result});
             if (result == downloader::DownloadResult::SlowAnswer && turn + 1 < slowAnswersPerFile) {
                 enqueue(file, ++turn);
                 continue;
@@ -780,18 +796,40 @@ protected:
         const std::lock_guard lock(answersMutex);
         return walk;
     }
+
+    /// Whether the turn ended as the window of an answer too slow ran out, rather than at a busy answer.
+    static bool endedByAWindow(const Walk& run, const WalkEnd& end)
+    {
+        if (end.result != downloader::DownloadResult::SlowAnswer)
+            return false;
+        bool slow = false;
+        for (const WalkAnswer& answer : run.answers) {
+            if (answer.file == end.file && answer.turn == end.turn && answer.busy)
+                return false;
+            slow |= answer.file == end.file && answer.turn == end.turn && answer.slow;
+        }
+        return slow;
+    }
 };
 
 // Four files through the one-at-a-time queue of the program, two of them on average faulted by the front: half of
 // their answers changed as above, or in the time of a phase. An owner sets a file aside behind the others at each slow
 // or busy answer, three times at most, as the core does. For every seed, each file named done holds its bytes, each
-// file that was not faulted comes in its first turn however many slow files went before it, and an answer too slow
-// in any phase ends its file's turn at once, so that no slow file holds the others for more than one answer.
+// file that was not faulted comes in its first turn however many slow files went before it, and is saved before the
+// window of any answer too slow has run out, and an answer too slow in any phase ends its file's turn at once, so that
+// no slow file holds the others for more than one answer.
 TEST_F(MutatingFrontWalkTest, EachFileNotFaultedComesAndNoSlowAnswerHoldsTheFilesBehindIt)
 {
     for (const unsigned seed : seedsOf(defaultWalkSeedCount)) {
         SCOPED_TRACE("run again with FRONT_SEED=" + std::to_string(seed));
         const Walk run = walk(seed);
+        const auto lastQuick = std::find_if(run.ends.rbegin(), run.ends.rend(), [&](const WalkEnd& end) {
+            return !run.faulted[static_cast<std::size_t>(end.file)];
+        });
+        for (auto end = run.ends.begin(); end < lastQuick.base(); ++end) {
+            EXPECT_FALSE(endedByAWindow(run, *end))
+                << "file " << end->file << " held a file not faulted for the window of its turn " << end->turn;
+        }
         for (int file = 0; file < walkFiles; ++file) {
             const auto at = static_cast<std::size_t>(file);
             SCOPED_TRACE("file " + std::to_string(file) + (run.faulted[at] ? ", faulted" : ""));
@@ -813,6 +851,95 @@ TEST_F(MutatingFrontWalkTest, EachFileNotFaultedComesAndNoSlowAnswerHoldsTheFile
                     << "turn " << turn << " went on after an answer too slow";
                 EXPECT_LE(slow.size(), static_cast<std::size_t>(requestLimit)) << "turn " << turn;
             }
+        }
+    }
+}
+
+/// The ways in which the queue test below makes its slow files slow, in the order in which it gives them: a change of
+/// the timing of every answer, or none for a first answer that comes quickly and is cut, so that the resume that
+/// trickles comes after a quick start.
+constexpr std::array<std::optional<TimingChange>, 6> slowTimings = {
+    TimingChange::TricklingBody,
+    std::nullopt,
+    TimingChange::RedirectToAServerThatNeverReads,
+    TimingChange::RedirectToALateHandshake,
+    TimingChange::TricklingHead,
+    TimingChange::StallInTheHead,
+};
+
+// Slow files ahead in the queue hold none of the files behind them, however many they are: whatever phase of their
+// answers is slow (a redirect to a server that never reads or to a late handshake, a head that trickles or stalls, a
+// body that trickles from the start or after a quick first answer), with one, two or four of them queued first, each
+// file behind them is saved before the first slow answer has reached the end of its window, and each slow file then
+// ends as too slow.
+TEST_F(MutatingFrontWalkTest, SlowFilesAheadInTheQueueHoldNoneOfTheFilesBehindThem)
+{
+    constexpr int goodFiles = 2;
+    constexpr std::size_t quickPart = 20'000;
+    context.settings()->slowWindow = std::chrono::milliseconds(2'000);
+    const SlowEdges edges(certificate);
+    std::size_t nextTiming = 0;
+    for (const int slowFiles : {1, 2, 4}) {
+        SCOPED_TRACE(std::to_string(slowFiles) + " slow");
+        std::vector<std::optional<TimingChange>> timings;
+        for (int file = 0; file < slowFiles; ++file)
+            timings.push_back(slowTimings[nextTiming++ % slowTimings.size()]);
+        std::vector<std::string> files;
+        for (int file = 0; file < goodFiles; ++file)
+            files.push_back(support::randomBytes(2 * quickPart + 20'000 * static_cast<std::size_t>(file),
+                                                 nextTiming + static_cast<std::size_t>(file)));
+        std::mutex askedMutex;
+        std::set<std::size_t> asked;
+        // The targets are "/slow<n>" and "/good<n>".
+        const support::ScriptedPeer front([&](support::PeerConnection& connection) {
+            connection.startTls(certificate);
+            const support::PeerRequest request = connection.readRequest();
+            const bool slow = request.target.starts_with("/slow");
+            const auto index = static_cast<std::size_t>(request.target.back() - '0');
+            const std::string& bytes = slow ? files.front() : files.at(index);
+            Answer answer = honestAnswer(bytes, askedBy(request));
+            Timing timing;
+            std::mt19937 random(static_cast<unsigned>(connection.number()));
+            if (slow && timings.at(index)) {
+                applyTimingChange(*timings.at(index), answer, timing, edges, random);
+            } else if (slow) {
+                const std::lock_guard lock(askedMutex);
+                if (asked.insert(index).second)
+                    answer.sentBody = quickPart;
+                else
+                    answer.trickle = std::chrono::milliseconds(20);
+            }
+            send(connection, answer, random, timing);
+        });
+
+        const support::Inbox<std::pair<std::string, downloader::DownloadResult>> ended;
+        downloader::DownloadManager queue(context);
+        const std::filesystem::path folder = support::makeTemporaryFolder();
+        const auto enqueue = [&](const std::string& name) {
+            downloader::DownloadElement element(urlOf(front, "https") + name, folder / name,
+                                                [&ended, name](downloader::DownloadResult result) {
+                                                    ended({name, result});
+                                                });
+            element.setAsideWhenSlow = true;
+            queue.download(std::move(element));
+        };
+        for (int file = 0; file < slowFiles; ++file)
+            enqueue("slow" + std::to_string(file));
+        for (int file = 0; file < goodFiles; ++file)
+            enqueue("good" + std::to_string(file));
+
+        bool slowEnded = false;
+        for (int left = slowFiles + goodFiles; left > 0; --left) {
+            const auto [name, result] = ended.next();
+            SCOPED_TRACE(name);
+            if (name.starts_with("slow")) {
+                EXPECT_EQ(result, downloader::DownloadResult::SlowAnswer);
+                slowEnded = true;
+                continue;
+            }
+            EXPECT_FALSE(slowEnded) << "a file behind the slow ones waited for the end of a slow answer's window";
+            EXPECT_EQ(result, downloader::DownloadResult::Success);
+            EXPECT_EQ(support::readFile(folder / name), files.at(static_cast<std::size_t>(name.back() - '0')));
         }
     }
 }

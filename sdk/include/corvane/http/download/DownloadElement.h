@@ -49,6 +49,9 @@ struct DownloadElement
     std::function<void(DownloadResult)> onResult;
     /// Told on the HTTP thread how many bytes have been written.
     std::function<void(std::uint64_t)> onProgress = [](std::uint64_t) {};
+    /// Told on the HTTP thread, once at most, when the file has fallen behind the pace, and goes on beside the line
+    /// of the queue while the next file starts. May be empty.
+    std::function<void()> onBehind;
     /// Asked on the HTTP thread about each answer whose body would be written, with its first bytes, before any of them
     /// is; false ends the download with `DownloadError` without another request. Empty takes any answer.
     std::function<bool(const http::HttpHeaders&, std::string_view head)> acceptsResponse;

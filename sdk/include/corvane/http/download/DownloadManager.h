@@ -8,7 +8,13 @@
 
 namespace corvane::downloader {
 
+class DownloadLine;
+
 /// Downloads files one after another, resuming broken transfers. Any thread may call it, and no call waits.
+///
+/// A file that falls behind the pace of the connection settings while it goes in line goes on beside the line, and
+/// the next file starts meanwhile: so a slow file holds the line only until it is seen to be slow, for two tenths of
+/// the pace's window at most, however long its answers take. A few of them at most go on beside the line at once.
 ///
 /// Each element gets one result, unless the manager is destroyed first: that ends all downloads without a word, and
 /// may happen inside `onResult` too. A download that fails may leave a partial file for the caller to remove.
@@ -20,6 +26,7 @@ public:
 
     /// Keeps a copy of the context as it is now: later changes of the original's proxy or cookies do not reach it.
     explicit DownloadManager(http::HttpApplicationContext context);
+    ~DownloadManager();
 
     /// Queues the file and gives its id. Missing folders are made, and an existing file is overwritten once the body
     /// arrives. Any URL but an http or https one ends with `DownloadError`.
@@ -31,7 +38,7 @@ public:
     /// Only asks, and gives true; the element's result tells what came of it.
     bool cancel(std::uint64_t id);
 
-    /// -1 is no limit.
+    /// How many files go in line at once, those beside it left out; -1 is no limit.
     void setMaxActiveCount(std::int64_t count);
 
 private:
@@ -41,6 +48,7 @@ private:
     /// Replaced, never changed, so that thousands of waiting downloads can share it.
     std::shared_ptr<const http::HttpApplicationContext> m_context;
     http_downloader_queue m_queue;
+    const std::shared_ptr<DownloadLine> m_line;
 };
 
 } // namespace corvane::downloader

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "download/DownloadLine.h"
+
+#include <boost/asio/any_io_executor.hpp>
+#include <boost/asio/steady_timer.hpp>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+namespace corvane::downloader {
+
+/// Watches one download of the queue while it goes in line: a file that writes fewer than its share of the pace's
+/// bytes in its share of the pace's window has fallen behind, and steps aside from the line, going on beside it.
+/// Whether it keeps the pace after all is left to the pace's own rule, which the download applies to each answer.
+/// Any thread may call it.
+class PaceWatch : public std::enable_shared_from_this<PaceWatch>
+{
+public:
+    /// The share of the pace's window, and of its bytes, by which a file is judged, again and again while it goes in
+    /// line: at the default pace of 60 KiB a minute, 6 KiB in each 6 seconds. A file that comes at the pace hardly
+    /// falls short of it, and one that falls short holds the line no longer than twice that.
+    static constexpr int judgedShare = 10;
+
+    /// `onBehind` is told on the executor's thread, once, after the file has stepped aside.
+    PaceWatch(std::shared_ptr<DownloadLine> line, std::chrono::milliseconds window, std::uint64_t bytes,
+              std::function<void()> onBehind);
+
+    /// Called as the download starts.
+    void start(const boost::asio::any_io_executor& executor);
+    /// The bytes that the file holds.
+    void noteWritten(std::uint64_t bytes);
+    /// Called once the download has ended; the file comes back to the line if it stepped aside.
+    void end();
+
+private:
+    void waitToJudge();
+    void judge();
+
+    const std::shared_ptr<DownloadLine> m_line;
+    const std::chrono::milliseconds m_judgedTime;
+    const std::uint64_t m_judgedBytes;
+    const std::function<void()> m_onBehind;
+
+    std::mutex m_mutex;
+    /// Used on the executor's thread alone, once started.
+    std::shared_ptr<boost::asio::steady_timer> m_timer;
+    std::uint64_t m_written = 0;
+    /// What the file held as its last judgement began.
+    std::uint64_t m_judgedFrom = 0;
+    bool m_ended = false;
+    bool m_aside = false;
+};
+
+} // namespace corvane::downloader
