@@ -155,23 +155,27 @@ function(_pelmora_include_qml_type_headers target)
     target_include_directories(${target} PRIVATE ${folders})
 endfunction()
 
-# pelmora_add_qml_module(<target> <uri> [VERSION <major.minor>] [FOLDER <folder>] [EXCEPT <subfolders>]
-#                        [DEPENDENCIES <uris>])
+# pelmora_add_qml_module(<target> <uri> [VERSION <major.minor>] [FOLDER <folder>] [BASE <folder>]
+#                        [EXCEPT <subfolders>] [DEPENDENCIES <uris>])
 # Declares the module <uri>, version 1.0 unless VERSION says otherwise, for <target>, whose C++ types carry
 # QML_ELEMENT and its kin; a target that does not exist yet is made, as a static library. FOLDER is the import path
-# below qml/ that holds the module's files in <uri as a path>, except in the subfolders EXCEPT names (another
-# module's); without it, the module has C++ types only. DEPENDENCIES names the modules that its views and the bases of
-# its types come from, beside QtQuick, for the tools. A view or script whose file says `pragma Singleton` is a
-# singleton; each one is a type of version 1.0 unless its QT_QML_SOURCE_VERSIONS, set before, says otherwise. Qt 6.4
-# lists one marked QT_QML_INTERNAL_TYPE as internal and, all the same, with its version.
+# below qml/, or below BASE where a test program's own views lie, that holds the module's files in <uri as a path>,
+# except in the subfolders EXCEPT names (another module's); without it, the module has C++ types only. DEPENDENCIES
+# names the modules that its views and the bases of its types come from, beside QtQuick, for the tools. A view or
+# script whose file says `pragma Singleton` is a singleton; each one is a type of version 1.0 unless its
+# QT_QML_SOURCE_VERSIONS, set before, says otherwise. Qt 6.4 lists one marked QT_QML_INTERNAL_TYPE as internal and,
+# all the same, with its version.
 #
 # A module has no plugin: the engine finds its qmldir in the resources. The registration of its C++ types, to which
 # only a static object beside it refers, is kept in the program by `Base::Qml::keepModuleRegistration` in code that
 # the library's users link (its MetaTypeInit; Base/qml/QmlModule.h).
 function(pelmora_add_qml_module target uri)
-    cmake_parse_arguments(PARSE_ARGV 2 arg "" "VERSION;FOLDER" "EXCEPT;DEPENDENCIES")
+    cmake_parse_arguments(PARSE_ARGV 2 arg "" "VERSION;FOLDER;BASE" "EXCEPT;DEPENDENCIES")
     if(NOT arg_VERSION)
         set(arg_VERSION 1.0)
+    endif()
+    if(NOT arg_BASE)
+        set(arg_BASE "${PROJECT_SOURCE_DIR}/qml")
     endif()
     if(NOT TARGET ${target})
         add_library(${target} STATIC)
@@ -185,7 +189,7 @@ function(pelmora_add_qml_module target uri)
     set(prefix "")
     if(arg_FOLDER)
         string(REPLACE "." "/" path "${uri}")
-        set(root "${PROJECT_SOURCE_DIR}/qml/${arg_FOLDER}/${path}")
+        set(root "${arg_BASE}/${arg_FOLDER}/${path}")
         file(GLOB_RECURSE files CONFIGURE_DEPENDS RELATIVE "${root}" "${root}/*")
         foreach(subfolder IN LISTS arg_EXCEPT)
             list(FILTER files EXCLUDE REGEX "^${subfolder}/")

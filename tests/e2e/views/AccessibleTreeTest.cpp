@@ -15,17 +15,11 @@ namespace {
 TEST_F(ViewsTest, TheAccessibleTreeOfTheWindowAndOfEachDialogNamesEveryControlAndTellsItsState)
 {
     show();
-    eval(someStacks);
-    eval("stackListViewModel.listFilter.get(0).object.limited = true; true");
+    stage("addSomeStacks");
+    stack(0)->setProperty("limited", true);
     // Tiles without a caption: the account's picture and a photo.
-    eval(R"(
-        (() => {
-            const stack = stackListViewModel.listFilter.get(0).object
-            const item = Qt.createComponent("file:)" E2E_QML_DIR R"(/standins/Item.qml")
-            stack.mediaList.insert(0, { object: item.createObject(stack, { mediaType: Application.MediaItemViewModel.Photo, author: "dance.crew" }) })
-            stack.mediaList.insert(0, { object: item.createObject(stack, { mediaType: Application.MediaItemViewModel.AvatarType, author: "dance.crew" }) })
-            return true
-        })())");
+    for (const MediaItem::MediaType type : {MediaItem::Photo, MediaItem::AvatarType})
+        stage("addItem", QVariant::fromValue(stack(0)), QVariantMap{{"mediaType", type}, {"author", "dance.crew"}}, 0);
     settle();
     const auto check = [&](const QString& place, const QStringList& said = {}) {
         settle();
@@ -48,7 +42,7 @@ TEST_F(ViewsTest, TheAccessibleTreeOfTheWindowAndOfEachDialogNamesEveryControlAn
         aboutRead = true;
         QTest::keyClick(&about, Qt::Key_Escape);
     });
-    evalInView("menuBar.menuAt(5).open()");
+    support::call(*menu(5), "open");
     ASSERT_TRUE(support::waitUntil([&] { return item("aboutEntry") != nullptr; }));
     click("aboutEntry");
     ASSERT_TRUE(support::waitUntil([&] { return aboutRead && view.isActive(); }));
@@ -58,7 +52,7 @@ TEST_F(ViewsTest, TheAccessibleTreeOfTheWindowAndOfEachDialogNamesEveryControlAn
     check("stack-menu", {"Remove"});
     key(Qt::Key_Escape);
     key(Qt::Key_Delete);
-    evalInView("actions.removeAllSubscriptions()");
+    support::call(*inView("actions"), "removeAllSubscriptions");
     ASSERT_TRUE(support::waitUntil([&] { return item("messageBoxAccept") != nullptr; }));
     check("question", {messageBoxText()});
     key(Qt::Key_Escape);
@@ -88,15 +82,10 @@ TEST_F(ViewsTest, TheAccessibleTreeOfTheWindowAndOfEachDialogNamesEveryControlAn
     key(Qt::Key_Escape);
 
     // The fixed stacks, as a removal of watermarks goes, and their menus; the copies without a watermark in detail.
-    eval(R"(
-        (() => {
-            for (const stack of [stackListViewModel.stackWithoutWatermarkViewModel, stackListViewModel.singleMediaStackViewModel])
-                stack.mediaList.append({ object: Qt.createComponent("file:)" E2E_QML_DIR
-         R"(/standins/Item.qml").createObject(stack,
-                    { caption: "Beach day", author: "dance.crew" }) })
-            stackListViewModel.stackWithoutWatermarkViewModel.isRemoveInProgress = true
-            return true
-        })())");
+    for (QObject* const fixed : {watermarkFreeStack(), singleStack()})
+        stage("addItem", QVariant::fromValue(fixed), QVariantMap{{"caption", "Beach day"}, {"author", "dance.crew"}},
+              -1);
+    watermarkFreeStack()->setProperty("isRemoveInProgress", true);
     ASSERT_TRUE(support::waitUntil([&] { return item("watermarkFreeStack") && item("singleMediaStack"); }));
     check("watermark-removal", {"Videos Without Watermark"});
     for (const char* stack : {"watermarkFreeStack", "singleMediaStack"}) {
@@ -110,9 +99,9 @@ TEST_F(ViewsTest, TheAccessibleTreeOfTheWindowAndOfEachDialogNamesEveryControlAn
     check("watermark-details", {"Videos Without Watermark", "Beach day", "Removing..."});
     key(Qt::Key_Escape);
     ASSERT_TRUE(support::waitUntil([&] { return !item("singleMediaDetails"); }));
-    eval("stackListViewModel.stackWithoutWatermarkViewModel.isRemoveInProgress = false; "
-         "stackListViewModel.stackWithoutWatermarkViewModel.clear(); "
-         "stackListViewModel.singleMediaStackViewModel.clear(); true");
+    watermarkFreeStack()->setProperty("isRemoveInProgress", false);
+    support::call(*watermarkFreeStack(), "clear");
+    support::call(*singleStack(), "clear");
 
     click("controlPanelButton");
     check("control-panel");
@@ -160,18 +149,11 @@ TEST_F(ViewsTest, TheAccessibleTreeOfTheWindowAndOfEachDialogNamesEveryControlAn
     check("single-video");
     key(Qt::Key_Escape);
     // The preview of a single post, as its download goes.
-    eval(R"(
-        (() => {
-            const stack = stackListViewModel.singleMediaStackViewModel
-            stack.state = Application.SingleMediaStackViewModel.InfoReceivingState
-            stack.currentMediaItem = Qt.createComponent("file:)" E2E_QML_DIR R"(/standins/Item.qml").createObject(stack,
-                { caption: "Sunset over the bay", author: "dance.crew" })
-            stack.mediaList.append({ object: stack.currentMediaItem })
-            return true
-        })())");
+    singleStack()->setProperty("state", SingleMediaStack::InfoReceivingState);
+    addSinglePost({{"caption", "Sunset over the bay"}, {"author", "dance.crew"}});
     ASSERT_TRUE(support::waitUntil([&] { return item("singleMediaPreview") != nullptr; }));
     check("single-video-preview", {"Sunset over the bay"});
-    eval("stackListViewModel.singleMediaStackViewModel.state = Application.SingleMediaStackViewModel.DoneState");
+    singleStack()->setProperty("state", SingleMediaStack::DoneState);
     ASSERT_TRUE(support::waitUntil([&] { return item("previewShowInFolder") != nullptr; }));
     check("single-video-done", {"Sunset over the bay"});
     key(Qt::Key_Escape);
@@ -181,7 +163,7 @@ TEST_F(ViewsTest, TheAccessibleTreeOfTheWindowAndOfEachDialogNamesEveryControlAn
     click("controlPanelButton");
     auto* const viewer = view.contentItem()->findChild<QObject*>("storyViewer");
     ASSERT_TRUE(viewer);
-    support::evaluate(*viewer, showNewsWithAButton);
+    stage("showNews", QVariant::fromValue(viewer), "");
     check("news-viewer", {"Spring", "Welcome", "Tell Me More"});
     key(Qt::Key_Escape);
     ASSERT_TRUE(support::waitUntil([&] { return !viewer->property("opened").toBool(); }));

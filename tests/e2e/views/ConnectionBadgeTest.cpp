@@ -53,7 +53,7 @@ TEST_F(ViewsTest, TheConnectionBadgeToldAProxyThatRefusesTheLoginFromALostConnec
     settle();
     shoot("proxy-refused-without-stacks");
 
-    eval(someStacks);
+    stage("addSomeStacks");
     settle();
     ASSERT_TRUE(badgeSays("Proxy Authentication Required"));
     settle();
@@ -94,7 +94,7 @@ TEST_F(ViewsTest, TheConnectionBadgeBlamesAProxyThatTakesNoConnectionOrIsNoProxy
     Base::NetworkReachability::release();
     Base::NetworkReachability::create(context, QStringList());
     show();
-    eval(someStacks);
+    stage("addSomeStacks");
     // The stacks that the proxy fails tell of it too.
     Notification::Center::instance()->pushNotification(
         {.title = "Download error", .description = "Please check your Internet connection and try again."});
@@ -134,7 +134,12 @@ TEST_F(ViewsTest, TheConnectionBadgeBlamesAProxyThatTakesNoConnectionOrIsNoProxy
 TEST_F(ViewsTest, AProxyThatCannotBeUsedIsToldWithItsReason)
 {
     show();
-    eval("settingsViewModel.proxySettings.proxy.issue = Application.ProxyViewModel.NoPassword");
+    part("settingsViewModel")
+        ->property("proxySettings")
+        .value<QObject*>()
+        ->property("proxy")
+        .value<QObject*>()
+        ->setProperty("issue", ProxyViewModel::NoPassword);
     settle();
     QQuickItem* const badge = item("connectionLost");
     ASSERT_TRUE(badge && badge->isVisible());

@@ -40,10 +40,11 @@ TEST_F(ViewsTest, TheDownloadOptionsTogglesKeepTheKeyboardAndNothingToDownloadIs
     EXPECT_EQ(accessibleDescription("optionsDownload"), "Choose Feed, Liked or both to download");
     shoot("advanced-options-nothing");
     // It keeps inside the dialog with larger text too, as a wider font gives.
-    auto* const dialog = evalInView("dialogLoader.item").value<QQuickItem*>();
+    auto* const dialog = inView("dialogLoader")->property("item").value<QQuickItem*>();
     ASSERT_TRUE(dialog);
     for (const int larger : {0, 4}) {
-        support::evaluate(*theme, QString("textMetrics.pixelSize += %1").arg(larger));
+        QObject* const metrics = theme->property("textMetrics").value<QObject*>();
+        metrics->setProperty("pixelSize", metrics->property("pixelSize").toInt() + larger);
         settle();
         const QRectF place = item("optionsUnavailable")->mapRectToScene(item("optionsUnavailable")->boundingRect());
         EXPECT_TRUE(liesInside(item("optionsUnavailable"), dialog))
@@ -70,7 +71,8 @@ TEST_F(ViewsTest, TheDownloadOptionsKeepTheDateRangeOrderedAndWithinItsYears)
         key(Qt::Key_Tab);
     };
     const auto bound = [&](const char* name) {
-        return eval(QString("Qt.formatDate(filtersViewModel.%1, 'yyyy-MM-dd')").arg(name)).toString();
+        const QDateTime bound = part("filtersViewModel")->property(name).toDateTime();
+        return bound.isValid() ? bound.toString("yyyy-MM-dd") : QString();
     };
     const auto shown = [&](const char* field) { return item(field)->property("text").toString(); };
 

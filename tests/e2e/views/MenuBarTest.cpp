@@ -19,7 +19,7 @@ TEST_F(ViewsTest, TheMenuBarIsReachedByItsAccessKeysAndF10AndGivesTheKeyboardBac
 {
     show();
     const auto title = [&](int index) {
-        return evalInView(QString("menuBar.itemAt(%1).contentItem.text").arg(index)).toString();
+        return menuTitle(index)->property("contentItem").value<QObject*>()->property("text").toString();
     };
 
     EXPECT_EQ(title(0), "File");
@@ -64,14 +64,12 @@ TEST_F(ViewsTest, TheMenuBarIsReachedByItsAccessKeysAndF10AndGivesTheKeyboardBac
 TEST_F(ViewsTest, EscapeTypedTheMomentAMenuOpensClosesIt)
 {
     show();
-    const int titles = evalInView("menuBar.count").toInt();
-    const auto title = [&](int index) {
-        return evalInView(QString("menuBar.itemAt(%1)").arg(index)).value<QQuickItem*>();
-    };
+    const int titles = inView("menuBar")->property("count").toInt();
+    const auto title = [&](int index) { return menuTitle(index); };
     const auto openMenus = [&] {
         int open = 0;
         for (int index = 0; index < titles; ++index)
-            open += evalInView(QString("menuBar.menuAt(%1).visible").arg(index)).toBool();
+            open += menu(index)->property("visible").toBool();
         return open;
     };
     const auto litTitles = [&] {
@@ -113,9 +111,7 @@ TEST_F(ViewsTest, EscapeTypedTheMomentAMenuOpensClosesIt)
 TEST_F(ViewsTest, TheAltOfAnAccessKeyThatComesAfterItsMenuOpenedLeavesTheMenuOpen)
 {
     show();
-    const auto highlighted = [&](int menu) {
-        return evalInView(QString("menuBar.menuAt(%1).currentIndex").arg(menu)).toInt();
-    };
+    const auto highlighted = [&](int menu) { return this->menu(menu)->property("currentIndex").toInt(); };
     const std::pair<Qt::Key, int> accessKeys[] = {{Qt::Key_F, 0}, {Qt::Key_E, 1}, {Qt::Key_D, 2},
                                                   {Qt::Key_V, 3}, {Qt::Key_T, 4}, {Qt::Key_H, 5}};
     for (const auto& [letter, index] : accessKeys) {
@@ -174,30 +170,29 @@ TEST_F(ViewsTest, AKeyForAMenuWaitsForTheKeyboardThatAnotherWindowHeldForAMoment
     QWindow elsewhere;
     elsewhere.resize(200, 100);
     elsewhere.show();
-    QQuickItem* const file = evalInView("menuBar.itemAt(0)").value<QQuickItem*>();
+    QQuickItem* const file = menuTitle(0);
     QTest::mouseClick(&view, Qt::LeftButton, {}, file->mapToScene({10, 10}).toPoint());
     settle();
     elsewhere.requestActivate();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere, static_cast<int>(support::patience.count())));
-    ASSERT_TRUE(evalInView("menuBar.menuAt(0).visible").toBool()) << "the menu closed with the keyboard";
+    ASSERT_TRUE(menu(0)->property("visible").toBool()) << "the menu closed with the keyboard";
     shoot("menu-while-another-window-has-the-keyboard");
 
     // Given back on the next turn, which the window manager then carries out.
     QTimer::singleShot(0, &view, [&] { view.requestActivate(); });
     key(Qt::Key_Escape);
-    EXPECT_FALSE(evalInView("menuBar.menuAt(0).visible").toBool()) << "the Escape was lost";
+    EXPECT_FALSE(menu(0)->property("visible").toBool()) << "the Escape was lost";
 }
 
 // Home and End go to the first and the last entry of an open menu, whether one is current or not.
 TEST_F(ViewsTest, HomeAndEndGoToTheEndsOfAnOpenMenu)
 {
     show();
-    eval(someStacks);
+    stage("addSomeStacks");
     settle();
-    evalInView("fileMenu.popup()");
-    settle();
-    const auto current = [&] { return evalInView("fileMenu.currentIndex").toInt(); };
-    const int last = evalInView("fileMenu.count").toInt() - 1;
+    popUp("fileMenu");
+    const auto current = [&] { return inView("fileMenu")->property("currentIndex").toInt(); };
+    const int last = inView("fileMenu")->property("count").toInt() - 1;
     ASSERT_EQ(current(), -1);
     key(Qt::Key_End);
     EXPECT_EQ(current(), last);
@@ -209,71 +204,74 @@ TEST_F(ViewsTest, HomeAndEndGoToTheEndsOfAnOpenMenu)
 TEST_F(ViewsTest, TheViewMenusChooseTheListsAndTheDetailsContentAndOrderByRadioEntries)
 {
     show();
-    eval(someStacks);
+    stage("addSomeStacks");
     settle();
     using Entries = QStringList;
     // Opens the View menu, or its Sort menu too, and tells what they show.
-    const auto open = [&](const QString& menu, bool sort = false) {
-        evalInView(menu + ".popup()");
-        settle();
+    const auto open = [&](const char* name, bool sort = false) {
+        popUp(name);
+        QObject* const menu = inView(name);
         if (!sort)
             return menuEntries(menu);
-        clickEntry(menu + ".itemAt(" + menu + ".count - 1)");
-        return menuEntries(menu + ".menuAt(" + menu + ".count - 1)");
+        const int last = menu->property("count").toInt() - 1;
+        clickEntry(entryOf(menu, last));
+        return menuEntries(subMenuOf(menu, last));
+    };
+    const auto entry = [&](const char* name, int index) { return entryOf(inView(name), index); };
+    const auto sortEntry = [&](const char* name, int menu, int index) {
+        return entryOf(subMenuOf(inView(name), menu), index);
     };
     EXPECT_EQ(open("viewMenu"), (Entries{"(x) All", "( ) Users", "( ) Hashtags", "( ) Music", "-", "Sort >"}));
-    clickEntry("viewMenu.itemAt(2)");
-    EXPECT_TRUE(eval("stackListViewModel.listFilter.filterMode === Application.StackListFilter.Hashtags").toBool());
+    clickEntry(entry("viewMenu", 2));
+    EXPECT_EQ(listFilter()->property("filterMode").toInt(), StackListFilter::Hashtags);
     EXPECT_EQ(open("viewMenu"), (Entries{"( ) All", "( ) Users", "(x) Hashtags", "( ) Music", "-", "Sort >"}));
     key(Qt::Key_Escape);
     // The user's own order has no direction.
     EXPECT_EQ(open("viewMenu", true), (Entries{"(x) User-Defined", "( ) Name", "( ) Date Added", "( ) Last Updated",
                                                "( ) Item Count", "-", "( ) Ascending (off)", "( ) Descending (off)"}));
     shoot("view-menu-sort");
-    clickEntry("viewMenu.menuAt(5).itemAt(1)");
-    EXPECT_TRUE(eval("stackListViewModel.listFilter.sortMode === Application.StackSortMode.ByName").toBool());
+    clickEntry(sortEntry("viewMenu", 5, 1));
+    EXPECT_EQ(listFilter()->property("sortMode").toInt(), StackSortMode::ByName);
     open("viewMenu", true);
-    clickEntry("viewMenu.menuAt(5).itemAt(6)");
-    EXPECT_EQ(eval("stackListViewModel.listFilter.sortOrder").toInt(), Qt::AscendingOrder);
+    clickEntry(sortEntry("viewMenu", 5, 6));
+    EXPECT_EQ(listFilter()->property("sortOrder").toInt(), Qt::AscendingOrder);
     EXPECT_EQ(open("viewMenu", true), (Entries{"( ) User-Defined", "(x) Name", "( ) Date Added", "( ) Last Updated",
                                                "( ) Item Count", "-", "(x) Ascending", "( ) Descending"}));
     key(Qt::Key_Escape);
     key(Qt::Key_Escape);
     // A list changed elsewhere checks its entry here too.
-    eval("stackListViewModel.listFilter.filterMode = Application.StackListFilter.All");
+    listFilter()->setProperty("filterMode", StackListFilter::All);
     EXPECT_EQ(open("viewMenu").value(0), "(x) All");
     key(Qt::Key_Escape);
 
     // An account's details offer its kinds of content, the favourites only where it has them; a hashtag's, none.
-    const auto details = [&](int row, const QString& prepare) {
-        eval(QString("stackListViewModel.listFilter.get(%1).object.%2").arg(row).arg(prepare));
-        evalInView(QString("actions.showDetails(actions.stackListViewModel.listFilter.get(%1).object)").arg(row));
+    const auto details = [&](int row, const char* property, const QVariant& value) {
+        stack(row)->setProperty(property, value);
+        support::call(*inView("actions"), "showDetails", {QVariant::fromValue(stack(row))});
         settle();
     };
-    details(0, "favoritesFilter = false");
+    details(0, "favoritesFilter", false);
     EXPECT_EQ(open("viewDetailsMenu"), (Entries{"(x) All", "( ) Avatar", "( ) Feed", "( ) Liked", "-", "Sort >"}));
-    clickEntry("viewDetailsMenu.itemAt(3)");
-    EXPECT_TRUE(eval("stackListViewModel.listFilter.get(0).object.mediaList.contentFilterMode === "
-                     "Application.MediaFilter.Liked")
-                    .toBool());
+    clickEntry(entry("viewDetailsMenu", 3));
+    EXPECT_EQ(mediaOf(stack(0))->property("contentFilterMode").toInt(), MediaFilter::Liked);
     EXPECT_EQ(open("viewDetailsMenu", true),
               (Entries{"(x) Download Date", "( ) Create Date", "-", "(x) Newest first", "( ) Oldest first"}));
-    clickEntry("viewDetailsMenu.menuAt(6).itemAt(4)");
-    EXPECT_EQ(eval("stackListViewModel.listFilter.get(0).object.mediaList.sortOrder").toInt(), Qt::AscendingOrder);
+    clickEntry(sortEntry("viewDetailsMenu", 6, 4));
+    EXPECT_EQ(mediaOf(stack(0))->property("sortOrder").toInt(), Qt::AscendingOrder);
     EXPECT_EQ(open("viewDetailsMenu", true).value(4), "(x) Oldest first");
     key(Qt::Key_Escape);
     key(Qt::Key_Escape);
-    evalInView("actions.popScreen()");
+    support::call(*inView("actions"), "popScreen");
     settle();
 
-    details(0, "favoritesFilter = true");
+    details(0, "favoritesFilter", true);
     EXPECT_EQ(open("viewDetailsMenu"),
               (Entries{"(x) All", "( ) Avatar", "( ) Feed", "( ) Liked", "( ) Favorites", "-", "Sort >"}));
     shoot("details-view-menu");
     key(Qt::Key_Escape);
-    evalInView("actions.popScreen()");
+    support::call(*inView("actions"), "popScreen");
     settle();
-    details(1, "state = Application.MediaStackViewModel.DoneState");
+    details(1, "state", MediaStack::DoneState);
     EXPECT_EQ(open("viewDetailsMenu"), (Entries{"(x) All", "-", "Sort >"}));
     key(Qt::Key_Escape);
 }

@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMetaEnum>
 #include <QQuickItem>
 #include <QSettings>
 #include <QSignalSpy>
@@ -22,13 +23,13 @@ namespace {
 TEST_F(ViewsTest, NoQuestionDrawsCancelAsTheDestructiveChoice)
 {
     show();
-    eval(someStacks);
+    stage("addSomeStacks");
     settle();
     // Every question of the window that offers Cancel; the last, a click beside the single video's window.
     const std::vector<std::pair<QString, std::function<void()>>> questions{
-        {"reset-folder", [&] { evalInView("actions.saveOutputFolder('/tmp/elsewhere')"); }},
-        {"remove-all", [&] { evalInView("actions.removeAllSubscriptions()"); }},
-        {"logout", [&] { evalInView("actions.logout()"); }},
+        {"reset-folder", [&] { support::call(*inView("actions"), "saveOutputFolder", {"/tmp/elsewhere"}); }},
+        {"remove-all", [&] { support::call(*inView("actions"), "removeAllSubscriptions"); }},
+        {"logout", [&] { support::call(*inView("actions"), "logout"); }},
         {"close-single-video",
          [&] {
              finishSingleVideo();
@@ -48,7 +49,7 @@ TEST_F(ViewsTest, NoQuestionDrawsCancelAsTheDestructiveChoice)
         shoot("question-" + name);
         closeMessageBox(Qt::Key_Escape);
     }
-    EXPECT_EQ(eval("stackListViewModel.listFilter.count").toInt(), 4) << "a question did what was cancelled";
+    EXPECT_EQ(listFilter()->property("count").toInt(), 4) << "a question did what was cancelled";
 }
 
 // The question before another output folder says that its library takes the current one's place in the window, and
@@ -56,8 +57,8 @@ TEST_F(ViewsTest, NoQuestionDrawsCancelAsTheDestructiveChoice)
 TEST_F(ViewsTest, AnotherOutputFolderIsAskedForWithWhatTheWindowThenShowsAndOneInsideTheLibraryIsRefused)
 {
     show();
-    const QString current = eval("settingsViewModel.outputFolder").toString();
-    evalInView("actions.saveOutputFolder('/tmp/elsewhere')");
+    const QString current = part("settingsViewModel")->property("outputFolder").toString();
+    support::call(*inView("actions"), "saveOutputFolder", {"/tmp/elsewhere"});
     ASSERT_TRUE(support::waitUntil([&] { return item("messageBoxTitle") != nullptr; }));
     EXPECT_EQ(item("messageBoxTitle")->property("text").toString(), "Reset the output folder?");
     EXPECT_EQ(item("messageBoxText")->property("text").toString(),
@@ -66,27 +67,27 @@ TEST_F(ViewsTest, AnotherOutputFolderIsAskedForWithWhatTheWindowThenShowsAndOneI
                   current + "\" stay there, and come back when you choose that folder again.");
     closeMessageBox(Qt::Key_Escape);
 
-    evalInView(QString("actions.saveOutputFolder('%1/alice')").arg(current));
+    support::call(*inView("actions"), "saveOutputFolder", {current + "/alice"});
     ASSERT_TRUE(support::waitUntil([&] { return item("messageBoxTitle") != nullptr; }));
     EXPECT_EQ(item("messageBoxTitle")->property("text").toString(), "This folder cannot be the output folder");
     EXPECT_TRUE(item("messageBoxText")->property("text").toString().contains("lies inside"));
     closeMessageBox(Qt::Key_Return);
-    EXPECT_EQ(eval("settingsViewModel.outputFolder").toString(), current);
+    EXPECT_EQ(part("settingsViewModel")->property("outputFolder").toString(), current);
 }
 
 TEST_F(ViewsTest, StateDialogsBlockAndCloseWhenDone)
 {
-    show("state = Application.MainViewModel.DatabaseLoadingFailed");
+    show([&] { set("state", Main::DatabaseLoadingFailed); });
     ASSERT_TRUE(support::waitUntil([&] { return item("messageBoxTitle") != nullptr; }));
     EXPECT_EQ(item("messageBoxTitle")->property("text").toString(), "Data loading error");
     shoot("state-dialog");
     key(Qt::Key_Escape);
     EXPECT_TRUE(item("messageBoxTitle")) << "A blocking dialog does not close by Escape";
-    eval("state = Application.MainViewModel.DoneState");
+    set("state", Main::DoneState);
     EXPECT_TRUE(support::waitUntil([&] { return !item("messageBoxTitle"); }));
 
     // A question's buttons stand side by side, the default one on the right, and Return takes it.
-    evalInView("actions.removeAllSubscriptions()");
+    support::call(*inView("actions"), "removeAllSubscriptions");
     ASSERT_TRUE(support::waitUntil([&] { return item("messageBoxAccept") && item("messageBoxButton"); }));
     settle();
     shoot("question");
@@ -100,7 +101,7 @@ TEST_F(ViewsTest, StateDialogsBlockAndCloseWhenDone)
 
 TEST_F(ViewsTest, TextsStoredWithACyrillicLetterAreShownInLatinLetters)
 {
-    show("state = Application.MainViewModel.BackupFailed"); // The backup has failed.
+    show([&] { set("state", Main::BackupFailed); }); // The backup has failed.
     ASSERT_TRUE(support::waitUntil([&] { return item("messageBoxText") != nullptr; }));
     const QString text = item("messageBoxText")->property("text").toString();
     EXPECT_TRUE(text.startsWith("An error occurred while backing up the data.")) << text.toStdString();
@@ -128,21 +129,22 @@ TEST_F(ViewsTest, CtrlQQuitsFromEveryMessageInFrontOfTheWindow)
     const struct
     {
         const char* title;
-        /// The object of the view that shows the message, and how.
-        const char* shower;
-        QString open;
+        /// The object that tells what makes the view show the message, the view's own or the stand-in's, and how.
+        QObject* shower;
+        const char* open;
+        QVariantList arguments;
     } messages[] = {
-        {"Subscriptions Exported", "stacksFiles", "actions.stacksExport.finished(0, '/home/u/library.dvl', 2, '')"},
+        {"Subscriptions Exported", part("stacksExport"), "finished", {0, "/home/u/library.dvl", 2, ""}},
         // A file that the import cannot open.
-        {"Failed to Open File", "stacksFiles", "actions.stacksImport.finished(1, 0, 'Permission denied', 0)"},
-        {"Are you sure that you want to remove all subscriptions?", "mainActions", "removeAllSubscriptions()"},
-        {"Submitting log files", "messages", "askForCrashAttachments()"},
+        {"Failed to Open File", part("stacksImport"), "finished", {1, 0, "Permission denied", 0}},
+        {"Are you sure that you want to remove all subscriptions?",
+         view.rootObject()->findChild<QObject*>("mainActions"), "removeAllSubscriptions"},
+        {"Submitting log files", view.rootObject()->findChild<QObject*>("messages"), "askForCrashAttachments"},
     };
-    for (const auto& [title, shower, open] : messages) {
+    for (const auto& [title, shower, open, arguments] : messages) {
         const qsizetype before = quits.size();
-        QObject* const showing = view.rootObject()->findChild<QObject*>(shower);
-        ASSERT_TRUE(showing) << shower;
-        support::evaluate(*showing, open);
+        ASSERT_TRUE(shower) << title;
+        support::call(*shower, open, arguments);
         ASSERT_TRUE(support::waitUntil([&] { return item("messageBoxTitle") != nullptr; })) << title;
         EXPECT_EQ(item("messageBoxTitle")->property("text").toString(), title);
         settle();
@@ -158,7 +160,7 @@ TEST_F(ViewsTest, ExportAndImportSayWhatTheyDidWithWhichFile)
     QObject* const files = view.rootObject()->findChild<QObject*>("stacksFiles");
     ASSERT_TRUE(files);
     // As the export's end tells it: the result, the file, the number written.
-    support::evaluate(*files, "actions.stacksExport.finished(0, '/home/u/library.dvl', 2, '')");
+    support::call(*part("stacksExport"), "finished", {0, "/home/u/library.dvl", 2, ""});
     ASSERT_TRUE(support::waitUntil([&] { return item("messageBoxTitle") != nullptr; }));
     settle();
     EXPECT_EQ(item("messageBoxTitle")->property("text").toString(), "Subscriptions Exported");
@@ -168,8 +170,8 @@ TEST_F(ViewsTest, ExportAndImportSayWhatTheyDidWithWhichFile)
     EXPECT_TRUE(support::waitUntil([&] { return !item("messageBoxTitle"); }));
 
     // A failed write names the file as it stands, whatever place marks its name holds, and the system's cause.
-    eval("stacksExport.finished(Application.ImportExportStacksResult.SerializingError, '/home/u/100%2.dvl', 0, "
-         "'No space left on device')");
+    support::call(*part("stacksExport"), "finished",
+                  {ImportExportStacksResult::SerializingError, "/home/u/100%2.dvl", 0, "No space left on device"});
     ASSERT_TRUE(support::waitUntil([&] { return item("messageBoxTitle") != nullptr; }));
     EXPECT_EQ(item("messageBoxTitle")->property("text").toString(), "Can't export subscriptions to file.");
     EXPECT_EQ(item("messageBoxText")->property("text").toString(),
@@ -199,9 +201,7 @@ TEST_F(ViewsTest, ExportAndImportSayWhatTheyDidWithWhichFile)
     files->setProperty("importedPath", "/home/u/library.dvl");
     for (const auto& [added, listedAlready, text] : imports) {
         SCOPED_TRACE(text.toStdString());
-        eval(QString("stacksImport.finished(Application.ImportExportStacksResult.Success, %1, '', %2)")
-                 .arg(added)
-                 .arg(listedAlready));
+        support::call(*part("stacksImport"), "finished", {ImportExportStacksResult::Success, added, "", listedAlready});
         ASSERT_TRUE(support::waitUntil([&] { return item("messageBoxTitle") != nullptr; }));
         EXPECT_EQ(item("messageBoxTitle")->property("text").toString(), "Subscriptions Imported");
         EXPECT_EQ(item("messageBoxText")->property("text").toString(), text);
@@ -216,18 +216,17 @@ TEST_F(ViewsTest, ExportAndImportSayWhatTheyDidWithWhichFile)
 TEST_F(ViewsTest, WhileAnImportRunsOnlyRemoveAllActsOnEveryStack)
 {
     show();
-    eval(someStacks);
+    stage("addSomeStacks");
     settle();
-    const auto entries = [&](const QString& menu) {
-        evalInView(menu + ".popup()");
-        settle();
-        QStringList shown = menuEntries(menu);
+    const auto entries = [&](const char* menu) {
+        popUp(menu);
+        QStringList shown = menuEntries(inView(menu));
         key(Qt::Key_Escape);
         settle();
         return shown;
     };
     const QStringList before = entries("editMenu") + entries("fileMenu");
-    eval("stacksImport.running = true");
+    part("stacksImport")->setProperty("running", true);
     const QStringList importing = entries("editMenu") + entries("fileMenu");
     for (const QString entry : {"Update Pinned", "Update All", "Pause All", "Export Subscriptions..."}) {
         EXPECT_TRUE(before.contains(entry)) << entry.toStdString() << " in " << before.join('|').toStdString();
@@ -267,7 +266,7 @@ TEST_F(ViewsTest, EachCauseThatKeepsTheLibraryShutHasItsMessageAndOnlyDamageOffe
     show();
     for (const auto& [state, title, reset, names] : causes) {
         SCOPED_TRACE(state);
-        eval(QString("state = Application.MainViewModel.%1").arg(state));
+        set("state", QMetaEnum::fromType<Main::State>().keyToValue(state));
         ASSERT_TRUE(support::waitUntil(
             [&] { return item("messageBoxTitle") && item("messageBoxTitle")->property("text").toString() == title; }));
         settle();
@@ -280,12 +279,12 @@ TEST_F(ViewsTest, EachCauseThatKeepsTheLibraryShutHasItsMessageAndOnlyDamageOffe
         for (QQuickItem* button : visibleItems("messageBoxButton") + visibleItems("messageBoxAccept"))
             EXPECT_GE(button->mapToScene({}).x(), text->mapToScene({}).x())
                 << button->property("text").toString().toStdString();
-        eval("state = Application.MainViewModel.DoneState");
+        set("state", Main::DoneState);
         ASSERT_TRUE(support::waitUntil([&] { return !item("messageBoxTitle"); }));
     }
 
     // Return takes Retry, the first accepting button.
-    eval("state = Application.MainViewModel.DatabaseInUse");
+    set("state", Main::DatabaseInUse);
     ASSERT_TRUE(support::waitUntil([&] { return item("messageBoxTitle") != nullptr; }));
     settle();
     shoot("library-in-use");
@@ -296,71 +295,73 @@ TEST_F(ViewsTest, EachCauseThatKeepsTheLibraryShutHasItsMessageAndOnlyDamageOffe
 TEST_F(ViewsTest, AnOutputFolderWhoseNameHoldsAPlaceMarkIsNamedAsItStands)
 {
     show();
-    eval(R"(outputFolder = "/home/user/100%2 clips"; state = Application.MainViewModel.LibraryInUse)");
+    set("outputFolder", "/home/user/100%2 clips");
+    set("state", Main::LibraryInUse);
     EXPECT_EQ(messageBoxText(), QString("The library in /home/user/100%2 clips is in use by another running %1. Close "
                                         "it and try again, or choose another output folder.")
                                     .arg(QCoreApplication::applicationName()));
-    eval("state = Application.MainViewModel.DoneState");
+    set("state", Main::DoneState);
     ASSERT_TRUE(support::waitUntil([&] { return !item("messageBoxTitle"); }));
 
     // The window's database in that folder, and a backup that went to another such folder.
     const QString name = QCoreApplication::applicationName();
     const struct
     {
-        const char* failure;
+        Main::AppDatabaseFailure failure;
         QString text;
     } cases[] = {
-        {"ForeignFile", QString("\u2068/home/user/100%2 clips/..app.sqlite\u2069 is not a database of %1, and is left "
-                                "as it is. Notifications and news will not be kept until it is moved away. You can "
-                                "choose another output folder or continue without them.")
-                            .arg(name)},
-        {"NotWritable", QString("%1 cannot write \u2068/home/user/100%2 clips/..app.sqlite\u2069. Notifications and "
-                                "news will not be kept until it can. You can choose another output folder or continue "
-                                "without them.")
-                            .arg(name)},
+        {Main::ForeignFile,
+         QString("\u2068/home/user/100%2 clips/..app.sqlite\u2069 is not a database of %1, and is left "
+                 "as it is. Notifications and news will not be kept until it is moved away. You can "
+                 "choose another output folder or continue without them.")
+             .arg(name)},
+        {Main::NotWritable,
+         QString("%1 cannot write \u2068/home/user/100%2 clips/..app.sqlite\u2069. Notifications and "
+                 "news will not be kept until it can. You can choose another output folder or continue "
+                 "without them.")
+             .arg(name)},
     };
     for (const auto& [failure, text] : cases) {
-        SCOPED_TRACE(failure);
-        eval(QString("appDbFailed = true; appDbFailure = Application.MainViewModel.%1; "
-                     "state = Application.MainViewModel.LoadingState; state = Application.MainViewModel.DoneState; "
-                     "appDbLoadingFailed()")
-                 .arg(failure));
+        SCOPED_TRACE(QMetaEnum::fromType<Main::AppDatabaseFailure>().valueToKey(failure));
+        failWindowDatabase(failure);
         EXPECT_EQ(messageBoxText(), text);
         closeMessageBox(Qt::Key_Return);
     }
-    eval(R"(backupFolder = "/home/user/100%1 old"; state = Application.MainViewModel.LoadingState;
-            state = Application.MainViewModel.DoneState)");
+    set("backupFolder", "/home/user/100%1 old");
+    set("state", Main::LoadingState);
+    set("state", Main::DoneState);
     EXPECT_EQ(messageBoxText(), "The old output folder, with everything in it, is now /home/user/100%1 old. An empty "
                                 "library has taken its place in /home/user/100%2 clips.");
 }
 
 TEST_F(ViewsTest, TheWindowStaysWhileDownloadsMoveAndAsksOnceWhileStacksUpdate)
 {
-    show("state = Application.MainViewModel.MoveState"); // Moving the downloads to another folder.
-    EXPECT_FALSE(evalInView("dialogCanClose()").toBool());
+    show([&] { set("state", Main::MoveState); }); // Moving the downloads to another folder.
+    EXPECT_FALSE(windowMayClose());
     EXPECT_TRUE(messageBoxText().startsWith("The application is moving"));
     closeMessageBox(Qt::Key_Return);
 
     EXPECT_FALSE(taskbarProgressShown());
-    eval("state = Application.MainViewModel.DoneState; stackListViewModel.updatingStacksCount = 1");
+    set("state", Main::DoneState);
+    part("stackListViewModel")->setProperty("updatingStacksCount", 1);
     EXPECT_TRUE(taskbarProgressShown());
-    EXPECT_FALSE(evalInView("dialogCanClose()").toBool());
+    EXPECT_FALSE(windowMayClose());
     EXPECT_EQ(messageBoxText(), "Some downloads are not finished yet.");
     EXPECT_EQ(item("messageBoxTitle")->property("text").toString(), "Are you sure that you want to quit?");
     closeMessageBox(Qt::Key_Escape);
 
     // Stacks that only wait for their turn are said to.
-    eval("stackListViewModel.waitingStacksCount = 1");
-    EXPECT_FALSE(evalInView("dialogCanClose()").toBool());
+    part("stackListViewModel")->setProperty("waitingStacksCount", 1);
+    EXPECT_FALSE(windowMayClose());
     EXPECT_EQ(messageBoxText(), "Waiting for their turn to update: 1 subscription.");
     settle();
     shoot("quit-while-waiting");
     closeMessageBox(Qt::Key_Escape);
     // Once the user has said Quit, as a state dialog's Quit also says, the window closes without asking again.
-    evalInView("actions.quitConfirmed = true");
-    EXPECT_TRUE(evalInView("dialogCanClose()").toBool());
+    inView("actions")->setProperty("quitConfirmed", true);
+    EXPECT_TRUE(windowMayClose());
     EXPECT_FALSE(item("messageBoxTitle"));
-    eval("stackListViewModel.updatingStacksCount = 0");
+    part("stackListViewModel")->setProperty("updatingStacksCount", 0);
     EXPECT_FALSE(taskbarProgressShown());
 }
 
@@ -373,9 +374,9 @@ TEST_F(ViewsTest, AfterACrashTheUserIsAskedOnceToAllowTheLogFiles)
     qputenv("CRASHPAD_PATH", QDir::home().filePath("no-handler").toUtf8());
     Base::CrashDump::start(reports, {}, {});
 
-    show("state = Application.MainViewModel.LoadingState");
+    show([&] { set("state", Main::LoadingState); });
     EXPECT_FALSE(item("messageBoxTitle")) << "asked before the library has loaded";
-    eval("state = Application.MainViewModel.DoneState");
+    set("state", Main::DoneState);
     ASSERT_TRUE(support::waitUntil([&] { return item("messageBoxTitle") != nullptr; }));
     EXPECT_EQ(item("messageBoxTitle")->property("text").toString(), "Submitting log files");
     ASSERT_TRUE(item("messageBoxAccept") && item("messageBoxButton"));

@@ -19,12 +19,12 @@ using support::contrast;
 TEST_F(ViewsTest, TheNewsViewerFitsTheSmallestWindowNamesItsStopsAndKeepsItsTextReadableWhenThePictureFails)
 {
     show();
-    eval(someStacks);
+    stage("addSomeStacks");
     resizeTo({720, 450});
     click("controlPanelButton");
     auto* const viewer = view.contentItem()->findChild<QObject*>("storyViewer");
     ASSERT_TRUE(viewer);
-    support::evaluate(*viewer, showNewsWithAButton);
+    stage("showNews", QVariant::fromValue(viewer), "");
     settle();
     shoot("news-viewer-picture-failed");
 
@@ -72,34 +72,26 @@ TEST_F(ViewsTest, EveryPictureOfTheViewsIsRefusedPastTheBoundsOfAPicture)
     allowedWarnings = {"Cannot load " + endlessFile.toString().toStdString(),
                        "Cannot load " + hugeFile.toString().toStdString()};
     show();
-    eval(QString(R"(
-        (() => {
-            const stack = Qt.createComponent("file:)" E2E_QML_DIR
-                 R"(/standins/Stack.qml").createObject(stackListViewModel,
-                { title: "covers", stackType: Application.StackType.User, profilePic: "%1" })
-            const item = Qt.createComponent("file:)" E2E_QML_DIR R"(/standins/Item.qml")
-            stack.mediaList.append({ object: item.createObject(stack, { caption: "Clip", author: "covers", thumbnail: "%2" }) })
-            stackListViewModel.listFilter.append({ object: stack })
-            loginViewModel.state = Application.AuthState.LoggedInState
-            loginViewModel.username = "me"
-            loginViewModel.avatarUrl = "%3"
-            return true
-        })())")
-             .arg(hugeFile.toString(), endlessFile.toString(), PictureBodies::network(PictureBodies::Huge).toString()));
+    stage("addStack",
+          QVariantMap{{"title", "covers"}, {"stackType", StackType::User}, {"profilePic", hugeFile.toString()}},
+          QVariantList{QVariantMap{{"caption", "Clip"}, {"author", "covers"}, {"thumbnail", endlessFile.toString()}}});
+    setAll(part("loginViewModel"), {{"state", int(AuthState::LoggedInState)},
+                                    {"username", "me"},
+                                    {"avatarUrl", PictureBodies::network(PictureBodies::Huge).toString()}});
     settle();
     click("searchQuery");
     type("da");
-    eval(QString("suggestionsViewModel.suggestions = [{ type: 1, title: 'cats', avatar: '%1', mediaCount: 3 }]")
-             .arg(PictureBodies::network(PictureBodies::Endless).toString()));
+    stage("suggest", QVariantList{QVariantMap{{"type", 1},
+                                              {"title", "cats"},
+                                              {"avatar", PictureBodies::network(PictureBodies::Endless).toString()},
+                                              {"mediaCount", 3}}});
     settle();
     ASSERT_TRUE(item("suggestions"));
     key(Qt::Key_Escape);
     click("controlPanelButton");
     auto* const viewer = view.contentItem()->findChild<QObject*>("storyViewer");
     ASSERT_TRUE(viewer);
-    support::evaluate(*viewer,
-                      QString(showNewsWithAButton)
-                          .replace(R"(background: "")", R"(background: "https://one.test/story/endless.png")"));
+    stage("showNews", QVariant::fromValue(viewer), "https://one.test/story/endless.png");
 
     const std::string refused = "it is larger than 32 MiB";
     const std::string pictures[] = {

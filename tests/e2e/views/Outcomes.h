@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 #include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
 
 namespace views {
 
@@ -11,6 +12,8 @@ namespace views {
 class Outcomes : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
 
 public:
     Q_INVOKABLE QVariantMap stack(int state, int error, int type, bool limited) const;

@@ -21,7 +21,7 @@ namespace {
 TEST_F(ViewsTest, APanelOpensWithTheKeyboardInItAndEscapeGivesItBackToItsButton)
 {
     show();
-    eval(someStacks);
+    stage("addSomeStacks");
     settle();
     Notification::Center::instance()->pushNotification({.title = "first", .description = "One"});
     settle();
@@ -53,15 +53,15 @@ TEST_F(ViewsTest, APanelOpensWithTheKeyboardInItAndEscapeGivesItBackToItsButton)
 TEST_F(ViewsTest, EachDialogAndPanelFitsTheWindowAtTheSmallestSizesItIsGiven)
 {
     show();
-    eval(someStacks);
+    stage("addSomeStacks");
     settle();
     // What is shown over the window now and sticks out of it: the dialog's content and each popup's.
     const auto outside = [&] {
         QStringList found;
         const QRectF window(QPointF(), view.size());
         QList<QQuickItem*> shown;
-        if (auto* const content = evalInView("dialogLoader.active ? dialogLoader.item : null").value<QQuickItem*>())
-            shown << content;
+        if (QObject* const loader = inView("dialogLoader"); loader->property("active").toBool())
+            shown << loader->property("item").value<QQuickItem*>();
         for (const QObject* const popup : view.contentItem()->findChildren<QObject*>()) {
             if (popup->inherits("QQuickPopup") && popup->property("opened").toBool())
                 shown << popup->property("contentItem").value<QQuickItem*>();
@@ -108,7 +108,7 @@ TEST_F(ViewsTest, EachDialogAndPanelFitsTheWindowAtTheSmallestSizesItIsGiven)
                              .contains(reset->mapRectToScene(reset->boundingRect())));
          }},
         {"single-video", [&] { key(Qt::Key_D, Qt::ControlModifier); }},
-        {"question", [&] { evalInView("actions.removeAllSubscriptions()"); }},
+        {"question", [&] { support::call(*inView("actions"), "removeAllSubscriptions"); }},
         {"control-panel", [&] { click("controlPanelButton"); }},
         {"notifications", [&] { click("notificationsButton"); }},
     };
@@ -132,7 +132,7 @@ TEST_F(ViewsTest, SupportOpensTheSupportPage)
     Feedback::Links::setInstance(std::make_unique<support::NamedLinks>());
     const support::Browser browser;
     show();
-    evalInView("supportAction.trigger()");
+    support::call(*inView("supportAction"), "trigger");
     EXPECT_THAT(browser.opened(), testing::ElementsAre("https://one.test/?link=supportPageUrl"));
     Feedback::Links::setInstance(nullptr);
 }
@@ -142,25 +142,26 @@ TEST_F(ViewsTest, ThePanelAndTheMenuNameWhyTheAccountIsNotKnownAndOfferTheSameWa
     struct Case
     {
         const char* name;
-        const char* state;
+        /// Whether the keyring is out of reach, and whether it refused.
+        bool outOfReach;
+        bool refused;
         const char* told;
         const char* offered; // by the control panel
         const char* entry;   // of the Tools menu
     };
     const Case cases[] = {
-        {"keyring-silent", "loginViewModel.sessionOutOfReach = true; loginViewModel.keyringRefused = false",
-         "The keyring did not answer, so the account is not known yet", "Retry", "Retry Reading the Keyring"},
-        {"keyring-refused", "loginViewModel.sessionOutOfReach = true; loginViewModel.keyringRefused = true",
+        {"keyring-silent", true, false, "The keyring did not answer, so the account is not known yet", "Retry",
+         "Retry Reading the Keyring"},
+        {"keyring-refused", true, true,
          "The keyring refused to give the session, so the account is not known. Log in to use it.", "Log In",
          "Log In..."},
-        {"keyring-read", "loginViewModel.sessionOutOfReach = false; loginViewModel.keyringRefused = false",
-         "Not logged in", "Log In", "Log In..."},
+        {"keyring-read", false, false, "Not logged in", "Log In", "Log In..."},
     };
     show();
-    eval(someStacks);
+    stage("addSomeStacks");
     settle();
-    for (const auto& [name, state, told, offered, entry] : cases) {
-        eval(state);
+    for (const auto& [name, outOfReach, refused, told, offered, entry] : cases) {
+        setAll(part("loginViewModel"), {{"sessionOutOfReach", outOfReach}, {"keyringRefused", refused}});
         click("controlPanelButton");
         ASSERT_TRUE(item("controlPanelView")) << name;
         settle();
@@ -177,7 +178,8 @@ TEST_F(ViewsTest, ThePanelAndTheMenuNameWhyTheAccountIsNotKnownAndOfferTheSameWa
         ASSERT_TRUE(support::waitUntil([&] { return !item("toolsLoginEntry"); })) << name;
     }
     // Retry asks the keyring again, from the panel as from the menu.
-    eval("loginViewModel.sessionOutOfReach = true; loginViewModel.keyringRefused = false");
+    part("loginViewModel")->setProperty("sessionOutOfReach", true);
+    part("loginViewModel")->setProperty("keyringRefused", false);
     click("controlPanelButton");
     ASSERT_TRUE(item("controlPanelView"));
     click("controlPanelLogin");
@@ -186,13 +188,13 @@ TEST_F(ViewsTest, ThePanelAndTheMenuNameWhyTheAccountIsNotKnownAndOfferTheSameWa
     key(Qt::Key_T, Qt::AltModifier);
     ASSERT_TRUE(support::waitUntil([&] { return item("toolsLoginEntry"); }));
     click("toolsLoginEntry");
-    EXPECT_TRUE(support::waitUntil([&] { return eval("loginViewModel.retries").toInt() == 2; }));
+    EXPECT_TRUE(support::waitUntil([&] { return part("loginViewModel")->property("retries").toInt() == 2; }));
 }
 
 TEST_F(ViewsTest, PanelsAndAboutOpen)
 {
     show();
-    eval(someStacks);
+    stage("addSomeStacks");
     settle();
     click("controlPanelButton");
     EXPECT_TRUE(item("controlPanelView"));

@@ -22,7 +22,7 @@ TEST_F(ViewsTest, TypedNameGetsSuggestionsAndReturnStartsTheDownload)
 
     // With the list open, Return chooses the current row instead of downloading.
     key(Qt::Key_Return);
-    EXPECT_EQ(eval("searchQuery").toString(), "dance.fan");
+    EXPECT_EQ(get("searchQuery").toString(), "dance.fan");
     EXPECT_FALSE(item("suggestions"));
 
     key(Qt::Key_Return);
@@ -54,13 +54,13 @@ TEST_P(TheLinkToTheTypedName, isReachedByKeyboardAndReturnFollowsIt)
         selectedEntries(),
         QStringList{item("continueWithQuery")->property("text").toString().remove(QChar(0x2068)).remove(QChar(0x2069))})
         << "a screen reader hears no entry chosen";
-    EXPECT_FALSE(eval("suggestionsViewModel.currentQuerySelected").toBool());
+    EXPECT_FALSE(part("suggestionsViewModel")->property("currentQuerySelected").toBool());
     EXPECT_EQ(focusedName(), "searchQuery");
     shoot(QString("suggestions-link-") + GetParam().name);
 
     key(Qt::Key_Return);
-    EXPECT_TRUE(eval("suggestionsViewModel.currentQuerySelected").toBool());
-    EXPECT_EQ(eval("suggestionsViewModel.selectedSuggestionIndex").toInt(), -1);
+    EXPECT_TRUE(part("suggestionsViewModel")->property("currentQuerySelected").toBool());
+    EXPECT_EQ(part("suggestionsViewModel")->property("selectedSuggestionIndex").toInt(), -1);
     EXPECT_FALSE(item("suggestions"));
     EXPECT_EQ(focusedName(), "searchQuery");
 }
@@ -100,17 +100,17 @@ TEST_P(TheFirstCurrentRow, isOfTheKindThatTheMarkAsksFor)
     QTest::mouseMove(&view, QPoint(5, view.height() - 5)); // Hovering would make a row current.
     type(GetParam().typed);
     // The core's answer to the search: a cleared list, then the rows found, all named as typed.
-    QStringList rows;
+    QVariantList rows;
     for (const RowType row : GetParam().rows)
-        rows << QString(R"({ type: %1, title: "cats", avatar: "", mediaCount: 40 })").arg(row);
-    eval("suggestionsViewModel.suggestions = []");
-    eval("suggestionsViewModel.suggestions = [" + rows.join(", ") + "]");
+        rows << QVariantMap{{"type", row}, {"title", "cats"}, {"avatar", ""}, {"mediaCount", 40}};
+    stage("suggest", QVariantList());
+    stage("suggest", rows);
     settle();
     ASSERT_TRUE(item("suggestions"));
     shoot(QString("suggestions-first-") + GetParam().name);
 
     key(Qt::Key_Return);
-    EXPECT_EQ(eval("suggestionsViewModel.selectedSuggestionIndex").toInt(), GetParam().current);
+    EXPECT_EQ(part("suggestionsViewModel")->property("selectedSuggestionIndex").toInt(), GetParam().current);
     EXPECT_FALSE(item("suggestions"));
 }
 
@@ -147,7 +147,7 @@ TEST_F(ViewsTest, TheLinkAloneKeepsItsPlaceWhileTabIsElsewhereAndNoMatchesIsAske
     key(Qt::Key_Down);
     ASSERT_TRUE(item("continueWithQuery")) << "Down does not open the list";
     key(Qt::Key_Return);
-    EXPECT_TRUE(eval("suggestionsViewModel.currentQuerySelected").toBool());
+    EXPECT_TRUE(part("suggestionsViewModel")->property("currentQuerySelected").toBool());
 
     // Once the typed name is chosen, coming back to the field opens nothing.
     key(Qt::Key_Tab);
@@ -171,7 +171,7 @@ TEST_F(ViewsTest, UpFromTheLinkGoesBackToTheRowsAndAClickOnTheLinkFollowsIt)
     ASSERT_TRUE(item("continueWithQuery")) << "the list has closed";
     EXPECT_FALSE(item("continueWithQuery")->property("highlighted").toBool());
     key(Qt::Key_Return);
-    EXPECT_EQ(eval("searchQuery").toString(), "dance (original sound)") << "The last row was current";
+    EXPECT_EQ(get("searchQuery").toString(), "dance (original sound)") << "The last row was current";
 
     QTest::keySequence(&view, QKeySequence::SelectAll);
     type("nobody");
@@ -179,7 +179,7 @@ TEST_F(ViewsTest, UpFromTheLinkGoesBackToTheRowsAndAClickOnTheLinkFollowsIt)
     EXPECT_EQ(item("suggestions")->property("count").toInt(), 0);
     shoot("suggestions-none");
     click("continueWithQuery");
-    EXPECT_TRUE(eval("suggestionsViewModel.currentQuerySelected").toBool());
+    EXPECT_TRUE(part("suggestionsViewModel")->property("currentQuerySelected").toBool());
     EXPECT_FALSE(item("suggestions"));
 }
 

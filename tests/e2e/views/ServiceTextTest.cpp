@@ -25,31 +25,14 @@ QString markupIn(const QString& field)
 /// The fields that the service fills.
 const QStringList serviceFields = {"name", "hashtag", "track", "caption", "author", "username", "nickname"};
 
-/// A script that runs `body` with `markup`, an object of the fields' markup by their names.
-QString withServiceMarkup(const QString& body)
+/// The markup of every field, by the fields' names.
+QVariantMap serviceMarkup()
 {
-    QString script = "(() => { const markup = {";
+    QVariantMap markup;
     for (const QString& field : serviceFields)
-        script += QString("%1: '%2', ").arg(field, markupIn(field));
-    return script + "};\n" + body + "\n})()";
+        markup[field] = markupIn(field);
+    return markup;
 }
-
-/// Puts the markup into the stand-ins: a stack of each kind with one tile, and the signed-in user.
-const QString serviceMarkupInStacks =
-    withServiceMarkup(R"(
-        const make = (title, type) => {
-            const stack = Qt.createComponent("file:)" E2E_QML_DIR
-                      R"(/standins/Stack.qml").createObject(stackListViewModel, { title, stackType: type })
-            const item = Qt.createComponent("file:)" E2E_QML_DIR R"(/standins/Item.qml")
-            stack.mediaList.append({ object: item.createObject(stack, { caption: markup.caption, author: markup.author }) })
-            stackListViewModel.listFilter.append({ object: stack })
-        }
-        make(markup.name, Application.StackType.User)
-        make(markup.hashtag, Application.StackType.Hashtag)
-        make(markup.track, Application.StackType.Music)
-        loginViewModel.state = Application.AuthState.LoggedInState
-        loginViewModel.username = markup.username
-        return true)");
 
 /// The text items of the window, its popups and what they hold, shown or not.
 QList<QQuickItem*> textItems(QQuickView& view)
@@ -112,7 +95,9 @@ TEST_F(ViewsTest, WhatTheServiceWritesIsShownAsItStandsInEveryViewAndFetchesNoth
 {
     const support::PictureHost pictures;
     show();
-    eval(serviceMarkupInStacks);
+    const QVariantMap markup = serviceMarkup();
+    // A stack of each kind with one tile, and the signed-in user.
+    stage("addMarkedStacks", markup);
     settle();
     QSet<QString> shown;
     expectServiceTextsAsTheyStand(view, "the stacks", shown);
@@ -144,16 +129,10 @@ TEST_F(ViewsTest, WhatTheServiceWritesIsShownAsItStandsInEveryViewAndFetchesNoth
     ASSERT_TRUE(support::waitUntil([&] { return item("mediaStacksList") != nullptr; }));
 
     // The preview of a single post.
-    eval("stackListViewModel.singleMediaStackViewModel.state = "
-         "Application.SingleMediaStackViewModel.InfoReceivingState");
+    singleStack()->setProperty("state", SingleMediaStack::InfoReceivingState);
     ASSERT_TRUE(support::waitUntil([&] { return item("singleMediaPreview") != nullptr; }));
-    eval(withServiceMarkup(R"(
-            const stack = stackListViewModel.singleMediaStackViewModel
-            stack.currentMediaItem = Qt.createComponent("file:)" E2E_QML_DIR R"(/standins/Item.qml").createObject(stack,
-                { caption: markup.caption, author: markup.author })
-            stack.mediaList.append({ object: stack.currentMediaItem })
-            stack.state = Application.SingleMediaStackViewModel.DoneState
-            return true)"));
+    addSinglePost({{"caption", markup["caption"]}, {"author", markup["author"]}});
+    singleStack()->setProperty("state", SingleMediaStack::DoneState);
     settle();
     shoot("service-markup-preview");
     expectServiceTextsAsTheyStand(view, "the single post's preview", shown);
@@ -172,8 +151,8 @@ TEST_F(ViewsTest, WhatTheServiceWritesIsShownAsItStandsInEveryViewAndFetchesNoth
     // Suggestions under the search field.
     click("searchQuery");
     type("da");
-    eval(withServiceMarkup("suggestionsViewModel.suggestions = [{ type: 1, title: markup.nickname, avatar: '', "
-                           "mediaCount: 3 }]; return true"));
+    stage("suggest",
+          QVariantList{QVariantMap{{"type", 1}, {"title", markup["nickname"]}, {"avatar", ""}, {"mediaCount", 3}}});
     settle();
     ASSERT_TRUE(item("suggestions"));
     shoot("service-markup-suggestions");
@@ -184,9 +163,8 @@ TEST_F(ViewsTest, WhatTheServiceWritesIsShownAsItStandsInEveryViewAndFetchesNoth
 
     // A picture that the window is meant to fetch comes after any that the views asked for: once it has come,
     // nothing else may have.
-    const auto control = support::createQml(*view.engine(), R"(
-        import QtQuick
-        Text { textFormat: Text.RichText; text: '<img src="http://one.test:8080/control.png">' })");
+    const auto control = support::createQmlFile(*view.engine(), QUrl("qrc:/qml/standins/RichText.qml"),
+                                                {{"text", R"(<img src="http://one.test:8080/control.png">)"}});
     qobject_cast<QQuickItem*>(control.get())->setParentItem(view.contentItem());
     ASSERT_TRUE(support::waitUntil([&] { return pictures.targets().contains("/control.png"); }));
     EXPECT_EQ(pictures.targets(), QStringList{"/control.png"});

@@ -23,13 +23,15 @@ TEST_F(ViewsTest, EverySettingsPageOpens)
     // What the general page's switches say is true of this desktop and this build: where there is no tray, why the
     // program cannot stay in it, and where no update feed is set, that no update comes.
     EXPECT_EQ(item("runInBackground")->property("description").toString(), "");
-    eval("settingsViewModel.systemTrayAvailable = false; settingsViewModel.softwareUpdateManager = "
-         "{ hasFeed: false, autoUpdateEnabled: false }; true");
+    part("settingsViewModel")->setProperty("systemTrayAvailable", false);
+    part("settingsViewModel")
+        ->setProperty("softwareUpdateManager", QVariantMap{{"hasFeed", false}, {"autoUpdateEnabled", false}});
     EXPECT_EQ(item("runInBackground")->property("description").toString(),
               "This desktop has no system tray to keep Pelmora in.");
     EXPECT_EQ(item("softwareUpdate")->property("description").toString(),
               "This build of Pelmora is offered no updates.");
-    eval("settingsViewModel.systemTrayAvailable = true; settingsViewModel.softwareUpdateManager = null; true");
+    part("settingsViewModel")->setProperty("systemTrayAvailable", true);
+    part("settingsViewModel")->setProperty("softwareUpdateManager", QVariant::fromValue(nullptr));
     for (const char* page : {"Authorization", "Proxy", "Notification"}) {
         click(QString("settingsTab") + page);
         shoot(QString("settings-") + QString(page).toLower());

@@ -33,34 +33,21 @@ TEST_F(ViewsTest, CtrlDOpensTheSingleVideoInputAndReturnDownloads)
 TEST_F(ViewsTest, SingleVideoPreviewFollowsTheDownloadAndItsCloseCancelsIt)
 {
     show();
-    eval(R"(
-        (() => {
-            const stack = stackListViewModel.singleMediaStackViewModel
-            stack.state = Application.SingleMediaStackViewModel.InfoReceivingState
-            return true
-        })())");
+    singleStack()->setProperty("state", SingleMediaStack::InfoReceivingState);
     ASSERT_TRUE(support::waitUntil([&] { return item("singleMediaPreview") != nullptr; }));
     settle();
     shoot("preview-info");
-    eval(R"(
-        (() => {
-            const stack = stackListViewModel.singleMediaStackViewModel
-            stack.currentMediaItem = Qt.createComponent("file:)" E2E_QML_DIR R"(/standins/Item.qml").createObject(stack,
-                { caption: "Sunset over the bay #travel", author: "dance.crew" })
-            stack.mediaList.append({ object: stack.currentMediaItem })
-            stack.state = Application.SingleMediaStackViewModel.DoneState
-            return true
-        })())");
+    addSinglePost({{"caption", "Sunset over the bay #travel"}, {"author", "dance.crew"}});
+    singleStack()->setProperty("state", SingleMediaStack::DoneState);
     settle();
     EXPECT_TRUE(item("previewShowInFolder"));
     shoot("preview-done");
 
     // The stack words its error for the window.
-    eval("stackListViewModel.singleMediaStackViewModel.error = "
-         "Application.SingleMediaStackViewModel.PhotoPostReceivedError; "
-         "stackListViewModel.singleMediaStackViewModel.errorTitle = \"Oops! It's a photo post.\"; "
-         "stackListViewModel.singleMediaStackViewModel.errorDescription = \"Paste a link to a video post.\"; "
-         "stackListViewModel.singleMediaStackViewModel.state = Application.SingleMediaStackViewModel.ErrorState");
+    singleStack()->setProperty("error", SingleMediaStack::PhotoPostReceivedError);
+    singleStack()->setProperty("errorTitle", "Oops! It's a photo post.");
+    singleStack()->setProperty("errorDescription", "Paste a link to a video post.");
+    singleStack()->setProperty("state", SingleMediaStack::ErrorState);
     settle();
     EXPECT_EQ(item("previewErrorTitle")->property("text").toString(), "Oops! It's a photo post.");
     EXPECT_EQ(item("previewErrorText")->property("text").toString(), "Paste a link to a video post.");

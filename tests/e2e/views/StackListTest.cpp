@@ -17,17 +17,11 @@ namespace {
 TEST_F(ViewsTest, ATileOrAFixedStackAsksTheWindowForTheAuthorsStackAndForTheRemovalOfAll)
 {
     show();
-    eval(someStacks);
+    stage("addSomeStacks");
     // A post of the account "private.one", which has a stack of its feed, in the stack of "dance.crew".
-    eval(R"(
-        (() => {
-            const stack = stackListViewModel.listFilter.get(0).object
-            const item = Qt.createComponent("file:)" E2E_QML_DIR R"(/standins/Item.qml").createObject(stack,
-                { caption: "Guest post", author: "private.one" })
-            stack.mediaList.insert(0, { object: item })
-            stackListViewModel.listFilter.filterMode = Application.StackListFilter.Users
-            return true
-        })())");
+    stage("addItem", QVariant::fromValue(stack(0)), QVariantMap{{"caption", "Guest post"}, {"author", "private.one"}},
+          0);
+    listFilter()->setProperty("filterMode", StackListFilter::Users);
     settle();
     // Opens the menu of the guest's tile with the keyboard, and in it the submenu with the author.
     const auto openAuthorMenu = [&] {
@@ -47,16 +41,16 @@ TEST_F(ViewsTest, ATileOrAFixedStackAsksTheWindowForTheAuthorsStackAndForTheRemo
     EXPECT_TRUE(item("authorLikedEntry")->property("text").toString().startsWith("Subscribe to Author\u2019s Liked"));
     click("authorFeedEntry");
     EXPECT_EQ(calls().value(0), "view 3");
-    EXPECT_TRUE(eval("stackListViewModel.listFilter.filterMode === Application.StackListFilter.All").toBool());
+    EXPECT_EQ(listFilter()->property("filterMode").toInt(), StackListFilter::All);
     // Back to the stack with the guest's tile.
-    eval("stackListViewModel.viewStackRequested(0)");
+    support::call(*part("stackListViewModel"), "viewStackRequested", {0});
     settle();
     openAuthorMenu();
     click("authorLikedEntry");
     EXPECT_EQ(calls().value(2), "addLiked private.one subscribe-to-liked-author-stack-list");
 
     // From the details, the stack in the list takes the place of the details.
-    evalInView("actions.showDetails(actions.stackListViewModel.listFilter.get(0).object)");
+    support::call(*inView("actions"), "showDetails", {QVariant::fromValue(stack(0))});
     settle();
     ASSERT_TRUE(item("details"));
     openAuthorMenu();
@@ -92,14 +86,7 @@ TEST_F(ViewsTest, ATileOrAFixedStackAsksTheWindowForTheAuthorsStackAndForTheRemo
     };
     for (const auto& [stack, viewModel, entry, question] : fixedStacks) {
         SCOPED_TRACE(stack);
-        eval(QString(R"(
-            (() => {
-                const stack = stackListViewModel.%1
-                stack.mediaList.append({ object: Qt.createComponent("file:)" E2E_QML_DIR
-                     R"(/standins/Item.qml").createObject(stack) })
-                return true
-            })())")
-                 .arg(viewModel));
+        stage("addItem", part("stackListViewModel")->property(viewModel), QVariantMap(), -1);
         settle();
         QQuickItem* const fixed = item(stack);
         ASSERT_TRUE(fixed);
@@ -135,7 +122,7 @@ TEST_F(ViewsTest, TheFirstScreenOfStacksIsDrawnBeforeTheStacksBelowItAreMade)
         },
         Qt::DirectConnection);
     // All in one turn, as a library's stacks are listed.
-    eval(someStacks);
+    stage("addSomeStacks");
     settle();
     QObject::disconnect(watch);
     ASSERT_TRUE(belowAtTheFirstFrame) << "no frame was drawn with the stacks";
@@ -146,18 +133,18 @@ TEST_F(ViewsTest, TheFirstScreenOfStacksIsDrawnBeforeTheStacksBelowItAreMade)
 TEST_F(ViewsTest, StacksFillTheListAndOpenTheirDetails)
 {
     show();
-    eval(someStacks);
+    stage("addSomeStacks");
     settle();
     ASSERT_TRUE(item("mediaStacksList"));
     EXPECT_GE(visibleItems("mediaStack").size(), 2) << "Two stacks fit";
     shoot("stacks");
 
     click("stackPin");
-    EXPECT_TRUE(eval("stackListViewModel.listFilter.get(0).object.pinned").toBool());
+    EXPECT_TRUE(stack(0)->property("pinned").toBool());
     click("stackUpdate");
-    EXPECT_EQ(eval("stackListViewModel.listFilter.get(0).object.updates").toInt(), 1);
+    EXPECT_EQ(stack(0)->property("updates").toInt(), 1);
     click("stackUpdate");
-    EXPECT_EQ(eval("stackListViewModel.listFilter.get(0).object.stops").toInt(), 1);
+    EXPECT_EQ(stack(0)->property("stops").toInt(), 1);
 
     // The menu works from the keyboard: Down steps over the separators to its last entry, "Remove".
     click("stackMore");
@@ -165,7 +152,7 @@ TEST_F(ViewsTest, StacksFillTheListAndOpenTheirDetails)
     for (int step = 0; step < 5; ++step)
         key(Qt::Key_Down);
     key(Qt::Key_Return);
-    EXPECT_TRUE(eval("stackListViewModel.listFilter.get(0).object.removed").toBool());
+    EXPECT_TRUE(stack(0)->property("removed").toBool());
     EXPECT_FALSE(item("stackRemove"));
     // Up, with no entry highlighted yet, goes to the last one; the button's tooltip does not stay over the menu.
     QObject* const tooltip = view.rootObject()->findChild<QObject*>("windowTooltip");
@@ -190,17 +177,13 @@ TEST_F(ViewsTest, StacksFillTheListAndOpenTheirDetails)
     shoot("details");
 
     click("detailsTabLiked");
-    EXPECT_TRUE(eval("stackListViewModel.listFilter.get(0).object.mediaList.contentFilterMode === "
-                     "Application.MediaFilter.Liked")
-                    .toBool());
-    EXPECT_TRUE(evalInView("menuBar.menuAt(3) === viewDetailsMenu").toBool());
+    EXPECT_EQ(mediaOf(stack(0))->property("contentFilterMode").toInt(), MediaFilter::Liked);
+    EXPECT_EQ(menu(3), inView("viewDetailsMenu"));
     key(Qt::Key_Escape);
     EXPECT_TRUE(support::waitUntil([&] { return item("mediaStacksList") != nullptr; }));
     // Back in the list, the stack shows all of its media again, and the View menu is the list's own once more.
-    EXPECT_TRUE(eval("stackListViewModel.listFilter.get(0).object.mediaList.contentFilterMode === "
-                     "Application.MediaFilter.All")
-                    .toBool());
-    EXPECT_TRUE(evalInView("viewMenu !== null && menuBar.menuAt(3) === viewMenu").toBool());
+    EXPECT_EQ(mediaOf(stack(0))->property("contentFilterMode").toInt(), MediaFilter::All);
+    EXPECT_EQ(menu(3), inView("viewMenu"));
 }
 
 /// The stack around the item with the keyboard, or null.
@@ -222,9 +205,9 @@ QString titleOf(const QQuickItem* stack)
 TEST_F(ViewsTest, DeleteAsksFirstAndOnlyOnAStackThatVisiblyHasTheKeyboard)
 {
     show();
-    eval(someStacks);
+    stage("addSomeStacks");
     settle();
-    const QString first = "stackListViewModel.listFilter.get(0).object.removed";
+    const auto first = [&] { return stack(0)->property("removed"); };
     for (int step = 0; step < 20 && focusedName() != "mediaStack"; ++step)
         key(Qt::Key_Tab);
     ASSERT_EQ(titleOf(stackWithTheKeyboard(view)), "dance.crew");
@@ -234,7 +217,7 @@ TEST_F(ViewsTest, DeleteAsksFirstAndOnlyOnAStackThatVisiblyHasTheKeyboard)
     ASSERT_EQ(focusedName(), "stackUpdate");
     key(Qt::Key_Delete);
     EXPECT_FALSE(item("messageBoxTitle"));
-    EXPECT_FALSE(eval(first).toBool()) << "removed from its Update button";
+    EXPECT_FALSE(first().toBool()) << "removed from its Update button";
 
     // On the stack itself it asks, naming it, with Cancel as the button that Return takes.
     key(Qt::Key_Backtab);
@@ -250,7 +233,7 @@ TEST_F(ViewsTest, DeleteAsksFirstAndOnlyOnAStackThatVisiblyHasTheKeyboard)
     shoot("remove-question");
     key(Qt::Key_Return);
     EXPECT_TRUE(support::waitUntil([&] { return !item("messageBoxTitle"); }));
-    EXPECT_FALSE(eval(first).toBool()) << "removed on Cancel";
+    EXPECT_FALSE(first().toBool()) << "removed on Cancel";
 
     // Scrolled out of view, the stack keeps the keyboard but cannot be seen to: Delete does nothing.
     QQuickItem* const list = item("stackList");
@@ -260,7 +243,7 @@ TEST_F(ViewsTest, DeleteAsksFirstAndOnlyOnAStackThatVisiblyHasTheKeyboard)
     ASSERT_EQ(titleOf(stackWithTheKeyboard(view)), "dance.crew") << "the stack has lost the keyboard";
     key(Qt::Key_Delete);
     EXPECT_FALSE(item("messageBoxTitle"));
-    EXPECT_FALSE(eval(first).toBool()) << "removed out of view";
+    EXPECT_FALSE(first().toBool()) << "removed out of view";
 
     QMetaObject::invokeMethod(list, "positionViewAtBeginning");
     settle();
@@ -279,15 +262,15 @@ TEST_F(ViewsTest, DeleteAsksFirstAndOnlyOnAStackThatVisiblyHasTheKeyboard)
     ASSERT_EQ(focusedName(), "messageBoxCritical");
     EXPECT_EQ(view.activeFocusItem()->property("text").toString(), "Remove");
     key(Qt::Key_Return);
-    EXPECT_TRUE(eval(first).toBool());
+    EXPECT_TRUE(first().toBool());
 }
 
 TEST_F(ViewsTest, TabGoesThroughTheStacksInTheirOrderOnScreenEachScrolledIntoViewWithItsButtons)
 {
     show();
-    eval(someStacks);
+    stage("addSomeStacks");
     // The last stack moved to the top, after all of them were made.
-    eval("stackListViewModel.listFilter.move(3, 0, 1); true");
+    support::call(*listFilter(), "move", {3, 0, 1});
     settle();
     const QRectF shown = item("stackList")->mapRectToScene(item("stackList")->boundingRect());
 
@@ -351,7 +334,7 @@ TEST_F(ViewsTest, TabComesRoundInsideADialogAndTheMessageBoxInTheOrderOnScreen)
         return stops;
     };
     show();
-    eval(someStacks);
+    stage("addSomeStacks");
     settle();
 
     // The single-video input: its field, its Download button and its close button, and round again.
@@ -376,7 +359,7 @@ TEST_F(ViewsTest, TabComesRoundInsideADialogAndTheMessageBoxInTheOrderOnScreen)
     EXPECT_EQ(twoRoundsOfTab(preview.size()), preview + preview);
     key(Qt::Key_Backtab);
     key(Qt::Key_Return);
-    EXPECT_EQ(eval("stackListViewModel.singleMediaStackViewModel.currentMediaItem.views").toInt(), 1)
+    EXPECT_EQ(singleStack()->property("currentMediaItem").value<QObject*>()->property("views").toInt(), 1)
         << "Return on the play button";
     QAccessible::setActive(true);
     const QStringList said = accessibleTexts(QAccessible::queryAccessibleInterface(&view));
@@ -400,7 +383,7 @@ TEST_F(ViewsTest, TabComesRoundInsideADialogAndTheMessageBoxInTheOrderOnScreen)
     }
 
     // A question: from its default button on the right to its close button, then from left to right.
-    evalInView("actions.removeAllSubscriptions()");
+    support::call(*inView("actions"), "removeAllSubscriptions");
     ASSERT_TRUE(support::waitUntil([&] { return item("messageBoxAccept") != nullptr; }));
     settle();
     const QStringList question{"messageBoxClose", "messageBoxButton", "messageBoxAccept"};
@@ -412,16 +395,19 @@ TEST_F(ViewsTest, TabComesRoundInsideADialogAndTheMessageBoxInTheOrderOnScreen)
     ASSERT_EQ(focusedName(), "messageBoxClose");
     key(Qt::Key_Return);
     EXPECT_TRUE(support::waitUntil([&] { return !item("messageBoxTitle"); })) << "Return on the close button";
-    EXPECT_EQ(eval("stackListViewModel.listFilter.count").toInt(), 4);
+    EXPECT_EQ(listFilter()->property("count").toInt(), 4);
 }
 
 TEST_F(ViewsTest, AStacksStatusIsShownWholeAtTheSmallestWidth)
 {
     show();
-    eval(someStacks);
+    stage("addSomeStacks");
     // A large account whose first part has been saved: its three counts leave little room on the line.
-    eval("(s => { s.limited = true; s.feedCount = 1000; s.likedCount = 1000; s.favoritesFilter = true; "
-         "s.favoritesCount = 1000; return true })(stackListViewModel.listFilter.get(0).object)");
+    setAll(stack(0), {{"limited", true},
+                      {"feedCount", 1000},
+                      {"likedCount", 1000},
+                      {"favoritesFilter", true},
+                      {"favoritesCount", 1000}});
     resizeTo({720, 450});
     QQuickItem* const status = topmost("stackStatus");
     ASSERT_TRUE(status);
@@ -433,10 +419,8 @@ TEST_F(ViewsTest, AStacksStatusIsShownWholeAtTheSmallestWidth)
 TEST_F(ViewsTest, AStackWhoseServersNameCouldNotBeLookedUpSaysSo)
 {
     show();
-    eval(someStacks);
-    eval("(s => { s.state = Application.MediaStackViewModel.ErrorState; "
-         "s.error = Application.MediaStackViewModel.HostLookupError; return true })"
-         "(stackListViewModel.listFilter.get(0).object)");
+    stage("addSomeStacks");
+    setAll(stack(0), {{"state", MediaStack::ErrorState}, {"error", MediaStack::HostLookupError}});
     settle();
     QQuickItem* const status = topmost("stackStatus");
     ASSERT_TRUE(status);
@@ -448,10 +432,9 @@ TEST_F(ViewsTest, AStackWhoseServersNameCouldNotBeLookedUpSaysSo)
 TEST_F(ViewsTest, ReturnOnTheWarningSignOpensTheWarningWhoseButtonsFitInIt)
 {
     show();
-    eval(someStacks);
+    stage("addSomeStacks");
     // A large stack that stopped after its first part, and offers both of the other parts.
-    eval("(s => { s.limited = true; s.feedCount = 1000; s.likedCount = 0; s.favoritesCount = 0; return true })"
-         "(stackListViewModel.listFilter.get(0).object)");
+    setAll(stack(0), {{"limited", true}, {"feedCount", 1000}, {"likedCount", 0}, {"favoritesCount", 0}});
     settle();
     for (int step = 0; step < 30 && focusedName() != "stackError"; ++step)
         key(Qt::Key_Tab);
@@ -487,8 +470,8 @@ TEST_F(ViewsTest, ReturnOnTheWarningSignOpensTheWarningWhoseButtonsFitInIt)
 TEST_F(ViewsTest, AButtonThatGoesAwayGivesTheKeyboardToAShownNeighbourAndReturnDoesNotPressIt)
 {
     show();
-    eval(someStacks);
-    eval("stackListViewModel.listFilter.get(0).object.limited = true; true");
+    stage("addSomeStacks");
+    stack(0)->setProperty("limited", true);
     settle();
     const auto expectTheKeyboardOnAShownControl = [&](const char* gone) {
         const QQuickItem* const focused = view.activeFocusItem();
@@ -518,7 +501,7 @@ TEST_F(ViewsTest, AButtonThatGoesAwayGivesTheKeyboardToAShownNeighbourAndReturnD
     EXPECT_FALSE(item("messageBoxTitle")) << "Return opened the warning of a sign that is not there";
 
     // In the details, the button that Space pressed hides itself.
-    eval("stackListViewModel.listFilter.get(0).object.limited = true; true");
+    stack(0)->setProperty("limited", true);
     click("stackDetails");
     ASSERT_TRUE(item("detailsDownloadNext"));
     for (int step = 0; step < 30 && focusedName() != "detailsDownloadNext"; ++step)
@@ -534,7 +517,7 @@ TEST_F(ViewsTest, AButtonThatGoesAwayGivesTheKeyboardToAShownNeighbourAndReturnD
 TEST_F(ViewsTest, WhereAWindowOrMenuOpensTheKeyboardShowsItsRingAndShiftF10OpensAStacksMenu)
 {
     show();
-    eval(someStacks);
+    stage("addSomeStacks");
     settle();
     const auto expectRingOn = [&](const char* name) {
         ASSERT_TRUE(support::waitUntil([&] { return focusedName() == name; }))
@@ -563,7 +546,7 @@ TEST_F(ViewsTest, WhereAWindowOrMenuOpensTheKeyboardShowsItsRingAndShiftF10Opens
 TEST_F(ViewsTest, TheRowOfTilesKeepsTheTileWithTheKeyboardInViewAndHomeAndEndGoToItsEnds)
 {
     show();
-    eval(someStacks);
+    stage("addSomeStacks");
     settle();
     for (int step = 0; step < 20 && focusedName() != "mediaItem"; ++step)
         key(Qt::Key_Tab);
@@ -591,7 +574,7 @@ TEST_F(ViewsTest, TheRowOfTilesKeepsTheTileWithTheKeyboardInViewAndHomeAndEndGoT
 TEST_F(ViewsTest, AStackThatGoesGivesTheKeyboardToTheStackThatTakesItsPlaceOrElseToTheOneBefore)
 {
     show();
-    eval(someStacks);
+    stage("addSomeStacks");
     settle();
     // The stack that has the keyboard, and the one that gets it once that has gone.
     for (const auto& [removed, next] : {std::pair{"cooking", "night drive"}, std::pair{"private.one", "night drive"}}) {
@@ -606,15 +589,7 @@ TEST_F(ViewsTest, AStackThatGoesGivesTheKeyboardToTheStackThatTakesItsPlaceOrEls
         ASSERT_EQ(focusedName(), "messageBoxCritical");
         key(Qt::Key_Return);
         ASSERT_TRUE(support::waitUntil([&] { return !item("messageBoxTitle"); }));
-        eval(QString(R"(
-            (() => {
-                const list = stackListViewModel.listFilter
-                for (let index = 0; index < list.count; ++index)
-                    if (list.get(index).object.title === "%1")
-                        list.remove(index)
-                return true
-            })())")
-                 .arg(removed));
+        stage("removeStack", removed);
         // The stack itself, which draws its ring then.
         EXPECT_TRUE(support::waitUntil([&] {
             return titleOf(stackWithTheKeyboard(view)) == next && stackWithTheKeyboard(view) == view.activeFocusItem();
@@ -626,15 +601,16 @@ TEST_F(ViewsTest, AStackThatGoesGivesTheKeyboardToTheStackThatTakesItsPlaceOrEls
 TEST_F(ViewsTest, AfterTheLastStackIsRemovedTheSearchFieldHasTheFocus)
 {
     show();
-    eval(someStacks);
-    eval("while (stackListViewModel.listFilter.count > 1) stackListViewModel.listFilter.remove(1); true");
+    stage("addSomeStacks");
+    while (listFilter()->property("count").toInt() > 1)
+        support::call(*listFilter(), "remove", {1});
     settle();
     click("stackMore");
     key(Qt::Key_Up); // "Remove", the last entry.
     key(Qt::Key_Return);
-    ASSERT_TRUE(eval("stackListViewModel.listFilter.get(0).object.removed").toBool());
+    ASSERT_TRUE(stack(0)->property("removed").toBool());
     // As the view model does once the stack has gone.
-    eval("stackListViewModel.listFilter.clear(); true");
+    support::call(*listFilter(), "clear");
     ASSERT_TRUE(support::waitUntil([&] { return item("placeholder") != nullptr; }));
     EXPECT_TRUE(support::waitUntil([&] { return focusedName() == "searchQuery"; }));
 }
@@ -642,7 +618,7 @@ TEST_F(ViewsTest, AfterTheLastStackIsRemovedTheSearchFieldHasTheFocus)
 TEST_F(ViewsTest, AStackDraggedByItsHeaderMovesInTheUsersOwnOrder)
 {
     show();
-    eval(someStacks);
+    stage("addSomeStacks");
     settle();
     const QPoint from = topmost("stackTitle")->mapToScene(QPointF(-20, 0)).toPoint();
     // Down to the window's lower edge, beyond the middle of the next stack.
@@ -652,10 +628,10 @@ TEST_F(ViewsTest, AStackDraggedByItsHeaderMovesInTheUsersOwnOrder)
         QTest::mouseMove(&view, from + (to - from) * step / 16);
     QTest::mouseRelease(&view, Qt::LeftButton, {}, to);
     settle();
-    EXPECT_EQ(eval("stackListViewModel.listFilter.get(1).object.title").toString(), "dance.crew");
+    EXPECT_EQ(stack(1)->property("title").toString(), "dance.crew");
 
     // Sorted by another key, the list has no order of the user's to change.
-    eval("stackListViewModel.listFilter.sortMode = Application.StackSortMode.ByName");
+    listFilter()->setProperty("sortMode", StackSortMode::ByName);
     settle();
     const QPoint again = topmost("stackTitle")->mapToScene(QPointF(-20, 0)).toPoint();
     QTest::mousePress(&view, Qt::LeftButton, {}, again);
@@ -663,7 +639,7 @@ TEST_F(ViewsTest, AStackDraggedByItsHeaderMovesInTheUsersOwnOrder)
         QTest::mouseMove(&view, again + (to - from) * step / 16);
     QTest::mouseRelease(&view, Qt::LeftButton, {}, again + to - from);
     settle();
-    EXPECT_EQ(eval("stackListViewModel.listFilter.get(0).object.title").toString(), "cooking");
+    EXPECT_EQ(stack(0)->property("title").toString(), "cooking");
 }
 
 TEST_F(ViewsTest, TheDetailsGridGoesToItsEndsAndByPagesWithTheKeyboardKeepingTheTileInView)
@@ -705,7 +681,7 @@ TEST_F(ViewsTest, TheDetailsGridGoesToItsEndsAndByPagesWithTheKeyboardKeepingThe
 
     // Another order, as the sort menu chooses it, starts from the top.
     key(Qt::Key_End);
-    eval("stackListViewModel.listFilter.get(0).object.mediaList.sortOrder = Qt.AscendingOrder; true");
+    mediaOf(stack(0))->setProperty("sortOrder", Qt::AscendingOrder);
     settle();
     EXPECT_TRUE(grid->property("atYBeginning").toBool()) << "the grid stays at " << grid->property("contentY").toInt();
     EXPECT_EQ(grid->property("currentIndex").toInt(), 0);

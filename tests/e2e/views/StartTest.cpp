@@ -25,7 +25,7 @@ TEST_F(ViewsTest, OpensAt800By540WithTheFocusInTheSearchField)
 
 TEST_F(ViewsTest, OnboardingHasNextAndSkipAndEscapeCloses)
 {
-    show("showOnboarding = true");
+    show([&] { set("showOnboarding", true); });
     ASSERT_TRUE(item("onboarding"));
     EXPECT_EQ(focusedName(), "onboardingNext");
     EXPECT_TRUE(item("onboardingNext")->property("ringShown").toBool()) << "Next shows no ring";
@@ -46,7 +46,7 @@ TEST_F(ViewsTest, OnboardingHasNextAndSkipAndEscapeCloses)
     shoot("onboarding-4");
 
     key(Qt::Key_Escape);
-    EXPECT_FALSE(eval("showOnboarding").toBool());
+    EXPECT_FALSE(get("showOnboarding").toBool());
     ASSERT_TRUE(support::waitUntil([&] { return item("placeholder") != nullptr; }));
     EXPECT_EQ(focusedName(), "searchQuery");
 }
@@ -54,7 +54,7 @@ TEST_F(ViewsTest, OnboardingHasNextAndSkipAndEscapeCloses)
 // Each page of the onboarding as a screen reader reads it, with its title, its text and where it stands.
 TEST_F(ViewsTest, EachOnboardingPageIsReadWithItsControlsNamedAndOneFocused)
 {
-    show("showOnboarding = true");
+    show([&] { set("showOnboarding", true); });
     for (int page = 0; page < 4; ++page) {
         ASSERT_EQ(item("onboarding")->property("currentStep").toInt(), page);
         settle();
@@ -67,7 +67,7 @@ TEST_F(ViewsTest, EachOnboardingPageIsReadWithItsControlsNamedAndOneFocused)
 
 TEST_F(ViewsTest, EachOnboardingPageFitsTheWindowAndNoPopUpCoversIt)
 {
-    show("showOnboarding = true");
+    show([&] { set("showOnboarding", true); });
     Notification::Center::instance()->pushNotification({.title = "Update ready", .description = "Version 27"});
     settle();
     for (const QSize size : {QSize(800, 540), QSize(720, 450)}) {
@@ -99,11 +99,11 @@ TEST_F(ViewsTest, EachOnboardingPageFitsTheWindowAndNoPopUpCoversIt)
 
 TEST_F(ViewsTest, ShowsALoadingTextUntilTheCoreIsLoaded)
 {
-    show("state = Application.MainViewModel.LoadingState");
+    show([&] { set("state", Main::LoadingState); });
     ASSERT_TRUE(item("loadingText"));
     EXPECT_EQ(item("loadingText")->property("text").toString(), "Loading data...");
     shoot("loading");
-    eval("state = Application.MainViewModel.DoneState");
+    set("state", Main::DoneState);
     settle();
     EXPECT_TRUE(item("placeholder"));
 }

@@ -36,10 +36,7 @@ TEST_F(ViewsTest, EveryTextColourOfTheThemeStandsOutFromTheGroundsItIsDrawnOn)
 TEST_F(ViewsTest, TheArtworkDrawsItsAccentInTheAccentColourOfTheTheme)
 {
     show();
-    const auto theme = support::createQml(
-        *view.engine(),
-        "import QtQuick; import corvane.gui 1.1 as Gui\nQtObject { readonly property var palette: Gui.Theme.palette }");
-    const QColor accent = support::evaluate(*theme, "palette.primaryColor").value<QColor>();
+    const QColor accent = paletteColour("primaryColor");
     // Strong colours of the accent's hue, give or take a few degrees; pale tints of it are grounds, not accents.
     const auto isAccent = [&](const QColor& colour) {
         const int degrees = std::abs(colour.hsvHue() - accent.hsvHue());
@@ -100,17 +97,12 @@ TEST_F(ViewsTest, WhereTheDesktopAsksForHighContrastTheWindowTakesTheDesktopsCol
     show();
     settle();
     shoot("high-contrast-main");
-    const auto theme = support::createQml(
-        *view.engine(),
-        "import QtQuick; import corvane.gui 1.1 as Gui\nQtObject { readonly property var palette: Gui.Theme.palette }");
-    const auto colour = [&](const char* name) {
-        return support::evaluate(*theme, QString("palette.") + name).value<QColor>().name().toStdString();
-    };
+    const auto colour = [&](const char* name) { return paletteColour(name).name().toStdString(); };
     EXPECT_EQ(colour("windowColor"), "#000000");
     EXPECT_EQ(colour("baseColor"), "#000000");
     EXPECT_EQ(colour("textColor"), "#ffffff");
     EXPECT_EQ(colour("primaryColor"), "#ffff00");
-    EXPECT_TRUE(support::evaluate(*theme, "palette.darkTheme").toBool());
+    EXPECT_TRUE(theme->property("palette").value<QObject*>()->property("darkTheme").toBool());
     expectReadableTexts();
 }
 
@@ -207,7 +199,7 @@ TEST_F(ViewsTest, UnderHighContrastThePicturesOfTheButtonsStandOutFromTheirGroun
     qputenv("GTK_THEME", "HighContrastInverse");
     takeDarkHighContrastPalette();
     show();
-    eval(someStacks);
+    stage("addSomeStacks");
     settle();
     const auto expectStandOut = [&](std::initializer_list<const char*> names) {
         const QImage shot = view.grabWindow();
@@ -280,7 +272,7 @@ TEST_F(ViewsTest, UnderHighContrastEveryTextStandsOutFromItsGround)
     qputenv("GTK_THEME", "HighContrastInverse");
     takeDarkHighContrastPalette();
     show();
-    eval(someStacks);
+    stage("addSomeStacks");
     // News not yet seen, as its count over the control panel's button shows it.
     const auto newsCounts = view.rootObject()->findChildren<QQuickItem*>("controlPanelBadge");
     ASSERT_FALSE(newsCounts.isEmpty());
@@ -321,7 +313,7 @@ TEST_F(ViewsTest, UnderHighContrastAGreyedButtonLooksGreyedWhereTheDesktopGreysI
     for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText})
         greysNothing.setColor(QPalette::Disabled, role, greysButtons.color(QPalette::Active, role));
     show();
-    eval(someStacks);
+    stage("addSomeStacks");
     settle();
     const std::vector<const char*> buttons{"downloadButton", "advancedDownloadButton"};
     // The colour that each button's picture is drawn in.
@@ -343,7 +335,7 @@ TEST_F(ViewsTest, UnderHighContrastAGreyedButtonLooksGreyedWhereTheDesktopGreysI
     const std::vector<QColor> greyed = inks("greyed");
     QGuiApplication::setPalette(greysNothing);
     const std::vector<QColor> greyedByNothing = inks("greyed-where-nothing-is");
-    eval("updateSearchQuery('dance.crew', false)");
+    support::call(*viewModel, "updateSearchQuery", {"dance.crew", false});
     ASSERT_TRUE(item("advancedDownloadButton")->isEnabled());
     const std::vector<QColor> enabled = inks("enabled");
     for (size_t index = 0; index < buttons.size(); ++index) {
@@ -373,12 +365,7 @@ TEST_F(ViewsTest, TheWindowFollowsTheDesktopsPortalAsTheUserSwitchesHighContrast
     };
     takeDarkHighContrastPalette();
     show();
-    const auto theme = support::createQml(
-        *view.engine(),
-        "import QtQuick; import corvane.gui 1.1 as Gui\nQtObject { readonly property var palette: Gui.Theme.palette }");
-    const auto ground = [&] {
-        return support::evaluate(*theme, "palette.windowColor").value<QColor>().name().toStdString();
-    };
+    const auto ground = [&] { return paletteColour("windowColor").name().toStdString(); };
     // The portal's first answer, which may come after the window does.
     ASSERT_TRUE(support::waitUntil([&] { return ground() == "#000000"; })) << "the window stays at " << ground();
 
@@ -489,7 +476,7 @@ protected:
 TEST_P(MarksStandOut, inTheFieldsTheSwitchesTheMenusAndTheStacks)
 {
     show();
-    eval(someStacks);
+    stage("addSomeStacks");
     settle();
     shoot(QString("marks-%1-main").arg(GetParam().name));
 
@@ -524,16 +511,16 @@ TEST_P(MarksStandOut, inTheFieldsTheSwitchesTheMenusAndTheStacks)
 
     // The switches of the settings, on, off and greyed with the reason below, and the proxy's fields, white on the
     // white of the settings, with their borders as their only outline.
-    eval("settingsViewModel.systemTrayIconVisible = true");
+    part("settingsViewModel")->setProperty("systemTrayIconVisible", true);
     key(Qt::Key_Comma, Qt::ControlModifier);
     ASSERT_TRUE(item("settings"));
     settle();
     shoot(QString("marks-%1-general").arg(GetParam().name));
     expectSwitchStandsOut("runInBackground", "an enabled and on");
-    eval("settingsViewModel.systemTrayIconVisible = false");
+    part("settingsViewModel")->setProperty("systemTrayIconVisible", false);
     settle();
     expectSwitchStandsOut("runInBackground", "an enabled and off");
-    eval("settingsViewModel.systemTrayAvailable = false");
+    part("settingsViewModel")->setProperty("systemTrayAvailable", false);
     settle();
     expectSwitchStandsOut("runInBackground", "a greyed");
     click("settingsTabProxy");

@@ -43,22 +43,22 @@ TEST_F(ViewsTest, ATileShowsTheBadgesOfWhatItIsAndOnHoverItsTimeCaptionAndButton
 {
     show();
     resizeTo({1280, 800});
-    eval(R"(
-        (() => {
-            const stack = Qt.createComponent("file:)" E2E_QML_DIR
-         R"(/standins/Stack.qml").createObject(stackListViewModel, { title: "badges" })
-            stack.mediaList.sortMode = Application.MediaSortMode.ByPostingDate
-            const item = Qt.createComponent("file:)" E2E_QML_DIR R"(/standins/Item.qml")
-            const Item = Application.MediaItemViewModel
-            for (const extra of [{ mediaType: Item.AvatarType },
-                                 { mediaType: Item.Photo, indexOfMediaInPublication: 2, countOfMediaInPublication: 3 },
-                                 { liked: true, favorites: true }, { favorites: true, unwatched: true }, {}]) {
-                const caption = "Clip " + stack.mediaList.count
-                stack.mediaList.append({ object: item.createObject(stack, Object.assign({ caption }, extra)) })
-            }
-            stackListViewModel.listFilter.append({ object: stack })
-            return true
-        })())");
+    {
+        QObject* const badged = stage("makeStack", QVariantMap{{"title", "badges"}}).value<QObject*>();
+        mediaOf(badged)->setProperty("sortMode", MediaSortMode::ByPostingDate);
+        const QVariantMap extras[] = {
+            {{"mediaType", MediaItem::AvatarType}},
+            {{"mediaType", MediaItem::Photo}, {"indexOfMediaInPublication", 2}, {"countOfMediaInPublication", 3}},
+            {{"liked", true}, {"favorites", true}},
+            {{"favorites", true}, {"unwatched", true}},
+            {},
+        };
+        for (QVariantMap extra : extras) {
+            extra["caption"] = QString("Clip %1").arg(mediaOf(badged)->property("count").toInt());
+            stage("addItem", QVariant::fromValue(badged), extra, -1);
+        }
+        support::call(*listFilter(), "append", {QVariantMap{{"object", QVariant::fromValue(badged)}}});
+    }
     settle();
     // The tiles from left to right.
     const auto tiles = [&] { return inPlaceOrder(visibleItems("mediaItem")); };
@@ -83,15 +83,10 @@ TEST_F(ViewsTest, ATileShowsTheBadgesOfWhatItIsAndOnHoverItsTimeCaptionAndButton
     EXPECT_EQ(badges(), (QStringList{"Avatar", "Photo, 2 of 3", "Liked", "Favorite, New", ""}));
     shoot("tile-badges");
     // They follow the item.
-    eval(R"(
-        (() => {
-            const media = stackListViewModel.listFilter.get(0).object.mediaList
-            media.get(3).object.unwatched = false
-            media.get(4).object.liked = true
-            media.get(4).object.unwatched = true
-            media.sortMode = Application.MediaSortMode.ByRecordingDate
-            return true
-        })())");
+    clip(0, 3)->setProperty("unwatched", false);
+    clip(0, 4)->setProperty("liked", true);
+    clip(0, 4)->setProperty("unwatched", true);
+    mediaOf(stack(0))->setProperty("sortMode", MediaSortMode::ByRecordingDate);
     settle();
     EXPECT_EQ(badges(), (QStringList{"Avatar", "Photo", "Liked", "Favorite", "Liked, New"}));
 
@@ -116,7 +111,7 @@ TEST_F(ViewsTest, ATileShowsTheBadgesOfWhatItIsAndOnHoverItsTimeCaptionAndButton
         EXPECT_TRUE(std::ranges::any_of(texts, [](const QString& text) { return text == "4/12/2026 2:05 PM"; }))
             << texts.join(" | ").toStdString();
         click("mediaShowInFolder");
-        EXPECT_EQ(eval("stackListViewModel.listFilter.get(0).object.mediaList.get(4).object.shows").toInt(), round + 1);
+        EXPECT_EQ(clip(0, 4)->property("shows").toInt(), round + 1);
         EXPECT_TRUE(item("mediaMore"));
         QTest::mouseMove(&view, QPoint(5, view.height() - 5));
         settle();
@@ -129,19 +124,13 @@ TEST_F(ViewsTest, AStackScrolledIntoViewShowsItsOwnTitleAndTilesAndTheMenuOfASta
 {
     show();
     resizeTo({1280, 800});
-    eval(R"(
-        (() => {
-            const item = Qt.createComponent("file:)" E2E_QML_DIR R"(/standins/Item.qml")
-            for (let index = 0; index < 30; ++index) {
-                const title = "stack " + index
-                const stack = Qt.createComponent("file:)" E2E_QML_DIR
-         R"(/standins/Stack.qml").createObject(stackListViewModel, { title })
-                for (let clip = 0; clip < 3; ++clip)
-                    stack.mediaList.append({ object: item.createObject(stack, { caption: title + " clip " + clip }) })
-                stackListViewModel.listFilter.append({ object: stack })
-            }
-            return true
-        })())");
+    for (int index = 0; index < 30; ++index) {
+        const QString title = QString("stack %1").arg(index);
+        QVariantList clips;
+        for (int clip = 0; clip < 3; ++clip)
+            clips << QVariantMap{{"caption", QString("%1 clip %2").arg(title).arg(clip)}};
+        stage("addStack", QVariantMap{{"title", title}}, clips);
+    }
     settle();
     const auto stacks = [&] { return inPlaceOrder(visibleItems("mediaStack")); };
     // Every stack on the screen shows its own title and tiles, and no other stack's.
@@ -203,7 +192,7 @@ TEST_F(ViewsTest, AStackScrolledIntoViewShowsItsOwnTitleAndTilesAndTheMenuOfASta
         scrollTo(0.5);
         EXPECT_EQ(focusedName(), "stackList");
     }
-    eval("stackListViewModel.viewStackRequested(0)");
+    support::call(*part("stackListViewModel"), "viewStackRequested", {0});
     settle();
     expectOwnContent("back at the top");
 }
@@ -226,41 +215,35 @@ TEST_F(ViewsTest, AStackWithoutMediaSaysWhetherItIsLookingForSome)
     shoot("stack-empty");
     // Waiting for its turn, it says so once, in its header: it looks for nothing yet. Paused before its end, it says
     // that, and no date of an update that did not complete.
-    eval("stackListViewModel.listFilter.get(0).object.state = Application.MediaStackViewModel.WaitingState");
+    stack(0)->setProperty("state", MediaStack::WaitingState);
     settle();
     EXPECT_THAT(shownTexts(), testing::Contains("Waiting for its turn"));
     EXPECT_THAT(shownTexts(), testing::Not(testing::Contains("Looking for media...")));
     // With its place in line, once the list has given it one.
-    eval("stackListViewModel.listFilter.get(0).object.placeInLine = 1234");
+    stack(0)->setProperty("placeInLine", 1234);
     settle();
     EXPECT_THAT(shownTexts(), testing::Contains("Waiting for its turn, number 1,234 in line"));
     shoot("stack-waiting");
-    eval("stackListViewModel.listFilter.get(0).object.placeInLine = 0");
-    eval("stackListViewModel.listFilter.get(0).object.state = Application.MediaStackViewModel.DoneState");
-    eval("stackListViewModel.listFilter.get(0).object.paused = true");
+    stack(0)->setProperty("placeInLine", 0);
+    stack(0)->setProperty("state", MediaStack::DoneState);
+    stack(0)->setProperty("paused", true);
     settle();
     EXPECT_THAT(shownTexts(), testing::Contains("Paused"));
     shoot("stack-paused");
-    eval("stackListViewModel.listFilter.get(0).object.paused = false");
-    eval("stackListViewModel.listFilter.get(0).object.state = Application.MediaStackViewModel.ReceivingState");
+    stack(0)->setProperty("paused", false);
+    stack(0)->setProperty("state", MediaStack::ReceivingState);
     settle();
     EXPECT_THAT(shownTexts(), testing::Contains("Looking for media..."));
     EXPECT_THAT(shownTexts(), testing::Not(testing::Contains("Nothing has been downloaded yet")));
     shoot("stack-empty-receiving");
 
     // The first post that comes in takes the place of the words.
-    eval(R"(
-        (() => {
-            const stack = stackListViewModel.listFilter.get(0).object
-            stack.mediaList.append({ object: Qt.createComponent("file:)" E2E_QML_DIR
-         R"(/standins/Item.qml").createObject(stack, { caption: "First" }) })
-            return true
-        })())");
+    stage("addItem", QVariant::fromValue(stack(0)), QVariantMap{{"caption", "First"}}, -1);
     settle();
     EXPECT_TRUE(item("mediaItem"));
     EXPECT_THAT(shownTexts(), testing::Not(testing::Contains("Looking for media...")));
     // And a stack that is emptied says so again.
-    eval("stackListViewModel.listFilter.get(0).object.mediaList.clear(); true");
+    support::call(*mediaOf(stack(0)), "clear");
     settle();
     EXPECT_THAT(shownTexts(), testing::Contains("Looking for media..."));
 }
@@ -268,20 +251,20 @@ TEST_F(ViewsTest, AStackWithoutMediaSaysWhetherItIsLookingForSome)
 TEST_F(ViewsTest, AClipThatCannotBeOpenedIsSaidSoWithItsFolderThenItsPathAndAGoneOneAsGone)
 {
     show();
-    eval(someStacks);
+    stage("addSomeStacks");
     settle();
-    const QString clip = "stackListViewModel.listFilter.get(0).object.mediaList.get(0).object";
-    eval(clip + ".openFailed()");
+    QObject& clip = *this->clip(0, 0);
+    support::call(clip, "openFailed");
     ASSERT_TRUE(support::waitUntil([&] { return item("messageBoxTitle") != nullptr; }));
     settle();
     EXPECT_EQ(item("messageBoxTitle")->property("text").toString(), "Can't open file");
     shoot("open-failed");
     click("messageBoxAccept");
-    EXPECT_EQ(eval(clip + ".shows").toInt(), 1);
+    EXPECT_EQ(clip.property("shows").toInt(), 1);
     EXPECT_TRUE(support::waitUntil([&] { return !item("messageBoxTitle"); }));
 
     // Where no file manager shows the folder either, the path can be copied.
-    eval(clip + ".showFailed()");
+    support::call(clip, "showFailed");
     ASSERT_TRUE(support::waitUntil([&] { return item("messageBoxTitle") != nullptr; }));
     settle();
     EXPECT_EQ(item("messageBoxTitle")->property("text").toString(), "Can't show the folder");
@@ -290,7 +273,7 @@ TEST_F(ViewsTest, AClipThatCannotBeOpenedIsSaidSoWithItsFolderThenItsPathAndAGon
     shoot("show-failed");
     EXPECT_EQ(item("messageBoxAccept")->property("text").toString(), "Copy Path");
     click("messageBoxAccept");
-    EXPECT_EQ(eval(clip + ".pathCopies").toInt(), 1);
+    EXPECT_EQ(clip.property("pathCopies").toInt(), 1);
     EXPECT_TRUE(support::waitUntil([&] { return !item("messageBoxTitle"); }));
 
     // A file that is gone is told as such, and how each kind of item has it again, or that it is being fetched again.
@@ -309,8 +292,8 @@ TEST_F(ViewsTest, AClipThatCannotBeOpenedIsSaidSoWithItsFolderThenItsPathAndAGon
         for (const bool fetchingAgain : {false, true}) {
             const std::string name = std::string(recoveries.key(index)) + (fetchingAgain ? ", fetching again" : "");
             SCOPED_TRACE(name);
-            eval(clip + QString(".recovery = %1").arg(int(recovery)));
-            eval(clip + ".fileGone(" + (fetchingAgain ? "true" : "false") + ")");
+            clip.setProperty("recovery", recovery);
+            support::call(clip, "fileGone", {fetchingAgain});
             ASSERT_TRUE(support::waitUntil([&] { return item("messageBoxTitle") != nullptr; }));
             settle();
             EXPECT_EQ(item("messageBoxTitle")->property("text").toString(), "File not found");
@@ -325,25 +308,25 @@ TEST_F(ViewsTest, AClipThatCannotBeOpenedIsSaidSoWithItsFolderThenItsPathAndAGon
     }
 
     // An opener that has not answered in a while is told, for the file and for its folder, with the path to copy.
-    for (const auto& [signal, title] : {std::pair{".openLate()", "The file has not opened yet"},
-                                        std::pair{".showLate()", "The folder has not opened yet"}}) {
-        eval(clip + signal);
+    for (const auto& [signal, title] : {std::pair{"openLate", "The file has not opened yet"},
+                                        std::pair{"showLate", "The folder has not opened yet"}}) {
+        support::call(clip, signal);
         ASSERT_TRUE(support::waitUntil([&] { return item("messageBoxTitle") != nullptr; })) << signal;
         settle();
         EXPECT_EQ(item("messageBoxTitle")->property("text").toString(), title);
         EXPECT_THAT(item("messageBoxText")->property("text").toString().toStdString(),
                     testing::HasSubstr("\u2068/tmp/clip.mp4\u2069"));
-        shoot(QString("open-late") + signal);
+        shoot(QString("open-late.%1()").arg(signal));
         click("messageBoxAccept");
         EXPECT_TRUE(support::waitUntil([&] { return !item("messageBoxTitle"); })) << signal;
     }
-    EXPECT_EQ(eval(clip + ".pathCopies").toInt(), 3);
+    EXPECT_EQ(clip.property("pathCopies").toInt(), 3);
 }
 
 TEST_F(ViewsTest, TheTilesOfAStackAndOfItsDetailsAreOneTabStopThatTheArrowsMoveThrough)
 {
     show();
-    eval(someStacks);
+    stage("addSomeStacks");
     settle();
     const auto focusedCaption = [&] {
         const QQuickItem* const focused = view.activeFocusItem();
@@ -356,10 +339,7 @@ TEST_F(ViewsTest, TheTilesOfAStackAndOfItsDetailsAreOneTabStopThatTheArrowsMoveT
             key(Qt::Key_Tab);
         return focusedCaption();
     };
-    const auto views = [&](int index) {
-        return eval(QString("stackListViewModel.listFilter.get(0).object.mediaList.get(%1).object.views").arg(index))
-            .toInt();
-    };
+    const auto views = [&](int index) { return clip(0, index)->property("views").toInt(); };
 
     // After the stack's buttons, the row's first tile, with its ring showing.
     EXPECT_EQ(tabToATile(), "Clip 0 #fun");
@@ -382,7 +362,7 @@ TEST_F(ViewsTest, TheTilesOfAStackAndOfItsDetailsAreOneTabStopThatTheArrowsMoveT
     }
     // Delete on a tile leaves the subscription around it alone.
     key(Qt::Key_Delete);
-    EXPECT_FALSE(eval("stackListViewModel.listFilter.get(0).object.removed").toBool());
+    EXPECT_FALSE(stack(0)->property("removed").toBool());
     // Tab leaves the row at once, and coming back finds the tile that was current.
     key(Qt::Key_Tab);
     EXPECT_TRUE(focusedCaption().isEmpty());
@@ -417,29 +397,19 @@ TEST_F(ViewsTest, ARowWhoseListWasSetAgainBeforeItsFirstTileIsStillATabStop)
     show();
     // As a new subscription does: no list until the core has the subscription, then its list, given again when the
     // subscription is set up, and only then the tiles.
-    eval(R"((() => {
-        const stack = Qt.createComponent("file:)" E2E_QML_DIR R"(/standins/Stack.qml").createObject(stackListViewModel,
-            { title: "fresh", stackType: Application.StackType.User, state: Application.MediaStackViewModel.ReceivingState,
-              stackInitialized: false })
-        stackListViewModel.listFilter.append({ object: stack })
-        return true
-    })())");
+    stage("addStack",
+          QVariantMap{{"title", "fresh"},
+                      {"stackType", StackType::User},
+                      {"state", MediaStack::ReceivingState},
+                      {"stackInitialized", false}},
+          QVariantList());
     settle();
-    eval("stackListViewModel.listFilter.get(0).object.stackInitialized = true");
+    stack(0)->setProperty("stackInitialized", true);
     settle();
-    eval(R"((() => {
-        const stack = stackListViewModel.listFilter.get(0).object
-        stack.mediaList = Qt.createComponent("file:)" E2E_QML_DIR R"(/standins/MediaList.qml").createObject(stack)
-        return true
-    })())");
+    stage("giveNewMediaList", QVariant::fromValue(stack(0)));
     settle();
-    eval(R"((() => {
-        const stack = stackListViewModel.listFilter.get(0).object
-        const item = Qt.createComponent("file:)" E2E_QML_DIR R"(/standins/Item.qml")
-        for (const caption of ["Clip 0", "Clip 1"])
-            stack.mediaList.append({ object: item.createObject(stack, { caption, author: "fresh" }) })
-        return true
-    })())");
+    for (const char* caption : {"Clip 0", "Clip 1"})
+        stage("addItem", QVariant::fromValue(stack(0)), QVariantMap{{"caption", caption}, {"author", "fresh"}}, -1);
     settle();
 
     const auto tabReachesATile = [&] {
@@ -453,15 +423,10 @@ TEST_F(ViewsTest, ARowWhoseListWasSetAgainBeforeItsFirstTileIsStillATabStop)
     EXPECT_TRUE(tabReachesATile()) << "Tab never reaches the row of tiles";
 
     // The same list in the details, given to a grid that was made for it while it was empty.
-    eval("stackListViewModel.listFilter.get(0).object.mediaList.clear()");
+    support::call(*mediaOf(stack(0)), "clear");
     click("stackDetails");
     ASSERT_TRUE(item("detailsGrid"));
-    eval(R"((() => {
-        const stack = stackListViewModel.listFilter.get(0).object
-        const item = Qt.createComponent("file:)" E2E_QML_DIR R"(/standins/Item.qml")
-        stack.mediaList.append({ object: item.createObject(stack, { caption: "Clip 2", author: "fresh" }) })
-        return true
-    })())");
+    stage("addItem", QVariant::fromValue(stack(0)), QVariantMap{{"caption", "Clip 2"}, {"author", "fresh"}}, -1);
     settle();
     EXPECT_TRUE(tabReachesATile()) << "Tab never reaches the grid of tiles";
 }

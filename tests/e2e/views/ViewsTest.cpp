@@ -5,6 +5,7 @@
 #include <Base/qml/MetaTypeInit.h>
 #include <Base/system/WinTaskbarController.h>
 #include <Dravelin/QmlTypes.h>
+#include <Dravelin/stacks/SingleMediaStack.h>
 #include <Feedback/news/NewsCenter.h>
 #include <Gui/Translator.h>
 #include <Gui/qml/MetaTypeInit.h>
@@ -22,7 +23,6 @@
 #include <QAccessible>
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QQmlContext>
 #include <QQmlProperty>
 #include <QRegularExpression>
 #include <QSet>
@@ -192,34 +192,6 @@ bool liesInside(const QQuickItem* inner, const QQuickItem* outer)
     return outer->mapRectToScene(outer->boundingRect()).contains(inner->mapRectToScene(inner->boundingRect()));
 }
 
-const char showNewsWithAButton[] = R"(show({ title: "Spring", watched: false, lastWatchedSlide: -1, slideCount: 1,
-    sendNewsShowEvent() {},
-    slides: [{ background: "", text: "Welcome", durationMs: 0, watched: false,
-               items: [{ type: Feedback.NewsContentAbstractItem.Button, text: "Tell Me More",
-                         url: "https://one.test/offer", trigger() {} }] }] }))";
-
-// A stack is the list view model's child: the list model holds no reference that would keep the collector off it.
-const char someStacks[] =
-    R"(
-    (() => {
-        const make = (title, type, count, extra) => {
-            const stack = Qt.createComponent("file:)" E2E_QML_DIR
-    R"(/standins/Stack.qml").createObject(stackListViewModel, Object.assign({ title, stackType: type }, extra ?? {}))
-            const item = Qt.createComponent("file:)" E2E_QML_DIR R"(/standins/Item.qml")
-            for (let index = 0; index < count; ++index)
-                stack.mediaList.append({ object: item.createObject(stack, { caption: "Clip " + index + " #fun", author: title, unwatched: index < 2 }) })
-            stackListViewModel.listFilter.append({ object: stack })
-            return stack
-        }
-        const Stack = Application.MediaStackViewModel
-        make("dance.crew", Application.StackType.User, 12, { unwatchedCount: 2, likes: true, likedCount: 3 })
-        make("cooking", Application.StackType.Hashtag, 5, { state: Stack.ReceivingState })
-        make("night drive", Application.StackType.Music, 0, { state: Stack.ErrorState, error: Stack.InvalidUserError })
-        make("private.one", Application.StackType.User, 0, { state: Stack.ErrorState, error: Stack.PrivateUserError })
-        return true
-    })()
-)";
-
 ViewsTest::ViewsTest()
 {
     Base::NetworkReachability::create(corvane::http::HttpApplicationContext(pools.getIoContext().get_executor()),
@@ -232,13 +204,12 @@ ViewsTest::ViewsTest()
     dialogHost.reset(Mvvm::Qml::Dialog::createInstance());
     for (const char* path : {"qrc:/base/qml", "qrc:/gui/qml", "qrc:/notification/Gui", "qrc:/AppUtils/Qml",
                              "qrc:/Vitrel/Qml", "qrc:/ardenobase/Qml", "qrc:/SubscriptionDownloader/Gui",
-                             "qrc:/SubscriptionDownloader/View", "qrc:/Dravelin/View", E2E_QML_DIR}) {
+                             "qrc:/SubscriptionDownloader/View", "qrc:/Dravelin/View", "qrc:/qml"}) {
         view.engine()->addImportPath(path);
         // Windows of their own, such as About, have an engine of their own.
         Mvvm::Qml::Dialog::addImportPath(path);
     }
     Gui::Qml::ThemeFile::choose(QUrl("qrc:/Gui/Theme.qml"));
-    view.rootContext()->setContextProperty("outcomes", &outcomes);
     // The threaded render loop reports its frames from its own thread.
     QObject::connect(
         &view, &QQuickWindow::frameSwapped, &view, [this] { ++framesDrawn; }, Qt::DirectConnection);
@@ -247,7 +218,7 @@ ViewsTest::ViewsTest()
 ViewsTest::~ViewsTest()
 {
     view.setSource({});
-    viewModel.reset();
+    scene.reset();
     std::vector<testing::Matcher<std::string>> allowed;
     for (const std::string& warning : allowedWarnings)
         allowed.push_back(testing::HasSubstr(warning));
@@ -255,21 +226,19 @@ ViewsTest::~ViewsTest()
     Base::NetworkReachability::release();
 }
 
-void ViewsTest::show(const QString& prepare)
+void ViewsTest::show(const std::function<void()>& prepare)
 {
-    viewModel = support::createQml(*view.engine(), R"(
-        import QtQuick
-        import corvane.application 1.0 as Application
-        import "file:)" + QByteArray(E2E_QML_DIR) + R"(/standins" as StandIns
-        StandIns.Main {})");
-    if (!prepare.isEmpty())
-        support::evaluate(*viewModel, prepare);
-    view.setInitialProperties({{"viewModel", QVariant::fromValue(viewModel.get())}});
+    scene = support::createQmlFile(*view.engine(), QUrl("qrc:/qml/standins/Scene.qml"));
+    viewModel = scene->property("viewModel").value<QObject*>();
+    staging = scene->property("stage").value<QObject*>();
+    if (prepare)
+        prepare();
+    view.setInitialProperties({{"viewModel", QVariant::fromValue(viewModel)}});
     view.setResizeMode(QQuickView::SizeRootObjectToView);
     view.setSource(QUrl("qrc:/View/Main.qml"));
     ASSERT_TRUE(view.rootObject()) << view.errors().value(0).toString().toStdString();
-    theme = support::createQml(*view.engine(), "import QtQml; import corvane.gui 1.1 as Gui\n"
-                                               "QtObject { readonly property var textMetrics: Gui.Theme.textMetrics }");
+    theme = scene->property("theme").value<QObject*>();
+    ASSERT_TRUE(theme);
     view.resize(view.rootObject()->property("dialogMinWidth").toInt(),
                 view.rootObject()->property("dialogMinHeight").toInt());
     view.show();
@@ -370,13 +339,95 @@ bool ViewsTest::taskbarProgressShown()
     return view.engine()->singletonInstance<WinTaskbarController*>(type)->progressVisible();
 }
 
+bool ViewsTest::windowMayClose()
+{
+    const QJSValue result = view.rootObject()->property("dialogCanClose").value<QJSValue>().call();
+    if (result.isError())
+        throw std::runtime_error("dialogCanClose: " + result.toString().toStdString());
+    return result.toBool();
+}
+
 int ViewsTest::openMenu()
 {
-    for (int index = 0; index < evalInView("menuBar.count").toInt(); ++index) {
-        if (evalInView(QString("menuBar.menuAt(%1).visible").arg(index)).toBool())
+    for (int index = 0; index < inView("menuBar")->property("count").toInt(); ++index) {
+        if (menu(index)->property("visible").toBool())
             return index;
     }
     return -1;
+}
+
+QObject* ViewsTest::menu(int index)
+{
+    return support::call(*inView("menuBar"), "menuAt", {index}).value<QObject*>();
+}
+
+QQuickItem* ViewsTest::menuTitle(int index)
+{
+    return support::call(*inView("menuBar"), "itemAt", {index}).value<QQuickItem*>();
+}
+
+QQuickItem* ViewsTest::entryOf(QObject* menu, int index)
+{
+    return support::call(*menu, "itemAt", {index}).value<QQuickItem*>();
+}
+
+QObject* ViewsTest::subMenuOf(QObject* menu, int index)
+{
+    return support::call(*menu, "menuAt", {index}).value<QObject*>();
+}
+
+void ViewsTest::popUp(const char* name)
+{
+    stage("popUp", QVariant::fromValue(inView(name)));
+    settle();
+}
+
+QObject* ViewsTest::inView(const char* name) const
+{
+    QObject* const found = view.rootObject()->property(name).value<QObject*>();
+    if (!found)
+        throw std::runtime_error(std::string("the window has no ") + name);
+    return found;
+}
+
+void ViewsTest::set(const char* name, const QVariant& value)
+{
+    if (!viewModel->setProperty(name, value))
+        throw std::runtime_error(std::string("the stand-in takes no ") + name + " of " + value.typeName());
+}
+
+QObject* ViewsTest::part(const char* name) const
+{
+    QObject* const found = viewModel->property(name).value<QObject*>();
+    if (!found)
+        throw std::runtime_error(std::string("the stand-in has no ") + name);
+    return found;
+}
+
+QObject* ViewsTest::stack(int row)
+{
+    return stage("stack", row).value<QObject*>();
+}
+
+QObject* ViewsTest::clip(int row, int index)
+{
+    return stage("item", row, index).value<QObject*>();
+}
+
+QObject* ViewsTest::mediaOf(QObject* stack)
+{
+    return stack->property("mediaList").value<QObject*>();
+}
+
+void ViewsTest::setAll(QObject* standIn, const QVariantMap& properties)
+{
+    for (const auto& [name, value] : properties.asKeyValueRange())
+        standIn->setProperty(name.toUtf8(), value);
+}
+
+QObject* ViewsTest::listFilter() const
+{
+    return part("stackListViewModel")->property("listFilter").value<QObject*>();
 }
 
 QList<QQuickItem*> ViewsTest::visibleItems(const QString& name) const
@@ -480,18 +531,38 @@ void ViewsTest::type(const QString& text)
     settle();
 }
 
+QObject* ViewsTest::watermarkFreeStack() const
+{
+    return part("stackListViewModel")->property("stackWithoutWatermarkViewModel").value<QObject*>();
+}
+
+void ViewsTest::failWindowDatabase(Main::AppDatabaseFailure failure)
+{
+    set("appDbFailed", true);
+    set("appDbFailure", failure);
+    set("state", Main::LoadingState);
+    set("state", Main::DoneState);
+    support::call(*viewModel, "appDbLoadingFailed");
+}
+
+void ViewsTest::addSinglePost(const QVariantMap& properties)
+{
+    QObject* const single = singleStack();
+    single->setProperty("currentMediaItem", stage("addItem", QVariant::fromValue(single), properties, -1));
+}
+
 void ViewsTest::finishSingleVideo()
 {
-    eval(R"(
-        (() => {
-            const stack = stackListViewModel.singleMediaStackViewModel
-            stack.currentMediaItem = Qt.createComponent("file:)" E2E_QML_DIR
-         R"(/standins/Item.qml").createObject(stack,
-                { caption: "Sunset", author: "dance.crew" })
-            stack.state = Application.SingleMediaStackViewModel.InfoReceivingState
-            stack.state = Application.SingleMediaStackViewModel.DoneState
-            return true
-        })())");
+    QObject* const single = singleStack();
+    single->setProperty("currentMediaItem", stage("makeItem", QVariant::fromValue(single),
+                                                  QVariantMap{{"caption", "Sunset"}, {"author", "dance.crew"}}));
+    single->setProperty("state", SingleMediaStack::InfoReceivingState);
+    single->setProperty("state", SingleMediaStack::DoneState);
+}
+
+QObject* ViewsTest::singleStack() const
+{
+    return part("stackListViewModel")->property("singleMediaStackViewModel").value<QObject*>();
 }
 
 void ViewsTest::openDownloadOptions()
@@ -515,28 +586,15 @@ void ViewsTest::eachSettingsPage(const std::function<void(const QString& page)>&
 
 void ViewsTest::addStack(const QString& title, int count)
 {
-    eval(QString(R"(
-        (() => {
-            const stack = Qt.createComponent("file:)" E2E_QML_DIR
-                 R"(/standins/Stack.qml").createObject(stackListViewModel, { title: "%1" })
-            const item = Qt.createComponent("file:)" E2E_QML_DIR R"(/standins/Item.qml")
-            for (let index = 0; index < %2; ++index)
-                stack.mediaList.append({ object: item.createObject(stack, { caption: "Clip " + index }) })
-            stackListViewModel.listFilter.append({ object: stack })
-            return true
-        })())")
-             .arg(title)
-             .arg(count));
+    QVariantList items;
+    for (int index = 0; index < count; ++index)
+        items << QVariantMap{{"caption", QString("Clip %1").arg(index)}};
+    stage("addStack", QVariantMap{{"title", title}}, items);
 }
 
 void ViewsTest::expectReadableTexts()
 {
-    const auto theme = support::createQml(*view.engine(), "import QtQuick; import corvane.gui 1.1 as Gui\n"
-                                                          "QtObject { readonly property var palette: "
-                                                          "Gui.Theme.palette }");
-    const auto colour = [&](const char* name) {
-        return support::evaluate(*theme, QString("palette.") + name).value<QColor>();
-    };
+    const auto colour = [&](const char* name) { return paletteColour(name); };
     constexpr double least = 4.5;
     for (const auto& [text, ground] :
          {std::pair{"textColor", "baseColor"}, std::pair{"textColor", "cardColor"},
@@ -556,35 +614,36 @@ void ViewsTest::shoot(const QString& name)
         view.grabWindow().save(QDir(folder).filePath(name + ".png"));
 }
 
-void ViewsTest::clickEntry(const QString& entry)
+QColor ViewsTest::paletteColour(const char* name) const
 {
-    auto* const target = evalInView(entry).value<QQuickItem*>();
-    ASSERT_TRUE(target) << entry.toStdString();
-    QTest::mouseClick(&view, Qt::LeftButton, {}, target->mapToScene(target->boundingRect().center()).toPoint());
+    return theme->property("palette").value<QObject*>()->property(name).value<QColor>();
+}
+
+void ViewsTest::clickEntry(QQuickItem* entry)
+{
+    ASSERT_TRUE(entry);
+    QTest::mouseClick(&view, Qt::LeftButton, {}, entry->mapToScene(entry->boundingRect().center()).toPoint());
     settle();
 }
 
-QStringList ViewsTest::menuEntries(const QString& menu)
+QStringList ViewsTest::menuEntries(QObject* menu)
 {
-    return evalInView(QString(R"js((() => {
-        const menu = %1
-        const entries = []
-        for (let index = 0; index < menu.count; ++index) {
-            const entry = menu.itemAt(index)
-            if (!entry.visible)
-                continue
-            if (entry.text === undefined)
-                entries.push("-")
-            else if (entry.subMenu)
-                entries.push(entry.text + " >")
-            else
-                entries.push((entry.checkable ? (entry.checked ? "(x) " : "( ) ") : "") + entry.text
-                             + (entry.enabled ? "" : " (off)"))
-        }
-        return entries
-    })())js")
-                          .arg(menu))
-        .toStringList();
+    QStringList entries;
+    for (int index = 0; index < menu->property("count").toInt(); ++index) {
+        const QQuickItem* const entry = entryOf(menu, index);
+        if (!entry->isVisible())
+            continue;
+        const QVariant text = entry->property("text");
+        if (!text.isValid())
+            entries << "-";
+        else if (entry->property("subMenu").value<QObject*>())
+            entries << text.toString() + " >";
+        else
+            entries << (entry->property("checkable").toBool() ? (entry->property("checked").toBool() ? "(x) " : "( ) ")
+                                                              : "") +
+                           text.toString() + (entry->isEnabled() ? "" : " (off)");
+    }
+    return entries;
 }
 
 void ViewsTest::onWindow(const QString& name, std::function<void(QQuickView&)> action)

@@ -1,8 +1,18 @@
 #pragma once
 
-#include "Outcomes.h"
-
+#include <AppUtils/AuthState.h>
+#include <AppUtils/proxy/ProxyViewModel.h>
+#include <Dravelin/main/Main.h>
+#include <Dravelin/stacks/ImportExportStacksResult.h>
+#include <Dravelin/stacks/MediaFilter.h>
+#include <Dravelin/stacks/MediaItem.h>
+#include <Dravelin/stacks/MediaSortMode.h>
+#include <Dravelin/stacks/MediaStack.h>
+#include <Dravelin/stacks/SingleMediaStack.h>
+#include <Dravelin/stacks/StackListFilter.h>
+#include <Dravelin/stacks/StackType.h>
 #include <Mvvm/Dialog.h>
+#include <SubscriptionDownloader/stacks/StackSortMode.h>
 #include <corvane/runtime/AsioContext.h>
 
 #include <support/qt/Qml.h>
@@ -24,19 +34,26 @@
 /// The views of the main window, tried over view models written in QML that stand in for the application's.
 namespace views {
 
+// The view models whose enumerations the stand-ins take.
+using AppUtils::Qml::ProxyViewModel;
+using Dravelin::ViewModel::Main;
+using Dravelin::ViewModel::MediaFilter;
+using Dravelin::ViewModel::MediaItem;
+using Dravelin::ViewModel::MediaStack;
+using Dravelin::ViewModel::SingleMediaStack;
+using Dravelin::ViewModel::StackListFilter;
+using AuthState = AppUtils::Qml::AuthStateNamespace::AuthState;
+namespace ImportExportStacksResult = Dravelin::ImportExportStacksResultNamespace;
+namespace MediaSortMode = Dravelin::MediaSortModeNamespace;
+namespace StackSortMode = SubscriptionDownloader::StackSortModeNamespace;
+namespace StackType = Dravelin::StackTypeEnum;
+
 /// The names, descriptions and values of every shown object of the accessible tree below `root`, as a screen reader
 /// could read them.
 QStringList accessibleTexts(QAccessibleInterface* root);
 
 /// Whether the rectangle of `inner` lies inside that of `outer`, on the screen.
 bool liesInside(const QQuickItem* inner, const QQuickItem* outer);
-
-// A stack is the list view model's child: the list model holds no reference that would keep the collector off it.
-extern const char someStacks[];
-
-/// Shows news of one slide in the news viewer: a slide with a button and without its picture, as one whose picture
-/// cannot be read or has not come yet.
-extern const char showNewsWithAButton[];
 
 /// The main window of the views, over a main view model written in QML that stands in for the application's.
 /// No case may cause a QML warning. With PELMORA_SCREENSHOTS set to a folder, each `shoot` saves a picture there.
@@ -48,7 +65,7 @@ protected:
     ~ViewsTest() override;
 
     /// Shows the main window over the stand-in, after `prepare` has set it up.
-    void show(const QString& prepare = {});
+    void show(const std::function<void()>& prepare = {});
 
     /// Holds the rules of a screen reader in `shown`, the place `place`, where it must be able to read `said`: no
     /// faults in the accessible tree, and every text that the window shows read somewhere, if only as part of a longer
@@ -72,12 +89,51 @@ protected:
     /// Animations that loop forever, such as a spinner's, do not count.
     bool animating() const;
 
-    QVariant eval(const QString& expression) { return support::evaluate(*viewModel, expression); }
-    QVariant evalInView(const QString& expression) { return support::evaluate(*view.rootObject(), expression); }
+    /// The main stand-in's property of that name, and its part of that name, such as "settingsViewModel".
+    QVariant get(const char* name) const { return viewModel->property(name); }
+    void set(const char* name, const QVariant& value);
+    QObject* part(const char* name) const;
+    /// The list of the stacks, with its filter and order, the stack in that row of it, and the item at `index` of
+    /// the stack's list.
+    QObject* listFilter() const;
+    QObject* stack(int row);
+    QObject* clip(int row, int index);
+    static QObject* mediaOf(QObject* stack);
+    /// Sets those properties of a stand-in, one after the other.
+    static void setAll(QObject* standIn, const QVariantMap& properties);
+    /// The fixed stacks of the single posts and of the clips without watermarks.
+    QObject* singleStack() const;
+    QObject* watermarkFreeStack() const;
+    /// Runs a step of the stage, the stand-ins' own script (`qml/standins/Stage.qml`), with those arguments, and gives
+    /// back what it returns.
+    template <typename... Arguments>
+    QVariant stage(const char* step, const Arguments&... arguments)
+    {
+        return support::call(*staging, step, {argument(arguments)...});
+    }
+    static QVariant argument(QObject* object) { return QVariant::fromValue(object); }
+    template <typename Value>
+    static QVariant argument(const Value& value)
+    {
+        return QVariant(value);
+    }
+
+    /// The window's property of that name, such as its "actions" or its "viewMenu".
+    QObject* inView(const char* name) const;
     bool taskbarProgressShown();
+    /// Whether the window may close now, as its close button asks it.
+    bool windowMayClose();
 
     /// The place in the menu bar of the menu that is open, or -1.
     int openMenu();
+    /// The menu at that place in the menu bar, and its title there.
+    QObject* menu(int index);
+    QQuickItem* menuTitle(int index);
+    /// The entry at that place in `menu`, and the submenu there.
+    static QQuickItem* entryOf(QObject* menu, int index);
+    static QObject* subMenuOf(QObject* menu, int index);
+    /// Opens the window's menu of that name where the pointer is, as a right click would.
+    void popUp(const char* name);
 
     /// The visible items of that name, in the window and its popups.
     QList<QQuickItem*> visibleItems(const QString& name) const;
@@ -116,6 +172,12 @@ protected:
 
     void type(const QString& text);
 
+    /// Has the window's database fail for that reason, as the load that reaches the end of the start tells it.
+    void failWindowDatabase(Main::AppDatabaseFailure failure);
+
+    /// Adds a post of those properties to the single posts' stack, as the one that it shows.
+    void addSinglePost(const QVariantMap& properties);
+
     /// Lets the single-video stack finish the download of a post, whose window then opens.
     void finishSingleVideo();
 
@@ -135,15 +197,19 @@ protected:
 
     void shoot(const QString& name);
 
-    QStringList calls() { return eval("calls").toStringList(); }
+    /// The colour of the theme's palette of that name.
+    QColor paletteColour(const char* name) const;
 
-    /// Clicks the entry that `entry` names in the view, in a menu that is open: a submenu's entry opens the submenu.
-    void clickEntry(const QString& entry);
+    /// What the window has asked of the stand-ins, a line for each call.
+    QStringList calls() { return get("calls").toStringList(); }
 
-    /// The entries of the open menu that `menu` names in the view, as its user sees them, one a line: "-" for a
-    /// separator, "Sort >" for a submenu, "(x) Name" or "( ) Name" for a radio entry, checked or not, with " (off)"
-    /// where it is disabled. Hidden entries are left out.
-    QStringList menuEntries(const QString& menu);
+    /// Clicks an entry of a menu that is open: a submenu's entry opens the submenu.
+    void clickEntry(QQuickItem* entry);
+
+    /// The entries of the open menu as its user sees them, one a line: "-" for a separator, "Sort >" for a submenu,
+    /// "(x) Name" or "( ) Name" for a radio entry, checked or not, with " (off)" where it is disabled. Hidden entries
+    /// are left out.
+    static QStringList menuEntries(QObject* menu);
 
     /// Runs `action` once on the next window of its own whose root item has that name, once it is shown. A
     /// modal window holds the caller in its own event loop until it closes, so it has to be handled from there.
@@ -154,11 +220,13 @@ protected:
     std::vector<std::string> allowedWarnings;
     std::atomic<int> framesDrawn = 0;
     corvane::AsioContext pools;
-    Outcomes outcomes;
     std::unique_ptr<Mvvm::Qml::Dialog> dialogHost;
-    /// The window's text metrics, which a case may change.
-    std::unique_ptr<QObject> theme;
-    std::unique_ptr<QObject> viewModel;
+    /// The theme of the window, whose text metrics a case may change.
+    QObject* theme = nullptr;
+    /// The stand-in of the main view model and the stage over it, which the scene holds.
+    std::unique_ptr<QObject> scene;
+    QObject* viewModel = nullptr;
+    QObject* staging = nullptr;
     QQuickView view;
 };
 

@@ -1,5 +1,6 @@
 import QtQuick
 import corvane.application 1.0 as Application
+import standins
 // A subscription stack.
 QtObject {
     id: root
@@ -12,7 +13,7 @@ QtObject {
     property int error: Application.MediaStackViewModel.NoError
     property bool limited: false
     // Worded by the application's own table.
-    readonly property var outcome: outcomes.stack(state, error, stackType, limited)
+    readonly property var outcome: Outcomes.stack(state, error, stackType, limited)
     property bool paused: false
     property bool downloadAllAvailable: limited
     property bool pinned: false
