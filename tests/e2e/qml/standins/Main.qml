@@ -78,7 +78,7 @@ QtObject {
     function appDatabaseFailed() { return appDbFailed }
     function appDatabaseFailure() { return appDbFailure }
     function appDatabaseFile() { return outputFolder + "/..app.sqlite" }
-    function appDatabaseMessage() { return outcomes.appDatabase(appDbFailure, appDatabaseFile()) }
+    function appDatabaseMessage() { return Outcomes.appDatabase(appDbFailure, appDatabaseFile()) }
     property int appDbResets: 0
     function resetAppDatabase() { ++appDbResets; appDbFailed = false; return true }
 
