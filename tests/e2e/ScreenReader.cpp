@@ -4,6 +4,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace e2e {
 
 bool interactiveRole(uint role)
@@ -26,6 +28,11 @@ Reading read(const ScreenReader& reader, const Node& root, const QString& secret
         const QString name = reader.name(node);
         const uint role = reader.role(node);
         const QString here = QString("%1 > '%2' (role %3)").arg(path, name).arg(role);
+        const QList<Node> children = reader.children(node);
+        if (windowRoles.contains(role) && std::none_of(children.begin(), children.end(), [&](const Node& child) {
+                return reader.hasState(child, showingState);
+            }))
+            reading.faults << "a window with nothing shown in it: " + here;
         reading.names << name;
         reading.descriptions << reader.description(node);
         if (role == alertRole)
@@ -53,7 +60,7 @@ Reading read(const ScreenReader& reader, const Node& root, const QString& secret
             reading.focused << here;
         if (focusable && !interactiveRole(role))
             reading.faults << "focusable but not a control: " + here;
-        for (const Node& child : reader.children(node))
+        for (const Node& child : children)
             pending << std::pair{child, here.left(200)};
     }
     return reading;

@@ -181,8 +181,8 @@ struct Reading
     /// Where each object is that says it has the keyboard.
     QStringList focused;
     /// A line for each: a control that the keyboard reaches with no name, a greyed one that it would still reach, a
-    /// name with markup or a drawn symbol, a dialog, list or menu with no name, an object of no known role, and any
-    /// text that gives away the secret.
+    /// name with markup or a drawn symbol, a dialog, list or menu with no name, a window shown with nothing shown in
+    /// it, an object of no known role, and any text that gives away the secret.
     QStringList faults;
 };
 

@@ -133,6 +133,9 @@ QAccessible::State ItemAccessible::state() const
         state.selected = m_item->property("checked").toBool();
         state.checkable = state.checked = false;
     }
+    // A pop-up of no size, such as a layer that waits for its notices, draws nothing.
+    if (m_item->inherits("QQuickPopupItem") && (m_item->width() <= 0 || m_item->height() <= 0))
+        state.invisible = true;
     if (m_item->isEnabled())
         return state;
     state.disabled = true;
