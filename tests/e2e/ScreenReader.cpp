@@ -14,6 +14,27 @@ bool interactiveRole(uint role)
     return !inert.contains(role);
 }
 
+namespace {
+
+/// A line for each object at or below `unshown`, which is not on the screen, that is not visible and says it may take
+/// the keyboard all the same. The bus tells what is hidden and what is scrolled out of sight alike.
+QStringList hiddenButFocusable(const ScreenReader& reader, const Node& unshown, const QString& here)
+{
+    QStringList faults;
+    QList<std::pair<Node, QString>> pending{{unshown, here}};
+    while (!pending.isEmpty()) {
+        const auto [node, path] = pending.takeFirst();
+        if (reader.hasState(node, focusableState) && !reader.hasState(node, visibleState))
+            faults << "focusable though hidden: " + path;
+        for (const Node& child : reader.children(node))
+            pending << std::pair{
+                child, QString("%1 > '%2' (role %3)").arg(path.left(200), reader.name(child)).arg(reader.role(child))};
+    }
+    return faults;
+}
+
+} // namespace
+
 Reading read(const ScreenReader& reader, const Node& root, const QString& secret)
 {
     static const QRegularExpression markup("<[a-zA-Z/][^>]*>|&[a-z]+;");
@@ -23,11 +44,13 @@ Reading read(const ScreenReader& reader, const Node& root, const QString& secret
     QList<std::pair<Node, QString>> pending{{root, QString()}};
     while (!pending.isEmpty()) {
         const auto [node, path] = pending.takeFirst();
-        if (!reader.hasState(node, showingState))
-            continue;
         const QString name = reader.name(node);
         const uint role = reader.role(node);
         const QString here = QString("%1 > '%2' (role %3)").arg(path, name).arg(role);
+        if (!reader.hasState(node, showingState)) {
+            reading.faults << hiddenButFocusable(reader, node, here);
+            continue;
+        }
         const QList<Node> children = reader.children(node);
         if (windowRoles.contains(role) && std::none_of(children.begin(), children.end(), [&](const Node& child) {
                 return reader.hasState(child, showingState);

@@ -1,6 +1,7 @@
 #include <Gui/accessibility/ItemAccessible.h>
 
 #include <Gui/accessibility/ApplicationAccessible.h>
+#include <Gui/accessibility/KeyboardReach.h>
 #include <Gui/accessibility/LabelAccessible.h>
 #include <Gui/accessibility/SecretFieldAccessible.h>
 #include <Gui/accessibility/WidgetAccessible.h>
@@ -136,12 +137,9 @@ QAccessible::State ItemAccessible::state() const
     // A pop-up of no size, such as a layer that waits for its notices, draws nothing.
     if (m_item->inherits("QQuickPopupItem") && (m_item->width() <= 0 || m_item->height() <= 0))
         state.invisible = true;
-    if (m_item->isEnabled())
-        return state;
-    state.disabled = true;
-    state.focusable = false;
-    state.focused = false;
-    return state;
+    if (!m_item->isEnabled())
+        state.disabled = true;
+    return withinKeyboardReach(state);
 }
 
 bool ItemAccessible::hasKeyboard() const

@@ -10,11 +10,10 @@
 namespace Gui::Qml {
 
 /// What assistive technology sees of a Qt Quick item: the interface that Qt Quick makes for it, with the states that
-/// Qt Quick 6.4 leaves out. An item that is not enabled, by itself or through an item it lies in, is disabled and is
-/// not focusable, since the keyboard never reaches it; a change of that is told as a change of state. A pop-up of no
-/// size is not shown, as it draws nothing. A text is not
-/// focusable either unless the keyboard can reach it, and offers no action to focus it. The tab of the shown page is
-/// selected rather than checked. Only the item that has the keyboard is focused, not the focus scopes around it; a
+/// Qt Quick 6.4 leaves out. An item that is not enabled, by itself or through an item it lies in, is disabled; a change
+/// of that is told as a change of state. A pop-up of no size is not shown, as it draws nothing. Whether the keyboard
+/// reaches an item follows `withinKeyboardReach`. A text is not focusable unless the keyboard can reach it, and offers
+/// no action to focus it. The tab of the shown page is selected rather than checked. Only the item that has the keyboard is focused, not the focus scopes around it; a
 /// pop-up whose own content has it while that content is no object of the tree, such as a menu with no entry current,
 /// is focused itself. No name, description or value holds marks of text direction, which order what is drawn. An item
 /// whose `errorText` property is not empty, such as a text field or a stack whose view shows what is wrong with it, has
