@@ -779,10 +779,15 @@ TEST_F(ScreenReaderWalk, upAndDownTellTheCurrentEntryOfTheSuggestionsAndOfAnOpen
 {
     ASSERT_NO_FATAL_FAILURE(startRead());
     const ScreenReader& reader = *m_reader;
+    // The current entry is selected, and it is where the tree says the keyboard is, as a reader's "where am I" asks,
+    // though the keys still go to the field.
     const auto expectCurrent = [&](const Node& entry, const QString& name, uint role) {
         EXPECT_EQ(reader.name(entry), name);
         EXPECT_EQ(reader.role(entry), role) << name.toStdString();
         EXPECT_TRUE(reader.hasState(entry, selectedState)) << name.toStdString();
+        const QStringList focused = readAll().focused;
+        EXPECT_TRUE(reader.hasState(entry, focusedState) && focused.size() == 1)
+            << name.toStdString() << " is current; focused: " << focused.join('\n').toStdString();
     };
     // The keyboard stays in the field, where it types; the first row is current as the list appears, and told so.
     m_events->take();

@@ -4,10 +4,24 @@
 #include <QPointer>
 #include <QQmlProperty>
 #include <QQuickItem>
+#include <QQuickWindow>
 
 namespace Gui::Qml {
 
 namespace {
+
+/// The entry told last, and the item that had the keyboard as it was told.
+struct Told
+{
+    QPointer<QQuickItem> entry;
+    QPointer<QQuickItem> keyboard;
+};
+
+Told& lastTold()
+{
+    static Told told;
+    return told;
+}
 
 void tellNow(QQuickItem* entry)
 {
@@ -21,6 +35,7 @@ void tellNow(QQuickItem* entry)
     // The entry that was current until now.
     if (state.selectable && !state.selected)
         return;
+    lastTold() = {entry, entry->window() ? entry->window()->activeFocusItem() : nullptr};
     // As Qt's own completer does for its current row: the reader moves to the entry, and reads it out.
     QAccessibleEvent focus(interface, QAccessible::Focus);
     QAccessible::updateAccessibility(&focus);
@@ -71,6 +86,12 @@ void CurrentEntry::follow(QQuickItem* entry, const QString& current)
 {
     if (entry)
         new EntryWatch(entry, current);
+}
+
+QQuickItem* CurrentEntry::toldFor(const QQuickItem* keyboard)
+{
+    const Told& told = lastTold();
+    return keyboard && told.keyboard == keyboard ? told.entry.data() : nullptr;
 }
 
 void CurrentEntry::tell(QQuickItem* entry)
