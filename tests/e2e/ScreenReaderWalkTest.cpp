@@ -19,6 +19,7 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
@@ -723,6 +724,33 @@ TEST_F(ScreenReaderWalk, escapeFromWhatWasOpenedAtTheBellGivesTheKeyboardBackToT
         EXPECT_EQ(toldAfter("Escape", bell).path, reached.path);
         ASSERT_TRUE(support::waitUntil([&] { return mainWindowActive(); }));
     }
+}
+
+// Tab and Shift+Tab go round the empty screen through the same stops, the other way round: the Backup field, which
+// shows while the keyboard is in its block, is one of them both ways.
+TEST_F(ScreenReaderWalk, tabAndShiftTabGoRoundTheSameStopsTheOtherWayRound)
+{
+    ASSERT_NO_FATAL_FAILURE(startRead());
+    const QString start = "Name or URL";
+    // Each stop that `keys` reach until the keyboard is back in the field, by name and object.
+    const auto round = [&](const std::string& keys) {
+        QStringList stops;
+        for (int stop = 0; stop < 20; ++stop) {
+            const Node told = toldAfter(keys);
+            const QString name = m_reader->name(told);
+            if (told.path.isEmpty() || name == start)
+                return stops;
+            stops << name + " " + told.path;
+        }
+        ADD_FAILURE() << keys << " never came round: " << stops.join('\n').toStdString();
+        return stops;
+    };
+    const QStringList forward = round("Tab");
+    QStringList backward = round("shift+Tab");
+    std::reverse(backward.begin(), backward.end());
+    EXPECT_EQ(forward, backward);
+    EXPECT_EQ(forward.filter(QRegularExpression("^Enter a TikTok username ")).size(), 1)
+        << forward.join('\n').toStdString();
 }
 
 // Each entry of the Control Panel is pressed as a button is, by a screen reader's Press.
