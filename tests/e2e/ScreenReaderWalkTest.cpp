@@ -25,6 +25,7 @@
 #include <filesystem>
 #include <functional>
 #include <future>
+#include <tuple>
 
 namespace e2e {
 namespace {
@@ -717,8 +718,9 @@ TEST_F(ScreenReaderWalk, escapeFromWhatWasOpenedAtTheBellGivesTheKeyboardBackToT
     for (int stop = 0; stop < 12 && m_reader->name(reached) != bell; ++stop)
         reached = toldAfter("Tab");
     ASSERT_EQ(m_reader->name(reached), bell);
-    for (const auto& [opener, opened] : {std::pair{"ctrl+comma", "Output Folder"},
-                                         std::pair{"ctrl+d", "Paste the video URL here"}, std::pair{"F10", "File"}}) {
+    for (const auto& [opener, opened] :
+         {std::pair{"ctrl+comma", "Output Folder"}, std::pair{"ctrl+d", "Paste the video URL here"},
+          std::pair{"F10", "Open Directory..."}}) {
         SCOPED_TRACE(opener);
         toldAfter(opener, opened);
         EXPECT_EQ(toldAfter("Escape", bell).path, reached.path);
@@ -784,19 +786,18 @@ TEST_F(ScreenReaderWalk, anOpenedMenuIsToldWithItsEntriesTheirRolesStatesAndShor
     for (const Node& title : titles)
         EXPECT_EQ(reader.role(title), menuItemRole) << reader.name(title).toStdString();
 
-    // F10 opens the first menu, which is told before any entry is; Down goes from entry to entry.
-    const Node file = toldAfter("F10", "File");
-    EXPECT_EQ(reader.role(file), popupMenuRole);
-    toldAfter("Down", "Open Directory...");
+    // F10 opens the first menu, a menu to the reader, at its first entry, which is told; Down goes from entry to entry.
+    EXPECT_EQ(reader.role(toldAfter("F10", "Open Directory...")), menuItemRole);
+    EXPECT_TRUE(findShown(reader, "File", popupMenuRole)) << "the open menu is no menu to the reader";
     const Node import = toldAfter("Down", "Import Subscriptions...");
     EXPECT_EQ(reader.role(import), menuItemRole);
     EXPECT_TRUE(reader.keyBinding(import).endsWith("<Shift><Control>o")) << reader.keyBinding(import).toStdString();
     toldAfter("Escape", "Name or URL");
 
-    // The filters of the View menu are a group of radio entries, the one in force checked.
-    EXPECT_EQ(reader.role(toldAfter("alt+v", "View")), popupMenuRole);
-    for (const auto& [name, checked] : {std::pair{"All", true}, std::pair{"Users", false}}) {
-        const Node entry = toldAfter("Down", name);
+    // The filters of the View menu, which Alt+V opens at its first, are a group of radio entries, the one in force
+    // checked.
+    for (const auto& [keys, name, checked] : {std::tuple{"alt+v", "All", true}, std::tuple{"Down", "Users", false}}) {
+        const Node entry = toldAfter(keys, name);
         EXPECT_EQ(reader.role(entry), radioButtonRole) << name;
         EXPECT_EQ(reader.hasState(entry, checkedState), checked) << name;
     }

@@ -1180,30 +1180,62 @@ TEST_F(ViewsTest, TheMenuBarIsReachedByItsAccessKeysAndF10AndGivesTheKeyboardBac
     EXPECT_EQ(title(0), "File");
     EXPECT_EQ(openMenu(), -1) << "Alt alone opens nothing";
 
-    // Each title by its own letter, and none of them types into the search field, which has the keyboard.
+    // The entry of the menu at `index` that is current, and its first and last entries that can be chosen.
+    const auto current = [&](int index) {
+        return evalInView(QString("menuBar.menuAt(%1).currentIndex").arg(index)).toInt();
+    };
+    const auto choosable = [&](int index, bool first) {
+        return evalInView(QString("(menu => { let found = -1; for (let at = 0; at < menu.count; ++at) {"
+                                  " const entry = menu.itemAt(at); if (entry.visible && entry.enabled &&"
+                                  " 'highlighted' in entry && (found < 0 || !%2)) found = at } return found })"
+                                  "(menuBar.menuAt(%1))")
+                              .arg(index)
+                              .arg(first ? "true" : "false"))
+            .toInt();
+    };
+
+    // Each title by its own letter, with its first entry current, and none of them types into the search field,
+    // which has the keyboard. Up goes round from the first entry to the last, and Down back to the first.
     const QList<std::pair<Qt::Key, int>> accessKeys{{Qt::Key_F, 0}, {Qt::Key_E, 1}, {Qt::Key_D, 2},
                                                     {Qt::Key_V, 3}, {Qt::Key_T, 4}, {Qt::Key_H, 5}};
     for (const auto& [letter, index] : accessKeys) {
         key(letter, Qt::AltModifier);
         EXPECT_EQ(openMenu(), index) << title(index).toStdString();
+        EXPECT_EQ(current(index), choosable(index, true)) << title(index).toStdString();
+        key(Qt::Key_Up);
+        EXPECT_EQ(current(index), choosable(index, false)) << title(index).toStdString();
+        key(Qt::Key_Down);
+        EXPECT_EQ(current(index), choosable(index, true)) << title(index).toStdString();
         key(Qt::Key_Escape);
         EXPECT_EQ(openMenu(), -1);
         EXPECT_EQ(focusedName(), "searchQuery") << "after " << title(index).toStdString();
     }
     EXPECT_EQ(item("searchQuery")->property("text").toString(), "");
 
-    // F10 opens the first menu; the arrows go on to the next ones and back round.
+    // F10 opens the first menu at its first entry; the arrows go on to the next ones and back round, each at its first
+    // entry too.
     key(Qt::Key_F10);
     EXPECT_EQ(openMenu(), 0);
+    EXPECT_EQ(current(0), choosable(0, true));
     shoot("menu-file-by-f10");
     key(Qt::Key_Right);
     EXPECT_EQ(openMenu(), 1);
+    EXPECT_EQ(current(1), choosable(1, true));
     key(Qt::Key_Left);
     key(Qt::Key_Left);
     EXPECT_EQ(openMenu(), 5);
+    EXPECT_EQ(current(5), choosable(5, true));
     key(Qt::Key_Escape);
     EXPECT_EQ(openMenu(), -1);
     EXPECT_EQ(focusedName(), "searchQuery");
+
+    // A click opens a menu with no entry current, for the pointer to choose.
+    QTest::mouseClick(&view, Qt::LeftButton, {},
+                      evalInView("menuBar.itemAt(0)").value<QQuickItem*>()->mapToScene({10, 10}).toPoint());
+    settle();
+    EXPECT_EQ(openMenu(), 0);
+    EXPECT_EQ(current(0), -1);
+    key(Qt::Key_Escape);
 }
 
 // However fast the user types after a menu opens, by the pointer or by its access key, the key goes to that menu:
