@@ -79,6 +79,12 @@ void PrintTo(const Scale& scale, std::ostream* out)
     *out << scale.factor;
 }
 
+std::string scaleName(const testing::TestParamInfo<Scale>& info)
+{
+    static const char* const names[] = {"single", "double", "triple"};
+    return names[info.param.factor[0] - '1'];
+}
+
 class AtTheScale : public ProgramTest, public testing::WithParamInterface<Scale>
 {};
 
@@ -111,9 +117,10 @@ TEST_P(AtTheScale, theWindowCanBeMadeSmallEnoughAndItsDialogsStayOnTheScreen)
     EXPECT_TRUE(dialogGone("^About Pelmora$"));
 }
 
-// At 100 % an 800 by 600 window; at 200 % the whole screen of 1440 by 900 and no more.
-INSTANTIATE_TEST_SUITE_P(, AtTheScale, testing::Values(Scale{"1", {800, 600}}, Scale{"2", {1440, 900}}),
-                         [](const auto& info) { return info.param.factor[0] == '1' ? "single" : "double"; });
+// At 100 % an 800 by 600 window; at 200 % and 300 % the whole screen of 1440 by 900 and no more.
+INSTANTIATE_TEST_SUITE_P(, AtTheScale,
+                         testing::Values(Scale{"1", {800, 600}}, Scale{"2", {1440, 900}}, Scale{"3", {1440, 900}}),
+                         scaleName);
 
 } // namespace
 } // namespace e2e
