@@ -1,4 +1,5 @@
 #include "ProgramTest.h"
+#include "WindowText.h"
 
 #include <support/Wait.h>
 
@@ -115,6 +116,25 @@ TEST_P(AtTheScale, theWindowCanBeMadeSmallEnoughAndItsDialogsStayOnTheScreen)
     shoot(std::string("scale-") + GetParam().factor + "-about");
     support::run({"xdotool", "key", "--clearmodifiers", "Escape"});
     EXPECT_TRUE(dialogGone("^About Pelmora$"));
+}
+
+// At 300 % on a screen of 1440 by 900 the first screen is larger than the window: it scrolls, each way, to the control
+// that the keyboard reaches.
+TEST_F(WindowWalk, theFirstScreenScrollsToWhatTheKeyboardReachesWhereTheScaleMakesItLargerThanTheWindow)
+{
+    setenv("QT_SCALE_FACTOR", "3", 1);
+    skipOnboarding();
+    start();
+    ASSERT_TRUE(coreLoaded());
+    ASSERT_TRUE(waitForWord(m_window, "Paste")) << "the search field is not in view";
+    // The Backup block, on the left; then, past its field, the Single Video block on the right, whose description
+    // lies below the window's edge until it is scrolled to.
+    key("Tab");
+    EXPECT_TRUE(waitForWord(m_window, "Backup")) << "the Backup block is not in view";
+    key("Tab");
+    key("Tab");
+    EXPECT_TRUE(waitForWord(m_window, "individual")) << "the Single Video block is not in view";
+    shoot("scale-3-single-video-block");
 }
 
 // At 100 % an 800 by 600 window; at 200 % and 300 % the whole screen of 1440 by 900 and no more.
