@@ -840,7 +840,8 @@ TEST_F(ScreenReaderWalk, upAndDownTellTheCurrentEntryOfTheSuggestionsAndOfAnOpen
     const QString link = "Continue with \"@alice\"";
     expectCurrent(toldAfter("Down", link), link, pushButtonRole);
     expectCurrent(toldAfter("Up", "alice"), "alice", listItemRole);
-    key("Escape");
+    // As the list closes, the field is where the reader is again, and it is told so.
+    EXPECT_TRUE(reader.hasState(toldAfter("Escape", "Name or URL"), focusedState));
     // Where the search finds nothing, the link that goes on with the typed name is current from the start.
     const auto searches = [&] {
         const std::string output = m_program->output();

@@ -45,7 +45,25 @@ void tellNow(QQuickItem* entry)
     }
 }
 
-/// Tells its entry whenever it is current and shown, once for all that changed in one turn of the event loop.
+/// Tells the item that has kept the keyboard as focused again, where `entry`, which was told last, stood for it and
+/// is no longer shown, as when its list closes.
+void tellKeyboardBack(QQuickItem* entry)
+{
+    const Told told = lastTold();
+    if (told.entry != entry || !told.keyboard || !QAccessible::isActive())
+        return;
+    lastTold() = {};
+    const QQuickWindow* const window = told.keyboard->window();
+    if (!window || window->activeFocusItem() != told.keyboard)
+        return;
+    if (QAccessibleInterface* const interface = QAccessible::queryAccessibleInterface(told.keyboard.data())) {
+        QAccessibleEvent focus(interface, QAccessible::Focus);
+        QAccessible::updateAccessibility(&focus);
+    }
+}
+
+/// Tells its entry whenever it is current and shown, once for all that changed in one turn of the event loop, and
+/// the item with the keyboard once the entry that stood for it is hidden.
 class EntryWatch : public QObject
 {
     Q_OBJECT
@@ -68,7 +86,9 @@ private slots:
             this,
             [this] {
                 m_checkQueued = false;
-                if (m_current.read().toBool())
+                if (!m_entry->isVisible())
+                    tellKeyboardBack(m_entry);
+                else if (m_current.read().toBool())
                     tellNow(m_entry);
             },
             Qt::QueuedConnection);

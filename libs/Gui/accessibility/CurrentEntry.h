@@ -15,8 +15,9 @@ namespace Gui::Qml {
 /// descendant: the entry is told as focused, as Qt's own completer tells its current row, and its selected state as
 /// it now is. The keyboard itself stays where it is. A menu that opens with no entry current is told the same way.
 /// The entry told last stands for the item that had the keyboard then, for as long as that keeps it (`toldFor`): the
-/// tree says the entry is focused, as the reader was told, while it is current and shown. Used from QML as the
-/// `CurrentEntry` singleton, on the GUI thread.
+/// tree says the entry is focused, as the reader was told, while it is current and shown; as a followed entry that
+/// stands for it is hidden, the item with the keyboard is told as focused again. Used from QML as the `CurrentEntry`
+/// singleton, on the GUI thread.
 class CurrentEntry : public QObject
 {
     Q_OBJECT
