@@ -2,8 +2,11 @@
 
 #include <Authentication/PageNodeAccessible.h>
 
+#include <Gui/accessibility/WidgetAccessible.h>
+
 #include <QApplication>
 #include <QPointer>
+#include <QQuickWidget>
 #include <QTimer>
 #include <QWebEngineView>
 
@@ -33,6 +36,15 @@ const QAccessibleInterface* WebViewAccessible::inward(const QAccessibleInterface
 
 void WebViewAccessible::install()
 {
+    // The engine makes Qt Quick widgets of its own as its pages load, and Qt Quick Widgets installs its factory with
+    // the first of them, in front of every widget's. One is made and dropped first, so that every widget's factory,
+    // and then the view's, is put before that one.
+    static const bool quickWidgetsFactoryInstalled = [] {
+        const QQuickWidget first;
+        return true;
+    }();
+    Q_UNUSED(quickWidgetsFactoryInstalled);
+    Gui::WidgetAccessible::install();
     WrappedAccessibleOf::install();
     static const QMetaObject::Connection focusWatch =
         QObject::connect(qApp, &QGuiApplication::focusObjectChanged, qApp, [] {

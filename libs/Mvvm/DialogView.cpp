@@ -5,6 +5,7 @@
 #include "FocusKeeper.h"
 #include "HostState.h"
 
+#include <Base/core/WindowsOnScreen.h>
 #include <Base/log/Log.h>
 #include <Base/qml/ProxyImageProvider.h>
 #include <Gui/qml/DiskImages.h>
@@ -207,7 +208,7 @@ void DialogView::followScreen(QScreen* screen)
 
 QSize DialogView::room() const
 {
-    return screen() ? screen()->availableSize().shrunkBy(frameMargins()) : m_wantedMinimumSize;
+    return screen() ? screen()->availableSize().shrunkBy(Base::WindowsOnScreen::frameOf(*this)) : m_wantedMinimumSize;
 }
 
 void DialogView::fitToScreen()

@@ -168,17 +168,17 @@ TEST_F(KeyboardWalk, theFileMenuOpensByF10AndByAltF)
     alt[1] = "keyup";
     support::run(alt);
 
-    // F10 opens File, whose first entry, "Open Directory...", asks for a folder.
+    // F10 opens File at its first entry, "Open Directory...", which asks for a folder.
     key("F10");
     shoot("keyboard-walk-file-menu");
-    key("Down");
     key("Return");
     ASSERT_TRUE(dialogShown("^Save To$"));
     support::run({"xdotool", "key", "--clearmodifiers", "Escape"});
     ASSERT_TRUE(dialogGone("^Save To$"));
     ASSERT_TRUE(support::waitUntil([&] { return mainWindowActive(); }));
 
-    // Alt+F opens it too; its last entry, "Close", ends the program, which the fixture sees end with 0.
+    // Alt+F opens it too, and Up goes round to its last entry, "Close", which ends the program: the fixture sees it
+    // end with 0.
     key("alt+f");
     key("Up");
     key("Return");

@@ -277,11 +277,10 @@ public:
     /// `foldersShown`.
     std::vector<std::string> shownFolders() const { return recordedCalls(m_opened); }
 
-    /// File, Open Directory..., the folder typed into the dialog and Return.
+    /// File, which F10 opens at Open Directory..., the folder typed into the dialog and Return.
     void chooseOutputFolder(const fs::path& folder)
     {
         key("F10");
-        key("Down");
         key("Return");
         m_fileDialog = shownDialog("^Save To$");
         ASSERT_FALSE(m_fileDialog.empty()) << "no Save To dialog came";

@@ -4,6 +4,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace e2e {
 
 bool interactiveRole(uint role)
@@ -11,6 +13,27 @@ bool interactiveRole(uint role)
     static const QList<uint> inert{20, 29, 30, 39, 67, 85};
     return !inert.contains(role);
 }
+
+namespace {
+
+/// A line for each object at or below `unshown`, which is not on the screen, that is not visible and says it may take
+/// the keyboard all the same. The bus tells what is hidden and what is scrolled out of sight alike.
+QStringList hiddenButFocusable(const ScreenReader& reader, const Node& unshown, const QString& here)
+{
+    QStringList faults;
+    QList<std::pair<Node, QString>> pending{{unshown, here}};
+    while (!pending.isEmpty()) {
+        const auto [node, path] = pending.takeFirst();
+        if (reader.hasState(node, focusableState) && !reader.hasState(node, visibleState))
+            faults << "focusable though hidden: " + path;
+        for (const Node& child : reader.children(node))
+            pending << std::pair{
+                child, QString("%1 > '%2' (role %3)").arg(path.left(200), reader.name(child)).arg(reader.role(child))};
+    }
+    return faults;
+}
+
+} // namespace
 
 Reading read(const ScreenReader& reader, const Node& root, const QString& secret)
 {
@@ -21,11 +44,18 @@ Reading read(const ScreenReader& reader, const Node& root, const QString& secret
     QList<std::pair<Node, QString>> pending{{root, QString()}};
     while (!pending.isEmpty()) {
         const auto [node, path] = pending.takeFirst();
-        if (!reader.hasState(node, showingState))
-            continue;
         const QString name = reader.name(node);
         const uint role = reader.role(node);
         const QString here = QString("%1 > '%2' (role %3)").arg(path, name).arg(role);
+        if (!reader.hasState(node, showingState)) {
+            reading.faults << hiddenButFocusable(reader, node, here);
+            continue;
+        }
+        const QList<Node> children = reader.children(node);
+        if (windowRoles.contains(role) && std::none_of(children.begin(), children.end(), [&](const Node& child) {
+                return reader.hasState(child, showingState);
+            }))
+            reading.faults << "a window with nothing shown in it: " + here;
         reading.names << name;
         reading.descriptions << reader.description(node);
         if (role == alertRole)
@@ -53,7 +83,7 @@ Reading read(const ScreenReader& reader, const Node& root, const QString& secret
             reading.focused << here;
         if (focusable && !interactiveRole(role))
             reading.faults << "focusable but not a control: " + here;
-        for (const Node& child : reader.children(node))
+        for (const Node& child : children)
             pending << std::pair{child, here.left(200)};
     }
     return reading;

@@ -46,6 +46,7 @@ inline constexpr int focusableState = 11;
 inline constexpr int focusedState = 12;
 inline constexpr int selectedState = 23;
 inline constexpr int showingState = 25;
+inline constexpr int visibleState = 30;
 
 /// One object on the accessibility bus.
 struct Node
@@ -180,13 +181,14 @@ struct Reading
     bool hasPasswordText = false;
     /// Where each object is that says it has the keyboard.
     QStringList focused;
-    /// A line for each: a control that the keyboard reaches with no name, a greyed one that it would still reach, a
-    /// name with markup or a drawn symbol, a dialog, list or menu with no name, an object of no known role, and any
-    /// text that gives away the secret.
+    /// A line for each: a control that the keyboard reaches with no name, a greyed or hidden one that it would still
+    /// reach, a name with markup or a drawn symbol, a dialog, list or menu with no name, a window shown with nothing
+    /// shown in it, an object of no known role, and any text that gives away the secret.
     QStringList faults;
 };
 
-/// Reads the shown objects below `root`; `secret` is a text that no object may give away.
+/// Reads the shown objects below `root`, and looks below the hidden ones for any that would take the keyboard;
+/// `secret` is a text that no object may give away.
 Reading read(const ScreenReader& reader, const Node& root, const QString& secret);
 
 /// The names and descriptions of the shown objects of every program on the bus, as a screen reader reads them.

@@ -19,11 +19,13 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <future>
+#include <tuple>
 
 namespace e2e {
 namespace {
@@ -716,13 +718,41 @@ TEST_F(ScreenReaderWalk, escapeFromWhatWasOpenedAtTheBellGivesTheKeyboardBackToT
     for (int stop = 0; stop < 12 && m_reader->name(reached) != bell; ++stop)
         reached = toldAfter("Tab");
     ASSERT_EQ(m_reader->name(reached), bell);
-    for (const auto& [opener, opened] : {std::pair{"ctrl+comma", "Output Folder"},
-                                         std::pair{"ctrl+d", "Paste the video URL here"}, std::pair{"F10", "File"}}) {
+    for (const auto& [opener, opened] :
+         {std::pair{"ctrl+comma", "Output Folder"}, std::pair{"ctrl+d", "Paste the video URL here"},
+          std::pair{"F10", "Open Directory..."}}) {
         SCOPED_TRACE(opener);
         toldAfter(opener, opened);
         EXPECT_EQ(toldAfter("Escape", bell).path, reached.path);
         ASSERT_TRUE(support::waitUntil([&] { return mainWindowActive(); }));
     }
+}
+
+// Tab and Shift+Tab go round the empty screen through the same stops, the other way round: the Backup field, which
+// shows while the keyboard is in its block, is one of them both ways.
+TEST_F(ScreenReaderWalk, tabAndShiftTabGoRoundTheSameStopsTheOtherWayRound)
+{
+    ASSERT_NO_FATAL_FAILURE(startRead());
+    const QString start = "Name or URL";
+    // Each stop that `keys` reach until the keyboard is back in the field, by name and object.
+    const auto round = [&](const std::string& keys) {
+        QStringList stops;
+        for (int stop = 0; stop < 20; ++stop) {
+            const Node told = toldAfter(keys);
+            const QString name = m_reader->name(told);
+            if (told.path.isEmpty() || name == start)
+                return stops;
+            stops << name + " " + told.path;
+        }
+        ADD_FAILURE() << keys << " never came round: " << stops.join('\n').toStdString();
+        return stops;
+    };
+    const QStringList forward = round("Tab");
+    QStringList backward = round("shift+Tab");
+    std::reverse(backward.begin(), backward.end());
+    EXPECT_EQ(forward, backward);
+    EXPECT_EQ(forward.filter(QRegularExpression("^Enter a TikTok username ")).size(), 1)
+        << forward.join('\n').toStdString();
 }
 
 // Each entry of the Control Panel is pressed as a button is, by a screen reader's Press.
@@ -756,19 +786,18 @@ TEST_F(ScreenReaderWalk, anOpenedMenuIsToldWithItsEntriesTheirRolesStatesAndShor
     for (const Node& title : titles)
         EXPECT_EQ(reader.role(title), menuItemRole) << reader.name(title).toStdString();
 
-    // F10 opens the first menu, which is told before any entry is; Down goes from entry to entry.
-    const Node file = toldAfter("F10", "File");
-    EXPECT_EQ(reader.role(file), popupMenuRole);
-    toldAfter("Down", "Open Directory...");
+    // F10 opens the first menu, a menu to the reader, at its first entry, which is told; Down goes from entry to entry.
+    EXPECT_EQ(reader.role(toldAfter("F10", "Open Directory...")), menuItemRole);
+    EXPECT_TRUE(findShown(reader, "File", popupMenuRole)) << "the open menu is no menu to the reader";
     const Node import = toldAfter("Down", "Import Subscriptions...");
     EXPECT_EQ(reader.role(import), menuItemRole);
     EXPECT_TRUE(reader.keyBinding(import).endsWith("<Shift><Control>o")) << reader.keyBinding(import).toStdString();
     toldAfter("Escape", "Name or URL");
 
-    // The filters of the View menu are a group of radio entries, the one in force checked.
-    EXPECT_EQ(reader.role(toldAfter("alt+v", "View")), popupMenuRole);
-    for (const auto& [name, checked] : {std::pair{"All", true}, std::pair{"Users", false}}) {
-        const Node entry = toldAfter("Down", name);
+    // The filters of the View menu, which Alt+V opens at its first, are a group of radio entries, the one in force
+    // checked.
+    for (const auto& [keys, name, checked] : {std::tuple{"alt+v", "All", true}, std::tuple{"Down", "Users", false}}) {
+        const Node entry = toldAfter(keys, name);
         EXPECT_EQ(reader.role(entry), radioButtonRole) << name;
         EXPECT_EQ(reader.hasState(entry, checkedState), checked) << name;
     }
@@ -779,10 +808,15 @@ TEST_F(ScreenReaderWalk, upAndDownTellTheCurrentEntryOfTheSuggestionsAndOfAnOpen
 {
     ASSERT_NO_FATAL_FAILURE(startRead());
     const ScreenReader& reader = *m_reader;
+    // The current entry is selected, and it is where the tree says the keyboard is, as a reader's "where am I" asks,
+    // though the keys still go to the field.
     const auto expectCurrent = [&](const Node& entry, const QString& name, uint role) {
         EXPECT_EQ(reader.name(entry), name);
         EXPECT_EQ(reader.role(entry), role) << name.toStdString();
         EXPECT_TRUE(reader.hasState(entry, selectedState)) << name.toStdString();
+        const QStringList focused = readAll().focused;
+        EXPECT_TRUE(reader.hasState(entry, focusedState) && focused.size() == 1)
+            << name.toStdString() << " is current; focused: " << focused.join('\n').toStdString();
     };
     // The keyboard stays in the field, where it types; the first row is current as the list appears, and told so.
     m_events->take();
@@ -806,7 +840,8 @@ TEST_F(ScreenReaderWalk, upAndDownTellTheCurrentEntryOfTheSuggestionsAndOfAnOpen
     const QString link = "Continue with \"@alice\"";
     expectCurrent(toldAfter("Down", link), link, pushButtonRole);
     expectCurrent(toldAfter("Up", "alice"), "alice", listItemRole);
-    key("Escape");
+    // As the list closes, the field is where the reader is again, and it is told so.
+    EXPECT_TRUE(reader.hasState(toldAfter("Escape", "Name or URL"), focusedState));
     // Where the search finds nothing, the link that goes on with the typed name is current from the start.
     const auto searches = [&] {
         const std::string output = m_program->output();

@@ -1,4 +1,5 @@
 #include "ProgramTest.h"
+#include "WindowText.h"
 
 #include <support/Wait.h>
 
@@ -79,6 +80,12 @@ void PrintTo(const Scale& scale, std::ostream* out)
     *out << scale.factor;
 }
 
+std::string scaleName(const testing::TestParamInfo<Scale>& info)
+{
+    static const char* const names[] = {"single", "double", "triple"};
+    return names[info.param.factor[0] - '1'];
+}
+
 class AtTheScale : public ProgramTest, public testing::WithParamInterface<Scale>
 {};
 
@@ -111,9 +118,29 @@ TEST_P(AtTheScale, theWindowCanBeMadeSmallEnoughAndItsDialogsStayOnTheScreen)
     EXPECT_TRUE(dialogGone("^About Pelmora$"));
 }
 
-// At 100 % an 800 by 600 window; at 200 % the whole screen of 1440 by 900 and no more.
-INSTANTIATE_TEST_SUITE_P(, AtTheScale, testing::Values(Scale{"1", {800, 600}}, Scale{"2", {1440, 900}}),
-                         [](const auto& info) { return info.param.factor[0] == '1' ? "single" : "double"; });
+// At 300 % on a screen of 1440 by 900 the first screen is larger than the window: it scrolls, each way, to the control
+// that the keyboard reaches.
+TEST_F(WindowWalk, theFirstScreenScrollsToWhatTheKeyboardReachesWhereTheScaleMakesItLargerThanTheWindow)
+{
+    setenv("QT_SCALE_FACTOR", "3", 1);
+    skipOnboarding();
+    start();
+    ASSERT_TRUE(coreLoaded());
+    ASSERT_TRUE(waitForWord(m_window, "Paste")) << "the search field is not in view";
+    // The Backup block, on the left; then, past its field, the Single Video block on the right, whose description
+    // lies below the window's edge until it is scrolled to.
+    key("Tab");
+    EXPECT_TRUE(waitForWord(m_window, "Backup")) << "the Backup block is not in view";
+    key("Tab");
+    key("Tab");
+    EXPECT_TRUE(waitForWord(m_window, "individual")) << "the Single Video block is not in view";
+    shoot("scale-3-single-video-block");
+}
+
+// At 100 % an 800 by 600 window; at 200 % and 300 % the whole screen of 1440 by 900 and no more.
+INSTANTIATE_TEST_SUITE_P(, AtTheScale,
+                         testing::Values(Scale{"1", {800, 600}}, Scale{"2", {1440, 900}}, Scale{"3", {1440, 900}}),
+                         scaleName);
 
 } // namespace
 } // namespace e2e

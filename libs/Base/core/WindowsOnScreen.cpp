@@ -32,11 +32,17 @@ QRect movedInto(const QRect& rect, const QRect& room)
 QRect roomFor(const QWidget& window)
 {
     const QWindow* const handle = window.windowHandle();
-    const QMargins frame = handle ? handle->frameMargins() : QMargins();
+    const QMargins frame = handle ? WindowsOnScreen::frameOf(*handle) : QMargins();
     return window.screen() ? window.screen()->availableGeometry().marginsRemoved(frame) : QRect();
 }
 
 } // namespace
+
+QMargins WindowsOnScreen::frameOf(const QWindow& window)
+{
+    const QMargins frame = window.frameMargins();
+    return window.devicePixelRatio() > 1 ? frame + QMargins(1, 1, 1, 1) : frame;
+}
 
 WindowsOnScreen::WindowsOnScreen(QObject& application) : QObject(&application)
 {

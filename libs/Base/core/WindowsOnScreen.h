@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMargins>
 #include <QObject>
 
 class QWidget;
@@ -25,6 +26,11 @@ public:
 
     /// Cuts `window` to the room that its screen leaves it, as described above.
     static void fit(QWidget& window);
+
+    /// The frame that the window manager draws round `window`, in the window's own pixels. Under a scale factor each
+    /// side counts a pixel more: Qt rounds a side to whole pixels of the window, so a side narrower than half of one,
+    /// as a one-pixel border is at 300 %, would count as none, and the window with its frame would not fit.
+    static QMargins frameOf(const QWindow& window);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

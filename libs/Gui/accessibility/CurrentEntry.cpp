@@ -4,10 +4,24 @@
 #include <QPointer>
 #include <QQmlProperty>
 #include <QQuickItem>
+#include <QQuickWindow>
 
 namespace Gui::Qml {
 
 namespace {
+
+/// The entry told last, and the item that had the keyboard as it was told.
+struct Told
+{
+    QPointer<QQuickItem> entry;
+    QPointer<QQuickItem> keyboard;
+};
+
+Told& lastTold()
+{
+    static Told told;
+    return told;
+}
 
 void tellNow(QQuickItem* entry)
 {
@@ -21,6 +35,7 @@ void tellNow(QQuickItem* entry)
     // The entry that was current until now.
     if (state.selectable && !state.selected)
         return;
+    lastTold() = {entry, entry->window() ? entry->window()->activeFocusItem() : nullptr};
     // As Qt's own completer does for its current row: the reader moves to the entry, and reads it out.
     QAccessibleEvent focus(interface, QAccessible::Focus);
     QAccessible::updateAccessibility(&focus);
@@ -30,7 +45,25 @@ void tellNow(QQuickItem* entry)
     }
 }
 
-/// Tells its entry whenever it is current and shown, once for all that changed in one turn of the event loop.
+/// Tells the item that has kept the keyboard as focused again, where `entry`, which was told last, stood for it and
+/// is no longer shown, as when its list closes.
+void tellKeyboardBack(QQuickItem* entry)
+{
+    const Told told = lastTold();
+    if (told.entry != entry || !told.keyboard || !QAccessible::isActive())
+        return;
+    lastTold() = {};
+    const QQuickWindow* const window = told.keyboard->window();
+    if (!window || window->activeFocusItem() != told.keyboard)
+        return;
+    if (QAccessibleInterface* const interface = QAccessible::queryAccessibleInterface(told.keyboard.data())) {
+        QAccessibleEvent focus(interface, QAccessible::Focus);
+        QAccessible::updateAccessibility(&focus);
+    }
+}
+
+/// Tells its entry whenever it is current and shown, once for all that changed in one turn of the event loop, and
+/// the item with the keyboard once the entry that stood for it is hidden.
 class EntryWatch : public QObject
 {
     Q_OBJECT
@@ -53,7 +86,9 @@ private slots:
             this,
             [this] {
                 m_checkQueued = false;
-                if (m_current.read().toBool())
+                if (!m_entry->isVisible())
+                    tellKeyboardBack(m_entry);
+                else if (m_current.read().toBool())
                     tellNow(m_entry);
             },
             Qt::QueuedConnection);
@@ -71,6 +106,12 @@ void CurrentEntry::follow(QQuickItem* entry, const QString& current)
 {
     if (entry)
         new EntryWatch(entry, current);
+}
+
+QQuickItem* CurrentEntry::toldFor(const QQuickItem* keyboard)
+{
+    const Told& told = lastTold();
+    return keyboard && told.keyboard == keyboard ? told.entry.data() : nullptr;
 }
 
 void CurrentEntry::tell(QQuickItem* entry)

@@ -14,7 +14,10 @@ namespace Gui::Qml {
 /// nothing as the current entry moves, and Qt 6.4's bridge to the desktop passes on no change of an active
 /// descendant: the entry is told as focused, as Qt's own completer tells its current row, and its selected state as
 /// it now is. The keyboard itself stays where it is. A menu that opens with no entry current is told the same way.
-/// Used from QML as the `CurrentEntry` singleton, on the GUI thread.
+/// The entry told last stands for the item that had the keyboard then, for as long as that keeps it (`toldFor`): the
+/// tree says the entry is focused, as the reader was told, while it is current and shown; as a followed entry that
+/// stands for it is hidden, the item with the keyboard is told as focused again. Used from QML as the `CurrentEntry`
+/// singleton, on the GUI thread.
 class CurrentEntry : public QObject
 {
     Q_OBJECT
@@ -34,6 +37,10 @@ public:
     /// the first row of a new list does, and as its list is shown again. `current` names the property of the entry
     /// that says whether it is the current one. Call it once, as the entry is made.
     Q_INVOKABLE static void follow(QQuickItem* entry, const QString& current);
+
+    /// The entry told last, where `keyboard` is the item that had the keyboard as it was told, and has it still; null
+    /// otherwise, and for no item. Whether the entry is still current and shown is its own to say.
+    static QQuickItem* toldFor(const QQuickItem* keyboard);
 };
 
 } // namespace Gui::Qml

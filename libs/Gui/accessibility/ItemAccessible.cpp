@@ -1,6 +1,8 @@
 #include <Gui/accessibility/ItemAccessible.h>
 
 #include <Gui/accessibility/ApplicationAccessible.h>
+#include <Gui/accessibility/CurrentEntry.h>
+#include <Gui/accessibility/KeyboardReach.h>
 #include <Gui/accessibility/LabelAccessible.h>
 #include <Gui/accessibility/SecretFieldAccessible.h>
 #include <Gui/accessibility/WidgetAccessible.h>
@@ -133,17 +135,21 @@ QAccessible::State ItemAccessible::state() const
         state.selected = m_item->property("checked").toBool();
         state.checkable = state.checked = false;
     }
-    if (m_item->isEnabled())
-        return state;
-    state.disabled = true;
-    state.focusable = false;
-    state.focused = false;
-    return state;
+    // A pop-up of no size, such as a layer that waits for its notices, draws nothing.
+    if (m_item->inherits("QQuickPopupItem") && (m_item->width() <= 0 || m_item->height() <= 0))
+        state.invisible = true;
+    if (!m_item->isEnabled())
+        state.disabled = true;
+    return withinKeyboardReach(state);
 }
 
 bool ItemAccessible::hasKeyboard() const
 {
     const QQuickItem* const focused = m_item->window() ? m_item->window()->activeFocusItem() : nullptr;
+    // Where Up and Down move the current entry of a list while the keys go to a field, the entry stands for the
+    // field, as the reader was told.
+    if (const QQuickItem* const entry = entryStandingFor(focused))
+        return entry == m_item;
     if (focused == m_item)
         return true;
     // A pop-up whose content itself holds the keyboard, such as a menu with no entry current, is where the keyboard
@@ -153,6 +159,19 @@ bool ItemAccessible::hasKeyboard() const
         return false;
     QAccessibleInterface* const content = QAccessible::queryAccessibleInterface(const_cast<QQuickItem*>(focused));
     return !content || inner()->indexOfChild(content) < 0;
+}
+
+const QQuickItem* ItemAccessible::entryStandingFor(const QQuickItem* keyboard)
+{
+    QQuickItem* const entry = CurrentEntry::toldFor(keyboard);
+    if (!entry || !entry->isVisible())
+        return nullptr;
+    // Its own state as Qt Quick gives it: the state that this class gives asks which entry stands for the keyboard.
+    const auto* const told = dynamic_cast<const ItemAccessible*>(QAccessible::queryAccessibleInterface(entry));
+    if (!told)
+        return nullptr;
+    const QAccessible::State state = told->inner()->state();
+    return !state.selectable || state.selected ? entry : nullptr;
 }
 
 bool ItemAccessible::reachedByKeyboard() const

@@ -1,5 +1,7 @@
 #include <Gui/accessibility/SecretFieldAccessible.h>
 
+#include <Gui/accessibility/KeyboardReach.h>
+
 #include <QCoreApplication>
 #include <QMetaMethod>
 #include <QQuickItem>
@@ -138,7 +140,7 @@ QAccessible::State SecretFieldAccessible::state() const
     state.readOnly = !state.editable;
     state.disabled = !field()->isEnabled();
     state.invisible = !field()->isVisible();
-    return state;
+    return withinKeyboardReach(state);
 }
 
 void* SecretFieldAccessible::interface_cast(QAccessible::InterfaceType type)

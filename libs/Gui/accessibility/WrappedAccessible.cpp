@@ -1,5 +1,7 @@
 #include <Gui/accessibility/WrappedAccessible.h>
 
+#include <Gui/accessibility/KeyboardReach.h>
+
 namespace Gui {
 
 WrappedAccessible::WrappedAccessible(QObject* object, QAccessibleInterface* inner)
@@ -25,6 +27,11 @@ QAccessibleInterface* WrappedAccessible::madeBefore(QObject* object, bool& askin
 bool WrappedAccessible::isValid() const
 {
     return m_object && m_inner->isValid();
+}
+
+QAccessible::State WrappedAccessible::state() const
+{
+    return withinKeyboardReach(ForwardingAccessible::state());
 }
 
 QObject* WrappedAccessible::object() const

@@ -9,7 +9,8 @@ namespace Gui {
 /// An interface over the one that Qt, or a module such as Qt Quick or the web engine, made for an object: it owns
 /// that one and hands it every call, and a subclass changes only what it must. Its factory makes the inner one with
 /// `madeBefore`, and returns the wrapper, which then takes the object's place in Qt's register, so that the tree and
-/// its events lead to it. Used on the GUI thread.
+/// its events lead to it. Its state is the inner one's as far as the keyboard reaches the object
+/// (`withinKeyboardReach`). Used on the GUI thread.
 class WrappedAccessible : public ForwardingAccessible
 {
 public:
@@ -18,6 +19,7 @@ public:
     ~WrappedAccessible() override;
 
     bool isValid() const override;
+    QAccessible::State state() const override;
     QObject* object() const override;
 
     /// For a factory: the interface that the factories installed before it make for `object`, registered by Qt for

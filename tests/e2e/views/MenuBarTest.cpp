@@ -33,30 +33,60 @@ TEST_F(ViewsTest, TheMenuBarIsReachedByItsAccessKeysAndF10AndGivesTheKeyboardBac
     EXPECT_EQ(title(0), "File");
     EXPECT_EQ(openMenu(), -1) << "Alt alone opens nothing";
 
-    // Each title by its own letter, and none of them types into the search field, which has the keyboard.
+    // The entry of the menu at `index` that is current, and its first and last entries that can be chosen.
+    const auto current = [&](int index) { return menu(index)->property("currentIndex").toInt(); };
+    const auto choosable = [&](int index, bool first) {
+        int found = -1;
+        for (int at = 0; at < menu(index)->property("count").toInt(); ++at) {
+            const QQuickItem* entry = entryOf(menu(index), at);
+            const bool canBeChosen = entry->isVisible() && entry->isEnabled() && entry->property("highlighted").isValid();
+            if (canBeChosen && (found < 0 || !first))
+                found = at;
+        }
+        return found;
+    };
+
+    // Each title by its own letter, with its first entry current, and none of them types into the search field,
+    // which has the keyboard. Up goes round from the first entry to the last, and Down back to the first.
     const QList<std::pair<Qt::Key, int>> accessKeys{{Qt::Key_F, 0}, {Qt::Key_E, 1}, {Qt::Key_D, 2},
                                                     {Qt::Key_V, 3}, {Qt::Key_T, 4}, {Qt::Key_H, 5}};
     for (const auto& [letter, index] : accessKeys) {
         key(letter, Qt::AltModifier);
         EXPECT_EQ(openMenu(), index) << title(index).toStdString();
+        EXPECT_EQ(current(index), choosable(index, true)) << title(index).toStdString();
+        key(Qt::Key_Up);
+        EXPECT_EQ(current(index), choosable(index, false)) << title(index).toStdString();
+        key(Qt::Key_Down);
+        EXPECT_EQ(current(index), choosable(index, true)) << title(index).toStdString();
         key(Qt::Key_Escape);
         EXPECT_EQ(openMenu(), -1);
         EXPECT_EQ(focusedName(), "searchQuery") << "after " << title(index).toStdString();
     }
     EXPECT_EQ(item("searchQuery")->property("text").toString(), "");
 
-    // F10 opens the first menu; the arrows go on to the next ones and back round.
+    // F10 opens the first menu at its first entry; the arrows go on to the next ones and back round, each at its first
+    // entry too.
     key(Qt::Key_F10);
     EXPECT_EQ(openMenu(), 0);
+    EXPECT_EQ(current(0), choosable(0, true));
     shoot("menu-file-by-f10");
     key(Qt::Key_Right);
     EXPECT_EQ(openMenu(), 1);
+    EXPECT_EQ(current(1), choosable(1, true));
     key(Qt::Key_Left);
     key(Qt::Key_Left);
     EXPECT_EQ(openMenu(), 5);
+    EXPECT_EQ(current(5), choosable(5, true));
     key(Qt::Key_Escape);
     EXPECT_EQ(openMenu(), -1);
     EXPECT_EQ(focusedName(), "searchQuery");
+
+    // A click opens a menu with no entry current, for the pointer to choose.
+    QTest::mouseClick(&view, Qt::LeftButton, {}, menuTitle(0)->mapToScene({10, 10}).toPoint());
+    settle();
+    EXPECT_EQ(openMenu(), 0);
+    EXPECT_EQ(current(0), -1);
+    key(Qt::Key_Escape);
 }
 
 // However fast the user types after a menu opens, by the pointer or by its access key, the key goes to that menu:

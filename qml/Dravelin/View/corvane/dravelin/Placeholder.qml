@@ -73,5 +73,8 @@ VitrelViews.PlaceholderScreen {
         title: qsTr("Download a Single Video")
         description: qsTr("Save individual videos from TikTok accounts and hashtags.")
         onClicked: root.downloadSingleVideoRequested()
+        // The Backup field shows only while the keyboard is in its block, so the chain of Tab passes it by from here:
+        // Shift+Tab goes to it, as Tab comes here from it.
+        Keys.onBacktabPressed: username.forceActiveFocus(Qt.BacktabFocusReason)
     }
 }

@@ -32,8 +32,21 @@ T.Menu {
 
     delegate: MenuItem {}
 
-    // A menu that opens with no entry highlighted, as at a click on its title, is itself where the reader is.
-    onOpened: if (currentIndex < 0) Gui.CurrentEntry.tell(contentItem.parent)
+    // A menu of the bar that the keyboard opens has its first entry current. One that opens with no entry
+    // highlighted, as at a click on its title, is itself where the reader is.
+    onOpened: {
+        if (currentIndex >= 0)
+            return
+        if (!openedByKeyboard() || !highlightEnd(true))
+            Gui.CurrentEntry.tell(contentItem.parent)
+    }
+
+    // Whether this is a menu of the bar that the keyboard has opened.
+    function openedByKeyboard() {
+        const title = parent
+        // The title is the menu bar's item for this menu, held as an Item; its bar is this program's own.
+        return !!title && title.menu === root && !!title.menuBar && !!title.menuBar.openedByKeyboard // qmllint disable type
+    }
 
     // A menu bar that sees its menu close while the pointer rests on the menu's title stays active: the next
     // title the pointer touches would open its menu, and a click on it close that at once. With the title
@@ -58,17 +71,23 @@ T.Menu {
                 && title.menuBar.openByAccessKey(key) // qmllint disable type
     }
 
-    // Highlights the first entry that can be chosen, from the top or from the bottom.
-    function highlightEnd(fromTop) {
+    // The first entry that can be chosen, from the top or from the bottom; -1 where none can.
+    function endIndex(fromTop) {
         for (let step = 0; step < count; ++step) {
             const index = fromTop ? step : count - 1 - step
             const entry = itemAt(index)
-            if (entry && entry.visible && entry.enabled && "highlighted" in entry) {
-                currentIndex = index
-                return true
-            }
+            if (entry && entry.visible && entry.enabled && "highlighted" in entry)
+                return index
         }
-        return false
+        return -1
+    }
+
+    // Highlights the first entry that can be chosen, from the top or from the bottom.
+    function highlightEnd(fromTop) {
+        const index = endIndex(fromTop)
+        if (index >= 0)
+            currentIndex = index
+        return index >= 0
     }
 
     function highlightLast() {
@@ -84,12 +103,15 @@ T.Menu {
         interactive: Window.window ? contentHeight + root.topPadding + root.bottomPadding > Window.window.height : false
         clip: true
         // The menu moves through its entries itself; this version's menu does nothing with Up while no entry is
-        // highlighted, where users expect the last one.
+        // highlighted, where users expect the last one, and stops at either end, where they expect to go round.
         keyNavigationEnabled: false
         focus: true
         currentIndex: root.currentIndex
         Keys.onUpPressed: event => {
-            event.accepted = root.currentIndex < 0 && root.highlightLast()
+            event.accepted = (root.currentIndex < 0 || root.currentIndex === root.endIndex(true)) && root.highlightLast()
+        }
+        Keys.onDownPressed: event => {
+            event.accepted = root.currentIndex >= 0 && root.currentIndex === root.endIndex(false) && root.highlightEnd(true)
         }
         Keys.onEscapePressed: root.dismissByKeyboard()
         // This version's menu closes at Alt, so that the bar's shortcuts, which an open menu holds off, get the

@@ -4,9 +4,14 @@ import corvane.gui 1.1 as Gui
 
 // The menu bar inside the window: this desktop may have no global one. A title names its access key with "&", as
 // in "&File": Alt and the letter open its menu, and the letter is underlined while Alt is held. F10 opens the first
-// menu; Left and Right then go from menu to menu, and Escape gives the keyboard back.
+// menu; Left and Right then go from menu to menu, and Escape gives the keyboard back. A menu that the keyboard opens
+// has its first entry current.
 T.MenuBar {
     id: root
+
+    // Whether the keyboard opened the menus of this round, by an access key or F10, rather than a click on a title:
+    // each then opens at its first entry, ready for Return, as Left and Right go on from menu to menu.
+    property bool openedByKeyboard: false
 
     // Opens the menu of the title at `index` as a click on it does, ready for the arrow keys.
     function openMenu(index) {
@@ -46,6 +51,13 @@ T.MenuBar {
         implicitHeight: 30
         hoverEnabled: true
         font.pixelSize: Gui.Theme.textMetrics.normalPixelSize
+        // A click presses the title before it triggers it; an access key, and F10, trigger it alone. Handled before
+        // the bar opens the menu.
+        property bool pressedByPointer: false
+        onPressed: pressedByPointer = true
+        onReleased: Qt.callLater(() => { item.pressedByPointer = false })
+        onCanceled: pressedByPointer = false
+        onTriggered: item.menuBar.openedByKeyboard = !item.pressedByPointer
         // An entry of the bar, which Qt Quick would call a menu bar itself.
         readonly property int accessibleRole: Accessible.MenuItem
         Accessible.name: Gui.Mnemonics.plainText(text)
