@@ -8,8 +8,6 @@ namespace knownWindowDiskCalls {
 inline constexpr char updateFolders[] =
     "the update manager makes its work folders and looks at the program's folder on "
     "the window's thread (SoftwareUpdate::Manager)";
-inline constexpr char stackSettings[] = "a stack's download settings are written into the library on the window's "
-                                        "thread (SubscriptionImpl::setSettings)";
 } // namespace knownWindowDiskCalls
 
 } // namespace e2e

@@ -208,7 +208,6 @@ TEST_F(LibraryWalk, ctrlQQuitsWhileTheSuggestionsOrThePreferencesAreOpen)
 
 TEST_F(LibraryWalk, aSourceAboveTheDepthLimitStopsThereUntilDownloadAll)
 {
-    m_knownWindowDiskCalls = knownWindowDiskCalls::stackSettings;
     constexpr int limit = 1000;
     site::Account big{.name = "big", .posts = site::makePosts("big", limit + 50, 10'001)};
     for (site::Post& post : big.posts)
