@@ -234,10 +234,8 @@ void HeldFolderWalk::walk(const HeldCase& heldCase)
     EXPECT_EQ(stalledBy, "") << "the window's thread stalled for " << stall << " s, by the end of " << stalledBy;
     EXPECT_LT(end, longestEnd) << "the end was late, after " << seconds(end) << " s";
     // Where the window's own thread is held at the end, as by the library's writes, only the end's first step can
-    // take the window away.
-    if (heldCase.folder == Folder::Output && heldCase.from == From::MidRun) {
-        EXPECT_FALSE(windowStayed) << "the window stayed on the screen, frozen, until the program had ended";
-    }
+    // take the window away; elsewhere the end's waits for the held disk can.
+    EXPECT_FALSE(windowStayed) << "the window stayed on the screen, frozen, until the program had ended";
     if (m_program->isRunning()) {
         fs::remove(m_hold);
         m_program->signal(SIGKILL);
