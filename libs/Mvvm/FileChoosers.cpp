@@ -2,11 +2,15 @@
 
 #include "FocusKeeper.h"
 
+#include <Base/core/BlockingWork.h>
 #include <Base/core/SettingsWriter.h>
 
 #include <corvane/runtime/WorkWithin.h>
 
 #include <QFileDialog>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <chrono>
 #include <functional>
@@ -47,7 +51,27 @@ QString suffixOf(const QString& nameFilter)
     return suffix.isEmpty() || suffix.contains('*') ? QString(fallbackSuffix) : suffix;
 }
 
+/// The organization whose settings file Qt's file dialog reads and writes.
+constexpr char dialogOrganization[] = "QtProject";
+
 } // namespace
+
+void FileChoosers::keepDialogStateInMemory()
+{
+    // The program's own settings are of the same format, and stay where they are.
+    Base::SettingsWriter::keepFilesWhereTheyAre();
+    // Never destroyed: the copy may still run as the process ends.
+    static const QTemporaryDir* const folder =
+        new QTemporaryDir(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) + "/dialog-XXXXXX");
+    if (!folder->isValid())
+        return;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder->path());
+    const QString name = QString(dialogOrganization) + ".conf";
+    const QString shared = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + '/' + name;
+    // The copy takes the place of its file in one step, so that a dialog opened meanwhile reads it whole or not at
+    // all.
+    Base::BlockingWork::start([shared, copy = folder->filePath(name)] { QFile::copy(shared, copy); });
+}
 
 FileChoosers::FileChoosers(const QString& defaultDirectory, const QString& settingsKeySuffix)
     : m_openDirectory("Dialog/openDialogDirectory" + settingsKeySuffix, defaultDirectory),

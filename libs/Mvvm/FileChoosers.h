@@ -9,6 +9,15 @@ namespace Mvvm::Qml {
 class FileChoosers
 {
 public:
+    /// Qt's file dialog keeps its state (the places of its side bar, its view, the folders visited) in the settings
+    /// file that every program of Qt shares, which it reads as it opens and writes, under a lock, as it closes, on the
+    /// window's thread. Called once before the first window, this gives it a copy of that file in a folder of its own
+    /// in the runtime folder, which the machine keeps in memory, copied there off the window's thread: a settings
+    /// folder on a disk that stops answering then holds no dialog. What the dialog changes stays with this run. The
+    /// program's own settings keep their files (`Base::SettingsWriter::keepFilesWhereTheyAre`); nothing else may name
+    /// them by a `QSettings` of its own afterwards.
+    static void keepDialogStateInMemory();
+
     FileChoosers(const QString& defaultDirectory, const QString& settingsKeySuffix);
 
     QStringList open(bool singleSelect, const QString& filters, const QString& directory, const QString& title);

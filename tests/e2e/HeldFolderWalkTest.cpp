@@ -47,6 +47,15 @@ fs::path pathOf(Folder folder)
     return home() / ".local/share/pelmora";
 }
 
+/// What the case holds: the folder, and for the settings the file beside it that Qt's file dialog shares with every
+/// program of Qt.
+std::string heldPaths(Folder folder)
+{
+    if (folder == Folder::Config)
+        return pathOf(folder).string() + ":" + (home() / ".config/QtProject.conf").string();
+    return pathOf(folder).string();
+}
+
 /// From when on the folder answers nothing.
 enum class From
 {
@@ -103,8 +112,9 @@ const HeldCase heldCases[] = {
 
 /// The program with one of its folders held, as a share that has stopped answering: every call on a path in it waits,
 /// and every read, write and sync of what was opened there, from the start or once the library has loaded and a run
-/// writes to it. Each case holds the window's thread to a stall of at most a second while the user searches and opens
-/// the preferences, the window to two seconds after the start, and the end to two seconds after Ctrl+Q or SIGTERM.
+/// writes to it. Each case holds the window's thread to a stall of at most a second while the user searches, opens the
+/// preferences and, where the settings are held mid-run, the export's chooser, the window to two seconds after the
+/// start, and the end to two seconds after Ctrl+Q or SIGTERM.
 class HeldFolderWalk : public LibraryWalk, public testing::WithParamInterface<HeldCase>
 {
 protected:
@@ -137,7 +147,8 @@ void HeldFolderWalk::walk(const HeldCase& heldCase)
     const fs::path folder = pathOf(heldCase.folder);
     fs::create_directories(folder);
     support::Command command{"env", "LD_PRELOAD=" WINDOW_SYNCS_PROBE, "SUPPORT_WINDOW_STALLS=" + m_stalls.string(),
-                             "SUPPORT_HOLD_DISK=" + m_hold.string(), "SUPPORT_HELD_FOLDERS=" + folder.string()};
+                             "SUPPORT_HOLD_DISK=" + m_hold.string(),
+                             "SUPPORT_HELD_FOLDERS=" + heldPaths(heldCase.folder)};
     command.insert(command.end(), desktop.environment.begin(), desktop.environment.end());
     command.push_back(PELMORA_PROGRAM);
     if (heldCase.from == From::TheStart)
@@ -173,6 +184,17 @@ void HeldFolderWalk::walk(const HeldCase& heldCase)
         hold();
         if (desktop.midRun)
             desktop.midRun();
+        noteStall("the start");
+    }
+    if (heldCase.folder == Folder::Config && heldCase.from == From::MidRun) {
+        // The export's chooser, Qt's own dialog, now that there is a stack to export, with the settings file that it
+        // shares with every program of Qt held too.
+        key("shift+ctrl+s");
+        EXPECT_TRUE(dialogShown("^Export Subscriptions$")) << "no export's chooser came";
+        support::run({"xdotool", "key", "--clearmodifiers", "Escape"});
+        EXPECT_TRUE(dialogGone("^Export Subscriptions$")) << "the export's chooser stayed";
+        support::activateWindow(m_window);
+        noteStall("the export's chooser");
     }
     noteStall("the start");
     type("bert");
@@ -212,10 +234,8 @@ void HeldFolderWalk::walk(const HeldCase& heldCase)
     EXPECT_EQ(stalledBy, "") << "the window's thread stalled for " << stall << " s, by the end of " << stalledBy;
     EXPECT_LT(end, longestEnd) << "the end was late, after " << seconds(end) << " s";
     // Where the window's own thread is held at the end, as by the library's writes, only the end's first step can
-    // take the window away.
-    if (heldCase.folder == Folder::Output && heldCase.from == From::MidRun) {
-        EXPECT_FALSE(windowStayed) << "the window stayed on the screen, frozen, until the program had ended";
-    }
+    // take the window away; elsewhere the end's waits for the held disk can.
+    EXPECT_FALSE(windowStayed) << "the window stayed on the screen, frozen, until the program had ended";
     if (m_program->isRunning()) {
         fs::remove(m_hold);
         m_program->signal(SIGKILL);

@@ -132,7 +132,7 @@ TEST_F(LibraryWalk, aCoverThatNeverAnswersKeepsNoQuitWaiting)
     close();
 }
 
-TEST_F(LibraryWalk, anExportThatTheDiskHoldsLeavesTheWindowLiveAndKeepsNoQuitWaiting)
+TEST_F(LibraryWalk, anExportThatTheDiskHoldsLeavesTheWindowLiveKeepsNoQuitWaitingAndIsClearedAtTheNextStart)
 {
     const fs::path folder = home() / "share";
     const fs::path file = folder / "library.dvl";
@@ -178,6 +178,13 @@ TEST_F(LibraryWalk, anExportThatTheDiskHoldsLeavesTheWindowLiveAndKeepsNoQuitWai
     EXPECT_LT(std::chrono::steady_clock::now() - quitting, std::chrono::seconds(2)) << "the end waited for the export";
     EXPECT_FALSE(fs::exists(file)) << "the export given up was put in place";
     close();
+
+    // What it left beside the file goes at the next start, once the disk answers.
+    ASSERT_EQ(partFiles(), 1) << "the export given up left no unfinished file";
+    fs::remove(hold);
+    start();
+    EXPECT_TRUE(support::waitUntil([&] { return partFiles() == 0; })) << "the export's unfinished file stayed";
+    close();
 }
 
 TEST_F(LibraryWalk, ctrlQQuitsWhileTheSuggestionsOrThePreferencesAreOpen)
@@ -208,7 +215,6 @@ TEST_F(LibraryWalk, ctrlQQuitsWhileTheSuggestionsOrThePreferencesAreOpen)
 
 TEST_F(LibraryWalk, aSourceAboveTheDepthLimitStopsThereUntilDownloadAll)
 {
-    m_knownWindowDiskCalls = knownWindowDiskCalls::stackSettings;
     constexpr int limit = 1000;
     site::Account big{.name = "big", .posts = site::makePosts("big", limit + 50, 10'001)};
     for (site::Post& post : big.posts)

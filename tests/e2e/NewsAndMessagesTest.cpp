@@ -155,7 +155,6 @@ protected:
             putPicture(nginx, "/news/slide" + std::to_string(slide) + ".png", slideColours[slide], {360, 560});
         nginx.put(newsPath, news());
         skipOnboarding();
-        m_knownWindowDiskCalls = knownWindowDiskCalls::newsState;
     }
 
     /// Opens the control panel from the Tools menu and gives where its news preview is.

@@ -257,7 +257,6 @@ protected:
 /// it made can be reached by another user where it is private, nor written where it is not.
 TEST_F(OutsideInput, noTextFromOutsideForgesALogRecordAndNoFileItMakesIsWritableByOthers)
 {
-    m_knownWindowDiskCalls = knownWindowDiskCalls::updateFolders;
     // The post is the account's, and the service names another author, whom the tile's menu offers to subscribe to.
     const std::string author = R"({"uniqueId": ")" + inJson(authorHandle) + R"(", "nickname": ")" + inJson(hostile) +
                                R"(", "avatarThumb": ")" + inJson(hostile) + R"("})";

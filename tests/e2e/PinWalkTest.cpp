@@ -1024,10 +1024,9 @@ const std::vector<Front>& NoticeWalk::fronts()
         {"theSingleVideosWindow", [](NoticeWalk&) { NoticeWalk::shutAlicesFolder(); },
          runBehind(&NoticeWalk::saveAPostByLink), NoticeWalk::runFailed, NoticeWalk::singleVideoWindow},
         {"theNews",
-         [](NoticeWalk& walk) {
+         [](NoticeWalk&) {
              NoticeWalk::shutAlicesFolder();
              NoticeWalk::writeTheNews();
-             walk.m_knownWindowDiskCalls = knownWindowDiskCalls::newsState;
          },
          runBehind(&NoticeWalk::openTheStory), NoticeWalk::runFailed, NoticeWalk::story, false, false, dialogRole,
          &NoticeWalk::newsOption},

@@ -186,10 +186,9 @@ void ProgramTest::close()
                                  << changes;
     EXPECT_THAT(m_windows.strays(), testing::IsEmpty())
         << "windows that the walk did not open, or changes of the keyboard that it did not make";
-    if (const std::string diskCalls = windowDiskCalls(); m_knownWindowDiskCalls.empty()) {
-        EXPECT_TRUE(diskCalls.empty()) << "the window's thread made file-system calls once the window had shown:\n"
-                                       << diskCalls;
-    }
+    const std::string diskCalls = windowDiskCalls();
+    EXPECT_TRUE(diskCalls.empty()) << "the window's thread made file-system calls once the window had shown:\n"
+                                   << diskCalls;
     // What the program said about itself tells why a walk failed.
     if (HasFailure())
         std::cerr << "The program's errors:\n" << m_program->errors() << std::endl;

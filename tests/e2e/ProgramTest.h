@@ -1,7 +1,5 @@
 #pragma once
 
-#include "KnownWindowDiskCalls.h"
-
 #include <support/Process.h>
 #include <support/ProgramLines.h>
 #include <support/WindowProbe.h>
@@ -123,9 +121,6 @@ protected:
 
     /// Where the probe of the environment writes down what each start of the program added to it while its threads ran.
     std::filesystem::path m_environmentChanges;
-    /// Why the window's thread of this walk still touches the disk once the window has shown, a known fault that waits
-    /// for its own mend; empty, as for every other walk, to fail on any such call.
-    std::string m_knownWindowDiskCalls;
     /// Whether `close` has judged the program's end, which the destructor then leaves alone.
     bool m_closed = false;
     std::string m_window;

@@ -427,7 +427,6 @@ TEST_F(ScreenReaderWalk, theOfferOfAnUpdateIsReadWithEveryControlNamedAndOneFocu
 // proves not to be the one the feed announced.
 TEST_F(ScreenReaderWalk, theDownloadOfAnUpdateAndItsFailureAreReadWithEveryControlNamedAndOneFocused)
 {
-    m_knownWindowDiskCalls = knownWindowDiskCalls::updateFolders;
     std::promise<void> release;
     const std::shared_future<void> held = release.get_future().share();
     offerAnUpdate([held](support::site::Response& response) {
@@ -463,7 +462,6 @@ TEST_F(ScreenReaderWalk, theDownloadOfAnUpdateAndItsFailureAreReadWithEveryContr
 // which waits for the feed, and an update unpacked and ready to install, which waits for the user's choice.
 TEST_F(ScreenReaderWalk, theCheckAndTheReadyUpdateAreReadWithEveryControlNamedAndOneFocused)
 {
-    m_knownWindowDiskCalls = knownWindowDiskCalls::updateFolders;
     const Package package = packTheProgram();
     // The start's own check is answered at once; the user's waits for `release`.
     std::promise<void> release;
@@ -501,7 +499,6 @@ TEST_F(ScreenReaderWalk, theCheckAndTheReadyUpdateAreReadWithEveryControlNamedAn
 // answering.
 TEST_F(ScreenReaderWalk, theUnpackingOfAnUpdateIsReadWithEveryControlNamedAndOneFocused)
 {
-    m_knownWindowDiskCalls = knownWindowDiskCalls::updateFolders;
     const Package package = packTheProgram();
     m_site.tamper([=](const support::site::Request& request, support::site::Response& response) {
         servePackage(package, request, response);

@@ -1,11 +1,11 @@
 #include <AppUtils/proxy/ProxyPassword.h>
 
+#include <Base/core/SettingsWriter.h>
 #include <Base/log/Log.h>
 #include <Notification/Center.h>
 #include <Platform/SecretStore.h>
 
 #include <QCoreApplication>
-#include <QSettings>
 #include <QThreadPool>
 
 #include <optional>
@@ -44,7 +44,7 @@ void ProxyPassword::write(const QString& password)
     Platform::SecretStore::thread().start([this, password, store = Platform::SecretStore()] {
         const QString cause = store.whyNotWritten(passwordKey, password);
         if (cause.isEmpty())
-            return QSettings().remove(passwordKey); // Where an older release kept it in the clear.
+            return Base::SettingsWriter::remove(passwordKey); // Where an older release kept it in the clear.
         Base::Log::error("ProxySettings", "The proxy password could not be stored: " + cause);
         QMetaObject::invokeMethod(this, [password, cause] { showNotStored(password, cause); });
     });

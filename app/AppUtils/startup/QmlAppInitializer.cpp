@@ -11,6 +11,7 @@
 #include <Feedback/analytics/Analytics.h>
 #include <Gui/qml/MetaTypeInit.h>
 #include <Mvvm/Dialog.h>
+#include <Mvvm/FileChoosers.h>
 #include <Platform/EndGuard.h>
 #include <Platform/EndSignals.h>
 #include <corvane/webengine/EngineAvailability.h>
@@ -93,6 +94,7 @@ void AppInitializer::initQml()
     Dialog::addImportPath(Base::Qml::importPath);
     Dialog::addImportPath(Gui::Qml::importPath);
     initFamilyQml();
+    Mvvm::Qml::FileChoosers::keepDialogStateInMemory();
     m_dialogHost.reset(Dialog::createInstance(m_dialogDirectory));
 }
 

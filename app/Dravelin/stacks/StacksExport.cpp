@@ -1,9 +1,14 @@
 #include <Dravelin/stacks/StacksExport.h>
 
 #include <Base/core/BlockingWork.h>
+#include <Base/core/SettingsWriter.h>
 #include <Base/log/Log.h>
 #include <Base/system/WriteProbe.h>
 #include <Dravelin/stacks/StacksFileOutcome.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 
 namespace Dravelin::ViewModel {
 namespace {
@@ -13,11 +18,45 @@ using namespace ImportExportStacksResultNamespace;
 /// The room that a file of stacks needs, for the cause of a failed write: a few kilobytes.
 constexpr qint64 exportSize = 64 * 1024;
 
+/// The unfinished file of the export under way, kept until the export has ended: an end that gives the export up,
+/// on a disk that has stopped answering, leaves it behind for the next start to remove.
+constexpr char unfinishedKey[] = "Export/unfinishedFile";
+
+/// Whether `path` names an unfinished file as exports write them: a settings file changed by hand names no other
+/// file for removal.
+bool isUnfinishedFile(const QString& path)
+{
+    static const QRegularExpression name("^[0-9a-f]{4}(-[0-9a-f]{4}){3}\\.part$");
+    return QFileInfo(path).isAbsolute() && name.match(QFileInfo(path).fileName()).hasMatch();
+}
+
+/// Removes, on the disk's time, what an export of an earlier run left as its end gave it up, and then the record of it.
+void removeUnfinishedExport()
+{
+    const QString unfinished = Base::SettingsWriter::value(unfinishedKey).toString();
+    if (unfinished.isEmpty())
+        return;
+    if (!isUnfinishedFile(unfinished)) {
+        Base::SettingsWriter::remove(unfinishedKey);
+        return;
+    }
+    Base::BlockingWork::start([unfinished] {
+        if (!QFile::remove(unfinished) && QFileInfo::exists(unfinished))
+            return;
+        Base::Log::info("Export", "Removed the unfinished file of an export that the last run gave up: " + unfinished);
+        if (Base::SettingsWriter::value(unfinishedKey).toString() == unfinished)
+            Base::SettingsWriter::remove(unfinishedKey);
+    });
+}
+
 } // namespace
 
 StacksExport::StacksExport(QObject* parent) : QObject(parent)
 {
     connect(&m_watcher, &QFutureWatcherBase::finished, this, &StacksExport::onWritten);
+    // Once a run, before any export of its own.
+    static const bool removed = (removeUnfinishedExport(), true);
+    Q_UNUSED(removed);
 }
 
 StacksExport::~StacksExport() = default;
@@ -45,8 +84,14 @@ bool StacksExport::start(const QString& path, const corvane::dravelin::Applicati
 StacksExport::Outcome StacksExport::write(const QString& path,
                                           const std::vector<corvane::dravelin::SubscriptionPtr>& stacks)
 {
-    Outcome outcome{.result = fromCore(corvane::dravelin::ApplicationContext::exportStacks(path.toStdString(), stacks)),
-                    .count = int(stacks.size())};
+    const auto unfinished = [](const std::string& file) {
+        Base::SettingsWriter::setValue(unfinishedKey, QString::fromStdString(file));
+    };
+    Outcome outcome{
+        .result = fromCore(corvane::dravelin::ApplicationContext::exportStacks(path.toStdString(), stacks, unfinished)),
+        .count = int(stacks.size())};
+    // The file has taken its place, or is gone.
+    Base::SettingsWriter::remove(unfinishedKey);
     // Only a failed write asks the disk why, by trying again beside the file.
     if (outcome.result != Success)
         outcome.problem = Base::writeProblem(path, exportSize);

@@ -13,7 +13,8 @@ namespace Dravelin::ViewModel {
 /// Writes the stacks of the library to a file while the window goes on drawing: the window's thread only takes the
 /// list of stacks, and the file is built, written and synced on the program's blocking work, which a disk that has
 /// stopped answering holds instead. The end of the program gives such an export up, and the file it would have
-/// replaced stays as it was. GUI thread only.
+/// replaced stays as it was; the unfinished file that it leaves beside it is removed by the next start, once its disk
+/// answers. GUI thread only.
 class StacksExport : public QObject
 {
     Q_OBJECT

@@ -47,8 +47,31 @@ QString fileOf(const QString& application)
     return QCoreApplication::organizationName() + '\n' + QCoreApplication::applicationName() + '\n' + application;
 }
 
+/// The folder of the organization's files once `keepFilesWhereTheyAre` has named it; empty before. Never destroyed,
+/// as the writer.
+struct KeptFolder
+{
+    QMutex mutex;
+    QString path;
+};
+
+KeptFolder& keptFolder()
+{
+    static auto* const folder = new KeptFolder;
+    return *folder;
+}
+
 std::unique_ptr<QSettings> settingsOf(const QString& application)
 {
+    const QString folder = [] {
+        KeptFolder& kept = keptFolder();
+        const QMutexLocker lock(&kept.mutex);
+        return kept.path;
+    }();
+    if (!folder.isEmpty()) {
+        const QString name = application.isEmpty() ? QCoreApplication::applicationName() : application;
+        return std::make_unique<QSettings>(folder + '/' + name + ".conf", QSettings::NativeFormat);
+    }
     if (application.isEmpty())
         return std::make_unique<QSettings>();
     return std::make_unique<QSettings>(QCoreApplication::organizationName(), application);
@@ -608,6 +631,17 @@ QString SettingsWriter::fileName(const QString& application)
     if (!call)
         return {};
     return snapshots().fileName(application);
+}
+
+void SettingsWriter::keepFilesWhereTheyAre()
+{
+    const Call call;
+    if (!call)
+        return;
+    const QString folder = QFileInfo(snapshots().fileName({})).path();
+    KeptFolder& kept = keptFolder();
+    const QMutexLocker lock(&kept.mutex);
+    kept.path = folder;
 }
 
 void SettingsWriter::takeUpUnsaved()

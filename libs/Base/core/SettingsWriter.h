@@ -61,6 +61,10 @@ public:
     static QStringList childGroups(const QString& group, const QString& application = {});
     /// The path of the settings file, for the log.
     static QString fileName(const QString& application = {});
+    /// Names the files from now on by the folder that the program's own file is in now, as Qt names it for its native
+    /// format: so that a later move of that format's folder, such as for Qt's file dialog, leaves them where they are.
+    /// Reads the program's file, if nothing has read it yet.
+    static void keepFilesWhereTheyAre();
     /// Looks again for the writes that the end of an earlier run kept, as the first use of each file does: for a
     /// start that read the settings while the copy before it was still ending, once that has ended.
     static void takeUpUnsaved();

@@ -6,6 +6,7 @@
 #include <Feedback/links/UrlParams.h>
 #include <Feedback/news/NewsFeedReader.h>
 
+#include <Base/core/ApplicationDatabase.h>
 #include <Base/core/Dispatch.h>
 #include <Base/log/Log.h>
 #include <Base/log/RequestResult.h>
@@ -111,15 +112,50 @@ void NewsCenter::onParsed(bool requested, const std::shared_ptr<const nlohmann::
         Base::Log::warning("NewsCenter", "refused the news feed: " + refusal);
     if (!parseError.isEmpty())
         Base::Log::info("NewsCenter", QString("Cannot parse json. Error : %1").arg(parseError));
-    const bool succeeded = requested && !document->is_null() && parse(*document);
-    m_timer.start(succeeded ? m_intervals.afterSuccess : m_intervals.afterFailure);
+    if (!requested || document->is_null()) {
+        m_timer.start(m_intervals.afterFailure);
+        return;
+    }
+    readStoredStates(document);
 }
 
-bool NewsCenter::parse(const nlohmann::json& document)
+void NewsCenter::readStoredStates(const std::shared_ptr<const nlohmann::json>& document)
 {
+    if (!m_storage) {
+        list(*document, {});
+        return;
+    }
+    auto read = Base::Dispatch::executableInContextThread(
+        this, [this, document](const StoredStates& stored) { list(*document, stored); });
+    Base::ApplicationDatabase::runInTurn(
+        [storage = m_storage, ids = NewsFeedReader::storyIds(*document), read = std::move(read)] {
+            StoredStates stored;
+            for (const QUuid& id : ids) {
+                try {
+                    if (const std::optional<int> state = storage->state(id))
+                        stored.states.insert(id, *state);
+                } catch (...) {
+                    stored.unreadable.insert(id);
+                }
+            }
+            read(stored);
+        });
+}
+
+void NewsCenter::list(const nlohmann::json& document, const StoredStates& stored)
+{
+    m_timer.start(parse(document, stored) ? m_intervals.afterSuccess : m_intervals.afterFailure);
+}
+
+bool NewsCenter::parse(const nlohmann::json& document, const StoredStates& stored)
+{
+    const auto stateOf = [&stored](const QUuid& id) {
+        if (stored.unreadable.contains(id))
+            throw std::runtime_error("the stored state of the story could not be read");
+        return stored.states.value(id, NewsFragment::Received);
+    };
     try {
-        const std::optional<NewsFeedReader::Fragments> read =
-            NewsFeedReader([this](const QUuid& id) { return stateOf(id); }).read(document);
+        const std::optional<NewsFeedReader::Fragments> read = NewsFeedReader(stateOf).read(document);
         if (!read)
             return false;
         Base::NotifyList::Items items;
@@ -137,11 +173,6 @@ bool NewsCenter::parse(const nlohmann::json& document)
     }
 }
 
-int NewsCenter::stateOf(const QUuid& id) const
-{
-    return m_storage ? m_storage->state(id).value_or(NewsFragment::Received) : NewsFragment::Received;
-}
-
 QList<NewsFragment*> NewsCenter::fragments() const
 {
     QList<NewsFragment*> all;
@@ -155,7 +186,8 @@ void NewsCenter::onNewsFragmentStateChanged()
     const auto* fragment = qobject_cast<NewsFragment*>(sender());
     if (fragment == nullptr || !m_storage)
         return;
-    m_storage->setState(fragment->id(), fragment->state());
+    Base::ApplicationDatabase::runInTurn(
+        [storage = m_storage, id = fragment->id(), state = fragment->state()] { storage->setState(id, state); });
     emitCounts();
 }
 

@@ -6,7 +6,10 @@
 
 #include <Base/core/SafeSingletonWithArgs.h>
 
+#include <QHash>
+#include <QSet>
 #include <QTimer>
+#include <QUuid>
 #include <QtQml/qqmlregistration.h>
 
 #include <nlohmann/json_fwd.hpp>
@@ -28,8 +31,9 @@ namespace Feedback {
 
 /// The news feed in the application, on the GUI thread: it fetches the stories, parses them on a worker
 /// thread within the bounds of `FeedGuard` (a feed beyond them is refused with a warning in the log), gives
-/// each the state the store kept for it, lists them for QML (not watched first), counts what is new and not yet
-/// watched, and refreshes itself an hour after a good fetch and six hours after a failed one.
+/// each the state the store kept for it, which is read and written in turn with the application's database on its
+/// own thread, as the GUI thread waits for no disk, lists them for QML (not watched first), counts what is new and not
+/// yet watched, and refreshes itself an hour after a good fetch and six hours after a failed one.
 class NewsCenter : public Base::SafeSingletonWithArgs<NewsCenter>
 {
     Q_OBJECT
@@ -72,12 +76,21 @@ public slots:
     void onNewsFragmentStateChanged();
 
 private:
+    /// The states that the store kept for the stories of a feed; those whose state it could not read fail.
+    struct StoredStates
+    {
+        QHash<QUuid, int> states;
+        QSet<QUuid> unreadable;
+    };
+
     void onNewsDownloaded(const corvane::http::HttpSimpleResponse& response);
     /// Null when the body is no JSON.
     void onParsed(bool requested, const std::shared_ptr<const nlohmann::json>& document, const QString& refusal,
                   const QString& parseError);
-    bool parse(const nlohmann::json& document);
-    int stateOf(const QUuid& id) const;
+    /// Reads the stored states of the document's stories, and then lists them.
+    void readStoredStates(const std::shared_ptr<const nlohmann::json>& document);
+    void list(const nlohmann::json& document, const StoredStates& stored);
+    bool parse(const nlohmann::json& document, const StoredStates& stored);
     QList<NewsFragment*> fragments() const;
     void emitCounts();
 

@@ -60,13 +60,18 @@ int durationMs(const QString& text)
     }
 }
 
+bool holdsNews(const json& document)
+{
+    return document.is_object() && document.contains("news") && document["news"].is_array();
+}
+
 } // namespace
 
 NewsFeedReader::NewsFeedReader(StateLookup lookup) : m_lookup(std::move(lookup)) {}
 
 std::optional<NewsFeedReader::Fragments> NewsFeedReader::read(const json& document) const
 {
-    if (!document.is_object() || !document.contains("news") || !document["news"].is_array())
+    if (!holdsNews(document))
         return std::nullopt;
     Fragments fragments;
     for (const json& item : document["news"]) {
@@ -77,6 +82,19 @@ std::optional<NewsFeedReader::Fragments> NewsFeedReader::read(const json& docume
         }
     }
     return fragments;
+}
+
+QList<QUuid> NewsFeedReader::storyIds(const json& document)
+{
+    QList<QUuid> ids;
+    if (!holdsNews(document))
+        return ids;
+    for (const json& item : document["news"]) {
+        // A story without an id fails as it is read, and is told of then.
+        if (item.is_object() && item.contains("id") && item["id"].is_string())
+            ids.append(QUuid::fromString(text(item, "id")));
+    }
+    return ids;
 }
 
 QSharedPointer<NewsFragment> NewsFeedReader::readNews(const json& item) const

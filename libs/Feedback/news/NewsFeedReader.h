@@ -24,6 +24,8 @@ public:
 
     /// Nothing when the document holds no "news" array.
     std::optional<Fragments> read(const nlohmann::json& document) const;
+    /// The ids of the stories of the document, whose states `read` will look up; none without a "news" array.
+    static QList<QUuid> storyIds(const nlohmann::json& document);
 
 private:
     QSharedPointer<NewsFragment> readNews(const nlohmann::json& item) const;

@@ -55,10 +55,22 @@ constexpr std::uint64_t packageDownloadId = 0;
 /// What the unpacking of a package came to: the folder it made, and the unpacker's result there.
 struct Extraction
 {
+    /// The program folder cannot be replaced by this user, nor by one it may become.
+    bool refused = false;
     QString output;
     bool outputMade = false;
     int result = 0;
 };
+
+/// The package's own place in the work folder, which only this user may reach, between its check and the installer's
+/// start; empty where it cannot be made.
+QString makePackagePath()
+{
+    const QString directory = Manager::workDirectory();
+    if (directory.isEmpty() || !Base::FileSystem::makePrivateFolder(directory))
+        return QString();
+    return Base::FileSystem::generateUniqueFilePath(directory);
+}
 
 /// How long the window's thread waits for the removal of the work folder; past it the removal goes on alone.
 constexpr std::chrono::milliseconds workRemovalLimit{300};
@@ -456,20 +468,36 @@ void Manager::startDownload(bool silent)
     }
     m_log.info("downloading");
     setState(DownloadingState);
-    const QString directory = workDirectory();
-    // Only this user may reach the package and what it unpacks to, between its check and the installer's start.
-    if (directory.isEmpty() || !Base::FileSystem::makePrivateFolder(directory)) {
-        fail(FileSystemError, "can't create directory");
-        return;
-    }
-    m_packagePath = Base::FileSystem::generateUniqueFilePath(directory);
+    const auto run = std::make_shared<Run>(silent);
+    m_run = run;
+    // The work folder is made on the disk's time, which the window's thread does not wait for.
+    auto* watcher = new QFutureWatcher<QString>(this);
+    connect(watcher, &QFutureWatcher<QString>::finished, this, [this, watcher, run] {
+        watcher->deleteLater();
+        if (watcher->future().resultCount() == 0 || !isCurrent(run))
+            return;
+        if (*run->cancelled) {
+            fail(CancelError, QString());
+            return;
+        }
+        const QString packagePath = watcher->result();
+        if (packagePath.isEmpty()) {
+            fail(FileSystemError, "can't create directory");
+            return;
+        }
+        downloadPackage(run, packagePath);
+    });
+    watcher->setFuture(Base::BlockingWork::run(makePackagePath));
+}
+
+void Manager::downloadPackage(const std::shared_ptr<Run>& run, const QString& packagePath)
+{
+    m_packagePath = packagePath;
     m_log.info("update path " + m_packagePath);
 
     // The package is hashed as it is written, and the digest decides before anything is unpacked.
     const auto hashing =
         std::make_shared<corvane::Md5HashOutputStream>(corvane::createFileStreamLazy(m_packagePath.toStdString(), 0));
-    const auto run = std::make_shared<Run>(silent);
-    m_run = run;
     auto progress = Base::Dispatch::executableInContextThread(this, [this, run](qlonglong received, qlonglong total) {
         if (isCurrent(run) && !*run->cancelled)
             emit downloadProgress(received, total);
@@ -553,10 +581,6 @@ void Manager::onDownloadEvent(const std::shared_ptr<Run>& run, corvane::http::Do
 void Manager::decompress(bool silent)
 {
     m_log.info("extracting");
-    if (needsElevation(m_programDirectory) && !Base::canExecuteElevated()) {
-        fail(NoAdminRightsError, QString());
-        return;
-    }
     setState(ExtractingState);
 
     const std::shared_ptr<Run> run = m_run;
@@ -575,6 +599,8 @@ void Manager::decompress(bool silent)
         if (watcher->future().resultCount() == 0)
             return;
         const Extraction extraction = watcher->result();
+        if (extraction.refused)
+            return fail(NoAdminRightsError, QString());
         m_log.info("decompressDirectory: " + extraction.output);
         if (!extraction.outputMade)
             return fail(FileSystemError, "can't create output directory");
@@ -584,21 +610,25 @@ void Manager::decompress(bool silent)
     // end that gives it up loses nothing: it writes only into a new folder of the work folder, which is never staged
     // before `onExtracted` has seen the whole package unpacked, and which the next start removes with the rest of the
     // work folder; the next check offers the update again.
-    watcher->setFuture(
-        Base::BlockingWork::run([run, report, packagePath, sevenZip, silent, program = m_programDirectory] {
-            Extraction extraction;
-            extraction.output = Base::FileSystem::generateUniqueFilePath(QFileInfo(packagePath).absolutePath());
-            if (!QDir().mkdir(extraction.output))
-                return extraction;
-            extraction.outputMade = true;
-            ExtractionDelegate delegate(run->cancelled, silent, report);
-            const corvane::archive::UnpackBudget::Limits limits = unpackLimits(program);
-            const std::string package = QFileInfo(packagePath).absoluteFilePath().toStdString();
-            const std::string output = extraction.output.toStdString();
-            extraction.result = sevenZip ? corvane::archive::extract7z(delegate, package, output, limits)
-                                         : corvane::archive::extractZip(delegate, package, output, limits);
+    watcher->setFuture(Base::BlockingWork::run([run, report, packagePath, sevenZip, silent,
+                                                program = m_programDirectory, elevates = Base::canExecuteElevated()] {
+        Extraction extraction;
+        // Nothing is unpacked that could not be installed.
+        extraction.refused = needsElevation(program) && !elevates;
+        if (extraction.refused)
             return extraction;
-        }));
+        extraction.output = Base::FileSystem::generateUniqueFilePath(QFileInfo(packagePath).absolutePath());
+        if (!QDir().mkdir(extraction.output))
+            return extraction;
+        extraction.outputMade = true;
+        ExtractionDelegate delegate(run->cancelled, silent, report);
+        const corvane::archive::UnpackBudget::Limits limits = unpackLimits(program);
+        const std::string package = QFileInfo(packagePath).absoluteFilePath().toStdString();
+        const std::string output = extraction.output.toStdString();
+        extraction.result = sevenZip ? corvane::archive::extract7z(delegate, package, output, limits)
+                                     : corvane::archive::extractZip(delegate, package, output, limits);
+        return extraction;
+    }));
 }
 
 void Manager::onExtractMessage(const std::shared_ptr<Run>& run, bool isProgress, int value, const QString& text)
@@ -616,7 +646,7 @@ void Manager::onExtracted(const std::shared_ptr<Run>& run, const QString& output
     if (m_removeWorkDirectoryAfterExtraction) {
         m_removeWorkDirectoryAfterExtraction = false;
         if (const QString directory = workDirectory(); !directory.isEmpty())
-            QDir(directory).removeRecursively();
+            removeWorkDirectory(directory);
     }
     // A run that failed or was reset meanwhile has been reported already.
     if (!isCurrent(run) || m_state != ExtractingState)
@@ -656,22 +686,50 @@ void Manager::startInstall(const QString& directory, bool silent)
     m_log.info("installing");
     m_log.info("directory: " + directory);
     setState(InstallingState);
-    installShellCommand(directory, silent);
-    if (silent && !m_shellProgram.isEmpty()) {
-        emit readyToInstall(tr("Ready to update to version %1").arg(Base::Version::minimize(m_patch.version())),
-                            tr("Restart the application to install the update."), tr("Restart the App"));
-    }
+    stage(directory, silent, /*announce=*/silent);
 }
 
 void Manager::installShellCommand(const QString& directory, bool silent)
 {
+    stage(directory, silent, /*announce=*/false);
+}
+
+Manager::Staging Manager::stagedProgram(const QString& unpacked, const QString& appId, const QString& programDirectory)
+{
+    if (unpacked.isEmpty())
+        return {};
+    // The package holds the new program in a folder of its name: "<id>/<id>".
+    const QFileInfo program(QDir(unpacked).filePath(appId + "/" + appId));
+    if (!program.isFile() || program.isSymLink())
+        return {};
+    QFile::setPermissions(program.absoluteFilePath(), program.permissions() | QFile::ExeOwner | QFile::ExeUser);
+    return {program.absoluteFilePath(), needsElevation(programDirectory)};
+}
+
+void Manager::stage(const QString& directory, bool silent, bool announce)
+{
     m_shellProgram.clear();
     const QString unpacked = directory.isEmpty() ? m_unpackDirectory : directory;
-    // The package holds the new program in a folder of its name: "<id>/<id>".
-    const QFileInfo program(QDir(unpacked).filePath(m_appId + "/" + m_appId));
-    if (!unpacked.isEmpty() && program.isFile() && !program.isSymLink()) {
-        QFile::setPermissions(program.absoluteFilePath(), program.permissions() | QFile::ExeOwner | QFile::ExeUser);
-        m_shellProgram = program.absoluteFilePath();
+    const std::shared_ptr<Run> run = m_run;
+    // The unpacked program and the program folder are looked at on the disk's time.
+    auto* watcher = new QFutureWatcher<Staging>(this);
+    connect(watcher, &QFutureWatcher<Staging>::finished, this, [this, watcher, run, silent, announce] {
+        watcher->deleteLater();
+        // A run that failed or was cancelled meanwhile has been reported already.
+        if (watcher->future().resultCount() == 0 || !isCurrent(run) || (run && *run->cancelled))
+            return;
+        onStaged(watcher->result(), silent, announce);
+    });
+    watcher->setFuture(Base::BlockingWork::run([unpacked, appId = m_appId, programDirectory = m_programDirectory] {
+        return stagedProgram(unpacked, appId, programDirectory);
+    }));
+}
+
+void Manager::onStaged(const Staging& staging, bool silent, bool announce)
+{
+    m_shellProgram = staging.program;
+    m_shellElevated = staging.elevated;
+    if (!m_shellProgram.isEmpty()) {
         m_shellArguments = QStringList{QString("--suinstall=%1").arg(m_programDirectory)};
         if (silent)
             m_shellArguments.append("--sunolaunch=true");
@@ -680,6 +738,10 @@ void Manager::installShellCommand(const QString& directory, bool silent)
     if (m_shellProgram.isEmpty()) {
         fail(PatchFormatError, QString());
         return;
+    }
+    if (announce) {
+        emit readyToInstall(tr("Ready to update to version %1").arg(Base::Version::minimize(m_patch.version())),
+                            tr("Restart the application to install the update."), tr("Restart the App"));
     }
     if (!silent) {
         m_log.info("quit requested");
@@ -725,8 +787,7 @@ void Manager::runShellCommand()
         notification.text = tr("Software updates are currently being installed. It may take several minutes.");
         Gui::SystemNotificationCenter::deliver(notification);
     }
-    const auto mode =
-        needsElevation(m_programDirectory) ? Base::ShellExecuteMode::Elevated : Base::ShellExecuteMode::Normal;
+    const auto mode = m_shellElevated ? Base::ShellExecuteMode::Elevated : Base::ShellExecuteMode::Normal;
     if (!Base::shellExecute(m_shellProgram, m_shellArguments, mode, false))
         fail(ShellError, QString());
 }

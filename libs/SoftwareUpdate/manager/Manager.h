@@ -148,7 +148,8 @@ public slots:
     void download();
     void install();
     void cancel();
-    /// Stages the program of the unpacked package in `directory` (by default the last unpacked one).
+    /// Stages the program of the unpacked package in `directory` (by default the last unpacked one), once its disk
+    /// has answered, and then asks to quit unless `silent`.
     void installShellCommand(const QString& directory = QString(), bool silent = false);
 
 protected slots:
@@ -161,6 +162,15 @@ private:
     /// Whether a file can be made in `directory`.
     static bool takesFiles(const QString& directory);
     struct Run;
+    /// The program of an unpacked package that the installer starts, and whether it must replace the program folder
+    /// elevated; no program where the package holds none.
+    struct Staging
+    {
+        QString program;
+        bool elevated = false;
+    };
+    /// Finds the program in `unpacked` and makes it executable, on the disk's time.
+    static Staging stagedProgram(const QString& unpacked, const QString& appId, const QString& programDirectory);
 
     void onAppcastReply(const std::shared_ptr<Run>& run, const corvane::http::HttpSimpleResponse& response);
     /// A silent check that fails says nothing.
@@ -171,10 +181,15 @@ private:
     void onAppcastRead(const std::shared_ptr<Run>& run, const AppcastReading& reading, const QByteArray& body,
                        bool silent);
     void startDownload(bool silent);
+    void downloadPackage(const std::shared_ptr<Run>& run, const QString& packagePath);
     void onDownloadEvent(const std::shared_ptr<Run>& run, corvane::http::DownloadFileEvent event, QString hashError);
     void onExtractMessage(const std::shared_ptr<Run>& run, bool isProgress, int value, const QString& text);
     void onExtracted(const std::shared_ptr<Run>& run, const QString& output, int result);
     void startInstall(const QString& directory, bool silent);
+    /// Stages the program in the blocking work; `announce` tells the user, once it is staged, that a restart installs
+    /// it.
+    void stage(const QString& directory, bool silent, bool announce);
+    void onStaged(const Staging& staging, bool silent, bool announce);
     bool isCurrent(const std::shared_ptr<Run>& run) const;
     void runShellCommand();
     void sendRequestedEvent();
@@ -203,6 +218,7 @@ private:
     QString m_packagePath;
     QString m_unpackDirectory;
     QString m_shellProgram;
+    bool m_shellElevated = false;
     QStringList m_shellArguments;
     /// Each check starts a run of its own, so that a late answer of an earlier one is recognised and dropped.
     std::shared_ptr<Run> m_run;

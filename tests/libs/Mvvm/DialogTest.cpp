@@ -2,6 +2,7 @@
 #include <Base/qml/ImageProvider.h>
 #include <Base/qml/MetaTypeInit.h>
 #include <Mvvm/Dialog.h>
+#include <Mvvm/FileChoosers.h>
 #include <support/CapturedLog.h>
 #include <support/Process.h>
 #include <support/Wait.h>
@@ -14,6 +15,8 @@
 #include <QLineEdit>
 #include <QQuickItem>
 #include <QScreen>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QTest>
 #include <gmock/gmock.h>
 
@@ -365,6 +368,35 @@ TEST_F(DialogHost, ChoosersRememberTheirFoldersAcrossRuns)
     EXPECT_EQ(host->showOpenDialog(false), QStringList{folder + "/list.txt"});
     Base::SettingsWriter::waitForWrites();
     EXPECT_EQ(QSettings().value("Dialog/dirDialogDirectory"), folder);
+}
+
+// Qt's dialog reads and writes the settings file that every program of Qt shares as it opens and closes: it gets a
+// copy of its own in memory, and the shared file stays as it was. The program's own settings stay in their file.
+TEST_F(DialogHost, TheChoosersKeepTheirStateInMemoryAndLeaveTheSharedFileAsItWas)
+{
+    const QString visited = support::makeTemporaryFolder().c_str();
+    const QString shared = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/QtProject.conf";
+    const std::string sharedText =
+        "[FileDialog]\nhistory=" + QUrl::fromLocalFile(visited).toString().toStdString() + "\n";
+    support::writeFile(shared.toStdString(), sharedText);
+    const QString own = QSettings().fileName();
+
+    Mvvm::Qml::FileChoosers::keepDialogStateInMemory();
+    const QString copy = QSettings(QSettings::UserScope, "QtProject").fileName();
+    EXPECT_TRUE(copy.startsWith(QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation)))
+        << copy.toStdString();
+    ASSERT_TRUE(waitUntil([&] { return QFileInfo::exists(copy); }));
+    EXPECT_EQ(support::readFile(copy.toStdString()), sharedText);
+    onModalWidget([](QWidget& widget) { static_cast<QFileDialog&>(widget).reject(); });
+    EXPECT_EQ(host->showSaveDialog(), QString());
+    // What the dialog writes as it closes goes to its copy.
+    EXPECT_EQ(support::readFile(shared.toStdString()), sharedText);
+    EXPECT_TRUE(QSettings(copy, QSettings::NativeFormat).contains("FileDialog/qtVersion"));
+
+    Base::SettingsWriter::setValue("Dialog/kept", "here");
+    Base::SettingsWriter::waitForWrites();
+    EXPECT_EQ(Base::SettingsWriter::fileName(), own);
+    EXPECT_EQ(QSettings(own, QSettings::NativeFormat).value("Dialog/kept"), "here");
 }
 
 TEST_F(DialogHost, TheSaveChooserStartsInAFolderThatExistsAndAddsTheSuffixOfTheChosenType)

@@ -89,6 +89,14 @@ protected:
         return support::waitUntil([&] { return !extracted.isEmpty() || !failures.empty(); }) && !extracted.isEmpty();
     }
 
+    /// Installs what `unpack` unpacked: true once the installer is staged and the manager asks to quit.
+    bool install(Manager& manager)
+    {
+        const QSignalSpy quit(&manager, &Manager::quitRequested);
+        manager.install();
+        return support::waitUntil([&] { return !quit.isEmpty() || !failures.empty(); }) && quit.size() == 1;
+    }
+
     /// A check, even a silent one, offers the update only as a link, and a download asked for all the same stops
     /// before anything is unpacked.
     void offersOnlyTheLink();
@@ -111,9 +119,7 @@ TEST_F(ManagerTest, StagesTheUnpackedProgramAndStartsItAtTheEnd)
         ASSERT_TRUE(unpack(*manager));
         EXPECT_EQ(manager->state(), Manager::ReadyState);
 
-        const QSignalSpy quit(manager.get(), &Manager::quitRequested);
-        manager->install();
-        EXPECT_EQ(quit.size(), 1);
+        EXPECT_TRUE(install(*manager));
         EXPECT_EQ(manager->state(), Manager::InstallingState);
         manager.reset();
 
@@ -188,6 +194,7 @@ TEST_F(ManagerTest, StagesNothingBeforeAPackageWasUnpacked)
     auto manager = makeManager();
     const QSignalSpy quit(manager.get(), &Manager::quitRequested);
     manager->installShellCommand();
+    ASSERT_TRUE(support::waitUntil([&] { return !failures.empty(); }));
     EXPECT_EQ(failures, (std::vector<std::pair<Manager::Error, QString>>{{Manager::PatchFormatError, QString()}}));
     EXPECT_TRUE(quit.isEmpty());
 }
@@ -354,7 +361,7 @@ TEST_F(ManagerTamperTest, NeverStartsAPackageThatFailsAnyCheck)
             flipByte(test.format);
         auto manager = makeManager();
         if (unpack(*manager))
-            manager->install();
+            install(*manager);
         ASSERT_EQ(failures.size(), 1U);
         EXPECT_EQ(failures.front().first, test.error);
         if (!test.description.isEmpty()) {
@@ -496,7 +503,7 @@ TEST_F(ManagerTest, ACopyOfTheProgramUpdatesItselfAndRestarts)
 
         auto manager = makeManager();
         ASSERT_TRUE(unpack(*manager));
-        manager->install();
+        ASSERT_TRUE(install(*manager));
         manager.reset();
 
         // The installer waits for the old program to end, copies itself over it and starts the copy.

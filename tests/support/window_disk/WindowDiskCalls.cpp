@@ -3,9 +3,9 @@
 // record goes to the file that SUPPORT_WINDOW_DISK_CALLS names, a paragraph for each call: the call and its path,
 // then the stack that made it. What a disk that stops answering cannot hold is left out: the program's own files and
 // those of the system (its libraries, Qt's plugins as they load, the fonts, the caches of fonts and of the OpenGL
-// driver's shaders, X's resources and the cursors' themes), what Qt's own file dialog and web engine do (see
-// `madeByQtItself`), and the kernel's own folders, memory that looks like a file, and the runtime and temporary
-// folders, which the machine keeps to itself. The program's own children run without it.
+// driver's shaders, X's resources and the cursors' themes), what Qt's own file dialog and web engine do outside the
+// user's settings folder (see `madeByQtItself`), and the kernel's own folders, memory that looks like a file, and the
+// runtime and temporary folders, which the machine keeps to itself. The program's own children run without it.
 
 #include <execinfo.h>
 #include <pthread.h>
@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -59,6 +60,19 @@ const std::string& fontCache()
     return folder;
 }
 
+/// The user's settings folder, where Qt's own file dialog would keep its state, shared with every other program of
+/// Qt: a share that holds it would hold the dialog as it opens and closes.
+const std::string& configHome()
+{
+    static const std::string& folder = *new std::string([] {
+        if (const char* config = std::getenv("XDG_CONFIG_HOME"); config && *config)
+            return std::string(config) + '/';
+        const char* home = std::getenv("HOME");
+        return home ? std::string(home) + "/.config/" : std::string("/nowhere/");
+    }());
+    return folder;
+}
+
 /// Whether `path` is in a cache that the system's libraries keep for the user: the fonts', or the OpenGL driver's
 /// compiled shaders, read as a shader is first drawn with, below the home that the user database names.
 bool isInSystemCache(const std::string& path)
@@ -73,6 +87,7 @@ __attribute__((constructor)) void leaveNoTraceInChildren()
     recordPath();
     programFolder();
     fontCache();
+    configHome();
     ::unsetenv(recordVariable);
     ::unsetenv("LD_PRELOAD");
 }
@@ -145,14 +160,9 @@ bool isOnDisk(int descriptor)
     return ::fstat(descriptor, &status) == 0 && (S_ISREG(status.st_mode) || S_ISDIR(status.st_mode));
 }
 
-/// Whether the call comes from inside Qt's own file dialog, which browses the folders that the user walks through on
-/// the window's thread, its settings file among them, or from Qt's web engine as it makes its profile. Their names
-/// are in the stack, as the libraries of Qt give them.
-bool madeByQtItself(char** frames, int count)
+/// Whether one of the frames is of one of `makers`, by the names that the libraries of Qt give them.
+bool madeByOneOf(char** frames, int count, std::span<const std::string_view> makers)
 {
-    static constexpr std::string_view makers[] = {"QFileDialog", "QFileSystemModel", "QFileInfoGatherer",
-                                                  "QCompleter",  "QFSCompleter",     "QSidebar",
-                                                  "QUrlModel",   "ProfileAdapter"};
     for (int frame = 0; frame < count; ++frame) {
         const std::string_view symbol = frames[frame];
         if (std::ranges::any_of(makers, [&](std::string_view maker) { return symbol.find(maker) != symbol.npos; }))
@@ -161,12 +171,24 @@ bool madeByQtItself(char** frames, int count)
     return false;
 }
 
+/// Whether the call comes from inside Qt's own file dialog, which browses the folders that the user walks through on
+/// the window's thread, or from Qt's web engine as it makes its profile. What the dialog does in the user's settings
+/// folder is no browsing, and is not set aside.
+bool madeByQtItself(char** frames, int count, const std::string& path)
+{
+    static constexpr std::string_view dialog[] = {"QFileDialog",  "QFileSystemModel", "QFileInfoGatherer", "QCompleter",
+                                                  "QFSCompleter", "QSidebar",         "QUrlModel"};
+    static constexpr std::string_view engine[] = {"ProfileAdapter"};
+    return madeByOneOf(frames, count, engine) ||
+           (!path.starts_with(configHome()) && madeByOneOf(frames, count, dialog));
+}
+
 void note(const char* name, const std::string& path)
 {
     std::array<void*, 48> frames{};
     const int count = ::backtrace(frames.data(), int(frames.size()));
     char** const symbols = ::backtrace_symbols(frames.data(), count);
-    const bool setAside = symbols && madeByQtItself(symbols, count);
+    const bool setAside = symbols && madeByQtItself(symbols, count, path);
     std::free(symbols);
     if (setAside)
         return;

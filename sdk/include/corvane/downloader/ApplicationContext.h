@@ -132,9 +132,13 @@ public:
                                                      const ImportProgress& proceed) = 0;
     /// On failure an existing file stays as it was.
     virtual ImportExportResult exportStacks(const std::string& path) const = 0;
+    /// The path of the unfinished file that an export writes before it takes the place of its file.
+    using UnfinishedFile = std::function<void(const std::string& path)>;
     /// Writes `subscriptions`, as `exportStacks` writes the library's, with no need of a context: it builds the file
-    /// and waits for the disk, for as long as that takes. Any thread may call it.
-    static ImportExportResult exportStacks(const std::string& path, const std::vector<SubscriptionPtr>& subscriptions);
+    /// and waits for the disk, for as long as that takes. Any thread may call it. `unfinished` is told the file that
+    /// it writes first, before it makes it: one that the program's end gives up on leaves that file behind.
+    static ImportExportResult exportStacks(const std::string& path, const std::vector<SubscriptionPtr>& subscriptions,
+                                           const UnfinishedFile& unfinished = {});
 
     // Single posts.
 

@@ -75,8 +75,9 @@ public:
     virtual std::optional<bool> isFavoritesPrivate() const = 0;
 
     virtual DownloadSettings settings() const = 0;
-    /// A change is written to the database before this returns. Throws `std::runtime_error` if the dates differ,
-    /// unless the stored settings could not be read: then any settings replace them.
+    /// Takes effect at once; the change is written to the database soon after, off the calling thread, and the
+    /// library's close waits for it. Throws `std::runtime_error` if the dates differ, unless the stored settings could
+    /// not be read: then any settings replace them.
     virtual void setSettings(DownloadSettings settings) = 0;
     /// The stored settings could not be read. Until they are set again, `settings` gives the defaults, and the
     /// subscription may not be updated.

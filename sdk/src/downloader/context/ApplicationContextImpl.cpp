@@ -233,9 +233,10 @@ void ApplicationContextImpl::shutdown(std::chrono::milliseconds patience)
 }
 
 ImportExportResult ApplicationContext::exportStacks(const std::string& path,
-                                                    const std::vector<SubscriptionPtr>& subscriptions)
+                                                    const std::vector<SubscriptionPtr>& subscriptions,
+                                                    const UnfinishedFile& unfinished)
 {
-    return writeStacksFile(path, subscriptions);
+    return writeStacksFile(path, subscriptions, unfinished);
 }
 
 bool ApplicationContext::waitForClosedLibraries(std::chrono::milliseconds limit)

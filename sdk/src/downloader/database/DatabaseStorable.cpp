@@ -32,7 +32,7 @@ bool DatabaseStorable::writeToDb()
     }
 }
 
-void DatabaseStorable::writeSoon()
+void DatabaseStorable::writeSoon(std::function<void()> written)
 {
     const auto context = m_context.lock();
     if (!context)
@@ -44,10 +44,14 @@ void DatabaseStorable::writeSoon()
         coreLogger(m_className).error("writeSoon: %1%", exceptionText());
         return;
     }
+    auto write = [database, written = std::move(written)](DatabaseStorable& storable) {
+        if (storable.writeTo(*database) && written)
+            written();
+    };
     if (const std::shared_ptr<DatabaseStorable> self = weak_from_this().lock())
-        LibraryCloser::release([self, database] { self->writeTo(*database); });
+        LibraryCloser::release([self, write = std::move(write)] { write(*self); });
     else
-        writeTo(*database);
+        write(*this);
 }
 
 bool DatabaseStorable::writeTo(Database& database)

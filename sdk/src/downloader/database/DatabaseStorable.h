@@ -3,6 +3,7 @@
 #include "CoreSupport.h"
 #include "database/DatabaseEntries.h"
 
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -25,8 +26,8 @@ public:
     /// Stores the object's state as `writeToDb` does, later, on the thread that closes libraries, after the work handed
     /// to it before: for a change that the window's thread makes, which must not wait for the disk. The write stores
     /// the state that the object holds by then, and the library's close waits for it. An object that no shared
-    /// pointer owns is written at once.
-    void writeSoon();
+    /// pointer owns is written at once. `written` is called where the write ran, once it has stored the state.
+    void writeSoon(std::function<void()> written = {});
 
     /// Takes the id of rows that were written for the object elsewhere, such as together with others' in one
     /// transaction.

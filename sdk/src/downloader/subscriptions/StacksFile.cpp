@@ -14,7 +14,8 @@ namespace fs = std::filesystem;
 /// Far more than the export of any library: a file larger than this is no export, and is not read.
 constexpr std::uintmax_t largestImport = 256 * 1024 * 1024;
 
-ImportExportResult writeStacksFile(const std::string& path, const std::vector<SubscriptionPtr>& subscriptions)
+ImportExportResult writeStacksFile(const std::string& path, const std::vector<SubscriptionPtr>& subscriptions,
+                                   const std::function<void(const std::string&)>& unfinished)
 try {
     // The rename would replace a link or a device itself.
     const fs::path target = fs::weakly_canonical(fs::absolute(path));
@@ -22,6 +23,8 @@ try {
         throw std::runtime_error("not a regular file");
 
     PartFile part(target.parent_path());
+    if (unfinished)
+        unfinished(part.path().string());
     std::ofstream file(part.path(), std::ios::binary);
     if (const auto result = serializeSubscriptions(subscriptions, file); result != ImportExportResult::Success)
         return result;

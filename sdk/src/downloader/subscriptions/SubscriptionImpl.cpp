@@ -168,8 +168,8 @@ void SubscriptionImpl::setSettings(DownloadSettings settings)
         }
         m_settings = std::move(settings);
     }
-    if (writeToDb())
-        write(m_settingsRow, Database::SettingsRow::Write);
+    // The window's thread sets them, as the user asks for every post of a stack, and waits for no disk.
+    writeSoon([this] { write(m_settingsRow, Database::SettingsRow::Write); });
 }
 
 void SubscriptionImpl::withdrawWalkMarks()
