@@ -125,7 +125,9 @@ TEST_F(LibraryWalk, aCoverThatNeverAnswersKeepsNoQuitWaiting)
 
     start();
     ASSERT_TRUE(coreLoaded());
-    // The stack of single videos shows its posts, with their covers, once opened.
+    // The stack of single videos shows its posts, with their covers, once opened: only once the window shows the list
+    // of stacks, which may come a while after the core has loaded. Until then the click finds the empty screen.
+    ASSERT_TRUE(waitForWord(m_window, "Watermark")) << "the window shows no list of stacks";
     support::run({"xdotool", "mousemove", "--window", m_window, "518", "182", "click", "1"});
     ASSERT_TRUE(support::waitUntil([&] { return waitsForAWriter(m_program->id()); })) << "the cover was never read";
     quitSoon("the cover");
@@ -531,15 +533,17 @@ TEST_F(LibraryWalk, aSecondRunningCopyOnTheSameLibraryIsToldAsInUseAndTheFirstGo
     };
     const auto before = withoutLiveJournal();
 
-    // Another user, as far as the program can tell: a home, a temporary folder, a runtime folder and shared memory
-    // of its own, whose settings name the same output folder.
+    // Another user, as far as the program can tell: a home, a temporary folder and a runtime folder of its own, whose
+    // settings name the same output folder. Its shared memory is the X server's, as another user's on the same display
+    // is: with OpenGL, the window is drawn through segments that the server looks up by number, and in a namespace of
+    // its own the second copy's numbers named the first copy's segments, so that its window showed the first's.
     const fs::path otherHome = support::makeTemporaryFolder();
     fs::create_directories(otherHome / ".config/pelmora");
     std::ofstream(otherHome / ".config/pelmora/Pelmora.conf")
         << "[Settings]\nShowOnboardingScreen=false\noutputFolder=" << outputFolder().string() << "\n";
-    support::Process second(
-        {"unshare", "--ipc", "env", "HOME=" + otherHome.string(), "TMPDIR=" + support::makeTemporaryFolder().string(),
-         "XDG_RUNTIME_DIR=" + support::makeTemporaryFolder().string(), PELMORA_PROGRAM, "--log", "Feedback"});
+    support::Process second({"env", "HOME=" + otherHome.string(), "TMPDIR=" + support::makeTemporaryFolder().string(),
+                             "XDG_RUNTIME_DIR=" + support::makeTemporaryFolder().string(), PELMORA_PROGRAM, "--log",
+                             "Feedback"});
     ASSERT_TRUE(loadFailed([&] { return second.output(); }, "library in use")) << second.output() << second.errors();
     std::string secondWindow;
     ASSERT_TRUE(support::waitUntil([&] {

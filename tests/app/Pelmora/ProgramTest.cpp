@@ -235,7 +235,8 @@ TEST(ProgramTest, theDisplayGoingAwayEndsTheProgramInOrderWithTheLibrarysJournal
     // As at log-out; the server clears its lock file on the way.
     server.signal(SIGTERM);
     EXPECT_EQ(program.wait(std::chrono::seconds(2)), EXIT_FAILURE) << program.errors();
-    EXPECT_FALSE(fs::exists(journal)) << "the library's journal was left behind";
+    EXPECT_FALSE(fs::exists(journal)) << "the library's journal was left behind\n"
+                                      << program.output() << program.errors();
     EXPECT_THAT(program.output() + program.errors(), testing::HasSubstr("The connection to the display has broken"));
 }
 
