@@ -402,10 +402,11 @@ protected:
         settle();
     }
 
-    /// Whether an animation, a transition, an opening or closing popup or a Behavior is still under way.
-    /// Animations that loop forever, such as a spinner's, do not count.
-    bool animating() const
+    /// Every object below the window's content, through both the objects' own children and the items' children: a
+    /// popup made by createObject hangs below the window only through the item that shows it.
+    QList<QObject*> windowObjects() const
     {
+        QList<QObject*> found;
         QList<QObject*> pending{view.contentItem()};
         QSet<QObject*> seen;
         while (!pending.isEmpty()) {
@@ -413,28 +414,34 @@ protected:
             if (seen.contains(object))
                 continue;
             seen.insert(object);
-            if (object->inherits("QQuickAbstractAnimation")) {
-                if (object->property("running").toBool() && object->property("loops").toInt() > 0)
-                    return true;
-            } else if (object->inherits("QQuickTransition") || object->inherits("QQuickStackView")) {
-                if (object->property("running").toBool() || object->property("busy").toBool())
-                    return true;
-            } else if (object->inherits("QQuickPopup")) {
-                if (object->property("visible").toBool() != object->property("opened").toBool())
-                    return true;
-            } else if (object->inherits("QQuickBehavior")) {
-                // A Behavior runs its animation until the property it watches reaches its target.
-                const QVariant target = object->property("targetValue");
-                const auto watched = object->property("targetProperty").value<QQmlProperty>();
-                if (target.isValid() && watched.isValid() && watched.read() != target)
-                    return true;
-            }
+            found << object;
             pending << object->children();
             if (auto* const item = qobject_cast<QQuickItem*>(object))
                 for (QQuickItem* const child : item->childItems())
                     pending << child;
         }
-        return false;
+        return found;
+    }
+
+    /// Whether an animation, a transition, an opening or closing popup or a Behavior is still under way.
+    /// Animations that loop forever, such as a spinner's, do not count.
+    bool animating() const
+    {
+        return std::ranges::any_of(windowObjects(), [](const QObject* object) {
+            if (object->inherits("QQuickAbstractAnimation"))
+                return object->property("running").toBool() && object->property("loops").toInt() > 0;
+            if (object->inherits("QQuickTransition") || object->inherits("QQuickStackView"))
+                return object->property("running").toBool() || object->property("busy").toBool();
+            if (object->inherits("QQuickPopup"))
+                return object->property("visible").toBool() != object->property("opened").toBool();
+            if (object->inherits("QQuickBehavior")) {
+                // A Behavior runs its animation until the property it watches reaches its target.
+                const QVariant target = object->property("targetValue");
+                const auto watched = object->property("targetProperty").value<QQmlProperty>();
+                return target.isValid() && watched.isValid() && watched.read() != target;
+            }
+            return false;
+        });
     }
 
     QVariant eval(const QString& expression) { return support::evaluate(*viewModel, expression); }
@@ -1584,6 +1591,140 @@ TEST_F(ViewsTest, ATileOrAFixedStackAsksTheWindowForTheAuthorsStackAndForTheRemo
         EXPECT_EQ(item("messageBoxTitle")->property("text").toString(), question);
         closeMessageBox(Qt::Key_Escape);
     }
+}
+
+TEST_F(ViewsTest, EveryStacksMenuHoldsTheEntriesOfItsPlaceAndShowsItsOwnFolder)
+{
+    show();
+    eval(someStacks);
+    eval(R"(
+        (() => {
+            for (const stack of [stackListViewModel.singleMediaStackViewModel, stackListViewModel.stackWithoutWatermarkViewModel])
+                stack.mediaList.append({ object: Qt.createComponent("file:)" E2E_QML_DIR
+         R"(/standins/Item.qml").createObject(stack) })
+            return true
+        })())");
+    settle();
+    const auto shownEntries = [](QObject* menu) {
+        QList<QQuickItem*> entries;
+        for (int index = 0; index < menu->property("count").toInt(); ++index) {
+            QQuickItem* entry = nullptr;
+            QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem*, entry), Q_ARG(int, index));
+            if (entry && entry->isVisible())
+                entries << entry;
+        }
+        return entries;
+    };
+    // The entries of an open menu as they are seen: texts, "-" for a separator, a submenu's entries in brackets.
+    std::function<QStringList(QObject*)> entriesOf = [&](QObject* menu) {
+        QStringList entries;
+        for (QQuickItem* const entry : shownEntries(menu)) {
+            auto* const subMenu = entry->property("subMenu").value<QObject*>();
+            if (entry->inherits("QQuickMenuSeparator")) {
+                entries << "-";
+            } else if (!subMenu) {
+                entries << entry->property("text").toString();
+            } else {
+                QMetaObject::invokeMethod(subMenu, "open");
+                settle();
+                entries << entry->property("text").toString() + " [" + entriesOf(subMenu).join(", ") + "]";
+                QMetaObject::invokeMethod(subMenu, "close");
+                settle();
+            }
+        }
+        return entries;
+    };
+    const auto openMenu = [&] {
+        QObject* open = nullptr;
+        for (QObject* const object : windowObjects()) {
+            if (object->inherits("QQuickMenu") && object->property("opened").toBool()) {
+                EXPECT_FALSE(open) << "two menus are open";
+                open = object;
+            }
+        }
+        return open;
+    };
+    const auto opensBy = [&](const char* stack) {
+        return [=, this] {
+            item(stack)->forceActiveFocus(Qt::TabFocusReason);
+            key(Qt::Key_Menu);
+        };
+    };
+    const auto opensInDetails = [&](const char* stack, const char* details) {
+        return [=, this] {
+            QMetaObject::invokeMethod(item(stack), "detailsRequested");
+            ASSERT_TRUE(support::waitUntil([&] { return item(details) != nullptr; }));
+            settle();
+            auto* const posts = item(details)->property("grid").value<QQuickItem*>();
+            ASSERT_TRUE(posts);
+            QMetaObject::invokeMethod(item(details), "contextMenuRequested", Q_ARG(QQuickItem*, posts), Q_ARG(qreal, 0),
+                                      Q_ARG(qreal, 0));
+            settle();
+        };
+    };
+    const QString subscription = "stackListViewModel.listFilter.get(0).object";
+    const QString singleVideos = "stackListViewModel.singleMediaStackViewModel";
+    const QString withoutWatermarks = "stackListViewModel.stackWithoutWatermarkViewModel";
+    const struct
+    {
+        const char* place;
+        std::function<void()> open;
+        QString viewModel;
+        QStringList entries;
+    } places[] = {
+        // The stand-ins' stacks are in the user's own order, in which a subscription can be moved.
+        {"a subscription in the list",
+         opensBy("mediaStack"),
+         subscription,
+         {"Show Details", "-", "Show in Folder", "Show on TikTok", "-",
+          "More [Copy Link, -, Up the List, Down the List]", "-", "Remove"}},
+        {"the single videos in the list",
+         opensBy("singleMediaStack"),
+         singleVideos,
+         {"Show Details", "Show in Folder", "-", "Remove All Single Videos"}},
+        {"the copies without a watermark in the list",
+         opensBy("watermarkFreeStack"),
+         withoutWatermarks,
+         {"Show Details", "Show in Folder", "-", "Remove All Videos Without Watermark"}},
+        {"a subscription's details",
+         opensInDetails("mediaStack", "details"),
+         subscription,
+         {"Show in Folder", "Show on TikTok", "-", "Copy Link"}},
+        {"the details of the copies without a watermark",
+         opensInDetails("watermarkFreeStack", "singleMediaDetails"),
+         withoutWatermarks,
+         {"Show in Folder"}},
+    };
+    for (const auto& [place, open, viewModel, entries] : places) {
+        SCOPED_TRACE(place);
+        open();
+        QObject* const menu = openMenu();
+        ASSERT_TRUE(menu);
+        EXPECT_EQ(entriesOf(menu).join(" | "), entries.join(" | "));
+        // Show in Folder reaches the stack that the menu was opened on.
+        const int shown = eval(viewModel + ".shows").toInt();
+        const QList<QQuickItem*> shownNow = shownEntries(menu);
+        const auto folder = std::ranges::find_if(
+            shownNow, [](QQuickItem* entry) { return entry->property("text") == "Show in Folder"; });
+        ASSERT_NE(folder, shownNow.end());
+        QTest::mouseClick(&view, Qt::LeftButton, {},
+                          (*folder)->mapToScene((*folder)->boundingRect().center()).toPoint());
+        settle();
+        EXPECT_EQ(eval(viewModel + ".shows").toInt(), shown + 1);
+        EXPECT_FALSE(openMenu()) << "the menu stays open";
+        // Back to the list of stacks.
+        if (!item("mediaStacksList")) {
+            key(Qt::Key_Escape);
+            ASSERT_TRUE(support::waitUntil([&] { return item("mediaStacksList") != nullptr; }));
+        }
+    }
+    // The list offers to move a subscription only while the stacks are in the user's own order.
+    eval("stackListViewModel.listFilter.sortMode = Application.StackSortMode.ByName; true");
+    settle();
+    opensBy("mediaStack")();
+    ASSERT_TRUE(openMenu());
+    EXPECT_THAT(entriesOf(openMenu()), testing::Contains("More [Copy Link]"));
+    key(Qt::Key_Escape);
 }
 
 TEST_F(ViewsTest, TheFirstScreenOfStacksIsDrawnBeforeTheStacksBelowItAreMade)

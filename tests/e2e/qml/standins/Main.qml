@@ -188,7 +188,8 @@ QtObject {
             property var currentMediaItem: null
             property MediaList mediaList: MediaList {}
             readonly property int mediaCount: mediaList.count
-            function show() {}
+            property int shows: 0
+            function show() { ++shows }
             function clear() { mediaList.clear() }
             function cancelDownload() { root.record("cancelDownload") }
             function redownloadLastOne() {}
@@ -197,7 +198,8 @@ QtObject {
             property bool isRemoveInProgress: false
             property MediaList mediaList: MediaList {}
             readonly property int mediaCount: mediaList.count
-            function show() {}
+            property int shows: 0
+            function show() { ++shows }
             function clear() { mediaList.clear() }
             function stop() {}
             function deleteWatermark(videos, source) { root.record("deleteWatermark " + videos.join(",") + " " + source) }
