@@ -8,8 +8,6 @@
 
 namespace corvane::downloader {
 
-using http_downloader::download_state_t;
-
 namespace {
 
 /// Media URLs come from remote pages, and a "file:" one would copy a local file into the library.
@@ -19,45 +17,13 @@ bool isWebUrl(const std::string& text)
     return scheme == "http" || scheme == "https";
 }
 
-download_state_t preCheck(const DownloadElement& element)
+std::optional<DownloadResult> preCheck(const DownloadElement& element)
 {
     if (!isWebUrl(element.url))
-        return download_state_t::error_download;
-    if (!DiskSpaceInfo::availableDiskSpaceMoreThan(element.filePath, DownloadManager::requiredDiskSpace))
-        return download_state_t::error_not_enough_space;
-    return download_state_t::none;
-}
-
-/// Nothing for a state that is not final.
-std::optional<DownloadResult> resultOf(download_state_t state)
-{
-    using enum download_state_t;
-    switch (state) {
-    case none:
-    case started:
-    case downloading:
-    case paused:
-    case resumed:
-    case reserved:
-        return std::nullopt;
-    case finished:
-        return DownloadResult::Success;
-    case canceled:
-        return DownloadResult::Canceled;
-    case error_download:
         return DownloadResult::DownloadError;
-    case error_connection:
-        return DownloadResult::NetworkError;
-    case error_host_lookup:
-        return DownloadResult::HostLookupError;
-    case error_slow:
-        return DownloadResult::SlowAnswer;
-    case error_file:
-        return DownloadResult::FileError;
-    case error_not_enough_space:
+    if (!DiskSpaceInfo::availableDiskSpaceMoreThan(element.filePath, DownloadManager::requiredDiskSpace))
         return DownloadResult::NotEnoughSpace;
-    }
-    return DownloadResult::UnknownError;
+    return std::nullopt;
 }
 
 } // namespace
@@ -68,8 +34,8 @@ DownloadManager::DownloadManager(http::HttpApplicationContext context)
 
 std::uint64_t DownloadManager::download(DownloadElement element)
 {
-    auto onState = [onResult = std::move(element.onResult)](download_state_t state) {
-        if (const auto result = resultOf(state); result && onResult)
+    auto onState = [onResult = std::move(element.onResult)](const http_downloader::DownloadReport& report) {
+        if (const auto* result = std::get_if<DownloadResult>(&report); result && onResult)
             onResult(*result);
     };
     const auto file = std::make_shared<const DownloadElement>(std::move(element));

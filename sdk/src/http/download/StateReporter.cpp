@@ -15,9 +15,9 @@ StateReporter::StateReporter(std::shared_ptr<OutputStream> stream, http_download
 
 void StateReporter::report(DownloadFileEvent event)
 {
-    const download_state_t state = stateAfter(event);
+    const http_downloader::DownloadReport report = reportAfter(event);
     if (m_sink)
-        m_sink(state);
+        m_sink(report);
 }
 
 boost::system::error_code StateReporter::closeStream()
@@ -26,7 +26,7 @@ boost::system::error_code StateReporter::closeStream()
     return m_stream->close();
 }
 
-download_state_t StateReporter::stateAfter(DownloadFileEvent event)
+http_downloader::DownloadReport StateReporter::reportAfter(DownloadFileEvent event)
 {
     using enum download_state_t;
     switch (event) {
@@ -38,32 +38,31 @@ download_state_t StateReporter::stateAfter(DownloadFileEvent event)
         m_paused = true;
         return paused;
     case DownloadFileEvent::Finish:
-        return closeWith(finished);
+        return closeWith(DownloadResult::Success);
     case DownloadFileEvent::ErrorDownload:
-        return closeWith(error_download);
+        return closeWith(DownloadResult::DownloadError);
     case DownloadFileEvent::ErrorConnection:
-        return closeWith(error_connection);
+        return closeWith(DownloadResult::NetworkError);
     case DownloadFileEvent::ErrorHostLookup:
-        return closeWith(error_host_lookup);
+        return closeWith(DownloadResult::HostLookupError);
     case DownloadFileEvent::ErrorSlow:
-        return closeWith(error_slow);
+        return closeWith(DownloadResult::SlowAnswer);
     case DownloadFileEvent::ErrorFile:
-        return closeWith(error_file);
+        return closeWith(DownloadResult::FileError);
     case DownloadFileEvent::ErrorNotEnoughSpace:
-        return closeWith(error_not_enough_space);
+        return closeWith(DownloadResult::NotEnoughSpace);
     case DownloadFileEvent::Cancel:
-        return closeWith(canceled);
+        return closeWith(DownloadResult::Canceled);
     }
-    return none;
+    return closeWith(DownloadResult::UnknownError);
 }
 
-download_state_t StateReporter::closeWith(download_state_t state)
+DownloadResult StateReporter::closeWith(DownloadResult result)
 {
     const boost::system::error_code failure = closeStream();
-    if (!failure || state != download_state_t::finished)
-        return state;
-    return failure == errors::kv_errc::not_enough_space ? download_state_t::error_not_enough_space
-                                                        : download_state_t::error_file;
+    if (!failure || result != DownloadResult::Success)
+        return result;
+    return failure == errors::kv_errc::not_enough_space ? DownloadResult::NotEnoughSpace : DownloadResult::FileError;
 }
 
 } // namespace corvane::downloader
