@@ -18,8 +18,11 @@ namespace corvane::http {
 class HttpApplicationContext;
 class HttpDownloader;
 struct HttpSimpleResponse;
-enum class DownloadFileEvent;
 } // namespace corvane::http
+
+namespace corvane::downloader {
+enum class DownloadResult;
+} // namespace corvane::downloader
 
 namespace SoftwareUpdate {
 
@@ -171,7 +174,8 @@ private:
     void onAppcastRead(const std::shared_ptr<Run>& run, const AppcastReading& reading, const QByteArray& body,
                        bool silent);
     void startDownload(bool silent);
-    void onDownloadEvent(const std::shared_ptr<Run>& run, corvane::http::DownloadFileEvent event, QString hashError);
+    void onDownloadEvent(const std::shared_ptr<Run>& run, corvane::downloader::DownloadResult result,
+                         QString hashError);
     void onExtractMessage(const std::shared_ptr<Run>& run, bool isProgress, int value, const QString& text);
     void onExtracted(const std::shared_ptr<Run>& run, const QString& output, int result);
     void startInstall(const QString& directory, bool silent);

@@ -29,32 +29,15 @@ boost::system::error_code StateReporter::closeStream()
 http_downloader::DownloadReport StateReporter::reportAfter(DownloadFileEvent event)
 {
     using enum download_state_t;
-    switch (event) {
-    case DownloadFileEvent::Download:
-        if (std::exchange(m_first, false))
-            return started;
-        return std::exchange(m_paused, false) ? resumed : downloading;
-    case DownloadFileEvent::Pause:
+    if (const auto end = event.end())
+        return closeWith(*end);
+    if (event == http::DownloadProgress::Pause) {
         m_paused = true;
         return paused;
-    case DownloadFileEvent::Finish:
-        return closeWith(DownloadResult::Success);
-    case DownloadFileEvent::ErrorDownload:
-        return closeWith(DownloadResult::DownloadError);
-    case DownloadFileEvent::ErrorConnection:
-        return closeWith(DownloadResult::NetworkError);
-    case DownloadFileEvent::ErrorHostLookup:
-        return closeWith(DownloadResult::HostLookupError);
-    case DownloadFileEvent::ErrorSlow:
-        return closeWith(DownloadResult::SlowAnswer);
-    case DownloadFileEvent::ErrorFile:
-        return closeWith(DownloadResult::FileError);
-    case DownloadFileEvent::ErrorNotEnoughSpace:
-        return closeWith(DownloadResult::NotEnoughSpace);
-    case DownloadFileEvent::Cancel:
-        return closeWith(DownloadResult::Canceled);
     }
-    return closeWith(DownloadResult::UnknownError);
+    if (std::exchange(m_first, false))
+        return started;
+    return std::exchange(m_paused, false) ? resumed : downloading;
 }
 
 DownloadResult StateReporter::closeWith(DownloadResult result)
