@@ -12,10 +12,7 @@ using namespace corvane::downloader;
 
 struct InstantDownload : http_downloader_instance
 {
-    explicit InstantDownload(const http_downloader::StateSink& report)
-    {
-        report(http_downloader::download_state_t::finished);
-    }
+    explicit InstantDownload(const http_downloader::StateSink& report) { report(DownloadResult::Success); }
 
     bool pause() override { return true; }
     bool resume() override { return true; }

@@ -84,7 +84,7 @@ corvane::dravelin::SubscriptionInfo subscriptionInfo(const Suggestion& suggestio
     info.name = suggestion.result().title;
     info.id = suggestion.id();
     info.type = toSubscriptionType(suggestion.stackType());
-    info.downloadFeed = true;
+    info.settings.sources = {MediaSourceType::Feed};
     return info;
 }
 

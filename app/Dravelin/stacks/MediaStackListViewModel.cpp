@@ -144,8 +144,7 @@ bool MediaStackListViewModel::addStack(const SubscriptionInfo& info, const QStri
 
 QString MediaStackListViewModel::sourceKey(const SubscriptionInfo& info)
 {
-    return sourceKey(info.type, QString::fromStdString(info.name), QString::fromStdString(info.id),
-                     info.downloadSettings());
+    return sourceKey(info.type, QString::fromStdString(info.name), QString::fromStdString(info.id), info.settings);
 }
 
 QSet<QString> MediaStackListViewModel::sourceKeys() const

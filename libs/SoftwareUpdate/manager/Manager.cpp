@@ -503,18 +503,18 @@ void Manager::downloadPackage(const std::shared_ptr<Run>& run, const QString& pa
             emit downloadProgress(received, total);
     });
     auto finished = Base::Dispatch::executableInContextThread(
-        this, [this, run](corvane::http::DownloadFileEvent event, const QString& hashError) {
-            onDownloadEvent(run, event, hashError);
+        this, [this, run](corvane::downloader::DownloadResult result, const QString& hashError) {
+            onDownloadEvent(run, result, hashError);
         });
     const auto log = m_log;
     const QString expected = m_patch.hash();
     auto onEvent = [hashing, finished, log, expected](corvane::http::DownloadFileEvent event) {
-        using Event = corvane::http::DownloadFileEvent;
-        if (event == Event::Download || event == Event::Pause)
+        const auto result = event.end();
+        if (!result)
             return;
         hashing->close();
         QString hashError;
-        if (event == Event::Finish) {
+        if (*result == corvane::downloader::DownloadResult::Success) {
             const QString digest = hexDigest(hashing->hash());
             log.info("downloaded hash " + digest);
             log.info(expected.isEmpty() ? QString("no expected hash") : "expected hash " + expected);
@@ -523,7 +523,7 @@ void Manager::downloadPackage(const std::shared_ptr<Run>& run, const QString& pa
             else if (digest.compare(expected, Qt::CaseInsensitive) != 0)
                 hashError = "hash mismatch";
         }
-        finished(event, hashError);
+        finished(*result, hashError);
     };
     auto onProgress = [progress](std::uint64_t received, std::uint64_t total) {
         const bool bounded = total != corvane::http::HttpDownloaderMulti::unbounded;
@@ -540,15 +540,15 @@ void Manager::downloadPackage(const std::shared_ptr<Run>& run, const QString& pa
         packageDownloadId, 0, corvane::http::HttpDownloaderMulti::unbounded, std::move(isPackage));
 }
 
-void Manager::onDownloadEvent(const std::shared_ptr<Run>& run, corvane::http::DownloadFileEvent event,
+void Manager::onDownloadEvent(const std::shared_ptr<Run>& run, corvane::downloader::DownloadResult result,
                               QString hashError)
 {
-    using Event = corvane::http::DownloadFileEvent;
+    using Result = corvane::downloader::DownloadResult;
     if (!isCurrent(run))
         return;
     m_downloader.reset();
-    switch (event) {
-    case Event::Finish:
+    switch (result) {
+    case Result::Success:
         if (!hashError.isEmpty()) {
             m_log.error("download refused: " + hashError);
             fail(AutoUrlNetworkError, hashError);
@@ -557,18 +557,18 @@ void Manager::onDownloadEvent(const std::shared_ptr<Run>& run, corvane::http::Do
         emit downloadCompleted();
         decompress(run->silent);
         return;
-    case Event::ErrorDownload:
-    case Event::ErrorConnection:
+    case Result::DownloadError:
+    case Result::NetworkError:
         m_log.error("download failed");
         fail(AutoUrlNetworkError, QString());
         return;
-    case Event::ErrorFile:
+    case Result::FileError:
         fail(FileSystemError, "can't create patch file");
         return;
-    case Event::ErrorNotEnoughSpace:
+    case Result::NotEnoughSpace:
         fail(FileSystemError, "not enough space");
         return;
-    case Event::Cancel:
+    case Result::Canceled:
         m_log.error("download canceled");
         fail(CancelError, QString());
         return;

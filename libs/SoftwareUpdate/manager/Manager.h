@@ -18,8 +18,11 @@ namespace corvane::http {
 class HttpApplicationContext;
 class HttpDownloader;
 struct HttpSimpleResponse;
-enum class DownloadFileEvent;
 } // namespace corvane::http
+
+namespace corvane::downloader {
+enum class DownloadResult;
+} // namespace corvane::downloader
 
 namespace SoftwareUpdate {
 
@@ -182,7 +185,8 @@ private:
                        bool silent);
     void startDownload(bool silent);
     void downloadPackage(const std::shared_ptr<Run>& run, const QString& packagePath);
-    void onDownloadEvent(const std::shared_ptr<Run>& run, corvane::http::DownloadFileEvent event, QString hashError);
+    void onDownloadEvent(const std::shared_ptr<Run>& run, corvane::downloader::DownloadResult result,
+                         QString hashError);
     void onExtractMessage(const std::shared_ptr<Run>& run, bool isProgress, int value, const QString& text);
     void onExtracted(const std::shared_ptr<Run>& run, const QString& output, int result);
     void startInstall(const QString& directory, bool silent);

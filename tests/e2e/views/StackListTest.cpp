@@ -99,6 +99,132 @@ TEST_F(ViewsTest, ATileOrAFixedStackAsksTheWindowForTheAuthorsStackAndForTheRemo
     }
 }
 
+TEST_F(ViewsTest, EveryStacksMenuHoldsTheEntriesOfItsPlaceAndShowsItsOwnFolder)
+{
+    show();
+    stage("addSomeStacks");
+    for (QObject* const stack : {singleStack(), watermarkFreeStack()})
+        stage("addItem", stack, QVariantMap(), -1);
+    settle();
+    const auto shownEntries = [](QObject* menu) {
+        QList<QQuickItem*> entries;
+        for (int index = 0; index < menu->property("count").toInt(); ++index) {
+            QQuickItem* const entry = entryOf(menu, index);
+            if (entry && entry->isVisible())
+                entries << entry;
+        }
+        return entries;
+    };
+    // The entries of an open menu as they are seen: texts, "-" for a separator, a submenu's entries in brackets.
+    std::function<QStringList(QObject*)> entriesOf = [&](QObject* menu) {
+        QStringList entries;
+        for (QQuickItem* const entry : shownEntries(menu)) {
+            auto* const subMenu = entry->property("subMenu").value<QObject*>();
+            if (entry->inherits("QQuickMenuSeparator")) {
+                entries << "-";
+            } else if (!subMenu) {
+                entries << entry->property("text").toString();
+            } else {
+                support::call(*subMenu, "open");
+                settle();
+                entries << entry->property("text").toString() + " [" + entriesOf(subMenu).join(", ") + "]";
+                support::call(*subMenu, "close");
+                settle();
+            }
+        }
+        return entries;
+    };
+    const auto openStackMenu = [&] {
+        QObject* open = nullptr;
+        for (QObject* const object : windowObjects()) {
+            if (object->inherits("QQuickMenu") && object->property("opened").toBool()) {
+                EXPECT_FALSE(open) << "two menus are open";
+                open = object;
+            }
+        }
+        return open;
+    };
+    const auto opensBy = [&](const char* stack) {
+        return [=, this] {
+            item(stack)->forceActiveFocus(Qt::TabFocusReason);
+            key(Qt::Key_Menu);
+        };
+    };
+    const auto opensInDetails = [&](const char* stack, const char* details) {
+        return [=, this] {
+            support::call(*item(stack), "detailsRequested");
+            ASSERT_TRUE(support::waitUntil([&] { return item(details) != nullptr; }));
+            settle();
+            auto* const posts = item(details)->property("grid").value<QQuickItem*>();
+            ASSERT_TRUE(posts);
+            support::call(*item(details), "contextMenuRequested",
+                          {QVariant::fromValue(posts), QVariant(qreal(0)), QVariant(qreal(0))});
+            settle();
+        };
+    };
+    QObject* const subscription = stage("stack", 0).value<QObject*>();
+    const struct
+    {
+        const char* place;
+        std::function<void()> open;
+        QObject* viewModel;
+        QStringList entries;
+    } places[] = {
+        // The stand-ins' stacks are in the user's own order, in which a subscription can be moved.
+        {"a subscription in the list",
+         opensBy("mediaStack"),
+         subscription,
+         {"Show Details", "-", "Show in Folder", "Show on TikTok", "-",
+          "More [Copy Link, -, Up the List, Down the List]", "-", "Remove"}},
+        {"the single videos in the list",
+         opensBy("singleMediaStack"),
+         singleStack(),
+         {"Show Details", "Show in Folder", "-", "Remove All Single Videos"}},
+        {"the copies without a watermark in the list",
+         opensBy("watermarkFreeStack"),
+         watermarkFreeStack(),
+         {"Show Details", "Show in Folder", "-", "Remove All Videos Without Watermark"}},
+        {"a subscription's details",
+         opensInDetails("mediaStack", "details"),
+         subscription,
+         {"Show in Folder", "Show on TikTok", "-", "Copy Link"}},
+        {"the details of the copies without a watermark",
+         opensInDetails("watermarkFreeStack", "singleMediaDetails"),
+         watermarkFreeStack(),
+         {"Show in Folder"}},
+    };
+    for (const auto& [place, open, viewModel, entries] : places) {
+        SCOPED_TRACE(place);
+        open();
+        QObject* const menu = openStackMenu();
+        ASSERT_TRUE(menu);
+        EXPECT_EQ(entriesOf(menu).join(" | "), entries.join(" | "));
+        // Show in Folder reaches the stack that the menu was opened on.
+        const int shown = viewModel->property("shows").toInt();
+        const QList<QQuickItem*> shownNow = shownEntries(menu);
+        const auto folder = std::ranges::find_if(
+            shownNow, [](QQuickItem* entry) { return entry->property("text") == "Show in Folder"; });
+        ASSERT_NE(folder, shownNow.end());
+        QTest::mouseClick(&view, Qt::LeftButton, {},
+                          (*folder)->mapToScene((*folder)->boundingRect().center()).toPoint());
+        settle();
+        EXPECT_EQ(viewModel->property("shows").toInt(), shown + 1);
+        EXPECT_FALSE(openStackMenu()) << "the menu stays open";
+        // Back to the list of stacks.
+        if (!item("mediaStacksList")) {
+            key(Qt::Key_Escape);
+            ASSERT_TRUE(support::waitUntil([&] { return item("mediaStacksList") != nullptr; }));
+        }
+    }
+    // The list offers to move a subscription only while the stacks are in the user's own order.
+    listFilter()->setProperty("sortMode", StackSortMode::ByName);
+    settle();
+    opensBy("mediaStack")();
+    ASSERT_TRUE(openStackMenu());
+    EXPECT_THAT(entriesOf(openStackMenu()), testing::Contains("More [Copy Link]"));
+    key(Qt::Key_Escape);
+}
+
 TEST_F(ViewsTest, TheFirstScreenOfStacksIsDrawnBeforeTheStacksBelowItAreMade)
 {
     show();

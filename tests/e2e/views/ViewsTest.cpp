@@ -300,8 +300,9 @@ void ViewsTest::resizeTo(const QSize& size)
     settle();
 }
 
-bool ViewsTest::animating() const
+QList<QObject*> ViewsTest::windowObjects() const
 {
+    QList<QObject*> found;
     QList<QObject*> pending{view.contentItem()};
     QSet<QObject*> seen;
     while (!pending.isEmpty()) {
@@ -309,28 +310,32 @@ bool ViewsTest::animating() const
         if (seen.contains(object))
             continue;
         seen.insert(object);
-        if (object->inherits("QQuickAbstractAnimation")) {
-            if (object->property("running").toBool() && object->property("loops").toInt() > 0)
-                return true;
-        } else if (object->inherits("QQuickTransition") || object->inherits("QQuickStackView")) {
-            if (object->property("running").toBool() || object->property("busy").toBool())
-                return true;
-        } else if (object->inherits("QQuickPopup")) {
-            if (object->property("visible").toBool() != object->property("opened").toBool())
-                return true;
-        } else if (object->inherits("QQuickBehavior")) {
-            // A Behavior runs its animation until the property it watches reaches its target.
-            const QVariant target = object->property("targetValue");
-            const auto watched = object->property("targetProperty").value<QQmlProperty>();
-            if (target.isValid() && watched.isValid() && watched.read() != target)
-                return true;
-        }
+        found << object;
         pending << object->children();
         if (auto* const item = qobject_cast<QQuickItem*>(object))
             for (QQuickItem* const child : item->childItems())
                 pending << child;
     }
-    return false;
+    return found;
+}
+
+bool ViewsTest::animating() const
+{
+    return std::ranges::any_of(windowObjects(), [](const QObject* object) {
+        if (object->inherits("QQuickAbstractAnimation"))
+            return object->property("running").toBool() && object->property("loops").toInt() > 0;
+        if (object->inherits("QQuickTransition") || object->inherits("QQuickStackView"))
+            return object->property("running").toBool() || object->property("busy").toBool();
+        if (object->inherits("QQuickPopup"))
+            return object->property("visible").toBool() != object->property("opened").toBool();
+        if (object->inherits("QQuickBehavior")) {
+            // A Behavior runs its animation until the property it watches reaches its target.
+            const QVariant target = object->property("targetValue");
+            const auto watched = object->property("targetProperty").value<QQmlProperty>();
+            return target.isValid() && watched.isValid() && watched.read() != target;
+        }
+        return false;
+    });
 }
 
 bool ViewsTest::taskbarProgressShown()

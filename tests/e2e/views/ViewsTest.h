@@ -85,6 +85,10 @@ protected:
     /// out for it.
     void resizeTo(const QSize& size);
 
+    /// Every object below the window's content, through both the objects' own children and the items' children: a
+    /// popup made by createObject hangs below the window only through the item that shows it.
+    QList<QObject*> windowObjects() const;
+
     /// Whether an animation, a transition, an opening or closing popup or a Behavior is still under way.
     /// Animations that loop forever, such as a spinner's, do not count.
     bool animating() const;

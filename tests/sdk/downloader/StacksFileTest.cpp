@@ -90,7 +90,7 @@ TEST_F(StacksFile, NamesWithMarkupQuotesAndControlCharactersReadBackAsTheyWere)
         subscribed.push_back({.name = name,
                               .id = std::to_string(subscribed.size() + 1),
                               .type = SubscriptionType::User,
-                              .downloadFeed = true});
+                              .settings = {.sources = {MediaSourceType::Feed}}});
         m_context->subscribe(subscribed.back(), {})->stop();
     }
 
@@ -113,8 +113,9 @@ TEST_F(StacksFile, FieldsOfTheWrongKindCountAsAbsent)
                      imported),
               Result::Success);
     ASSERT_EQ(imported.size(), 2u);
-    EXPECT_EQ(imported[0], (ImportedSubscription{.type = SubscriptionType::User, .downloadLiked = true}));
-    EXPECT_EQ(imported[1], (ImportedSubscription{.fromDate = 1}));
+    EXPECT_EQ(imported[0], (ImportedSubscription{.type = SubscriptionType::User,
+                                                 .settings = {.sources = {MediaSourceType::Liked}}}));
+    EXPECT_EQ(imported[1], (ImportedSubscription{.settings = {.sources = {}, .fromDate = 1}}));
 }
 
 TEST_F(StacksFile, ABadDocumentLeavesTheListAsItWas)
@@ -216,7 +217,8 @@ TEST_F(StacksFile, ImportedRecordsAreAddedInOneTransactionOrNotAtAll)
 {
     ImportedSubscriptions records;
     for (const std::string name : {"ana", "bob", "cid", "dan"})
-        records.push_back({.name = name, .type = SubscriptionType::User, .downloadFeed = true});
+        records.push_back(
+            {.name = name, .type = SubscriptionType::User, .settings = {.sources = {MediaSourceType::Feed}}});
 
     // Stopped half way: nothing, not even the first half, survives a restart.
     std::vector<std::size_t> asked;
@@ -230,7 +232,8 @@ TEST_F(StacksFile, ImportedRecordsAreAddedInOneTransactionOrNotAtAll)
     EXPECT_THAT(m_context->subscriptions(), IsEmpty());
     // A record that cannot be a subscription refuses them all before anything is written.
     ImportedSubscriptions withInvalid = records;
-    withInvalid.push_back({.name = "", .type = SubscriptionType::User, .downloadFeed = true});
+    withInvalid.push_back(
+        {.name = "", .type = SubscriptionType::User, .settings = {.sources = {MediaSourceType::Feed}}});
     EXPECT_THROW(m_context->addImported(withInvalid, [](std::size_t) { return true; }), std::runtime_error);
     ASSERT_EQ(start(), ApplicationContextLoadingResult::Success);
     EXPECT_THAT(m_context->subscriptions(), IsEmpty());

@@ -619,17 +619,20 @@ TEST_F(Subscriptions, NamesFromAnImportedFileGiveFoldersInsideTheOutputFolder)
         longName += "\xE7\x8C\xAB";
     const std::vector<Case> cases{
         // A name may have only 255 bytes, and this one would have 301.
-        {{.name = longName, .type = SubscriptionType::Hashtag, .downloadFeed = true},
+        {{.name = longName, .type = SubscriptionType::Hashtag, .settings = {.sources = {MediaSourceType::Feed}}},
          MediaSourceType::Feed,
          "#" + longName.substr(0, 252)},
-        {{.name = "../../x", .type = SubscriptionType::User, .downloadLiked = true},
+        {{.name = "../../x", .type = SubscriptionType::User, .settings = {.sources = {MediaSourceType::Liked}}},
          MediaSourceType::Liked,
          // No hidden folder either: the first dot is a look-alike too.
          "\xEF\xBC\x8E." + slash + ".." + slash + "x/Liked"},
-        {{.name = "../y", .type = SubscriptionType::Hashtag, .downloadFeed = true},
+        {{.name = "../y", .type = SubscriptionType::Hashtag, .settings = {.sources = {MediaSourceType::Feed}}},
          MediaSourceType::Feed,
          "#\xEF\xBC\x8E." + slash + "y"},
-        {{.name = std::string("a\0b", 3), .id = "1/../../z", .type = SubscriptionType::Music, .downloadFeed = true},
+        {{.name = std::string("a\0b", 3),
+          .id = "1/../../z",
+          .type = SubscriptionType::Music,
+          .settings = {.sources = {MediaSourceType::Feed}}},
          MediaSourceType::Feed,
          "ab(1" + slash + ".." + slash + ".." + slash + "z)"},
     };

@@ -7,7 +7,8 @@
 
 namespace corvane::dravelin {
 
-/// What a subscription downloads.
+/// What a subscription downloads: the one record of it that the subscription, the record of a link or of an
+/// exported entry (`SubscriptionInfo::settings`) and the library's row carry.
 struct DownloadSettings
 {
     /// Received in this order: feed, liked, favourites.

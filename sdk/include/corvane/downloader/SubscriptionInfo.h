@@ -14,10 +14,8 @@ struct SubscriptionInfo
 {
     static SubscriptionInfo fromSubscription(const Subscription& subscription);
 
-    /// The settings that the flags and dates below stand for. Without a flag they have no source, and are not valid.
-    DownloadSettings downloadSettings() const;
     /// Whether a subscription can be made of this record alone: it has a name and a type, a track has an id, and
-    /// `downloadSettings` suits the type.
+    /// `settings` suit the type.
     bool isValid() const;
 
     bool operator==(const SubscriptionInfo&) const = default;
@@ -28,12 +26,8 @@ struct SubscriptionInfo
     std::string attributes;
     std::int64_t subscribedDate = 0;
     SubscriptionType type = SubscriptionType::Undefined;
-    bool downloadFeed = false;
-    bool downloadLiked = false;
-    bool downloadFavorites = false;
-    bool ignoreDepthLimit = false;
-    std::optional<std::int64_t> fromDate;
-    std::optional<std::int64_t> toDate;
+    /// What it downloads. An entry of an exported file that names no source has none, and is not valid.
+    DownloadSettings settings{.sources = {}};
 };
 
 /// The longest name or id that an exported file may hold, in characters: the service's are far shorter.

@@ -10,7 +10,7 @@ namespace corvane::dravelin::utils {
 bool isSingleMediaLink(const std::string& text);
 
 /// Whether the text is the link of an account's, a hashtag's or a track's page. If so, `info` is replaced by its type,
-/// its name and a track's id, with `downloadFeed` set.
+/// its name and a track's id, with the feed as its source.
 bool subscriptionInfoFromUrl(const std::string& text, SubscriptionInfo& info);
 
 /// Whether the text is "@" and an account's handle, or "#" and a hashtag.

@@ -70,6 +70,28 @@ const Table& downloadSettings =
     *new Table("SubscriptionsDownloadSettings", {"subscriptionDatabaseId", "fromDate", "toDate", "ignoreDepthLimit",
                                                  "downloadFeed", "downloadLiked", "downloadFavorites"});
 
+/// A row of `downloadSettings` in the order of its columns, which hold each source as a flag of its own.
+using SettingsColumns =
+    std::tuple<DatabaseId, std::optional<std::int64_t>, std::optional<std::int64_t>, bool, bool, bool, bool>;
+
+SettingsColumns settingsColumns(const DatabaseSubscriptionsDownloadSettingsEntry& entry)
+{
+    const DownloadSettings& settings = entry.settings;
+    return {entry.subscriptionDatabaseId,
+            settings.fromDate,
+            settings.toDate,
+            settings.ignoreDepthLimit,
+            settings.sources.contains(MediaSourceType::Feed),
+            settings.sources.contains(MediaSourceType::Liked),
+            settings.sources.contains(MediaSourceType::Favorites)};
+}
+
+DatabaseSubscriptionsDownloadSettingsEntry settingsEntry(const SettingsColumns& columns)
+{
+    const auto& [id, fromDate, toDate, ignoreDepthLimit, feed, liked, favorites] = columns;
+    return {id, {selectedSources(feed, liked, favorites), ignoreDepthLimit, fromDate, toDate}};
+}
+
 const Table& mediaItems =
     *new Table("MediaItems", {"databaseId", "subscriptionDatabaseId", "mediaType", "sourceType", "id", "authorName",
                               "description", "postingDate", "recordingDate", "height", "width", "relativePath",
@@ -362,8 +384,10 @@ HeldItems Database::loadMediaItems(const MediaItemConsumer& consume) const
 DownloadSettingsEntries Database::loadDownloadSettings() const
 {
     DownloadSettingsEntries entries;
-    forEachRow<DatabaseSubscriptionsDownloadSettingsEntry>(
-        *m_connection, downloadSettings, [&](const auto& entry) { entries[entry.subscriptionDatabaseId] = entry; });
+    forEachRow<SettingsColumns>(*m_connection, downloadSettings, [&](const SettingsColumns& columns) {
+        DatabaseSubscriptionsDownloadSettingsEntry entry = settingsEntry(columns);
+        entries[entry.subscriptionDatabaseId] = std::move(entry);
+    });
     return entries;
 }
 
@@ -407,7 +431,7 @@ DatabaseId Database::writeSubscription(DatabaseSubscriptionEntry entry,
                                         " LIMIT 1)");
     }
     if (settingsRow != SettingsRow::Keep)
-        execute(*m_connection, downloadSettings.upsert, settings);
+        execute(*m_connection, downloadSettings.upsert, settingsColumns(settings));
     transaction->commit(lock);
     return settings.subscriptionDatabaseId;
 }
@@ -425,7 +449,7 @@ std::optional<std::vector<DatabaseId>> Database::writeSubscriptions(std::vector<
             return std::nullopt;
         entry.databaseId.reset();
         settings.subscriptionDatabaseId = writeRow(*m_connection, subscriptions, entry);
-        execute(*m_connection, downloadSettings.insert, settings);
+        execute(*m_connection, downloadSettings.insert, settingsColumns(settings));
         ids.push_back(settings.subscriptionDatabaseId);
     }
     transaction->commit(lock);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <corvane/downloader/DownloadSettings.h>
 #include <corvane/downloader/MediaTypes.h>
 
 #include <boost/uuid/uuid.hpp>
@@ -10,7 +11,8 @@
 #include <string>
 #include <vector>
 
-// The rows of the media database. The order of the members is that of the columns in the statements of Database.cpp.
+// The rows of the media database. The order of the members is that of the columns in the statements of Database.cpp,
+// except in the settings' row, which Database.cpp turns into its columns.
 // An absent `databaseId` stands for a row that has not been written yet.
 
 namespace corvane::dravelin {
@@ -35,15 +37,12 @@ struct DatabaseSubscriptionEntry
     std::string attributes;
 };
 
+/// The row of a subscription's settings. Its columns, a flag for each source, are those of Database.cpp's
+/// `settingsColumns`.
 struct DatabaseSubscriptionsDownloadSettingsEntry
 {
     DatabaseId subscriptionDatabaseId{};
-    std::optional<std::int64_t> fromDate;
-    std::optional<std::int64_t> toDate;
-    bool ignoreDepthLimit = false;
-    bool downloadFeed = true;
-    bool downloadLiked = false;
-    bool downloadFavorites = false;
+    DownloadSettings settings;
 };
 
 struct DatabaseDownloadableMediaItemEntry

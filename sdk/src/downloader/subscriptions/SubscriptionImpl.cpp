@@ -10,22 +10,6 @@
 namespace corvane::dravelin {
 namespace {
 
-DownloadSettings downloadSettingsFromEntry(const DatabaseSubscriptionsDownloadSettingsEntry& entry)
-{
-    return {selectedSources(entry.downloadFeed, entry.downloadLiked, entry.downloadFavorites), entry.ignoreDepthLimit,
-            entry.fromDate, entry.toDate};
-}
-
-DatabaseSubscriptionsDownloadSettingsEntry toDownloadSettingsEntry(const DownloadSettings& settings)
-{
-    return {.fromDate = settings.fromDate,
-            .toDate = settings.toDate,
-            .ignoreDepthLimit = settings.ignoreDepthLimit,
-            .downloadFeed = settings.sources.contains(MediaSourceType::Feed),
-            .downloadLiked = settings.sources.contains(MediaSourceType::Liked),
-            .downloadFavorites = settings.sources.contains(MediaSourceType::Favorites)};
-}
-
 constexpr char barrierFloorKey[] = "barrierFloor";
 constexpr char missedWalksKey[] = "missedWalks";
 
@@ -82,14 +66,14 @@ SubscriptionImplPtr SubscriptionImpl::createImported(WeakContext context, const 
                                               imported.subscribedDate != 0 ? imported.subscribedDate : currentDate(),
                                           .attributes = imported.attributes};
     requireTrackId(entry);
-    return std::make_shared<MakeSharedHelper<SubscriptionImpl>>(std::move(context), entry, imported.downloadSettings());
+    return std::make_shared<MakeSharedHelper<SubscriptionImpl>>(std::move(context), entry, imported.settings);
 }
 
 SubscriptionImplPtr SubscriptionImpl::fromDatabaseEntry(WeakContext context, DatabaseSubscriptionEntry entry,
                                                         const DatabaseSubscriptionsDownloadSettingsEntry& settings)
 {
     return std::make_shared<MakeSharedHelper<SubscriptionImpl>>(std::move(context), std::move(entry),
-                                                                downloadSettingsFromEntry(settings));
+                                                                settings.settings);
 }
 
 SubscriptionImpl::SubscriptionImpl(WeakContext context, DatabaseSubscriptionEntry entry, DownloadSettings settings)
@@ -383,7 +367,7 @@ Database::SubscriptionRows SubscriptionImpl::rows(const std::optional<DatabaseId
     DatabaseSubscriptionEntry entry = read(m_row);
     entry.databaseId = databaseId;
     entry.attributes = attributesJson();
-    return {std::move(entry), toDownloadSettingsEntry(settings())};
+    return {std::move(entry), {.settings = settings()}};
 }
 
 DatabaseId SubscriptionImpl::writeRows(Database& database, const std::optional<DatabaseId>& databaseId) const

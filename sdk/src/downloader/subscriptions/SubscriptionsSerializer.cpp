@@ -31,6 +31,7 @@ Json dateToJson(std::optional<std::int64_t> date)
 
 Json toJson(const ImportedSubscription& subscription)
 {
+    const DownloadSettings& settings = subscription.settings;
     return {{kSubscriptionInfoKey,
              {{"id", subscription.id},
               {"name", subscription.name},
@@ -38,12 +39,12 @@ Json toJson(const ImportedSubscription& subscription)
               {"subscribedDate", subscription.subscribedDate},
               {"attributes", subscription.attributes}}},
             {kDownloadSettingsKey,
-             {{"downloadFeed", subscription.downloadFeed},
-              {"downloadLiked", subscription.downloadLiked},
-              {"downloadFavorites", subscription.downloadFavorites},
-              {"ignoreDepthLimit", subscription.ignoreDepthLimit},
-              {"fromDate", dateToJson(subscription.fromDate)},
-              {"toDate", dateToJson(subscription.toDate)}}}};
+             {{"downloadFeed", settings.sources.contains(MediaSourceType::Feed)},
+              {"downloadLiked", settings.sources.contains(MediaSourceType::Liked)},
+              {"downloadFavorites", settings.sources.contains(MediaSourceType::Favorites)},
+              {"ignoreDepthLimit", settings.ignoreDepthLimit},
+              {"fromDate", dateToJson(settings.fromDate)},
+              {"toDate", dateToJson(settings.toDate)}}}};
 }
 
 /// Null when `object` is no object or lacks the key.
@@ -197,12 +198,12 @@ ImportedSubscription readEntry(const Json& entry)
             .attributes = text(member(info, "attributes")),
             .subscribedDate = number<std::int64_t>(member(info, "subscribedDate")).value_or(0),
             .type = subscriptionType(member(info, "type")),
-            .downloadFeed = flag(member(settings, "downloadFeed")),
-            .downloadLiked = flag(member(settings, "downloadLiked")),
-            .downloadFavorites = flag(member(settings, "downloadFavorites")),
-            .ignoreDepthLimit = flag(member(settings, "ignoreDepthLimit")),
-            .fromDate = number<std::int64_t>(member(settings, "fromDate")),
-            .toDate = number<std::int64_t>(member(settings, "toDate"))};
+            .settings = {.sources = selectedSources(flag(member(settings, "downloadFeed")),
+                                                    flag(member(settings, "downloadLiked")),
+                                                    flag(member(settings, "downloadFavorites"))),
+                         .ignoreDepthLimit = flag(member(settings, "ignoreDepthLimit")),
+                         .fromDate = number<std::int64_t>(member(settings, "fromDate")),
+                         .toDate = number<std::int64_t>(member(settings, "toDate"))}};
 }
 
 /// How many continuation bytes a UTF-8 lead byte announces; none for a byte that leads nothing.

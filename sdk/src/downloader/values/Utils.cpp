@@ -78,7 +78,7 @@ bool subscriptionInfoFromUrl(const std::string& text, SubscriptionInfo& info)
         return false;
 
     info = *found;
-    info.downloadFeed = true;
+    info.settings.sources = {MediaSourceType::Feed};
     return true;
 }
 

@@ -4,31 +4,18 @@
 
 namespace corvane::http {
 
-std::ostream& operator<<(std::ostream& stream, DownloadFileEvent event)
+std::optional<downloader::DownloadResult> DownloadFileEvent::end() const
 {
-    switch (event) {
-    case DownloadFileEvent::Download:
-        return stream << "Download";
-    case DownloadFileEvent::Pause:
-        return stream << "Pause";
-    case DownloadFileEvent::Finish:
-        return stream << "Finish";
-    case DownloadFileEvent::ErrorDownload:
-        return stream << "ErrorDownload";
-    case DownloadFileEvent::ErrorFile:
-        return stream << "ErrorFile";
-    case DownloadFileEvent::ErrorNotEnoughSpace:
-        return stream << "ErrorNotEnoughSpace";
-    case DownloadFileEvent::Cancel:
-        return stream << "Cancel";
-    case DownloadFileEvent::ErrorConnection:
-        return stream << "ErrorConnection";
-    case DownloadFileEvent::ErrorHostLookup:
-        return stream << "ErrorHostLookup";
-    case DownloadFileEvent::ErrorSlow:
-        return stream << "ErrorSlow";
-    }
-    return stream << "unexpected=" << static_cast<unsigned>(event);
+    if (const auto* result = std::get_if<downloader::DownloadResult>(&m_event))
+        return *result;
+    return std::nullopt;
+}
+
+std::ostream& operator<<(std::ostream& stream, const DownloadFileEvent& event)
+{
+    if (const auto end = event.end())
+        return stream << "end with result " << static_cast<int>(*end);
+    return stream << (event == DownloadProgress::Pause ? "Pause" : "Download");
 }
 
 } // namespace corvane::http

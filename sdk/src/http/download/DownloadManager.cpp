@@ -11,8 +11,6 @@
 
 namespace corvane::downloader {
 
-using http_downloader::download_state_t;
-
 namespace {
 
 /// Media URLs come from remote pages, and a "file:" one would copy a local file into the library.
@@ -22,45 +20,13 @@ bool isWebUrl(const std::string& text)
     return scheme == "http" || scheme == "https";
 }
 
-download_state_t preCheck(const DownloadElement& element)
+std::optional<DownloadResult> preCheck(const DownloadElement& element)
 {
     if (!isWebUrl(element.url))
-        return download_state_t::error_download;
-    if (!DiskSpaceInfo::availableDiskSpaceMoreThan(element.filePath, DownloadManager::requiredDiskSpace))
-        return download_state_t::error_not_enough_space;
-    return download_state_t::none;
-}
-
-/// Nothing for a state that is not final.
-std::optional<DownloadResult> resultOf(download_state_t state)
-{
-    using enum download_state_t;
-    switch (state) {
-    case none:
-    case started:
-    case downloading:
-    case paused:
-    case resumed:
-    case reserved:
-        return std::nullopt;
-    case finished:
-        return DownloadResult::Success;
-    case canceled:
-        return DownloadResult::Canceled;
-    case error_download:
         return DownloadResult::DownloadError;
-    case error_connection:
-        return DownloadResult::NetworkError;
-    case error_host_lookup:
-        return DownloadResult::HostLookupError;
-    case error_slow:
-        return DownloadResult::SlowAnswer;
-    case error_file:
-        return DownloadResult::FileError;
-    case error_not_enough_space:
+    if (!DiskSpaceInfo::availableDiskSpaceMoreThan(element.filePath, DownloadManager::requiredDiskSpace))
         return DownloadResult::NotEnoughSpace;
-    }
-    return DownloadResult::UnknownError;
+    return std::nullopt;
 }
 
 } // namespace
@@ -80,8 +46,8 @@ std::uint64_t DownloadManager::download(DownloadElement element)
     const std::shared_ptr<const http::HttpApplicationContext> context = currentContext();
     const auto watch = std::make_shared<PaceWatch>(m_line, context->settings()->slowWindow,
                                                    context->settings()->slowBytes, std::move(element.onBehind));
-    auto onState = [onResult = std::move(element.onResult), watch](download_state_t state) {
-        const auto result = resultOf(state);
+    auto onState = [onResult = std::move(element.onResult), watch](const http_downloader::DownloadReport& report) {
+        const auto* result = std::get_if<DownloadResult>(&report);
         if (result)
             watch->end();
         if (result && onResult)

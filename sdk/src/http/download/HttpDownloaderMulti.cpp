@@ -18,6 +18,7 @@
 namespace corvane::http {
 
 using boost::system::error_code;
+using downloader::DownloadResult;
 namespace errc = boost::system::errc;
 using ParseError = boost::beast::http::error;
 
@@ -250,12 +251,12 @@ void HttpDownloaderMulti::downloadRangeWhenDue(std::uint64_t first, std::uint64_
             return;
         const std::lock_guard lock(self->m_token->mutex);
         if (self->m_token->canceled)
-            return self->notify(DownloadFileEvent::Cancel);
+            return self->notify(DownloadResult::Canceled);
         try {
             self->downloadRange(first, last);
         } catch (const std::exception& failure) {
             self->m_log.warning("downloadRange: %1%", failure.what());
-            self->notify(DownloadFileEvent::ErrorDownload);
+            self->notify(DownloadResult::DownloadError);
         }
     });
 }
@@ -327,7 +328,7 @@ bool HttpDownloaderMulti::onEvent(HttpDownloaderEvent::Event event, error_code e
 {
     const std::lock_guard lock(m_token->mutex);
     if (m_token->canceled) {
-        notify(DownloadFileEvent::Cancel);
+        notify(DownloadResult::Canceled);
         return false;
     }
 
@@ -339,10 +340,10 @@ bool HttpDownloaderMulti::onEvent(HttpDownloaderEvent::Event event, error_code e
     case HttpDownloaderEvent::Open:
         return onOpenEvent(ec);
     case HttpDownloaderEvent::Download:
-        notify(DownloadFileEvent::Download);
+        notify(DownloadProgress::Download);
         break;
     case HttpDownloaderEvent::Pause:
-        notify(DownloadFileEvent::Pause);
+        notify(DownloadProgress::Pause);
         break;
     case HttpDownloaderEvent::Redirect:
         m_answered = true;
@@ -382,7 +383,7 @@ bool HttpDownloaderMulti::onOpenEvent(error_code ec)
     m_output->limit(part ? std::optional(m_lastContentRange->last - answerStart + 1) : std::nullopt);
     judgeHead();
     if (!std::exchange(m_announced, true))
-        notify(DownloadFileEvent::Download);
+        notify(DownloadProgress::Download);
     return true;
 }
 
@@ -584,34 +585,34 @@ void HttpDownloaderMulti::forgetProgress()
 std::optional<DownloadFileEvent> HttpDownloaderMulti::outcome(error_code ec) const
 {
     if (ec == boost::asio::error::operation_aborted)
-        return DownloadFileEvent::Cancel;
+        return DownloadResult::Canceled;
     // A refused answer fails writes that come after it, which are not the output's fault.
     if (m_refused)
-        return DownloadFileEvent::ErrorDownload;
+        return DownloadResult::DownloadError;
     if (ec == make_error_code(errc::io_error) || ec == errors::kv_errc::file_write_failed)
-        return DownloadFileEvent::ErrorFile;
+        return DownloadResult::FileError;
     if (ec == errors::kv_errc::not_enough_space)
-        return DownloadFileEvent::ErrorNotEnoughSpace;
+        return DownloadResult::NotEnoughSpace;
     if (ec == makeStatusError(rangeNotSatisfiable))
-        return holdsWholeResource() ? DownloadFileEvent::Finish : DownloadFileEvent::ErrorDownload;
+        return holdsWholeResource() ? DownloadResult::Success : DownloadResult::DownloadError;
     // The proxy wants a login that it has not been given: no other request would fare better.
     if (ec == error::proxy_login_required)
-        return DownloadFileEvent::ErrorConnection;
+        return DownloadResult::NetworkError;
     if (isLastingFailure(ec))
-        return DownloadFileEvent::ErrorDownload;
+        return DownloadResult::DownloadError;
     if (isComplete(ec))
-        return DownloadFileEvent::Finish;
+        return DownloadResult::Success;
     if ((ec == error::slow_answer || isBusyAnswer(ec)) && m_context.settings()->slowAnswerEnds)
-        return DownloadFileEvent::ErrorSlow;
+        return DownloadResult::SlowAnswer;
     const int attempts = m_context.settings()->attemptsInARow;
     if (m_failuresInARow >= attempts && m_unansweredInARow == m_failuresInARow)
-        return isLookupFailure(ec) ? DownloadFileEvent::ErrorHostLookup : DownloadFileEvent::ErrorConnection;
+        return isLookupFailure(ec) ? DownloadResult::HostLookupError : DownloadResult::NetworkError;
     if (m_failuresInARow >= attempts || (m_totalSize && position() > *m_totalSize))
-        return DownloadFileEvent::ErrorDownload;
+        return DownloadResult::DownloadError;
     if (m_stuck) {
         m_log.warning("outcome: %1% requests brought %2% bytes, too few to go on\t[%3%]", progressWindow,
                       m_recentFurthest.back() - m_recentFurthest.front(), m_request.url);
-        return DownloadFileEvent::ErrorDownload;
+        return DownloadResult::DownloadError;
     }
     return std::nullopt;
 }
@@ -655,7 +656,7 @@ void HttpDownloaderMulti::downloadRest()
         downloadRangeWhenDue(next, last);
     } catch (const std::exception& failure) {
         m_log.warning("downloadRange: %1%", failure.what());
-        notify(DownloadFileEvent::ErrorDownload);
+        notify(DownloadResult::DownloadError);
     }
 }
 
@@ -663,8 +664,8 @@ void HttpDownloaderMulti::notify(DownloadFileEvent event)
 {
     if (m_finished)
         return;
-    m_finished = event != DownloadFileEvent::Download && event != DownloadFileEvent::Pause;
-    if (event == DownloadFileEvent::Finish)
+    m_finished = event.end().has_value();
+    if (event == DownloadResult::Success)
         reportProgress();
     // The child's event that brought this holds the download until it has been handled.
     if (m_finished)

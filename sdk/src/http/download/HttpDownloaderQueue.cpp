@@ -5,6 +5,7 @@
 namespace corvane::downloader {
 
 using http_downloader::download_state_t;
+using http_downloader::DownloadReport;
 
 namespace {
 
@@ -18,26 +19,22 @@ ExecutionState executionStateOf(download_state_t state)
         return ExecutionState::Active;
     case paused:
         return ExecutionState::Paused;
-    case canceled:
-        return ExecutionState::Canceled;
-    case finished:
-        return ExecutionState::Finished;
-    case error_download:
-    case error_connection:
-    case error_host_lookup:
-    case error_slow:
-    case error_file:
-    case error_not_enough_space:
-        return ExecutionState::Error;
     default:
         return ExecutionState::Unknown;
     }
 }
 
-/// An element's own report, or else the nearest thing to the change that the queue has made.
-download_state_t downloadStateOf(const ExecutionOperationResult& result)
+ExecutionState executionStateOf(DownloadResult result)
 {
-    if (const auto* reported = std::any_cast<download_state_t>(&result.payload))
+    if (result == DownloadResult::Success)
+        return ExecutionState::Finished;
+    return result == DownloadResult::Canceled ? ExecutionState::Canceled : ExecutionState::Error;
+}
+
+/// An element's own report, or else the nearest thing to the change that the queue has made.
+DownloadReport reportOf(const ExecutionOperationResult& result)
+{
+    if (const auto* reported = std::any_cast<DownloadReport>(&result.payload))
         return *reported;
 
     using enum ExecutionState;
@@ -49,20 +46,20 @@ download_state_t downloadStateOf(const ExecutionOperationResult& result)
         return download_state_t::paused;
     case Canceled:
     case Removed:
-        return download_state_t::canceled;
+        return DownloadResult::Canceled;
     case Finished:
-        return download_state_t::finished;
+        return DownloadResult::Success;
     case Error:
-        return download_state_t::error_download;
+        return DownloadResult::DownloadError;
     default:
         return download_state_t::none;
     }
 }
 
-ExecutionOperationResult resultOf(download_state_t state, bool failed)
+ExecutionOperationResult resultOf(const DownloadReport& report, bool failed)
 {
-    ExecutionOperationResult result(executionStateOf(state), failed);
-    result.payload = state;
+    ExecutionOperationResult result(std::visit([](auto value) { return executionStateOf(value); }, report), failed);
+    result.payload = report;
     return result;
 }
 
@@ -85,17 +82,18 @@ std::uint64_t http_downloader_queue::add(Factory factory, http_downloader::State
 {
     Impl::Description description;
     description.create = [factory = std::move(factory)](ExecutionQueueNotifier notifier, KeyValueMap) {
-        return factory([notifier = std::move(notifier)](download_state_t state) { notifier(resultOf(state, false)); });
+        return factory(
+            [notifier = std::move(notifier)](const DownloadReport& report) { notifier(resultOf(report, false)); });
     };
     if (stateCallback) {
         description.notifier = [stateCallback = std::move(stateCallback)](const ExecutionOperationResult& result) {
-            stateCallback(downloadStateOf(result));
+            stateCallback(reportOf(result));
         };
     }
     if (preCheck) {
         description.preChecks.push_back([preCheck = std::move(preCheck)] {
-            const download_state_t verdict = preCheck();
-            return resultOf(verdict, verdict != download_state_t::none);
+            const std::optional<DownloadResult> verdict = preCheck();
+            return verdict ? resultOf(*verdict, true) : resultOf(download_state_t::none, false);
         });
     }
     return m_impl->push(std::move(description))->id();

@@ -61,9 +61,9 @@ private:
     {
         try {
             if (!prefix.empty() && m_stream->write(prefix.size(), prefix.data()) != prefix.size())
-                return DownloadFileEvent::ErrorNotEnoughSpace;
+                return DownloadResult::NotEnoughSpace;
         } catch (const errors::invalid_operation&) {
-            return DownloadFileEvent::ErrorFile;
+            return DownloadResult::FileError;
         }
         return std::nullopt;
     }
@@ -82,14 +82,14 @@ private:
     {
         const std::lock_guard lock(m_mutex);
         if (m_canceled)
-            return DownloadFileEvent::Cancel;
+            return DownloadResult::Canceled;
         try {
             if (const auto size = m_urls->size(); size && m_next >= *size)
-                return DownloadFileEvent::Finish;
+                return DownloadResult::Success;
             m_current = startDownloader(m_urls->url(m_next++));
         } catch (const std::exception& failure) {
             Logger("downloader", "http_downloader_urls2").warning("downloadNext: %1%", failure.what());
-            return DownloadFileEvent::ErrorDownload;
+            return DownloadResult::DownloadError;
         }
         if (m_paused)
             m_current->pause();
@@ -112,7 +112,7 @@ private:
 
     void onEvent(DownloadFileEvent event)
     {
-        if (event != DownloadFileEvent::Finish)
+        if (event != DownloadResult::Success)
             return m_reporter.report(event);
         m_doneBytes += std::exchange(m_currentBytes, 0);
         postDownloadNext();

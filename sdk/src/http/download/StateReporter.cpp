@@ -15,9 +15,9 @@ StateReporter::StateReporter(std::shared_ptr<OutputStream> stream, http_download
 
 void StateReporter::report(DownloadFileEvent event)
 {
-    const download_state_t state = stateAfter(event);
+    const http_downloader::DownloadReport report = reportAfter(event);
     if (m_sink)
-        m_sink(state);
+        m_sink(report);
 }
 
 boost::system::error_code StateReporter::closeStream()
@@ -26,44 +26,26 @@ boost::system::error_code StateReporter::closeStream()
     return m_stream->close();
 }
 
-download_state_t StateReporter::stateAfter(DownloadFileEvent event)
+http_downloader::DownloadReport StateReporter::reportAfter(DownloadFileEvent event)
 {
     using enum download_state_t;
-    switch (event) {
-    case DownloadFileEvent::Download:
-        if (std::exchange(m_first, false))
-            return started;
-        return std::exchange(m_paused, false) ? resumed : downloading;
-    case DownloadFileEvent::Pause:
+    if (const auto end = event.end())
+        return closeWith(*end);
+    if (event == http::DownloadProgress::Pause) {
         m_paused = true;
         return paused;
-    case DownloadFileEvent::Finish:
-        return closeWith(finished);
-    case DownloadFileEvent::ErrorDownload:
-        return closeWith(error_download);
-    case DownloadFileEvent::ErrorConnection:
-        return closeWith(error_connection);
-    case DownloadFileEvent::ErrorHostLookup:
-        return closeWith(error_host_lookup);
-    case DownloadFileEvent::ErrorSlow:
-        return closeWith(error_slow);
-    case DownloadFileEvent::ErrorFile:
-        return closeWith(error_file);
-    case DownloadFileEvent::ErrorNotEnoughSpace:
-        return closeWith(error_not_enough_space);
-    case DownloadFileEvent::Cancel:
-        return closeWith(canceled);
     }
-    return none;
+    if (std::exchange(m_first, false))
+        return started;
+    return std::exchange(m_paused, false) ? resumed : downloading;
 }
 
-download_state_t StateReporter::closeWith(download_state_t state)
+DownloadResult StateReporter::closeWith(DownloadResult result)
 {
     const boost::system::error_code failure = closeStream();
-    if (!failure || state != download_state_t::finished)
-        return state;
-    return failure == errors::kv_errc::not_enough_space ? download_state_t::error_not_enough_space
-                                                        : download_state_t::error_file;
+    if (!failure || result != DownloadResult::Success)
+        return result;
+    return failure == errors::kv_errc::not_enough_space ? DownloadResult::NotEnoughSpace : DownloadResult::FileError;
 }
 
 } // namespace corvane::downloader

@@ -9,7 +9,8 @@
 
 namespace corvane::downloader {
 
-/// Turns the events of a queue element's downloads into its states, and closes its file before the final one.
+/// Turns the events of a queue element's downloads into its reports, and closes its file before the final one,
+/// which is how the download ended.
 /// The events come one at a time.
 class StateReporter
 {
@@ -23,8 +24,8 @@ public:
     boost::system::error_code closeStream();
 
 private:
-    http_downloader::download_state_t stateAfter(http::DownloadFileEvent event);
-    http_downloader::download_state_t closeWith(http_downloader::download_state_t state);
+    http_downloader::DownloadReport reportAfter(http::DownloadFileEvent event);
+    DownloadResult closeWith(DownloadResult result);
 
     const std::shared_ptr<OutputStream> m_stream;
     const http_downloader::StateSink m_sink;

@@ -13,7 +13,8 @@ QtObject {
     property var currentMediaItem: null
     property MediaList mediaList: MediaList {}
     readonly property int mediaCount: mediaList.count
-    function show() {}
+    property int shows: 0
+    function show() { ++shows }
     function clear() { mediaList.clear() }
     function cancelDownload() { recorded("cancelDownload") }
     function redownloadLastOne() {}

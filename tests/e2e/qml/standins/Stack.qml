@@ -36,6 +36,7 @@ QtObject {
     property int updates: 0
     property int stops: 0
     property bool removed: false
+    property int shows: 0
     function containFeedFilter() { return feed }
     function containLikedFilter() { return likes }
     function containFavoritesFilter() { return favoritesFilter }
@@ -43,7 +44,7 @@ QtObject {
     function stop(soft) { ++stops; state = Application.MediaStackViewModel.DoneState }
     function pin() { pinned = !pinned }
     function remove(quiet) { removed = true }
-    function show() {}
+    function show() { ++shows }
     function showInBrowser() {}
     function copyUrl() {}
     function moveStack(direction) {}

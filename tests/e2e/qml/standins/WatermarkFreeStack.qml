@@ -7,7 +7,8 @@ QtObject {
     property bool isRemoveInProgress: false
     property MediaList mediaList: MediaList {}
     readonly property int mediaCount: mediaList.count
-    function show() {}
+    property int shows: 0
+    function show() { ++shows }
     function clear() { mediaList.clear() }
     function stop() {}
     function deleteWatermark(videos, source) { recorded("deleteWatermark " + videos.join(",") + " " + source) }

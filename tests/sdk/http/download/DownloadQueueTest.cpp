@@ -13,12 +13,13 @@
 using namespace corvane;
 using namespace corvane::downloader;
 using http_downloader::download_state_t;
+using Report = http_downloader::DownloadReport;
 using enum DownloadResult;
 using enum download_state_t;
 
 namespace {
 
-using States = support::Inbox<download_state_t>;
+using States = support::Inbox<Report>;
 
 struct UrlList : http_downloader_urls2::UrlSource
 {
@@ -41,10 +42,10 @@ protected:
                                             states, std::move(progress));
     }
 
-    download_state_t finalState() const
+    Report finalState() const
     {
-        const download_state_t state = states.next();
-        return state == started || state == downloading ? finalState() : state;
+        const Report state = states.next();
+        return state == Report(started) || state == Report(downloading) ? finalState() : state;
     }
 
     const std::string videoUrl = "https://one.test/video";
@@ -104,6 +105,23 @@ TEST_F(DownloadQueueTest, EachFileGetsOneResultInTurnWhateverGoesWrong)
     EXPECT_FALSE(std::filesystem::exists(folder / "gone"));
     EXPECT_TRUE(support::readFile(folder / "new/ñ/first") == video);
     EXPECT_TRUE(support::readFile(folder / "last") == video);
+}
+
+// The reason that the exchange gives reaches the file's owner as it is: a host that is not there is told apart from a
+// name that could not be looked up.
+TEST_F(DownloadQueueTest, AFileWhoseHostGivesNoAnswerGetsTheReasonThatTheExchangeFound)
+{
+    const std::pair<std::string, DownloadResult> cases[] = {
+        {"https://one.test:1/video", NetworkError},
+        {"https://nowhere.test/video", HostLookupError},
+    };
+    DownloadManager manager(context);
+    for (const auto& [url, result] : cases) {
+        DownloadElement element(url, folder / "unanswered", results);
+        element.singleAttempt = std::chrono::seconds(5);
+        manager.download(std::move(element));
+        EXPECT_EQ(results.next(), result) << url;
+    }
 }
 
 TEST_F(DownloadQueueTest, AFileWhoseResourceChangesMidwayIsWrittenAgainFromItsStart)
@@ -226,40 +244,40 @@ TEST_F(DownloadQueueTest, APausedDownloadLetsTheNextOneRun)
     const std::uint64_t id = add(urlOf(endless), "/dev/null", endlessStates);
     add(videoUrl, folder / "video", states);
 
-    EXPECT_EQ(endlessStates.next(), started);
+    EXPECT_EQ(endlessStates.next(), Report(started));
     queue.pause(id);
-    EXPECT_EQ(endlessStates.next(), paused);
-    EXPECT_EQ(finalState(), finished);
+    EXPECT_EQ(endlessStates.next(), Report(paused));
+    EXPECT_EQ(finalState(), Report(Success));
     queue.resume(id);
     // The finished download may still hold the place; the paused one then waits, which is reported as `none`.
-    const download_state_t state = endlessStates.next();
-    EXPECT_EQ(state == none ? endlessStates.next() : state, resumed);
+    const Report state = endlessStates.next();
+    EXPECT_EQ(state == Report(none) ? endlessStates.next() : state, Report(resumed));
     queue.cancel(id);
-    EXPECT_EQ(endlessStates.next(), canceled);
+    EXPECT_EQ(endlessStates.next(), Report(Canceled));
 }
 
 TEST_F(DownloadQueueTest, AUrlListMakesOneFile)
 {
     const support::Inbox<std::uint64_t> positions;
     auto list = startList({videoUrl, "https://one.test/empty", "https://one.test/small"}, folder / "joined", positions);
-    EXPECT_EQ(finalState(), finished);
+    EXPECT_EQ(finalState(), Report(Success));
     EXPECT_TRUE(support::readFile(folder / "joined") == "prefix" + video + "small");
     const auto reported = positions.takeAll();
     EXPECT_TRUE(std::ranges::is_sorted(reported));
     EXPECT_EQ(reported.back(), video.size() + 5);
 
     list = startList({videoUrl, "https://one.test/missing", videoUrl}, folder / "broken");
-    EXPECT_EQ(finalState(), error_download);
+    EXPECT_EQ(finalState(), Report(DownloadError));
     list = startList({videoUrl}, folder);
-    EXPECT_EQ(finalState(), error_file);
+    EXPECT_EQ(finalState(), Report(FileError));
     list = startList({}, "/dev/full");
-    EXPECT_EQ(finalState(), error_not_enough_space);
+    EXPECT_EQ(finalState(), Report(NotEnoughSpace));
 
     const support::ScriptedPeer endless(sendForever);
     list = startList({urlOf(endless), urlOf(endless)}, "/dev/null");
-    EXPECT_EQ(states.next(), started);
+    EXPECT_EQ(states.next(), Report(started));
     list->cancel();
-    EXPECT_EQ(finalState(), canceled);
+    EXPECT_EQ(finalState(), Report(Canceled));
     httpThread.join();
     EXPECT_EQ(endless.connectionCount(), 1);
 }

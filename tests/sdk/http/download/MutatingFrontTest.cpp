@@ -21,7 +21,8 @@
 
 using namespace corvane;
 using namespace corvane::http;
-using enum DownloadFileEvent;
+using enum DownloadProgress;
+using enum downloader::DownloadResult;
 
 namespace {
 
@@ -619,7 +620,7 @@ protected:
     bool failsAsSilentOnlyAfterSilence(const Run& run) const
     {
         const auto attempts = static_cast<std::size_t>(context.settings()->attemptsInARow);
-        if (run.outcome != ErrorConnection)
+        if (run.outcome != NetworkError)
             return true;
         return run.answered.size() >= attempts &&
                std::none_of(run.answered.end() - static_cast<std::ptrdiff_t>(attempts), run.answered.end(),
@@ -646,16 +647,16 @@ TEST_F(MutatingFrontTest, AFileNamedDoneHasExactlyTheServedBytes)
     for (const unsigned seed : seeds) {
         const Run run = download(seed);
         SCOPED_TRACE("run again with FRONT_SEED=" + std::to_string(seed));
-        EXPECT_TRUE(run.outcome == Finish || run.outcome == ErrorDownload || run.outcome == ErrorConnection)
-            << static_cast<int>(run.outcome);
-        if (run.outcome == Finish) {
+        EXPECT_TRUE(run.outcome == Success || run.outcome == DownloadError || run.outcome == NetworkError)
+            << run.outcome;
+        if (run.outcome == Success) {
             EXPECT_TRUE(run.exact);
             ++finished;
         }
         EXPECT_LE(run.requests, requestLimit);
         EXPECT_TRUE(failsAsSilentOnlyAfterSilence(run)) << "a host that answered is taken as silent";
         if (run.detour) {
-            EXPECT_EQ(run.outcome, ErrorDownload) << "detour " << static_cast<int>(*run.detour);
+            EXPECT_EQ(run.outcome, DownloadError) << "detour " << static_cast<int>(*run.detour);
         }
     }
     // Most answers are sound, so most files without a detour arrive: a front that fails everything would prove nothing.

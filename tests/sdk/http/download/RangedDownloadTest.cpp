@@ -10,7 +10,8 @@
 
 using namespace corvane;
 using namespace corvane::http;
-using enum DownloadFileEvent;
+using enum DownloadProgress;
+using enum downloader::DownloadResult;
 
 namespace {
 
@@ -147,7 +148,7 @@ TEST_F(RangedDownloadTest, AsksForConsecutiveRanges)
         nginx.put("/v", video.substr(0, expected.size));
         const auto download = start("https://one.test/v", expected.from, expected.range);
 
-        EXPECT_EQ(lastEvent(), Finish);
+        EXPECT_EQ(lastEvent(), Success);
         EXPECT_TRUE(output->text() == video.substr(expected.from, expected.size - expected.from));
         EXPECT_EQ(positions.takeAll().back(), expected.size);
         EXPECT_TRUE(support::waitUntil([&] { return nginx.accessLog().size() >= expected.requests.size(); }));
@@ -218,21 +219,21 @@ TEST_F(RangedDownloadTest, FinishesOnlyWithTheRightBytes)
         const std::string* saved = nullptr;
     };
     const Case cases[] = {
-        {"three breaks", {broken, brokenRest, brokenRest, rest}, Finish, 4},
-        {"FIN in the body", {broken, rest}, Finish, 2, unbounded, Ending::PlainClose},
-        {"FIN before the answer", {silence, whole}, Finish, 2, unbounded, Ending::PlainClose},
-        {"TLS goodbye in the body", {broken, rest}, Finish, 2, unbounded, Ending::TlsGoodbye},
-        {"TLS goodbye before the answer", {silence, whole}, Finish, 2, unbounded, Ending::TlsGoodbye},
-        {"early hints", {always("HTTP/1.1 103 Early Hints\r\n\r\n" + response("200 OK", video))}, Finish, 1},
-        {"progress resets the count", {silence, unavailable, broken, unavailable, silence, rest}, Finish, 6},
-        {"range ignored", {broken, always(response("200 OK", video, cut / 2)), whole}, Finish, 3},
+        {"three breaks", {broken, brokenRest, brokenRest, rest}, Success, 4},
+        {"FIN in the body", {broken, rest}, Success, 2, unbounded, Ending::PlainClose},
+        {"FIN before the answer", {silence, whole}, Success, 2, unbounded, Ending::PlainClose},
+        {"TLS goodbye in the body", {broken, rest}, Success, 2, unbounded, Ending::TlsGoodbye},
+        {"TLS goodbye before the answer", {silence, whole}, Success, 2, unbounded, Ending::TlsGoodbye},
+        {"early hints", {always("HTTP/1.1 103 Early Hints\r\n\r\n" + response("200 OK", video))}, Success, 1},
+        {"progress resets the count", {silence, unavailable, broken, unavailable, silence, rest}, Success, 6},
+        {"range ignored", {broken, always(response("200 OK", video, cut / 2)), whole}, Success, 3},
         {"range ignored with the strong tag",
          {servedAs(video, tagged, cut), always(response("200 OK\r\n" + tagged, video))},
-         Finish,
+         Success,
          2},
         {"another whole after a chunked cut",
          {chunkedThenCut, always(response("200 OK", another))},
-         Finish,
+         Success,
          2,
          unbounded,
          Ending::TlsDrop,
@@ -240,74 +241,74 @@ TEST_F(RangedDownloadTest, FinishesOnlyWithTheRightBytes)
         {"always cut early",
          {always(response("200 OK", video, 100)),
           [&](const Asked& asked) { return partial(video, asked.offset, 100); }},
-         ErrorDownload,
+         DownloadError,
          int(HttpDownloaderMulti::progressWindow)},
-        {"first range ignored", {whole}, Finish, 1, 999},
-        {"gzip resumed", {brokenOfUnknownSize, rest}, Finish, 2},
-        {"gzip again", {brokenOfUnknownSize, always(response(gzip, packed))}, Finish, 2},
-        {"part from the start", {broken, always(partial(video, 0))}, Finish, 2},
-        {"part from an earlier offset", {broken, always(partial(video, 1))}, Finish, 2},
-        {"part from a later offset", {broken, laterPart}, Finish, 3},
-        {"part of unknown size", {broken, restOfUnknownSize}, Finish, 2},
-        {"parts of unknown size", {chunkedThenCut, piecesOfUnknownSize}, Finish, 7},
+        {"first range ignored", {whole}, Success, 1, 999},
+        {"gzip resumed", {brokenOfUnknownSize, rest}, Success, 2},
+        {"gzip again", {brokenOfUnknownSize, always(response(gzip, packed))}, Success, 2},
+        {"part from the start", {broken, always(partial(video, 0))}, Success, 2},
+        {"part from an earlier offset", {broken, always(partial(video, 1))}, Success, 2},
+        {"part from a later offset", {broken, laterPart}, Success, 3},
+        {"part of unknown size", {broken, restOfUnknownSize}, Success, 2},
+        {"parts of unknown size", {chunkedThenCut, piecesOfUnknownSize}, Success, 7},
         {"body ended by the connection",
          {endsWithTheConnection, piecesOfUnknownSize},
-         Finish,
+         Success,
          7,
          unbounded,
          Ending::PlainClose},
-        {"part longer than its range", {broken, overlong, rest}, Finish, 3},
-        {"chunked part longer than its range", {broken, overlongChunked, rest}, Finish, 3},
-        {"part shorter than its length", {broken, lengthOfAnotherRange, rest}, Finish, 3},
-        {"range beyond its total", {broken, rangeBeyondItsTotal, rest}, Finish, 3},
-        {"parts always longer than their range", {broken, overlong}, ErrorDownload, 4},
+        {"part longer than its range", {broken, overlong, rest}, Success, 3},
+        {"chunked part longer than its range", {broken, overlongChunked, rest}, Success, 3},
+        {"part shorter than its length", {broken, lengthOfAnotherRange, rest}, Success, 3},
+        {"range beyond its total", {broken, rangeBeyondItsTotal, rest}, Success, 3},
+        {"parts always longer than their range", {broken, overlong}, DownloadError, 4},
         // The server answered, with a place that is not fetched from: that file fails, and its host is not silent.
         {"redirect to plain HTTP",
          {always("HTTP/1.1 302 Found\r\nLocation: http://one.test:1/v\r\nContent-Length: 0\r\n\r\n")},
-         ErrorDownload,
+         DownloadError,
          1},
-        {"304 with a Location", {always("HTTP/1.1 304 Not Modified\r\nLocation: /other\r\n\r\n")}, ErrorDownload, 3},
-        {"no Content-Range", {broken, always(response("206 Partial", video))}, ErrorDownload, 4},
+        {"304 with a Location", {always("HTTP/1.1 304 Not Modified\r\nLocation: /other\r\n\r\n")}, DownloadError, 3},
+        {"no Content-Range", {broken, always(response("206 Partial", video))}, DownloadError, 4},
         {"changed part",
          {broken, [&](const Asked& asked) { return partial(another, asked.offset); }},
-         Finish,
+         Success,
          3,
          unbounded,
          Ending::TlsDrop,
          &another},
         {"changed whole",
          {broken, always(response("200 OK", another))},
-         Finish,
+         Success,
          2,
          unbounded,
          Ending::TlsDrop,
          &another},
-        {"same tag", {servedAs(video, tagged, cut), servedAs(video, tagged)}, Finish, 2},
+        {"same tag", {servedAs(video, tagged, cut), servedAs(video, tagged)}, Success, 2},
         {"changed tag",
          {servedAs(video, tagged, cut), servedAs(changed, "ETag: \"2\"")},
-         Finish,
+         Success,
          2,
          unbounded,
          Ending::TlsDrop,
          &changed},
         {"tag dropped",
          {servedAs(video, tagged, cut), always(response("200 OK", changed))},
-         Finish,
+         Success,
          2,
          unbounded,
          Ending::TlsDrop,
          &changed},
         {"changed weak tag",
          {servedAs(video, "ETag: W/\"1\"", cut), servedAs(changed, "ETag: W/\"2\"")},
-         Finish,
+         Success,
          3,
          unbounded,
          Ending::TlsDrop,
          &changed},
-        {"same date", {servedAs(video, dated, cut), servedAs(video, dated)}, Finish, 2},
+        {"same date", {servedAs(video, dated, cut), servedAs(video, dated)}, Success, 2},
         {"changed date",
          {servedAs(video, dated, cut), servedAs(changed, "Last-Modified: Tue, 02 Jan 2024 00:00:00 GMT")},
-         Finish,
+         Success,
          3,
          unbounded,
          Ending::TlsDrop,
@@ -315,19 +316,19 @@ TEST_F(RangedDownloadTest, FinishesOnlyWithTheRightBytes)
         // A whole answer to a resume starts the output over, as nothing proves it the version held.
         {"shorter whole",
          {brokenOfUnknownSize, always("HTTP/1.1 200 OK\r\n\r\n" + shortWhole)},
-         ErrorDownload,
+         DownloadError,
          4,
          unbounded,
          Ending::TlsDrop,
          &shortWhole},
-        {"416 at once", {always(response("416 No", ""))}, ErrorDownload, 1},
-        {"early 416", {broken, always(response("416 No", ""))}, ErrorDownload, 2},
+        {"416 at once", {always(response("416 No", ""))}, DownloadError, 1},
+        {"early 416", {broken, always(response("416 No", ""))}, DownloadError, 2},
         {"416 with the size",
          {brokenOfUnknownSize, always(response("416 No\r\nContent-Range: bytes */300000", ""))},
-         ErrorDownload,
+         DownloadError,
          2},
-        {"bad gzip trailer", {always(response(gzip, badTrailer)), always(response("416 No", ""))}, ErrorDownload, 1},
-        {"error page", {unavailable}, ErrorDownload, 3},
+        {"bad gzip trailer", {always(response(gzip, badTrailer)), always(response("416 No", ""))}, DownloadError, 1},
+        {"error page", {unavailable}, DownloadError, 3},
     };
     for (const Case& expected : cases) {
         SCOPED_TRACE(expected.name);
@@ -337,7 +338,7 @@ TEST_F(RangedDownloadTest, FinishesOnlyWithTheRightBytes)
         EXPECT_EQ(lastEvent(), expected.outcome);
         EXPECT_EQ(peer.connectionCount(), expected.requests);
         const std::string& saved = expected.saved ? *expected.saved : video;
-        EXPECT_TRUE(expected.outcome == Finish ? output->text() == saved : saved.starts_with(output->text()));
+        EXPECT_TRUE(expected.outcome == Success ? output->text() == saved : saved.starts_with(output->text()));
     }
 }
 
@@ -350,7 +351,7 @@ TEST_F(RangedDownloadTest, KeepsTheBytesThatCameBeforeACutOrATimeOut)
         const support::ScriptedPeer peer = serve({servedAs(video, "ETag: \"1\"", perConnection)}, ending);
         const auto download = start(urlOf(peer, schemeOf(ending)));
 
-        EXPECT_EQ(lastEvent(), Finish);
+        EXPECT_EQ(lastEvent(), Success);
         EXPECT_TRUE(output->text() == video);
         std::vector<std::size_t> expected;
         for (std::size_t offset = 0; offset < video.size(); offset += perConnection)
@@ -385,7 +386,7 @@ TEST_F(RangedDownloadTest, ABodyThatComesTooSlowlyIsCutAndAskedForAgain)
     };
     const support::ScriptedPeer slow(sendEvery(1, std::chrono::milliseconds(20)));
     const auto slowDownload = start(urlOf(slow));
-    EXPECT_EQ(lastEvent(), ErrorDownload);
+    EXPECT_EQ(lastEvent(), DownloadError);
     EXPECT_EQ(slow.connectionCount(), 3);
     EXPECT_TRUE(video.starts_with(output->text()));
     // Each answer brought a few bytes, which were kept.
@@ -395,7 +396,7 @@ TEST_F(RangedDownloadTest, ABodyThatComesTooSlowlyIsCutAndAskedForAgain)
 
     const support::ScriptedPeer steady(sendEvery(20'000, std::chrono::milliseconds(20)));
     const auto steadyDownload = start(urlOf(steady));
-    EXPECT_EQ(lastEvent(), Finish);
+    EXPECT_EQ(lastEvent(), Success);
     EXPECT_TRUE(output->text() == video);
     EXPECT_EQ(steady.connectionCount(), 1);
 }
@@ -426,7 +427,7 @@ TEST_F(RangedDownloadTest, ABodyThatTricklesEndsByItsLengthHoweverOftenItIsPause
             download->resume();
         }
     });
-    EXPECT_EQ(lastEvent(), ErrorDownload);
+    EXPECT_EQ(lastEvent(), DownloadError);
     EXPECT_EQ(slow.connectionCount(), 3);
 }
 
@@ -439,7 +440,7 @@ TEST_F(RangedDownloadTest, AResourceLargerThanAnyTakenFailsAtOnce)
     for (const Answer& answer : {always(response("200 OK", video)), chunked}) {
         const support::ScriptedPeer peer = serve({answer});
         const auto download = start(urlOf(peer, "https"));
-        EXPECT_EQ(lastEvent(), ErrorDownload);
+        EXPECT_EQ(lastEvent(), DownloadError);
         EXPECT_EQ(peer.connectionCount(), 1);
         EXPECT_LE(output->text().size(), 100'000);
     }
@@ -461,7 +462,7 @@ TEST_F(RangedDownloadTest, AnOutputThatCannotStartOverFailsRatherThanJoinTwoVers
     const auto oneWay = std::make_shared<OneWay>();
     const auto download = HttpDownloaderMulti::create(context, urlOf(peer, "https"), {}, {}, oneWay, events, {});
 
-    EXPECT_EQ(lastEvent(), ErrorDownload);
+    EXPECT_EQ(lastEvent(), DownloadError);
     EXPECT_EQ(peer.connectionCount(), 2);
     EXPECT_TRUE(oneWay->bytes == video.substr(0, 70'000));
 }
@@ -503,16 +504,16 @@ TEST_F(RangedDownloadTest, AServerThatNeverAnswersIsAConnectionFailureAndOneThat
         connection.readRequest();
     });
     const std::pair<std::string, DownloadFileEvent> cases[] = {
-        {urlOf(silent), ErrorConnection},
-        {"http://one.test:1/", ErrorConnection},
-        {urlOf(resetAfterStatus), ErrorDownload},
-        {urlOf(loop), ErrorDownload},
-        {urlOf(badCertificate, "https"), ErrorDownload},
+        {urlOf(silent), NetworkError},
+        {"http://one.test:1/", NetworkError},
+        {urlOf(resetAfterStatus), DownloadError},
+        {urlOf(loop), DownloadError},
+        {urlOf(badCertificate, "https"), DownloadError},
         // It answers, if only by closing the connection.
-        {urlOf(hangingUp), ErrorDownload},
-        {urlOf(toDeadPort), ErrorDownload},
-        {urlOf(toUnknownName), ErrorDownload},
-        {urlOf(headersOnly), ErrorDownload},
+        {urlOf(hangingUp), DownloadError},
+        {urlOf(toDeadPort), DownloadError},
+        {urlOf(toUnknownName), DownloadError},
+        {urlOf(headersOnly), DownloadError},
     };
     for (const auto& [url, outcome] : cases) {
         SCOPED_TRACE(url);
@@ -574,11 +575,11 @@ TEST_F(RangedDownloadTest, AWayToTheBodyThatComesTooSlowlyAfterAnAnswerEndsAsSlo
         DownloadFileEvent outcome;
         int connections;
     } cases[] = {
-        {"a header that trickles", tricklingHead, ErrorSlow, 1},
-        {"a redirect to a server that never reads", toNeverReading, ErrorSlow, 1},
-        {"a redirect to a late handshake", toLateHandshake, ErrorSlow, 1},
-        {"a redirect to a server silent after its handshake", toSilence, ErrorSlow, 1},
-        {"a server silent after its handshake", silentAfterHandshake, ErrorConnection, 3},
+        {"a header that trickles", tricklingHead, SlowAnswer, 1},
+        {"a redirect to a server that never reads", toNeverReading, SlowAnswer, 1},
+        {"a redirect to a late handshake", toLateHandshake, SlowAnswer, 1},
+        {"a redirect to a server silent after its handshake", toSilence, SlowAnswer, 1},
+        {"a server silent after its handshake", silentAfterHandshake, NetworkError, 3},
     };
     for (const auto& [what, peer, outcome, connections] : cases) {
         SCOPED_TRACE(what);
@@ -619,7 +620,7 @@ TEST_F(RangedDownloadTest, AnAnswerCutBeforeItsFirstBytesCanBeJudgedIsResumedNot
         output = std::make_shared<StringOutputStream>();
         const auto download = HttpDownloaderMulti::create(context, urlOf(peer, "https"), {}, {}, output, events, {},
                                                           nextDownloaderId(), 0, unbounded, isMedia);
-        EXPECT_EQ(lastEvent(), Finish);
+        EXPECT_EQ(lastEvent(), Success);
         EXPECT_TRUE(output->text() == picture);
         EXPECT_EQ(peer.connectionCount(), 2);
     }
@@ -628,7 +629,7 @@ TEST_F(RangedDownloadTest, AnAnswerCutBeforeItsFirstBytesCanBeJudgedIsResumedNot
     output = std::make_shared<StringOutputStream>();
     const auto refused = HttpDownloaderMulti::create(context, urlOf(page, "https"), {}, {}, output, events, {},
                                                      nextDownloaderId(), 0, unbounded, isMedia);
-    EXPECT_EQ(lastEvent(), ErrorDownload);
+    EXPECT_EQ(lastEvent(), DownloadError);
     EXPECT_EQ(page.connectionCount(), 1);
     EXPECT_TRUE(output->text().empty());
 }
@@ -688,11 +689,11 @@ TEST_F(RangedDownloadTest, ABusyServerIsLeftAloneForItsRetryAfterWithinBounds)
             const std::string url = urlOf(peer, "https") + (setAside ? "aside" : "held") + std::to_string(index);
             auto download = start(url);
             if (setAside) {
-                EXPECT_EQ(lastEvent(), ErrorSlow);
+                EXPECT_EQ(lastEvent(), SlowAnswer);
                 EXPECT_EQ(peer.connectionCount(), 1);
                 download = start(url);
             }
-            EXPECT_EQ(lastEvent(), Finish);
+            EXPECT_EQ(lastEvent(), Success);
             EXPECT_TRUE(output->text() == video);
             EXPECT_EQ(peer.connectionCount(), 2);
             const steady_clock::time_point busy = answered.next();
@@ -725,7 +726,7 @@ TEST_F(RangedDownloadTest, ResumesOnlyTheVersionWhoseBytesItHolds)
         const support::ScriptedPeer peer = serve({always(response("200 OK" + fields, video, 70'000)), rest});
         const auto download = start(urlOf(peer, "https"));
 
-        EXPECT_EQ(lastEvent(), Finish);
+        EXPECT_EQ(lastEvent(), Success);
         EXPECT_THAT(ifRanges.takeAll(), testing::ElementsAre("", ifRange));
     }
 }
@@ -743,7 +744,7 @@ TEST_F(RangedDownloadTest, APauseOutlastsTheRequestThatItInterrupted)
     EXPECT_EQ(events.next(), Pause);
     EXPECT_EQ(output->text(), "");
     download->resume();
-    EXPECT_EQ(lastEvent(), Finish);
+    EXPECT_EQ(lastEvent(), Success);
     EXPECT_TRUE(output->text() == video);
 }
 
@@ -755,7 +756,7 @@ TEST_F(RangedDownloadTest, NothingIsWrittenOrRequestedAfterCancelOrRelease)
     download->cancel();
     const auto canceledOutput = output;
     const std::size_t sizeAtCancel = output->text().size();
-    EXPECT_EQ(lastEvent(), Cancel);
+    EXPECT_EQ(lastEvent(), Canceled);
 
     download = start(urlOf(endless));
     EXPECT_EQ(events.next(), Download);
@@ -773,7 +774,7 @@ TEST_F(RangedDownloadTest, ACancelIsHeardOnceEvenWhenTheDownloadIsLetGoAtOnce)
     positions.next();
     download->cancel();
     download.reset();
-    EXPECT_EQ(lastEvent(), Cancel);
+    EXPECT_EQ(lastEvent(), Canceled);
 
     httpThread.join();
     EXPECT_TRUE(events.takeAll().empty());

@@ -74,11 +74,7 @@ SubscriptionDownloader.Details {
 
     headerActions: subscriptionStack ? stackActions : null
 
-    onContextMenuRequested: (item, x, y) => {
-        const menu = menuComponent.createObject(root)
-        menu.closed.connect(() => menu.destroy())
-        menu.popup(item, x, y)
-    }
+    onContextMenuRequested: (item, x, y) => menuComponent.createObject(root).popup(item, x, y)
 
     mediaDelegate: Component {
         // A scope, so that the grid's focus on its current cell reaches the tile.
@@ -150,14 +146,11 @@ SubscriptionDownloader.Details {
     Component {
         id: menuComponent
 
-        Vitrel.Menu {
+        Views.StackMenu {
             // Named for the screen reader by what it acts on.
             title: root.title
-
-            Vitrel.MenuItem { text: qsTr("Show in Folder"); onTriggered: root.viewModel.show() }
-            Vitrel.MenuItem { visible: root.subscriptionStack; text: qsTr("Show on TikTok"); onTriggered: root.viewModel.showInBrowser() }
-            Vitrel.MenuSeparator { visible: root.subscriptionStack }
-            Vitrel.MenuItem { visible: root.subscriptionStack; text: qsTr("Copy Link"); onTriggered: root.viewModel.copyUrl() }
+            place: root.subscriptionStack ? Views.StackMenu.SubscriptionDetails : Views.StackMenu.FixedDetails
+            viewModel: root.viewModel
         }
     }
 }

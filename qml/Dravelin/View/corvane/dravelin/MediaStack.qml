@@ -3,7 +3,6 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import corvane.base 1.0 as Base
 import corvane.gui 1.1 as Gui
-import corvane.gui.vitrel 1.0 as Vitrel
 import corvane.subscriptiondownloader 1.0 as SubscriptionDownloader
 import corvane.application 1.0 as Application
 import "." as Views
@@ -30,10 +29,8 @@ SubscriptionDownloader.MediaStack {
     property var menu: null
 
     function openMenu(item, x, y) {
-        const menu = menuComponent.createObject(root)
-        menu.closed.connect(() => menu.destroy())
-        root.menu = menu
-        menu.popup(item, x, y)
+        root.menu = menuComponent.createObject(root)
+        root.menu.popup(item, x, y)
     }
 
     // The list puts a stack that scrolls out of view aside, to show another one in it later: its menu, which would act
@@ -117,40 +114,14 @@ SubscriptionDownloader.MediaStack {
     Component {
         id: menuComponent
 
-        Vitrel.Menu {
+        Views.StackMenu {
             objectName: "stackMenu"
             // Named for the screen reader by the stack that it acts on.
             title: root.Accessible.name
-
-            Vitrel.MenuItem { text: qsTr("Show Details"); onTriggered: root.detailsRequested() }
-            Vitrel.MenuSeparator {}
-            Vitrel.MenuItem { text: qsTr("Show in Folder"); onTriggered: root.viewModel.show() }
-            Vitrel.MenuItem { text: qsTr("Show on TikTok"); onTriggered: root.viewModel.showInBrowser() }
-            Vitrel.MenuSeparator {}
-            Vitrel.Menu {
-                title: qsTr("More")
-
-                Vitrel.MenuItem { text: qsTr("Copy Link"); onTriggered: root.viewModel.copyUrl() }
-                Vitrel.MenuSeparator { visible: root.reorderEnabled }
-                Vitrel.MenuItem {
-                    objectName: "stackUp"
-                    visible: root.reorderEnabled
-                    text: qsTr("Up the List")
-                    onTriggered: root.viewModel.moveStack(Application.MediaStackViewModel.Top)
-                }
-                Vitrel.MenuItem {
-                    objectName: "stackDown"
-                    visible: root.reorderEnabled
-                    text: qsTr("Down the List")
-                    onTriggered: root.viewModel.moveStack(Application.MediaStackViewModel.Bottom)
-                }
-            }
-            Vitrel.MenuSeparator {}
-            Vitrel.MenuItem {
-                objectName: "stackRemove"
-                text: qsTr("Remove")
-                onTriggered: root.viewModel.remove(false)
-            }
+            place: Views.StackMenu.SubscriptionTile
+            viewModel: root.viewModel
+            reorderEnabled: root.reorderEnabled
+            onDetailsRequested: root.detailsRequested()
         }
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <corvane/http/context/HttpHeaders.h>
+#include <corvane/http/download/DownloadResult.h>
 
 #include <chrono>
 #include <cstdint>
@@ -10,26 +11,6 @@
 #include <string_view>
 
 namespace corvane::downloader {
-
-/// How one download ended.
-enum class DownloadResult
-{
-    Success,
-    DownloadError,
-    FileError,
-    Canceled,
-    NotEnoughSpace,
-    UnknownError,
-    /// No connection could be made to the server, or it said nothing in time.
-    NetworkError,
-    /// Like `NetworkError`, as the server's name could not be looked up.
-    HostLookupError,
-    /// The server's answer came too slowly, and the element was to be set aside for that (see `setAsideWhenSlow`).
-    SlowAnswer,
-    /// The file is larger than the room on its disk, which it filled; without it the disk has room for others. The
-    /// downloader core tells it apart from `NotEnoughSpace` once it has removed what it wrote of the file.
-    DoesNotFit,
-};
 
 /// One file to download.
 struct DownloadElement

@@ -1,32 +1,37 @@
 #pragma once
 
+#include <corvane/http/download/DownloadResult.h>
+
 #include <iosfwd>
+#include <optional>
+#include <variant>
 
 namespace corvane::http {
 
-/// What a ranged download tells its owner. `Download` and `Pause` repeat; each of the others is the last event.
-enum class DownloadFileEvent
+/// How a ranged download goes on. Both repeat.
+enum class DownloadProgress
 {
     /// The first successful response has arrived, or data flows again after a pause.
     Download,
     Pause,
-    /// The whole resource has been written.
-    Finish,
-    /// The HTTP exchange failed for good.
-    ErrorDownload,
-    /// The output could not be written.
-    ErrorFile,
-    ErrorNotEnoughSpace,
-    Cancel,
-    /// The HTTP exchange failed for good without an answer: no connection could be made to the server, or it said
-    /// nothing in time.
-    ErrorConnection,
-    /// Like `ErrorConnection`, as the server's name could not be looked up.
-    ErrorHostLookup,
-    /// The server's answer came too slowly, where the settings say that this ends the download.
-    ErrorSlow,
 };
 
-std::ostream& operator<<(std::ostream& stream, DownloadFileEvent event);
+/// What a ranged download tells its owner: how it goes on, and last, once, how it ended. The end is the download's
+/// `DownloadResult` itself, which goes unchanged to the owner of the file.
+class DownloadFileEvent
+{
+public:
+    DownloadFileEvent(DownloadProgress progress) : m_event(progress) {}
+    DownloadFileEvent(downloader::DownloadResult end) : m_event(end) {}
+
+    /// How the download ended; nothing while it goes on.
+    std::optional<downloader::DownloadResult> end() const;
+    bool operator==(const DownloadFileEvent&) const = default;
+
+private:
+    std::variant<DownloadProgress, downloader::DownloadResult> m_event;
+};
+
+std::ostream& operator<<(std::ostream& stream, const DownloadFileEvent& event);
 
 } // namespace corvane::http

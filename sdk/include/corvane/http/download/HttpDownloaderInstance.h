@@ -1,37 +1,32 @@
 #pragma once
 
+#include <corvane/http/download/DownloadResult.h>
+
 #include <cstdint>
 #include <functional>
+#include <variant>
 
 namespace corvane::downloader {
 
 namespace http_downloader {
 
-/// What is reported about one queued download. `canceled`, `finished` and the errors are final.
+/// How a queued download goes on.
 enum class download_state_t : std::uint32_t
 {
-    /// Also a pre-check's answer that the download may start.
+    /// Also what the queue reports of a download that waits for its turn again.
     none,
     started,
-    canceled,
-    finished,
     downloading,
     paused,
     resumed,
-    error_download,
-    error_file,
-    error_not_enough_space,
-    /// Nobody reports it; it is not final.
+    /// Nobody reports it.
     reserved,
-    /// Like `error_download`, with no answer from the server: the network or the host is down.
-    error_connection,
-    /// Like `error_connection`, as the server's name could not be looked up.
-    error_host_lookup,
-    /// Like `error_download`, as the server's answer came too slowly.
-    error_slow,
 };
 
-using StateSink = std::function<void(download_state_t)>;
+/// What is reported about one queued download: how it goes on, and last, once, how it ended.
+using DownloadReport = std::variant<download_state_t, DownloadResult>;
+
+using StateSink = std::function<void(DownloadReport)>;
 /// Is told how many bytes the file holds.
 using ProgressSink = std::function<void(std::uint64_t)>;
 

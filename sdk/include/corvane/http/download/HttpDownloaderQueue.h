@@ -3,6 +3,7 @@
 #include <corvane/http/download/HttpDownloaderInstance.h>
 
 #include <memory>
+#include <optional>
 
 namespace corvane::downloader {
 
@@ -13,8 +14,8 @@ class http_downloader_queue
 public:
     /// Makes the element, which starts its transfer and reports through the given sink.
     using Factory = std::function<std::unique_ptr<http_downloader_instance>(http_downloader::StateSink)>;
-    /// Anything but `none` drops the element before it starts, and is its final state.
-    using PreCheck = std::function<http_downloader::download_state_t()>;
+    /// A result drops the element before it starts, and is how it ended.
+    using PreCheck = std::function<std::optional<DownloadResult>()>;
 
     http_downloader_queue();
     http_downloader_queue(const http_downloader_queue&) = delete;
@@ -22,7 +23,7 @@ public:
     ~http_downloader_queue();
 
     /// Gives the element's id, from 1 on. `stateCallback` and `preCheck` may be empty. A factory that gives null, and
-    /// an exception from it or from `preCheck`, end the element with `error_download`.
+    /// an exception from it or from `preCheck`, end the element with `DownloadError`.
     std::uint64_t add(Factory factory, http_downloader::StateSink stateCallback, PreCheck preCheck);
 
     /// These only ask, and give true; the outcome reaches the element's `stateCallback`.
