@@ -1,4 +1,5 @@
 #include <Base/core/Action.h>
+#include <Base/core/BlockingWork.h>
 #include <Base/core/Dispatch.h>
 #include <Base/core/ReleaseInParts.h>
 #include <Base/core/SafeSingleton.h>
@@ -200,6 +201,29 @@ TEST(ReleaseInParts, FreesWhatItStillHoldsAtItsOwnEndWithWhatThatHandsOver)
         releaser.release(std::move(list));
     }
     EXPECT_EQ(ended, 3);
+}
+
+/// A continuation that the window's thread attaches just as the work ends, when another thread would be finishing the
+/// future: Qt runs one twice that comes between the two steps of a finish, and the second run crashes. Where the work's
+/// thread finishes the future, this crashes within some tens of thousands of rounds.
+TEST(BlockingWork, RunsAContinuationAttachedAsTheWorkEndsOnce)
+{
+    constexpr int rounds = 100'000;
+    QObject context;
+    int continued = 0;
+    for (int round = 0; round < rounds; ++round) {
+        std::atomic<bool> ending = false;
+        QFuture<int> result = Base::BlockingWork::run([&ending, round] {
+            ending = true;
+            return round;
+        });
+        while (!ending) {
+        }
+        result.then(&context, [&continued, round](int given) { continued += given == round; });
+    }
+    ASSERT_TRUE(support::waitUntil([&] { return continued == rounds; })) << continued << " of " << rounds;
+    QCoreApplication::processEvents();
+    EXPECT_EQ(continued, rounds) << "a continuation ran twice";
 }
 
 } // namespace
