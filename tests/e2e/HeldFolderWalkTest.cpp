@@ -181,6 +181,11 @@ void HeldFolderWalk::walk(const HeldCase& heldCase)
     key("ctrl+comma");
     EXPECT_TRUE(waitForWord(m_window, "Preferences")) << "no preferences came";
     key("Escape");
+    // Ctrl+Q acts only for the window that has the keyboard, which a busy window manager may give back late once the
+    // preferences have gone: a Ctrl+Q sent before was let pass, and the Returns meant for the question went into the
+    // main field, until one of them subscribed to its text.
+    EXPECT_TRUE(waitForWordsGone(m_window, {"Preferences", "General"})) << "the preferences stayed";
+    support::activateWindow(m_window);
     noteStall("the preferences");
     const double stall = seconds(longestStallSoFar());
 
