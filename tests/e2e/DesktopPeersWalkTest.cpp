@@ -35,11 +35,11 @@ namespace site = support::site;
 /// ever, and one on the held disk for ever: each limit lies far below those. The window's limit also leaves room for
 /// what a busy machine makes of a start: at rest the window comes within 0.6 s with every peer well and within 1.6 s
 /// with one failing (the start gives the accessibility peers 1 s), and beside the suite under load it took up to 3.4 s.
-/// The end waits out its own deadline of 1.5 s here, as the walk holds the disk: 1.55-1.66 s at rest, and beside the
-/// suite under load up to 2.3 s, what the process's exit takes on a busy machine.
+/// The end waits out its own deadline here, as the walk holds the disk, and is held to the 2 s of every end: beside the
+/// suite under load its median was 1.37 s and its longest 1.55 s.
 constexpr auto longestStall = 1s;
 constexpr auto longestStart = 5s;
-constexpr auto longestEnd = 5s;
+constexpr auto longestEnd = 2s;
 /// How long a slow peer takes for each answer, as on a loaded desktop.
 constexpr auto slowAnswer = 2s;
 

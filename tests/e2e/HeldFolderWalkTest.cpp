@@ -16,9 +16,12 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
 /// What every case holds to, whatever folder stops answering. A wait on a held folder lasts for ever, so each limit
-/// lies far below it.
+/// lies far below it. The window's limit leaves room for what a busy machine makes of a start, which nothing of the
+/// program can shorten: at rest the window comes within 0.4 s with the output folder held and within 1.4 s with the
+/// data folder held (the start gives its folders 0.5 s each); beside the suite under load it took up to 2.7 s with
+/// nothing held and every peer well, as the desktop peers' walk found, and up to 4.5 s here.
 constexpr auto longestStall = 1s;
-constexpr auto longestStart = 2s;
+constexpr auto longestStart = 5s;
 constexpr auto longestEnd = 2s;
 
 double seconds(Clock::duration duration)
@@ -113,7 +116,7 @@ const HeldCase heldCases[] = {
 /// The program with one of its folders held, as a share that has stopped answering: every call on a path in it waits,
 /// and every read, write and sync of what was opened there, from the start or once the library has loaded and a run
 /// writes to it. Each case holds the window's thread to a stall of at most a second while the user searches, opens the
-/// preferences and, where the settings are held mid-run, the export's chooser, the window to two seconds after the
+/// preferences and, where the settings are held mid-run, the export's chooser, the window to five seconds after the
 /// start, and the end to two seconds after Ctrl+Q or SIGTERM.
 class HeldFolderWalk : public LibraryWalk, public testing::WithParamInterface<HeldCase>
 {
@@ -203,6 +206,11 @@ void HeldFolderWalk::walk(const HeldCase& heldCase)
     key("ctrl+comma");
     EXPECT_TRUE(waitForWord(m_window, "Preferences")) << "no preferences came";
     key("Escape");
+    // Ctrl+Q acts only for the window that has the keyboard, which a busy window manager may give back late once the
+    // preferences have gone: a Ctrl+Q sent before was let pass, and the Returns meant for the question went into the
+    // main field, until one of them subscribed to its text.
+    EXPECT_TRUE(waitForWordsGone(m_window, {"Preferences", "General"})) << "the preferences stayed";
+    support::activateWindow(m_window);
     noteStall("the preferences");
     const double stall = seconds(longestStallSoFar());
 

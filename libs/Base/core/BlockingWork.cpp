@@ -1,8 +1,10 @@
 #include <Base/core/BlockingWork.h>
 
+#include <Base/core/Dispatch.h>
 #include <Base/core/EndDeadline.h>
 
 #include <QCoreApplication>
+#include <QThread>
 #include <QThreadPool>
 
 namespace Base {
@@ -36,6 +38,20 @@ QThreadPool& threads()
 void BlockingWork::start(std::function<void()> work)
 {
     threads().start(std::move(work));
+}
+
+std::function<void(std::function<void()>)> BlockingWork::finisherOfThisThread()
+{
+    QThread* const asking = QThread::currentThread();
+    // The window's thread runs its loop, or its events in turns of its own, for as long as the application object
+    // lives; a pool's thread has a dispatcher but turns no loop.
+    const bool turnsItsLoop =
+        asking->eventDispatcher() && ((qApp && asking == qApp->thread()) || asking->loopLevel() > 0);
+    if (!turnsItsLoop)
+        return [](const std::function<void()>& finish) { finish(); };
+    // Lives in the asking thread, for as long as it does: a call queued for a thread that has gone is dropped.
+    thread_local QObject anchor;
+    return Dispatch::executableInContextThread(&anchor, [](const std::function<void()>& finish) { finish(); });
 }
 
 } // namespace Base

@@ -19,8 +19,12 @@ class BlockingWork
 public:
     static void start(std::function<void()> work);
 
-    /// Runs `work` as `start` does, and gives its result. Work that the end drops leaves its future cancelled without
-    /// a result, at a time when no event loop runs any more to tell a watcher of it.
+    /// Runs `work` as `start` does, and gives its result. Asked on the window's thread, or on a thread that runs its
+    /// event loop, the future finishes there, on a later turn of that loop: Qt 6.4 may run a continuation twice that is
+    /// attached (`then`) while another thread finishes its future, and the second run crashes, so the future is
+    /// finished where its continuations are attached. Elsewhere the work's own thread finishes it. Work that the end
+    /// drops leaves its future cancelled without a result, at a time when no event loop runs any more to tell a
+    /// watcher of it.
     template <typename Work>
     static QFuture<std::invoke_result_t<Work&>> run(Work work)
     {
@@ -29,12 +33,19 @@ public:
         const auto promise = std::make_shared<QPromise<Result>>();
         promise->start();
         QFuture<Result> future = promise->future();
-        start([promise, work = std::move(work)]() mutable {
-            promise->addResult(work());
-            promise->finish();
+        start([promise, work = std::move(work), finish = finisherOfThisThread()]() mutable {
+            finish([promise, result = work()]() mutable {
+                promise->addResult(std::move(result));
+                promise->finish();
+            });
         });
         return future;
     }
+
+private:
+    /// What finishes a future for the calling thread: a call queued into its event loop, or where it runs none, the
+    /// call at once.
+    static std::function<void(std::function<void()>)> finisherOfThisThread();
 };
 
 } // namespace Base

@@ -1,5 +1,7 @@
 #include <Platform/crash/CrashHandler.h>
 
+#include <Platform/EndGuard.h>
+
 #include <array>
 #include <atomic>
 #include <charconv>
@@ -98,6 +100,9 @@ void startUploader(const Plan& plan)
 
 void onFatalSignal(int number, siginfo_t* signal, void*)
 {
+    // A crash is an end too: a report that a disk holds, as a share that has stopped answering does, keeps the process
+    // no longer than the end's bound, past which the guard ends it by this signal.
+    EndGuard::beginOnSignal(number);
     // The first thread to crash reports, and ends the process for the others.
     static std::atomic_flag reporting;
     while (reporting.test_and_set())

@@ -1,4 +1,5 @@
 #include <Base/core/Action.h>
+#include <Base/core/BlockingWork.h>
 #include <Base/core/Dispatch.h>
 #include <Base/core/ReleaseInParts.h>
 #include <Base/core/SafeSingleton.h>
@@ -200,6 +201,33 @@ TEST(ReleaseInParts, FreesWhatItStillHoldsAtItsOwnEndWithWhatThatHandsOver)
         releaser.release(std::move(list));
     }
     EXPECT_EQ(ended, 3);
+}
+
+/// A continuation that the window's thread attaches just as the work ends, when another thread would be finishing the
+/// future: Qt runs one twice that comes between the two steps of a finish, and the second run crashes. Where the work's
+/// thread finishes the future, this crashes within some tens of thousands of rounds. A loaded machine gets through
+/// fewer rounds in the time, each of which is likelier to meet the race.
+TEST(BlockingWork, RunsAContinuationAttachedAsTheWorkEndsOnce)
+{
+    constexpr int mostRounds = 100'000;
+    constexpr auto longest = std::chrono::seconds(30);
+    QObject context;
+    int continued = 0;
+    int rounds = 0;
+    for (const auto until = std::chrono::steady_clock::now() + longest;
+         rounds < mostRounds && std::chrono::steady_clock::now() < until; ++rounds) {
+        std::atomic<bool> ending = false;
+        QFuture<int> result = Base::BlockingWork::run([&ending, round = rounds] {
+            ending = true;
+            return round;
+        });
+        while (!ending) {
+        }
+        result.then(&context, [&continued, round = rounds](int given) { continued += given == round; });
+    }
+    ASSERT_TRUE(support::waitUntil([&] { return continued == rounds; })) << continued << " of " << rounds;
+    QCoreApplication::processEvents();
+    EXPECT_EQ(continued, rounds) << "a continuation ran twice";
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include <Base/core/EndDeadline.h>
 #include <Base/notify/NotifySelectionModel.h>
 #include <Base/qml/ImageProvider.h>
 #include <Gui/model/ComboBoxItemData.h>
@@ -312,6 +313,8 @@ TEST_F(ImageChild, ShowsAHeldPictureAndQuits)
         << "a held picture held the others";
     EXPECT_EQ(run("heldImages.map(image => image.status === Image.Loading).join()"), "true,true,true,true");
     support::markQuitting();
+    // As the program, once its event loop has ended: the end's waits for the held reads count from the quit.
+    Base::EndDeadline::begin();
 }
 
 TEST(Images, TheEndGivesUpAPictureThatTheDiskHolds)

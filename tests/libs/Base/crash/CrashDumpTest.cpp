@@ -1,3 +1,4 @@
+#include <Base/core/EndDeadline.h>
 #include <Base/core/SettingsWriter.h>
 #include <Base/system/CrashDump.h>
 #include <corvane/http/context/HttpApplicationContext.h>
@@ -8,7 +9,9 @@
 #include <support/ScriptedPeer.h>
 #include <support/qt/Printers.h>
 
+#include <chrono>
 #include <csignal>
+#include <iostream>
 
 using namespace testing;
 using Base::CrashDump;
@@ -50,6 +53,29 @@ TEST_F(CrashReports, EachCrashEndsByItsSignalAndIsCountedByTheNextStart)
     EXPECT_THAT(run("overflow"), Pair(128 + SIGSEGV, "1"));
     EXPECT_THAT(run("abort"), Pair(128 + SIGABRT, "2"));
     EXPECT_THAT(run("none"), Pair(0, "3"));
+}
+
+/// A crash is an end too: a report whose disk has stopped answering, as a share does, keeps the crashed process only
+/// for the end's bound, and it ends by its signal all the same.
+TEST_F(CrashReports, ACrashEndsWithinTheEndsBoundWhileTheDiskHoldsItsReport)
+{
+    const std::filesystem::path hold = support::makeTemporaryFolder() / "held";
+    support::Process process({"env", "LD_PRELOAD=" WINDOW_SYNCS_PROBE, "SUPPORT_HOLD_DISK=" + hold.string(),
+                              "SUPPORT_HELD_FOLDERS=" + m_database.string(), binFolder() + "/base_crasher", m_database,
+                              "", m_log, "fault-once-there", hold});
+    ASSERT_TRUE(support::waitUntil([&] { return !process.output().empty() || !process.isRunning(); }));
+    ASSERT_EQ(process.output(), "0") << "crash reporting did not start:\n" << process.errors();
+
+    support::writeFile(hold, "");
+    const auto holding = std::chrono::steady_clock::now();
+    // The guard's bound, and what the exit of a small process takes on a loaded machine.
+    constexpr auto longestEnd = Base::EndDeadline::bound + std::chrono::milliseconds(400);
+    EXPECT_TRUE(support::waitUntil([&] { return !process.isRunning(); }, longestEnd))
+        << "the crashed process waited for the disk of its report";
+    std::cout << "from the crash to the end: "
+              << std::chrono::duration<double>(std::chrono::steady_clock::now() - holding).count() << " s\n";
+    std::filesystem::remove(hold);
+    EXPECT_EQ(process.wait(), 128 + SIGSEGV) << process.errors();
 }
 
 TEST_F(CrashReports, ArePostedWithTheLogOnlyByConsentAndOnceAnHour)

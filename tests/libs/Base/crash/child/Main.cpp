@@ -1,12 +1,23 @@
-// base_crasher DATABASE URL ATTACHMENT [fault|overflow|abort]
-// Starts crash reporting, prints the number of earlier crashes and crashes as asked.
+// base_crasher DATABASE URL ATTACHMENT [fault|overflow|abort|fault-once-there FILE]
+// Starts crash reporting and the end's guard, as the program does, prints the number of earlier crashes and crashes as
+// asked; fault-once-there faults once FILE is there, such as the file that holds the database's disk.
 
+#include <Base/core/EndDeadline.h>
 #include <Base/system/CrashDump.h>
+#include <Platform/EndGuard.h>
 
+#include <filesystem>
 #include <iostream>
 #include <sys/mman.h>
+#include <thread>
 
 namespace {
+
+void waitFor(const QString& file)
+{
+    while (!std::filesystem::exists(file.toStdString()))
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
 
 void fault()
 {
@@ -23,6 +34,7 @@ int overflow(int depth)
 
 int main(int argc, char** argv)
 {
+    Platform::EndGuard::arm(Base::EndDeadline::bound);
     QCoreApplication application(argc, argv);
     application.setOrganizationName("pelmora");
     application.setApplicationName("Pelmora");
@@ -32,7 +44,9 @@ int main(int argc, char** argv)
     Base::CrashDump::start(arguments.value(1), arguments.value(2), {arguments.value(3)});
     std::cout << Base::CrashDump::numberOfCrashes() << std::flush;
 
-    if (arguments.value(4) == "fault")
+    if (arguments.value(4) == "fault-once-there")
+        waitFor(arguments.value(5));
+    if (arguments.value(4).startsWith("fault"))
         fault();
     if (arguments.value(4) == "abort")
         std::abort();
