@@ -39,7 +39,8 @@ TEST_F(ViewsTest, TheMenuBarIsReachedByItsAccessKeysAndF10AndGivesTheKeyboardBac
         int found = -1;
         for (int at = 0; at < menu(index)->property("count").toInt(); ++at) {
             const QQuickItem* entry = entryOf(menu(index), at);
-            const bool canBeChosen = entry->isVisible() && entry->isEnabled() && entry->property("highlighted").isValid();
+            const bool canBeChosen =
+                entry->isVisible() && entry->isEnabled() && entry->property("highlighted").isValid();
             if (canBeChosen && (found < 0 || !first))
                 found = at;
         }
