@@ -403,11 +403,11 @@ TEST_P(DesktopPeersWalk, theWindowComesSoonStaysLiveAndTheEndComesSoon)
     const double stall = seconds(stalls.longest());
 
     const int endSignal = GetParam().endSignal;
-    const auto quitting = Clock::now();
+    auto quitting = Clock::now();
     if (endSignal != 0)
         m_program->signal(endSignal);
     else
-        key("ctrl+q");
+        quitting = pressed("ctrl+q");
     const bool ended = support::waitUntil([&] { return !m_program->isRunning(); });
     const auto end = Clock::now() - quitting;
     const std::string peerCase = GetParam().name;

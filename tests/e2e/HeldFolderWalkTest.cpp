@@ -214,10 +214,10 @@ void HeldFolderWalk::walk(const HeldCase& heldCase)
     noteStall("the preferences");
     const double stall = seconds(longestStallSoFar());
 
-    const auto ending = Clock::now();
+    auto ending = Clock::now();
     if (heldCase.end == End::Quit) {
         // A run that goes on asks first, with Quit in focus.
-        key("ctrl+q");
+        ending = pressed("ctrl+q");
     } else {
         m_program->signal(SIGTERM);
     }

@@ -364,6 +364,12 @@ void ProgramTest::key(const std::string& keys)
     support::run(command);
 }
 
+std::chrono::steady_clock::time_point ProgramTest::pressed(const std::string& keys)
+{
+    key(keys);
+    return std::chrono::steady_clock::now();
+}
+
 void ProgramTest::type(const std::string& text)
 {
     support::Command command = keyboard("type");

@@ -6,6 +6,7 @@
 
 #include <gmock/gmock.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -83,6 +84,9 @@ protected:
 
     /// Keys typed at the main window, and text typed into it.
     void key(const std::string& keys);
+    /// Types `keys` as `key` does and gives the moment the X server had them: a bound on the program's answer counts
+    /// from there, not from the start of the tools that type them, which a busy machine slows by tenths of a second.
+    std::chrono::steady_clock::time_point pressed(const std::string& keys);
     void type(const std::string& text);
     /// Opens `menu` of the menu bar by a click and chooses its `entry`-th item by the keyboard. The window is
     /// brought to the front first, over a sign-in window that may be on its way out.

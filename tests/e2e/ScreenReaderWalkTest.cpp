@@ -735,7 +735,10 @@ TEST_F(ScreenReaderWalk, tabAndShiftTabGoRoundTheSameStopsTheOtherWayRound)
     const auto round = [&](const std::string& keys) {
         QStringList stops;
         for (int stop = 0; stop < 20; ++stop) {
-            const Node told = toldAfter(keys);
+            Node told = toldAfter(keys);
+            // The field's own focus at the start may be told late, just before the first key's: that key leaves it.
+            if (stop == 0 && m_reader->name(told) == start)
+                told = toldFocus({}, "after the first " + keys);
             const QString name = m_reader->name(told);
             if (told.path.isEmpty() || name == start)
                 return stops;

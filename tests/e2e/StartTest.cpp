@@ -90,7 +90,9 @@ TEST_F(ProgramTest, aWindowClosedIntoTheTrayComesBackWhenTheTraysWatcherGoesAndN
 
     // As the panel ends for good.
     watcher.reset();
-    EXPECT_TRUE(mainWindowShown()) << "the window stays hidden with no tray to bring it back";
+    ASSERT_TRUE(mainWindowShown()) << "the window stays hidden with no tray to bring it back";
+    // The window comes back without taking the keyboard from where the user has it; the user clicks it to quit.
+    support::activateWindow(m_window);
     key("ctrl+q");
     EXPECT_EQ(m_program->wait(), 0);
 }
@@ -273,8 +275,7 @@ TEST_F(ProgramTest, aStartWhileTheCopyBeforeItIsEndingWaitsForThatEndAndOpensIts
     const support::BusService keyring("org.freedesktop.secrets", [](const QDBusMessage&) { return QDBusMessage(); });
     launch({PELMORA_PROGRAM, "--log", "start"});
     ASSERT_TRUE(mainWindowShown());
-    const auto quitting = std::chrono::steady_clock::now();
-    key("ctrl+q");
+    const auto quitting = pressed("ctrl+q");
     ASSERT_TRUE(support::waitUntil([&] {
         return m_program->output().find("Application execution has ended") != std::string::npos;
     })) << m_program->output();
