@@ -19,6 +19,17 @@ namespace {
 
 constexpr char launcherService[] = "org.a11y.Bus";
 
+/// Makes the bridge as the program does, and expects that the environment's table stays as the start prepared it.
+void makeBridgeKeepingTheEnvironment()
+{
+    Gui::AccessibilityBridge::prepareEnvironment();
+    const support::EnvironmentTable before = support::environmentTable();
+    Gui::AccessibilityBridge::begin();
+    Gui::AccessibilityBridge::make();
+    EXPECT_EQ(support::environmentTable().place, before.place) << "the environment's table moved";
+    EXPECT_EQ(support::environmentTable().variables, before.variables) << "a variable was added or removed";
+}
+
 // Every resolution of a host name and every local time reads the environment's table without a lock, on whichever
 // thread asks: a variable added or removed while the program runs may move or shift that table under them.
 TEST(AccessibilityBridge, ASilentBusLeavesTheEnvironmentsTableAsTheStartPreparedIt)
@@ -27,14 +38,7 @@ TEST(AccessibilityBridge, ASilentBusLeavesTheEnvironmentsTableAsTheStartPrepared
     qunsetenv(addressVariable);
     // Never destroyed: the question to it is given up, not answered.
     qputenv("DBUS_SESSION_BUS_ADDRESS", QByteArray::fromStdString((new support::SilentBus)->address()));
-    Gui::AccessibilityBridge::prepareEnvironment();
-    const support::EnvironmentTable before = support::environmentTable();
-
-    Gui::AccessibilityBridge::begin();
-    Gui::AccessibilityBridge::make();
-
-    EXPECT_EQ(support::environmentTable().place, before.place) << "the environment's table moved";
-    EXPECT_EQ(support::environmentTable().variables, before.variables) << "a variable was added or removed";
+    makeBridgeKeepingTheEnvironment();
     // The program's children look for the desktop's bus themselves, as with no address at all.
     EXPECT_EQ(qgetenv(addressVariable), QByteArray());
     EXPECT_FALSE(QAccessible::isActive());
@@ -56,12 +60,7 @@ protected:
     /// variable of the bridge's own in it for the program's children.
     static void makeBridge()
     {
-        Gui::AccessibilityBridge::prepareEnvironment();
-        const support::EnvironmentTable before = support::environmentTable();
-        Gui::AccessibilityBridge::begin();
-        Gui::AccessibilityBridge::make();
-        EXPECT_EQ(support::environmentTable().place, before.place) << "the environment's table moved";
-        EXPECT_EQ(support::environmentTable().variables, before.variables) << "a variable was added or removed";
+        makeBridgeKeepingTheEnvironment();
         EXPECT_FALSE(qEnvironmentVariableIsSet("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"));
     }
 
