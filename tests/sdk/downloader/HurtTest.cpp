@@ -692,16 +692,16 @@ TEST_F(Hurt, SlowFilesOfAPageHoldNoneOfItsLaterPages)
     }
 }
 
-// However many videos of a page trickle, the rest of the account does not wait for them: with one, two or four on the
-// first page, each goes on beside the walk once it is seen to be slow, every other file of the account is saved while
-// the slow answers are still within their window, and the slow videos come with their next turn once their server is
-// quick again.
+// However many videos of a page trickle, the rest of the account does not wait for them: with one, two, four or five on
+// the first page, each goes on beside the walk once it is seen to be slow, or is set aside where four go on beside it
+// already, every other file of the account is saved while the slow answers are still within their window, and the slow
+// videos come with their next turn once their server is quick again.
 TEST_F(Hurt, TricklingVideosHoldNoOtherFileHoweverManyThereAre)
 {
-    // Four slow files seen one after the other, a tenth of the window each, and the rest of the account fit in one
+    // Five slow files seen one after the other, a tenth of the window each, and the rest of the account fit in one
     // window on a loaded machine.
     m_slowAnswerFloor = ApplicationContextSettings::SlowAnswerFloor{.bytes = 4'000, .window = 10s};
-    const std::vector<int> slowCounts = {1, 2, 4};
+    const std::vector<int> slowCounts = {1, 2, 4, 5};
     std::vector<site::Account> accounts;
     for (const int slowCount : slowCounts) {
         const std::string name = "slow" + std::to_string(slowCount);
@@ -738,6 +738,48 @@ TEST_F(Hurt, TricklingVideosHoldNoOtherFileHoweverManyThereAre)
         EXPECT_EQ(run.get().result.feed, Result::Succeeded);
         EXPECT_THAT(missingFiles(source.savedFiles()), IsEmpty());
     }
+}
+
+// A link whose file falls behind while four others go on beside the queue is set aside for the file queued after it,
+// and costs none of its tries: with five links whose videos trickle at their first request, each of them is saved once
+// its video is asked for again, the fifth too, and so is the link given after them.
+TEST_F(Hurt, ALinkSetAsideWhileFourGoOnBesideTheQueueIsSavedWithItsNextRequest)
+{
+    m_slowAnswerFloor = ApplicationContextSettings::SlowAnswerFloor{.bytes = 4'000, .window = 5s};
+    const site::Account lena{.name = "lena", .posts = site::makePosts("lena", 6, 3801)};
+    m_site.change([&](site::World& world) { world.accounts.push_back(lena); });
+    ASSERT_EQ(start(), ApplicationContextLoadingResult::Success);
+    std::set<std::string> slow;
+    for (std::size_t at = 0; at < 5; ++at)
+        slow.insert(lena.posts[at].videoPath());
+    struct Asked
+    {
+        std::mutex mutex;
+        std::set<std::string> paths;
+    };
+    m_site.tamper([slow, asked = std::make_shared<Asked>()](const site::Request& request, site::Response& response) {
+        const std::lock_guard lock(asked->mutex);
+        if (isVideo(request) && slow.contains(request.path()) && asked->paths.insert(request.path()).second) {
+            response.breakAfter = 100;
+            response.breakKind = site::Break::Trickle;
+        }
+    });
+    const support::CapturedLog log;
+    std::vector<Answer<SingleReport>> runs;
+    // Each link is given once the one before it has left its turn, as its video fell behind.
+    for (const site::Post& post : lena.posts) {
+        runs.push_back(startFetch(post.link()));
+        if (slow.contains(post.videoPath())) {
+            ASSERT_TRUE(support::waitUntil(
+                [&] { return log.count("goes on behind the links given after it") == runs.size(); }));
+        }
+    }
+    for (std::size_t at = 0; at < runs.size(); ++at) {
+        SCOPED_TRACE("link " + std::to_string(at));
+        EXPECT_EQ(runs[at].get().result, SingleMediaReceivingResult::Succeeded);
+        EXPECT_THAT(missingFiles(lena.posts[at].savedFiles(singleVideos)), IsEmpty());
+    }
+    EXPECT_GT(log.count("comes slowly while others go on beside the queue"), 0u) << "no link was set aside";
 }
 
 // A walk that ends while a slow file goes on beside it, as one stopped while it waits for its next page, ends only

@@ -164,9 +164,9 @@ http::HttpApplicationContext mediaContextOf(const http::HttpApplicationContext& 
 DownloadResult combineResults(const std::set<DownloadResult>& failures)
 {
     using enum DownloadResult;
-    // A slow file is worth another try even where the item's other file failed for good.
+    // A slow file is worth another try even where the item's other file failed for good, and so is one set aside.
     for (const DownloadResult candidate :
-         {NotEnoughSpace, DoesNotFit, FileError, HostLookupError, NetworkError, SlowAnswer, DownloadError}) {
+         {NotEnoughSpace, DoesNotFit, FileError, HostLookupError, NetworkError, SlowAnswer, SetAside, DownloadError}) {
         if (failures.contains(candidate))
             return candidate;
     }
@@ -187,6 +187,8 @@ struct DownloadManager::DownloadCoro : boost::asio::coroutine
     GaveWay gaveWay;
     /// Of the file in flight.
     int slowAnswers = 0;
+    /// The file in flight has given way, and is being asked again.
+    bool askedAgain = false;
     /// Its file's request has been cut for a file of another download.
     bool interrupted = false;
     std::set<DownloadResult> failures;
@@ -255,8 +257,8 @@ try {
         if (!coro->mediaItem->coverDownloaded()) {
             BOOST_ASIO_CORO_YIELD startElement(coro, DownloadEntityType::Cover);
         }
-        // A photo, its own cover, is tried a second time to make up for its first, unless that came too slowly: the
-        // tries of a slow file are bounded already.
+        // A photo, its own cover, is tried a second time to make up for its first, unless that came too slowly or
+        // was set aside: the tries of a slow file are bounded already.
         if (!coro->mediaItem->downloaded() && !isSlowPhoto(*coro)) {
             BOOST_ASIO_CORO_YIELD startElement(coro, DownloadEntityType::Original);
         }
@@ -306,7 +308,8 @@ void DownloadManager::resumeStoodAside()
 
 bool DownloadManager::isSlowPhoto(const DownloadCoro& coro)
 {
-    return coro.mediaItem->mediaType() == MediaType::Photo && coro.failures.contains(DownloadResult::SlowAnswer);
+    return coro.mediaItem->mediaType() == MediaType::Photo &&
+           (coro.failures.contains(DownloadResult::SlowAnswer) || coro.failures.contains(DownloadResult::SetAside));
 }
 
 void DownloadManager::startElement(const std::shared_ptr<DownloadCoro>& coro, DownloadEntityType kind)
@@ -358,10 +361,10 @@ void DownloadManager::startElement(const std::shared_ptr<DownloadCoro>& coro, Do
     const std::lock_guard lock(m_mutex);
     if (!m_queue)
         return;
-    if (coro->slowAnswers == 0)
+    if (!coro->askedAgain)
         interruptRetries();
     const std::uint64_t queued = m_queue->download(std::move(element));
-    if (coro->slowAnswers > 0)
+    if (coro->askedAgain)
         m_retries.emplace_back(coro, queued);
 }
 
@@ -387,6 +390,7 @@ void DownloadManager::onElementEnded(const std::shared_ptr<DownloadCoro>& coro, 
     if (interrupted || givesWay(*coro, result, kind))
         return standAside(coro, kind);
     coro->slowAnswers = 0;
+    coro->askedAgain = false;
     result = processElementResult(result, *coro->mediaItem, kind);
     if (result != DownloadResult::Success)
         coro->failures.insert(result);
@@ -404,12 +408,19 @@ void DownloadManager::onFallenBehind(DownloadCoro& coro, DownloadEntityType kind
 /// Whether the file that came too slowly is to be queued again, once the downloads begun while it was in flight end.
 bool DownloadManager::givesWay(DownloadCoro& coro, DownloadResult result, DownloadEntityType kind) const
 {
-    if (result != DownloadResult::SlowAnswer || coro.slowFile != SlowFile::GivesWay ||
-        coro.controller.impl()->isStopped() || ++coro.slowAnswers >= slowAnswersPerFile)
+    const bool setAside = result == DownloadResult::SetAside;
+    if ((result != DownloadResult::SlowAnswer && !setAside) || coro.slowFile != SlowFile::GivesWay ||
+        coro.controller.impl()->isStopped())
         return false;
+    // A file set aside met no answer too slow, and costs none of its tries.
+    if (!setAside && ++coro.slowAnswers >= slowAnswersPerFile)
+        return false;
+    coro.askedAgain = true;
     if (coro.gaveWay)
         coro.gaveWay();
-    m_log.info("givesWay: the %1% file of '%2%' comes too slowly; the downloads begun meanwhile go first",
+    m_log.info(setAside ? "givesWay: the %1% file of '%2%' comes slowly while others go on beside the queue; the "
+                          "downloads begun meanwhile go first"
+                        : "givesWay: the %1% file of '%2%' comes too slowly; the downloads begun meanwhile go first",
                utils::coverTypeText(kind), coro.mediaItem->id());
     return true;
 }
@@ -452,6 +463,10 @@ void DownloadManager::logDownloadError(DownloadResult result, const Downloadable
     else if (result == DownloadResult::SlowAnswer)
         m_log.warning("logDownloadError: %1% media of %2% comes too slowly (url = %3%)", kindText, typeText,
                       item.url());
+    else if (result == DownloadResult::SetAside)
+        m_log.info("logDownloadError: %1% media of %2% comes slowly while others go on beside the queue; it is set "
+                   "aside (url = %3%)",
+                   kindText, typeText, item.url());
     else if (result == DownloadResult::HostLookupError)
         m_log.error("logDownloadError: the host of %1% media of %2% could not be looked up (url = %3%)", kindText,
                     typeText, item.url());

@@ -40,7 +40,8 @@ public:
 
     /// What a file whose server answers too slowly costs its item. Either way a file that falls behind the pace goes
     /// on beside the files queued after it, which do not wait for it, and its download is cut at the first answer too
-    /// slow for the pace's window.
+    /// slow for the pace's window. Where the places beside the queue are all taken, it is set aside instead, once
+    /// another file is queued: that costs it a request, but not one of its tries.
     enum class SlowFile
     {
         /// It waits until the downloads begun meanwhile, each with all its files, have ended, is then queued again,
@@ -48,8 +49,8 @@ public:
         /// of its own to go on with. While it is asked again, a file of another download that comes takes its place
         /// at once, and it waits again: that costs it a request, but not one of its tries.
         GivesWay,
-        /// The item's result is `SlowAnswer` at once: the caller sets the item aside behind its own other items, and
-        /// comes back to it at most `slowAnswersPerFile` times.
+        /// The item's result is `SlowAnswer`, or `SetAside`, at once: the caller sets the item aside behind its own
+        /// other items, and comes back to it at most `slowAnswersPerFile` times for its answers too slow.
         SetAside,
     };
 

@@ -281,7 +281,8 @@ void ContentReceiver::onMediaDownloaded(ApplicationContextImpl& context, std::sh
         m_notEnoughFreeSpace = true;
     } else if (result == DownloadResult::FileError && refusesFiles(context)) {
         m_folderRefuses = true;
-    } else if (result == DownloadResult::SlowAnswer && !isStopped() && setAside(download->request)) {
+    } else if ((result == DownloadResult::SlowAnswer || result == DownloadResult::SetAside) && !isStopped() &&
+               setAside(download->request, result)) {
         // It comes again after the others.
     } else if (!isStopped()) {
         ++m_statistics.downloadedWithErrors;
@@ -449,15 +450,23 @@ DownloadableMediaItemPtr ContentReceiver::createMediaItem(const IndividualMediaI
                                                           item, FilesystemHelper::relativePaths(folder, item));
 }
 
-/// Puts the item whose server answered too slowly behind the other items of the walk, those of its later pages too,
-/// which need not wait for it; false once it has met too many such answers.
-bool ContentReceiver::setAside(const IndividualMediaItem& request)
+/// Puts the item whose server answered too slowly, or whose file was set aside as it fell behind while others went on
+/// beside the queue, behind the other items of the walk, those of its later pages too, which need not wait for it;
+/// false once it has met too many answers too slow.
+bool ContentReceiver::setAside(const IndividualMediaItem& request, DownloadResult result)
 {
     const std::string mediaId = request.mediaId();
-    if (++m_slowAnswers[mediaId] >= DownloadManager::slowAnswersPerFile)
+    if (result == DownloadResult::SetAside) {
+        // It met no answer too slow, and costs none of its tries.
+        m_log.info("receiveImpl: '%1%' of '%2%' comes slowly while others go on beside the queue; it is tried again "
+                   "after the others",
+                   mediaId, subscription().name());
+    } else if (++m_slowAnswers[mediaId] >= DownloadManager::slowAnswersPerFile) {
         return false;
-    m_log.info("receiveImpl: '%1%' of '%2%' comes too slowly; it is tried again after the others", mediaId,
-               subscription().name());
+    } else {
+        m_log.info("receiveImpl: '%1%' of '%2%' comes too slowly; it is tried again after the others", mediaId,
+                   subscription().name());
+    }
     m_setAside.push_back(request);
     return true;
 }

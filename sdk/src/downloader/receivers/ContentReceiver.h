@@ -135,7 +135,7 @@ private:
     bool startDownload(ApplicationContextImpl& context, const IndividualMediaItem& item);
     DownloadableMediaItemPtr createMediaItem(const IndividualMediaItem& item);
     void countFailedItem(bool leftPendingItem, std::optional<std::int64_t> place);
-    bool setAside(const IndividualMediaItem& request);
+    bool setAside(const IndividualMediaItem& request, downloader::DownloadResult result);
     void placeFailedPosts(const Publications& page);
     void notePostingDates(const Publications& page);
     void logStatistics(ContentReceivingResult result) const;

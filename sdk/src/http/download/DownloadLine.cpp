@@ -13,14 +13,49 @@ void DownloadLine::setLimit(std::int64_t count)
     apply();
 }
 
-bool DownloadLine::stepAside()
+void DownloadLine::arrive()
 {
     const std::lock_guard lock(m_mutex);
-    if (!m_queue || m_beside >= mostBeside)
-        return false;
-    ++m_beside;
-    apply();
-    return true;
+    ++m_waiting;
+    // The file queued would wait for a slow one: that one takes its turn later.
+    if (!m_holders.empty()) {
+        setAside(m_holders.front());
+        m_holders.erase(m_holders.begin());
+    }
+}
+
+void DownloadLine::depart()
+{
+    const std::lock_guard lock(m_mutex);
+    --m_waiting;
+}
+
+DownloadLine::Way DownloadLine::giveWay(std::uint64_t id, bool mayBeSetAside,
+                                        const std::shared_ptr<std::atomic<bool>>& setAside)
+{
+    const std::lock_guard lock(m_mutex);
+    std::erase_if(m_holders, [id](const Holder& holder) { return holder.id == id; });
+    if (!m_queue)
+        return Way::InLine;
+    if (m_beside < mostBeside) {
+        ++m_beside;
+        apply();
+        return Way::Beside;
+    }
+    if (!mayBeSetAside || id == 0)
+        return Way::InLine;
+    if (m_waiting > 0) {
+        this->setAside({id, setAside});
+        return Way::SetAside;
+    }
+    m_holders.push_back({id, setAside});
+    return Way::HoldsUntilAnotherComes;
+}
+
+void DownloadLine::keepsPlace(std::uint64_t id)
+{
+    const std::lock_guard lock(m_mutex);
+    std::erase_if(m_holders, [id](const Holder& holder) { return holder.id == id; });
 }
 
 void DownloadLine::comeBack()
@@ -41,6 +76,15 @@ void DownloadLine::apply()
     // A queue held at 0 stays held, and one without a limit has no need of room.
     if (m_queue)
         m_queue->setMaxActiveCount(m_limit > 0 ? m_limit + m_beside : m_limit);
+}
+
+void DownloadLine::setAside(const Holder& file)
+{
+    if (!m_queue)
+        return;
+    // Marked first: the cancellation that it reports is told to its owner as the file set aside.
+    file.setAside->store(true);
+    m_queue->cancel(file.id);
 }
 
 } // namespace corvane::downloader

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <mutex>
+#include <vector>
 
 namespace corvane::downloader {
 
@@ -9,32 +12,66 @@ class http_downloader_queue;
 
 /// The line in which the download queue runs its files, and the files that have fallen behind the pace and go on
 /// beside it: each of them lets one more file start, so that a slow file holds the line only until it is seen to be
-/// slow. Any thread may call it.
+/// slow. A slow file that finds every place beside the line taken is set aside: stopped, for its owner to queue again
+/// after the others, so that however many files are slow, each of them holds the line no longer than it takes to be
+/// seen slow. Any thread may call it.
 class DownloadLine
 {
 public:
-    /// How many files may go on beside the line at once; a slow file beyond them holds the line as it goes.
+    /// How many files may go on beside the line at once.
     static constexpr std::int64_t mostBeside = 4;
+
+    /// What becomes of a file in line that has fallen behind.
+    enum class Way
+    {
+        /// It goes on beside the line, and the next file starts.
+        Beside,
+        /// It is being stopped, as another file waits and there is no room beside the line.
+        SetAside,
+        /// It goes on in line while no other file waits, and is set aside as soon as one is queued.
+        HoldsUntilAnotherComes,
+        /// It goes on in line, as one that may not be set aside.
+        InLine,
+    };
 
     explicit DownloadLine(http_downloader_queue& queue);
 
     /// The number of files in line, as set by the queue's owner; -1 is no limit.
     void setLimit(std::int64_t count);
-    /// Takes a file that has fallen behind out of the line, if there is room beside it; false if there is none.
-    bool stepAside();
-    /// Told when a file that stepped aside has ended.
+    /// Told before a file is queued, and once it no longer waits: as it starts, or ends without having started.
+    void arrive();
+    void depart();
+    /// Takes the file with the queue's `id` out of the line, which has fallen behind, as `Way` says. A file set aside
+    /// has `setAside` set before it is stopped, then or once the next file is queued; one whose id is still unknown, 0,
+    /// or that `mayBeSetAside` not, goes on in line when there is no room beside it.
+    Way giveWay(std::uint64_t id, bool mayBeSetAside, const std::shared_ptr<std::atomic<bool>>& setAside);
+    /// Told by a file that holds the line as it keeps the pace again, or ends: it is no longer set aside for another.
+    void keepsPlace(std::uint64_t id);
+    /// Told when a file that went on beside the line has ended.
     void comeBack();
     /// Called before the queue goes: the calls above then leave it alone.
     void close();
 
 private:
+    /// A file that holds the line until another file comes.
+    struct Holder
+    {
+        std::uint64_t id;
+        std::shared_ptr<std::atomic<bool>> setAside;
+    };
+
     /// With the lock held.
     void apply();
+    void setAside(const Holder& file);
 
     std::mutex m_mutex;
     http_downloader_queue* m_queue;
     std::int64_t m_limit = 1;
     std::int64_t m_beside = 0;
+    /// The files queued that have not started.
+    std::int64_t m_waiting = 0;
+    /// In the order in which they began to hold the line.
+    std::vector<Holder> m_holders;
 };
 
 } // namespace corvane::downloader

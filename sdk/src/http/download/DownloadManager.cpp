@@ -44,14 +44,16 @@ DownloadManager::~DownloadManager()
 std::uint64_t DownloadManager::download(DownloadElement element)
 {
     const std::shared_ptr<const http::HttpApplicationContext> context = currentContext();
-    const auto watch = std::make_shared<PaceWatch>(m_line, context->settings()->slowWindow,
-                                                   context->settings()->slowBytes, std::move(element.onBehind));
+    const auto watch =
+        std::make_shared<PaceWatch>(m_line, context->settings()->slowWindow, context->settings()->slowBytes,
+                                    element.setAsideWhenSlow, std::move(element.onBehind));
     auto onState = [onResult = std::move(element.onResult), watch](const http_downloader::DownloadReport& report) {
         const auto* result = std::get_if<DownloadResult>(&report);
-        if (result)
-            watch->end();
-        if (result && onResult)
-            onResult(*result);
+        if (!result)
+            return;
+        const DownloadResult ended = watch->end(*result);
+        if (onResult)
+            onResult(ended);
     };
     element.onProgress = [watch, onProgress = std::move(element.onProgress)](std::uint64_t bytes) {
         watch->noteWritten(bytes);
@@ -73,7 +75,11 @@ std::uint64_t DownloadManager::download(DownloadElement element)
                                              std::move(sink), file->onProgress, 0, http::HttpDownloaderMulti::unbounded,
                                              file->acceptsResponse);
     };
-    return m_queue.add(std::move(factory), std::move(onState), [file] { return preCheck(*file); });
+    // Told first: a slow file that holds the line gives way to this one.
+    m_line->arrive();
+    const std::uint64_t id = m_queue.add(std::move(factory), std::move(onState), [file] { return preCheck(*file); });
+    watch->queued(id);
+    return id;
 }
 
 void DownloadManager::setProxySettings(const http::HttpProxySettings& settings)

@@ -5,15 +5,27 @@
 namespace corvane::downloader {
 
 PaceWatch::PaceWatch(std::shared_ptr<DownloadLine> line, std::chrono::milliseconds window, std::uint64_t bytes,
-                     std::function<void()> onBehind)
+                     bool mayBeSetAside, std::function<void()> onBehind)
     : m_line(std::move(line)),
       m_judgedTime(window / judgedShare),
       m_judgedBytes(bytes / judgedShare),
+      m_mayBeSetAside(mayBeSetAside),
       m_onBehind(std::move(onBehind))
 {}
 
+void PaceWatch::queued(std::uint64_t id)
+{
+    const std::lock_guard lock(m_mutex);
+    m_id = id;
+}
+
 void PaceWatch::start(const boost::asio::any_io_executor& executor)
 {
+    {
+        const std::lock_guard lock(m_mutex);
+        if (!std::exchange(m_started, true))
+            m_line->depart();
+    }
     m_timer = std::make_shared<boost::asio::steady_timer>(executor);
     // The timer is the executor's: it is set there alone.
     boost::asio::post(executor, [weak = weak_from_this()] {
@@ -28,12 +40,17 @@ void PaceWatch::noteWritten(std::uint64_t bytes)
     m_written = bytes;
 }
 
-void PaceWatch::end()
+DownloadResult PaceWatch::end(DownloadResult result)
 {
     const std::lock_guard lock(m_mutex);
     m_ended = true;
+    if (!std::exchange(m_started, true))
+        m_line->depart();
+    m_line->keepsPlace(m_id);
     if (std::exchange(m_aside, false))
         m_line->comeBack();
+    // Only the line stops a file that it sets aside; a file that came to its end first keeps its own result.
+    return result == DownloadResult::Canceled && *m_setAside ? DownloadResult::SetAside : result;
 }
 
 // Never cancelled: a download that ends first leaves the judgement nothing to do, and the watch may be gone by then.
@@ -51,14 +68,30 @@ void PaceWatch::judge()
     {
         // Under the lock, so that the end comes back only after the step aside.
         const std::lock_guard lock(m_mutex);
-        if (m_ended)
+        // A file set aside as the next file came is being stopped.
+        if (m_ended || *m_setAside)
             return;
         // A file that starts over holds less than before: it is behind too.
         const bool behind = m_written < m_judgedFrom + m_judgedBytes;
         m_judgedFrom = m_written;
-        m_aside = behind && m_line->stepAside();
-        if (!m_aside)
+        if (!behind) {
+            m_line->keepsPlace(m_id);
             return waitToJudge();
+        }
+        switch (m_line->giveWay(m_id, m_mayBeSetAside, m_setAside)) {
+        case DownloadLine::Way::Beside:
+            m_aside = true;
+            break;
+        case DownloadLine::Way::SetAside:
+            return;
+        case DownloadLine::Way::HoldsUntilAnotherComes:
+            waitToJudge();
+            break;
+        case DownloadLine::Way::InLine:
+            return waitToJudge();
+        }
+        if (std::exchange(m_toldBehind, true))
+            return;
     }
     if (m_onBehind)
         m_onBehind();

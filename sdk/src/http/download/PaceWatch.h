@@ -2,9 +2,12 @@
 
 #include "download/DownloadLine.h"
 
+#include <corvane/http/download/DownloadResult.h>
+
 #include <boost/asio/any_io_executor.hpp>
 #include <boost/asio/steady_timer.hpp>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -14,9 +17,9 @@
 namespace corvane::downloader {
 
 /// Watches one download of the queue while it goes in line: a file that writes fewer than its share of the pace's
-/// bytes in its share of the pace's window has fallen behind, and steps aside from the line, going on beside it.
-/// Whether it keeps the pace after all is left to the pace's own rule, which the download applies to each answer.
-/// Any thread may call it.
+/// bytes in its share of the pace's window has fallen behind, and gives way to the files behind it (see
+/// `DownloadLine`). Whether it keeps the pace after all is left to the pace's own rule, which the download applies to
+/// each answer. Any thread may call it.
 class PaceWatch : public std::enable_shared_from_this<PaceWatch>
 {
 public:
@@ -25,16 +28,21 @@ public:
     /// falls short of it, and one that falls short holds the line no longer than twice that.
     static constexpr int judgedShare = 10;
 
-    /// `onBehind` is told on the executor's thread, once, after the file has stepped aside.
+    /// `onBehind` is told on the executor's thread, once, after the file has stepped aside, or as it holds the line
+    /// only until the next file is queued. A file that `mayBeSetAside` is set aside when there is no room beside the
+    /// line; it ends with `SetAside`.
     PaceWatch(std::shared_ptr<DownloadLine> line, std::chrono::milliseconds window, std::uint64_t bytes,
-              std::function<void()> onBehind);
+              bool mayBeSetAside, std::function<void()> onBehind);
 
+    /// Called once the file is queued, with its id in the queue; before that it may not be set aside.
+    void queued(std::uint64_t id);
     /// Called as the download starts.
     void start(const boost::asio::any_io_executor& executor);
     /// The bytes that the file holds.
     void noteWritten(std::uint64_t bytes);
-    /// Called once the download has ended; the file comes back to the line if it stepped aside.
-    void end();
+    /// Called once the download has ended with `result`, and gives the result that its owner is to hear. The file
+    /// comes back to the line if it stepped aside.
+    DownloadResult end(DownloadResult result);
 
 private:
     void waitToJudge();
@@ -43,16 +51,22 @@ private:
     const std::shared_ptr<DownloadLine> m_line;
     const std::chrono::milliseconds m_judgedTime;
     const std::uint64_t m_judgedBytes;
+    const bool m_mayBeSetAside;
     const std::function<void()> m_onBehind;
+    /// Set by the line before it stops the file.
+    const std::shared_ptr<std::atomic<bool>> m_setAside = std::make_shared<std::atomic<bool>>(false);
 
     std::mutex m_mutex;
     /// Used on the executor's thread alone, once started.
     std::shared_ptr<boost::asio::steady_timer> m_timer;
+    std::uint64_t m_id = 0;
     std::uint64_t m_written = 0;
     /// What the file held as its last judgement began.
     std::uint64_t m_judgedFrom = 0;
+    bool m_started = false;
     bool m_ended = false;
     bool m_aside = false;
+    bool m_toldBehind = false;
 };
 
 } // namespace corvane::downloader

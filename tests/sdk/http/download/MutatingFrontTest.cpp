@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdlib>
 #include <future>
 #include <mutex>
@@ -870,34 +871,48 @@ constexpr std::array<std::optional<TimingChange>, 6> slowTimings = {
 
 // Slow files ahead in the queue hold none of the files behind them, however many they are: whatever phase of their
 // answers is slow (a redirect to a server that never reads or to a late handshake, a head that trickles or stalls, a
-// body that trickles from the start or after a quick first answer), with one, two or four of them queued first, each
-// file behind them is saved before the first slow answer has reached the end of its window, and each slow file then
-// ends as too slow.
+// body that trickles from the start or after a quick first answer), with one, two, four, five or eight of them queued
+// first, each file behind them is saved before the first slow answer has reached the end of its window. Four slow files
+// go on beside the line; each one more finds no place there, and is set aside at once. Its owner queues it again once
+// every other file has ended or is set aside too, as the core does, and by then their server is quick: each file set
+// aside is then saved whole, and each other slow file ends as too slow, or saved whole where its last request came
+// once the server was quick.
 TEST_F(MutatingFrontWalkTest, SlowFilesAheadInTheQueueHoldNoneOfTheFilesBehindThem)
 {
     constexpr int goodFiles = 2;
     constexpr std::size_t quickPart = 20'000;
-    context.settings()->slowWindow = std::chrono::milliseconds(2'000);
+    // Each slow file costs the files behind it a tenth of the window until it is seen slow, and eight of them with the
+    // files behind them fit in one window on a loaded machine.
+    context.settings()->slowWindow = std::chrono::milliseconds(4'000);
+    // As by default, a server has longer to begin its answer than an answer has to keep the pace.
+    context.settings()->startTimeout = std::chrono::milliseconds(8'000);
     const SlowEdges edges(certificate);
     std::size_t nextTiming = 0;
-    for (const int slowFiles : {1, 2, 4}) {
+    for (const int slowFiles : {1, 2, 4, 5, 8}) {
         SCOPED_TRACE(std::to_string(slowFiles) + " slow");
+        // Beyond the files beside the line, the slow files are slow from their first answer: one that starts quickly
+        // costs a tenth of the window more.
+        const bool crowded = slowFiles > 4;
         std::vector<std::optional<TimingChange>> timings;
-        for (int file = 0; file < slowFiles; ++file)
-            timings.push_back(slowTimings[nextTiming++ % slowTimings.size()]);
+        while (std::ssize(timings) < slowFiles) {
+            const std::optional<TimingChange> timing = slowTimings[nextTiming++ % slowTimings.size()];
+            if (timing || !crowded)
+                timings.push_back(timing);
+        }
         std::vector<std::string> files;
         for (int file = 0; file < goodFiles; ++file)
             files.push_back(support::randomBytes(2 * quickPart + 20'000 * static_cast<std::size_t>(file),
                                                  nextTiming + static_cast<std::size_t>(file)));
         std::mutex askedMutex;
         std::set<std::size_t> asked;
+        std::atomic<bool> quick = false;
         // The targets are "/slow<n>" and "/good<n>".
         const support::ScriptedPeer front([&](support::PeerConnection& connection) {
             connection.startTls(certificate);
             const support::PeerRequest request = connection.readRequest();
-            const bool slow = request.target.starts_with("/slow");
+            const bool slow = request.target.starts_with("/slow") && !quick;
             const auto index = static_cast<std::size_t>(request.target.back() - '0');
-            const std::string& bytes = slow ? files.front() : files.at(index);
+            const std::string& bytes = request.target.starts_with("/slow") ? files.front() : files.at(index);
             Answer answer = honestAnswer(bytes, askedBy(request));
             Timing timing;
             std::mt19937 random(static_cast<unsigned>(connection.number()));
@@ -930,18 +945,38 @@ TEST_F(MutatingFrontWalkTest, SlowFilesAheadInTheQueueHoldNoneOfTheFilesBehindTh
             enqueue("good" + std::to_string(file));
 
         bool slowEnded = false;
-        for (int left = slowFiles + goodFiles; left > 0; --left) {
+        int goodLeft = goodFiles;
+        std::vector<std::string> setAside;
+        std::set<std::string> everSetAside;
+        for (std::size_t open = static_cast<std::size_t>(slowFiles + goodFiles); open > 0;) {
             const auto [name, result] = ended.next();
             SCOPED_TRACE(name);
-            if (name.starts_with("slow")) {
-                EXPECT_EQ(result, downloader::DownloadResult::SlowAnswer);
-                slowEnded = true;
-                continue;
+            const bool slow = name.starts_with("slow");
+            if (result == downloader::DownloadResult::SetAside) {
+                EXPECT_TRUE(slow) << "a file not slow was set aside";
+                setAside.push_back(name);
+                everSetAside.insert(name);
+            } else if (slow) {
+                --open;
+                if (everSetAside.contains(name) || result != downloader::DownloadResult::SlowAnswer) {
+                    EXPECT_EQ(result, downloader::DownloadResult::Success);
+                    EXPECT_EQ(support::readFile(folder / name), files.front());
+                }
+                slowEnded |= result == downloader::DownloadResult::SlowAnswer;
+            } else {
+                --open;
+                EXPECT_FALSE(slowEnded) << "a file behind the slow ones waited for the end of a slow answer's window";
+                EXPECT_EQ(result, downloader::DownloadResult::Success);
+                EXPECT_EQ(support::readFile(folder / name), files.at(static_cast<std::size_t>(name.back() - '0')));
+                if (--goodLeft == 0)
+                    quick = true;
             }
-            EXPECT_FALSE(slowEnded) << "a file behind the slow ones waited for the end of a slow answer's window";
-            EXPECT_EQ(result, downloader::DownloadResult::Success);
-            EXPECT_EQ(support::readFile(folder / name), files.at(static_cast<std::size_t>(name.back() - '0')));
+            if (!setAside.empty() && setAside.size() == open) {
+                for (const std::string& again : std::exchange(setAside, {}))
+                    enqueue(again);
+            }
         }
+        EXPECT_EQ(everSetAside.empty(), !crowded);
     }
 }
 

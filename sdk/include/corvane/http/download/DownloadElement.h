@@ -31,7 +31,8 @@ struct DownloadElement
     /// Told on the HTTP thread how many bytes have been written.
     std::function<void(std::uint64_t)> onProgress = [](std::uint64_t) {};
     /// Told on the HTTP thread, once at most, when the file has fallen behind the pace, and goes on beside the line
-    /// of the queue while the next file starts. May be empty.
+    /// of the queue while the next file starts, or, where `setAsideWhenSlow` and no place beside the line is free,
+    /// holds it only until the next file is queued. May be empty.
     std::function<void()> onBehind;
     /// Asked on the HTTP thread about each answer whose body would be written, with its first bytes, before any of them
     /// is; false ends the download with `DownloadError` without another request. Empty takes any answer.
@@ -44,7 +45,8 @@ struct DownloadElement
     /// begin its answer.
     std::optional<std::chrono::milliseconds> singleAttempt;
     /// Ends the download with `SlowAnswer` at the first answer that comes too slowly, rather than asking again while
-    /// the queue waits: the owner sets the file aside, and comes back to it after its other files.
+    /// the queue waits, and with `SetAside` when it falls behind the pace while every place beside the line is taken:
+    /// the owner sets the file aside, and comes back to it after its other files.
     bool setAsideWhenSlow = false;
 };
 

@@ -14,7 +14,9 @@ class DownloadLine;
 ///
 /// A file that falls behind the pace of the connection settings while it goes in line goes on beside the line, and
 /// the next file starts meanwhile: so a slow file holds the line only until it is seen to be slow, for two tenths of
-/// the pace's window at most, however long its answers take. A few of them at most go on beside the line at once.
+/// the pace's window at most, however long its answers take. A few of them at most go on beside the line at once; one
+/// more that falls behind is set aside for the next file (`setAsideWhenSlow`), so that however many files are slow,
+/// each of them holds the line only until it is seen to be slow, and never more files are fetched at once.
 ///
 /// Each element gets one result, unless the manager is destroyed first: that ends all downloads without a word, and
 /// may happen inside `onResult` too. A download that fails may leave a partial file for the caller to remove.

@@ -20,6 +20,10 @@ enum class DownloadResult
     /// The file is larger than the room on its disk, which it filled; without it the disk has room for others. The
     /// downloader core tells it apart from `NotEnoughSpace` once it has removed what it wrote of the file.
     DoesNotFit,
+    /// The file fell behind the pace while every place beside the line of the queue was taken: it was stopped before
+    /// any answer had met its window, so that the files behind it go on, and is to be queued again after them. Only an
+    /// element that is set aside when slow ends so (see `setAsideWhenSlow`), and it has met no answer too slow.
+    SetAside,
 };
 
 } // namespace corvane::downloader
