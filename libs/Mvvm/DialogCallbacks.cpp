@@ -3,6 +3,7 @@
 #include "DialogView.h"
 #include "HostState.h"
 
+#include <Base/core/SettingsWriter.h>
 #include <Mvvm/Dialog.h>
 
 #include <QCoreApplication>
@@ -123,6 +124,8 @@ void DialogCallbacks::recordState()
 
 void DialogCallbacks::onShown()
 {
+    // From the first window on, the window's thread leaves the settings' disk to other threads.
+    Base::SettingsWriter::windowShown();
     if (m_view.isMainWindow())
         hostState().mainWindowWasShown = true;
     recordState();
