@@ -3,6 +3,7 @@
 #include "DialogView.h"
 #include "HostState.h"
 
+#include <Base/core/SettingsWriter.h>
 #include <Mvvm/Dialog.h>
 
 #include <QCoreApplication>
@@ -33,6 +34,12 @@ bool DialogCallbacks::eventFilter(QObject*, QEvent* event)
         event->accept();
         return true;
     case QEvent::Close:
+        if (waitsInTray()) {
+            hideForTheTray();
+            // Not accepted: Qt would take the window's native window apart.
+            event->ignore();
+            return true;
+        }
         event->setAccepted(acceptClose());
         return !event->isAccepted();
     case QEvent::Move:
@@ -117,6 +124,8 @@ void DialogCallbacks::recordState()
 
 void DialogCallbacks::onShown()
 {
+    // From the first window on, the window's thread leaves the settings' disk to other threads.
+    Base::SettingsWriter::windowShown();
     if (m_view.isMainWindow())
         hostState().mainWindowWasShown = true;
     recordState();
@@ -126,9 +135,25 @@ void DialogCallbacks::onShown()
 void DialogCallbacks::onHidden()
 {
     callRoot("dialogClosed()");
-    const bool waitsInTray = m_view.isMainWindow() && !hostState().quitOnMainWindowClose;
-    if (!waitsInTray)
+    if (!waitsInTray())
         emit dialogClosed(&m_view);
+}
+
+bool DialogCallbacks::waitsInTray() const
+{
+    return m_view.isMainWindow() && !hostState().quitOnMainWindowClose;
+}
+
+void DialogCallbacks::hideForTheTray()
+{
+    // Hidden, not taken apart: the display may still have news of the window queued, such as the keyboard that it
+    // gave the window back as the user closed it while the program was busy. Qt would take that news for a window
+    // without a native one, and count it as keeping the keyboard once it is made anew: it would then look inactive
+    // and take no shortcut, Ctrl+Q among them, when it comes back.
+    m_view.hide();
+    // What the scene holds for drawing is not needed until the window comes back.
+    m_view.releaseResources();
+    emit mainWindowClosed();
 }
 
 bool DialogCallbacks::acceptClose()
@@ -138,10 +163,8 @@ bool DialogCallbacks::acceptClose()
         return false;
 
     // Not quit(), which would close this window, and ask its root item, a second time.
-    if (m_view.isMainWindow() && host.quitOnMainWindowClose)
+    if (m_view.isMainWindow())
         QCoreApplication::exit();
-    else if (m_view.isMainWindow())
-        emit mainWindowClosed();
     return true;
 }
 

@@ -22,7 +22,8 @@ public:
 signals:
     /// The window has been hidden and is not needed any more.
     void dialogClosed(QPointer<QQuickView> dialog);
-    /// The main window was closed while that does not quit the application.
+    /// The main window was closed while that does not quit the application: it is only hidden, and keeps its native
+    /// window for when it comes back.
     void mainWindowClosed();
 
 protected slots:
@@ -41,6 +42,10 @@ private:
     void recordState();
     void onShown();
     void onHidden();
+    /// Whether the main window is to wait in the tray once closed, rather than quit the application.
+    bool waitsInTray() const;
+    void hideForTheTray();
+    /// Whether a window that does not wait in the tray may close now.
     bool acceptClose();
     void onStateChanged();
 

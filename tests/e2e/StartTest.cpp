@@ -71,7 +71,8 @@ TEST_F(ProgramTest, startedAtLogInWithATrayWatcherThatNeverTakesTheIconTheWindow
     EXPECT_EQ(m_program->wait(), 0);
 }
 
-// With no tray left, nothing could bring back a window that waits in one: it comes back by itself.
+// With no tray left, nothing could bring back a window that waits in one: it comes back by itself, and takes the keys
+// that the user types at it, though it was closed while its thread was busy.
 TEST_F(ProgramTest, aWindowClosedIntoTheTrayComesBackWhenTheTraysWatcherGoesAndNoXTrayIsThere)
 {
     std::atomic<int> registrations = 0;
@@ -85,7 +86,19 @@ TEST_F(ProgramTest, aWindowClosedIntoTheTrayComesBackWhenTheTraysWatcherGoesAndN
     launch({PELMORA_PROGRAM});
     ASSERT_TRUE(mainWindowShown()) << m_program->errors();
     ASSERT_TRUE(support::waitUntil([&] { return registrations > 0; })) << "the watcher was never given the icon";
-    ASSERT_TRUE(support::closeWindow(m_window, [] { return !mainWindowVisible(); }));
+    {
+        // Held still, the program is as busy as it can be: it learns at once of the close and of the keyboard that the
+        // user gave the window again, from another program's window, before it could go.
+        const support::Process other({"xmessage", "Another program"});
+        std::string otherWindow;
+        ASSERT_TRUE(support::waitUntil([&] { return !(otherWindow = support::shownWindow("^xmessage$")).empty(); }));
+        m_program->signal(SIGSTOP);
+        support::pressKeys(m_window, {"alt+F4"});
+        support::activateWindow(otherWindow);
+        support::activateWindow(m_window);
+        m_program->signal(SIGCONT);
+    }
+    ASSERT_TRUE(support::waitUntil([] { return !mainWindowVisible(); })) << "the window was not closed";
     ASSERT_TRUE(m_program->isRunning()) << "closing the window with an icon in the tray ended the program";
 
     // As the panel ends for good.
@@ -94,6 +107,8 @@ TEST_F(ProgramTest, aWindowClosedIntoTheTrayComesBackWhenTheTraysWatcherGoesAndN
     // The window comes back without taking the keyboard from where the user has it; the user clicks it to quit.
     support::activateWindow(m_window);
     key("ctrl+q");
+    ASSERT_TRUE(support::waitUntil([&] { return !m_program->isRunning(); }))
+        << "Ctrl+Q, typed at the window that came back, did not quit";
     EXPECT_EQ(m_program->wait(), 0);
 }
 

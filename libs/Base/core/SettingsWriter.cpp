@@ -14,6 +14,7 @@
 #include <QMutex>
 #include <QSet>
 #include <QSettings>
+#include <QThread>
 #include <QThreadPool>
 
 #include <algorithm>
@@ -77,13 +78,20 @@ std::unique_ptr<QSettings> settingsOf(const QString& application)
     return std::make_unique<QSettings>(QCoreApplication::organizationName(), application);
 }
 
-/// The settings of the calling thread to read from, made once. Making settings reads the file anew and writes what
-/// another thread's settings have not written yet, waiting for the disk; reading made ones does neither, unless the
-/// writer saves the file meanwhile. Never destroyed, as destroying settings writes too.
-QSettings& readerOf(const QString& application)
+/// Where the calling thread keeps its settings to read the file of `application` from; null until they are made.
+QSettings*& readerSlotOf(const QString& application)
 {
     thread_local QHash<QString, QSettings*> readers;
-    QSettings*& reader = readers[fileOf(application)];
+    return readers[fileOf(application)];
+}
+
+/// The settings of the calling thread to read from, made once. Making settings reads the file anew and writes what
+/// another thread's settings have not written yet, waiting for the disk; reading made ones does neither, unless the
+/// writer saves the file meanwhile. Never destroyed, as destroying settings writes too. Once the window's thread has
+/// shown a window, its own are made for it (`WindowFirstUses`) before anything of the file is read there.
+QSettings& readerOf(const QString& application)
+{
+    QSettings*& reader = readerSlotOf(application);
     if (!reader)
         reader = settingsOf(application).release();
     return *reader;
@@ -94,6 +102,50 @@ enum class Children
     Keys,
     Groups
 };
+
+/// The names of the keys or groups right inside the group, in the order in which the settings give them.
+QStringList childrenAmong(const QStringList& keys, const QString& group, Children kind)
+{
+    const QString prefix = group.isEmpty() ? QString() : group + '/';
+    QStringList names;
+    for (const QString& key : keys) {
+        if (!key.startsWith(prefix))
+            continue;
+        const QString inside = key.mid(prefix.size());
+        const qsizetype slash = inside.indexOf('/');
+        if (kind == Children::Keys && slash < 0)
+            names.append(inside);
+        else if (kind == Children::Groups && slash >= 0)
+            names.append(inside.left(slash));
+    }
+    names.sort();
+    names.removeDuplicates();
+    return names;
+}
+
+/// As the settings write a key: no slash at either end, and none twice.
+QString normalized(const QString& key)
+{
+    QString name;
+    name.reserve(key.size());
+    for (const QChar character : key) {
+        if (character != '/' || (!name.isEmpty() && !name.endsWith('/')))
+            name += character;
+    }
+    if (name.endsWith('/'))
+        name.chop(1);
+    return name;
+}
+
+/// Makes a change in values kept by key, as the settings make it: a removal takes the group of that name too.
+void apply(QHash<QString, QVariant>& values, const QString& setting, const std::optional<QVariant>& value)
+{
+    if (value)
+        values.insert(setting, *value);
+    else
+        values.removeIf(
+            [&](const auto& entry) { return entry.key() == setting || entry.key().startsWith(setting + '/'); });
+}
 
 /// What readers see of a file while the writer has writes of it to do. As it saves a file, the writer holds every
 /// settings object of that file in the process, and with them whoever reads one: so the values are taken, in memory,
@@ -148,11 +200,7 @@ public:
                 name, {.fileName = readerOf(application).fileName(), .values = valuesOf(readerOf(application))});
         const QString setting = normalized(key);
         file->toDo.append({setting, value});
-        if (value)
-            file->values.insert(setting, *value);
-        else // as the settings remove a group with every key in it
-            file->values.removeIf(
-                [&](const auto& entry) { return entry.key() == setting || entry.key().startsWith(setting + '/'); });
+        apply(file->values, setting, value);
     }
 
     /// Once the writer has written the change.
@@ -208,40 +256,6 @@ private:
         for (const QString& key : settings.allKeys())
             values.insert(key, settings.value(key));
         return values;
-    }
-
-    /// The names of the keys or groups right inside the group, in the order in which the settings give them.
-    static QStringList childrenAmong(const QStringList& keys, const QString& group, Children kind)
-    {
-        const QString prefix = group.isEmpty() ? QString() : group + '/';
-        QStringList names;
-        for (const QString& key : keys) {
-            if (!key.startsWith(prefix))
-                continue;
-            const QString inside = key.mid(prefix.size());
-            const qsizetype slash = inside.indexOf('/');
-            if (kind == Children::Keys && slash < 0)
-                names.append(inside);
-            else if (kind == Children::Groups && slash >= 0)
-                names.append(inside.left(slash));
-        }
-        names.sort();
-        names.removeDuplicates();
-        return names;
-    }
-
-    /// As the settings write a key: no slash at either end, and none twice.
-    static QString normalized(const QString& key)
-    {
-        QString name;
-        name.reserve(key.size());
-        for (const QChar character : key) {
-            if (character != '/' || (!name.isEmpty() && !name.endsWith('/')))
-                name += character;
-        }
-        if (name.endsWith('/'))
-            name.chop(1);
-        return name;
     }
 
     QMutex m_mutex;
@@ -540,6 +554,189 @@ void takeUpUnsavedOf(const QString& application)
     snapshots().removeOnceStored(application, record);
 }
 
+/// The window's thread, once it has shown its first window; null before.
+std::atomic<QThread*> shownWindowsThread = nullptr;
+
+/// Whether the calling thread is the window's once it has shown a window: it then makes no settings object of its own
+/// and looks for no record, for the disk may hold both.
+bool keptOffTheDisk()
+{
+    const QThread* const window = shownWindowsThread;
+    return window && QThread::currentThread() == window;
+}
+
+class WindowFirstUses;
+WindowFirstUses& windowFirstUses();
+
+/// The first use of each file on the window's thread once it has shown a window. A thread of its own takes up what
+/// the end of an earlier run kept, the first time in the process, and makes the settings that the window's thread
+/// reads the file from, which it hands over to that thread; the window's thread waits for it `firstUseLimit` at most.
+/// Until it is done, the file reads there as empty but for the changes made meanwhile, which are handed over in
+/// their turn once it is, after those of the record. Window's thread only, but for the thread of a use, which shares
+/// only its `Made`. Never destroyed, as the writer.
+class WindowFirstUses
+{
+public:
+    /// Whether the file is ready for the window's thread; begins its first use there if that has not begun.
+    bool ready(const QString& application)
+    {
+        const QString name = fileOf(application);
+        if (m_done.contains(name))
+            return true;
+        if (!m_underway.contains(name) && readerSlotOf(application) && isLookedFor(name)) {
+            m_done.insert(name);
+            return true;
+        }
+        if (!m_underway.contains(name))
+            begin(application);
+        return m_done.contains(name);
+    }
+
+    /// While the file is not ready.
+    QVariant value(const QString& application, const QString& key, const QVariant& defaultValue) const
+    {
+        return m_underway.value(fileOf(application))->values.value(normalized(key), defaultValue);
+    }
+
+    /// While the file is not ready.
+    QStringList children(const QString& application, const QString& group, Children kind) const
+    {
+        return childrenAmong(m_underway.value(fileOf(application))->values.keys(), normalized(group), kind);
+    }
+
+    /// While the file is not ready: the change waits for it.
+    void change(const QString& application, const QString& key, const std::optional<QVariant>& value)
+    {
+        Use& use = *m_underway.value(fileOf(application));
+        const QString setting = normalized(key);
+        use.toDo.append({setting, value});
+        apply(use.values, setting, value);
+    }
+
+    /// As the records of an earlier run's end are looked for again: each file is taken up anew at its next use.
+    void forget() { m_done.clear(); }
+
+    /// At the end: the changes that still wait for their file are lost with it, which is logged once; false if any
+    /// are.
+    bool tellLost()
+    {
+        bool none = true;
+        for (const auto& use : std::as_const(m_underway)) {
+            if (use->toDo.isEmpty())
+                continue;
+            none = false;
+            Log::error("Settings", QString("The disk of the settings file of \"%1\" never answered, and these changes "
+                                           "are lost: %2")
+                                       .arg(use->application, namesOf(std::exchange(use->toDo, {}))));
+        }
+        return none;
+    }
+
+private:
+    /// What the thread of a use hands over.
+    struct Made
+    {
+        QMutex mutex;
+        /// The settings to read from, moved to the window's thread; null if that has them already.
+        QSettings* reader = nullptr;
+        bool done = false;
+        /// The window's thread waits no more: the thread hands the use over through the event loop.
+        bool waitedOut = false;
+    };
+
+    struct Use
+    {
+        QString application;
+        std::shared_ptr<Made> made = std::make_shared<Made>();
+        /// The values set meanwhile, by key.
+        QHash<QString, QVariant> values;
+        /// The changes meanwhile, in their order.
+        QList<SettingsChange> toDo;
+    };
+
+    /// Whether the earlier run's record of the file has been looked for; not known while another thread looks.
+    static bool isLookedFor(const QString& name)
+    {
+        LookedFor& files = lookedFor();
+        if (!files.mutex.tryLock())
+            return false;
+        const bool looked = files.applications.contains(name);
+        files.mutex.unlock();
+        return looked;
+    }
+
+    void begin(const QString& application)
+    {
+        auto use = std::make_shared<Use>();
+        use->application = application;
+        m_underway.insert(fileOf(application), use);
+        const bool hasReader = readerSlotOf(application) != nullptr;
+        QThread* const window = QThread::currentThread();
+        const std::shared_ptr<Made> made = use->made;
+        corvane::runWithin(
+            [made, application, hasReader, window] {
+                takeUpUnsavedOf(application);
+                QSettings* reader = nullptr;
+                if (!hasReader) {
+                    // The settings that the take-up read the file with, or new ones, are the window's from now on.
+                    reader = std::exchange(readerSlotOf(application), nullptr);
+                    if (!reader)
+                        reader = settingsOf(application).release();
+                    reader->moveToThread(window);
+                }
+                const QMutexLocker lock(&made->mutex);
+                made->reader = reader;
+                made->done = true;
+                if (made->waitedOut && QCoreApplication::instance())
+                    QMetaObject::invokeMethod(
+                        QCoreApplication::instance(), [application] { windowFirstUses().finish(application); },
+                        Qt::QueuedConnection);
+            },
+            SettingsWriter::firstUseLimit);
+        {
+            const QMutexLocker lock(&made->mutex);
+            if (!made->done) {
+                made->waitedOut = true;
+                return;
+            }
+        }
+        finish(application);
+    }
+
+    /// Once the thread of the use has done its part.
+    void finish(const QString& application)
+    {
+        const std::shared_ptr<Use> use = m_underway.take(fileOf(application));
+        if (!use)
+            return;
+        if (QSettings* reader = use->made->reader)
+            readerSlotOf(application) = reader;
+        m_done.insert(fileOf(application));
+        for (const auto& [key, value] : std::as_const(use->toDo))
+            write(application, key, value);
+    }
+
+    /// By `fileOf`, the files ready for the window's thread, and those whose first use is under way.
+    QSet<QString> m_done;
+    QHash<QString, std::shared_ptr<Use>> m_underway;
+};
+
+WindowFirstUses& windowFirstUses()
+{
+    static auto* const uses = new WindowFirstUses;
+    return *uses;
+}
+
+/// Readies the file of `application` for a call on the calling thread; false where the window's thread has to do
+/// without it for now (`WindowFirstUses`).
+bool openFor(const QString& application)
+{
+    if (keptOffTheDisk())
+        return windowFirstUses().ready(application);
+    takeUpUnsavedOf(application);
+    return true;
+}
+
 /// Writes the records of the writes not done, on a thread of its own, and waits for them for what remains of the end's
 /// deadline: the disk that held the writes may hold their records too. A record that is not written by then is lost,
 /// and so is any that a later end would write while the disk holds one: that is logged.
@@ -585,8 +782,10 @@ void SettingsWriter::setValue(const QString& key, const QVariant& value, const Q
     const Call call;
     if (!call)
         return;
-    takeUpUnsavedOf(application);
-    write(application, key, value);
+    if (openFor(application))
+        write(application, key, value);
+    else
+        windowFirstUses().change(application, key, value);
 }
 
 void SettingsWriter::remove(const QString& key, const QString& application)
@@ -594,8 +793,10 @@ void SettingsWriter::remove(const QString& key, const QString& application)
     const Call call;
     if (!call)
         return;
-    takeUpUnsavedOf(application);
-    write(application, key, std::nullopt);
+    if (openFor(application))
+        write(application, key, std::nullopt);
+    else
+        windowFirstUses().change(application, key, std::nullopt);
 }
 
 QVariant SettingsWriter::value(const QString& key, const QVariant& defaultValue, const QString& application)
@@ -603,7 +804,8 @@ QVariant SettingsWriter::value(const QString& key, const QVariant& defaultValue,
     const Call call;
     if (!call)
         return defaultValue;
-    takeUpUnsavedOf(application);
+    if (!openFor(application))
+        return windowFirstUses().value(application, key, defaultValue);
     return snapshots().value(application, key, defaultValue);
 }
 
@@ -612,7 +814,8 @@ QStringList SettingsWriter::childKeys(const QString& group, const QString& appli
     const Call call;
     if (!call)
         return {};
-    takeUpUnsavedOf(application);
+    if (!openFor(application))
+        return windowFirstUses().children(application, group, Children::Keys);
     return snapshots().children(application, group, Children::Keys);
 }
 
@@ -621,14 +824,15 @@ QStringList SettingsWriter::childGroups(const QString& group, const QString& app
     const Call call;
     if (!call)
         return {};
-    takeUpUnsavedOf(application);
+    if (!openFor(application))
+        return windowFirstUses().children(application, group, Children::Groups);
     return snapshots().children(application, group, Children::Groups);
 }
 
 QString SettingsWriter::fileName(const QString& application)
 {
     const Call call;
-    if (!call)
+    if (!call || (keptOffTheDisk() && !windowFirstUses().ready(application)))
         return {};
     return snapshots().fileName(application);
 }
@@ -636,12 +840,17 @@ QString SettingsWriter::fileName(const QString& application)
 void SettingsWriter::keepFilesWhereTheyAre()
 {
     const Call call;
-    if (!call)
+    if (!call || (keptOffTheDisk() && !windowFirstUses().ready({})))
         return;
     const QString folder = QFileInfo(snapshots().fileName({})).path();
     KeptFolder& kept = keptFolder();
     const QMutexLocker lock(&kept.mutex);
     kept.path = folder;
+}
+
+void SettingsWriter::windowShown()
+{
+    shownWindowsThread = QThread::currentThread();
 }
 
 void SettingsWriter::takeUpUnsaved()
@@ -654,6 +863,10 @@ void SettingsWriter::takeUpUnsaved()
         const QMutexLocker lock(&files.mutex);
         return std::exchange(files.applications, {}).values();
     }();
+    if (keptOffTheDisk()) {
+        windowFirstUses().forget();
+        return;
+    }
     for (const QString& application : applications)
         takeUpUnsavedOf(application);
 }
@@ -662,9 +875,10 @@ bool SettingsWriter::finishAtEnd()
 {
     // Set once a wait has run out: the disk does not answer, and a later end does not wait for it again.
     static std::atomic<bool> diskHeld = false;
+    const bool noneLost = !keptOffTheDisk() || windowFirstUses().tellLost();
     // The record of what is not stored by then has the last share of the deadline, which this wait leaves it.
     if (!diskHeld && writer().waitForDone(int(EndDeadline::remaining(endLimit).count())))
-        return true;
+        return noneLost;
     diskHeld = true;
     writerEnd().giveUp();
     writer().clear();

@@ -65,6 +65,12 @@ public:
     /// format: so that a later move of that format's folder, such as for Qt's file dialog, leaves them where they are.
     /// Reads the program's file, if nothing has read it yet.
     static void keepFilesWhereTheyAre();
+    /// Called by the dialog host as the window's thread, the application object's, shows its first window: from then
+    /// on that thread makes no settings object of its own and looks for no record, as the first use of a file there
+    /// would, for the disk may hold both. A thread of its own does that for it, waited for `firstUseLimit` at most;
+    /// until it has, the file reads there as empty but for the changes made meanwhile, which are handed over in their
+    /// turn once it has. A change that the disk holds so until the end is lost, and logged.
+    static void windowShown();
     /// Looks again for the writes that the end of an earlier run kept, as the first use of each file does: for a
     /// start that read the settings while the copy before it was still ending, once that has ended.
     static void takeUpUnsaved();
@@ -78,6 +84,9 @@ public:
     static void waitForWrites();
 
     static constexpr std::chrono::milliseconds endLimit = std::chrono::seconds(2);
+    /// How long the window's thread waits for the first use of a file once it has shown a window, as the start waits
+    /// for its look at the settings file.
+    static constexpr std::chrono::milliseconds firstUseLimit{500};
 };
 
 } // namespace Base

@@ -5,6 +5,7 @@
 #include <Base/system/SystemSleep.h>
 #include <corvane/http/requests/HttpSimpleResponse.h>
 #include <support/CapturedLog.h>
+#include <support/ChildCase.h>
 #include <support/FileWrites.h>
 #include <support/Files.h>
 #include <support/HeldSyncs.h>
@@ -145,6 +146,55 @@ TEST(SettingsWriter, KeepsTheFileOfAnotherApplicationApartFromTheProgramsOwn)
     EXPECT_EQ(QSettings().value("Test/shared"), "own");
     EXPECT_FALSE(QSettings(QCoreApplication::organizationName(), "Shared").contains("Test/shared"));
     EXPECT_THAT(syncs.take(), IsEmpty());
+}
+
+/// The program's name for the settings file of another application, which the window's thread first uses once it
+/// has shown a window.
+constexpr char lateFile[] = "Other";
+/// Names the file whose presence holds the folder, for the child: the probe takes its own variables out of the
+/// environment.
+constexpr char holdVariable[] = "SETTINGS_HOLD";
+
+/// Run by `SettingsWriter.AFileFirstUsedOnceTheWindowHasShownWaitsForNoDisk` in a process of its own, whose settings
+/// folder the preloaded probe holds, as a share that has stopped answering, while the file that `holdVariable` names
+/// exists.
+TEST(SettingsWriterChild, UsesAFileFirstWhileItsFolderIsHeld)
+{
+    // The window's longest stall that the walks allow.
+    constexpr auto longestStall = std::chrono::seconds(1);
+    const std::filesystem::path hold = qEnvironmentVariable(holdVariable).toStdString();
+    ASSERT_FALSE(hold.empty());
+    EXPECT_EQ(SettingsWriter::value("Test/own", 1), 1);
+    SettingsWriter::windowShown();
+
+    support::writeFile(hold, "");
+    const auto asked = std::chrono::steady_clock::now();
+    EXPECT_EQ(SettingsWriter::value("Test/stored", -1, lateFile), -1);
+    SettingsWriter::setValue("Test/new", 8, lateFile);
+    EXPECT_EQ(SettingsWriter::value("Test/new", -1, lateFile), 8);
+    EXPECT_EQ(SettingsWriter::childKeys("Test", lateFile), QStringList{"new"});
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, longestStall) << "the window's thread waited for the disk";
+
+    // Once the disk answers, the file reads as it is, with the change made meanwhile, which is stored.
+    std::filesystem::remove(hold);
+    EXPECT_TRUE(support::waitUntil([] { return SettingsWriter::value("Test/stored", -1, lateFile) == 5; }));
+    EXPECT_EQ(SettingsWriter::value("Test/new", -1, lateFile), 8);
+    SettingsWriter::waitForWrites();
+    const QSettings stored(QCoreApplication::organizationName(), lateFile);
+    EXPECT_EQ(stored.value("Test/new"), 8);
+    EXPECT_EQ(stored.value("Test/stored"), 5);
+}
+
+TEST(SettingsWriter, AFileFirstUsedOnceTheWindowHasShownWaitsForNoDisk)
+{
+    support::writeFile(settingsFolder() / (std::string(lateFile) + ".conf"), "[Test]\nstored=5\n");
+    const std::filesystem::path hold = support::makeTemporaryFolder() / "held";
+    const support::ChildEnd end = support::runChildCase(
+        {"LD_PRELOAD=" WINDOW_SYNCS_PROBE, "SUPPORT_HOLD_DISK=" + hold.string(),
+         std::string(holdVariable) + "=" + hold.string(), "SUPPORT_HELD_FOLDERS=" + settingsFolder().string()},
+        "SettingsWriterChild.UsesAFileFirstWhileItsFolderIsHeld");
+    std::filesystem::remove(hold);
+    EXPECT_EQ(end.exitCode, 0) << end.output << end.errors;
 }
 
 TEST(SettingsWriter, WritesNoValueThatTheFileHoldsAlready)

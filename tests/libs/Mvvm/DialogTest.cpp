@@ -217,6 +217,8 @@ TEST_F(DialogHost, WithATrayIconTheMainWindowOnlyHides)
     EXPECT_FALSE(quits([&] { main->close(); }));
     ASSERT_TRUE(waitUntil([&] { return reported; }));
     ASSERT_TRUE(main && !main->isVisible());
+    // Made anew, it would come back with Qt's news of the keyboard for the native window that went.
+    EXPECT_TRUE(main->handle()) << "the hidden window's native window was taken apart";
     host->showMainWindow();
     EXPECT_TRUE(main->isVisible());
 
