@@ -2,6 +2,7 @@
 #include "ScreenReader.h"
 
 #include <support/Desktop.h>
+#include <support/NotificationDaemon.h>
 #include <support/Process.h>
 
 #include <QDBusConnectionInterface>
@@ -74,6 +75,18 @@ public:
         QStringList texts = e2e::shownTexts(*m_reader);
         texts.removeAll(QString());
         return texts.join('\n');
+    }
+
+    /// Whether a window of the program is the active one, as the program itself knows.
+    bool anyWindowActive() const
+    {
+        for (const Node& application : m_reader->applications()) {
+            for (const Node& window : m_reader->children(application)) {
+                if (m_reader->hasState(window, activeState))
+                    return true;
+            }
+        }
+        return false;
     }
 
     /// Whether the one object that has the keyboard is named `name`.
@@ -191,6 +204,54 @@ public:
         choose(Menu::Tools, 2);
         ASSERT_TRUE(support::waitUntil([&] { return m_program->output().find(loginSucceeded) != std::string::npos; }))
             << "the sign-in never ended";
+    }
+
+    /// Logs in as `logIn` does, and is in another program's window meanwhile, as a user who waits there for the
+    /// program to take the session: the site holds its answer to the session's first page until that window has the
+    /// keyboard.
+    void logInFromAnotherWindow()
+    {
+        std::promise<void> release;
+        m_site.tamper([held = release.get_future().share()](const site::Request& request, site::Response& response) {
+            if (request.path() == "/" && request.cookie("sessionid") == site::World().session)
+                response.heldUntil = held;
+        });
+        support::Process other({"xmessage", "-title", "Notes", "A note of another program"});
+        std::string otherWindow;
+        ASSERT_TRUE(support::waitUntil([&] { return !(otherWindow = support::shownWindow("^Notes$")).empty(); }))
+            << "the other program's window did not come";
+        choose(Menu::Tools, 2);
+        const auto asked = [&] {
+            return std::ranges::any_of(m_site.requests("www.tiktok.com/"), [](const site::Request& request) {
+                return request.path() == "/" && request.cookie("sessionid") == site::World().session;
+            });
+        };
+        const bool held = support::waitUntil(asked);
+        bool left = false;
+        if (held) {
+            support::activateWindow(otherWindow);
+            // The program learns of it some tenths of a second after the window manager has moved the keyboard.
+            left = support::waitUntil([&] { return !anyWindowActive(); });
+        }
+        release.set_value();
+        ASSERT_TRUE(held) << "the program never asked for the session's first page";
+        ASSERT_TRUE(left) << "the program's window stays active beside the other program's";
+        ASSERT_TRUE(support::waitUntil([&] { return m_program->output().find(loginSucceeded) != std::string::npos; }))
+            << "the sign-in never ended";
+        m_site.tamper({});
+    }
+
+    /// The desktop's notification daemon, on the session bus by the time this returns.
+    void startNotificationDaemon()
+    {
+        m_notifications.emplace();
+        ASSERT_TRUE(support::waitUntil([] {
+            return QDBusConnection::sessionBus()
+                .interface()
+                ->isServiceRegistered("org.freedesktop.Notifications")
+                .value();
+        })) << "the notification daemon did not start:\n"
+            << m_notifications->errors();
     }
 
     /// Tools, Log Out, and the question's Log Out, which has the focus.
@@ -417,6 +478,7 @@ public:
 protected:
     std::unique_ptr<support::Process> m_bus;
     std::optional<support::Process> m_keyring;
+    std::optional<support::NotificationDaemon> m_notifications;
     std::unique_ptr<ScreenReader> m_reader;
     std::string m_settingsBefore;
     std::string m_fileDialog;
@@ -602,6 +664,28 @@ const std::vector<Pin>& PinWalk::pins()
          false,
          [](PinWalk& walk) {
              EXPECT_FALSE(walk.shownTexts().contains("You are logged in as")) << walk.shownTexts().toStdString();
+         }},
+        {"logOutAfterALogInThatTheDesktopTold",
+         [](PinWalk& walk) { walk.startNotificationDaemon(); },
+         [](PinWalk& walk) {
+             walk.logInFromAnotherWindow();
+             ASSERT_TRUE(support::waitUntil([&] {
+                 return walk.m_notifications->shown().find("|Authorization completed|You are logged in as me|") !=
+                        std::string::npos;
+             })) << "the desktop was told nothing of the sign-in:\n"
+                 << walk.m_notifications->shown();
+             walk.logOut();
+             ASSERT_TRUE(support::waitUntil([] { return storedSession().empty(); }));
+         },
+         {},
+         [](PinWalk&) { EXPECT_EQ(storedSession(), ""); },
+         // The sign-in before it did.
+         true,
+         [](PinWalk& walk) {
+             EXPECT_TRUE(support::waitUntil([&] { return !walk.shownTexts().contains("You are logged in as"); }))
+                 << walk.shownTexts().toStdString();
+             EXPECT_TRUE(support::waitUntil([] { return support::NotificationDaemon::displayed() == 0; }))
+                 << "the desktop still says that the user is logged in";
          }},
         {"logOutWithTheSecretsReadOnly",
          [](PinWalk&) {},
