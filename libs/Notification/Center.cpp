@@ -177,8 +177,10 @@ void Center::setStorage(std::shared_ptr<Storage> storage)
     if (!m_storage)
         return;
 
+    // The notices on show that are not persistent tell of the moment alone, as they would after the store came.
     for (int row = 0; row < m_list.count(); ++row) {
-        if (const NotificationPtr notification = notificationAt(row); notification->storageId().isEmpty())
+        if (const NotificationPtr notification = notificationAt(row);
+            notification->isPersistent() && notification->storageId().isEmpty())
             store(*notification);
     }
     auto loaded = Base::Dispatch::executableInContextThread(

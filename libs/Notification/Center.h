@@ -78,8 +78,8 @@ public:
     void closeNotification(const QString& key);
     Q_INVOKABLE void clearNotifications(bool clearDbEntries = true);
 
-    /// Stores the notifications that are not stored yet and, once the store has answered, adds what it holds to the
-    /// list in place of those. Null only detaches the store, and drops the answer of one attached before.
+    /// Stores the persistent notifications that are not stored yet and, once the store has answered, adds what it holds
+    /// to the list in place of those. Null only detaches the store, and drops the answer of one attached before.
     void setStorage(std::shared_ptr<Storage> storage);
 
 signals:
