@@ -54,9 +54,7 @@ public:
     void startRead(const std::function<void()>& fault, bool onboarding = false,
                    const std::vector<std::string>& arguments = {})
     {
-        const QString address = startAccessibilityBus(m_bus);
-        ASSERT_FALSE(address.isEmpty()) << "the accessibility bus did not start";
-        m_reader = std::make_unique<ScreenReader>(address);
+        ASSERT_NO_FATAL_FAILURE(startReader());
         if (!onboarding)
             skipOnboarding(withoutPauses);
         fault();
@@ -66,6 +64,14 @@ public:
         }
         ASSERT_TRUE(support::waitUntil([&] { return !m_reader->applications().isEmpty(); }))
             << "the program is not on the accessibility bus";
+    }
+
+    /// The accessibility bus, and a screen reader on it, before the program starts.
+    void startReader()
+    {
+        const QString address = startAccessibilityBus(m_bus);
+        ASSERT_FALSE(address.isEmpty()) << "the accessibility bus did not start";
+        m_reader = std::make_unique<ScreenReader>(address);
     }
 
     /// Everything that the program's windows show, each name and description on a line of its own, as a screen reader
@@ -1162,6 +1168,47 @@ TEST_P(NoticeWalk, standsInFrontOfWhatIsOpenAndIsReachedThere)
 
 INSTANTIATE_TEST_SUITE_P(Fronts, NoticeWalk, testing::ValuesIn(NoticeWalk::fronts()),
                          [](const testing::TestParamInfo<Front>& info) { return std::string(info.param.name); });
+
+/// The program whose output folder, and the library in it, does not answer as it starts, as a share that wakes up
+/// slowly: the window is there, and the user may sign in meanwhile.
+class SlowLibraryWalk : public ReadAloudWalk
+{
+protected:
+    ~SlowLibraryWalk() override { fs::remove(m_hold); }
+
+    void startWithTheLibraryHeld()
+    {
+        ASSERT_NO_FATAL_FAILURE(startReader());
+        skipOnboarding(withoutPauses);
+        fs::create_directories(outputFolder());
+        support::writeFile(m_hold, "");
+        launch({"env", "LD_PRELOAD=" WINDOW_SYNCS_PROBE, "SUPPORT_HOLD_DISK=" + m_hold.string(),
+                "SUPPORT_HELD_FOLDERS=" + outputFolder().string(), PELMORA_PROGRAM});
+        ASSERT_TRUE(mainWindowShown()) << "no window appeared";
+    }
+
+    /// Lets the output folder answer again.
+    void releaseTheLibrary() const { fs::remove(m_hold); }
+
+    const fs::path m_hold = support::makeTemporaryFolder() / "held";
+};
+
+TEST_F(SlowLibraryWalk, aSignInWhileTheLibraryLoadsEndsOnceItHasLoaded)
+{
+    ASSERT_NO_FATAL_FAILURE(startWithTheLibraryHeld());
+    // The site's form submits itself, and the window takes the session.
+    choose(Menu::Tools, 2);
+    ASSERT_TRUE(support::waitUntil([] { return !storedSession().empty(); })) << "the sign-in took no session";
+    ASSERT_TRUE(dialogGone("^Authorization$"));
+
+    releaseTheLibrary();
+    ASSERT_TRUE(coreLoaded());
+    EXPECT_TRUE(support::waitUntil([&] { return shownTexts().contains("You are logged in as me"); }))
+        << "the window told nothing of the sign-in:\n"
+        << shownTexts().toStdString();
+    EXPECT_THAT(storedSession(), testing::HasSubstr(site::World().session));
+    close();
+}
 
 } // namespace
 } // namespace e2e
