@@ -31,6 +31,8 @@ constexpr char usernameKey[] = "Settings/Username";
 constexpr char showLoginAdvertKey[] = "Advertising/ShowLogin";
 /// The notice of a sign-in, which goes with the sign-out: it would then tell of an account no longer in use.
 constexpr char loggedInNoticeKey[] = "Login/Completed";
+/// The offer to log in again, which goes with the next sign-in.
+constexpr char loggedOutNoticeKey[] = "Login/LoggedOut";
 
 struct Outcome
 {
@@ -64,10 +66,13 @@ void push(Notification::NotificationData data, const QString& key = {})
         center->pushNotification(std::move(data), key);
 }
 
-void closeLoggedInNotice()
+/// Closes the notice that tells of the other state than `state`, if one is on show.
+void closeNoticeOfTheOtherState(AuthState state)
 {
-    if (auto* center = Notification::Center::instance())
-        center->closeNotification(loggedInNoticeKey);
+    auto* center = Notification::Center::instance();
+    if (!center || state == AuthState::LoadState)
+        return;
+    center->closeNotification(state == AuthState::LoggedInState ? loggedOutNoticeKey : loggedInNoticeKey);
 }
 
 } // namespace
@@ -205,6 +210,9 @@ void Login::onAuthenticationCompleted()
 
 void Login::logIn()
 {
+    // An offer to log in again may still show once the user has.
+    if (m_state != AuthState::LoggedOutState)
+        return;
     if (!m_profile) {
         push({.type = Notification::NotificationType::Error,
               .title = tr("Authorization failed"),
@@ -228,7 +236,6 @@ void Login::logIn()
 
 void Login::logOut()
 {
-    closeLoggedInNotice();
     setState(AuthState::LoggedOutState);
     if (const auto core = m_applicationContext.lock())
         core->logOut();
@@ -300,6 +307,7 @@ void Login::saveSession(const QString& session)
 void Login::setState(AuthState state)
 {
     m_state = state;
+    closeNoticeOfTheOtherState(state);
     emit stateChanged();
 }
 
@@ -313,7 +321,6 @@ void Login::logOutIfSessionEnded(const QString& session)
 {
     if (!session.isEmpty() || m_state != AuthState::LoggedInState)
         return;
-    closeLoggedInNotice();
     setState(AuthState::LoggedOutState);
     setAvatarUrl({});
     saveSession({});
@@ -349,7 +356,7 @@ void Login::showLoggedOutNotification(const QString& description)
                 self->logIn();
         },
         true);
-    push(std::move(data));
+    push(std::move(data), loggedOutNoticeKey);
 }
 
 } // namespace Dravelin::ViewModel
