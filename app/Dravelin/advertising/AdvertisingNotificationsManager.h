@@ -42,7 +42,11 @@ private:
     void showMyLikedAdvert();
     void showMyFavoritesAdvert();
     void showLogInAdvert();
-    /// "Try it now" runs `tryIt` while this object exists; "Dismiss" turns the notice off for good under `key`.
+    /// Offers signing in only while signed out, and the user's own lists only while signed in: the offer that the
+    /// sign-in or the sign-out has made untrue leaves the window.
+    void closeOffersOfTheOtherState();
+    /// "Try it now" runs `tryIt` while this object exists; "Dismiss" turns the notice off for good under `key`. The
+    /// notice is registered under `name`.
     void pushAdvert(const QString& name, const QString& description, const char* key,
                     std::function<void(AdvertisingNotificationsManager&)> tryIt);
 
