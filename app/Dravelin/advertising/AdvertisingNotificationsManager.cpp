@@ -93,6 +93,13 @@ void AdvertisingNotificationsManager::registerAdverts()
         appendAdvert({[this] { showAutoUpdateAdvert(); }, autoUpdateKey});
 }
 
+void AdvertisingNotificationsManager::autoUpdateChanged()
+{
+    if (m_autoUpdateOn && m_autoUpdateOn())
+        if (auto* center = Notification::Center::instance())
+            center->closeNotification(autoUpdateAdvert);
+}
+
 void AdvertisingNotificationsManager::showAutoUpdateAdvert()
 {
     if (Notification::Center::instance() && Notification::Center::instance()->hasNotification(autoUpdateAdvert))

@@ -25,6 +25,8 @@ public:
     void start() override;
     /// Tells whether the stacks update by themselves: the suggestion to turn that on is left out while it is on.
     void setAutoUpdateOn(std::function<bool()> autoUpdateOn) { m_autoUpdateOn = std::move(autoUpdateOn); }
+    /// The auto-update has been switched: a suggestion on show to turn it on goes once it is on.
+    void autoUpdateChanged();
 
 signals:
     void myLikedAdvertTriggered(const QString& source);

@@ -121,7 +121,13 @@ TEST_F(AdvertisingTest, theAutoUpdateIsSuggestedOnlyWhileItIsOff)
     on = false;
     for (int update = 0; update < 5; ++update)
         m_adverts.onStackUpdated();
-    EXPECT_NE(newestNotice(autoUpdateAdvert), nullptr);
+    Notification::Notification* suggestion = newestNotice(autoUpdateAdvert);
+    ASSERT_NE(suggestion, nullptr);
+
+    // Turned on as it shows, the suggestion has come true.
+    on = true;
+    m_adverts.autoUpdateChanged();
+    EXPECT_TRUE(suggestion->isClosing()) << "the suggestion stays on show";
 }
 
 class SignedInAdvertisingTest : public AdvertisingTest
