@@ -207,9 +207,20 @@ public:
     /// program has taken the session.
     void logIn()
     {
+        const std::size_t before = signIns();
         choose(Menu::Tools, 2);
-        ASSERT_TRUE(support::waitUntil([&] { return m_program->output().find(loginSucceeded) != std::string::npos; }))
-            << "the sign-in never ended";
+        ASSERT_TRUE(support::waitUntil([&] { return signIns() > before; })) << "the sign-in never ended";
+    }
+
+    /// How many sign-ins the program has taken since it started.
+    std::size_t signIns() const
+    {
+        const std::string output = m_program->output();
+        std::size_t count = 0;
+        for (std::size_t at = output.find(loginSucceeded); at != std::string::npos;
+             at = output.find(loginSucceeded, at + 1))
+            ++count;
+        return count;
     }
 
     /// Logs in as `logIn` does, and is in another program's window meanwhile, as a user who waits there for the
@@ -242,8 +253,7 @@ public:
         release.set_value();
         ASSERT_TRUE(held) << "the program never asked for the session's first page";
         ASSERT_TRUE(left) << "the program's window stays active beside the other program's";
-        ASSERT_TRUE(support::waitUntil([&] { return m_program->output().find(loginSucceeded) != std::string::npos; }))
-            << "the sign-in never ended";
+        ASSERT_TRUE(support::waitUntil([&] { return signIns() > 0; })) << "the sign-in never ended";
         m_site.tamper({});
     }
 
@@ -711,6 +721,27 @@ const std::vector<Pin>& PinWalk::pins()
              support::run({"umount", secretsFolder().string()});
              walk.restart();
              EXPECT_TRUE(support::waitUntil([] { return storedSession().empty(); }));
+         }},
+        {"logInAndOutAgainWithTheSecretsReadOnly",
+         [](PinWalk&) {},
+         [](PinWalk& walk) {
+             walk.logIn();
+             PinWalk::shut(secretsFolder());
+             walk.logOut();
+             ASSERT_TRUE(support::waitUntil([&] { return walk.shownTexts().contains("Your login stays stored"); }));
+             walk.logIn();
+             ASSERT_TRUE(support::waitUntil([&] { return walk.shownTexts().contains("Your login cannot be stored"); }))
+                 << walk.shownTexts().toStdString();
+             walk.logOut();
+         },
+         {"Your login stays stored", "removes it at its next start"},
+         [](PinWalk&) {},
+         true,
+         [](PinWalk& walk) {
+             EXPECT_TRUE(support::waitUntil([&] { return !walk.shownTexts().contains("Your login cannot be stored"); }))
+                 << "the notice that the user stays logged in stays:\n"
+                 << walk.shownTexts().toStdString();
+             support::run({"umount", secretsFolder().string()});
          }},
         {"logOutWhileTheKeyringThatHoldsTheSessionIsSilent",
          [](PinWalk& walk) { walk.startKeyring(); },

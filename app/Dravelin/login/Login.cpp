@@ -29,10 +29,12 @@ using corvane::dravelin::AuthorisationResult;
 constexpr char avatarUrlKey[] = "Settings/AvatarUrl";
 constexpr char usernameKey[] = "Settings/Username";
 constexpr char showLoginAdvertKey[] = "Advertising/ShowLogin";
-/// The notice of a sign-in, which goes with the sign-out: it would then tell of an account no longer in use.
+// The notices that tell that the user is logged in go with the sign-out, and those that tell that the user is
+// logged out with the next sign-in: they would tell of what is no longer so.
 constexpr char loggedInNoticeKey[] = "Login/Completed";
-/// The offer to log in again, which goes with the next sign-in.
+constexpr char sessionNotStoredNoticeKey[] = "Login/NotStored";
 constexpr char loggedOutNoticeKey[] = "Login/LoggedOut";
+constexpr char sessionNotRemovedNoticeKey[] = "Login/NotRemoved";
 
 struct Outcome
 {
@@ -66,13 +68,15 @@ void push(Notification::NotificationData data, const QString& key = {})
         center->pushNotification(std::move(data), key);
 }
 
-/// Closes the notice that tells of the other state than `state`, if one is on show.
+/// Closes the notices that tell of the other state than `state`, if they are on show.
 void closeNoticeOfTheOtherState(AuthState state)
 {
     auto* center = Notification::Center::instance();
     if (!center || state == AuthState::LoadState)
         return;
-    center->closeNotification(state == AuthState::LoggedInState ? loggedOutNoticeKey : loggedInNoticeKey);
+    const bool loggedIn = state == AuthState::LoggedInState;
+    center->closeNotification(loggedIn ? loggedOutNoticeKey : loggedInNoticeKey);
+    center->closeNotification(loggedIn ? sessionNotRemovedNoticeKey : sessionNotStoredNoticeKey);
 }
 
 } // namespace
@@ -339,7 +343,8 @@ void Login::showSessionNotStored(const QString& session, const QString& cause)
                         .arg(cause.toHtmlEscaped(), application)
                   : tr("Your login could not be stored for the next start: %1. You stay logged in until %2 quits.")
                         .arg(cause.toHtmlEscaped(), application),
-          .pin = true});
+          .pin = true},
+         session.isEmpty() ? sessionNotRemovedNoticeKey : sessionNotStoredNoticeKey);
 }
 
 void Login::showLoggedOutNotification(const QString& description)
