@@ -156,8 +156,11 @@ void Center::pushTestNotification(bool /*pin*/) {}
 
 void Center::closeNotification(const QString& key)
 {
-    if (const NotificationPtr notification = m_keys.value(key).toStrongRef())
-        notification->forceClose();
+    const Keyed keyed = m_keys.value(key);
+    if (const NotificationPtr notification = keyed.notification.toStrongRef())
+        return notification->forceClose();
+    // Cleared from the lists, it may still show on the desktop.
+    Gui::SystemNotificationCenter::withdraw(keyed.desktopCopy);
 }
 
 void Center::clearNotifications(bool clearDbEntries)
@@ -174,8 +177,10 @@ void Center::setStorage(std::shared_ptr<Storage> storage)
     if (!m_storage)
         return;
 
+    // The notices on show that are not persistent tell of the moment alone, as they would after the store came.
     for (int row = 0; row < m_list.count(); ++row) {
-        if (const NotificationPtr notification = notificationAt(row); notification->storageId().isEmpty())
+        if (const NotificationPtr notification = notificationAt(row);
+            notification->isPersistent() && notification->storageId().isEmpty())
             store(*notification);
     }
     auto loaded = Base::Dispatch::executableInContextThread(
@@ -189,7 +194,9 @@ void Center::notificationAboutToClose(const QString& reason)
     if (!notification)
         return;
 
-    m_keys.removeIf([&](const auto& entry) { return entry.value() == notification; });
+    m_keys.removeIf([&](const auto& entry) { return entry.value().notification == notification; });
+    if (reason == CloseReason::forceClosed)
+        Gui::SystemNotificationCenter::withdraw(notification->desktopCopy());
     if (reason == CloseReason::closeClicked || reason == CloseReason::actionTriggered) {
         m_unseenNotificationsCount = std::max(0, m_unseenNotificationsCount - 1);
         emit unseenNotificationsCountChanged();
@@ -281,7 +288,7 @@ void Center::push(const NotificationPtr& notification, const QString& key, const
 void Center::announce(const NotificationPtr& notification, const QString& key)
 {
     if (showsOnDesktop())
-        Gui::SystemNotificationCenter::deliver(notification->systemNotification());
+        notification->setDesktopCopy(Gui::SystemNotificationCenter::deliver(notification->systemNotification()));
 
     if (!notification->pin()) {
         QTimer::singleShot(std::chrono::seconds(notification->displaySeconds()), this,
@@ -292,7 +299,7 @@ void Center::announce(const NotificationPtr& notification, const QString& key)
     }
 
     if (!key.isEmpty())
-        m_keys.insert(key, notification);
+        m_keys.insert(key, {notification, notification->desktopCopy()});
 
     if (m_notificationSoundEnabled) {
         const QDir sounds(Base::FileSystem::customLocation(Base::FileSystem::ResourcesLocation, "audio"));

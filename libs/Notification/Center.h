@@ -21,7 +21,8 @@ struct StorageEntry;
 
 /// Where the application's notifications live. A pushed notification pops up in the window, on the desktop if no
 /// window has the focus, and closes after its display time; a persistent one then stays in the full list, across
-/// runs, for a week or until 200 newer ones have come. `instance()` is null after shut-down. GUI thread only; the
+/// runs, for a week or until 200 newer ones have come. One that its owner closes, by its key or its context, tells of
+/// what is no longer so, and leaves the desktop as well. `instance()` is null after shut-down. GUI thread only; the
 /// store is read and written in turn on the thread of the application's database, so that no notice waits for the
 /// disk, and the end gives up a write that the disk holds within the end's deadline.
 class Center : public Base::SafeSingleton<Center>
@@ -77,8 +78,8 @@ public:
     void closeNotification(const QString& key);
     Q_INVOKABLE void clearNotifications(bool clearDbEntries = true);
 
-    /// Stores the notifications that are not stored yet and, once the store has answered, adds what it holds to the
-    /// list in place of those. Null only detaches the store, and drops the answer of one attached before.
+    /// Stores the persistent notifications that are not stored yet and, once the store has answered, adds what it holds
+    /// to the list in place of those. Null only detaches the store, and drops the answer of one attached before.
     void setStorage(std::shared_ptr<Storage> storage);
 
 signals:
@@ -126,7 +127,14 @@ private:
     Base::NotifyListModel m_listModel{&m_list};
     NotificationsFilter m_userNotifications;
     NewNotificationsFilter m_newNotifications;
-    QHash<QString, QWeakPointer<Notification>> m_keys;
+    /// A notification registered under a key, and its copy on the desktop, which outlasts its place in the lists.
+    struct Keyed
+    {
+        QWeakPointer<Notification> notification;
+        quint64 desktopCopy = 0;
+    };
+
+    QHash<QString, Keyed> m_keys;
     std::shared_ptr<Storage> m_storage;
     /// Counts the stores attached, so that only the last one's answer is taken.
     quint64 m_attachingNumber = 0;

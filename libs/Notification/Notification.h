@@ -61,6 +61,9 @@ public:
 
     /// The same message in plain text, for the desktop.
     Gui::SystemNotification systemNotification() const;
+    /// That message as the desktop shows it, numbered by `Gui::SystemNotificationCenter::deliver`; 0 for none.
+    quint64 desktopCopy() const { return m_desktopCopy; }
+    void setDesktopCopy(quint64 copy) { m_desktopCopy = copy; }
 
     /// The user has closed the pop-up.
     Q_INVOKABLE void close();
@@ -94,6 +97,7 @@ private:
     QString idOf(const Action* action) const;
 
     NotificationData m_data;
+    quint64 m_desktopCopy = 0;
     bool m_closing = false;
 };
 

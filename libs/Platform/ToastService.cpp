@@ -94,10 +94,10 @@ void ToastService::setAvailable(bool available)
         emit availabilityChanged();
 }
 
-void ToastService::show(const Toast& toast)
+quint64 ToastService::show(const Toast& toast)
 {
     if (!m_bus || !m_available)
-        return;
+        return 0;
     constexpr uint replacedId = 0;
     constexpr int desktopsOwnTimeout = -1;
     const QString applicationIcon;
@@ -109,7 +109,26 @@ void ToastService::show(const Toast& toast)
     QDBusMessage request = methodCall("Notify");
     request << QCoreApplication::applicationName() << replacedId << applicationIcon << toast.title
             << escapeMarkup(toast.body) << actions << hints << desktopsOwnTimeout;
-    m_bus->callWithCallback(request, this, SLOT(onShown(uint)), callTimeoutMs);
+    const quint64 shown = ++m_lastToast;
+    m_toasts.insert(shown, {});
+    whenAnswered<QDBusPendingReply<uint>>(
+        m_bus->asyncCall(request, callTimeoutMs), this, [this, shown](const QDBusPendingReply<uint>& reply) {
+            onShown(shown, reply.isValid() ? std::optional(reply.value()) : std::nullopt);
+        });
+    return shown;
+}
+
+void ToastService::withdraw(quint64 toast)
+{
+    const auto shown = m_toasts.find(toast);
+    if (shown == m_toasts.end())
+        return;
+    if (!shown->id) {
+        shown->withdrawn = true;
+        return;
+    }
+    closeOnDesktop(*shown->id, callTimeoutMs);
+    m_toasts.erase(shown);
 }
 
 void ToastService::clear()
@@ -117,27 +136,53 @@ void ToastService::clear()
     if (!m_bus)
         return;
     QList<QDBusPendingCall> calls;
-    for (const uint id : std::exchange(m_shownIds, {}))
-        calls << m_bus->asyncCall(methodCall("CloseNotification") << id, closeTimeoutMs);
+    for (const Shown& shown : std::exchange(m_toasts, {})) {
+        if (shown.id)
+            calls << closeOnDesktop(*shown.id, closeTimeoutMs);
+    }
     for (QDBusPendingCall& call : calls)
         call.waitForFinished();
 }
 
-void ToastService::onShown(uint id)
+void ToastService::onShown(quint64 toast, std::optional<uint> id)
 {
-    m_shownIds.insert(id);
+    const auto shown = m_toasts.find(toast);
+    // Cleared meanwhile, as the program ends.
+    if (shown == m_toasts.end())
+        return;
+    if (!id || shown->withdrawn) {
+        if (id)
+            closeOnDesktop(*id, callTimeoutMs);
+        m_toasts.erase(shown);
+        return;
+    }
+    shown->id = id;
+}
+
+QDBusPendingCall ToastService::closeOnDesktop(uint id, int timeoutMs)
+{
+    return m_bus->asyncCall(methodCall("CloseNotification") << id, timeoutMs);
+}
+
+quint64 ToastService::toastOf(uint id) const
+{
+    for (auto shown = m_toasts.cbegin(); shown != m_toasts.cend(); ++shown) {
+        if (shown->id == id)
+            return shown.key();
+    }
+    return 0;
 }
 
 void ToastService::onActionInvoked(uint id, const QString& action)
 {
     // The service tells every application about every toast.
-    if (m_shownIds.contains(id) && action == clickAction)
+    if (toastOf(id) && action == clickAction)
         emit activated();
 }
 
 void ToastService::onClosed(uint id)
 {
-    m_shownIds.remove(id);
+    m_toasts.remove(toastOf(id));
 }
 
 } // namespace Platform

@@ -2,6 +2,7 @@
 #include "ScreenReader.h"
 
 #include <support/Desktop.h>
+#include <support/NotificationDaemon.h>
 #include <support/Process.h>
 
 #include <QDBusConnectionInterface>
@@ -53,9 +54,7 @@ public:
     void startRead(const std::function<void()>& fault, bool onboarding = false,
                    const std::vector<std::string>& arguments = {})
     {
-        const QString address = startAccessibilityBus(m_bus);
-        ASSERT_FALSE(address.isEmpty()) << "the accessibility bus did not start";
-        m_reader = std::make_unique<ScreenReader>(address);
+        ASSERT_NO_FATAL_FAILURE(startReader());
         if (!onboarding)
             skipOnboarding(withoutPauses);
         fault();
@@ -67,6 +66,14 @@ public:
             << "the program is not on the accessibility bus";
     }
 
+    /// The accessibility bus, and a screen reader on it, before the program starts.
+    void startReader()
+    {
+        const QString address = startAccessibilityBus(m_bus);
+        ASSERT_FALSE(address.isEmpty()) << "the accessibility bus did not start";
+        m_reader = std::make_unique<ScreenReader>(address);
+    }
+
     /// Everything that the program's windows show, each name and description on a line of its own, as a screen reader
     /// reads it.
     QString shownTexts() const
@@ -74,6 +81,18 @@ public:
         QStringList texts = e2e::shownTexts(*m_reader);
         texts.removeAll(QString());
         return texts.join('\n');
+    }
+
+    /// Whether a window of the program is the active one, as the program itself knows.
+    bool anyWindowActive() const
+    {
+        for (const Node& application : m_reader->applications()) {
+            for (const Node& window : m_reader->children(application)) {
+                if (m_reader->hasState(window, activeState))
+                    return true;
+            }
+        }
+        return false;
     }
 
     /// Whether the one object that has the keyboard is named `name`.
@@ -188,9 +207,67 @@ public:
     /// program has taken the session.
     void logIn()
     {
+        const std::size_t before = signIns();
         choose(Menu::Tools, 2);
-        ASSERT_TRUE(support::waitUntil([&] { return m_program->output().find(loginSucceeded) != std::string::npos; }))
-            << "the sign-in never ended";
+        ASSERT_TRUE(support::waitUntil([&] { return signIns() > before; })) << "the sign-in never ended";
+    }
+
+    /// How many sign-ins the program has taken since it started.
+    std::size_t signIns() const
+    {
+        const std::string output = m_program->output();
+        std::size_t count = 0;
+        for (std::size_t at = output.find(loginSucceeded); at != std::string::npos;
+             at = output.find(loginSucceeded, at + 1))
+            ++count;
+        return count;
+    }
+
+    /// Logs in as `logIn` does, and is in another program's window meanwhile, as a user who waits there for the
+    /// program to take the session: the site holds its answer to the session's first page until that window has the
+    /// keyboard.
+    void logInFromAnotherWindow()
+    {
+        std::promise<void> release;
+        m_site.tamper([held = release.get_future().share()](const site::Request& request, site::Response& response) {
+            if (request.path() == "/" && request.cookie("sessionid") == site::World().session)
+                response.heldUntil = held;
+        });
+        support::Process other({"xmessage", "-title", "Notes", "A note of another program"});
+        std::string otherWindow;
+        ASSERT_TRUE(support::waitUntil([&] { return !(otherWindow = support::shownWindow("^Notes$")).empty(); }))
+            << "the other program's window did not come";
+        choose(Menu::Tools, 2);
+        const auto asked = [&] {
+            return std::ranges::any_of(m_site.requests("www.tiktok.com/"), [](const site::Request& request) {
+                return request.path() == "/" && request.cookie("sessionid") == site::World().session;
+            });
+        };
+        const bool held = support::waitUntil(asked);
+        bool left = false;
+        if (held) {
+            support::activateWindow(otherWindow);
+            // The program learns of it some tenths of a second after the window manager has moved the keyboard.
+            left = support::waitUntil([&] { return !anyWindowActive(); });
+        }
+        release.set_value();
+        ASSERT_TRUE(held) << "the program never asked for the session's first page";
+        ASSERT_TRUE(left) << "the program's window stays active beside the other program's";
+        ASSERT_TRUE(support::waitUntil([&] { return signIns() > 0; })) << "the sign-in never ended";
+        m_site.tamper({});
+    }
+
+    /// The desktop's notification daemon, on the session bus by the time this returns.
+    void startNotificationDaemon()
+    {
+        m_notifications.emplace();
+        ASSERT_TRUE(support::waitUntil([] {
+            return QDBusConnection::sessionBus()
+                .interface()
+                ->isServiceRegistered("org.freedesktop.Notifications")
+                .value();
+        })) << "the notification daemon did not start:\n"
+            << m_notifications->errors();
     }
 
     /// Tools, Log Out, and the question's Log Out, which has the focus.
@@ -417,6 +494,7 @@ public:
 protected:
     std::unique_ptr<support::Process> m_bus;
     std::optional<support::Process> m_keyring;
+    std::optional<support::NotificationDaemon> m_notifications;
     std::unique_ptr<ScreenReader> m_reader;
     std::string m_settingsBefore;
     std::string m_fileDialog;
@@ -603,6 +681,28 @@ const std::vector<Pin>& PinWalk::pins()
          [](PinWalk& walk) {
              EXPECT_FALSE(walk.shownTexts().contains("You are logged in as")) << walk.shownTexts().toStdString();
          }},
+        {"logOutAfterALogInThatTheDesktopTold",
+         [](PinWalk& walk) { walk.startNotificationDaemon(); },
+         [](PinWalk& walk) {
+             walk.logInFromAnotherWindow();
+             ASSERT_TRUE(support::waitUntil([&] {
+                 return walk.m_notifications->shown().find("|Authorization completed|You are logged in as me|") !=
+                        std::string::npos;
+             })) << "the desktop was told nothing of the sign-in:\n"
+                 << walk.m_notifications->shown();
+             walk.logOut();
+             ASSERT_TRUE(support::waitUntil([] { return storedSession().empty(); }));
+         },
+         {},
+         [](PinWalk&) { EXPECT_EQ(storedSession(), ""); },
+         // The sign-in before it did.
+         true,
+         [](PinWalk& walk) {
+             EXPECT_TRUE(support::waitUntil([&] { return !walk.shownTexts().contains("You are logged in as"); }))
+                 << walk.shownTexts().toStdString();
+             EXPECT_TRUE(support::waitUntil([] { return support::NotificationDaemon::displayed() == 0; }))
+                 << "the desktop still says that the user is logged in";
+         }},
         {"logOutWithTheSecretsReadOnly",
          [](PinWalk&) {},
          [](PinWalk& walk) {
@@ -621,6 +721,27 @@ const std::vector<Pin>& PinWalk::pins()
              support::run({"umount", secretsFolder().string()});
              walk.restart();
              EXPECT_TRUE(support::waitUntil([] { return storedSession().empty(); }));
+         }},
+        {"logInAndOutAgainWithTheSecretsReadOnly",
+         [](PinWalk&) {},
+         [](PinWalk& walk) {
+             walk.logIn();
+             PinWalk::shut(secretsFolder());
+             walk.logOut();
+             ASSERT_TRUE(support::waitUntil([&] { return walk.shownTexts().contains("Your login stays stored"); }));
+             walk.logIn();
+             ASSERT_TRUE(support::waitUntil([&] { return walk.shownTexts().contains("Your login cannot be stored"); }))
+                 << walk.shownTexts().toStdString();
+             walk.logOut();
+         },
+         {"Your login stays stored", "removes it at its next start"},
+         [](PinWalk&) {},
+         true,
+         [](PinWalk& walk) {
+             EXPECT_TRUE(support::waitUntil([&] { return !walk.shownTexts().contains("Your login cannot be stored"); }))
+                 << "the notice that the user stays logged in stays:\n"
+                 << walk.shownTexts().toStdString();
+             support::run({"umount", secretsFolder().string()});
          }},
         {"logOutWhileTheKeyringThatHoldsTheSessionIsSilent",
          [](PinWalk& walk) { walk.startKeyring(); },
@@ -1078,6 +1199,47 @@ TEST_P(NoticeWalk, standsInFrontOfWhatIsOpenAndIsReachedThere)
 
 INSTANTIATE_TEST_SUITE_P(Fronts, NoticeWalk, testing::ValuesIn(NoticeWalk::fronts()),
                          [](const testing::TestParamInfo<Front>& info) { return std::string(info.param.name); });
+
+/// The program whose output folder, and the library in it, does not answer as it starts, as a share that wakes up
+/// slowly: the window is there, and the user may sign in meanwhile.
+class SlowLibraryWalk : public ReadAloudWalk
+{
+protected:
+    ~SlowLibraryWalk() override { fs::remove(m_hold); }
+
+    void startWithTheLibraryHeld()
+    {
+        ASSERT_NO_FATAL_FAILURE(startReader());
+        skipOnboarding(withoutPauses);
+        fs::create_directories(outputFolder());
+        support::writeFile(m_hold, "");
+        launch({"env", "LD_PRELOAD=" WINDOW_SYNCS_PROBE, "SUPPORT_HOLD_DISK=" + m_hold.string(),
+                "SUPPORT_HELD_FOLDERS=" + outputFolder().string(), PELMORA_PROGRAM});
+        ASSERT_TRUE(mainWindowShown()) << "no window appeared";
+    }
+
+    /// Lets the output folder answer again.
+    void releaseTheLibrary() const { fs::remove(m_hold); }
+
+    const fs::path m_hold = support::makeTemporaryFolder() / "held";
+};
+
+TEST_F(SlowLibraryWalk, aSignInWhileTheLibraryLoadsEndsOnceItHasLoaded)
+{
+    ASSERT_NO_FATAL_FAILURE(startWithTheLibraryHeld());
+    // The site's form submits itself, and the window takes the session.
+    choose(Menu::Tools, 2);
+    ASSERT_TRUE(support::waitUntil([] { return !storedSession().empty(); })) << "the sign-in took no session";
+    ASSERT_TRUE(dialogGone("^Authorization$"));
+
+    releaseTheLibrary();
+    ASSERT_TRUE(coreLoaded());
+    EXPECT_TRUE(support::waitUntil([&] { return shownTexts().contains("You are logged in as me"); }))
+        << "the window told nothing of the sign-in:\n"
+        << shownTexts().toStdString();
+    EXPECT_THAT(storedSession(), testing::HasSubstr(site::World().session));
+    close();
+}
 
 } // namespace
 } // namespace e2e

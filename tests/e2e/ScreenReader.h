@@ -40,6 +40,7 @@ bool interactiveRole(uint role);
 
 /// A dialog, a frame and a window, and an alert: a message that a screen reader reads out as it comes.
 inline const QList<uint> windowRoles{2, 16, 23, 69};
+inline constexpr int activeState = 1;
 inline constexpr int checkedState = 4;
 inline constexpr int enabledState = 8;
 inline constexpr int focusableState = 11;

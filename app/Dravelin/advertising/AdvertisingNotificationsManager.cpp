@@ -17,6 +17,9 @@ constexpr char favoritesKey[] = "Advertising/showDownloadMyFavorites";
 constexpr char logInKey[] = "Advertising/ShowLogin";
 constexpr char autoUpdateKey[] = "Advertising/ShowAutoUpdate";
 constexpr char autoUpdateAdvert[] = "ads-auto-update-stack";
+constexpr char logInAdvert[] = "ads-login";
+constexpr char likedAdvert[] = "ads-download-my-liked";
+constexpr char favoritesAdvert[] = "ads-download-my-favorites";
 /// Every third run offers something.
 constexpr int runsPerAdvert = 3;
 
@@ -34,6 +37,25 @@ AdvertisingNotificationsManager::AdvertisingNotificationsManager(QSharedPointer<
     : m_login(std::move(login)), m_delay(delay)
 {
     initAdventOnStackUpdate();
+    connect(m_login.data(), &Login::stateChanged, this, &AdvertisingNotificationsManager::closeOffersOfTheOtherState);
+}
+
+void AdvertisingNotificationsManager::closeOffersOfTheOtherState()
+{
+    auto* center = Notification::Center::instance();
+    if (!center)
+        return;
+    switch (m_login->state()) {
+    case AppUtils::Qml::AuthState::LoggedInState:
+        center->closeNotification(logInAdvert);
+        return;
+    case AppUtils::Qml::AuthState::LoggedOutState:
+        center->closeNotification(likedAdvert);
+        center->closeNotification(favoritesAdvert);
+        return;
+    case AppUtils::Qml::AuthState::LoadState:
+        return;
+    }
 }
 
 void AdvertisingNotificationsManager::start()
@@ -71,6 +93,13 @@ void AdvertisingNotificationsManager::registerAdverts()
         appendAdvert({[this] { showAutoUpdateAdvert(); }, autoUpdateKey});
 }
 
+void AdvertisingNotificationsManager::autoUpdateChanged()
+{
+    if (m_autoUpdateOn && m_autoUpdateOn())
+        if (auto* center = Notification::Center::instance())
+            center->closeNotification(autoUpdateAdvert);
+}
+
 void AdvertisingNotificationsManager::showAutoUpdateAdvert()
 {
     if (Notification::Center::instance() && Notification::Center::instance()->hasNotification(autoUpdateAdvert))
@@ -91,14 +120,14 @@ void AdvertisingNotificationsManager::showAutoUpdateAdvert()
 
 void AdvertisingNotificationsManager::showMyLikedAdvert()
 {
-    pushAdvert("ads-download-my-liked",
-               tr("You can now mass-download all TikTok posts you liked in one click. Give it a try!"), likedKey,
+    pushAdvert(likedAdvert, tr("You can now mass-download all TikTok posts you liked in one click. Give it a try!"),
+               likedKey,
                [](AdvertisingNotificationsManager& self) { emit self.myLikedAdvertTriggered("advertising-my-liked"); });
 }
 
 void AdvertisingNotificationsManager::showMyFavoritesAdvert()
 {
-    pushAdvert("ads-download-my-favorites",
+    pushAdvert(favoritesAdvert,
                tr("Now you can mass-download all videos and photos from your TikTok Favorites in one click. Give it "
                   "a try!"),
                favoritesKey, [](AdvertisingNotificationsManager& self) {
@@ -108,7 +137,7 @@ void AdvertisingNotificationsManager::showMyFavoritesAdvert()
 
 void AdvertisingNotificationsManager::showLogInAdvert()
 {
-    pushAdvert("ads-login",
+    pushAdvert(logInAdvert,
                tr("Now you can mass-download your liked and favorite TikTok posts! Log in to your account in-app to "
                   "try it."),
                logInKey, [](AdvertisingNotificationsManager& self) { emit self.logInAdvertTriggered(); });
@@ -127,7 +156,7 @@ void AdvertisingNotificationsManager::pushAdvert(const QString& name, const QStr
         true);
     data.secondAction = std::make_unique<Notification::Action>(
         tr("Dismiss"), [key] { dismiss(key); }, true);
-    push(std::move(data));
+    push(std::move(data), name);
 }
 
 } // namespace Dravelin::ViewModel

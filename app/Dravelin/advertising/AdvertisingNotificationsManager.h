@@ -25,6 +25,8 @@ public:
     void start() override;
     /// Tells whether the stacks update by themselves: the suggestion to turn that on is left out while it is on.
     void setAutoUpdateOn(std::function<bool()> autoUpdateOn) { m_autoUpdateOn = std::move(autoUpdateOn); }
+    /// The auto-update has been switched: a suggestion on show to turn it on goes once it is on.
+    void autoUpdateChanged();
 
 signals:
     void myLikedAdvertTriggered(const QString& source);
@@ -42,7 +44,11 @@ private:
     void showMyLikedAdvert();
     void showMyFavoritesAdvert();
     void showLogInAdvert();
-    /// "Try it now" runs `tryIt` while this object exists; "Dismiss" turns the notice off for good under `key`.
+    /// Offers signing in only while signed out, and the user's own lists only while signed in: the offer that the
+    /// sign-in or the sign-out has made untrue leaves the window.
+    void closeOffersOfTheOtherState();
+    /// "Try it now" runs `tryIt` while this object exists; "Dismiss" turns the notice off for good under `key`. The
+    /// notice is registered under `name`.
     void pushAdvert(const QString& name, const QString& description, const char* key,
                     std::function<void(AdvertisingNotificationsManager&)> tryIt);
 

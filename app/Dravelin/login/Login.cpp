@@ -29,8 +29,12 @@ using corvane::dravelin::AuthorisationResult;
 constexpr char avatarUrlKey[] = "Settings/AvatarUrl";
 constexpr char usernameKey[] = "Settings/Username";
 constexpr char showLoginAdvertKey[] = "Advertising/ShowLogin";
-/// The notice of a sign-in, which goes with the sign-out: it would then tell of an account no longer in use.
+// The notices that tell that the user is logged in go with the sign-out, and those that tell that the user is
+// logged out with the next sign-in: they would tell of what is no longer so.
 constexpr char loggedInNoticeKey[] = "Login/Completed";
+constexpr char sessionNotStoredNoticeKey[] = "Login/NotStored";
+constexpr char loggedOutNoticeKey[] = "Login/LoggedOut";
+constexpr char sessionNotRemovedNoticeKey[] = "Login/NotRemoved";
 
 struct Outcome
 {
@@ -64,10 +68,15 @@ void push(Notification::NotificationData data, const QString& key = {})
         center->pushNotification(std::move(data), key);
 }
 
-void closeLoggedInNotice()
+/// Closes the notices that tell of the other state than `state`, if they are on show.
+void closeNoticeOfTheOtherState(AuthState state)
 {
-    if (auto* center = Notification::Center::instance())
-        center->closeNotification(loggedInNoticeKey);
+    auto* center = Notification::Center::instance();
+    if (!center || state == AuthState::LoadState)
+        return;
+    const bool loggedIn = state == AuthState::LoggedInState;
+    center->closeNotification(loggedIn ? loggedOutNoticeKey : loggedInNoticeKey);
+    center->closeNotification(loggedIn ? sessionNotRemovedNoticeKey : sessionNotStoredNoticeKey);
 }
 
 } // namespace
@@ -205,6 +214,9 @@ void Login::onAuthenticationCompleted()
 
 void Login::logIn()
 {
+    // An offer to log in again may still show once the user has.
+    if (m_state != AuthState::LoggedOutState)
+        return;
     if (!m_profile) {
         push({.type = Notification::NotificationType::Error,
               .title = tr("Authorization failed"),
@@ -228,7 +240,6 @@ void Login::logIn()
 
 void Login::logOut()
 {
-    closeLoggedInNotice();
     setState(AuthState::LoggedOutState);
     if (const auto core = m_applicationContext.lock())
         core->logOut();
@@ -300,6 +311,7 @@ void Login::saveSession(const QString& session)
 void Login::setState(AuthState state)
 {
     m_state = state;
+    closeNoticeOfTheOtherState(state);
     emit stateChanged();
 }
 
@@ -313,7 +325,6 @@ void Login::logOutIfSessionEnded(const QString& session)
 {
     if (!session.isEmpty() || m_state != AuthState::LoggedInState)
         return;
-    closeLoggedInNotice();
     setState(AuthState::LoggedOutState);
     setAvatarUrl({});
     saveSession({});
@@ -332,7 +343,8 @@ void Login::showSessionNotStored(const QString& session, const QString& cause)
                         .arg(cause.toHtmlEscaped(), application)
                   : tr("Your login could not be stored for the next start: %1. You stay logged in until %2 quits.")
                         .arg(cause.toHtmlEscaped(), application),
-          .pin = true});
+          .pin = true},
+         session.isEmpty() ? sessionNotRemovedNoticeKey : sessionNotStoredNoticeKey);
 }
 
 void Login::showLoggedOutNotification(const QString& description)
@@ -349,7 +361,7 @@ void Login::showLoggedOutNotification(const QString& description)
                 self->logIn();
         },
         true);
-    push(std::move(data));
+    push(std::move(data), loggedOutNoticeKey);
 }
 
 } // namespace Dravelin::ViewModel

@@ -503,6 +503,8 @@ void Main::setState(State state)
 
 void Main::applySettings()
 {
+    if (m_advertisingNotificationsManager)
+        m_advertisingNotificationsManager->autoUpdateChanged();
     const int period = m_settingsViewModel->autoUpdatePeriod();
     if (period < 0) {
         m_updateTimer.stop();

@@ -44,16 +44,22 @@ bool SystemNotificationCenter::isAvailable()
     return desktop && desktop->toasts.isAvailable();
 }
 
-void SystemNotificationCenter::deliver(const SystemNotification& notification)
+quint64 SystemNotificationCenter::deliver(const SystemNotification& notification)
 {
     Desktop* desktop = Desktop::instance();
     if (!desktop || !isAvailable())
-        return;
+        return 0;
 
     QStringList lines{notification.subtitle, notification.text};
     lines.removeAll(QString());
-    desktop->toasts.show(
+    return desktop->toasts.show(
         {.title = notification.title, .body = lines.join('\n'), .imagePath = saveImage(notification.image)});
+}
+
+void SystemNotificationCenter::withdraw(quint64 notification)
+{
+    if (Desktop* desktop = Desktop::instance())
+        desktop->toasts.withdraw(notification);
 }
 
 } // namespace Gui

@@ -5,8 +5,8 @@
 
 namespace Gui {
 
-/// Shows notifications on the desktop, outside the application's windows, and withdraws them when the application
-/// quits. Only the signal needs an instance. GUI thread only.
+/// Shows notifications on the desktop, outside the application's windows, and withdraws them when asked and when the
+/// application quits. Only the signal needs an instance. GUI thread only.
 class SystemNotificationCenter : public Base::SafeSingleton<SystemNotificationCenter>
 {
     Q_OBJECT
@@ -21,8 +21,12 @@ public:
     Q_INVOKABLE static bool isAuthorized() { return false; }
     Q_INVOKABLE static void authorize() {}
 
-    /// Returns at once. Without a notification service nothing happens.
-    Q_INVOKABLE static void deliver(const Gui::SystemNotification& notification);
+    /// Returns at once, with the number by which `withdraw` names the notification. Without a notification service
+    /// nothing happens, and the number is 0.
+    Q_INVOKABLE static quint64 deliver(const Gui::SystemNotification& notification);
+    /// Takes a delivered notification off the desktop, without waiting, as when it tells of what is no longer so.
+    /// Nothing happens for one that the desktop has closed already, or for 0.
+    static void withdraw(quint64 notification);
 
 signals:
     /// The user has clicked one of the notifications.

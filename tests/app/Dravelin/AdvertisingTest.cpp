@@ -29,11 +29,17 @@ Notification::Notification* newestNotice(const QString& name)
     return nullptr;
 }
 
-/// A signed-out user, whose runs may offer signing in.
+/// A signed-out user, whose runs may offer signing in; or one signed in before, whose session `session` is stored as
+/// an older release left it, in the settings.
 class AdvertisingTest : public testing::Test
 {
 protected:
-    AdvertisingTest() { m_login->init({}); }
+    explicit AdvertisingTest(const QString& session = {})
+    {
+        if (!session.isEmpty())
+            Base::SettingsWriter::setValue("Settings/SessionIdCookies", session);
+        m_login->init({});
+    }
 
     /// The number of this run is read once, so a test is one run. As the program's own counters, it goes through the
     /// writer, whose readers see what it has been handed.
@@ -115,7 +121,33 @@ TEST_F(AdvertisingTest, theAutoUpdateIsSuggestedOnlyWhileItIsOff)
     on = false;
     for (int update = 0; update < 5; ++update)
         m_adverts.onStackUpdated();
-    EXPECT_NE(newestNotice(autoUpdateAdvert), nullptr);
+    Notification::Notification* suggestion = newestNotice(autoUpdateAdvert);
+    ASSERT_NE(suggestion, nullptr);
+
+    // Turned on as it shows, the suggestion has come true.
+    on = true;
+    m_adverts.autoUpdateChanged();
+    EXPECT_TRUE(suggestion->isClosing()) << "the suggestion stays on show";
+}
+
+class SignedInAdvertisingTest : public AdvertisingTest
+{
+protected:
+    SignedInAdvertisingTest() : AdvertisingTest("sessionid=s1-secret-session; secure; domain=.tiktok.com; path=/") {}
+};
+
+TEST_F(SignedInAdvertisingTest, anOfferOfTheUsersOwnListsLeavesTheWindowAtTheSignOut)
+{
+    ASSERT_EQ(m_login->state(), AppUtils::Qml::AuthState::LoggedInState);
+    setRun(6);
+    m_adverts.start();
+    Notification::Notification* offer = nullptr;
+    ASSERT_TRUE(support::waitUntil([&] {
+        return (offer = newestNotice("ads-download-my-liked")) || (offer = newestNotice("ads-download-my-favorites"));
+    })) << "no offer of the user's own lists";
+
+    m_login->toggleLogin();
+    EXPECT_TRUE(offer->isClosing()) << offer->description().toStdString() << " stays on show";
 }
 
 } // namespace

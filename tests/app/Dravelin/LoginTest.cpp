@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QDBusConnectionInterface>
 #include <QFile>
+#include <QPointer>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QWidget>
@@ -38,13 +39,19 @@ protected:
 
     Login& login() { return *m_main->loginViewModel(); }
 
-    /// Runs the modal sign-in window; the site's form submits itself. Should the window hang, it is closed.
-    void signIn()
+    /// Closes the modal sign-in window that the next step may open, should it hang.
+    static void closeTheWindowIfItHangs()
     {
         QTimer::singleShot(support::patience, qApp, [] {
             if (QWidget* window = QApplication::activeModalWidget())
                 window->close();
         });
+    }
+
+    /// Runs the modal sign-in window; the site's form submits itself.
+    void signIn()
+    {
+        closeTheWindowIfItHangs();
         login().toggleLogin();
         ASSERT_TRUE(support::waitUntil([&] { return login().state() == AuthState::LoggedInState; }));
     }
@@ -220,6 +227,21 @@ TEST_F(LoginTest, aSessionThatEndedOnTheSiteSignsOutAndOffersToSignInAgain)
     EXPECT_TRUE(storedSessionIs(testing::IsEmpty()));
     EXPECT_EQ(titles().value(0), "Unexpected login error");
     EXPECT_EQ(descriptions().value(0), "You've been logged out of your account. Do you want to log in again?");
+
+    // Signed in again from the menu, the offer tells of what is no longer so: it leaves the window, and its Login,
+    // which the full list still shows, leaves the user signed in.
+    const QPointer offer = notificationAt(*Notification::Center::instance()->newNotifications(), 0);
+    ASSERT_TRUE(offer && offer->firstAction());
+    signIn();
+    EXPECT_TRUE(offer->isClosing()) << "the offer to log in again stays on show";
+    bool signedInAgain = false;
+    QObject::connect(&login(), &Login::stateChanged, [&] { signedInAgain = true; });
+    closeTheWindowIfItHangs();
+    offer->firstAction()->action()->trigger();
+    // A window that it opened has closed by now, and its acceptance comes queued.
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(signedInAgain) << "the offer's Login signed in a second time";
+    EXPECT_EQ(login().state(), AuthState::LoggedInState);
 }
 
 TEST_F(LoginTest, aSessionTheCoreRefusesIsNotKept)
@@ -234,10 +256,7 @@ TEST_F(LoginTest, aSessionTheCoreRefusesIsNotKept)
     start();
     bool tried = false;
     QObject::connect(&login(), &Login::stateChanged, [&] { tried = tried || login().state() == AuthState::LoadState; });
-    QTimer::singleShot(support::patience, qApp, [] {
-        if (QWidget* window = QApplication::activeModalWidget())
-            window->close();
-    });
+    closeTheWindowIfItHangs();
     login().toggleLogin();
 
     ASSERT_TRUE(support::waitUntil([&] { return tried && login().state() == AuthState::LoggedOutState; }));

@@ -168,6 +168,92 @@ TEST_F(CenterTest, TheDesktopIsToldInPlainTextWhileNoWindowHasTheFocus)
     EXPECT_EQ(toasts.join(';'), "Tom & Ann/done;Folder forged]0;Tend/one two three");
 }
 
+/// The desktop's notification service, which numbers its toasts from 1 and notes which it was asked to withdraw.
+class DesktopNotifications
+{
+public:
+    std::vector<uint> withdrawn() const
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_withdrawn;
+    }
+
+    uint shownCount() const
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_shown;
+    }
+
+private:
+    QDBusMessage answer(const QDBusMessage& call)
+    {
+        const std::lock_guard lock(m_mutex);
+        if (call.member() == "Notify")
+            return call.createReply(++m_shown);
+        if (call.member() == "CloseNotification")
+            m_withdrawn.push_back(call.arguments().value(0).toUInt());
+        return call.createReply();
+    }
+
+    mutable std::mutex m_mutex;
+    uint m_shown = 0;
+    std::vector<uint> m_withdrawn;
+    support::BusService m_service{"org.freedesktop.Notifications",
+                                  [this](const QDBusMessage& call) { return answer(call); }};
+};
+
+/// How a notice on show on the desktop ends in the window.
+struct Ending
+{
+    const char* name;
+    std::function<void(std::unique_ptr<QObject>& owner)> end;
+    /// Whether its toast is to leave the desktop: a notice whose owner takes it back tells what is no longer so.
+    bool withdrawn;
+};
+
+TEST_F(CenterTest, ANoticeThatItsOwnerTakesBackLeavesTheDesktopToo)
+{
+    const DesktopNotifications desktop;
+    ASSERT_TRUE(support::waitUntil([] { return center().systemNotificationsEnabled(); }));
+    const auto closeByKey = [](auto&) { center().closeNotification("key"); };
+    const Ending endings[] = {
+        {"closed by its key", closeByKey, true},
+        {"closed by its key before the desktop answered", closeByKey, true},
+        {"its owner gone", [](std::unique_ptr<QObject>& owner) { owner.reset(); }, true},
+        {"closed by its key once the list was cleared",
+         [](auto&) {
+             center().clearNotifications(false);
+             center().closeNotification("key");
+         },
+         true},
+        {"its time ended", [](auto&) { newest().close(Notification::CloseReason::timerEnd); }, false},
+        {"closed by the user", [](auto&) { newest().close(); }, false},
+        // Last: the desktop has the calls of one connection in their order, so that every withdrawal asked for
+        // before it has come once its own has.
+        {"closed by its key at last", closeByKey, true},
+    };
+    // The desktop numbers the toasts in the order of their calls, which is the order of the notices.
+    uint toast = 0;
+    for (const Ending& ending : endings) {
+        auto owner = std::make_unique<QObject>();
+        center().pushNotification(titled(ending.name), "key", owner.get());
+        ++toast;
+        if (!QString(ending.name).endsWith("answered")) {
+            ASSERT_TRUE(support::waitUntil([&] { return desktop.shownCount() == toast; })) << ending.name;
+        }
+        ending.end(owner);
+        center().clearNotifications(false);
+    }
+    EXPECT_TRUE(support::waitUntil([&] { return std::ranges::count(desktop.withdrawn(), toast) == 1; }))
+        << "the last toast stays on the desktop";
+
+    toast = 0;
+    for (const Ending& ending : endings) {
+        EXPECT_EQ(std::ranges::count(desktop.withdrawn(), ++toast), ending.withdrawn ? 1 : 0)
+            << ending.name << (ending.withdrawn ? ": the toast stays on the desktop" : ": the toast left the desktop");
+    }
+}
+
 TEST_F(CenterTest, ADesktopWithoutNotificationsOrSoundIsHarmless)
 {
     const support::CapturedLog log;

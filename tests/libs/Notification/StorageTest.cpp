@@ -111,6 +111,8 @@ protected:
 TEST_F(StorageTest, NotificationsSurviveARestartUntilTheyAreRemoved)
 {
     center().pushNotification(titled("early"));
+    // On show as the store comes, it is still only of the moment.
+    center().pushShortTermNotification("earlier brief");
     center().setStorage(open());
     Data data = titled("Größe");
     data.type = Notification::NotificationType::Error;

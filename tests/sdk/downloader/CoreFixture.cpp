@@ -84,7 +84,8 @@ CoreFixture::~CoreFixture()
 std::shared_ptr<ApplicationContext> openLibrary(const std::filesystem::path& folder, webengine::WebEngineView& view,
                                                 ApplicationContextLoadingResult& result,
                                                 const std::string& settingsLocation, bool makeMissingFolder,
-                                                std::optional<ApplicationContextSettings::SlowAnswerFloor> slowFloor)
+                                                std::optional<ApplicationContextSettings::SlowAnswerFloor> slowFloor,
+                                                const BeforeLoad& beforeLoad)
 {
     ApplicationContextSettings settings(folder, settingsLocation, ApplicationContextSettings::noWaits);
     settings.makeMissingFolder = makeMissingFolder;
@@ -94,19 +95,23 @@ std::shared_ptr<ApplicationContext> openLibrary(const std::filesystem::path& fol
     settings.settingsAttemptTimeout = 1s;
     auto context = ApplicationContext::create(std::move(settings), view, {});
 
+    // As the program does, which has the account before the library.
+    context->initAccount("", "", storerOf(""), {});
+    if (beforeLoad)
+        beforeLoad(*context);
     Answer<ApplicationContextLoadingResult> loaded;
     context->load(loaded);
-    context->initAccount("", "", storerOf(""), {});
     result = loaded.get();
     return context;
 }
 
-ApplicationContextLoadingResult CoreFixture::start(const std::string& settingsLocation)
+ApplicationContextLoadingResult CoreFixture::start(const std::string& settingsLocation, const BeforeLoad& beforeLoad)
 {
     shutDown();
     m_view = std::make_unique<webengine::WebEngineView>();
     ApplicationContextLoadingResult result{};
-    m_context = openLibrary(m_output, *m_view, result, settingsLocation, m_makeMissingFolder, m_slowAnswerFloor);
+    m_context =
+        openLibrary(m_output, *m_view, result, settingsLocation, m_makeMissingFolder, m_slowAnswerFloor, beforeLoad);
     return result;
 }
 
@@ -223,10 +228,15 @@ void CoreFixture::logIn()
 
 Answer<AuthorisationResult> CoreFixture::startLogIn()
 {
+    return startLogIn(*m_context);
+}
+
+Answer<AuthorisationResult> CoreFixture::startLogIn(ApplicationContext& context)
+{
     const std::string cookie =
         "sessionid=" + site::World().session + "; secure; HttpOnly; domain=.tiktok.com; path=/\n";
     Answer<AuthorisationResult> outcome;
-    m_context->logIn(storerOf(cookie), outcome);
+    context.logIn(storerOf(cookie), outcome);
     return outcome;
 }
 

@@ -10,6 +10,7 @@
 #include <gmock/gmock.h>
 
 #include <filesystem>
+#include <functional>
 
 namespace corvane::dravelin {
 
@@ -41,11 +42,15 @@ struct RefetchReport
     MediaItemPtr item;
 };
 
+/// What is done with a core that has been made, with its account, before its load begins.
+using BeforeLoad = std::function<void(ApplicationContext&)>;
+
 /// An application context on the library in `folder`, loaded; its load result in `result`.
 std::shared_ptr<ApplicationContext>
 openLibrary(const std::filesystem::path& folder, webengine::WebEngineView& view,
             ApplicationContextLoadingResult& result, const std::string& settingsLocation = {},
-            bool makeMissingFolder = true, std::optional<ApplicationContextSettings::SlowAnswerFloor> slowFloor = {});
+            bool makeMissingFolder = true, std::optional<ApplicationContextSettings::SlowAnswerFloor> slowFloor = {},
+            const BeforeLoad& beforeLoad = {});
 
 inline constexpr char childLibraryVariable[] = "PELMORA_CHILD_LIBRARY";
 inline constexpr char childAccountVariable[] = "PELMORA_CHILD_ACCOUNT";
@@ -72,7 +77,7 @@ protected:
     ~CoreFixture() override;
 
     /// Starts the program anew on the same output folder, and loads the library.
-    ApplicationContextLoadingResult start(const std::string& settingsLocation = {});
+    ApplicationContextLoadingResult start(const std::string& settingsLocation = {}, const BeforeLoad& beforeLoad = {});
     /// As the application quits.
     void shutDown();
 
@@ -98,6 +103,7 @@ protected:
     /// Logs the site's own user in, as the sign-in window would.
     void logIn();
     Answer<AuthorisationResult> startLogIn();
+    static Answer<AuthorisationResult> startLogIn(ApplicationContext& context);
 
     /// How often the site has been asked for the file at that path.
     std::size_t asked(const std::string& path) const;

@@ -526,6 +526,19 @@ TEST_F(Subscriptions, ALogInStopsTheRunningSubscriptionAndTheWaitingOneGoesOnAft
     EXPECT_THAT(missingFiles(m_alice.savedFiles()), IsEmpty());
 }
 
+TEST_F(Subscriptions, ALogInBeforeTheLibraryHasLoadedTakesAndItsRunsHaveTheSession)
+{
+    // As the window signs in while the library of a slow share still loads.
+    Answer<AuthorisationResult> loggedIn;
+    ASSERT_EQ(start({}, [&](ApplicationContext& context) { loggedIn = startLogIn(context); }),
+              ApplicationContextLoadingResult::Success);
+    EXPECT_EQ(loggedIn.get(), AuthorisationResult::Succeeded);
+
+    const RunReport liked = subscribe(account("me"), {.sources = {MediaSourceType::Liked}});
+    EXPECT_EQ(liked.result.liked, Result::Succeeded);
+    EXPECT_THAT(missingFiles(site::savedFiles(m_me.liked, "me/Liked")), IsEmpty());
+}
+
 TEST_F(Subscriptions, TheDepthLimitStopsEachRunOneStepFurther)
 {
     m_context->setReceivingLimits({.baseDepthLimit = 3, .additionalDepthStep = 2});

@@ -172,7 +172,7 @@ public:
     virtual std::string singleMediaFolder() const = 0;
     virtual std::string mediaWithoutWatermarkFolder() const = 0;
 
-    // The service. All but `logIn` work before `load` too.
+    // The service. All of it works before `load` too.
 
     /// Looks for accounts, hashtags and tracks. An error may come with the hits of the kinds that did not fail.
     /// A stopped search gives `tiktokreceiver::Error::Cancelled`.
@@ -185,7 +185,8 @@ public:
     virtual void initAccount(std::string name, std::string avatarUrl, std::unique_ptr<webengine::CookiesStorer> storer,
                              AccountCallbacks callbacks) = 0;
     /// Logs in with the cookies that the sign-in window collected. A running subscription is stopped first, and the
-    /// waiting ones go on afterwards. A log-in that fails leaves nobody logged in who was not before.
+    /// waiting ones go on afterwards; before the library has loaded none runs. A log-in that fails leaves nobody
+    /// logged in who was not before.
     virtual std::shared_ptr<Controller> logIn(std::unique_ptr<webengine::CookiesStorer> storer,
                                               AuthorisationCallback callback) = 0;
     virtual void logOut() = 0;

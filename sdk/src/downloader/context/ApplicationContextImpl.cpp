@@ -689,6 +689,11 @@ std::shared_ptr<Database> ApplicationContextImpl::database() const
     return required(library().database, "database: database not created");
 }
 
+std::shared_ptr<SubscriptionReceiversModerator> ApplicationContextImpl::loadedModerator() const
+{
+    return library().moderator;
+}
+
 std::shared_ptr<SubscriptionReceiversModerator> ApplicationContextImpl::moderator() const
 {
     return required(library().moderator, "moderator: moderator is nullptr");

@@ -93,6 +93,9 @@ public:
     const std::string& savingDirectory() const { return m_savingDirectory; }
     ReceivingLimits receivingLimits() const;
 
+    /// Null until the library has loaded, and after the shutdown.
+    std::shared_ptr<SubscriptionReceiversModerator> loadedModerator() const;
+
     // These throw `std::runtime_error` unless the context is loaded.
 
     std::shared_ptr<Database> database() const;

@@ -38,16 +38,20 @@ Controller Authorisation::start(const std::shared_ptr<ApplicationContextImpl>& c
 
 Authorisation::Authorisation(const std::shared_ptr<ApplicationContextImpl>& context,
                              std::unique_ptr<webengine::CookiesStorer> storer, AuthorisationCallback callback)
-    : m_context(context),
-      m_moderator(context->moderator()),
-      m_callback(std::move(callback)),
-      m_storer(std::move(storer))
+    : m_context(context), m_callback(std::move(callback)), m_storer(std::move(storer))
 {}
 
 void Authorisation::pauseSubscriptions()
 try {
-    if (const auto moderator = m_moderator.lock())
-        moderator->pause([self = shared_from_this()] { self->logIn(); });
+    const auto context = m_context.lock();
+    if (!context)
+        return;
+    const auto moderator = context->loadedModerator();
+    if (!moderator)
+        return logIn();
+    m_moderator = moderator;
+    m_paused = true;
+    moderator->pause([self = shared_from_this()] { self->logIn(); });
 } catch (...) {
     // Another log-in is under way.
     m_log.error("pauseSubscriptions: %1%", exceptionText());
@@ -69,14 +73,16 @@ void Authorisation::onLoggedIn(std::error_code error)
 {
     const auto context = m_context.lock();
     const auto moderator = m_moderator.lock();
-    if (!context || !moderator || moderator->isDisposed())
+    // The subscriptions that it paused have gone with their library, as the context shuts down.
+    if (!context || (m_paused && (!moderator || moderator->isDisposed())))
         return;
 
     // The account has taken the cookies, and would refuse the user's next try as a second log-in.
     if (error == Error::Cancelled || error == Error::CantLoadStartupPage)
         context->core().logOut();
 
-    moderator->resume();
+    if (moderator)
+        moderator->resume();
     m_callback(toAuthorisationResult(error));
 }
 

@@ -10,12 +10,12 @@ namespace corvane::dravelin {
 
 class SubscriptionReceiversModerator;
 
-/// One log-in. It needs the web view, so the subscriptions are paused for as long as it takes.
-/// Lives on the working strand, kept alive by the operation that it waits for.
+/// One log-in. It needs the web view, so the subscriptions are paused for as long as it takes; before the library has
+/// loaded none runs, and nothing is paused. Lives on the working strand, kept alive by the operation that it waits for.
 class Authorisation : public std::enable_shared_from_this<Authorisation>
 {
 public:
-    /// Any thread may call. Throws `std::runtime_error` unless the context is loaded.
+    /// Any thread may call.
     static Controller start(const std::shared_ptr<ApplicationContextImpl>& context,
                             std::unique_ptr<webengine::CookiesStorer> storer, AuthorisationCallback callback);
 
@@ -29,7 +29,9 @@ private:
     void onLoggedIn(std::error_code error);
 
     const WeakContext m_context;
-    const std::weak_ptr<SubscriptionReceiversModerator> m_moderator;
+    /// The moderator whose subscriptions the log-in paused, if it did.
+    std::weak_ptr<SubscriptionReceiversModerator> m_moderator;
+    bool m_paused = false;
     const AuthorisationCallback m_callback;
     const Controller m_controller;
     const EndWorkNotify m_work{m_controller.impl()};

@@ -2,6 +2,7 @@
 #include <Gui/system/Screen.h>
 #include <Gui/system/SystemNotificationCenter.h>
 #include <support/Files.h>
+#include <support/NotificationDaemon.h>
 #include <support/Process.h>
 #include <support/Wait.h>
 #include <support/qt/BusService.h>
@@ -52,37 +53,6 @@ private:
     support::BusService m_service{name, [this](const QDBusMessage& call) { return answer(call); }};
 };
 
-/// The desktop's own notification daemon. It records each toast that it shows as a line of its application name,
-/// title, body and image, separated by "|".
-class NotificationDaemon
-{
-public:
-    std::string shown() const
-    {
-        const auto record = m_folder / "record.txt";
-        return std::filesystem::exists(record) ? support::readFile(record) : std::string();
-    }
-
-    support::Process& process() { return m_daemon; }
-
-private:
-    /// Writes the daemon's files, which it reads only as it starts.
-    static support::Command command(const std::filesystem::path& folder)
-    {
-        support::writeFile(folder / "record",
-                           "#!/bin/sh\nprintf '%s|%s|%s|%s\\n' \"$1\" \"$2\" \"$3\" \"$4\" >>\"$0.txt\"\n");
-        std::filesystem::permissions(folder / "record", std::filesystem::perms::owner_all);
-        // Toasts stay until they are withdrawn.
-        support::writeFile(folder / "config", "[global]\nmarkup = full\n[urgency_low]\ntimeout = 0\n"
-                                              "[urgency_normal]\ntimeout = 0\n[record]\nappname = \"*\"\nscript = " +
-                                                  (folder / "record").string());
-        return {"dunst", "-config", (folder / "config").string()};
-    }
-
-    std::filesystem::path m_folder = support::makeTemporaryFolder();
-    support::Process m_daemon{command(m_folder)};
-};
-
 QPixmap picture()
 {
     QPixmap pixmap(12, 8);
@@ -113,7 +83,7 @@ TEST(SystemNotifications, AreDroppedUntilThereIsAServiceAndThenReachIt)
 
 TEST(SystemNotifications, ReachTheDesktopsDaemonAndAreWithdrawnAtTheEnd)
 {
-    NotificationDaemon daemon;
+    const support::NotificationDaemon daemon;
     ASSERT_TRUE(support::waitUntil([] { return SystemNotificationCenter::isAvailable(); }));
 
     SystemNotificationCenter::deliver({.title = "Grüße & more", .subtitle = "Saved", .text = "<b>&"});
@@ -122,13 +92,12 @@ TEST(SystemNotifications, ReachTheDesktopsDaemonAndAreWithdrawnAtTheEnd)
     const std::string second = "Pelmora|Pictured||file://" + QDir::tempPath().toStdString();
     const auto hasShown = [&](const std::string& toast) { return daemon.shown().find(toast) != std::string::npos; };
     EXPECT_TRUE(support::waitUntil([&] { return hasShown(first) && hasShown(second); }))
-        << daemon.shown() << daemon.process().errors();
+        << daemon.shown() << daemon.errors();
 
-    const auto displayed = [] { return support::run({"dunstctl", "count", "displayed"}); };
-    ASSERT_EQ(displayed(), "2\n");
+    ASSERT_EQ(support::NotificationDaemon::displayed(), 2);
     QTimer::singleShot(0, [] { QCoreApplication::exit(); });
     QCoreApplication::exec();
-    EXPECT_TRUE(support::waitUntil([&] { return displayed() == "0\n"; }));
+    EXPECT_TRUE(support::waitUntil([] { return support::NotificationDaemon::displayed() == 0; }));
 }
 
 TEST(SystemNotifications, ReportOwnClicksAndAreWithdrawnAtTheEnd)
