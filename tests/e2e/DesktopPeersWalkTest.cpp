@@ -22,6 +22,8 @@
 #include <memory>
 #include <thread>
 
+#include <sched.h>
+
 namespace e2e {
 namespace {
 
@@ -424,6 +426,47 @@ TEST_P(DesktopPeersWalk, theWindowComesSoonStaysLiveAndTheEndComesSoon)
         EXPECT_EQ(m_program->wait(), 128 + endSignal) << m_program->errors();
         m_closed = true;
     }
+    close();
+}
+
+/// The highest-numbered processor that this test may run on.
+int lastProcessor()
+{
+    cpu_set_t processors;
+    CPU_ZERO(&processors);
+    sched_getaffinity(0, sizeof processors, &processors);
+    int last = 0;
+    for (int processor = 0; processor < CPU_SETSIZE; ++processor) {
+        if (CPU_ISSET(processor, &processors))
+            last = processor;
+    }
+    return last;
+}
+
+using BusyProcessorEnd = ProgramTest;
+
+// The settings' folder held, the end waits for it as long as it may, and the guard ends the process, on a processor
+// that other work keeps busy: each of the program's threads must then get its turn to end as any work does, or the
+// process outlives its bound until the last of them does.
+TEST_F(BusyProcessorEnd, theProgramIsGoneSoonAfterQuit)
+{
+    skipOnboarding();
+    const HeldDisk disk;
+    launch({"env", "LD_PRELOAD=" WINDOW_SYNCS_PROBE, "SUPPORT_HOLD_DISK=" + disk.file.string(),
+            "SUPPORT_HELD_FOLDERS=" + (home() / ".config/pelmora").string(), PELMORA_PROGRAM});
+    ASSERT_TRUE(mainWindowShown()) << m_program->errors();
+    ASSERT_TRUE(coreLoaded()) << m_program->output();
+    disk.hold();
+    // Every thread of the program on one processor, beside a program that keeps that processor busy.
+    const std::string processor = std::to_string(lastProcessor());
+    support::run({"taskset", "--all-tasks", "--cpu-list", "--pid", processor, std::to_string(m_program->id())});
+    support::Process busy({"taskset", "--cpu-list", processor, "sh", "-c", "while :; do :; done"});
+
+    const auto quitting = pressed("ctrl+q");
+    EXPECT_TRUE(support::waitUntil([&] { return !m_program->isRunning(); })) << "the program did not end after Ctrl+Q";
+    const auto end = Clock::now() - quitting;
+    std::cout << "from Ctrl+Q to the end: " << seconds(end) << " s\n";
+    EXPECT_LT(end, longestEnd) << "the end was late, after " << seconds(end) << " s";
     close();
 }
 
