@@ -38,7 +38,7 @@ namespace site = support::site;
 /// what a busy machine makes of a start: at rest the window comes within 0.6 s with every peer well and within 1.6 s
 /// with one failing (the start gives the accessibility peers 1 s), and beside the suite under load it took up to 3.4 s.
 /// The end waits out its own deadline here, as the walk holds the disk, and is held to the 2 s of every end: beside the
-/// suite under load its median was 1.37 s and its longest 1.55 s.
+/// walks, 24 at a time beside a processor and disk load, its median was 1.30 s and its longest 1.51 s.
 constexpr auto longestStall = 1s;
 constexpr auto longestStart = 5s;
 constexpr auto longestEnd = 2s;
@@ -429,18 +429,28 @@ TEST_P(DesktopPeersWalk, theWindowComesSoonStaysLiveAndTheEndComesSoon)
     close();
 }
 
-/// The highest-numbered processor that this test may run on.
-int lastProcessor()
+/// The last of the processors that this test may run on, alone.
+cpu_set_t lastProcessor()
 {
     cpu_set_t processors;
-    CPU_ZERO(&processors);
     sched_getaffinity(0, sizeof processors, &processors);
     int last = 0;
     for (int processor = 0; processor < CPU_SETSIZE; ++processor) {
         if (CPU_ISSET(processor, &processors))
             last = processor;
     }
-    return last;
+    cpu_set_t alone;
+    CPU_ZERO(&alone);
+    CPU_SET(last, &alone);
+    return alone;
+}
+
+/// Puts every thread of `process` on `processors`: one that ends meanwhile needs none, and the threads that they start
+/// take their processors.
+void moveThreads(pid_t process, const cpu_set_t& processors)
+{
+    for (const fs::directory_entry& thread : fs::directory_iterator("/proc/" + std::to_string(process) + "/task"))
+        sched_setaffinity(std::stoi(thread.path().filename()), sizeof processors, &processors);
 }
 
 using BusyProcessorEnd = ProgramTest;
@@ -457,10 +467,12 @@ TEST_F(BusyProcessorEnd, theProgramIsGoneSoonAfterQuit)
     ASSERT_TRUE(mainWindowShown()) << m_program->errors();
     ASSERT_TRUE(coreLoaded()) << m_program->output();
     disk.hold();
-    // Every thread of the program on one processor, beside a program that keeps that processor busy.
-    const std::string processor = std::to_string(lastProcessor());
-    support::run({"taskset", "--all-tasks", "--cpu-list", "--pid", processor, std::to_string(m_program->id())});
-    support::Process busy({"taskset", "--cpu-list", processor, "sh", "-c", "while :; do :; done"});
+    // Every thread of the program on one processor, which a library's thread may have chosen for itself, beside a
+    // program that keeps that processor busy.
+    const cpu_set_t processor = lastProcessor();
+    moveThreads(m_program->id(), processor);
+    const support::Process busy({"sh", "-c", "while :; do :; done"});
+    moveThreads(busy.id(), processor);
 
     const auto quitting = pressed("ctrl+q");
     EXPECT_TRUE(support::waitUntil([&] { return !m_program->isRunning(); })) << "the program did not end after Ctrl+Q";
