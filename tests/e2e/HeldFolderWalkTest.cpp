@@ -150,7 +150,7 @@ protected:
     }
 
     void walk(const HeldCase& heldCase);
-    /// Starts the program with `command` and gives the time until its window came.
+    /// Starts the program with `command` and gives the time until its window came; `m_window` is empty if none did.
     Clock::duration timedStart(const support::Command& command);
     /// The time that a start of the program takes with nothing held, measured with `command` in a home of its own, as
     /// the case's own is, with the same settings; the program is closed again.
@@ -179,7 +179,7 @@ Clock::duration HeldFolderWalk::startWithNothingHeld(support::Command command)
     }
     command.insert(command.begin() + 1, "HOME=" + own.string());
     const auto start = timedStart(command);
-    if (HasFatalFailure() || m_window.empty())
+    if (m_window.empty())
         return start;
     support::activateFront(m_window);
     EXPECT_TRUE(coreLoaded()) << m_program->output();
@@ -201,12 +201,12 @@ void HeldFolderWalk::walk(const HeldCase& heldCase)
     command.insert(command.end(), desktop.environment.begin(), desktop.environment.end());
     command.push_back(PELMORA_PROGRAM);
     const auto unheldStart = startWithNothingHeld(command);
-    ASSERT_FALSE(HasFatalFailure()) << "at the start with nothing held";
+    ASSERT_FALSE(m_window.empty()) << "at the start with nothing held";
     if (heldCase.from == From::TheStart)
         hold();
 
     const auto start = timedStart(command);
-    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_FALSE(m_window.empty());
     support::activateFront(m_window);
     std::string stalledBy;
     const auto noteStall = [&](const std::string& step) {
