@@ -4,10 +4,15 @@
 
 #include <atomic>
 #include <csignal>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 
 #include <fcntl.h>
+#include <poll.h>
+#include <sched.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace Platform {
@@ -24,8 +29,40 @@ void say(const char* text)
     [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, text, std::strlen(text));
 }
 
+/// The keeper's own stack; it needs little.
+constexpr std::size_t keeperStackSize = 64 * 1024;
+/// How long the keeper waits for the program to be gone, so that it never keeps the program's files open for good.
+constexpr int keeperPatienceMs = 10'000;
+
+int keepUntilGone(void* program)
+{
+    sigset_t all;
+    sigfillset(&all);
+    sigprocmask(SIG_SETMASK, &all, nullptr);
+    pollfd gone{.fd = int(reinterpret_cast<std::intptr_t>(program)), .events = POLLIN, .revents = 0};
+    poll(&gone, 1, keeperPatienceMs);
+    _exit(EXIT_SUCCESS);
+}
+
+/// The last of the process's threads to end frees its memory and closes its files, the longest steps of an exit. A
+/// library's thread of the least priority, such as the one that writes Mesa's cache of shaders, gets no time while the
+/// processor is busy, and so ends last, a second or more after the others, and the process only with it. A keeper, a
+/// process that shares the memory and the files, lives on until every thread of the program has gone and then frees
+/// them, at an ordinary priority: the thread that ends last has next to nothing left to do.
+void keepMemoryAndFilesPastTheEnd()
+{
+    // The C library's own call lacks the C linkage in C++.
+    const int program = int(syscall(SYS_pidfd_open, getpid(), 0));
+    if (program < 0)
+        return;
+    alignas(16) static char stack[keeperStackSize];
+    clone(keepUntilGone, stack + sizeof stack, CLONE_VM | CLONE_FILES | SIGCHLD,
+          reinterpret_cast<void*>(std::intptr_t(program)));
+}
+
 [[noreturn]] void endNow()
 {
+    keepMemoryAndFilesPastTheEnd();
     say("The end has waited as long as it may: the program ends without the threads that still wait for a disk or a "
         "peer\n");
     if (const int signal = endSignal.load()) {

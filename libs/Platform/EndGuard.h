@@ -9,7 +9,9 @@ namespace Platform {
 /// a disk or a peer holds, such as the window's thread waiting for a lock that a held thread keeps, never gets to
 /// them. Past the bound the process ends at once, with the exit code that the end was to give, or by the signal that
 /// began it, without waiting for the held threads: whatever the program has committed is in its files' journals for
-/// the next start, and what was still held was never committed.
+/// the next start, and what was still held was never committed. The process is gone as soon as each of its threads has
+/// ended, however little of the processor a busy machine gives the least of them: the memory and the files are freed
+/// afterwards, by a process of the guard's.
 ///
 /// A thread of its own waits for the end's beginning, and then for the bound: it takes no lock that the program holds,
 /// and touches no file. One guard a process.

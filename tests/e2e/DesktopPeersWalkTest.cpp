@@ -22,6 +22,8 @@
 #include <memory>
 #include <thread>
 
+#include <sched.h>
+
 namespace e2e {
 namespace {
 
@@ -36,7 +38,7 @@ namespace site = support::site;
 /// what a busy machine makes of a start: at rest the window comes within 0.6 s with every peer well and within 1.6 s
 /// with one failing (the start gives the accessibility peers 1 s), and beside the suite under load it took up to 3.4 s.
 /// The end waits out its own deadline here, as the walk holds the disk, and is held to the 2 s of every end: beside the
-/// suite under load its median was 1.37 s and its longest 1.55 s.
+/// walks, 24 at a time beside a processor and disk load, its median was 1.30 s and its longest 1.51 s.
 constexpr auto longestStall = 1s;
 constexpr auto longestStart = 5s;
 constexpr auto longestEnd = 2s;
@@ -424,6 +426,59 @@ TEST_P(DesktopPeersWalk, theWindowComesSoonStaysLiveAndTheEndComesSoon)
         EXPECT_EQ(m_program->wait(), 128 + endSignal) << m_program->errors();
         m_closed = true;
     }
+    close();
+}
+
+/// The last of the processors that this test may run on, alone.
+cpu_set_t lastProcessor()
+{
+    cpu_set_t processors;
+    sched_getaffinity(0, sizeof processors, &processors);
+    int last = 0;
+    for (int processor = 0; processor < CPU_SETSIZE; ++processor) {
+        if (CPU_ISSET(processor, &processors))
+            last = processor;
+    }
+    cpu_set_t alone;
+    CPU_ZERO(&alone);
+    CPU_SET(last, &alone);
+    return alone;
+}
+
+/// Puts every thread of `process` on `processors`: one that ends meanwhile needs none, and the threads that they start
+/// take their processors.
+void moveThreads(pid_t process, const cpu_set_t& processors)
+{
+    for (const fs::directory_entry& thread : fs::directory_iterator("/proc/" + std::to_string(process) + "/task"))
+        sched_setaffinity(std::stoi(thread.path().filename()), sizeof processors, &processors);
+}
+
+using BusyProcessorEnd = ProgramTest;
+
+// The settings' folder held, the end waits for it as long as it may, and the guard ends the process, on a processor
+// that other work keeps busy: each of the program's threads must then get its turn to end as any work does, or the
+// process outlives its bound until the last of them does.
+TEST_F(BusyProcessorEnd, theProgramIsGoneSoonAfterQuit)
+{
+    skipOnboarding();
+    const HeldDisk disk;
+    launch({"env", "LD_PRELOAD=" WINDOW_SYNCS_PROBE, "SUPPORT_HOLD_DISK=" + disk.file.string(),
+            "SUPPORT_HELD_FOLDERS=" + (home() / ".config/pelmora").string(), PELMORA_PROGRAM});
+    ASSERT_TRUE(mainWindowShown()) << m_program->errors();
+    ASSERT_TRUE(coreLoaded()) << m_program->output();
+    disk.hold();
+    // Every thread of the program on one processor, which a library's thread may have chosen for itself, beside a
+    // program that keeps that processor busy.
+    const cpu_set_t processor = lastProcessor();
+    moveThreads(m_program->id(), processor);
+    const support::Process busy({"sh", "-c", "while :; do :; done"});
+    moveThreads(busy.id(), processor);
+
+    const auto quitting = pressed("ctrl+q");
+    EXPECT_TRUE(support::waitUntil([&] { return !m_program->isRunning(); })) << "the program did not end after Ctrl+Q";
+    const auto end = Clock::now() - quitting;
+    std::cout << "from Ctrl+Q to the end: " << seconds(end) << " s\n";
+    EXPECT_LT(end, longestEnd) << "the end was late, after " << seconds(end) << " s";
     close();
 }
 

@@ -1,7 +1,9 @@
 #include "LibraryWalk.h"
 
+#include <Base/system/FileSystem.h>
 #include <support/Desktop.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <functional>
@@ -16,13 +18,24 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
 /// What every case holds to, whatever folder stops answering. A wait on a held folder lasts for ever, so each limit
-/// lies far below it. The window's limit leaves room for what a busy machine makes of a start, which nothing of the
-/// program can shorten: at rest the window comes within 0.4 s with the output folder held and within 1.4 s with the
-/// data folder held (the start gives its folders 0.5 s each); beside the suite under load it took up to 2.7 s with
-/// nothing held and every peer well, as the desktop peers' walk found, and up to 4.5 s here.
+/// lies far below it.
 constexpr auto longestStall = 1s;
-constexpr auto longestStart = 5s;
 constexpr auto longestEnd = 2s;
+/// The window comes within 2 s of the start, or within the time that a start with nothing held took, where that is
+/// longer on a busy machine, and `heldFolderCost` more: each case makes such a start first. At rest the window comes
+/// within 0.7 s with nothing held and within 1.2 s with a folder held; beside the walks, 24 at a time beside a
+/// processor and disk load, they took up to 3.4 s and 3.3 s.
+constexpr auto longestStart = 2s;
+/// What a held folder may cost the start: the one wait that the start gives a folder, or the settings' file, that does
+/// not answer before it takes it for one that cannot be used, and what two starts of the program a few seconds apart
+/// differ by on a busy machine, which was up to 0.9 s either way there, and mostly under 0.5 s.
+constexpr auto heldFolderCost = Base::FileSystem::makeFolderLimit + 500ms;
+
+/// The longest that a start with a folder held may take, given the start with nothing held.
+Clock::duration longestHeldStart(Clock::duration unheldStart)
+{
+    return std::max<Clock::duration>(longestStart, unheldStart) + heldFolderCost;
+}
 
 double seconds(Clock::duration duration)
 {
@@ -116,8 +129,9 @@ const HeldCase heldCases[] = {
 /// The program with one of its folders held, as a share that has stopped answering: every call on a path in it waits,
 /// and every read, write and sync of what was opened there, from the start or once the library has loaded and a run
 /// writes to it. Each case holds the window's thread to a stall of at most a second while the user searches, opens the
-/// preferences and, where the settings are held mid-run, the export's chooser, the window to five seconds after the
-/// start, and the end to two seconds after Ctrl+Q or SIGTERM.
+/// preferences and, where the settings are held mid-run, the export's chooser, the window to two seconds after the
+/// start, or as long as a start with nothing held takes on a busy machine and the held folder's one wait, and the end
+/// to two seconds after Ctrl+Q or SIGTERM.
 class HeldFolderWalk : public LibraryWalk, public testing::WithParamInterface<HeldCase>
 {
 protected:
@@ -136,10 +150,42 @@ protected:
     }
 
     void walk(const HeldCase& heldCase);
+    /// Starts the program with `command` and gives the time until its window came; `m_window` is empty if none did.
+    Clock::duration timedStart(const support::Command& command);
+    /// The time that a start of the program takes with nothing held, measured with `command` in a home of its own, as
+    /// the case's own is, with the same settings; the program is closed again.
+    Clock::duration startWithNothingHeld(support::Command command);
 
     const fs::path m_hold = support::makeTemporaryFolder() / "held";
     const fs::path m_stalls = support::makeTemporaryFolder() / "stalls";
 };
+
+Clock::duration HeldFolderWalk::timedStart(const support::Command& command)
+{
+    const auto starting = Clock::now();
+    launch(command);
+    EXPECT_TRUE(support::waitUntil([&] { return !(m_window = support::plainWindow("^Pelmora$")).empty(); }))
+        << "no window came\n"
+        << m_program->errors();
+    return Clock::now() - starting;
+}
+
+Clock::duration HeldFolderWalk::startWithNothingHeld(support::Command command)
+{
+    const fs::path own = support::makeTemporaryFolder();
+    for (const char* made : {".config/pelmora/Pelmora.conf", ".pki"}) {
+        fs::create_directories((own / made).parent_path());
+        fs::copy(home() / made, own / made, fs::copy_options::recursive);
+    }
+    command.insert(command.begin() + 1, "HOME=" + own.string());
+    const auto start = timedStart(command);
+    if (m_window.empty())
+        return start;
+    support::activateFront(m_window);
+    EXPECT_TRUE(coreLoaded()) << m_program->output();
+    close();
+    return start;
+}
 
 void HeldFolderWalk::walk(const HeldCase& heldCase)
 {
@@ -154,15 +200,13 @@ void HeldFolderWalk::walk(const HeldCase& heldCase)
                              "SUPPORT_HELD_FOLDERS=" + heldPaths(heldCase.folder)};
     command.insert(command.end(), desktop.environment.begin(), desktop.environment.end());
     command.push_back(PELMORA_PROGRAM);
+    const auto unheldStart = startWithNothingHeld(command);
+    ASSERT_FALSE(m_window.empty()) << "at the start with nothing held";
     if (heldCase.from == From::TheStart)
         hold();
 
-    const auto starting = Clock::now();
-    launch(command);
-    ASSERT_TRUE(support::waitUntil([&] { return !(m_window = support::plainWindow("^Pelmora$")).empty(); }))
-        << "no window came\n"
-        << m_program->errors();
-    const auto start = Clock::now() - starting;
+    const auto start = timedStart(command);
+    ASSERT_FALSE(m_window.empty());
     support::activateFront(m_window);
     std::string stalledBy;
     const auto noteStall = [&](const std::string& step) {
@@ -236,9 +280,12 @@ void HeldFolderWalk::walk(const HeldCase& heldCase)
         return false;
     })) << "the program never ended";
     const auto end = Clock::now() - ending;
-    std::cout << heldCase.name << ": the window after " << seconds(start) << " s, the longest stall " << stall
-              << " s, the end after " << seconds(end) << " s\n";
-    EXPECT_LT(start, longestStart) << "the window was late, after " << seconds(start) << " s";
+    std::cout << heldCase.name << ": the window after " << seconds(start) << " s (with nothing held "
+              << seconds(unheldStart) << " s), the longest stall " << stall << " s, the end after " << seconds(end)
+              << " s\n";
+    EXPECT_LT(start, longestHeldStart(unheldStart))
+        << "the window was late, after " << seconds(start) << " s, and after " << seconds(unheldStart)
+        << " s with nothing held";
     EXPECT_EQ(stalledBy, "") << "the window's thread stalled for " << stall << " s, by the end of " << stalledBy;
     EXPECT_LT(end, longestEnd) << "the end was late, after " << seconds(end) << " s";
     // Where the window's own thread is held at the end, as by the library's writes, only the end's first step can

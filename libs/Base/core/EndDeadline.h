@@ -18,7 +18,7 @@ public:
     /// How long the waits of the end take together at most, so that the program has ended within 2 s of the user's
     /// quit or the desktop's signal, however many peers and disks hold their work and however busy the machine: beside
     /// a loaded machine's other work, the window's thread came to a Ctrl+Q up to 0.3 s after the key, and the system
-    /// took up to 0.4 s more to end the process once the guard had ended it (at rest, some 0.05 s). Those come before
+    /// took up to 0.4 s more to end the process once the guard had ended it (at rest, under 0.01 s). Those come before
     /// and after `bound`, and nothing that the program does can shorten them.
     static constexpr std::chrono::milliseconds length = std::chrono::milliseconds(1'200);
     /// The end of the deadline that only `remainingOfTheLast` gives: the record of what the end left unstored is

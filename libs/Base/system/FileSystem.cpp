@@ -195,13 +195,14 @@ bool FileSystem::madeInTime(const QString& path)
 
 QString FileSystem::location(QStandardPaths::StandardLocation location, bool isWritable, bool makeDirectory)
 {
-    QString path =
+    const QString standard =
         isWritable ? QStandardPaths::writableLocation(location) : QStandardPaths::standardLocations(location).value(0);
-    if (path.isEmpty())
+    if (standard.isEmpty())
         return {};
-    if (isWritable)
-        path = QDir(path).absoluteFilePath(QCoreApplication::applicationName());
-    return !makeDirectory || madeInTime(path) ? path : QString();
+    const QString path = isWritable ? QDir(standard).absoluteFilePath(QCoreApplication::applicationName()) : standard;
+    // The standard folder first, which the program also asks for by itself: on a share that has stopped answering, the
+    // start then waits for the share once, and not again for the folder inside it.
+    return !makeDirectory || (madeInTime(standard) && madeInTime(path)) ? path : QString();
 }
 
 QString FileSystem::customLocation(Location location, const QString& subDirectory)

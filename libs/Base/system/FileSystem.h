@@ -31,7 +31,8 @@ public:
     static constexpr std::chrono::milliseconds makeFolderLimit = std::chrono::milliseconds(500);
 
     /// A standard folder; if `isWritable`, a folder inside it that is named after the application. With
-    /// `makeDirectory`, empty if it cannot be made within `makeFolderLimit`; once made, it is taken to be there.
+    /// `makeDirectory`, empty if it cannot be made within `makeFolderLimit`, the standard folder first, and the one
+    /// inside it only once that has answered; once made, it is taken to be there.
     Q_INVOKABLE static QString location(QStandardPaths::StandardLocation location, bool isWritable = false,
                                         bool makeDirectory = false);
     /// Whether the folder `path` is there, made within `makeFolderLimit` if need be; each folder is asked about once a

@@ -1,6 +1,7 @@
 #include <Base/system/FileSystem.h>
 #include <support/Files.h>
 #include <support/Process.h>
+#include <support/StalledMount.h>
 #include <support/qt/Printers.h>
 
 #include <csignal>
@@ -118,6 +119,31 @@ TEST_F(FileSystemTest, WritableLocationIsEmptyIfItCannotBeMade)
     EXPECT_EQ(cache, QDir::homePath() + "/.cache/Pelmora");
     writeFile(cache.toStdString(), "a file in the way");
     EXPECT_EQ(FileSystem::location(QStandardPaths::GenericCacheLocation, true, true), "");
+}
+
+/// The threads of this process, which include one for each folder that the share holds from being made.
+std::size_t threadCount()
+{
+    return std::distance(fs::directory_iterator("/proc/self/task"), fs::directory_iterator());
+}
+
+// The program's data folder lies on a share that has stopped answering, and its folders are asked for in turn as it
+// starts: the log folder inside the data folder, and the data folder itself. Each wait for the share costs the start
+// as long as a folder may take to be made, so the share is waited for once.
+TEST_F(FileSystemTest, AFolderThatGaveNoAnswerInTimeIsNotWaitedForAgainNorAnyFolderInIt)
+{
+    const QString data = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation);
+    const fs::path folder = data.toStdString();
+    // The share's one file stands where the data folder is to be, and is never found.
+    support::StalledMount mount(folder.parent_path(), folder.filename(), 1);
+    mount.holdStatus();
+    const std::size_t before = threadCount();
+    EXPECT_TRUE(mount.returnsWhileLooksAreHeld([&] {
+        EXPECT_EQ(FileSystem::location(QStandardPaths::AppLocalDataLocation, true, true), "");
+        EXPECT_FALSE(FileSystem::madeInTime(data));
+    }));
+    // One thread waits for the share, which holds it until the share goes.
+    EXPECT_EQ(threadCount() - before, 1u) << "the share was waited for again";
 }
 
 } // namespace
