@@ -372,9 +372,12 @@ TEST_F(OutsideInput, noTextFromOutsideForgesALogRecordAndNoFileItMakesIsWritable
                                           testing::HasSubstr("'Quit Pelmora'")));
     for (const char* outside : {"forged", "TITLE", "me</b>", "Offer"})
         EXPECT_THAT(trayTexts, testing::Not(testing::HasSubstr(outside))) << trayTexts;
-    // The button's pink word is too faint to be read off the screen. It stands below the title and the text, two
-    // lines each.
-    support::run({"xdotool", "mousemove", std::to_string(title->x + 6), std::to_string(title->y + 90), "click", "1"});
+    // The message's button, found where the screen reader has it now: the notices may have moved since the title was
+    // read off the screen, and its pink word is too faint to be read there.
+    ASSERT_TRUE(support::waitUntil([&] { return (shown = findShown(*m_reader, "Visit", pushButtonRole)).has_value(); }))
+        << "the message's notice has no button \"Visit\"; the window reads:\n"
+        << shownTexts(*m_reader).join('\n').toStdString();
+    clickAt(m_reader->extents(*shown), "1");
     ASSERT_TRUE(support::waitUntil([&] { return m_program->errors().find("Refused to open") != std::string::npos; }))
         << "the button's link was not refused";
 
