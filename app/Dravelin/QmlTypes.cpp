@@ -2,7 +2,6 @@
 
 #include <Dravelin/main/Main.h>
 #include <Dravelin/search/SearchFilters.h>
-#include <Dravelin/search/SuggestionsList.h>
 #include <Dravelin/settings/Settings.h>
 #include <Dravelin/stacks/MediaStackListViewModel.h>
 #include <Dravelin/stacks/StacksExport.h>
@@ -53,8 +52,6 @@ void registerQmlTypes()
     qRegisterMetaType<StackTypeEnum::Type>();
     qRegisterMetaType<ImportExportStacksResultNamespace::ImportExportStacksResult>();
     registerPointer<Settings>("Settings *");
-    qRegisterMetaType<Suggestion>();
-    registerPointer<SuggestionsList>("SuggestionsList *");
     registerPointer<ProxySettings>("ProxySettings *");
 }
 

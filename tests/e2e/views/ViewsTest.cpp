@@ -533,6 +533,10 @@ void ViewsTest::type(const QString& text)
     awaitKeyboard();
     for (const QChar character : text)
         QTest::keyClick(&view, character.toLatin1());
+    // A typed name starts a search, whose answer comes on a later turn of the event loop.
+    QObject* const suggestions = part("suggestionsViewModel");
+    EXPECT_TRUE(support::waitUntil([&] { return !suggestions->property("searching").toBool(); }))
+        << "the search does not end";
     settle();
 }
 

@@ -82,7 +82,14 @@ QtObject {
     property int appDbResets: 0
     function resetAppDatabase() { ++appDbResets; appDbFailed = false; return true }
 
-    property Suggestions suggestionsViewModel: Suggestions { onChosen: title => root.searchQuery = title }
+    // A chosen row's title becomes the search query.
+    property Suggestions suggestionsViewModel: Suggestions {
+        id: suggestions
+        onSelectedSuggestionIndexChanged: {
+            if (suggestions.hasSelectedSuggestion)
+                root.searchQuery = suggestions.suggestions[suggestions.selectedSuggestionIndex].title
+        }
+    }
 
     property QtObject filtersViewModel: QtObject {
         property int filters: 1
