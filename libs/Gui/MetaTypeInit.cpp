@@ -2,7 +2,6 @@
 
 #include <Gui/filter/SortFilterModel.h>
 #include <Gui/filter/SwitchFilter.h>
-#include <Gui/model/About.h>
 #include <Gui/model/ComboBoxItemData.h>
 #include <Gui/model/ListModelWithIndex.h>
 #include <Gui/model/RangeModel.h>
@@ -19,7 +18,6 @@ MetaTypeInit::MetaTypeInit()
 
 void MetaTypeInit::registerTypes()
 {
-    qRegisterMetaType<About>();
     qRegisterMetaType<AdvancedFilters*>("AdvancedFilters *");
     qRegisterMetaType<BasicFilters*>("BasicFilters *");
     qRegisterMetaType<SwitchFilter*>("Gui::Filter *");
