@@ -14,7 +14,6 @@ MetaTypeInit::MetaTypeInit()
 void MetaTypeInit::registerTypes()
 {
     qRegisterMetaType<corvane::http::ProxyType>();
-    qRegisterMetaType<ProxyViewModel*>();
     qRegisterMetaType<SetupProxyViewModel*>();
 }
 

@@ -1,22 +1,21 @@
 #pragma once
 
+// The QML module "corvane.application": the build registers the view models' types, their enumerations and the value
+// types of their rows from the QML_ELEMENT and kin in their classes, and the types of the libraries below from
+// LibraryQmlTypes.h.
+
 namespace Dravelin::ViewModel {
 
-/// Registers the meta types of the application's view models, of their enumerations and of the pointer types of their
-/// properties, which the views reach through the QML module "corvane.application".
-void registerQmlTypes();
-
-/// Has the application object's constructor run `registerQmlTypes`, with the library's registration before it, and
-/// keeps the module in the program. Only the first call counts.
-void scheduleQmlTypeRegistration();
+/// Keeps the module's registration, which the build writes, in the program.
+void keepQmlModule();
 
 namespace Detail {
-struct QmlTypesScheduler
+struct QmlModuleKeeper
 {
-    QmlTypesScheduler() { scheduleQmlTypeRegistration(); }
+    QmlModuleKeeper() { keepQmlModule(); }
 };
 // In the header, because the linker would drop an object that only a static library refers to.
-static const QmlTypesScheduler qmlTypesScheduler;
+static const QmlModuleKeeper qmlModuleKeeper;
 } // namespace Detail
 
 } // namespace Dravelin::ViewModel

@@ -1,10 +1,9 @@
 #include <Gui/MetaTypeInit.h>
 
-#include <Gui/Translator.h>
 #include <Gui/filter/SortFilterModel.h>
 #include <Gui/filter/SwitchFilter.h>
-#include <Gui/model/About.h>
 #include <Gui/model/ComboBoxItemData.h>
+#include <Gui/model/ListModelWithIndex.h>
 #include <Gui/model/RangeModel.h>
 #include <Gui/model/SliderModel.h>
 
@@ -19,7 +18,6 @@ MetaTypeInit::MetaTypeInit()
 
 void MetaTypeInit::registerTypes()
 {
-    qRegisterMetaType<About>();
     qRegisterMetaType<AdvancedFilters*>("AdvancedFilters *");
     qRegisterMetaType<BasicFilters*>("BasicFilters *");
     qRegisterMetaType<SwitchFilter*>("Gui::Filter *");
@@ -29,7 +27,6 @@ void MetaTypeInit::registerTypes()
     qRegisterMetaType<SliderModel*>();
     qRegisterMetaType<Sorter*>();
     qRegisterMetaType<SortFilterModel*>();
-    qRegisterMetaType<Translator*>();
     qRegisterMetaType<ComboBoxItemData>();
     QMetaType::registerConverter<ComboBoxItemData, QString>([](const ComboBoxItemData& item) { return item.label; });
 }

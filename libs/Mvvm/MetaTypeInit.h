@@ -2,15 +2,12 @@
 
 namespace Mvvm::Qml {
 
-/// Keeps the QML module "corvane.mvvm", whose singleton "Dialog" is the dialog host, in the program, and registers
-/// its meta types when the application object is constructed. Including this header anywhere in a program is enough.
+/// Keeps the QML module "corvane.mvvm", whose singleton "Dialog" is the dialog host, in the program; the module's own
+/// registration declares its types. Including this header anywhere in a program is enough.
 class MetaTypeInit
 {
 public:
     MetaTypeInit();
-
-private:
-    static void registerTypes();
 };
 
 // In the header, because the linker would drop an object that only a static library refers to.

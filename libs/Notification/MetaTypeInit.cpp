@@ -11,15 +11,10 @@ namespace {
 
 void registerMetaTypes()
 {
-    qRegisterMetaType<Type>("Notification::Type");
-    qRegisterMetaType<Type>("const ::Notification::Type");
     qRegisterMetaType<Action*>();
     qRegisterMetaType<Thumbnail>();
     qRegisterMetaType<ThumbnailList>("Notification::ThumbnailList");
     qRegisterMetaType<Notification*>();
-    qRegisterMetaType<Center*>();
-    qRegisterMetaType<NotificationsFilter*>("NotificationsFilter *");
-    qRegisterMetaType<NewNotificationsFilter*>("NewNotificationsFilter *");
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include <QMetaType>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 
 namespace Dravelin::ViewModel {
 
@@ -12,6 +13,7 @@ namespace Dravelin::ViewModel {
 class Suggestion
 {
     Q_GADGET
+    QML_VALUE_TYPE(suggestion)
     Q_PROPERTY(int type READ type CONSTANT)
     Q_PROPERTY(QString title READ title CONSTANT)
     Q_PROPERTY(QString avatar READ avatar CONSTANT)

@@ -83,24 +83,30 @@ void SuggestionsList::clear()
     emit allTypesAvailableChanged();
 }
 
-void SuggestionsList::search()
+std::shared_ptr<corvane::Controller> SuggestionsList::startSearch(const std::string& query, Answer answer)
 {
     const auto context = m_context.lock();
-    if (!context || m_query.isEmpty()) {
+    if (!context)
+        return nullptr;
+    return context->search(query, std::move(answer));
+}
+
+void SuggestionsList::search()
+{
+    if (m_query.isEmpty()) {
         // The timer has ended, so the spinner must stop.
         emit searchingChanged();
         return;
     }
     cancelSearch();
     const quint64 number = ++m_searchNumber;
-    const QString query = m_query;
     try {
-        m_runningSearch = context->search(
-            query.toStdString(),
-            Base::Dispatch::executableInContextThread(
-                this, [this, number](std::vector<corvane::dravelin::SearchResult> results, std::error_code error) {
-                    onSearchFinished(number, results, error);
-                }));
+        // The answer is queued even from this thread, so it always finds the search running.
+        m_runningSearch =
+            startSearch(m_query.toStdString(),
+                        Base::Dispatch::executableInContextThread(
+                            this, [this, number](std::vector<corvane::dravelin::SearchResult> results,
+                                                 std::error_code error) { onSearchFinished(number, results, error); }));
     } catch (const std::exception&) {
         m_runningSearch.reset();
     }

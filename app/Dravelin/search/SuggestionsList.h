@@ -6,7 +6,9 @@
 #include <QObject>
 #include <QTimer>
 #include <QVariantList>
+#include <QtQml/qqmlregistration.h>
 
+#include <functional>
 #include <memory>
 #include <system_error>
 #include <vector>
@@ -18,10 +20,13 @@ class ApplicationContext;
 namespace Dravelin::ViewModel {
 
 /// The suggestions under the query field: once the user pauses typing, the core searches the service for accounts,
-/// hashtags and tracks. Either a suggestion or the typed query itself is selected, never both. GUI thread only.
+/// hashtags and tracks. Either a suggestion or the typed query itself is selected, never both. The rows of
+/// `suggestions` are `Suggestion`s. GUI thread only.
 class SuggestionsList : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("The suggestions belong to the main view model")
     Q_PROPERTY(QVariantList suggestions READ suggestions WRITE setSuggestions NOTIFY suggestionsChanged)
     Q_PROPERTY(int selectedSuggestionIndex READ selectedSuggestionIndex WRITE setSelectedSuggestionIndex NOTIFY
                    selectedSuggestionIndexChanged)
@@ -64,6 +69,14 @@ signals:
     void searchingChanged();
     void selectedSuggestionIndexChanged();
     void currentQuerySelectedChanged();
+
+protected:
+    /// What a search answers, on any thread: the hits, or why there are none.
+    using Answer = std::function<void(std::vector<corvane::dravelin::SearchResult> results, std::error_code error)>;
+
+    /// Starts a search of the service for `query` through the core, which calls `answer` once it has ended. Null
+    /// where there is no core to ask.
+    virtual std::shared_ptr<corvane::Controller> startSearch(const std::string& query, Answer answer);
 
 private:
     void search();

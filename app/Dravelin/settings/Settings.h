@@ -5,6 +5,7 @@
 #include <corvane/watermark/WatermarkRemoverMasks.h>
 
 #include <QCommandLineOption>
+#include <QtQml/qqmlregistration.h>
 
 namespace corvane::webengine {
 class WebEngineView;
@@ -18,6 +19,8 @@ namespace Dravelin::ViewModel {
 class Settings : public SubscriptionDownloader::ViewModel::Settings
 {
     Q_OBJECT
+    QML_NAMED_ELEMENT(SettingsViewModel)
+    QML_UNCREATABLE("The settings belong to the main view model")
     Q_PROPERTY(int autoUpdatePeriod READ autoUpdatePeriod NOTIFY autoUpdatePeriodChanged)
     Q_PROPERTY(Gui::ListModelWithIndex* autoUpdateList READ autoUpdateList CONSTANT)
     Q_PROPERTY(Gui::ListModelWithIndex* autoUpdatePeriodList READ autoUpdatePeriodList CONSTANT)

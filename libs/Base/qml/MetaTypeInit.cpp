@@ -1,7 +1,6 @@
 #include <Base/qml/MetaTypeInit.h>
 
 #include <Base/qml/QmlModule.h>
-#include <Base/system/FileSystem.h>
 
 #include <QQuickImageProvider>
 
@@ -20,7 +19,6 @@ MetaTypeInit::MetaTypeInit()
 void MetaTypeInit::registerTypes()
 {
     qRegisterMetaType<QQuickImageProvider*>();
-    qRegisterMetaType<FileSystem::Location>();
 }
 
 } // namespace Base::Qml

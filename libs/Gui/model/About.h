@@ -1,13 +1,15 @@
 #pragma once
 
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 
 namespace Gui {
 
-/// The texts of the About dialog.
+/// The texts of the About dialog, its view model.
 class About
 {
     Q_GADGET
+    QML_VALUE_TYPE(about)
     Q_PROPERTY(QString name READ name CONSTANT)
     Q_PROPERTY(QString version READ version CONSTANT)
     Q_PROPERTY(QString years READ years CONSTANT)

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <functional>
 
+#include <QDate>
 #include <QDir>
 #include <QQmlProperty>
 #include <QQuickItem>
@@ -231,8 +232,9 @@ TEST_F(ViewsTest, PanelsAndAboutOpen)
     });
     click("aboutEntry");
     EXPECT_TRUE(support::waitUntil([&] { return !shown.isEmpty() && view.isActive(); }));
-    EXPECT_THAT(
-        shown, testing::ElementsAre("About Pelmora", "Pelmora", "Version 26.0.0.1090", "© 2026 pelmora", "aboutClose"));
+    const QString copyright = QString("© %1 pelmora").arg(QDate::currentDate().year());
+    EXPECT_THAT(shown,
+                testing::ElementsAre("About Pelmora", "Pelmora", "Version 26.0.0.1090", copyright, "aboutClose"));
     EXPECT_TRUE(support::waitUntil([&] {
         return hadTheKeyboard && hadTheKeyboard->activeFocusOnTab() ? view.activeFocusItem() == hadTheKeyboard
                                                                     : focusIsIn("mainScreen");

@@ -1,5 +1,7 @@
 #include "ViewsTest.h"
 
+#include <Base/text/Transform.h>
+
 #include <support/Wait.h>
 #include <support/qt/PictureHost.h>
 #include <support/qt/Qml.h>
@@ -76,12 +78,18 @@ void expectServiceTextsAsTheyStand(QQuickView& view, const char* where, QSet<QSt
                           << "): " << text.toStdString();
         };
         for (const QString& field : serviceFields) {
-            const QString raw = markupIn(field);
-            if (markupTaken && text.contains(raw)) {
+            // As the service gave it, or on one line as the real view models give a title
+            // (`Base::Transform::lineText`, which drops the turn of the text).
+            const QString given = markupIn(field);
+            const QString line = Base::Transform::lineText(given);
+            if (markupTaken && (text.contains(given) || text.contains(line))) {
                 fail(field, "taken as markup");
                 continue;
             }
-            const QString form = markupTaken ? raw.toHtmlEscaped().replace("&quot;", "\"") : raw;
+            const auto shownForm = [&](const QString& raw) {
+                return markupTaken ? QString(raw).toHtmlEscaped().replace("&quot;", "\"") : raw;
+            };
+            const QString form = text.contains(shownForm(given)) ? shownForm(given) : shownForm(line);
             if (!text.contains(form))
                 continue;
             shown << field;

@@ -201,6 +201,8 @@ ViewsTest::ViewsTest()
         Feedback::NewsCenter::create(nullptr, QString());
     if (!Gui::Translator::instance())
         Gui::Translator::createInstance("Pelmora", "en");
+    // As the program's build gives its version, which the About window tells.
+    QCoreApplication::setApplicationVersion("26.0.0.1090");
     dialogHost.reset(Mvvm::Qml::Dialog::createInstance());
     for (const char* path : {"qrc:/base/qml", "qrc:/gui/qml", "qrc:/notification/Gui", "qrc:/AppUtils/Qml",
                              "qrc:/Vitrel/Qml", "qrc:/ardenobase/Qml", "qrc:/SubscriptionDownloader/Gui",
@@ -533,6 +535,10 @@ void ViewsTest::type(const QString& text)
     awaitKeyboard();
     for (const QChar character : text)
         QTest::keyClick(&view, character.toLatin1());
+    // A typed name starts a search, whose answer comes on a later turn of the event loop.
+    QObject* const suggestions = part("suggestionsViewModel");
+    EXPECT_TRUE(support::waitUntil([&] { return !suggestions->property("searching").toBool(); }))
+        << "the search does not end";
     settle();
 }
 

@@ -174,6 +174,7 @@ protected:
     /// is busy: each sees what the one before has left, with nothing in between.
     void typeAhead(const std::vector<Qt::Key>& keys);
 
+    /// Types `text`, and waits for the search that it starts to answer.
     void type(const QString& text);
 
     /// Has the window's database fail for that reason, as the load that reaches the end of the start tells it.

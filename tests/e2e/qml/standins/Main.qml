@@ -1,5 +1,7 @@
 import QtQuick
 import corvane.application 1.0 as Application
+// The value type of `about`, whose name Qt 6.4 takes only from an import without a qualifier.
+import corvane.gui 1.1
 import standins
 // The main view model as the views see it, for trying the views without a core.
 QtObject {
@@ -19,7 +21,8 @@ QtObject {
     readonly property bool downloadAvailable: searchQuery !== "" && !suggestionsViewModel.searching
     readonly property bool advancedSettingsAvailable: downloadAvailable && !searchQuery.startsWith("#")
                                                       && !validateSingleMediaUrl(searchQuery)
-    property var about: ({ name: "Pelmora", version: "26.0.0.1090", years: "2026", company: "pelmora", stage: "" })
+    // This program's name and version, and its maker's name, as the test program gives them.
+    property about about
     property var calls: []
     property var importResult: Application.ImportExportStacksResult.Success
 
@@ -82,7 +85,14 @@ QtObject {
     property int appDbResets: 0
     function resetAppDatabase() { ++appDbResets; appDbFailed = false; return true }
 
-    property Suggestions suggestionsViewModel: Suggestions { onChosen: title => root.searchQuery = title }
+    // A chosen row's title becomes the search query.
+    property Suggestions suggestionsViewModel: Suggestions {
+        id: suggestions
+        onSelectedSuggestionIndexChanged: {
+            if (suggestions.hasSelectedSuggestion)
+                root.searchQuery = suggestions.suggestions[suggestions.selectedSuggestionIndex].title
+        }
+    }
 
     property QtObject filtersViewModel: QtObject {
         property int filters: 1

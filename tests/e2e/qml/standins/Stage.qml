@@ -97,7 +97,7 @@ QtObject {
 
     // The search's answer: each row an object of its type, title, avatar and number of posts.
     function suggest(rows) {
-        stage.viewModel.suggestionsViewModel.suggestions = rows
+        stage.viewModel.suggestionsViewModel.answer(rows)
     }
 
     // Shows news of one slide in the news viewer: a slide with a button, and with the picture `background`, which

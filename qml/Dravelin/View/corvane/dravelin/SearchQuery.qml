@@ -6,6 +6,7 @@ import corvane.gui 1.1 as Gui
 import corvane.gui.vitrel 1.0 as Vitrel
 import corvane.gui.vitrel.singletones 1.0
 import corvane.feedback 1.0 as Feedback
+import corvane.application 1.0 as Application
 import "." as Views
 
 // The main field: a name, a hashtag or a link, with suggestions while the user types, and the download button.
@@ -15,7 +16,7 @@ FocusScope {
     property var viewModel: null
     // Inside the placeholder: no control-panel button.
     property bool emptyStackListMode: false
-    readonly property var suggestionsViewModel: viewModel ? viewModel.suggestionsViewModel : null
+    readonly property Application.SuggestionsList suggestionsViewModel: viewModel ? viewModel.suggestionsViewModel : null
     readonly property var filtersViewModel: viewModel ? viewModel.filtersViewModel : null
     readonly property bool suggestionVisible: suggestionsPopup.visible
     readonly property alias query: box.text

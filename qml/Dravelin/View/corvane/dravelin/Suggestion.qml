@@ -2,13 +2,14 @@ import QtQuick
 import corvane.base 1.0 as Base
 import corvane.gui 1.1 as Gui
 import corvane.gui.vitrel.singletones 1.0
+import corvane.application 1.0
 import "." as Views
 
 // One row of the suggestions: the source's icon, its title and how many clips it has.
 Rectangle {
     id: root
 
-    required property var suggestion
+    required property suggestion suggestion
     required property int index
     property bool current: false
 

@@ -7,6 +7,8 @@ import corvane.base 1.0 as Base // qmllint disable unused-imports
 import corvane.gui 1.1 as Gui
 import corvane.gui.vitrel.singletones 1.0
 import corvane.application 1.0 as Application
+// The rows' value type, whose name Qt 6.4 takes only from an import without a qualifier.
+import corvane.application 1.0
 import "." as Views
 
 // The suggestions under the search box. Up and Down move the current entry, Return or a click chooses it. The link
@@ -16,7 +18,7 @@ import "." as Views
 Rectangle {
     id: root
 
-    property var viewModel: null
+    property Application.SuggestionsList viewModel: null
     property string correctedText
     // What the user typed, with its mark if any.
     property string query
@@ -123,7 +125,7 @@ Rectangle {
         onCountChanged: root.reset()
 
         delegate: Views.Suggestion {
-            required property var modelData
+            required property suggestion modelData
             width: ListView.view.width
             suggestion: modelData
             current: ListView.isCurrentItem && !root.linkCurrent

@@ -1,15 +1,16 @@
 import QtQuick
 import corvane.gui 1.1 as Gui
+// The view model's value type, whose name Qt 6.4 takes only from an import without a qualifier.
+import corvane.gui 1.1
 
 // The About window, over a Gui::About as its view model: the program's name and version, and who makes it.
 // Escape and Return close it.
 FocusScope {
     id: root
 
-    // Set by the window. A Gui::About is a value with no type in QML, and the window may be opened without one.
-    property var viewModel: null
-    readonly property var about: viewModel
-    readonly property string name: about && about.name ? about.name : Qt.application.name
+    // Set by the window. Opened without one, the window tells of this program.
+    property about viewModel
+    readonly property string name: viewModel.name
 
     property string dialogTitle: qsTr("About %1").arg(name)
     readonly property int dialogMinWidth: 360
@@ -60,8 +61,7 @@ FocusScope {
             horizontalAlignment: Text.AlignHCenter
             elide: Text.ElideRight
             color: Gui.Theme.palette.secondaryTextColor
-            text: qsTr("Version %1").arg(root.about && root.about.version ? root.about.version
-                                                                          : Qt.application.version)
+            text: qsTr("Version %1").arg(root.viewModel.version)
             Accessible.name: text
         }
         Gui.Label {
@@ -70,8 +70,8 @@ FocusScope {
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
             color: Gui.Theme.palette.secondaryTextColor
-            visible: !!root.about && !!root.about.company
-            text: root.about ? "© %1 %2".arg(root.about.years ?? "").arg(root.about.company ?? "") : ""
+            visible: root.viewModel.company !== ""
+            text: "© %1 %2".arg(root.viewModel.years).arg(root.viewModel.company)
             Accessible.name: text
         }
         Item { width: 1; height: 8 }
