@@ -267,15 +267,6 @@ const Row& weightiest(const corvane::dravelin::SubscriptionReceivingResult& resu
 
 } // namespace
 
-QVariantMap SubscriptionOutcome::Shown::toMap() const
-{
-    return {{"text", text},
-            {"loggedOutText", loggedOutText},
-            {"action", int(action)},
-            {"loggedOutAction", int(loggedOutAction)},
-            {"hiddenContent", hiddenContent}};
-}
-
 QString SubscriptionOutcome::label(Result result)
 {
     const auto row = std::ranges::find(rows, std::optional(result), &Row::result);
