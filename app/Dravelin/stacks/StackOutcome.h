@@ -24,7 +24,7 @@ public:
     /// A `MediaStack::StackAction`: the stack's class declares this type, and so cannot be declared here.
     int action = 0;
     int loggedOutAction = 0;
-    /// The content mode (`MediaFilter::ContentFilterMode`) whose items the error hides, or -1.
+    /// The content mode (`MediaFilter::ContentFilterMode`) whose items the error hides, whatever the state, or -1.
     int hiddenContent = -1;
 
     bool operator==(const StackOutcome&) const = default;

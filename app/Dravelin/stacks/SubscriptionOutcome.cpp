@@ -316,7 +316,8 @@ SubscriptionOutcome::Shown SubscriptionOutcome::shown(State state, Error error, 
             text = words;
         loggedOutText = row->loggedOutText;
     }
-    if (state == Stack::ErrorState && row)
+    // Private liked posts beside a feed that came whole leave an account done, and still hidden.
+    if (row)
         shown.hiddenContent = row->hiddenContent;
     shown.text = stackText(text);
     shown.loggedOutText = stackText(loggedOutText ? loggedOutText : text);
