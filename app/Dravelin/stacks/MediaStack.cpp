@@ -548,9 +548,9 @@ void MediaStack::followOutcome()
     connect(this, &MediaStack::stackTypeChanged, this, &MediaStack::outcomeChanged);
 }
 
-QVariantMap MediaStack::outcome() const
+StackOutcome MediaStack::outcome() const
 {
-    return SubscriptionOutcome::shown(state(), error(), m_stackType, limited()).toMap();
+    return SubscriptionOutcome::shown(state(), error(), m_stackType, limited());
 }
 
 void MediaStack::setOutcome(State state, Error error)

@@ -2,6 +2,7 @@
 
 #include <Dravelin/stacks/MediaListModel.h>
 #include <Dravelin/stacks/MediaStackFilter.h>
+#include <Dravelin/stacks/StackOutcome.h>
 #include <Dravelin/stacks/StackType.h>
 #include <SubscriptionDownloader/stacks/MediaStack.h>
 #include <corvane/downloader/Callbacks.h>
@@ -39,8 +40,8 @@ class MediaStack : public SubscriptionDownloader::ViewModel::MediaStack, public 
     /// The words of the action that fetches the next part of a large source, in the locale's digits.
     Q_PROPERTY(QString downloadMoreText READ downloadMoreText CONSTANT)
     Q_PROPERTY(bool paused READ paused NOTIFY pausedChanged)
-    /// What the views show of the stack's error or limit: see `SubscriptionOutcome::Shown::toMap`.
-    Q_PROPERTY(QVariantMap outcome READ outcome NOTIFY outcomeChanged)
+    /// What the views show of the stack's error or limit.
+    Q_PROPERTY(Dravelin::ViewModel::StackOutcome outcome READ outcome NOTIFY outcomeChanged)
 
 public:
     /// What the first button of the stack's warning does.
@@ -100,7 +101,7 @@ public:
     /// Whether the last run was stopped before its end, by Pause All or as the library moved: the stack has not got
     /// all there is, and its next update goes on. False again once a run starts.
     bool paused() const { return m_paused; }
-    QVariantMap outcome() const;
+    StackOutcome outcome() const;
 
     void show() override;
     /// Where the stack's files go; empty without a subscription.

@@ -267,15 +267,6 @@ const Row& weightiest(const corvane::dravelin::SubscriptionReceivingResult& resu
 
 } // namespace
 
-QVariantMap SubscriptionOutcome::Shown::toMap() const
-{
-    return {{"text", text},
-            {"loggedOutText", loggedOutText},
-            {"action", int(action)},
-            {"loggedOutAction", int(loggedOutAction)},
-            {"hiddenContent", hiddenContent}};
-}
-
 QString SubscriptionOutcome::label(Result result)
 {
     const auto row = std::ranges::find(rows, std::optional(result), &Row::result);
@@ -325,7 +316,8 @@ SubscriptionOutcome::Shown SubscriptionOutcome::shown(State state, Error error, 
             text = words;
         loggedOutText = row->loggedOutText;
     }
-    if (state == Stack::ErrorState && row)
+    // Private liked posts beside a feed that came whole leave an account done, and still hidden.
+    if (row)
         shown.hiddenContent = row->hiddenContent;
     shown.text = stackText(text);
     shown.loggedOutText = stackText(loggedOutText ? loggedOutText : text);

@@ -1,10 +1,9 @@
 #pragma once
 
 #include <Dravelin/stacks/MediaStack.h>
+#include <Dravelin/stacks/StackOutcome.h>
 #include <Dravelin/stacks/StackType.h>
 #include <corvane/downloader/Results.h>
-
-#include <QVariantMap>
 
 #include <optional>
 
@@ -56,18 +55,7 @@ public:
     };
 
     /// What the views show of a stack, logged in or not.
-    struct Shown
-    {
-        QString text;
-        QString loggedOutText;
-        Action action = MediaStack::NoStackAction;
-        Action loggedOutAction = MediaStack::NoStackAction;
-        /// The content mode (`MediaFilter::ContentFilterMode`) whose items the error hides, or -1.
-        int hiddenContent = -1;
-
-        /// The keys "text", "loggedOutText", "action", "loggedOutAction" and "hiddenContent".
-        QVariantMap toMap() const;
-    };
+    using Shown = StackOutcome;
 
     /// The label of one source's result in the analytics; one that this program does not know goes by its number.
     static QString label(Result result);

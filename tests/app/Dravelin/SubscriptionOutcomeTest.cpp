@@ -159,8 +159,9 @@ TEST(SubscriptionOutcomeTest, aStackShowsItsLimitFirstThenItsErrorAndOffersTheBu
         {MediaStack::DoneState, MediaStack::NoError, Music, true, "Too many items are associated with this music.",
          "Too many items are associated with this music.", MediaStack::DownloadMoreAction,
          MediaStack::DownloadMoreAction},
-        // An error outside the error state is no line of its own.
-        {MediaStack::DoneState, MediaStack::PrivateLikedError, User, false, generic, generic},
+        // An error outside the error state is no line of its own, but its items are hidden all the same.
+        {MediaStack::DoneState, MediaStack::PrivateLikedError, User, false, generic, generic, MediaStack::NoStackAction,
+         MediaStack::NoStackAction, MediaFilter::Liked},
         {MediaStack::ErrorState, MediaStack::PrivateUserError, User, false, privateAccount,
          "Log in to your account in-app to download private media", MediaStack::NoStackAction, MediaStack::LogInAction},
         {MediaStack::ErrorState, MediaStack::PrivateUserError, User, true, tooManyOfAUser, tooManyOfAUser,

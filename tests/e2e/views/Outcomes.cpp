@@ -8,12 +8,11 @@
 
 namespace views {
 
-QVariantMap Outcomes::stack(int state, int error, int type, bool limited) const
+Dravelin::ViewModel::StackOutcome Outcomes::stack(int state, int error, int type, bool limited) const
 {
     using Dravelin::ViewModel::SubscriptionOutcome;
     return SubscriptionOutcome::shown(SubscriptionOutcome::State(state), SubscriptionOutcome::Error(error),
-                                      Dravelin::StackTypeEnum::Type(type), limited)
-        .toMap();
+                                      Dravelin::StackTypeEnum::Type(type), limited);
 }
 
 QVariantMap Outcomes::library(int state, const QString& outputFolder, const QString& libraryJournal,

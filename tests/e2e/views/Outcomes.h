@@ -1,5 +1,7 @@
 #pragma once
 
+#include <Dravelin/stacks/StackOutcome.h>
+
 #include <QObject>
 #include <QString>
 #include <QVariantMap>
@@ -16,7 +18,7 @@ class Outcomes : public QObject
     QML_SINGLETON
 
 public:
-    Q_INVOKABLE QVariantMap stack(int state, int error, int type, bool limited) const;
+    Q_INVOKABLE Dravelin::ViewModel::StackOutcome stack(int state, int error, int type, bool limited) const;
 
     Q_INVOKABLE QVariantMap library(int state, const QString& outputFolder, const QString& libraryJournal,
                                     int maxOutputFolderLength) const;

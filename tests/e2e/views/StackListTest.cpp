@@ -555,6 +555,45 @@ TEST_F(ViewsTest, AStackWhoseServersNameCouldNotBeLookedUpSaysSo)
     shoot("stack-host-lookup");
 }
 
+TEST_F(ViewsTest, AnEmptyTabOfAnAccountSaysWhetherItsErrorHidesItsPostsOrItHasNone)
+{
+    struct Case
+    {
+        MediaStack::State state;
+        MediaStack::Error error;
+        const char* tab;
+        QString shown;
+    };
+    const QString noLiked = "This account’s liked posts aren’t publicly available";
+    const QString noFavorites = "This account’s Favorites aren’t available";
+    const QString noneLiked = "This account doesn’t have any liked posts";
+    const QString noneFavorite = "Your account doesn’t have any favorite posts";
+    const std::vector<Case> cases{
+        {MediaStack::ErrorState, MediaStack::PrivateLikedError, "detailsTabLiked", noLiked},
+        {MediaStack::ErrorState, MediaStack::PrivateLikedError, "detailsTabFavorites", noneFavorite},
+        {MediaStack::ErrorState, MediaStack::PrivateFavoritesError, "detailsTabFavorites", noFavorites},
+        {MediaStack::ErrorState, MediaStack::PrivateFavoritesError, "detailsTabLiked", noneLiked},
+        // Private liked posts beside a feed that came whole leave the account done, its liked posts still hidden.
+        {MediaStack::DoneState, MediaStack::PrivateLikedError, "detailsTabLiked", noLiked},
+        {MediaStack::DoneState, MediaStack::NoError, "detailsTabLiked", noneLiked},
+        {MediaStack::ErrorState, MediaStack::NetworkError, "detailsTabLiked", noneLiked},
+    };
+    show();
+    stage("addStack", QVariantMap{{"title", "dance.crew"}, {"likes", true}, {"favoritesFilter", true}}, QVariantList{});
+    settle();
+    click("stackDetails");
+    ASSERT_TRUE(item("details"));
+    for (const Case& each : cases) {
+        SCOPED_TRACE(testing::Message() << "state " << each.state << ", error " << each.error << ", " << each.tab);
+        setAll(stack(0), {{"state", each.state}, {"error", each.error}});
+        click(each.tab);
+        settle();
+        QQuickItem* const placeholder = item("detailsPlaceholder");
+        ASSERT_TRUE(placeholder);
+        EXPECT_EQ(placeholder->property("text").toString(), each.shown);
+    }
+}
+
 TEST_F(ViewsTest, ReturnOnTheWarningSignOpensTheWarningWhoseButtonsFitInIt)
 {
     show();

@@ -1,6 +1,8 @@
 import QtQuick
 import corvane.application 1.0 as Application
 import standins
+// The value type of the outcome, whose name Qt 6.4 takes only from an import without a qualifier.
+import corvane.application 1.0
 // A subscription stack.
 QtObject {
     id: root
@@ -13,7 +15,7 @@ QtObject {
     property int error: Application.MediaStackViewModel.NoError
     property bool limited: false
     // Worded by the application's own table.
-    readonly property var outcome: Outcomes.stack(state, error, stackType, limited)
+    readonly property stackOutcome outcome: Outcomes.stack(state, error, stackType, limited)
     property bool paused: false
     property bool downloadAllAvailable: limited
     property bool pinned: false

@@ -5,6 +5,8 @@ import corvane.gui.vitrel 1.0 as Vitrel
 import corvane.gui.vitrel.singletones 1.0
 import corvane.subscriptiondownloader 1.0 as SubscriptionDownloader
 import corvane.application 1.0 as Application
+// The value type of a stack's outcome, whose name Qt 6.4 takes only from an import without a qualifier.
+import corvane.application 1.0
 import "." as Views
 
 // All media of one stack, by content and in the chosen order.
@@ -29,6 +31,11 @@ SubscriptionDownloader.Details {
 
     readonly property bool isUser: subscriptionStack && !!viewModel && viewModel.stackType === Application.StackType.User
     readonly property int contentMode: mediaFilter ? mediaFilter.contentFilterMode : Application.MediaFilter.All
+
+    // Whether the stack's error hides the items of the content shown, such as an account's private liked posts.
+    function hidesShownContent(outcome: stackOutcome): bool {
+        return outcome.hiddenContent === contentMode
+    }
 
     objectName: "details"
     showUpdateStatus: subscriptionStack
@@ -60,7 +67,7 @@ SubscriptionDownloader.Details {
     emptyContent: {
         if (!viewModel || !subscriptionStack)
             return null
-        const hidden = viewModel.outcome.hiddenContent === contentMode
+        const hidden = root.hidesShownContent(viewModel.outcome)
         if (hidden && contentMode === Application.MediaFilter.Liked)
             return { image: "qrc:/image/liked-content-hidden-placeholder.svg", text: qsTr("This account’s liked posts aren’t publicly available") }
         if (hidden && contentMode === Application.MediaFilter.Favorites)

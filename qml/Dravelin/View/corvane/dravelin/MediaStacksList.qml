@@ -28,7 +28,7 @@ SubscriptionDownloader.MediaStacksList {
 
     function showErrorPopup(stack) {
         let primary = null
-        switch (loggedIn ? stack.outcome.action : stack.outcome.loggedOutAction) {
+        switch (root.texts.outcomeAction(stack.outcome)) {
         case Application.MediaStackViewModel.LogInAction:
             primary = { text: qsTr("Log In"), role: "accept", action: () => root.accountTabRequested() }
             break

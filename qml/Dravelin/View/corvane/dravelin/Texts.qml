@@ -1,4 +1,6 @@
 import QtQuick
+// The value type of a stack's outcome, whose name Qt 6.4 takes only from an import without a qualifier.
+import corvane.application 1.0
 
 // A stack's error line as the stack words it, and what a stack held at its limit adds to it. A single download's
 // error is told by its stack, an import's or an export's and a proxy's by their view models.
@@ -9,9 +11,16 @@ QtObject {
 
     // The error line of a stack, as its outcome words it for the user in or out.
     function stackErrorDescription(stack) {
-        if (!stack)
-            return ""
-        return loggedIn ? stack.outcome.text : stack.outcome.loggedOutText
+        return stack ? outcomeText(stack.outcome) : ""
+    }
+
+    function outcomeText(outcome: stackOutcome): string {
+        return loggedIn ? outcome.text : outcome.loggedOutText
+    }
+
+    // What the first button of the stack's warning does for the user in or out: a `MediaStackViewModel.StackAction`.
+    function outcomeAction(outcome: stackOutcome): int {
+        return loggedIn ? outcome.action : outcome.loggedOutAction
     }
 
     // What the warning of a stack held at its limit adds to its reason: what has been saved, and that the rest waits.
