@@ -54,6 +54,7 @@ private:
 /// The program and `busyPrograms` loops on one processor, the one that the test runs on as it begins, with the
 /// probe that times the window's thread. Each step that opens a view from the main window holds that thread to a
 /// stall of at most a second: what the step does there is short enough to be done in time on a processor so shared.
+/// The stall of each step is printed.
 class BusyProcessorWalk : public LibraryWalk
 {
 protected:
@@ -63,9 +64,15 @@ protected:
         std::function<void()> act;
     };
 
-    std::chrono::milliseconds longestStallSoFar() const
+    /// The longest stall of the window's thread since the last call, as the probe preloaded into it wrote it down.
+    /// The probe counts anew once its file has gone, which is taken away in one step, so that no stall written down
+    /// meanwhile is lost.
+    std::chrono::milliseconds longestStallSinceLast() const
     {
-        const std::string text = fs::exists(m_stalls) ? support::readFile(m_stalls) : "";
+        const fs::path taken = m_stalls.string() + ".taken";
+        std::error_code absent;
+        fs::rename(m_stalls, taken, absent);
+        const std::string text = absent ? "" : support::readFile(taken);
         return std::chrono::milliseconds(text.empty() ? 0 : std::stoll(text));
     }
 
@@ -120,20 +127,17 @@ TEST_F(BusyProcessorWalk, theWindowStaysLiveAsItsViewsOpen)
              support::activateWindow(m_window);
          }},
     };
-    std::string stalledBy;
+    longestStallSinceLast();
     std::string stalls;
     for (const auto& [name, act] : steps) {
         act();
         ASSERT_FALSE(HasFatalFailure()) << "at " << name;
-        const auto longest = longestStallSoFar();
-        stalls += std::string(stalls.empty() ? "" : ", ") + name + " " + std::to_string(seconds(longest)) + " s";
-        if (stalledBy.empty() && longest > longestStall)
-            stalledBy = name;
+        const auto stall = longestStallSinceLast();
+        stalls += std::string(stalls.empty() ? "" : ", ") + name + " " + std::to_string(seconds(stall)) + " s";
+        EXPECT_LE(stall, longestStall) << "the window's thread stalled for " << seconds(stall) << " s at " << name;
     }
     m_busy.clear();
-    std::cout << "the longest stall by the end of each step: " << stalls << "\n";
-    EXPECT_EQ(stalledBy, "") << "the window's thread stalled for " << seconds(longestStallSoFar())
-                             << " s, by the end of " << stalledBy;
+    std::cout << "the longest stall of each step: " << stalls << "\n";
     close();
 }
 
