@@ -7,6 +7,7 @@
 // user's settings folder (see `madeByQtItself`), and the kernel's own folders, memory that looks like a file, and the
 // runtime and temporary folders, which the machine keeps to itself. The program's own children run without it.
 
+#include <dlfcn.h>
 #include <execinfo.h>
 #include <pthread.h>
 #include <sys/syscall.h>
@@ -21,6 +22,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 namespace {
 
@@ -160,37 +162,62 @@ bool isOnDisk(int descriptor)
     return ::fstat(descriptor, &status) == 0 && (S_ISREG(status.st_mode) || S_ISDIR(status.st_mode));
 }
 
-/// Whether one of the frames is of one of `makers`, by the names that the libraries of Qt give them.
-bool madeByOneOf(char** frames, int count, std::span<const std::string_view> makers)
+/// The part of Qt that a function of its libraries belongs to, as far as the record tells them apart.
+enum Maker : unsigned char
 {
-    for (int frame = 0; frame < count; ++frame) {
-        const std::string_view symbol = frames[frame];
-        if (std::ranges::any_of(makers, [&](std::string_view maker) { return symbol.find(maker) != symbol.npos; }))
-            return true;
-    }
-    return false;
-}
+    NoMaker = 0,
+    /// Qt's own file dialog, which browses the folders that the user walks through on the window's thread.
+    FileDialog = 1,
+    /// Qt's web engine, as it makes its profile.
+    WebEngine = 2,
+};
 
-/// Whether the call comes from inside Qt's own file dialog, which browses the folders that the user walks through on
-/// the window's thread, or from Qt's web engine as it makes its profile. What the dialog does in the user's settings
-/// folder is no browsing, and is not set aside.
-bool madeByQtItself(char** frames, int count, const std::string& path)
+/// The makers of the function at `address`, by the name that its library gives it.
+unsigned char makersOf(void* address)
 {
     static constexpr std::string_view dialog[] = {"QFileDialog",  "QFileSystemModel", "QFileInfoGatherer", "QCompleter",
                                                   "QFSCompleter", "QSidebar",         "QUrlModel"};
     static constexpr std::string_view engine[] = {"ProfileAdapter"};
-    return madeByOneOf(frames, count, engine) ||
-           (!path.starts_with(configHome()) && madeByOneOf(frames, count, dialog));
+    Dl_info info{};
+    if (::dladdr(address, &info) == 0 || !info.dli_sname)
+        return NoMaker;
+    const std::string_view symbol = info.dli_sname;
+    const auto named = [&](std::span<const std::string_view> makers) {
+        return std::ranges::any_of(makers, [&](std::string_view maker) { return symbol.find(maker) != symbol.npos; });
+    };
+    return (named(dialog) ? FileDialog : NoMaker) | (named(engine) ? WebEngine : NoMaker);
+}
+
+/// The makers of any of the frames. Each address is looked up once: a lookup scans its library's table of symbols, and
+/// Qt's file dialog makes a few hundred calls as it opens, whose lookups of every frame took the window's thread three
+/// to four times as long as the dialog's own work, and so made most of the stall that a walk measured there.
+unsigned char makersOf(std::span<void* const> frames)
+{
+    // Read and written on the window's thread alone, as every note is made.
+    static auto& known = *new std::unordered_map<void*, unsigned char>;
+    unsigned char makers = NoMaker;
+    for (void* const frame : frames) {
+        const auto [place, added] = known.try_emplace(frame, NoMaker);
+        if (added)
+            place->second = makersOf(frame);
+        makers |= place->second;
+    }
+    return makers;
+}
+
+/// Whether the call comes from inside Qt's own file dialog or from its web engine as it makes its profile. What the
+/// dialog does in the user's settings folder is no browsing, and is not set aside.
+bool madeByQtItself(std::span<void* const> frames, const std::string& path)
+{
+    const unsigned char makers = makersOf(frames);
+    return (makers & WebEngine) || (!path.starts_with(configHome()) && (makers & FileDialog));
 }
 
 void note(const char* name, const std::string& path)
 {
     std::array<void*, 48> frames{};
     const int count = ::backtrace(frames.data(), int(frames.size()));
-    char** const symbols = ::backtrace_symbols(frames.data(), count);
-    const bool setAside = symbols && madeByQtItself(symbols, count, path);
-    std::free(symbols);
-    if (setAside)
+    if (madeByQtItself(std::span(frames.data(), std::size_t(count)), path))
         return;
     const int record = ::open(recordPath().c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
     if (record < 0)

@@ -9,8 +9,8 @@
 // sync and look at a file or folder opened there waits, on every thread, as on a share that has stopped answering; a
 // folder given with a * stands for every folder that the pattern matches, as the shell matches it, and holds what lies
 // in those folders. While SUPPORT_WINDOW_STALLS names a file, it holds the longest time in milliseconds that the
-// window's thread has been kept from its event loop since the loop first ran, as a timer of that loop tells. The
-// program's own children run without it.
+// window's thread has been kept from its event loop since the loop first ran, as a timer of that loop tells, or since
+// the test last removed the file, which a step's own stall then makes anew. The program's own children run without it.
 
 #include <dlfcn.h>
 #include <execinfo.h>
@@ -121,7 +121,8 @@ void writeLongestStall(const std::string& file, std::chrono::milliseconds stall)
     ::close(record);
 }
 
-/// Runs for as long as the process does, and writes down each longer time since the last tick than before.
+/// Runs for as long as the process does, and writes down each longer time since the last tick than before, counting
+/// anew once the file has gone. A stall that goes on as the file goes counts for the time before and the time after.
 void watchStalls(const std::string& file)
 {
     std::chrono::milliseconds longest{0};
@@ -131,6 +132,8 @@ void watchStalls(const std::string& file)
         const Clock::rep last = lastTick;
         if (last == 0)
             continue;
+        if (::access(file.c_str(), F_OK) != 0)
+            longest = std::chrono::milliseconds(0);
         const auto stall = std::chrono::duration_cast<std::chrono::milliseconds>(
                                Clock::now() - Clock::time_point(Clock::duration(last))) -
                            tickInterval;
