@@ -108,43 +108,8 @@ QtObject {
 
     property Login loginViewModel: Login {}
 
-    property QtObject settingsViewModel: QtObject {
-        property string outputFolder: "/home/user/Videos/Pelmora"
-        property QtObject autoUpdateList: QtObject { property int index: 1; property var list: ["Disabled", "Update Pinned", "Update All"]; property var variantList: [] }
-        property QtObject autoUpdatePeriodList: QtObject { property int index: 0; property var list: ["1 day"]; property var variantList: [] }
-        property QtObject subscriptionUpdateRateList: QtObject { property int index: 0; property var list: ["Low", "Medium", "High"]; property var variantList: [] }
-        property bool downloadCompletedNotificationsEnabled: true
-        property bool downloadErrorNotificationsEnabled: true
-        property bool systemTrayAvailable: true
-        property bool systemTrayIconVisible: false
-        property bool betaAccessEnabled: false
-        property var softwareUpdateManager: null
-        property QtObject proxySettings: QtObject {
-            property QtObject proxy: QtObject {
-                property bool proxyDefined: false
-                property bool enabled: false
-                property string host
-                property int issue: 0
-                readonly property string problem: Outcomes.proxy(issue)
-                property QtObject setupProxyViewModel: QtObject {
-                    property QtObject proxyTypeList: QtObject { property int index: 0; property var list: ["https"]; property var variantList: [] }
-                    property string host
-                    property string port
-                    property string login
-                    property string password
-                }
-                function setup() {}
-                function resetSetup() {}
-                function resetProxyValues() {}
-            }
-        }
-        signal showAccountTabRequested()
-        function prepareOutputPath(path) { return path.endsWith("/Pelmora") ? path : path + "/Pelmora" }
-        function resetOutputFolder(path) { outputFolder = prepareOutputPath(path); return true }
-        function outputFolderProblem(path) {
-            return prepareOutputPath(path).startsWith(outputFolder + "/") ? "\"" + path + "/Pelmora\" lies inside" : ""
-        }
-    }
+    // The real settings over the test's own home, which the views' test gives before the window is made.
+    property Application.SettingsViewModel settingsViewModel: null
 
     property StackList stackListViewModel: StackList { onRecorded: call => root.record(call) }
 }
