@@ -242,6 +242,7 @@ void ViewsTest::show(const std::function<void()>& prepare)
         std::make_shared<corvane::http::HttpConnectionSettings>(), updates);
     settings->restore();
     set("settingsViewModel", QVariant::fromValue(settings.get()));
+    set("filtersViewModel", QVariant::fromValue(&filters));
     staging = scene->property("stage").value<QObject*>();
     if (prepare)
         prepare();

@@ -3,6 +3,7 @@
 #include <AppUtils/AuthState.h>
 #include <AppUtils/proxy/ProxyViewModel.h>
 #include <Dravelin/main/Main.h>
+#include <Dravelin/search/SearchFilters.h>
 #include <Dravelin/settings/Settings.h>
 #include <Dravelin/stacks/ImportExportStacksResult.h>
 #include <Dravelin/stacks/MediaFilter.h>
@@ -237,6 +238,8 @@ protected:
     /// model's stand-in gives them.
     QSharedPointer<SoftwareUpdate::Manager> updates;
     std::unique_ptr<Dravelin::ViewModel::Settings> settings;
+    /// The real options of a new stack, which the main view model's stand-in gives.
+    Dravelin::ViewModel::SearchFilters filters;
     std::optional<support::BusService> trayWatcher;
     /// The theme of the window, whose text metrics a case may change.
     QObject* theme = nullptr;

@@ -94,17 +94,8 @@ QtObject {
         }
     }
 
-    property QtObject filtersViewModel: QtObject {
-        property int filters: 1
-        property bool uninterruptedDownload: false
-        property date dateFrom
-        property date dateTo
-        readonly property bool resetAvailable: filters !== 1 || uninterruptedDownload || !isNaN(dateFrom) || !isNaN(dateTo)
-        readonly property bool downloadAvailable: filters !== 0
-        function addFilter(flag) { filters |= flag }
-        function removeFilter(flag) { filters &= ~flag }
-        function reset() { filters = 1; uninterruptedDownload = false; dateFrom = new Date(NaN); dateTo = new Date(NaN) }
-    }
+    // The real options of a new stack, which the views' test gives before the window is made.
+    property Application.FiltersViewModel filtersViewModel: null
 
     property Login loginViewModel: Login {}
 
