@@ -4,7 +4,9 @@
 // registers a module's types from its own library's headers only, so these declarations stand for the classes.
 
 #include <AppUtils/AuthState.h>
+#include <AppUtils/proxy/ProxySettings.h>
 #include <AppUtils/proxy/ProxyViewModel.h>
+#include <SoftwareUpdate/manager/Manager.h>
 #include <SubscriptionDownloader/stacks/MediaStackListFilter.h>
 #include <SubscriptionDownloader/stacks/StackSortMode.h>
 
@@ -27,6 +29,22 @@ struct ProxyViewModel
     QML_FOREIGN(AppUtils::Qml::ProxyViewModel)
     QML_NAMED_ELEMENT(ProxyViewModel)
     QML_UNCREATABLE("The proxy belongs to the settings")
+};
+
+/// The user's proxy, which the settings view model gives.
+struct ProxySettings
+{
+    Q_GADGET
+    QML_FOREIGN(AppUtils::Qml::ProxySettings)
+    QML_ANONYMOUS
+};
+
+/// The updates, which the settings view model gives.
+struct SoftwareUpdateManager
+{
+    Q_GADGET
+    QML_FOREIGN(SoftwareUpdate::Manager)
+    QML_ANONYMOUS
 };
 
 namespace StackSortMode {

@@ -3,7 +3,6 @@
 #include <Gui/filter/SortFilterModel.h>
 #include <Gui/filter/SwitchFilter.h>
 #include <Gui/model/ComboBoxItemData.h>
-#include <Gui/model/ListModelWithIndex.h>
 #include <Gui/model/RangeModel.h>
 #include <Gui/model/SliderModel.h>
 
@@ -22,7 +21,6 @@ void MetaTypeInit::registerTypes()
     qRegisterMetaType<BasicFilters*>("BasicFilters *");
     qRegisterMetaType<SwitchFilter*>("Gui::Filter *");
     qRegisterMetaType<FilterDescription>();
-    qRegisterMetaType<ListModelWithIndex*>();
     qRegisterMetaType<RangeModel*>("Gui::RangeSliderModel");
     qRegisterMetaType<SliderModel*>();
     qRegisterMetaType<Sorter*>();

@@ -16,7 +16,8 @@ namespace AppUtils::Qml {
 /// There is no icon unless the dialog host exists at construction, and no tray until the desktop has told of one, which
 /// is not waited for. A tray that starts after the program, as a panel may at log-in, or starts again, takes the icon
 /// when it comes.
-class SettingsWithTrayViewModel : public SettingsViewModel
+// Named in full, as the build finds the base of a QML type by that name.
+class SettingsWithTrayViewModel : public AppUtils::Qml::SettingsViewModel
 {
     Q_OBJECT
     Q_PROPERTY(bool systemTrayAvailable READ systemTrayAvailable NOTIFY systemTrayAvailableChanged)

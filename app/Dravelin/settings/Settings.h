@@ -26,7 +26,8 @@ class Settings : public SubscriptionDownloader::ViewModel::Settings
     Q_PROPERTY(Gui::ListModelWithIndex* autoUpdatePeriodList READ autoUpdatePeriodList CONSTANT)
     Q_PROPERTY(AutoUpdateType autoUpdateType READ autoUpdateType NOTIFY autoUpdateTypeChanged)
     Q_PROPERTY(QString outputFolder READ outputFolder NOTIFY outputFolderChanged)
-    Q_PROPERTY(ProxySettings* proxySettings READ proxySettings CONSTANT)
+    // By the class that the views know: this one adds no property of its own.
+    Q_PROPERTY(AppUtils::Qml::ProxySettings* proxySettings READ proxySettings CONSTANT)
     Q_PROPERTY(bool downloadCompletedNotificationsEnabled READ downloadCompletedNotificationsEnabled WRITE
                    setDownloadCompletedNotificationsEnabled NOTIFY downloadCompletedNotificationsEnabledChanged)
     Q_PROPERTY(bool downloadErrorNotificationsEnabled READ downloadErrorNotificationsEnabled WRITE

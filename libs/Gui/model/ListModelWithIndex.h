@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QStringList>
 #include <QVariant>
+#include <QtQml/qqmlregistration.h>
 
 namespace Gui {
 
@@ -11,6 +12,8 @@ namespace Gui {
 class ListModelWithIndex : public QObject
 {
     Q_OBJECT
+    // Known to the views by the properties that give one, never made by them.
+    QML_ANONYMOUS
     Q_PROPERTY(int index READ index WRITE setIndex NOTIFY indexChanged)
     Q_PROPERTY(QVariant value READ value NOTIFY valueChanged)
     Q_PROPERTY(QStringList list READ list NOTIFY listChanged)

@@ -134,12 +134,10 @@ TEST_F(ViewsTest, TheConnectionBadgeBlamesAProxyThatTakesNoConnectionOrIsNoProxy
 TEST_F(ViewsTest, AProxyThatCannotBeUsedIsToldWithItsReason)
 {
     show();
-    part("settingsViewModel")
-        ->property("proxySettings")
-        .value<QObject*>()
-        ->property("proxy")
-        .value<QObject*>()
-        ->setProperty("issue", ProxyViewModel::NoPassword);
+    ProxyViewModel& proxy = *settings->proxySettings()->proxy();
+    proxy.setProxy({.address = "proxy.example", .port = "3128", .user = "alice"});
+    proxy.setEnabled(true);
+    ASSERT_EQ(proxy.issue(), ProxyViewModel::NoPassword);
     settle();
     QQuickItem* const badge = item("connectionLost");
     ASSERT_TRUE(badge && badge->isVisible());

@@ -1,7 +1,6 @@
 #include "Outcomes.h"
 
 #include <AppUtils/main/AppDatabaseOutcome.h>
-#include <AppUtils/proxy/ProxyViewModel.h>
 #include <Dravelin/main/LibraryOutcome.h>
 #include <Dravelin/stacks/StacksFileOutcome.h>
 #include <Dravelin/stacks/SubscriptionOutcome.h>
@@ -40,12 +39,6 @@ QVariantMap Outcomes::appDatabase(int failure, const QString& file) const
 {
     using AppUtils::Qml::AppDatabaseOutcome;
     return AppDatabaseOutcome::message(AppDatabaseOutcome::Failure(failure), file);
-}
-
-QString Outcomes::proxy(int issue) const
-{
-    using AppUtils::Qml::ProxyViewModel;
-    return ProxyViewModel::problemOf(ProxyViewModel::Issue(issue));
 }
 
 } // namespace views

@@ -29,8 +29,6 @@ public:
     Q_INVOKABLE QVariantMap exported(int result, const QString& path, int count, const QString& problem) const;
 
     Q_INVOKABLE QVariantMap appDatabase(int failure, const QString& file) const;
-
-    Q_INVOKABLE QString proxy(int issue) const;
 };
 
 } // namespace views

@@ -21,23 +21,25 @@ TEST_F(ViewsTest, EverySettingsPageOpens)
     EXPECT_TRUE(liesInside(item("outputFolderLabel"), pages)) << "the label of the output folder is scrolled out";
     shoot("settings-general");
     // What the general page's switches say is true of this desktop and this build: where there is no tray, why the
-    // program cannot stay in it, and where no update feed is set, that no update comes.
-    EXPECT_EQ(item("runInBackground")->property("description").toString(), "");
-    part("settingsViewModel")->setProperty("systemTrayAvailable", false);
-    part("settingsViewModel")
-        ->setProperty("softwareUpdateManager", QVariantMap{{"hasFeed", false}, {"autoUpdateEnabled", false}});
+    // program cannot stay in it, and, as no update feed is set, that no update comes.
     EXPECT_EQ(item("runInBackground")->property("description").toString(),
               "This desktop has no system tray to keep Pelmora in.");
+    EXPECT_FALSE(item("runInBackground")->isEnabled());
     EXPECT_EQ(item("softwareUpdate")->property("description").toString(),
               "This build of Pelmora is offered no updates.");
-    part("settingsViewModel")->setProperty("systemTrayAvailable", true);
-    part("settingsViewModel")->setProperty("softwareUpdateManager", QVariant::fromValue(nullptr));
+    setTrayThere(true);
+    EXPECT_EQ(item("runInBackground")->property("description").toString(), "");
+    click("runInBackground");
+    EXPECT_TRUE(support::waitUntil([&] { return settings->systemTrayIconVisible(); })) << "the switch keeps no icon";
+    EXPECT_TRUE(item("runInBackground")->property("checked").toBool());
     for (const char* page : {"Authorization", "Proxy", "Notification"}) {
         click(QString("settingsTab") + page);
         shoot(QString("settings-") + QString(page).toLower());
     }
     EXPECT_EQ(item("notifyCompleted")->property("text").toString(), "Show notification when downloads are completed");
     EXPECT_EQ(item("notifyErrors")->property("text").toString(), "Show notification about download errors");
+    click("notifyErrors");
+    EXPECT_FALSE(settings->downloadErrorNotificationsEnabled()) << "the switch changes no setting";
     click("settingsTabAuthorization");
     EXPECT_TRUE(item("accountText")->property("text").toString().startsWith("Log in to your TikTok account"));
     click("accountLogin");

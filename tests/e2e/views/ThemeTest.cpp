@@ -511,16 +511,17 @@ TEST_P(MarksStandOut, inTheFieldsTheSwitchesTheMenusAndTheStacks)
 
     // The switches of the settings, on, off and greyed with the reason below, and the proxy's fields, white on the
     // white of the settings, with their borders as their only outline.
-    part("settingsViewModel")->setProperty("systemTrayIconVisible", true);
+    setTrayThere(true);
+    settings->setSystemTrayIconVisible(true);
     key(Qt::Key_Comma, Qt::ControlModifier);
     ASSERT_TRUE(item("settings"));
     settle();
     shoot(QString("marks-%1-general").arg(GetParam().name));
     expectSwitchStandsOut("runInBackground", "an enabled and on");
-    part("settingsViewModel")->setProperty("systemTrayIconVisible", false);
+    settings->setSystemTrayIconVisible(false);
     settle();
     expectSwitchStandsOut("runInBackground", "an enabled and off");
-    part("settingsViewModel")->setProperty("systemTrayAvailable", false);
+    setTrayThere(false);
     settle();
     expectSwitchStandsOut("runInBackground", "a greyed");
     click("settingsTabProxy");

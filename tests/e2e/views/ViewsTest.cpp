@@ -12,11 +12,13 @@
 #include <Gui/qml/ThemeFile.h>
 #include <Notification/MetaTypeInit.h>
 #include <corvane/http/context/HttpApplicationContext.h>
+#include <corvane/http/context/HttpConnectionSettings.h>
 
 #include <support/Wait.h>
 #include <support/qt/AccessibleTree.h>
 #include <support/qt/Contrast.h>
 #include <support/qt/Qml.h>
+#include <support/qt/TrayWatcherAnswer.h>
 
 #include <algorithm>
 
@@ -221,6 +223,7 @@ ViewsTest::~ViewsTest()
 {
     view.setSource({});
     scene.reset();
+    settings.reset();
     std::vector<testing::Matcher<std::string>> allowed;
     for (const std::string& warning : allowedWarnings)
         allowed.push_back(testing::HasSubstr(warning));
@@ -232,6 +235,14 @@ void ViewsTest::show(const std::function<void()>& prepare)
 {
     scene = support::createQmlFile(*view.engine(), QUrl("qrc:/qml/standins/Scene.qml"));
     viewModel = scene->property("viewModel").value<QObject*>();
+    updates = QSharedPointer<SoftwareUpdate::Manager>::create(
+        "pelmora/pelmora", "Pelmora", QCoreApplication::applicationVersion(), /*appCast=*/QString(),
+        corvane::http::HttpApplicationContext(pools.getIoContext().get_executor()));
+    settings = std::make_unique<Dravelin::ViewModel::Settings>(
+        std::make_shared<corvane::http::HttpConnectionSettings>(), updates);
+    settings->restore();
+    set("settingsViewModel", QVariant::fromValue(settings.get()));
+    set("filtersViewModel", QVariant::fromValue(&filters));
     staging = scene->property("stage").value<QObject*>();
     if (prepare)
         prepare();
@@ -545,6 +556,18 @@ void ViewsTest::type(const QString& text)
 QObject* ViewsTest::watermarkFreeStack() const
 {
     return part("stackListViewModel")->property("stackWithoutWatermarkViewModel").value<QObject*>();
+}
+
+void ViewsTest::setTrayThere(bool there)
+{
+    if (there)
+        trayWatcher.emplace("org.kde.StatusNotifierWatcher",
+                            support::trayWatcherAnswer([](const QDBusMessage& call) { return call.createReply(); }),
+                            QDBusConnection::SessionBus, "/StatusNotifierWatcher");
+    else
+        trayWatcher.reset();
+    EXPECT_TRUE(support::waitUntil([&] { return settings->systemTrayAvailable() == there; }))
+        << "the settings do not see the tray " << (there ? "come" : "go");
 }
 
 void ViewsTest::failWindowDatabase(Main::AppDatabaseFailure failure)

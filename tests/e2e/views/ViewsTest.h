@@ -3,6 +3,8 @@
 #include <AppUtils/AuthState.h>
 #include <AppUtils/proxy/ProxyViewModel.h>
 #include <Dravelin/main/Main.h>
+#include <Dravelin/search/SearchFilters.h>
+#include <Dravelin/settings/Settings.h>
 #include <Dravelin/stacks/ImportExportStacksResult.h>
 #include <Dravelin/stacks/MediaFilter.h>
 #include <Dravelin/stacks/MediaItem.h>
@@ -15,12 +17,14 @@
 #include <SubscriptionDownloader/stacks/StackSortMode.h>
 #include <corvane/runtime/AsioContext.h>
 
+#include <support/qt/BusService.h>
 #include <support/qt/Qml.h>
 #include <support/qt/QtWarnings.h>
 
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -177,6 +181,10 @@ protected:
     /// Types `text`, and waits for the search that it starts to answer.
     void type(const QString& text);
 
+    /// Has a tray's watcher come to the session bus, or go, and waits until the settings have seen it: the views'
+    /// desktop has no tray of its own.
+    void setTrayThere(bool there);
+
     /// Has the window's database fail for that reason, as the load that reaches the end of the start tells it.
     void failWindowDatabase(Main::AppDatabaseFailure failure);
 
@@ -226,6 +234,13 @@ protected:
     std::atomic<int> framesDrawn = 0;
     corvane::AsioContext pools;
     std::unique_ptr<Mvvm::Qml::Dialog> dialogHost;
+    /// The real settings over the test's own home, with updates that this build is offered none of, as the main view
+    /// model's stand-in gives them.
+    QSharedPointer<SoftwareUpdate::Manager> updates;
+    std::unique_ptr<Dravelin::ViewModel::Settings> settings;
+    /// The real options of a new stack, which the main view model's stand-in gives.
+    Dravelin::ViewModel::SearchFilters filters;
+    std::optional<support::BusService> trayWatcher;
     /// The theme of the window, whose text metrics a case may change.
     QObject* theme = nullptr;
     /// The stand-in of the main view model and the stage over it, which the scene holds.

@@ -94,57 +94,13 @@ QtObject {
         }
     }
 
-    property QtObject filtersViewModel: QtObject {
-        property int filters: 1
-        property bool uninterruptedDownload: false
-        property date dateFrom
-        property date dateTo
-        readonly property bool resetAvailable: filters !== 1 || uninterruptedDownload || !isNaN(dateFrom) || !isNaN(dateTo)
-        readonly property bool downloadAvailable: filters !== 0
-        function addFilter(flag) { filters |= flag }
-        function removeFilter(flag) { filters &= ~flag }
-        function reset() { filters = 1; uninterruptedDownload = false; dateFrom = new Date(NaN); dateTo = new Date(NaN) }
-    }
+    // The real options of a new stack, which the views' test gives before the window is made.
+    property Application.FiltersViewModel filtersViewModel: null
 
     property Login loginViewModel: Login {}
 
-    property QtObject settingsViewModel: QtObject {
-        property string outputFolder: "/home/user/Videos/Pelmora"
-        property QtObject autoUpdateList: QtObject { property int index: 1; property var list: ["Disabled", "Update Pinned", "Update All"]; property var variantList: [] }
-        property QtObject autoUpdatePeriodList: QtObject { property int index: 0; property var list: ["1 day"]; property var variantList: [] }
-        property QtObject subscriptionUpdateRateList: QtObject { property int index: 0; property var list: ["Low", "Medium", "High"]; property var variantList: [] }
-        property bool downloadCompletedNotificationsEnabled: true
-        property bool downloadErrorNotificationsEnabled: true
-        property bool systemTrayAvailable: true
-        property bool systemTrayIconVisible: false
-        property bool betaAccessEnabled: false
-        property var softwareUpdateManager: null
-        property QtObject proxySettings: QtObject {
-            property QtObject proxy: QtObject {
-                property bool proxyDefined: false
-                property bool enabled: false
-                property string host
-                property int issue: 0
-                readonly property string problem: Outcomes.proxy(issue)
-                property QtObject setupProxyViewModel: QtObject {
-                    property QtObject proxyTypeList: QtObject { property int index: 0; property var list: ["https"]; property var variantList: [] }
-                    property string host
-                    property string port
-                    property string login
-                    property string password
-                }
-                function setup() {}
-                function resetSetup() {}
-                function resetProxyValues() {}
-            }
-        }
-        signal showAccountTabRequested()
-        function prepareOutputPath(path) { return path.endsWith("/Pelmora") ? path : path + "/Pelmora" }
-        function resetOutputFolder(path) { outputFolder = prepareOutputPath(path); return true }
-        function outputFolderProblem(path) {
-            return prepareOutputPath(path).startsWith(outputFolder + "/") ? "\"" + path + "/Pelmora\" lies inside" : ""
-        }
-    }
+    // The real settings over the test's own home, which the views' test gives before the window is made.
+    property Application.SettingsViewModel settingsViewModel: null
 
     property StackList stackListViewModel: StackList { onRecorded: call => root.record(call) }
 }

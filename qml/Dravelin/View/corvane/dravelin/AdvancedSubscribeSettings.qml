@@ -9,7 +9,7 @@ SubscriptionDownloader.SubscriptionOptions {
     id: root
 
     property var viewModel: null
-    readonly property var filters: viewModel ? viewModel.filtersViewModel : null
+    readonly property Application.FiltersViewModel filters: viewModel ? viewModel.filtersViewModel : null
 
     function switchOf(title, icon, flag) {
         return {

@@ -4,12 +4,13 @@ import corvane.gui 1.1 as Gui
 import corvane.gui.vitrel 1.0 as Vitrel
 import corvane.view.vitrel 1.0 as VitrelViews
 import corvane.gui.vitrel.singletones 1.0
+import corvane.application 1.0 as Application
 
 // The output folder, automatic updates, the language, the interaction intensity and the background switches.
 Column {
     id: root
 
-    property var viewModel: null
+    property Application.SettingsViewModel viewModel: null
     property bool outputFolderChangeAvailable: true
 
     signal saveOutputFolderRequested()
@@ -144,8 +145,8 @@ Column {
         width: parent.width
         text: qsTr("Install Beta versions")
         description: qsTr("Beta versions may be less stable than official ones, though provide access to using new features before their initial release. Please report bugs and other issues, your feedback helps improving the application.")
-        enabled: !!root.viewModel && root.viewModel.betaAccessEnabled !== undefined
-        checked: !!root.viewModel && !!root.viewModel.betaAccessEnabled
+        enabled: !!root.viewModel
+        checked: !!root.viewModel && root.viewModel.betaAccessEnabled
         onToggled: root.viewModel.betaAccessEnabled = checked
     }
 }

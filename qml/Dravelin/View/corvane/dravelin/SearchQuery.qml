@@ -17,7 +17,7 @@ FocusScope {
     // Inside the placeholder: no control-panel button.
     property bool emptyStackListMode: false
     readonly property Application.SuggestionsList suggestionsViewModel: viewModel ? viewModel.suggestionsViewModel : null
-    readonly property var filtersViewModel: viewModel ? viewModel.filtersViewModel : null
+    readonly property Application.FiltersViewModel filtersViewModel: viewModel ? viewModel.filtersViewModel : null
     readonly property bool suggestionVisible: suggestionsPopup.visible
     readonly property alias query: box.text
     readonly property alias searchBox: box

@@ -3,13 +3,14 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import corvane.view.vitrel 1.0 as VitrelViews
 import corvane.subscriptiondownloader 1.0 as SubscriptionDownloader
+import corvane.application 1.0 as Application
 import "." as Views
 
 // The settings dialog: general, account, proxy and notification pages.
 VitrelViews.SettingsView {
     id: root
 
-    property var viewModel: null
+    property Application.SettingsViewModel viewModel: null
     property var loginViewModel: null
     property bool outputFolderChangeAvailable: true
 

@@ -2,12 +2,13 @@ import QtQuick
 import corvane.gui.vitrel 1.0 as Vitrel
 import corvane.gui.vitrel.singletones 1.0
 import corvane.notification 1.0 as Notification
+import corvane.application 1.0 as Application
 
 // Which notifications the application shows, and how.
 Column {
     id: root
 
-    property var viewModel: null
+    property Application.SettingsViewModel viewModel: null
 
     spacing: Style.spacingLarge
 
