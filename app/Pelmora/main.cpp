@@ -63,6 +63,7 @@ int main(int argc, char** argv)
     Pelmora::StartEnvironment::prepare();
     Platform::EndGuard::arm(Base::EndDeadline::bound);
     corvane::allocator::mergeEveryFreeAtOnce();
+    corvane::allocator::mapLargeBlocksApart();
     Base::FileSystem::limitCreatedModes();
     boost::asio::thread_pool pool(1);
     int exitCode = EXIT_FAILURE;

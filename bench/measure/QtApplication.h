@@ -17,6 +17,7 @@ namespace measure {
 inline std::unique_ptr<QApplication> makeQtApplication(int& argc, char** argv)
 {
     corvane::allocator::mergeEveryFreeAtOnce();
+    corvane::allocator::mapLargeBlocksApart();
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     auto application = std::make_unique<QApplication>(argc, argv);
     readArguments(argc, argv);
