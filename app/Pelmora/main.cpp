@@ -1,10 +1,9 @@
 #include "AppInitializer.h"
 #include "StartEnvironment.h"
 
-#include <Base/core/EndDeadline.h>
+#include <Base/core/ProgramEnd.h>
 #include <Base/log/Log.h>
 #include <Base/system/FileSystem.h>
-#include <Platform/EndGuard.h>
 #include <Platform/EndSignals.h>
 #include <corvane/Addresses.h>
 #include <corvane/http/context/HttpApplicationContext.h>
@@ -61,7 +60,7 @@ int main(int argc, char** argv)
 {
     // Before any thread: threads read the environment without a lock.
     Pelmora::StartEnvironment::prepare();
-    Platform::EndGuard::arm(Base::EndDeadline::bound);
+    Base::ProgramEnd::arm();
     corvane::allocator::mergeEveryFreeAtOnce();
     corvane::allocator::mapLargeBlocksApart();
     Base::FileSystem::limitCreatedModes();

@@ -9,6 +9,7 @@
 #include "KeyboardWatch.h"
 #include "WindowPlacement.h"
 
+#include <Base/core/ProgramEnd.h>
 #include <Base/log/Log.h>
 #include <Base/system/FileSystem.h>
 #include <Gui/accessibility/AccessibilityBridge.h>
@@ -275,7 +276,7 @@ void Dialog::quitApplication()
 {
     const DialogView* main = mainWindows().value(0);
     if (!main || queryCanClose(main->rootObject()))
-        QCoreApplication::exit();
+        Base::ProgramEnd::ask();
 }
 
 void Dialog::onDialogClosed(QPointer<QQuickView> dialog)

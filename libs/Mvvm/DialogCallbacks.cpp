@@ -3,10 +3,10 @@
 #include "DialogView.h"
 #include "HostState.h"
 
+#include <Base/core/ProgramEnd.h>
 #include <Base/core/SettingsWriter.h>
 #include <Mvvm/Dialog.h>
 
-#include <QCoreApplication>
 #include <QKeyEvent>
 #include <QQuickItem>
 
@@ -164,7 +164,7 @@ bool DialogCallbacks::acceptClose()
 
     // Not quit(), which would close this window, and ask its root item, a second time.
     if (m_view.isMainWindow())
-        QCoreApplication::exit();
+        Base::ProgramEnd::ask();
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "ProgramTest.h"
 #include "WindowText.h"
 
+#include <Gui/accessibility/AccessibilityBridge.h>
 #include <support/AccessibilityBus.h>
 #include <support/Buses.h>
 #include <support/Desktop.h>
@@ -14,6 +15,7 @@
 #include <QDBusConnectionInterface>
 #include <QDBusVariant>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -34,16 +36,27 @@ using Part = support::AccessibilityBus::Part;
 namespace site = support::site;
 
 /// The limits that every case holds to. A wait on a peer that gives no answer lasts the bus's time-out of 25 s or for
-/// ever, and one on the held disk for ever: each limit lies far below those. The window's limit also leaves room for
-/// what a busy machine makes of a start: at rest the window comes within 0.6 s with every peer well and within 1.6 s
-/// with one failing (the start gives the accessibility peers 1 s), and beside the suite under load it took up to 3.4 s.
-/// The end waits out its own deadline here, as the walk holds the disk, and is held to the 2 s of every end: beside the
-/// walks, 24 at a time beside a processor and disk load, its median was 1.30 s and its longest 1.51 s.
+/// ever, and one on the held disk for ever: each limit lies far below those. The end waits out its own deadline here,
+/// as the walk holds the disk, and is held to the 2 s of every end: beside the walks, 24 at a time beside a processor
+/// and disk load, its median was 1.30 s and its longest 1.51 s.
 constexpr auto longestStall = 1s;
-constexpr auto longestStart = 5s;
 constexpr auto longestEnd = 2s;
+/// The window comes within 2 s of the start, or within the time that a start with every peer well took, where that is
+/// longer on a busy machine, and `peerFaultCost` more: each case makes such a start first, before its peers fail.
+constexpr auto longestStart = 2s;
+/// What a failing peer may cost the start: the time that the start gives the accessibility peers, which the window
+/// waits out where the session bus or one of them does not answer, and what two starts of the program a few seconds
+/// apart differ by on a busy machine, mostly under 0.5 s. Beside the walks, 8 at a time beside a processor and disk
+/// load, such a start came 0.7 s to 1.7 s later than the one with every peer well, and mostly 0.9 s to 1.2 s later.
+constexpr auto peerFaultCost = Gui::AccessibilityBridge::patience + 500ms;
 /// How long a slow peer takes for each answer, as on a loaded desktop.
 constexpr auto slowAnswer = 2s;
+
+/// The longest that a start with a peer failing may take, given the start with every peer well.
+Clock::duration longestFaultedStart(Clock::duration wellStart)
+{
+    return std::max<Clock::duration>(longestStart, wellStart) + peerFaultCost;
+}
 
 double seconds(Clock::duration duration)
 {
@@ -289,8 +302,9 @@ struct WindowStalls
 
 /// The program with every read, write and sync of its settings and library folders held from a moment on, as on a
 /// share that has stopped answering, and one desktop peer failing from the start. Each case walks every view and
-/// action and holds the window's thread to a stall of at most a second, the window to two seconds after the start and
-/// the end to two seconds after Ctrl+Q or the desktop's signal.
+/// action and holds the window's thread to a stall of at most a second, the window to two seconds after the start, or
+/// as long as a start with every peer well takes on a busy machine and what a failing peer may cost, and the end to
+/// two seconds after Ctrl+Q or the desktop's signal.
 class DesktopPeersWalk : public ProgramTest, public testing::WithParamInterface<PeerCase>
 {
 protected:
@@ -366,24 +380,27 @@ protected:
 
 TEST_P(DesktopPeersWalk, theWindowComesSoonStaysLiveAndTheEndComesSoon)
 {
+    const HeldDisk disk;
+    const WindowStalls stalls;
+    // The program, with the probes preloaded into it, and the variables `environment` set.
+    const auto program = [&](const WindowStalls& stallsOfTheStart, const std::vector<std::string>& environment) {
+        support::Command command{
+            "env", "LD_PRELOAD=" WINDOW_SYNCS_PROBE, "SUPPORT_WINDOW_STALLS=" + stallsOfTheStart.file.string(),
+            "SUPPORT_HOLD_DISK=" + disk.file.string(),
+            "SUPPORT_HELD_FOLDERS=" + (home() / ".config/pelmora").string() + ":" + outputFolder().string()};
+        command.insert(command.end(), environment.begin(), environment.end());
+        command.push_back(PELMORA_PROGRAM);
+        return command;
+    };
+    skipOnboarding();
+    const auto wellStart = yardstickStart(program(WindowStalls(), {}));
+    ASSERT_FALSE(m_window.empty()) << "at the start with every peer well";
+
     Desktop desktop;
     GetParam().arrange(desktop);
     skipOnboarding(desktop.settings);
-    const HeldDisk disk;
-    const WindowStalls stalls;
-    support::Command command{"env", "LD_PRELOAD=" WINDOW_SYNCS_PROBE, "SUPPORT_WINDOW_STALLS=" + stalls.file.string(),
-                             "SUPPORT_HOLD_DISK=" + disk.file.string(),
-                             "SUPPORT_HELD_FOLDERS=" + (home() / ".config/pelmora").string() + ":" +
-                                 outputFolder().string()};
-    command.insert(command.end(), desktop.environment.begin(), desktop.environment.end());
-    command.push_back(PELMORA_PROGRAM);
-
-    const auto starting = Clock::now();
-    launch(command);
-    ASSERT_TRUE(support::waitUntil([&] { return !(m_window = support::plainWindow("^Pelmora$")).empty(); }))
-        << GetParam().name << ": no window came\n"
-        << m_program->errors();
-    const auto start = Clock::now() - starting;
+    const auto start = timedStart(program(stalls, desktop.environment));
+    ASSERT_FALSE(m_window.empty()) << GetParam().name;
     support::activateFront(m_window);
     std::string stalledBy;
     const auto noteStall = [&](const std::string& step) {
@@ -413,10 +430,13 @@ TEST_P(DesktopPeersWalk, theWindowComesSoonStaysLiveAndTheEndComesSoon)
     const bool ended = support::waitUntil([&] { return !m_program->isRunning(); });
     const auto end = Clock::now() - quitting;
     const std::string peerCase = GetParam().name;
-    std::cout << peerCase << ": the window after " << seconds(start) << " s, the longest stall " << stall
-              << " s, the end after " << seconds(end) << " s\n";
+    std::cout << peerCase << ": the window after " << seconds(start) << " s (with every peer well "
+              << seconds(wellStart) << " s), the longest stall " << stall << " s, the end after " << seconds(end)
+              << " s\n";
 
-    EXPECT_LT(start, longestStart) << peerCase << ": the window was late, after " << seconds(start) << " s";
+    EXPECT_LT(start, longestFaultedStart(wellStart))
+        << peerCase << ": the window was late, after " << seconds(start) << " s, and after " << seconds(wellStart)
+        << " s with every peer well";
     EXPECT_EQ(stalledBy, "") << peerCase << ": the window's thread stalled for " << stall << " s, by the end of "
                              << stalledBy;
     EXPECT_TRUE(ended) << peerCase << ": the program never ended after it was asked to";

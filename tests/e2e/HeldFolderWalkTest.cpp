@@ -150,42 +150,10 @@ protected:
     }
 
     void walk(const HeldCase& heldCase);
-    /// Starts the program with `command` and gives the time until its window came; `m_window` is empty if none did.
-    Clock::duration timedStart(const support::Command& command);
-    /// The time that a start of the program takes with nothing held, measured with `command` in a home of its own, as
-    /// the case's own is, with the same settings; the program is closed again.
-    Clock::duration startWithNothingHeld(support::Command command);
 
     const fs::path m_hold = support::makeTemporaryFolder() / "held";
     const fs::path m_stalls = support::makeTemporaryFolder() / "stalls";
 };
-
-Clock::duration HeldFolderWalk::timedStart(const support::Command& command)
-{
-    const auto starting = Clock::now();
-    launch(command);
-    EXPECT_TRUE(support::waitUntil([&] { return !(m_window = support::plainWindow("^Pelmora$")).empty(); }))
-        << "no window came\n"
-        << m_program->errors();
-    return Clock::now() - starting;
-}
-
-Clock::duration HeldFolderWalk::startWithNothingHeld(support::Command command)
-{
-    const fs::path own = support::makeTemporaryFolder();
-    for (const char* made : {".config/pelmora/Pelmora.conf", ".pki"}) {
-        fs::create_directories((own / made).parent_path());
-        fs::copy(home() / made, own / made, fs::copy_options::recursive);
-    }
-    command.insert(command.begin() + 1, "HOME=" + own.string());
-    const auto start = timedStart(command);
-    if (m_window.empty())
-        return start;
-    support::activateFront(m_window);
-    EXPECT_TRUE(coreLoaded()) << m_program->output();
-    close();
-    return start;
-}
 
 void HeldFolderWalk::walk(const HeldCase& heldCase)
 {
@@ -200,7 +168,7 @@ void HeldFolderWalk::walk(const HeldCase& heldCase)
                              "SUPPORT_HELD_FOLDERS=" + heldPaths(heldCase.folder)};
     command.insert(command.end(), desktop.environment.begin(), desktop.environment.end());
     command.push_back(PELMORA_PROGRAM);
-    const auto unheldStart = startWithNothingHeld(command);
+    const auto unheldStart = yardstickStart(command);
     ASSERT_FALSE(m_window.empty()) << "at the start with nothing held";
     if (heldCase.from == From::TheStart)
         hold();

@@ -226,6 +226,33 @@ void ProgramTest::launch(support::Command command)
     m_closed = false;
 }
 
+std::chrono::steady_clock::duration ProgramTest::timedStart(const support::Command& command)
+{
+    const auto starting = std::chrono::steady_clock::now();
+    launch(command);
+    EXPECT_TRUE(support::waitUntil([&] { return !(m_window = support::plainWindow("^Pelmora$")).empty(); }))
+        << "no window came\n"
+        << m_program->errors();
+    return std::chrono::steady_clock::now() - starting;
+}
+
+std::chrono::steady_clock::duration ProgramTest::yardstickStart(support::Command command)
+{
+    const fs::path own = support::makeTemporaryFolder();
+    for (const char* made : {".config/pelmora/Pelmora.conf", ".pki"}) {
+        fs::create_directories((own / made).parent_path());
+        fs::copy(home() / made, own / made, fs::copy_options::recursive);
+    }
+    command.insert(command.begin() + 1, "HOME=" + own.string());
+    const auto start = timedStart(command);
+    if (m_window.empty())
+        return start;
+    support::activateFront(m_window);
+    EXPECT_TRUE(coreLoaded()) << m_program->output();
+    close();
+    return start;
+}
+
 bool ProgramTest::mainWindowShown()
 {
     const bool shown = support::waitUntil([&] {

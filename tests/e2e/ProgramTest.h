@@ -58,6 +58,12 @@ protected:
     void start(const std::filesystem::path& program, const std::vector<std::string>& arguments = {});
     /// Starts the program, `command` naming it first, without waiting for its window.
     void launch(support::Command command);
+    /// Starts the program with `command` and gives the time until its window came; `m_window` is empty if none did.
+    std::chrono::steady_clock::duration timedStart(const support::Command& command);
+    /// The time that a start of the program with `command` takes in a home of its own, with this home's settings and
+    /// certificates, as the yardstick of a start of the same case that meets a fault: a busy machine slows both. The
+    /// program is closed again.
+    std::chrono::steady_clock::duration yardstickStart(support::Command command);
     /// Waits for the main window, and activates it or the message in front of it.
     [[nodiscard]] bool mainWindowShown();
     /// Whether the main window is on the screen now.

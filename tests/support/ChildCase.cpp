@@ -21,7 +21,8 @@ void markQuitting()
     std::cout << quittingLine << monotonicNow().count() << std::endl;
 }
 
-ChildEnd runChildCase(const std::vector<std::string>& environment, const std::string& filter)
+ChildEnd runChildCase(const std::vector<std::string>& environment, const std::string& filter,
+                      std::chrono::milliseconds timeout)
 {
     Command command{"env"};
     command.insert(command.end(), environment.begin(), environment.end());
@@ -30,7 +31,7 @@ ChildEnd runChildCase(const std::vector<std::string>& environment, const std::st
     Process child(command);
     ChildEnd end;
     try {
-        end.exitCode = child.wait();
+        end.exitCode = child.wait(timeout);
     } catch (const std::exception& error) {
         end.errors = error.what();
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Wait.h"
+
 #include <chrono>
 #include <optional>
 #include <string>
@@ -22,7 +24,8 @@ struct ChildEnd
 };
 
 /// Runs this test program again in a process of its own, with the variables `environment` ("NAME=value") set and only
-/// the cases that `filter` names, and waits for its end.
-ChildEnd runChildCase(const std::vector<std::string>& environment, const std::string& filter);
+/// the cases that `filter` names, and waits for its end, for as long as `timeout` at most.
+ChildEnd runChildCase(const std::vector<std::string>& environment, const std::string& filter,
+                      std::chrono::milliseconds timeout = patience);
 
 } // namespace support

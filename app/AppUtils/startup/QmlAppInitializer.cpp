@@ -6,13 +6,12 @@
 #include <AppUtils/startup/CommandLineOptions.h>
 #include <AppUtils/startup/ScreenLog.h>
 #include <Base/core/Application.h>
-#include <Base/core/EndDeadline.h>
+#include <Base/core/ProgramEnd.h>
 #include <Base/log/Log.h>
 #include <Feedback/analytics/Analytics.h>
 #include <Gui/qml/MetaTypeInit.h>
 #include <Mvvm/Dialog.h>
 #include <Mvvm/FileChoosers.h>
-#include <Platform/EndGuard.h>
 #include <Platform/EndSignals.h>
 #include <corvane/webengine/EngineAvailability.h>
 
@@ -111,15 +110,14 @@ int AppInitializer::execMainWindow(MainServices services)
     // Asked to end by the desktop, the program ends as after its Quit, without a question.
     const Platform::EndSignals endSignals([](int signal) {
         Base::Log::info("start", QString("Ending on signal %1 (%2)").arg(signal).arg(strsignal(signal)));
-        QCoreApplication::exit(endSignalExitBase + signal);
+        Base::ProgramEnd::ask(endSignalExitBase + signal);
     });
 
     Base::Log::trace("start", "Application execution has started");
     const int exitCode = QApplication::exec();
-    // Whatever the end waits for from here on, peers and disks together, it waits for as long as this deadline, and
-    // the process is gone by the guard's bound.
-    Platform::EndGuard::begin(exitCode);
-    Base::EndDeadline::begin();
+    // Begun as the end was asked, or, for an end that Qt itself asked, now: whatever the end waits for from here on,
+    // peers and disks together, it waits for as long as the end's deadline, and the process is gone by its bound.
+    Base::ProgramEnd::begin(exitCode);
     hideWindows();
     Base::Log::trace("start", "Application execution has ended");
     m_dialogHost->releaseMainWindowViewModel();

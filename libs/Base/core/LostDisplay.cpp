@@ -1,8 +1,7 @@
-#include <Base/core/EndDeadline.h>
 #include <Base/core/LostDisplay.h>
+#include <Base/core/ProgramEnd.h>
 #include <Base/core/SettingsWriter.h>
 #include <Base/log/Log.h>
-#include <Platform/EndGuard.h>
 
 #include <QGuiApplication>
 #include <QPointer>
@@ -73,8 +72,7 @@ bool mainThreadWaits()
 [[noreturn]] void end()
 {
     Log::error("start", "The connection to the display has broken: the program ends");
-    Platform::EndGuard::begin(EXIT_FAILURE);
-    EndDeadline::begin();
+    ProgramEnd::begin(EXIT_FAILURE);
     for (auto entry = works().rbegin(); entry != works().rend(); ++entry)
         if (entry->owner)
             entry->work();
@@ -99,8 +97,7 @@ void endOnTheMainThread()
 /// process from that thread as soon as it may go on; nor could it go on drawing on a display that is gone.
 [[noreturn]] void endFromAnotherThread()
 {
-    EndDeadline::begin();
-    Platform::EndGuard::begin(EXIT_FAILURE);
+    ProgramEnd::begin(EXIT_FAILURE);
     QMetaObject::invokeMethod(qGuiApp, &endOnTheMainThread, Qt::QueuedConnection);
     const auto mainThreadsTurnEnds = std::chrono::steady_clock::now() + mainThreadsTurn;
     while (ender.load() == Ender::Nobody) {

@@ -29,10 +29,6 @@ constexpr char alwaysServedLetter = 'Q';
 constexpr char unreadLetter = '_';
 bool alwaysServedPlaced = false;
 
-/// How long the peers have to answer, counted from the start's first question to them. An idle machine's peers
-/// answer within milliseconds, and a registry that the bus starts for the first question within a few hundred.
-constexpr std::chrono::milliseconds patience{1000};
-
 /// Makes the bridge with a bus where none listens. The program's children find their own, as the user set it or not.
 /// Only the variable's value changes: see `prepareEnvironment`.
 void makeInactive()

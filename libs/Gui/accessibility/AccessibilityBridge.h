@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+
 /// Qt's bridge to the desktop's screen readers, made before the first window so that it never waits for a peer of the
 /// desktop.
 ///
@@ -15,6 +17,11 @@
 /// the program is not read in this run, and the log says why. A launcher or screen reader that comes after the start
 /// reads the program from its next start on.
 namespace Gui::AccessibilityBridge {
+
+/// How long the peers have to answer, counted from the start's first question to them. An idle machine's peers
+/// answer within milliseconds, and a registry that the bus starts for the first question within a few hundred. Where
+/// one does not answer, the first window comes up to this much later.
+inline constexpr std::chrono::milliseconds patience{1000};
 
 /// Makes the variables through which the bridge may be given a bus where none listens, or told to serve without
 /// asking, exist, empty or under a name that nobody reads where the user set none, so that later none is added.

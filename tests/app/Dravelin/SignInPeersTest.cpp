@@ -1,6 +1,6 @@
 #include "MainFixture.h"
 
-#include <Base/core/EndDeadline.h>
+#include <Base/core/ProgramEnd.h>
 #include <Base/core/SettingsWriter.h>
 #include <Dravelin/login/Login.h>
 #include <Platform/Bus.h>
@@ -13,6 +13,7 @@
 #include <support/qt/TimerLateness.h>
 
 #include <QApplication>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QWidget>
@@ -31,6 +32,8 @@ constexpr char caseVariable[] = "PELMORA_SIGN_IN_CASE";
 /// Set for the start that comes after a case's end, in its home: its peers went with the process that they held.
 constexpr char nextStartVariable[] = "PELMORA_SIGN_IN_NEXT_START";
 constexpr char stallLine[] = "longest stall: ";
+/// Told by a child whose session cannot reach the keyring, for its parent to judge where its end left the session.
+constexpr char keyringOutOfReachLine[] = "the keyring out of reach";
 constexpr auto longestStall = 1s;
 constexpr auto longestQuit = 2s;
 
@@ -173,6 +176,10 @@ class SignInChild : public CaseWorld, public MainFixture
 protected:
     SignInChild()
     {
+        // The end's guard, as the program has it. Not where the disk is let go during the exit's cleanup, which must
+        // then run whole for the case to tell what the next start finds: the guard would cut it short at the bound.
+        if (!world.diskHeld)
+            Base::ProgramEnd::arm();
         m_site.change([](site::World& world) { world.accounts.push_back({.name = "me"}); });
     }
 
@@ -241,22 +248,16 @@ TEST_F(SignInChild, SignsInClosesTheWindowAndQuits)
         << name << ": the window's thread stalled for " << lateness.longestSeconds() << " s";
     std::cout << stallLine << lateness.longestSeconds() << " s" << std::endl;
     support::markQuitting();
-    // As the program, once its event loop has ended.
-    Base::EndDeadline::begin();
+    // As the program, once the quit is asked: should the guard end the process, it tells of a failure so far.
+    Base::ProgramEnd::begin(HasFailure() ? EXIT_FAILURE : EXIT_SUCCESS);
+    if (world.keyringOutOfReach)
+        std::cout << keyringOutOfReachLine << std::endl;
     m_main.reset();
     if (world.diskHeld)
         return; // What the end gave up to the disk, the next start tells.
-
-    // Where the keyring has missed the session, it is in a file; the next start learns of one that reached neither.
-    Base::SettingsWriter::waitForWrites();
-    const bool markedLost = Base::SettingsWriter::value("Settings/SessionWritePending", false).toBool();
-    const fs::path file = QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation).toStdString() +
-                          "/secrets/Settings%2FSessionIdCookies";
-    const bool inFile = fs::exists(file) && support::readFile(file).find(site::World().session) != std::string::npos;
-    EXPECT_TRUE(inFile || markedLost) << name << ": the session was neither stored nor marked as lost";
-    if (!world.keyringOutOfReach) {
-        EXPECT_TRUE(inFile && !markedLost) << name;
-    }
+    // As the program's application object does as it goes: what the settings' writer still holds is stored within
+    // the end's deadline. What the end left, the parent reads once the process has gone, however it ended.
+    Base::SettingsWriter::finishAtEnd();
 }
 
 /// Run after `SignsInClosesTheWindowAndQuits` in its home for a case whose end gave work up to a disk that did not
@@ -277,12 +278,29 @@ TEST_F(SignInChild, StartsAgainWithNothingLost)
                                        "out. Do you want to log in again?");
 }
 
+/// Where the end of a child that has gone left the session, in the child's `home`: in the file that takes it where the
+/// desktop has no keyring, as here, or, where the keyring is out of reach, marked as lost if not in the file, so that
+/// the next start tells of it.
+void expectSessionKept(const Case& peer, const fs::path& home, const support::ChildEnd& end)
+{
+    const fs::path file = home / ".local/share/pelmora/Pelmora/secrets/Settings%2FSessionIdCookies";
+    const bool inFile = fs::exists(file) && support::readFile(file).find(site::World().session) != std::string::npos;
+    const QSettings settings(QString::fromStdString((home / ".config/pelmora/Pelmora.conf").string()),
+                             QSettings::IniFormat);
+    const bool markedLost = settings.value("Settings/SessionWritePending", false).toBool();
+    EXPECT_TRUE(inFile || markedLost) << peer.name << ": the session was neither stored nor marked as lost";
+    if (end.output.find(keyringOutOfReachLine) == std::string::npos) {
+        EXPECT_TRUE(inFile && !markedLost) << peer.name;
+    }
+}
+
 TEST(SignInPeers, TheSignInWindowWaitsForNoSilentOrPausedPeerAndNeitherDoesTheEnd)
 {
     for (const Case& peer : cases()) {
         const std::string caseSetting = std::string(caseVariable) + "=" + peer.name;
         // A home of its own for each child, so that none starts signed in by the one before.
-        const std::string homeSetting = "HOME=" + support::makeFreshHome().string();
+        const fs::path home = support::makeFreshHome();
+        const std::string homeSetting = "HOME=" + home.string();
         std::vector<std::string> environment{caseSetting, homeSetting};
         // The disk answers again once the exit's cleanup is done, and what the end gave up goes on then.
         if (peer.diskHeld)
@@ -300,6 +318,8 @@ TEST(SignInPeers, TheSignInWindowWaitsForNoSilentOrPausedPeerAndNeitherDoesTheEn
         if (const size_t stall = end.output.find(stallLine); stall != std::string::npos)
             std::cout << peer.name << ": " << end.output.substr(stall, end.output.find('\n', stall) - stall)
                       << ", quit " << end.quit->count() << " ms\n";
+        if (!peer.diskHeld)
+            expectSessionKept(peer, home, end);
         if (peer.diskHeld) {
             const support::ChildEnd next =
                 support::runChildCase({caseSetting, homeSetting, std::string(nextStartVariable) + "=1"},

@@ -2,9 +2,8 @@
 // Starts crash reporting and the end's guard, as the program does, prints the number of earlier crashes and crashes as
 // asked; fault-once-there faults once FILE is there, such as the file that holds the database's disk.
 
-#include <Base/core/EndDeadline.h>
+#include <Base/core/ProgramEnd.h>
 #include <Base/system/CrashDump.h>
-#include <Platform/EndGuard.h>
 
 #include <filesystem>
 #include <iostream>
@@ -34,7 +33,7 @@ int overflow(int depth)
 
 int main(int argc, char** argv)
 {
-    Platform::EndGuard::arm(Base::EndDeadline::bound);
+    Base::ProgramEnd::arm();
     QCoreApplication application(argc, argv);
     application.setOrganizationName("pelmora");
     application.setApplicationName("Pelmora");
