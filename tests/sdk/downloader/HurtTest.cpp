@@ -849,9 +849,11 @@ TEST_F(Hurt, AWalkWhoseRendererEndsWhileItScrollsGoesOnFromWhereItWasOnANewPage)
         EXPECT_EQ(count, 1) << path;
 }
 
-// Wherever a file comes from, a server that trickles it holds the one queue of the program for one window of the pace
-// at a time: the file queued meanwhile comes right after the first answer is cut, and the slow file ends after a
-// bounded number of requests, never named done.
+// Wherever a file comes from, a server that trickles it holds none of the files queued behind it: the file queued
+// meanwhile is asked for before the slow file's first answer has met the end of its window, and the slow file ends
+// after a bounded number of requests, never named done. The slow file is seen to be slow from its first tenth of the
+// window on, held answer or not, and where nothing else waits by then a walk's own next post goes first: which of them
+// comes first is left to the time that the other download takes to be queued.
 TEST_F(Hurt, AFileThatTricklesGivesWayToTheFileQueuedBehindItOnEveryPathIntoTheQueue)
 {
     m_slowAnswerFloor = ApplicationContextSettings::SlowAnswerFloor{.bytes = 4'000, .window = 1s};
@@ -941,6 +943,7 @@ TEST_F(Hurt, AFileThatTricklesGivesWayToTheFileQueuedBehindItOnEveryPathIntoTheQ
             }
         });
         m_site.forgetRequests();
+        const std::size_t logBefore = log.text().size();
         const auto ended = startWay();
         ASSERT_TRUE(support::waitUntil([&] { return asked(slowPath) == 1; }));
         const Answer<RefetchReport> other = startRefetch(waiting, queuedItem);
@@ -954,11 +957,11 @@ TEST_F(Hurt, AFileThatTricklesGivesWayToTheFileQueuedBehindItOnEveryPathIntoTheQ
         std::vector<std::string> paths;
         for (const site::Request& request : m_site.requests(site::mediaHost))
             paths.push_back(request.path());
-        const auto first = std::ranges::find(paths, slowPath);
-        ASSERT_NE(first, paths.end());
-        ASSERT_NE(std::next(first), paths.end());
-        EXPECT_EQ(*std::next(first), queued.videoPath());
         EXPECT_EQ(std::ranges::count(paths, slowPath), slowAnswersPerFile);
+        // Only the slow file's answers are cut as too slow, whatever phase of them was.
+        const std::string rowLog = log.text().substr(logBefore);
+        EXPECT_LT(rowLog.find("reading headers, url = " + queued.videoPath()), rowLog.find("too slow"))
+            << "the file queued behind the slow one waited for its first answer's window";
 
         site::FileSet whole = saved;
         std::erase_if(whole, [&](const auto& file) { return file.second == slowBytes; });

@@ -93,8 +93,9 @@ private:
         context.downloadManager().download(
             media, m_item, context.savingFolders().held(), m_controller, continueWith(&Request::onMediaDownloaded),
             DownloadManager::SlowFile::GivesWay, [self = shared_from_this()] {
-                self->m_log.info("receiveImpl: '%1%' goes on behind the links given after it", self->m_link);
-                self->leaveTurn();
+                // Told once the next link may come, for whoever waits for that.
+                if (self->leaveTurn())
+                    self->m_log.info("receiveImpl: '%1%' goes on behind the links given after it", self->m_link);
             });
     }
 
@@ -118,11 +119,13 @@ private:
 
     void onMediaDownloaded(ApplicationContextImpl&, DownloadResult result) { finish(downloadOutcome(result)); }
 
-    /// Lets the next link come. Only the first call counts.
-    void leaveTurn()
+    /// Lets the next link come. Only the first call counts, and is told by true.
+    bool leaveTurn()
     {
-        if (std::exchange(m_holdsTurn, false))
-            *m_busy = false;
+        if (!std::exchange(m_holdsTurn, false))
+            return false;
+        *m_busy = false;
+        return true;
     }
 
     /// Only the first call counts.

@@ -47,6 +47,7 @@ HttpConnectionSettings::HttpConnectionSettings(const HttpConnectionSettings& oth
       attemptsInARow(other.attemptsInARow),
       slowBytes(other.slowBytes),
       slowWindow(other.slowWindow),
+      quickStart(other.quickStart),
       slowAnswerEnds(other.slowAnswerEnds),
       busyPause(other.busyPause),
       longestBusyPause(other.longestBusyPause),

@@ -2,6 +2,8 @@
 
 #include <corvane/http/download/HttpDownloaderQueue.h>
 
+#include <algorithm>
+
 namespace corvane::downloader {
 
 DownloadLine::DownloadLine(http_downloader_queue& queue) : m_queue(&queue) {}
@@ -34,11 +36,12 @@ DownloadLine::Way DownloadLine::giveWay(std::uint64_t id, bool mayBeSetAside,
                                         const std::shared_ptr<std::atomic<bool>>& setAside)
 {
     const std::lock_guard lock(m_mutex);
-    std::erase_if(m_holders, [id](const Holder& holder) { return holder.id == id; });
+    forget(id);
     if (!m_queue)
         return Way::InLine;
     if (m_beside < mostBeside) {
         ++m_beside;
+        ++m_behindInARow;
         apply();
         return Way::Beside;
     }
@@ -55,7 +58,23 @@ DownloadLine::Way DownloadLine::giveWay(std::uint64_t id, bool mayBeSetAside,
 void DownloadLine::keepsPlace(std::uint64_t id)
 {
     const std::lock_guard lock(m_mutex);
-    std::erase_if(m_holders, [id](const Holder& holder) { return holder.id == id; });
+    forget(id);
+}
+
+void DownloadLine::keptPace(std::uint64_t id)
+{
+    const std::lock_guard lock(m_mutex);
+    forget(id);
+    m_behindInARow = 0;
+}
+
+std::chrono::milliseconds DownloadLine::firstJudgement(std::chrono::milliseconds share, std::chrono::milliseconds least)
+{
+    const std::lock_guard lock(m_mutex);
+    std::chrono::milliseconds time = share;
+    for (int halved = 0; halved < m_behindInARow && time > least; ++halved)
+        time = std::max(time / 2, least);
+    return time;
 }
 
 void DownloadLine::comeBack()
@@ -78,10 +97,16 @@ void DownloadLine::apply()
         m_queue->setMaxActiveCount(m_limit > 0 ? m_limit + m_beside : m_limit);
 }
 
+void DownloadLine::forget(std::uint64_t id)
+{
+    std::erase_if(m_holders, [id](const Holder& holder) { return holder.id == id; });
+}
+
 void DownloadLine::setAside(const Holder& file)
 {
     if (!m_queue)
         return;
+    ++m_behindInARow;
     // Marked first: the cancellation that it reports is told to its owner as the file set aside.
     file.setAside->store(true);
     m_queue->cancel(file.id);

@@ -44,9 +44,9 @@ DownloadManager::~DownloadManager()
 std::uint64_t DownloadManager::download(DownloadElement element)
 {
     const std::shared_ptr<const http::HttpApplicationContext> context = currentContext();
-    const auto watch =
-        std::make_shared<PaceWatch>(m_line, context->settings()->slowWindow, context->settings()->slowBytes,
-                                    element.setAsideWhenSlow, std::move(element.onBehind));
+    const auto watch = std::make_shared<PaceWatch>(m_line, context->settings()->slowWindow,
+                                                   context->settings()->slowBytes, context->settings()->quickStart,
+                                                   element.setAsideWhenSlow, std::move(element.onBehind));
     auto onState = [onResult = std::move(element.onResult), watch](const http_downloader::DownloadReport& report) {
         const auto* result = std::get_if<DownloadResult>(&report);
         if (!result)

@@ -5,10 +5,11 @@
 namespace corvane::downloader {
 
 PaceWatch::PaceWatch(std::shared_ptr<DownloadLine> line, std::chrono::milliseconds window, std::uint64_t bytes,
-                     bool mayBeSetAside, std::function<void()> onBehind)
+                     std::chrono::milliseconds quickStart, bool mayBeSetAside, std::function<void()> onBehind)
     : m_line(std::move(line)),
       m_judgedTime(window / judgedShare),
       m_judgedBytes(bytes / judgedShare),
+      m_quickStart(quickStart),
       m_mayBeSetAside(mayBeSetAside),
       m_onBehind(std::move(onBehind))
 {}
@@ -26,11 +27,12 @@ void PaceWatch::start(const boost::asio::any_io_executor& executor)
         if (!std::exchange(m_started, true))
             m_line->depart();
     }
+    const std::chrono::milliseconds first = m_line->firstJudgement(m_judgedTime, m_quickStart);
     m_timer = std::make_shared<boost::asio::steady_timer>(executor);
     // The timer is the executor's: it is set there alone.
-    boost::asio::post(executor, [weak = weak_from_this()] {
+    boost::asio::post(executor, [weak = weak_from_this(), first] {
         if (const auto self = weak.lock())
-            self->waitToJudge();
+            self->waitToJudge(first);
     });
 }
 
@@ -53,17 +55,25 @@ DownloadResult PaceWatch::end(DownloadResult result)
     return result == DownloadResult::Canceled && *m_setAside ? DownloadResult::SetAside : result;
 }
 
-// Never cancelled: a download that ends first leaves the judgement nothing to do, and the watch may be gone by then.
-void PaceWatch::waitToJudge()
+std::uint64_t PaceWatch::bytesOver(std::chrono::milliseconds time) const
 {
-    m_timer->expires_after(m_judgedTime);
-    m_timer->async_wait([weak = weak_from_this(), timer = m_timer](boost::system::error_code ec) {
+    if (time >= m_judgedTime)
+        return m_judgedBytes;
+    return static_cast<std::uint64_t>(static_cast<double>(m_judgedBytes) * static_cast<double>(time.count()) /
+                                      static_cast<double>(m_judgedTime.count()));
+}
+
+// Never cancelled: a download that ends first leaves the judgement nothing to do, and the watch may be gone by then.
+void PaceWatch::waitToJudge(std::chrono::milliseconds time)
+{
+    m_timer->expires_after(time);
+    m_timer->async_wait([weak = weak_from_this(), timer = m_timer, time](boost::system::error_code ec) {
         if (const auto self = weak.lock(); self && !ec)
-            self->judge();
+            self->judge(time);
     });
 }
 
-void PaceWatch::judge()
+void PaceWatch::judge(std::chrono::milliseconds time)
 {
     {
         // Under the lock, so that the end comes back only after the step aside.
@@ -72,11 +82,11 @@ void PaceWatch::judge()
         if (m_ended || *m_setAside)
             return;
         // A file that starts over holds less than before: it is behind too.
-        const bool behind = m_written < m_judgedFrom + m_judgedBytes;
+        const bool behind = m_written < m_judgedFrom + bytesOver(time);
         m_judgedFrom = m_written;
         if (!behind) {
-            m_line->keepsPlace(m_id);
-            return waitToJudge();
+            m_line->keptPace(m_id);
+            return waitToJudge(m_judgedTime);
         }
         switch (m_line->giveWay(m_id, m_mayBeSetAside, m_setAside)) {
         case DownloadLine::Way::Beside:
@@ -85,10 +95,10 @@ void PaceWatch::judge()
         case DownloadLine::Way::SetAside:
             return;
         case DownloadLine::Way::HoldsUntilAnotherComes:
-            waitToJudge();
+            waitToJudge(m_judgedTime);
             break;
         case DownloadLine::Way::InLine:
-            return waitToJudge();
+            return waitToJudge(m_judgedTime);
         }
         if (std::exchange(m_toldBehind, true))
             return;

@@ -25,14 +25,16 @@ class PaceWatch : public std::enable_shared_from_this<PaceWatch>
 public:
     /// The share of the pace's window, and of its bytes, by which a file is judged, again and again while it goes in
     /// line: at the default pace of 60 KiB a minute, 6 KiB in each 6 seconds. A file that comes at the pace hardly
-    /// falls short of it, and one that falls short holds the line no longer than twice that.
+    /// falls short of it, and one that falls short holds the line no longer than twice that. Its first judgement may
+    /// come sooner, over as much less of the bytes, where the files before it fell behind (see `DownloadLine`).
     static constexpr int judgedShare = 10;
 
     /// `onBehind` is told on the executor's thread, once, after the file has stepped aside, or as it holds the line
     /// only until the next file is queued. A file that `mayBeSetAside` is set aside when there is no room beside the
-    /// line; it ends with `SetAside`.
+    /// line; it ends with `SetAside`. A file is given `quickStart` at least before it is judged, or its whole share
+    /// where that is shorter.
     PaceWatch(std::shared_ptr<DownloadLine> line, std::chrono::milliseconds window, std::uint64_t bytes,
-              bool mayBeSetAside, std::function<void()> onBehind);
+              std::chrono::milliseconds quickStart, bool mayBeSetAside, std::function<void()> onBehind);
 
     /// Called once the file is queued, with its id in the queue; before that it may not be set aside.
     void queued(std::uint64_t id);
@@ -45,12 +47,16 @@ public:
     DownloadResult end(DownloadResult result);
 
 private:
-    void waitToJudge();
-    void judge();
+    void waitToJudge(std::chrono::milliseconds time);
+    /// Judges what the file wrote over the last `time`.
+    void judge(std::chrono::milliseconds time);
+    /// The bytes that keep the pace over `time`, at most the judged share.
+    std::uint64_t bytesOver(std::chrono::milliseconds time) const;
 
     const std::shared_ptr<DownloadLine> m_line;
     const std::chrono::milliseconds m_judgedTime;
     const std::uint64_t m_judgedBytes;
+    const std::chrono::milliseconds m_quickStart;
     const bool m_mayBeSetAside;
     const std::function<void()> m_onBehind;
     /// Set by the line before it stops the file.

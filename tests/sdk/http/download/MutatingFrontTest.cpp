@@ -871,24 +871,26 @@ constexpr std::array<std::optional<TimingChange>, 6> slowTimings = {
 
 // Slow files ahead in the queue hold none of the files behind them, however many they are: whatever phase of their
 // answers is slow (a redirect to a server that never reads or to a late handshake, a head that trickles or stalls, a
-// body that trickles from the start or after a quick first answer), with one, two, four, five or eight of them queued
-// first, each file behind them is saved before the first slow answer has reached the end of its window. Four slow files
-// go on beside the line; each one more finds no place there, and is set aside at once. Its owner queues it again once
-// every other file has ended or is set aside too, as the core does, and by then their server is quick: each file set
-// aside is then saved whole, and each other slow file ends as too slow, or saved whole where its last request came
-// once the server was quick.
+// body that trickles from the start or after a quick first answer), with one, two, four, five, eight, twelve or sixteen
+// of them queued first, each file behind them is saved before the first slow answer has reached the end of its window.
+// Four slow files go on beside the line; each one more finds no place there, and is set aside at once. Its owner queues
+// it again once every other file has ended or is set aside too, as the core does, and by then their server is quick:
+// each file set aside is then saved whole, and each other slow file ends as too slow, or saved whole where its last
+// request came once the server was quick.
 TEST_F(MutatingFrontWalkTest, SlowFilesAheadInTheQueueHoldNoneOfTheFilesBehindThem)
 {
     constexpr int goodFiles = 2;
     constexpr std::size_t quickPart = 20'000;
-    // Each slow file costs the files behind it a tenth of the window until it is seen slow, and eight of them with the
-    // files behind them fit in one window on a loaded machine.
+    // The slow files in a row cost the files behind them a tenth of the window, then half of that, then a quick start
+    // each until they are seen slow: sixteen of them, 0.4 + 0.2 + 14 x 0.1 s, with the files behind them fit in one
+    // window on a loaded machine, where each tenth of the window for each would not.
     context.settings()->slowWindow = std::chrono::milliseconds(4'000);
+    context.settings()->quickStart = std::chrono::milliseconds(100);
     // As by default, a server has longer to begin its answer than an answer has to keep the pace.
     context.settings()->startTimeout = std::chrono::milliseconds(8'000);
     const SlowEdges edges(certificate);
     std::size_t nextTiming = 0;
-    for (const int slowFiles : {1, 2, 4, 5, 8}) {
+    for (const int slowFiles : {1, 2, 4, 5, 8, 12, 16}) {
         SCOPED_TRACE(std::to_string(slowFiles) + " slow");
         // Beyond the files beside the line, the slow files are slow from their first answer: one that starts quickly
         // costs a tenth of the window more.
@@ -911,7 +913,7 @@ TEST_F(MutatingFrontWalkTest, SlowFilesAheadInTheQueueHoldNoneOfTheFilesBehindTh
             connection.startTls(certificate);
             const support::PeerRequest request = connection.readRequest();
             const bool slow = request.target.starts_with("/slow") && !quick;
-            const auto index = static_cast<std::size_t>(request.target.back() - '0');
+            const auto index = static_cast<std::size_t>(std::stoul(request.target.substr(std::size("/slow") - 1)));
             const std::string& bytes = request.target.starts_with("/slow") ? files.front() : files.at(index);
             Answer answer = honestAnswer(bytes, askedBy(request));
             Timing timing;
@@ -967,7 +969,8 @@ TEST_F(MutatingFrontWalkTest, SlowFilesAheadInTheQueueHoldNoneOfTheFilesBehindTh
                 --open;
                 EXPECT_FALSE(slowEnded) << "a file behind the slow ones waited for the end of a slow answer's window";
                 EXPECT_EQ(result, downloader::DownloadResult::Success);
-                EXPECT_EQ(support::readFile(folder / name), files.at(static_cast<std::size_t>(name.back() - '0')));
+                EXPECT_EQ(support::readFile(folder / name),
+                          files.at(static_cast<std::size_t>(std::stoul(name.substr(4)))));
                 if (--goodLeft == 0)
                     quick = true;
             }

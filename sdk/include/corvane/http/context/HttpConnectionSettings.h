@@ -60,6 +60,9 @@ public:
     /// in which the bandwidth limit held the reads back counts as fast enough.
     std::uint64_t slowBytes = 60 * 1024;
     std::chrono::milliseconds slowWindow{60'000};
+    /// The time in which a quick answer has begun to bring its body: the least that a file in the download queue's
+    /// line is given to keep the pace before it is judged, where the files before it fell behind one after another.
+    std::chrono::milliseconds quickStart{1'000};
     /// Whether the first answer cut as too slow ends a download into a file with `ErrorSlow`, instead of asking again:
     /// for an owner that sets such a file aside, and lets other files go first.
     bool slowAnswerEnds = false;
