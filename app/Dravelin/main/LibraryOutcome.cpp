@@ -257,13 +257,13 @@ constexpr Row rows[] = {
 };
 
 /// The text, role and whether the message stays open, of each button.
-QVariantMap button(Main::StateAction action)
+LibraryMessageButton button(Main::StateAction action)
 {
     const auto made = [action](const char* text, const char* role, bool keepOpen = false) {
-        return QVariantMap{{"action", int(action)},
-                           {"text", QCoreApplication::translate(context, text)},
-                           {"role", role},
-                           {"keepOpen", keepOpen}};
+        return LibraryMessageButton{.action = int(action),
+                                    .text = QCoreApplication::translate(context, text),
+                                    .role = role,
+                                    .keepOpen = keepOpen};
     };
     switch (action) {
     case QuitAction:
@@ -345,21 +345,20 @@ std::optional<Main::State> LibraryOutcome::stateAfter(Result result)
     return row != std::end(rows) ? row->state : std::nullopt;
 }
 
-QVariantMap LibraryOutcome::message(Main::State state, const Names& names)
+LibraryMessage LibraryOutcome::message(Main::State state, const Names& names)
 {
     const auto row =
         std::ranges::find_if(rows, [state](const Row& row) { return row.state == state && row.title != nullptr; });
     if (row == std::end(rows))
         return {};
-    QVariantList buttons;
+    LibraryMessage message{.title = QCoreApplication::translate(context, row->title),
+                           .text = filled(*row, names),
+                           .icon = row->kind == Kind::Blocking ? "error" : "warning",
+                           .blocking = row->kind == Kind::Blocking};
     for (const std::optional<Main::StateAction>& action : row->buttons)
         if (action)
-            buttons.append(button(*action));
-    return {{"title", QCoreApplication::translate(context, row->title)},
-            {"text", filled(*row, names)},
-            {"icon", row->kind == Kind::Blocking ? "error" : "warning"},
-            {"blocking", row->kind == Kind::Blocking},
-            {"buttons", buttons}};
+            message.buttons.append(button(*action));
+    return message;
 }
 
 } // namespace Dravelin::ViewModel

@@ -1,9 +1,8 @@
 #pragma once
 
+#include <Dravelin/main/LibraryMessage.h>
 #include <Dravelin/main/Main.h>
 #include <corvane/downloader/Results.h>
-
-#include <QVariantMap>
 
 #include <optional>
 
@@ -33,10 +32,8 @@ public:
     static QString label(Result result);
     /// The state that a failed load leaves; none for a result that changes nothing.
     static std::optional<Main::State> stateAfter(Result result);
-    /// The message of a state: "title", "text", "icon", "blocking" (it cannot be closed but by a button, and comes
-    /// before any other) and "buttons", each a map of "action" (a `Main::StateAction`), "text", "role" and
-    /// "keepOpen". Empty for a state that has none.
-    static QVariantMap message(Main::State state, const Names& names);
+    /// The message of a state, with its buttons. Empty for a state that has none.
+    static LibraryMessage message(Main::State state, const Names& names);
 };
 
 } // namespace Dravelin::ViewModel

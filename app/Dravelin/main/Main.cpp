@@ -312,7 +312,7 @@ QString Main::libraryJournal() const
     return m_folderCauses ? m_folderCauses->libraryJournal : QString();
 }
 
-QVariantMap Main::stateMessage() const
+LibraryMessage Main::stateMessage() const
 {
     if (!m_folderCauses)
         return {};

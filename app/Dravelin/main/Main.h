@@ -3,6 +3,7 @@
 #include <AppUtils/advertising/AdReceiver.h>
 #include <AppUtils/main/MainViewModelWithDefaultAppDb.h>
 #include <Dravelin/QmlTypes.h>
+#include <Dravelin/main/LibraryMessage.h>
 #include <Dravelin/stacks/MediaStack.h>
 #include <corvane/downloader/Results.h>
 #include <corvane/downloader/SubscriptionInfo.h>
@@ -64,7 +65,7 @@ class Main : public AppUtils::Qml::MainViewModelWithDefaultAppDb
     Q_PROPERTY(State state READ state NOTIFY stateChanged)
     /// The message of a failure state, see `LibraryOutcome::message`. Empty until the disk has told what its texts
     /// name, which is looked for off the window's thread as the state comes.
-    Q_PROPERTY(QVariantMap stateMessage READ stateMessage NOTIFY stateMessageChanged)
+    Q_PROPERTY(Dravelin::ViewModel::LibraryMessage stateMessage READ stateMessage NOTIFY stateMessageChanged)
     Q_PROPERTY(QString searchQuery READ searchQuery WRITE setSearchQuery NOTIFY searchQueryChanged)
     Q_PROPERTY(QString outputFolder READ outputFolder NOTIFY stateChanged)
     /// Where the last backup moved the old output folder; empty once told.
@@ -164,7 +165,7 @@ public:
     bool downloadAvailable() const;
     bool advancedSettingsAvailable() const;
     State state() const { return m_state; }
-    QVariantMap stateMessage() const;
+    LibraryMessage stateMessage() const;
     QString searchQuery() const { return m_searchQuery; }
     void setSearchQuery(const QString& query);
     QString outputFolder() const;

@@ -73,12 +73,12 @@ TEST(LibraryOutcomeTest, everyResultOfALoadHasItsRowAndEveryStateButThoseOfWorkU
 
 TEST(LibraryOutcomeTest, aFailureThatLetsTheProgramGoOnIsAWarningThatTheUserMayClose)
 {
-    const QVariantMap message = LibraryOutcome::message(Main::DatabaseInternalBackupFailed, {});
-    EXPECT_FALSE(message.value("blocking").toBool());
-    EXPECT_EQ(message.value("icon"), "warning");
+    const Dravelin::ViewModel::LibraryMessage message = LibraryOutcome::message(Main::DatabaseInternalBackupFailed, {});
+    EXPECT_FALSE(message.blocking);
+    EXPECT_EQ(message.icon, "warning");
     QStringList buttons;
-    for (const QVariant& button : message.value("buttons").toList())
-        buttons << button.toMap().value("text").toString() + "/" + button.toMap().value("role").toString();
+    for (const Dravelin::ViewModel::LibraryMessageButton& button : message.buttons)
+        buttons << button.text + "/" + button.role;
     EXPECT_EQ(buttons, QStringList({"Continue/accept", "Quit/critical"}));
 
     for (const Main::State state : {Main::DoneState, Main::LoadingState, Main::MoveState})
@@ -112,9 +112,7 @@ TEST(LibraryOutcomeTest, anOutputFolderOrJournalThatTakesNoWriteIsToldWithTheSys
          "written when the library was opened. Make it writable and try again, or choose another output folder."},
     };
     for (const auto& [state, names, told] : faults)
-        EXPECT_THAT(LibraryOutcome::message(state, names).value("text").toString().toStdString(),
-                    testing::EndsWith(told))
-            << state;
+        EXPECT_THAT(LibraryOutcome::message(state, names).text.toStdString(), testing::EndsWith(told)) << state;
 }
 
 TEST(LibraryOutcomeTest, aFolderOrJournalNamedWithControlCharactersIsNamedOnOneLine)
@@ -122,9 +120,9 @@ TEST(LibraryOutcomeTest, aFolderOrJournalNamedWithControlCharactersIsNamedOnOneL
     // A line end, a terminal's escape and a turn of the reading order, as names on the disk may hold.
     const QString folder = QString::fromUtf16(u"/home/user/a\r\nb\x1b[2J\u202ec");
     const LibraryOutcome::Names names{.outputFolder = folder, .libraryJournal = folder + "/data.sqlite-wal"};
-    EXPECT_THAT(LibraryOutcome::message(Main::LibraryInUse, names).value("text").toString().toStdString(),
+    EXPECT_THAT(LibraryOutcome::message(Main::LibraryInUse, names).text.toStdString(),
                 testing::StartsWith("The library in /home/user/a b[2Jc is in use"));
-    EXPECT_THAT(LibraryOutcome::message(Main::LibraryJournalNotAFile, names).value("text").toString().toStdString(),
+    EXPECT_THAT(LibraryOutcome::message(Main::LibraryJournalNotAFile, names).text.toStdString(),
                 testing::StartsWith("The library's journal /home/user/a b[2Jc/data.sqlite-wal is not a file"));
 }
 

@@ -1,5 +1,6 @@
 #include <AppUtils/MetaTypeInit.h>
 #include <Base/qml/MetaTypeInit.h>
+#include <Dravelin/main/LibraryOutcome.h>
 #include <Dravelin/main/Main.h>
 #include <Feedback/MetaTypeInit.h>
 #include <Gui/qml/MetaTypeInit.h>
@@ -47,6 +48,32 @@ TEST(QmlTypesTest, theViewModelsCannotBeCreatedInQml)
                                                     type + " {}"),
                      std::exception)
             << type;
+}
+
+// The message box takes the buttons as an array whose items it reads by name, as the window's messages give them.
+TEST(QmlTypesTest, aFailureStatesMessageReachesTheViewsAsItsOwnType)
+{
+    using Dravelin::ViewModel::LibraryOutcome;
+    using Dravelin::ViewModel::Main;
+    QQmlEngine engine;
+    const auto object = support::createQml(
+        engine, R"(
+        import QtQml 2.15
+        import corvane.application 1.0
+        QtObject {
+            property libraryMessage message
+            readonly property string title: message.title
+            readonly property bool blocking: message.blocking
+            readonly property var buttons: message.buttons.map(button => [button.action, button.text, button.role,
+                                                                            button.keepOpen].join("/"))
+        })",
+        {{"message", QVariant::fromValue(LibraryOutcome::message(Main::DatabaseInternalBackupFailed, {}))}});
+
+    EXPECT_EQ(object->property("title").toString(), "Database backup error");
+    EXPECT_FALSE(object->property("blocking").toBool());
+    EXPECT_EQ(object->property("buttons").toStringList(),
+              QStringList({QString("%1/Continue/accept/false").arg(Main::ContinueAction),
+                           QString("%1/Quit/critical/false").arg(Main::QuitAtOnceAction)}));
 }
 
 } // namespace

@@ -14,8 +14,8 @@ Dravelin::ViewModel::StackOutcome Outcomes::stack(int state, int error, int type
                                       Dravelin::StackTypeEnum::Type(type), limited);
 }
 
-QVariantMap Outcomes::library(int state, const QString& outputFolder, const QString& libraryJournal,
-                              int maxOutputFolderLength) const
+Dravelin::ViewModel::LibraryMessage Outcomes::library(int state, const QString& outputFolder,
+                                                      const QString& libraryJournal, int maxOutputFolderLength) const
 {
     using Dravelin::ViewModel::LibraryOutcome;
     return LibraryOutcome::message(Dravelin::ViewModel::Main::State(state),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <Dravelin/main/LibraryMessage.h>
 #include <Dravelin/stacks/StackOutcome.h>
 
 #include <QObject>
@@ -20,8 +21,8 @@ class Outcomes : public QObject
 public:
     Q_INVOKABLE Dravelin::ViewModel::StackOutcome stack(int state, int error, int type, bool limited) const;
 
-    Q_INVOKABLE QVariantMap library(int state, const QString& outputFolder, const QString& libraryJournal,
-                                    int maxOutputFolderLength) const;
+    Q_INVOKABLE Dravelin::ViewModel::LibraryMessage
+    library(int state, const QString& outputFolder, const QString& libraryJournal, int maxOutputFolderLength) const;
 
     Q_INVOKABLE QVariantMap imported(int result, const QString& path, int added, const QString& problem,
                                      int listedAlready) const;

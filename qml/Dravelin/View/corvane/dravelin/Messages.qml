@@ -3,6 +3,8 @@ import corvane.base 1.0 as Base
 import corvane.mvvm 1.0 as Mvvm
 import corvane.gui.vitrel.singletones 1.0
 import corvane.application 1.0 as Application
+// The value type of the state's message, whose name Qt 6.4 takes only from an import without a qualifier.
+import corvane.application 1.0
 
 // The blocking dialogs of the main view model's failure states, closed again when it is done.
 QtObject {
@@ -44,16 +46,24 @@ QtObject {
                 Qt.callLater(askForCrashAttachments)
             return
         }
-        const message = viewModel.stateMessage
-        if (!message.title)
+        showStateMessage(viewModel.stateMessage, viewModel.state)
+    }
+
+    // A state without a message has none to show. The buttons are made elsewhere: qmllint checks the members of a
+    // typed argument only in a function without a closure in it.
+    function showStateMessage(message: libraryMessage, shownState: int): void {
+        if (message.title === "")
             return
-        const shownState = viewModel.state
-        const buttons = message.buttons.map(button => ({ text: button.text, role: button.role,
-                                                         keepOpen: button.keepOpen,
-                                                         action: stateAction(button.action, shownState) }))
+        const buttons = stateButtons(message.buttons, shownState)
         if (message.blocking)
             return blocking(message.title, message.text, buttons)
         MessageBox.show({ title: message.title, text: message.text, buttons, icon: message.icon })
+    }
+
+    // The message box's buttons of the message of `shownState`.
+    function stateButtons(buttons, shownState) {
+        return buttons.map(button => ({ text: button.text, role: button.role, keepOpen: button.keepOpen,
+                                        action: stateAction(button.action, shownState) }))
     }
 
     // What a button of the message of `shownState` does.

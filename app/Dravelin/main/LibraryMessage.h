@@ -1,0 +1,44 @@
+#pragma once
+
+#include <Dravelin/main/LibraryMessageButton.h>
+
+#include <QList>
+#include <QMetaType>
+#include <QString>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+namespace Dravelin::ViewModel {
+
+/// The message that the window shows for a failure state of the main view model, as `LibraryOutcome::message` words
+/// it. A state without a message has an empty one, with no title.
+class LibraryMessage
+{
+    Q_GADGET
+    QML_VALUE_TYPE(libraryMessage)
+    Q_PROPERTY(QString title MEMBER title CONSTANT)
+    Q_PROPERTY(QString text MEMBER text CONSTANT)
+    /// The message box's icon: "error" or "warning".
+    Q_PROPERTY(QString icon MEMBER icon CONSTANT)
+    /// It cannot be closed but by a button, and comes before any other message.
+    Q_PROPERTY(bool blocking MEMBER blocking CONSTANT)
+    /// Each a `libraryMessageButton`, in the order shown. Qt Quick here gives a list of value types to the views only
+    /// as a list of variants.
+    Q_PROPERTY(QVariantList buttons READ buttonList CONSTANT)
+
+public:
+    QString title;
+    QString text;
+    QString icon;
+    bool blocking = false;
+    QList<LibraryMessageButton> buttons;
+
+    bool isEmpty() const { return title.isEmpty(); }
+    QVariantList buttonList() const;
+
+    bool operator==(const LibraryMessage&) const = default;
+};
+
+} // namespace Dravelin::ViewModel
+
+Q_DECLARE_METATYPE(Dravelin::ViewModel::LibraryMessage)
