@@ -1,7 +1,8 @@
 import QtQuick
 import corvane.base 1.0 as Base
 import corvane.gui 1.1 as Gui
-import corvane.application 1.0 as Application
+// The stacks' own classes, by whose enumerations the views tell a stack's state.
+import corvane.subscriptiondownloader 1.0
 
 // One line on the stack's run: waiting, updating, when it was updated, or why it failed.
 Gui.Label {
@@ -13,8 +14,8 @@ Gui.Label {
     // What a running stack is doing, such as "Updating".
     property string receivingText: qsTr("Updating")
 
-    readonly property int state: viewModel ? viewModel.state : Application.MediaStackViewModel.InitState
-    readonly property bool failed: state === Application.MediaStackViewModel.ErrorState
+    readonly property int state: viewModel ? viewModel.state : SubscriptionStack.InitState
+    readonly property bool failed: state === SubscriptionStack.ErrorState
                                    || (!!viewModel && viewModel.limited)
 
     function timeText(date) {
@@ -34,15 +35,15 @@ Gui.Label {
         if (failed)
             return failureText
         switch (state) {
-        case Application.MediaStackViewModel.WaitingState:
+        case SubscriptionStack.WaitingState:
             // Its place, once the list has given it one: the stacks in line run in that order, one at a time.
             return viewModel.placeInLine > 0 ? qsTr("Waiting for its turn, number %L1 in line").arg(viewModel.placeInLine)
                                              : qsTr("Waiting for its turn")
-        case Application.MediaStackViewModel.CooldownState:
+        case SubscriptionStack.CooldownState:
             return qsTr("Next update at %1").arg(timeText(viewModel.loadStartTime))
-        case Application.MediaStackViewModel.ReceivingState:
+        case SubscriptionStack.ReceivingState:
             return receivingText + "..."
-        case Application.MediaStackViewModel.DoneState:
+        case SubscriptionStack.DoneState:
             // A run that was stopped before its end has not got everything: the next update goes on with it.
             if (viewModel.paused)
                 return qsTr("Paused")
