@@ -4,8 +4,6 @@
 
 #include <SubscriptionDownloader/stacks/MediaStackBase.h>
 
-#include <QPointer>
-
 namespace views {
 
 /// A fixed stack of the list, the single posts' or the watermark-free copies', over the real base of every stack:
@@ -27,7 +25,8 @@ class FixedStackStandIn : public SubscriptionDownloader::ViewModel::MediaStackBa
 public:
     QSortFilterProxyModel* mediaList() override { return m_items; }
     MediaListStandIn* items() const { return m_items; }
-    void setItems(MediaListStandIn* items);
+    void setItems(MediaListStandIn* items) { holdItems(*this, m_items, items); }
+    using MediaStackBase::setItemsModel;
     void fail(Error error);
     int shows() const { return m_shows; }
 

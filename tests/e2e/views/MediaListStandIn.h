@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QSortFilterProxyModel>
 #include <QtQml/qqmlregistration.h>
 
@@ -34,5 +35,18 @@ private:
     int m_sortOrder = 0;
     int m_contentFilterMode = 0;
 };
+
+/// Has a stand-in stack, which keeps its list in `held`, hold `items` instead, and tells of it.
+template <typename Stack>
+void holdItems(Stack& stack, QPointer<MediaListStandIn>& held, MediaListStandIn* items)
+{
+    if (items == held)
+        return;
+    held = items;
+    if (items)
+        stack.setItemsModel(*items);
+    emit stack.mediaListChanged();
+    emit stack.mediaCountChanged();
+}
 
 } // namespace views
