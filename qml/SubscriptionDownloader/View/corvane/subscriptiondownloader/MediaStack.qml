@@ -16,7 +16,7 @@ import "." as Local
 Item {
     id: root
 
-    property var viewModel: null
+    property SubscriptionStack viewModel: null
     property bool loggedIn: false
     // The source-kind icon, given `viewModel`.
     property Component typeIcon: null
@@ -226,7 +226,8 @@ Item {
         spacing: Style.spacing
         clip: true
         boundsBehavior: Flickable.StopAtBounds
-        model: root.viewModel && root.viewModel.stackInitialized !== false ? root.viewModel.mediaList : null
+        // Qt 6.4 describes no QSortFilterProxyModel to qmllint.
+        model: root.viewModel && root.viewModel.stackInitialized ? root.viewModel.mediaList : null // qmllint disable type
         delegate: root.mediaDelegate
         cacheBuffer: 0
 
@@ -253,8 +254,8 @@ Item {
                     anchors.centerIn: parent
                     // A stack that waits for its turn, or for its cooldown, says so in its header: it is not looking for
                     // anything now, and one line tells its state.
-                    busy: !!root.viewModel && [SubscriptionStack.InitState,
-                                               SubscriptionStack.ReceivingState].includes(root.viewModel.state)
+                    busy: !!root.viewModel && (root.viewModel.state === SubscriptionStack.InitState
+                                               || root.viewModel.state === SubscriptionStack.ReceivingState)
                     imageSource: "qrc:/image/no-media-placeholder.svg"
                     imageSize: 64
                     text: busy ? qsTr("Looking for media...") : qsTr("Nothing has been downloaded yet")

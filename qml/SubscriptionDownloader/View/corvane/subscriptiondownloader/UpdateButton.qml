@@ -7,7 +7,7 @@ import corvane.subscriptiondownloader 1.0
 Gui.IconButton {
     id: root
 
-    property var viewModel: null
+    property SubscriptionStack viewModel: null
     readonly property bool running: !!viewModel && (viewModel.state === SubscriptionStack.WaitingState
                                                    || viewModel.state === SubscriptionStack.CooldownState
                                                    || viewModel.state === SubscriptionStack.ReceivingState)
