@@ -22,6 +22,14 @@ inline void keepModuleRegistration(void (*registration)())
     Q_UNUSED(kept);
 }
 
+/// Runs `keep`, a library's call of `keepModuleRegistration`, as the program starts. A library's header holds one
+/// static object of it: the linker would drop an object that only a static library refers to.
+template <void (*keep)()>
+struct ModuleKeeper
+{
+    ModuleKeeper() { keep(); }
+};
+
 /// What a singleton's `create` gives an engine when its object is the program's: the engine uses it and never
 /// deletes it.
 template <typename T>

@@ -19,11 +19,14 @@ namespace SubscriptionDownloader::ViewModel {
 
 /// The stack of one subscription: its run state, its dates and its place in the list. What needs more of the core
 /// than the subscription itself is left to the derived stack. A stack is initialized once the core has made its
-/// subscription. GUI thread only.
+/// subscription. The views that serve subscription stacks only take it as "SubscriptionStack", since the stack's own
+/// view is "MediaStack". GUI thread only.
 // Its base is named in full: the type description that qmllint reads finds a base by its full name only.
 class MediaStack : public SubscriptionDownloader::ViewModel::MediaStackBase
 {
     Q_OBJECT
+    QML_NAMED_ELEMENT(SubscriptionStack)
+    QML_UNCREATABLE("A stack is made by its list")
     Q_PROPERTY(QString profilePic READ profilePic NOTIFY profilePicChanged)
     Q_PROPERTY(QString title READ title NOTIFY titleChanged)
     Q_PROPERTY(QString name READ name NOTIFY titleChanged)

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <SubscriptionDownloader/QmlModule.h>
+
 #include <QObject>
 #include <QSortFilterProxyModel>
+#include <QtQml/qqmlregistration.h>
 
 #include <functional>
 
@@ -11,10 +14,13 @@ struct NotificationData;
 
 namespace SubscriptionDownloader::ViewModel {
 
-/// A list of downloaded media that the views show as one block, with its last error. GUI thread only.
+/// A list of downloaded media that the views show as one block, with its last error. The views that serve every
+/// kind of stack take it as "MediaStackBase". GUI thread only.
 class MediaStackBase : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("A stack is made by its list")
     Q_PROPERTY(QSortFilterProxyModel* mediaList READ mediaList CONSTANT)
     Q_PROPERTY(int mediaCount READ mediaCount NOTIFY mediaCountChanged)
     Q_PROPERTY(Error error READ error NOTIFY errorChanged)

@@ -15,6 +15,9 @@ SubscriptionDownloader.MediaStack {
     // The list of stacks, which tells whether a tile's author has a stack of its own.
     property var stackList: null
     property Views.Texts texts: null
+    // The members of an account's, a hashtag's or a track's stack beyond every subscription's, untyped: the views'
+    // tests give a stack of the subscriptions' class but not of this kind's.
+    readonly property var ownStack: viewModel
 
     signal subscribeToAuthorRequested(string author)
     signal subscribeToAuthorLikedRequested(string author)
@@ -23,7 +26,7 @@ SubscriptionDownloader.MediaStack {
     signal showAuthorLikedRequested(string author)
 
     readonly property string stackTitle: viewModel ? viewModel.title : ""
-    readonly property bool isUser: !!viewModel && viewModel.stackType === Application.StackType.User
+    readonly property bool isUser: !!viewModel && ownStack.stackType === Application.StackType.User
 
     // The open menu, if any.
     property var menu: null
@@ -54,19 +57,19 @@ SubscriptionDownloader.MediaStack {
         if (!viewModel)
             return []
         const lines = []
-        if (viewModel.containFeedFilter())
-            lines.push(qsTr("Feed: %1").arg(Base.Transform.countText(viewModel.feedCount)))
-        if (viewModel.containLikedFilter())
-            lines.push(qsTr("Liked: %1").arg(Base.Transform.countText(viewModel.likedCount)))
-        if (viewModel.containFavoritesFilter())
-            lines.push(qsTr("Favorites: %1").arg(Base.Transform.countText(viewModel.favoritesCount)))
+        if (ownStack.containFeedFilter())
+            lines.push(qsTr("Feed: %1").arg(Base.Transform.countText(ownStack.feedCount)))
+        if (ownStack.containLikedFilter())
+            lines.push(qsTr("Liked: %1").arg(Base.Transform.countText(ownStack.likedCount)))
+        if (ownStack.containFavoritesFilter())
+            lines.push(qsTr("Favorites: %1").arg(Base.Transform.countText(ownStack.favoritesCount)))
         return lines
     }
     failureText: texts ? texts.stackErrorDescription(viewModel) : ""
 
     typeIcon: Component {
         Views.StackType {
-            stackType: root.viewModel ? root.viewModel.stackType : -1
+            stackType: root.viewModel ? root.ownStack.stackType : -1
             avatar: root.viewModel ? root.viewModel.profilePic : ""
             onClicked: root.detailsRequested()
         }
@@ -83,10 +86,10 @@ SubscriptionDownloader.MediaStack {
             tabStop: ListView.isCurrentItem
             onActiveFocusChanged: if (activeFocus) ListView.view.currentIndex = model.index
             stackName: root.stackTitle
-            sortMode: root.viewModel && root.viewModel.mediaList ? root.viewModel.mediaList.sortMode : -1
+            sortMode: root.ownStack && root.ownStack.mediaList ? root.ownStack.mediaList.sortMode : -1
             // The stack's view model itself first: a stack that lets go of it may not have worked out `isUser` again yet.
-            inAuthorFeedStack: !!root.viewModel && root.isUser && root.viewModel.containFeedFilter() && author === root.viewModel.name
-            inAuthorLikedStack: !!root.viewModel && root.isUser && root.viewModel.containLikedFilter() && author === root.viewModel.name
+            inAuthorFeedStack: !!root.viewModel && root.isUser && root.ownStack.containFeedFilter() && author === root.viewModel.name
+            inAuthorLikedStack: !!root.viewModel && root.isUser && root.ownStack.containLikedFilter() && author === root.viewModel.name
             onRemoveWatermarkRequested: path => root.removeWatermarkRequested(path, "media-item")
             onSubscribeToAuthorRequested: author => root.subscribeToAuthorRequested(author)
             onSubscribeToAuthorLikedRequested: author => root.subscribeToAuthorLikedRequested(author)

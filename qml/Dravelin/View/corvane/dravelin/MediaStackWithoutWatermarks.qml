@@ -8,15 +8,19 @@ import "." as Views
 SubscriptionDownloader.SingleMediaStack {
     id: root
 
+    // The members of this kind of stack beyond every stack's, untyped: the views' tests give a stack of every
+    // stack's class but not of this kind's.
+    readonly property var ownStack: viewModel
+
     signal removeAllRequested()
 
     objectName: "watermarkFreeStack"
     stackName: qsTr("Videos Without Watermark")
     thumbnailWidth: 24
     iconSource: "qrc:/image/watermark.svg"
-    busy: !!viewModel && viewModel.isRemoveInProgress
+    busy: !!ownStack && ownStack.isRemoveInProgress
     busyStoppable: true
-    onStopRequested: viewModel.stop()
+    onStopRequested: ownStack.stop()
 
     onContextMenuRequested: (item, x, y) => menuComponent.createObject(root).popup(item, x, y)
 

@@ -9,14 +9,18 @@ import "." as Views
 SubscriptionDownloader.SingleMediaStack {
     id: root
 
+    // The members of this kind of stack beyond every stack's, untyped: the views' tests give a stack of every
+    // stack's class but not of this kind's.
+    readonly property var ownStack: viewModel
+
     signal removeAllRequested()
 
     objectName: "singleMediaStack"
     stackName: qsTr("Single Videos")
     thumbnailWidth: 24
     iconSource: "qrc:/image/video.svg"
-    busy: !!viewModel && (viewModel.state === Application.SingleMediaStackViewModel.InfoReceivingState
-                          || viewModel.state === Application.SingleMediaStackViewModel.LoadingState)
+    busy: !!ownStack && (ownStack.state === Application.SingleMediaStackViewModel.InfoReceivingState
+                         || ownStack.state === Application.SingleMediaStackViewModel.LoadingState)
 
     onContextMenuRequested: (item, x, y) => menuComponent.createObject(root).popup(item, x, y)
 

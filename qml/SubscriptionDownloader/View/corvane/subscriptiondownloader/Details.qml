@@ -2,7 +2,8 @@ import QtQuick
 import corvane.gui 1.1 as Gui
 import corvane.gui.vitrel 1.0 as Vitrel
 import corvane.gui.vitrel.singletones 1.0
-import corvane.application 1.0 as Application
+// The stacks' own classes, by whose enumerations the views tell a stack's state.
+import corvane.subscriptiondownloader 1.0
 import "." as Local
 
 // A stack's details: a header with the way back, the title and the actions, tabs by content, the sort choices and a
@@ -226,7 +227,7 @@ FocusScope {
         anchors.centerIn: grid
         visible: grid.count === 0
         busy: !root.emptyContent && !!root.viewModel && root.showUpdateStatus
-              && root.viewModel.state === Application.MediaStackViewModel.ReceivingState
+              && root.viewModel.state === SubscriptionStack.ReceivingState
         imageSource: root.emptyContent ? root.emptyContent.image : "qrc:/image/no-media-placeholder.svg"
         text: root.emptyContent ? root.emptyContent.text : busy ? qsTr("Looking for media...") : qsTr("No media here yet")
     }

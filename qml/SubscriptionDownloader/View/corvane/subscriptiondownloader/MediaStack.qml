@@ -6,7 +6,8 @@ import corvane.base 1.0 as Base // qmllint disable unused-imports
 import corvane.gui 1.1 as Gui
 import corvane.gui.vitrel 1.0 as Vitrel
 import corvane.gui.vitrel.singletones 1.0
-import corvane.application 1.0 as Application
+// The stacks' own classes, by whose enumerations the views tell a stack's state.
+import corvane.subscriptiondownloader 1.0
 import "." as Local
 
 // One stack in the list: its icon and title, its counts and run, its actions, and a row of its newest media.
@@ -15,7 +16,7 @@ import "." as Local
 Item {
     id: root
 
-    property var viewModel: null
+    property SubscriptionStack viewModel: null
     property bool loggedIn: false
     // The source-kind icon, given `viewModel`.
     property Component typeIcon: null
@@ -159,7 +160,7 @@ Item {
                 height: 18
                 sourceSize: Qt.size(18, 18)
                 visible: running
-                running: !!root.viewModel && root.viewModel.state === Application.MediaStackViewModel.ReceivingState
+                running: !!root.viewModel && root.viewModel.state === SubscriptionStack.ReceivingState
                 color: Gui.Theme.palette.primaryColor
             }
             Gui.IconButton {
@@ -225,7 +226,8 @@ Item {
         spacing: Style.spacing
         clip: true
         boundsBehavior: Flickable.StopAtBounds
-        model: root.viewModel && root.viewModel.stackInitialized !== false ? root.viewModel.mediaList : null
+        // Qt 6.4 describes no QSortFilterProxyModel to qmllint.
+        model: root.viewModel && root.viewModel.stackInitialized ? root.viewModel.mediaList : null // qmllint disable type
         delegate: root.mediaDelegate
         cacheBuffer: 0
 
@@ -252,8 +254,8 @@ Item {
                     anchors.centerIn: parent
                     // A stack that waits for its turn, or for its cooldown, says so in its header: it is not looking for
                     // anything now, and one line tells its state.
-                    busy: !!root.viewModel && [Application.MediaStackViewModel.InitState,
-                                               Application.MediaStackViewModel.ReceivingState].includes(root.viewModel.state)
+                    busy: !!root.viewModel && (root.viewModel.state === SubscriptionStack.InitState
+                                               || root.viewModel.state === SubscriptionStack.ReceivingState)
                     imageSource: "qrc:/image/no-media-placeholder.svg"
                     imageSize: 64
                     text: busy ? qsTr("Looking for media...") : qsTr("Nothing has been downloaded yet")

@@ -1,13 +1,15 @@
 import QtQuick
 import corvane.gui 1.1 as Gui
 import corvane.gui.vitrel.singletones 1.0
+// The stacks' own classes, which the folder alone does not bring.
+import corvane.subscriptiondownloader 1.0
 
 // A compact stack over a list of media downloaded one by one: the newest cover, the name and the count. A click
 // opens its details.
 Rectangle {
     id: root
 
-    property var viewModel: null
+    property MediaStackBase viewModel: null
     property string stackName
     property int thumbnailWidth: 24
     property url iconSource: "qrc:/image/video.svg"

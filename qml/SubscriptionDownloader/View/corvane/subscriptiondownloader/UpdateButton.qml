@@ -1,15 +1,16 @@
 import QtQuick
 import corvane.gui 1.1 as Gui
-import corvane.application 1.0 as Application
+// The stacks' own classes, by whose enumerations the views tell a stack's state.
+import corvane.subscriptiondownloader 1.0
 
 // Updates a stack, or pauses it while it runs.
 Gui.IconButton {
     id: root
 
-    property var viewModel: null
-    readonly property bool running: !!viewModel && (viewModel.state === Application.MediaStackViewModel.WaitingState
-                                                   || viewModel.state === Application.MediaStackViewModel.CooldownState
-                                                   || viewModel.state === Application.MediaStackViewModel.ReceivingState)
+    property SubscriptionStack viewModel: null
+    readonly property bool running: !!viewModel && (viewModel.state === SubscriptionStack.WaitingState
+                                                   || viewModel.state === SubscriptionStack.CooldownState
+                                                   || viewModel.state === SubscriptionStack.ReceivingState)
 
     function act() {
         if (running)

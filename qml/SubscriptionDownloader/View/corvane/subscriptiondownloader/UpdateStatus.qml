@@ -1,20 +1,24 @@
 import QtQuick
 import corvane.base 1.0 as Base
 import corvane.gui 1.1 as Gui
-import corvane.application 1.0 as Application
+// The stacks' own classes, by whose enumerations the views tell a stack's state.
+import corvane.subscriptiondownloader 1.0
 
 // One line on the stack's run: waiting, updating, when it was updated, or why it failed.
 Gui.Label {
     id: root
 
-    property var viewModel: null
+    property SubscriptionStack viewModel: null
+    // Whether the last run was stopped before its end, which the application's stacks say and the library's class
+    // does not: untyped.
+    readonly property var ownStack: viewModel
     // The error line, from the views' `texts`: shown only while the stack has failed or is held at its limit.
     property string failureText
     // What a running stack is doing, such as "Updating".
     property string receivingText: qsTr("Updating")
 
-    readonly property int state: viewModel ? viewModel.state : Application.MediaStackViewModel.InitState
-    readonly property bool failed: state === Application.MediaStackViewModel.ErrorState
+    readonly property int state: viewModel ? viewModel.state : SubscriptionStack.InitState
+    readonly property bool failed: state === SubscriptionStack.ErrorState
                                    || (!!viewModel && viewModel.limited)
 
     function timeText(date) {
@@ -34,17 +38,17 @@ Gui.Label {
         if (failed)
             return failureText
         switch (state) {
-        case Application.MediaStackViewModel.WaitingState:
+        case SubscriptionStack.WaitingState:
             // Its place, once the list has given it one: the stacks in line run in that order, one at a time.
             return viewModel.placeInLine > 0 ? qsTr("Waiting for its turn, number %L1 in line").arg(viewModel.placeInLine)
                                              : qsTr("Waiting for its turn")
-        case Application.MediaStackViewModel.CooldownState:
+        case SubscriptionStack.CooldownState:
             return qsTr("Next update at %1").arg(timeText(viewModel.loadStartTime))
-        case Application.MediaStackViewModel.ReceivingState:
+        case SubscriptionStack.ReceivingState:
             return receivingText + "..."
-        case Application.MediaStackViewModel.DoneState:
+        case SubscriptionStack.DoneState:
             // A run that was stopped before its end has not got everything: the next update goes on with it.
-            if (viewModel.paused)
+            if (ownStack.paused)
                 return qsTr("Paused")
             return isNaN(viewModel.lastUpdateTime) ? ""
                  : qsTr("Updated %1").arg(Base.Transform.dateTimeText(viewModel.lastUpdateTime))
