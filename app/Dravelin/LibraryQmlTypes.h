@@ -6,6 +6,7 @@
 #include <AppUtils/AuthState.h>
 #include <AppUtils/proxy/ProxySettings.h>
 #include <AppUtils/proxy/ProxyViewModel.h>
+#include <AppUtils/proxy/SetupProxyViewModel.h>
 #include <SoftwareUpdate/manager/Manager.h>
 #include <SubscriptionDownloader/stacks/MediaStackListFilter.h>
 #include <SubscriptionDownloader/stacks/StackSortMode.h>
@@ -36,7 +37,17 @@ struct ProxySettings
 {
     Q_GADGET
     QML_FOREIGN(AppUtils::Qml::ProxySettings)
-    QML_ANONYMOUS
+    QML_NAMED_ELEMENT(ProxySettings)
+    QML_UNCREATABLE("The proxy belongs to the settings")
+};
+
+/// The proxy's fields as they are typed, which the proxy gives.
+struct SetupProxyViewModel
+{
+    Q_GADGET
+    QML_FOREIGN(AppUtils::Qml::SetupProxyViewModel)
+    QML_NAMED_ELEMENT(SetupProxyViewModel)
+    QML_UNCREATABLE("The proxy's fields belong to the proxy")
 };
 
 /// The updates, which the settings view model gives.
@@ -44,7 +55,8 @@ struct SoftwareUpdateManager
 {
     Q_GADGET
     QML_FOREIGN(SoftwareUpdate::Manager)
-    QML_ANONYMOUS
+    QML_NAMED_ELEMENT(SoftwareUpdateManager)
+    QML_UNCREATABLE("The updates belong to the settings")
 };
 
 namespace StackSortMode {
