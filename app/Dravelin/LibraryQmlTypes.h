@@ -8,20 +8,10 @@
 #include <AppUtils/proxy/ProxyViewModel.h>
 #include <AppUtils/proxy/SetupProxyViewModel.h>
 #include <SoftwareUpdate/manager/Manager.h>
-#include <SubscriptionDownloader/stacks/MediaStackListFilter.h>
-#include <SubscriptionDownloader/stacks/StackSortMode.h>
 
 #include <QtQml/qqmlregistration.h>
 
 namespace Dravelin::ViewModel::LibraryTypes {
-
-struct MediaStackListFilter
-{
-    Q_GADGET
-    QML_FOREIGN(SubscriptionDownloader::ViewModel::MediaStackListFilter)
-    QML_NAMED_ELEMENT(MediaStackListFilter)
-    QML_UNCREATABLE("Cant'create MediaStackListFilter!")
-};
 
 /// For its enumerations: the proxy itself comes from the settings.
 struct ProxyViewModel
@@ -58,12 +48,6 @@ struct SoftwareUpdateManager
     QML_NAMED_ELEMENT(SoftwareUpdateManager)
     QML_UNCREATABLE("The updates belong to the settings")
 };
-
-namespace StackSortMode {
-Q_NAMESPACE
-QML_FOREIGN_NAMESPACE(SubscriptionDownloader::StackSortModeNamespace)
-QML_NAMED_ELEMENT(StackSortMode)
-} // namespace StackSortMode
 
 namespace AuthState {
 Q_NAMESPACE
