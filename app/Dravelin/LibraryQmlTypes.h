@@ -6,21 +6,12 @@
 #include <AppUtils/AuthState.h>
 #include <AppUtils/proxy/ProxySettings.h>
 #include <AppUtils/proxy/ProxyViewModel.h>
+#include <AppUtils/proxy/SetupProxyViewModel.h>
 #include <SoftwareUpdate/manager/Manager.h>
-#include <SubscriptionDownloader/stacks/MediaStackListFilter.h>
-#include <SubscriptionDownloader/stacks/StackSortMode.h>
 
 #include <QtQml/qqmlregistration.h>
 
 namespace Dravelin::ViewModel::LibraryTypes {
-
-struct MediaStackListFilter
-{
-    Q_GADGET
-    QML_FOREIGN(SubscriptionDownloader::ViewModel::MediaStackListFilter)
-    QML_NAMED_ELEMENT(MediaStackListFilter)
-    QML_UNCREATABLE("Cant'create MediaStackListFilter!")
-};
 
 /// For its enumerations: the proxy itself comes from the settings.
 struct ProxyViewModel
@@ -36,7 +27,17 @@ struct ProxySettings
 {
     Q_GADGET
     QML_FOREIGN(AppUtils::Qml::ProxySettings)
-    QML_ANONYMOUS
+    QML_NAMED_ELEMENT(ProxySettings)
+    QML_UNCREATABLE("The proxy belongs to the settings")
+};
+
+/// The proxy's fields as they are typed, which the proxy gives.
+struct SetupProxyViewModel
+{
+    Q_GADGET
+    QML_FOREIGN(AppUtils::Qml::SetupProxyViewModel)
+    QML_NAMED_ELEMENT(SetupProxyViewModel)
+    QML_UNCREATABLE("The proxy's fields belong to the proxy")
 };
 
 /// The updates, which the settings view model gives.
@@ -44,14 +45,9 @@ struct SoftwareUpdateManager
 {
     Q_GADGET
     QML_FOREIGN(SoftwareUpdate::Manager)
-    QML_ANONYMOUS
+    QML_NAMED_ELEMENT(SoftwareUpdateManager)
+    QML_UNCREATABLE("The updates belong to the settings")
 };
-
-namespace StackSortMode {
-Q_NAMESPACE
-QML_FOREIGN_NAMESPACE(SubscriptionDownloader::StackSortModeNamespace)
-QML_NAMED_ELEMENT(StackSortMode)
-} // namespace StackSortMode
 
 namespace AuthState {
 Q_NAMESPACE

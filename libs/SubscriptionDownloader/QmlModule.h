@@ -2,8 +2,8 @@
 
 #include <Base/qml/QmlModule.h>
 
-// The QML module "corvane.subscriptiondownloader": the library's views, and the stacks' abstract classes that they
-// are typed by, which the build registers from their QML_ELEMENT and kin.
+// The QML module "corvane.subscriptiondownloader": the library's views, and what they are typed by (the stacks'
+// abstract classes, the list's filter and its sort modes), which the build registers from their QML_ELEMENT and kin.
 
 namespace SubscriptionDownloader {
 

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 
 namespace SubscriptionDownloader::StackSortModeNamespace {
 Q_NAMESPACE
+QML_NAMED_ELEMENT(StackSortMode)
 
 /// The order of the stack list, in which pinned stacks always come first. The numbers are stored.
 enum StackSortMode : int

@@ -16,12 +16,13 @@ TEST(QmlTypesTest, theViewsReadTheEnumerationsByTheirKeys)
     const auto object = support::createQml(engine, R"(
         import QtQml 2.15
         import corvane.application 1.0 as Application
+        import corvane.subscriptiondownloader 1.0 as SubscriptionDownloader
         QtObject {
             property int user: Application.StackType.User
             property int recording: Application.MediaSortMode.ByRecordingDate
             property int liked: Application.FiltersViewModel.Liked
             property int success: Application.ImportExportStacksResult.Success
-            property int byLastUpdate: Application.StackSortMode.ByLastUpdate
+            property int byLastUpdate: SubscriptionDownloader.StackSortMode.ByLastUpdate
             property int receiving: Application.MediaStackViewModel.ReceivingState
             property int top: Application.MediaStackViewModel.Top
             property int done: Application.MainViewModel.DoneState

@@ -1,11 +1,12 @@
 import QtQuick
 import corvane.application 1.0 as Application
+import corvane.subscriptiondownloader 1.0 as SubscriptionDownloader
 // The list of the subscription stacks, with the fixed stacks of single posts and of clips without watermarks.
 QtObject {
     id: stacks
     property ListModel listFilter: ListModel {
         property int filterMode: Application.StackListFilter.All
-        property int sortMode: Application.StackSortMode.UserDefined
+        property int sortMode: SubscriptionDownloader.StackSortMode.UserDefined
         property int sortOrder: Qt.DescendingOrder
         dynamicRoles: true
     }

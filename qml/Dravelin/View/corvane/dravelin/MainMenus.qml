@@ -6,6 +6,7 @@ import corvane.gui.vitrel 1.0 as Vitrel
 import corvane.gui.vitrel.singletones 1.0 as Singletones
 import corvane.mvvm 1.0 as Mvvm
 import corvane.application 1.0 as Application
+import corvane.subscriptiondownloader 1.0 as SubscriptionDownloader
 import "." as Views
 
 // The menus of the main window and the actions with a shortcut. Entries act on the next turn of the event loop, so
@@ -200,7 +201,7 @@ Item {
         id: mainViewMenu
 
         readonly property var listFilter: menus.actions.listFilter
-        readonly property bool userDefined: !!listFilter && listFilter.sortMode === Application.StackSortMode.UserDefined
+        readonly property bool userDefined: !!listFilter && listFilter.sortMode === SubscriptionDownloader.StackSortMode.UserDefined
 
         title: qsTr("&View")
 
@@ -223,11 +224,11 @@ Item {
             RadioEntries {
                 menu: stacksSortMenu
                 model: [
-                    { text: qsTr("User-Defined"), value: Application.StackSortMode.UserDefined },
-                    { text: qsTr("Name"), value: Application.StackSortMode.ByName },
-                    { text: qsTr("Date Added"), value: Application.StackSortMode.ByDateAdded },
-                    { text: qsTr("Last Updated"), value: Application.StackSortMode.ByLastUpdate },
-                    { text: qsTr("Item Count"), value: Application.StackSortMode.ByItemCount }
+                    { text: qsTr("User-Defined"), value: SubscriptionDownloader.StackSortMode.UserDefined },
+                    { text: qsTr("Name"), value: SubscriptionDownloader.StackSortMode.ByName },
+                    { text: qsTr("Date Added"), value: SubscriptionDownloader.StackSortMode.ByDateAdded },
+                    { text: qsTr("Last Updated"), value: SubscriptionDownloader.StackSortMode.ByLastUpdate },
+                    { text: qsTr("Item Count"), value: SubscriptionDownloader.StackSortMode.ByItemCount }
                 ]
                 current: mainViewMenu.listFilter ? mainViewMenu.listFilter.sortMode : -1
                 onChosen: value => mainViewMenu.listFilter.sortMode = value

@@ -2,7 +2,7 @@ import QtQuick
 import corvane.gui 1.1 as Gui
 import corvane.gui.vitrel 1.0 as Vitrel
 import corvane.gui.vitrel.singletones 1.0
-import corvane.application 1.0 as Application
+import corvane.subscriptiondownloader 1.0
 
 // The list of stacks under tabs by kind, with the fixed stacks above it and a placeholder when a tab is empty.
 // Stacks can be dragged to another place while `reorderEnabled`.
@@ -19,7 +19,7 @@ FocusScope {
     property Component fixedStacks: null
     property string emptyText
     property url emptyImage
-    property bool reorderEnabled: !!filter && filter.sortMode === Application.StackSortMode.UserDefined
+    property bool reorderEnabled: !!filter && filter.sortMode === StackSortMode.UserDefined
     property bool scrollingEnabled: true
     readonly property alias listView: list
 

@@ -1,4 +1,5 @@
 import QtQuick
+import corvane.application 1.0 as Application
 import corvane.gui 1.1 as Gui
 import corvane.gui.vitrel 1.0 as Vitrel
 import corvane.gui.vitrel.singletones 1.0
@@ -7,9 +8,9 @@ import corvane.gui.vitrel.singletones 1.0
 Column {
     id: root
 
-    property var proxySettings: null
-    readonly property var proxy: proxySettings ? proxySettings.proxy : null
-    readonly property var setup: proxy ? proxy.setupProxyViewModel : null
+    property Application.ProxySettings proxySettings: null
+    readonly property Application.ProxyViewModel proxy: proxySettings ? proxySettings.proxy : null
+    readonly property Application.SetupProxyViewModel setup: proxy ? proxy.setupProxyViewModel : null
 
     spacing: Style.spacingLarge
 
@@ -73,8 +74,8 @@ Column {
     component Field: Column {
         id: field
 
-        required property var proxy
-        readonly property var setup: proxy ? proxy.setupProxyViewModel : null
+        required property Application.ProxyViewModel proxy
+        readonly property Application.SetupProxyViewModel setup: proxy ? proxy.setupProxyViewModel : null
         property string label
         property string key
         property alias echoMode: input.echoMode

@@ -1,11 +1,12 @@
 import QtQuick
+import corvane.application 1.0 as Application
 import corvane.gui.vitrel 1.0 as Vitrel
 
 // Whether the application installs its updates by itself.
 Vitrel.Switch {
     id: root
 
-    property var softwareUpdateManager: null
+    property Application.SoftwareUpdateManager softwareUpdateManager: null
 
     text: qsTr("Update automatically")
     // A build whose maker's servers are not set asks nobody for updates.
