@@ -20,7 +20,10 @@ namespace Platform {
 class SecretStore
 {
 public:
-    explicit SecretStore(std::chrono::milliseconds keyringTimeout = std::chrono::seconds(15));
+    /// How long a call waits for the keyring where its caller sets no bound of its own.
+    static constexpr std::chrono::milliseconds defaultKeyringTimeout = std::chrono::seconds(15);
+
+    explicit SecretStore(std::chrono::milliseconds keyringTimeout = defaultKeyringTimeout);
 
     /// `key` is any text, such as "Proxy/proxyPassword". Empty if nothing is stored or it is out of reach.
     QString read(const QString& key) const { return find(key).value_or(QString()); }

@@ -82,8 +82,9 @@ void closeNoticeOfTheOtherState(AuthState state)
 } // namespace
 
 // A profile starts the web engine, which ends the process where it cannot start.
-Login::Login()
-    : m_profile(corvane::webengine::whyEngineCannotStart().empty() ? std::make_unique<QWebEngineProfile>() : nullptr)
+Login::Login(std::chrono::milliseconds keyringTimeout)
+    : m_keyringTimeout(keyringTimeout),
+      m_profile(corvane::webengine::whyEngineCannotStart().empty() ? std::make_unique<QWebEngineProfile>() : nullptr)
 {}
 
 Login::~Login()
@@ -128,8 +129,9 @@ void Login::readSession()
     setState(AuthState::LoadState);
     if (std::exchange(m_restoring, true))
         return;
-    SessionStore::read(
-        this, [this](const std::optional<QString>& session, bool refused) { onSessionRead(session, refused); });
+    SessionStore::read(this, m_keyringTimeout, [this](const std::optional<QString>& session, bool refused) {
+        onSessionRead(session, refused);
+    });
 }
 
 void Login::onSessionRead(const std::optional<QString>& session, bool refused)

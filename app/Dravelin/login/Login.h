@@ -1,12 +1,15 @@
 #pragma once
 
 #include <AppUtils/AuthState.h>
+#include <Platform/SecretStore.h>
 #include <corvane/downloader/Results.h>
 #include <corvane/runtime/Controller.h>
 
 #include <QObject>
 #include <QSharedPointer>
+#include <QtQml/qqmlregistration.h>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -29,6 +32,8 @@ namespace Dravelin::ViewModel {
 class Login : public QObject
 {
     Q_OBJECT
+    QML_NAMED_ELEMENT(LoginViewModel)
+    QML_UNCREATABLE("The login belongs to the main view model")
     /// As the window shows it, on one line: see `shownUsername`.
     Q_PROPERTY(QString username READ shownUsername NOTIFY usernameChanged)
     Q_PROPERTY(QString avatarUrl READ avatarUrl NOTIFY avatarUrlChanged)
@@ -37,7 +42,8 @@ class Login : public QObject
     Q_PROPERTY(bool keyringRefused READ keyringRefused NOTIFY stateChanged)
 
 public:
-    Login();
+    /// A keyring that has not answered a read of the session within `keyringTimeout` is out of reach.
+    explicit Login(std::chrono::milliseconds keyringTimeout = Platform::SecretStore::defaultKeyringTimeout);
     ~Login() override;
 
     /// Restores the stored account into a core that has just been built. The core must outlive this object's use
@@ -92,6 +98,7 @@ private:
     /// Offers to log in again, saying why the user is logged out.
     void showLoggedOutNotification(const QString& description);
 
+    const std::chrono::milliseconds m_keyringTimeout;
     std::unique_ptr<QWebEngineProfile> m_profile;
     QString m_avatarUrl;
     QString m_username;

@@ -80,7 +80,8 @@ bool SessionStore::lastSessionLost()
     return writeWasPending() && sessionStored(/*accountNamed=*/false);
 }
 
-void SessionStore::read(QObject* context, std::function<void(const std::optional<QString>& session, bool refused)> done)
+void SessionStore::read(QObject* context, std::chrono::milliseconds keyringTimeout,
+                        std::function<void(const std::optional<QString>& session, bool refused)> done)
 {
     const auto deliver =
         Base::Dispatch::executableInContextThread(context, [done](const Platform::Keyring::Reading& reading) {
@@ -94,7 +95,7 @@ void SessionStore::read(QObject* context, std::function<void(const std::optional
             done(session, reading.refused);
         });
     Platform::SecretStore::thread().start(
-        [deliver, store = Platform::SecretStore()] { deliver(store.lookUp(sessionKey)); });
+        [deliver, store = Platform::SecretStore(keyringTimeout)] { deliver(store.lookUp(sessionKey)); });
 }
 
 void SessionStore::write(const QString& session)

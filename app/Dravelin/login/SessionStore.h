@@ -25,8 +25,10 @@ public:
     /// an older one.
     static bool lastSessionLost();
     /// Calls `done` with the stored session, later in the thread of `context`, unless that is gone by then. Nothing
-    /// where the keyring refused or did not answer: a session may then well be stored. `refused` tells which.
-    static void read(QObject* context, std::function<void(const std::optional<QString>& session, bool refused)> done);
+    /// where the keyring refused or did not answer within `keyringTimeout`: a session may then well be stored.
+    /// `refused` tells which.
+    static void read(QObject* context, std::chrono::milliseconds keyringTimeout,
+                     std::function<void(const std::optional<QString>& session, bool refused)> done);
     /// An empty session removes the stored one. A removal that the store refused is asked again at the next start.
     static void write(const QString& session);
     /// Called in the thread of `context` for each write that the store refused, while `context` lives, with the

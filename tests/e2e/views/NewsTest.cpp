@@ -1,3 +1,4 @@
+#include "StoredAccount.h"
 #include "ViewsTest.h"
 
 #include <Gui/qml/PaintedImage.h>
@@ -7,6 +8,8 @@
 #include <support/qt/Contrast.h>
 #include <support/qt/PictureBodies.h>
 #include <support/qt/Qml.h>
+
+#include <optional>
 
 #include <QAccessible>
 #include <QQuickItem>
@@ -71,13 +74,12 @@ TEST_F(ViewsTest, EveryPictureOfTheViewsIsRefusedPastTheBoundsOfAPicture)
     const QUrl hugeFile = bodies.file(PictureBodies::Huge);
     allowedWarnings = {"Cannot load " + endlessFile.toString().toStdString(),
                        "Cannot load " + hugeFile.toString().toStdString()};
-    show();
+    std::optional<StoredAccount> signedIn;
+    show([&] { signedIn.emplace("me", PictureBodies::network(PictureBodies::Huge).toString()); });
     stage("addStack",
           QVariantMap{{"title", "covers"}, {"stackType", StackType::User}, {"profilePic", hugeFile.toString()}},
           QVariantList{QVariantMap{{"caption", "Clip"}, {"author", "covers"}, {"thumbnail", endlessFile.toString()}}});
-    setAll(part("loginViewModel"), {{"state", int(AuthState::LoggedInState)},
-                                    {"username", "me"},
-                                    {"avatarUrl", PictureBodies::network(PictureBodies::Huge).toString()}});
+    ASSERT_TRUE(support::waitUntil([&] { return login->state() == AuthState::LoggedInState; }));
     settle();
     click("searchQuery");
     type("da");

@@ -1,3 +1,4 @@
+#include "StoredAccount.h"
 #include "ViewsTest.h"
 
 #include <Feedback/links/Links.h>
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 #include <QDate>
 #include <QDir>
@@ -140,29 +142,37 @@ TEST_F(ViewsTest, SupportOpensTheSupportPage)
 
 TEST_F(ViewsTest, ThePanelAndTheMenuNameWhyTheAccountIsNotKnownAndOfferTheSameWayOn)
 {
+    using Keyring = StoredAccount::Keyring;
     struct Case
     {
         const char* name;
-        /// Whether the keyring is out of reach, and whether it refused.
-        bool outOfReach;
-        bool refused;
+        /// What an earlier run left: no account, or one whose session this keyring holds.
+        std::optional<Keyring> keyring;
         const char* told;
         const char* offered; // by the control panel
         const char* entry;   // of the Tools menu
     };
+    // A keyring that has not answered holds every read after it until it does, so it comes last.
     const Case cases[] = {
-        {"keyring-silent", true, false, "The keyring did not answer, so the account is not known yet", "Retry",
-         "Retry Reading the Keyring"},
-        {"keyring-refused", true, true,
+        {"keyring-read", std::nullopt, "Not logged in", "Log In", "Log In..."},
+        {"keyring-refused", Keyring::Refusing,
          "The keyring refused to give the session, so the account is not known. Log in to use it.", "Log In",
          "Log In..."},
-        {"keyring-read", false, false, "Not logged in", "Log In", "Log In..."},
+        {"keyring-silent", Keyring::Silent, "The keyring did not answer, so the account is not known yet", "Retry",
+         "Retry Reading the Keyring"},
     };
+    // Only a silent keyring is waited for the whole bound.
+    constexpr std::chrono::milliseconds silenceBound = std::chrono::milliseconds(500);
     show();
     stage("addSomeStacks");
     settle();
-    for (const auto& [name, outOfReach, refused, told, offered, entry] : cases) {
-        setAll(part("loginViewModel"), {{"sessionOutOfReach", outOfReach}, {"keyringRefused", refused}});
+    std::optional<StoredAccount> account;
+    for (const auto& [name, keyring, told, offered, entry] : cases) {
+        account.reset();
+        if (keyring)
+            account.emplace("me", "", *keyring);
+        startLogin(keyring == Keyring::Silent ? silenceBound : Platform::SecretStore::defaultKeyringTimeout);
+        ASSERT_TRUE(support::waitUntil([&] { return !login->restoring(); })) << name;
         click("controlPanelButton");
         ASSERT_TRUE(item("controlPanelView")) << name;
         settle();
@@ -178,18 +188,23 @@ TEST_F(ViewsTest, ThePanelAndTheMenuNameWhyTheAccountIsNotKnownAndOfferTheSameWa
         key(Qt::Key_Escape);
         ASSERT_TRUE(support::waitUntil([&] { return !item("toolsLoginEntry"); })) << name;
     }
-    // Retry asks the keyring again, from the panel as from the menu.
-    part("loginViewModel")->setProperty("sessionOutOfReach", true);
-    part("loginViewModel")->setProperty("keyringRefused", false);
+    // Retry asks the keyring again, from the panel as from the menu, and it stays silent.
+    int reads = 0;
+    QObject::connect(login.get(), &Dravelin::ViewModel::Login::stateChanged,
+                     [&] { reads += login->state() == AuthState::LoadState; });
+    const auto readAgain = [&](int times) {
+        return support::waitUntil([&] { return reads == times && !login->restoring() && login->sessionOutOfReach(); });
+    };
     click("controlPanelButton");
     ASSERT_TRUE(item("controlPanelView"));
     click("controlPanelLogin");
+    EXPECT_TRUE(readAgain(1)) << reads << " reads";
     key(Qt::Key_Escape);
     ASSERT_TRUE(support::waitUntil([&] { return !item("controlPanelView"); }));
     key(Qt::Key_T, Qt::AltModifier);
     ASSERT_TRUE(support::waitUntil([&] { return item("toolsLoginEntry"); }));
     click("toolsLoginEntry");
-    EXPECT_TRUE(support::waitUntil([&] { return part("loginViewModel")->property("retries").toInt() == 2; }));
+    EXPECT_TRUE(readAgain(2)) << reads << " reads";
 }
 
 TEST_F(ViewsTest, PanelsAndAboutOpen)

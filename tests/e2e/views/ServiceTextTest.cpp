@@ -1,3 +1,4 @@
+#include "StoredAccount.h"
 #include "ViewsTest.h"
 
 #include <Base/text/Transform.h>
@@ -5,6 +6,8 @@
 #include <support/Wait.h>
 #include <support/qt/PictureHost.h>
 #include <support/qt/Qml.h>
+
+#include <optional>
 
 #include <QQuickItem>
 #include <QSet>
@@ -102,10 +105,12 @@ void expectServiceTextsAsTheyStand(QQuickView& view, const char* where, QSet<QSt
 TEST_F(ViewsTest, WhatTheServiceWritesIsShownAsItStandsInEveryViewAndFetchesNothing)
 {
     const support::PictureHost pictures;
-    show();
     const QVariantMap markup = serviceMarkup();
-    // A stack of each kind with one tile, and the signed-in user.
+    // The signed-in user, as the service named them, and a stack of each kind with one tile.
+    std::optional<StoredAccount> signedIn;
+    show([&] { signedIn.emplace(markup["username"].toString(), ""); });
     stage("addMarkedStacks", markup);
+    ASSERT_TRUE(support::waitUntil([&] { return login->state() == AuthState::LoggedInState; }));
     settle();
     QSet<QString> shown;
     expectServiceTextsAsTheyStand(view, "the stacks", shown);

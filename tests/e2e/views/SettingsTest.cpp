@@ -1,11 +1,33 @@
+#include "StoredAccount.h"
 #include "ViewsTest.h"
 
 #include <support/Wait.h>
 
+#include <optional>
+
+#include <QApplication>
 #include <QQuickItem>
+#include <QTimer>
+#include <QWidget>
 
 namespace views {
 namespace {
+
+/// Closes the next modal widget of that class once it shows, and says so in `shown`: its loop holds the caller's.
+void closeOnceShown(const char* className, bool& shown)
+{
+    auto* const poll = new QTimer(qApp);
+    poll->callOnTimeout([poll, className, &shown] {
+        QWidget* const modal = QApplication::activeModalWidget();
+        if (!modal || !modal->inherits(className))
+            return;
+        poll->deleteLater();
+        poll->stop();
+        shown = true;
+        modal->close();
+    });
+    poll->start(10);
+}
 
 TEST_F(ViewsTest, EverySettingsPageOpens)
 {
@@ -42,11 +64,33 @@ TEST_F(ViewsTest, EverySettingsPageOpens)
     EXPECT_FALSE(settings->downloadErrorNotificationsEnabled()) << "the switch changes no setting";
     click("settingsTabAuthorization");
     EXPECT_TRUE(item("accountText")->property("text").toString().startsWith("Log in to your TikTok account"));
+    // Log In opens the sign-in window, which holds the window's loop until it closes; closed, it signs nobody in.
+    bool signInShown = false;
+    closeOnceShown("Authentication::AuthView", signInShown);
     click("accountLogin");
-    EXPECT_TRUE(support::waitUntil(
-        [&] { return item("accountText")->property("text").toString().startsWith("Logged in as"); }));
+    EXPECT_TRUE(support::waitUntil([&] { return signInShown; })) << "no sign-in window";
+    EXPECT_EQ(login->state(), AuthState::LoggedOutState);
     key(Qt::Key_Escape);
     EXPECT_TRUE(support::waitUntil([&] { return !item("settings"); }));
+}
+
+// The account that an earlier run signed in shows on the account page, whose Log Out signs it out once confirmed.
+TEST_F(ViewsTest, TheAccountPageShowsTheRestoredAccountAndLogsItOut)
+{
+    std::optional<StoredAccount> signedIn;
+    show([&] { signedIn.emplace("me", ""); });
+    key(Qt::Key_Comma, Qt::ControlModifier);
+    ASSERT_TRUE(item("settings"));
+    click("settingsTabAuthorization");
+    EXPECT_TRUE(support::waitUntil([&] {
+        return item("accountText")->property("text").toString().startsWith("Logged in as <b>\u2068me\u2069</b>.");
+    })) << item("accountText")->property("text").toString().toStdString();
+    EXPECT_EQ(item("accountLogin")->property("text").toString(), "Log Out");
+    click("accountLogin");
+    EXPECT_EQ(messageBoxText(), "You won’t be able to use some of the features.");
+    closeMessageBox(Qt::Key_Return);
+    EXPECT_TRUE(support::waitUntil([&] { return login->state() == AuthState::LoggedOutState; }));
+    EXPECT_TRUE(item("accountText")->property("text").toString().startsWith("Log in to your TikTok account"));
 }
 
 TEST_F(ViewsTest, EachSettingsPageOpensWithTheRingOnItsFirstControlAndTabKeepsEveryControlInView)

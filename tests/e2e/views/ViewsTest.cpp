@@ -223,6 +223,7 @@ ViewsTest::~ViewsTest()
 {
     view.setSource({});
     scene.reset();
+    login.reset();
     settings.reset();
     std::vector<testing::Matcher<std::string>> allowed;
     for (const std::string& warning : allowedWarnings)
@@ -246,6 +247,7 @@ void ViewsTest::show(const std::function<void()>& prepare)
     staging = scene->property("stage").value<QObject*>();
     if (prepare)
         prepare();
+    startLogin();
     view.setInitialProperties({{"viewModel", QVariant::fromValue(viewModel)}});
     view.setResizeMode(QQuickView::SizeRootObjectToView);
     view.setSource(QUrl("qrc:/View/Main.qml"));
@@ -259,6 +261,14 @@ void ViewsTest::show(const std::function<void()>& prepare)
     view.requestActivate();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&view, static_cast<int>(support::patience.count())));
     settle();
+}
+
+void ViewsTest::startLogin(std::chrono::milliseconds keyringTimeout)
+{
+    auto started = std::make_unique<Dravelin::ViewModel::Login>(keyringTimeout);
+    started->init(settings->applicationContext());
+    set("loginViewModel", QVariant::fromValue(started.get()));
+    login = std::move(started);
 }
 
 void ViewsTest::expectScreenReaderReads(QQuickWindow& shown, const QString& place, const QStringList& said)

@@ -2,6 +2,7 @@
 
 #include <AppUtils/AuthState.h>
 #include <AppUtils/proxy/ProxyViewModel.h>
+#include <Dravelin/login/Login.h>
 #include <Dravelin/main/Main.h>
 #include <Dravelin/search/SearchFilters.h>
 #include <Dravelin/settings/Settings.h>
@@ -68,8 +69,13 @@ protected:
 
     ~ViewsTest() override;
 
-    /// Shows the main window over the stand-in, after `prepare` has set it up.
+    /// Shows the main window over the stand-in, after `prepare` has set it up: what it leaves of an earlier run
+    /// (`StoredAccount`) is what the login finds.
     void show(const std::function<void()>& prepare = {});
+
+    /// Makes the login anew over the settings' core, as a start of the program does, and gives it to the window. It
+    /// gives a keyring up after `keyringTimeout`.
+    void startLogin(std::chrono::milliseconds keyringTimeout = Platform::SecretStore::defaultKeyringTimeout);
 
     /// Holds the rules of a screen reader in `shown`, the place `place`, where it must be able to read `said`: no
     /// faults in the accessible tree, and every text that the window shows read somewhere, if only as part of a longer
@@ -240,6 +246,8 @@ protected:
     std::unique_ptr<Dravelin::ViewModel::Settings> settings;
     /// The real options of a new stack, which the main view model's stand-in gives.
     Dravelin::ViewModel::SearchFilters filters;
+    /// The real login, which the main view model's stand-in gives.
+    std::unique_ptr<Dravelin::ViewModel::Login> login;
     std::optional<support::BusService> trayWatcher;
     /// The theme of the window, whose text metrics a case may change.
     QObject* theme = nullptr;

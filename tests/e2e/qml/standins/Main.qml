@@ -97,7 +97,8 @@ QtObject {
     // The real options of a new stack, which the views' test gives before the window is made.
     property Application.FiltersViewModel filtersViewModel: null
 
-    property Login loginViewModel: Login {}
+    // The real login over what an earlier run left, which the views' test gives before the window is made.
+    property Application.LoginViewModel loginViewModel: null
 
     // The real settings over the test's own home, which the views' test gives before the window is made.
     property Application.SettingsViewModel settingsViewModel: null

@@ -83,16 +83,12 @@ QtObject {
         stack.mediaList = stage.listMaker.createObject(stack)
     }
 
-    // A stack of each kind with one post, and the signed-in user, named with `markup`: an object of the service's
-    // fields by their names.
+    // A stack of each kind with one post, named with `markup`: an object of the service's fields by their names.
     function addMarkedStacks(markup) {
-        const login = stage.viewModel.loginViewModel
         for (const [title, type] of [[markup.name, Application.StackType.User],
                                      [markup.hashtag, Application.StackType.Hashtag],
                                      [markup.track, Application.StackType.Music]])
             stage.addStack({ title, stackType: type }, [{ caption: markup.caption, author: markup.author }])
-        login.state = Application.AuthState.LoggedInState
-        login.username = markup.username
     }
 
     // The search's answer: each row an object of its type, title, avatar and number of posts.
