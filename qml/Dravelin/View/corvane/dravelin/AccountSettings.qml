@@ -10,7 +10,7 @@ Column {
     id: root
 
     property string serviceName
-    property var loginViewModel: null
+    property Application.LoginViewModel loginViewModel: null
     readonly property int state: loginViewModel ? loginViewModel.state : Application.AuthState.LoggedOutState
     readonly property bool loggedIn: state === Application.AuthState.LoggedInState
     // As the control panel offers it: a keyring that did not answer is asked again.

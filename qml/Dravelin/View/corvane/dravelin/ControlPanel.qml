@@ -7,7 +7,7 @@ VitrelViews.ControlPanel {
     id: root
 
     property var viewModel: null
-    readonly property var login: viewModel ? viewModel.loginViewModel : null
+    readonly property Application.LoginViewModel login: viewModel ? viewModel.loginViewModel : null
     readonly property bool ready: !!viewModel && viewModel.state === Application.MainViewModel.DoneState
 
     signal downloadMyAccountRequested()

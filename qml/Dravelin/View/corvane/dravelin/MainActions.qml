@@ -24,7 +24,7 @@ QtObject {
     readonly property var singleMediaStackViewModel: stackListViewModel ? stackListViewModel.singleMediaStackViewModel : null
     readonly property var stackWithoutWatermarkViewModel: stackListViewModel ? stackListViewModel.stackWithoutWatermarkViewModel : null
     readonly property Application.SettingsViewModel settingsViewModel: viewModel ? viewModel.settingsViewModel : null
-    readonly property var loginViewModel: viewModel ? viewModel.loginViewModel : null
+    readonly property Application.LoginViewModel loginViewModel: viewModel ? viewModel.loginViewModel : null
     readonly property var stacksImport: viewModel ? viewModel.stacksImport : null
     readonly property var stacksExport: viewModel ? viewModel.stacksExport : null
     readonly property var listFilter: stackListViewModel ? stackListViewModel.listFilter : null

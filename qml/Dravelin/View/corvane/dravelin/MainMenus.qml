@@ -310,7 +310,7 @@ Item {
         }
         Vitrel.MenuItem {
             // As the control panel offers it: a keyring that did not answer is asked again.
-            readonly property var login: menus.actions.loginViewModel
+            readonly property Application.LoginViewModel login: menus.actions.loginViewModel
             readonly property bool retryOffered: !!login && login.sessionOutOfReach && !login.keyringRefused
 
             objectName: "toolsLoginEntry"

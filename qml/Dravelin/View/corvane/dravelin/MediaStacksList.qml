@@ -10,7 +10,7 @@ import "." as Views
 SubscriptionDownloader.MediaStacksList {
     id: root
 
-    property var loginViewModel: null
+    property Application.LoginViewModel loginViewModel: null
     required property Views.Texts texts
     readonly property bool loggedIn: !!loginViewModel && loginViewModel.state === Application.AuthState.LoggedInState
     property bool errorPopupOpen: false

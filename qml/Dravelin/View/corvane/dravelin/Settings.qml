@@ -11,7 +11,7 @@ VitrelViews.SettingsView {
     id: root
 
     property Application.SettingsViewModel viewModel: null
-    property var loginViewModel: null
+    property Application.LoginViewModel loginViewModel: null
     property bool outputFolderChangeAvailable: true
 
     signal loginRequested()
