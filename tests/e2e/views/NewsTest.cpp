@@ -74,7 +74,7 @@ TEST_F(ViewsTest, EveryPictureOfTheViewsIsRefusedPastTheBoundsOfAPicture)
     show();
     stage("addStack",
           QVariantMap{{"title", "covers"}, {"stackType", StackType::User}, {"profilePic", hugeFile.toString()}},
-          QVariantList{QVariantMap{{"caption", "Clip"}, {"author", "covers"}, {"thumbnail", endlessFile.toString()}}});
+          QVariantList{QVariantMap{{"caption", "Clip"}, {"author", "covers"}, {"cover", endlessFile.toLocalFile()}}});
     setAll(part("loginViewModel"), {{"state", int(AuthState::LoggedInState)},
                                     {"username", "me"},
                                     {"avatarUrl", PictureBodies::network(PictureBodies::Huge).toString()}});
