@@ -130,14 +130,14 @@ bool MediaItem::favorites() const
     return m_media->sourceType() == MediaSourceType::Favorites;
 }
 
-qlonglong MediaItem::indexOfMediaInPublication() const
+int MediaItem::indexOfMediaInPublication() const
 {
-    return hasPost() ? qlonglong(m_media->indexOfMediaInPublication()) + 1 : 0;
+    return hasPost() ? int(m_media->indexOfMediaInPublication()) + 1 : 0;
 }
 
-qlonglong MediaItem::countOfMediaInPublication() const
+int MediaItem::countOfMediaInPublication() const
 {
-    return hasPost() ? qlonglong(m_media->countOfMediaInPublication()) : 0;
+    return hasPost() ? int(m_media->countOfMediaInPublication()) : 0;
 }
 
 MediaItem::Recovery MediaItem::recovery() const

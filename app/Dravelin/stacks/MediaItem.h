@@ -21,8 +21,8 @@ class MediaItem : public SubscriptionDownloader::ViewModel::MediaItem
     Q_PROPERTY(QDateTime postingTimeStamp READ postingTimeStamp CONSTANT)
     Q_PROPERTY(bool liked READ liked CONSTANT)
     Q_PROPERTY(bool favorites READ favorites CONSTANT)
-    Q_PROPERTY(qlonglong indexOfMediaInPublication READ indexOfMediaInPublication CONSTANT)
-    Q_PROPERTY(qlonglong countOfMediaInPublication READ countOfMediaInPublication CONSTANT)
+    Q_PROPERTY(int indexOfMediaInPublication READ indexOfMediaInPublication CONSTANT)
+    Q_PROPERTY(int countOfMediaInPublication READ countOfMediaInPublication CONSTANT)
     Q_PROPERTY(Recovery recovery READ recovery CONSTANT)
 
 public:
@@ -88,9 +88,10 @@ public:
     QDateTime postingTimeStamp() const;
     bool liked() const;
     bool favorites() const;
-    /// Counts from 1.
-    qlonglong indexOfMediaInPublication() const;
-    qlonglong countOfMediaInPublication() const;
+    /// Counts from 1. An `int`, which the views' checker knows, as it knows no `qlonglong`: a post holds a few dozen
+    /// pictures at most.
+    int indexOfMediaInPublication() const;
+    int countOfMediaInPublication() const;
     Recovery recovery() const;
 
 private:

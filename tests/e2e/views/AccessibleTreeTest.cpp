@@ -18,8 +18,9 @@ TEST_F(ViewsTest, TheAccessibleTreeOfTheWindowAndOfEachDialogNamesEveryControlAn
     stage("addSomeStacks");
     stack(0)->setProperty("limited", true);
     // Tiles without a caption: the account's picture and a photo.
-    for (const MediaItem::MediaType type : {MediaItem::Photo, MediaItem::AvatarType})
-        stage("addItem", QVariant::fromValue(stack(0)), QVariantMap{{"mediaType", type}, {"author", "dance.crew"}}, 0);
+    for (const MediaKind type : {MediaKind::Photo, MediaKind::Avatar})
+        stage("addItem", QVariant::fromValue(stack(0)), QVariantMap{{"mediaType", int(type)}, {"author", "dance.crew"}},
+              0);
     settle();
     const auto check = [&](const QString& place, const QStringList& said = {}) {
         settle();

@@ -78,7 +78,7 @@ TEST_F(ViewsTest, EveryPictureOfTheViewsIsRefusedPastTheBoundsOfAPicture)
     show([&] { signedIn.emplace("me", PictureBodies::network(PictureBodies::Huge).toString()); });
     stage("addStack",
           QVariantMap{{"title", "covers"}, {"stackType", StackType::User}, {"profilePic", hugeFile.toString()}},
-          QVariantList{QVariantMap{{"caption", "Clip"}, {"author", "covers"}, {"thumbnail", endlessFile.toString()}}});
+          QVariantList{QVariantMap{{"caption", "Clip"}, {"author", "covers"}, {"cover", endlessFile.toLocalFile()}}});
     ASSERT_TRUE(support::waitUntil([&] { return login->state() == AuthState::LoggedInState; }));
     settle();
     click("searchQuery");

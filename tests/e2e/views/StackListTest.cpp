@@ -485,8 +485,9 @@ TEST_F(ViewsTest, TabComesRoundInsideADialogAndTheMessageBoxInTheOrderOnScreen)
     EXPECT_EQ(twoRoundsOfTab(preview.size()), preview + preview);
     key(Qt::Key_Backtab);
     key(Qt::Key_Return);
-    EXPECT_EQ(singleStack()->property("currentMediaItem").value<QObject*>()->property("views").toInt(), 1)
-        << "Return on the play button";
+    const QString played =
+        singleStack()->property("currentMediaItem").value<QObject*>()->property("filePath").toString();
+    EXPECT_TRUE(support::waitUntil([&] { return openings(played) == 1; })) << "Return on the play button";
     QAccessible::setActive(true);
     const QStringList said = accessibleTexts(QAccessible::queryAccessibleInterface(&view));
     for (const QString& text : QStringList{"Video cover", "Play"})

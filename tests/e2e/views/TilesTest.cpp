@@ -1,3 +1,4 @@
+#include "../ProgramTest.h"
 #include "ViewsTest.h"
 
 #include <Dravelin/stacks/MediaItem.h>
@@ -7,6 +8,10 @@
 #include <algorithm>
 #include <map>
 
+#include <QClipboard>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QMetaEnum>
 #include <QQuickItem>
 #include <QTest>
@@ -29,6 +34,12 @@ QList<QQuickItem*> shownBelow(QQuickItem* root)
     return found;
 }
 
+/// The folder of the item's file, which Show in Folder opens.
+QString folderOf(const QObject* item)
+{
+    return QFileInfo(item->property("filePath").toString()).path();
+}
+
 /// `items` in the order in which they stand in the window: by rows from the top, each row from the left.
 QList<QQuickItem*> inPlaceOrder(QList<QQuickItem*> items)
 {
@@ -47,10 +58,10 @@ TEST_F(ViewsTest, ATileShowsTheBadgesOfWhatItIsAndOnHoverItsTimeCaptionAndButton
         QObject* const badged = stage("makeStack", QVariantMap{{"title", "badges"}}).value<QObject*>();
         mediaOf(badged)->setProperty("sortMode", MediaSortMode::ByPostingDate);
         const QVariantMap extras[] = {
-            {{"mediaType", MediaItem::AvatarType}},
-            {{"mediaType", MediaItem::Photo}, {"indexOfMediaInPublication", 2}, {"countOfMediaInPublication", 3}},
-            {{"liked", true}, {"favorites", true}},
-            {{"favorites", true}, {"unwatched", true}},
+            {{"mediaType", int(MediaKind::Avatar)}, {"source", int(MediaSourceType::None)}},
+            {{"mediaType", int(MediaKind::Photo)}, {"indexOfMediaInPublication", 1}, {"countOfMediaInPublication", 3}},
+            {{"source", int(MediaSourceType::Liked)}},
+            {{"source", int(MediaSourceType::Favorites)}, {"unwatched", true}},
             {},
         };
         for (QVariantMap extra : extras) {
@@ -82,13 +93,12 @@ TEST_F(ViewsTest, ATileShowsTheBadgesOfWhatItIsAndOnHoverItsTimeCaptionAndButton
     ASSERT_EQ(tiles().size(), 5);
     EXPECT_EQ(badges(), (QStringList{"Avatar", "Photo, 2 of 3", "Liked", "Favorite, New", ""}));
     shoot("tile-badges");
-    // They follow the item.
+    // They follow the item's mark and the stack's order.
     clip(0, 3)->setProperty("unwatched", false);
-    clip(0, 4)->setProperty("liked", true);
     clip(0, 4)->setProperty("unwatched", true);
     mediaOf(stack(0))->setProperty("sortMode", MediaSortMode::ByRecordingDate);
     settle();
-    EXPECT_EQ(badges(), (QStringList{"Avatar", "Photo", "Liked", "Favorite", "Liked, New"}));
+    EXPECT_EQ(badges(), (QStringList{"Avatar", "Photo", "Liked", "Favorite", "New"}));
 
     // The pointer over a tile shows its time, its caption and its buttons, which work; away from it, they go.
     const auto shownTexts = [&](QQuickItem* tile) {
@@ -111,7 +121,8 @@ TEST_F(ViewsTest, ATileShowsTheBadgesOfWhatItIsAndOnHoverItsTimeCaptionAndButton
         EXPECT_TRUE(std::ranges::any_of(texts, [](const QString& text) { return text == "4/12/2026 2:05 PM"; }))
             << texts.join(" | ").toStdString();
         click("mediaShowInFolder");
-        EXPECT_EQ(clip(0, 4)->property("shows").toInt(), round + 1);
+        // Shown by the desktop's opener, as the views' desktop has no file manager.
+        EXPECT_TRUE(support::waitUntil([&] { return openings(folderOf(clip(0, 4))) == round + 1; }));
         EXPECT_TRUE(item("mediaMore"));
         QTest::mouseMove(&view, QPoint(5, view.height() - 5));
         settle();
@@ -253,74 +264,86 @@ TEST_F(ViewsTest, AClipThatCannotBeOpenedIsSaidSoWithItsFolderThenItsPathAndAGon
     show();
     stage("addSomeStacks");
     settle();
-    QObject& clip = *this->clip(0, 0);
-    support::call(clip, "openFailed");
-    ASSERT_TRUE(support::waitUntil([&] { return item("messageBoxTitle") != nullptr; }));
+    auto& clip = *qobject_cast<MediaItem*>(this->clip(0, 0));
+    const QString path = clip.filePath();
+    const auto messageTitled = [&](const QString& title) {
+        return support::waitUntil(
+            [&] { return item("messageBoxTitle") && item("messageBoxTitle")->property("text") == title; });
+    };
+    const auto copiedPath = [&] { return QGuiApplication::clipboard()->text(); };
+
+    // A desktop whose opener finds no program for the file, nor for its folder: the folder is offered, then the path.
+    e2e::recordCalls("xdg-open", 3);
+    clip.view();
+    ASSERT_TRUE(messageTitled("Can't open file"));
     settle();
-    EXPECT_EQ(item("messageBoxTitle")->property("text").toString(), "Can't open file");
     shoot("open-failed");
     click("messageBoxAccept");
-    EXPECT_EQ(clip.property("shows").toInt(), 1);
-    EXPECT_TRUE(support::waitUntil([&] { return !item("messageBoxTitle"); }));
-
-    // Where no file manager shows the folder either, the path can be copied.
-    support::call(clip, "showFailed");
-    ASSERT_TRUE(support::waitUntil([&] { return item("messageBoxTitle") != nullptr; }));
+    ASSERT_TRUE(messageTitled("Can't show the folder"));
     settle();
-    EXPECT_EQ(item("messageBoxTitle")->property("text").toString(), "Can't show the folder");
+    EXPECT_EQ(openings(QFileInfo(path).path()), 1);
     EXPECT_EQ(item("messageBoxText")->property("text").toString(),
-              "No file manager on this computer could show \u2068/tmp/clip.mp4\u2069.");
+              "No file manager on this computer could show \u2068" + path + "\u2069.");
     shoot("show-failed");
     EXPECT_EQ(item("messageBoxAccept")->property("text").toString(), "Copy Path");
     click("messageBoxAccept");
-    EXPECT_EQ(clip.property("pathCopies").toInt(), 1);
+    EXPECT_EQ(copiedPath(), path);
     EXPECT_TRUE(support::waitUntil([&] { return !item("messageBoxTitle"); }));
 
+    // An opener that has not answered in a while is told, for the file and for its folder, with the path to copy.
+    // The desktop's patience with its opener is ten seconds: its lateness is told here as the item tells it.
+    for (const auto& [late, title] : {std::pair{&MediaItem::openLate, "The file has not opened yet"},
+                                      std::pair{&MediaItem::showLate, "The folder has not opened yet"}}) {
+        SCOPED_TRACE(title);
+        QGuiApplication::clipboard()->clear();
+        emit(clip.*late)();
+        ASSERT_TRUE(messageTitled(title));
+        settle();
+        EXPECT_THAT(item("messageBoxText")->property("text").toString().toStdString(),
+                    testing::HasSubstr(("\u2068" + path + "\u2069").toStdString()));
+        shoot(QString("open-late-%1").arg(late == &MediaItem::openLate ? "file" : "folder"));
+        click("messageBoxAccept");
+        EXPECT_TRUE(support::waitUntil([&] { return !item("messageBoxTitle"); }));
+        EXPECT_EQ(copiedPath(), path);
+    }
+
     // A file that is gone is told as such, and how each kind of item has it again, or that it is being fetched again.
-    using Recovery = Dravelin::ViewModel::MediaItem::Recovery;
-    const QString gone = "\u2068/tmp/clip.mp4\u2069 is no longer there: it was moved or deleted.";
-    const std::map<Recovery, QString> advice = {
-        {Recovery::PasteLinkRecovery, gone + " Paste the post's link to download it again."},
-        {Recovery::OpenRecovery, gone + " Open it to download it again into its place."},
-        {Recovery::RemoveWatermarkRecovery, gone + " Remove the watermark from its video again to make a new copy."},
-        {Recovery::NoRecovery, gone},
+    using Recovery = MediaItem::Recovery;
+    const std::map<Recovery, std::pair<MediaSourceType, QString>> kinds = {
+        {Recovery::PasteLinkRecovery, {MediaSourceType::SingleMedia, " Paste the post's link to download it again."}},
+        {Recovery::OpenRecovery, {MediaSourceType::Feed, " Open it to download it again into its place."}},
+        {Recovery::RemoveWatermarkRecovery,
+         {MediaSourceType::WithoutWatermark, " Remove the watermark from its video again to make a new copy."}},
+        {Recovery::NoRecovery, {MediaSourceType::None, ""}},
     };
     const QMetaEnum recoveries = QMetaEnum::fromType<Recovery>();
     for (int index = 0; index < recoveries.keyCount(); ++index) {
         const auto recovery = static_cast<Recovery>(recoveries.value(index));
-        ASSERT_TRUE(advice.contains(recovery)) << recoveries.key(index) << " has no advice to check";
+        ASSERT_TRUE(kinds.contains(recovery)) << recoveries.key(index) << " has no kind of item to check";
+        const auto& [source, advice] = kinds.at(recovery);
         for (const bool fetchingAgain : {false, true}) {
             const std::string name = std::string(recoveries.key(index)) + (fetchingAgain ? ", fetching again" : "");
             SCOPED_TRACE(name);
-            clip.setProperty("recovery", recovery);
-            support::call(clip, "fileGone", {fetchingAgain});
-            ASSERT_TRUE(support::waitUntil([&] { return item("messageBoxTitle") != nullptr; }));
+            auto* const gone =
+                qobject_cast<MediaItem*>(stage("addItem", QVariant::fromValue(stack(0)),
+                                               QVariantMap{{"source", int(source)}, {"fetchesAgain", fetchingAgain}}, 0)
+                                             .value<QObject*>());
+            ASSERT_EQ(gone->recovery(), recovery);
             settle();
-            EXPECT_EQ(item("messageBoxTitle")->property("text").toString(), "File not found");
+            ASSERT_TRUE(QFile::remove(gone->filePath()));
+            gone->view();
+            ASSERT_TRUE(messageTitled("File not found"));
+            settle();
+            const QString shown = "\u2068" + gone->filePath() + "\u2069";
             EXPECT_EQ(item("messageBoxText")->property("text").toString(),
-                      fetchingAgain ? "\u2068/tmp/clip.mp4\u2069 is no longer there as it was saved: it was moved, "
-                                      "deleted or changed. It is being downloaded again."
-                                    : advice.at(recovery));
+                      fetchingAgain ? shown + " is no longer there as it was saved: it was moved, deleted or changed. "
+                                              "It is being downloaded again."
+                                    : shown + " is no longer there: it was moved or deleted." + advice);
             shoot(QString::fromStdString("file-gone-" + name).replace(", ", "-").replace(' ', '-'));
             click("messageBoxButton");
             EXPECT_TRUE(support::waitUntil([&] { return !item("messageBoxTitle"); }));
         }
     }
-
-    // An opener that has not answered in a while is told, for the file and for its folder, with the path to copy.
-    for (const auto& [signal, title] : {std::pair{"openLate", "The file has not opened yet"},
-                                        std::pair{"showLate", "The folder has not opened yet"}}) {
-        support::call(clip, signal);
-        ASSERT_TRUE(support::waitUntil([&] { return item("messageBoxTitle") != nullptr; })) << signal;
-        settle();
-        EXPECT_EQ(item("messageBoxTitle")->property("text").toString(), title);
-        EXPECT_THAT(item("messageBoxText")->property("text").toString().toStdString(),
-                    testing::HasSubstr("\u2068/tmp/clip.mp4\u2069"));
-        shoot(QString("open-late.%1()").arg(signal));
-        click("messageBoxAccept");
-        EXPECT_TRUE(support::waitUntil([&] { return !item("messageBoxTitle"); })) << signal;
-    }
-    EXPECT_EQ(clip.property("pathCopies").toInt(), 3);
 }
 
 TEST_F(ViewsTest, TheTilesOfAStackAndOfItsDetailsAreOneTabStopThatTheArrowsMoveThrough)
@@ -339,7 +362,9 @@ TEST_F(ViewsTest, TheTilesOfAStackAndOfItsDetailsAreOneTabStopThatTheArrowsMoveT
             key(Qt::Key_Tab);
         return focusedCaption();
     };
-    const auto views = [&](int index) { return clip(0, index)->property("views").toInt(); };
+    const auto viewed = [&](int index) {
+        return support::waitUntil([&] { return openings(clip(0, index)->property("filePath").toString()) == 1; });
+    };
 
     // After the stack's buttons, the row's first tile, with its ring showing.
     EXPECT_EQ(tabToATile(), "Clip 0 #fun");
@@ -349,7 +374,7 @@ TEST_F(ViewsTest, TheTilesOfAStackAndOfItsDetailsAreOneTabStopThatTheArrowsMoveT
     key(Qt::Key_Right);
     EXPECT_EQ(focusedCaption(), "Clip 2 #fun");
     key(Qt::Key_Return);
-    EXPECT_EQ(views(2), 1);
+    EXPECT_TRUE(viewed(2));
     // Its menu by either key, and the keyboard back on the tile once the menu has closed.
     for (const auto& [pressed, modifiers] :
          {std::pair{Qt::Key_F10, Qt::ShiftModifier}, {Qt::Key_Menu, Qt::NoModifier}}) {
@@ -385,7 +410,7 @@ TEST_F(ViewsTest, TheTilesOfAStackAndOfItsDetailsAreOneTabStopThatTheArrowsMoveT
     key(Qt::Key_Right);
     EXPECT_EQ(focusedCaption(), QString("Clip %1 #fun").arg(columns + 1));
     key(Qt::Key_Return);
-    EXPECT_EQ(views(columns + 1), 1);
+    EXPECT_TRUE(viewed(columns + 1));
     key(Qt::Key_F10, Qt::ShiftModifier);
     EXPECT_TRUE(item("mediaViewEntry"));
     key(Qt::Key_Escape);

@@ -1,4 +1,5 @@
 #include "ViewsTest.h"
+#include "../ProgramTest.h"
 
 #include <AppUtils/MetaTypeInit.h>
 #include <Base/network/NetworkReachability.h>
@@ -194,7 +195,7 @@ bool liesInside(const QQuickItem* inner, const QQuickItem* outer)
     return outer->mapRectToScene(outer->boundingRect()).contains(inner->mapRectToScene(inner->boundingRect()));
 }
 
-ViewsTest::ViewsTest()
+ViewsTest::ViewsTest() : opener(e2e::recordCalls("xdg-open"))
 {
     Base::NetworkReachability::create(corvane::http::HttpApplicationContext(pools.getIoContext().get_executor()),
                                       QStringList());
@@ -587,6 +588,11 @@ void ViewsTest::failWindowDatabase(Main::AppDatabaseFailure failure)
     set("state", Main::LoadingState);
     set("state", Main::DoneState);
     support::call(*viewModel, "appDbLoadingFailed");
+}
+
+int ViewsTest::openings(const QString& path) const
+{
+    return int(std::ranges::count(e2e::recordedCalls(opener), path.toStdString()));
 }
 
 void ViewsTest::addSinglePost(const QVariantMap& properties)

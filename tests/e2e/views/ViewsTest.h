@@ -16,6 +16,7 @@
 #include <Dravelin/stacks/StackType.h>
 #include <Mvvm/Dialog.h>
 #include <SubscriptionDownloader/stacks/StackSortMode.h>
+#include <corvane/downloader/MediaTypes.h>
 #include <corvane/runtime/AsioContext.h>
 
 #include <support/qt/BusService.h>
@@ -23,6 +24,7 @@
 #include <support/qt/QtWarnings.h>
 
 #include <atomic>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -48,6 +50,9 @@ using Dravelin::ViewModel::MediaStack;
 using Dravelin::ViewModel::SingleMediaStack;
 using Dravelin::ViewModel::StackListFilter;
 using AuthState = AppUtils::Qml::AuthStateNamespace::AuthState;
+// The kinds and sources of the library's items, which the stage's posts are made of.
+using corvane::dravelin::MediaSourceType;
+using MediaKind = corvane::dravelin::MediaType;
 namespace ImportExportStacksResult = Dravelin::ImportExportStacksResultNamespace;
 namespace MediaSortMode = Dravelin::MediaSortModeNamespace;
 namespace StackSortMode = SubscriptionDownloader::StackSortModeNamespace;
@@ -219,6 +224,9 @@ protected:
     /// The colour of the theme's palette of that name.
     QColor paletteColour(const char* name) const;
 
+    /// How many times the desktop's opener has been asked to open that file or folder.
+    int openings(const QString& path) const;
+
     /// What the window has asked of the stand-ins, a line for each call.
     QStringList calls() { return get("calls").toStringList(); }
 
@@ -235,6 +243,9 @@ protected:
     static void onWindow(const QString& name, std::function<void(QQuickView&)> action);
 
     const support::QtWarnings warnings;
+    /// The desktop's opener, which writes down what it is asked to open, a line a call, and opens nothing; a case may
+    /// put one that fails in its place (`e2e::recordCalls`). With no file manager on the bus, it shows folders too.
+    const std::filesystem::path opener;
     /// Parts of the only warnings that a test may cause: none unless it says so.
     std::vector<std::string> allowedWarnings;
     std::atomic<int> framesDrawn = 0;

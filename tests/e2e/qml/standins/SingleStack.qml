@@ -10,7 +10,7 @@ FixedStackStandIn {
     property bool tryAgainAvailable: true
     property string errorTitle
     property string errorDescription
-    property var currentMediaItem: null
+    property Application.MediaItemViewModel currentMediaItem: null
     readonly property MediaList items: MediaList {}
     mediaList: items
     function clear() { items.clear() }

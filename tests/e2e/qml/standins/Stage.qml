@@ -1,6 +1,7 @@
 import QtQml
 import corvane.application 1.0 as Application
 import corvane.feedback 1.0 as Feedback
+import standins
 // What the views' tests make the stand-ins hold, as the core would fill the real view models: stacks and their posts,
 // suggestions, news. Plain properties the tests set themselves. Qt 6.4's qmllint follows a function only up to the
 // first step whose type it cannot tell, such as a call of an untyped function: each function reaches the typed parts
@@ -11,7 +12,7 @@ QtObject {
     required property Main viewModel
     readonly property StackList stackList: viewModel.stackListViewModel
     readonly property Component stackMaker: Component { Stack {} }
-    readonly property Component itemMaker: Component { Item {} }
+    readonly property MediaItemMaker itemMaker: MediaItemMaker {}
     readonly property Component listMaker: Component { MediaList {} }
 
     // The stack in that row of the list, and the post at `index` of its own list.
@@ -22,9 +23,9 @@ QtObject {
         return stage.stackList.listFilter.get(row).object.mediaList.get(index).object
     }
 
-    // A post of `parent`'s, which owns it.
+    // A post of `parent`'s, which owns it: the product's own item, with the facts that `properties` names.
     function makeItem(parent: QtObject, properties) {
-        return stage.itemMaker.createObject(parent, properties)
+        return stage.itemMaker.make(parent, properties)
     }
 
     // A post added to the stack's list, at its end or at `row`.

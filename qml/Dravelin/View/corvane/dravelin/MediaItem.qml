@@ -15,7 +15,7 @@ import corvane.application 1.0 as Application
 Item {
     id: root
 
-    property var viewModel: null
+    property Application.MediaItemViewModel viewModel: null
     // Whether Tab stops here. A grid of tiles is one stop, at its current tile, and the arrows move within it.
     property bool tabStop: true
     property string stackName
