@@ -6,6 +6,7 @@
 #include <Base/system/WinTaskbarController.h>
 #include <Dravelin/QmlTypes.h>
 #include <Dravelin/stacks/SingleMediaStack.h>
+#include <Feedback/analytics/RunLogger.h>
 #include <Feedback/news/NewsCenter.h>
 #include <Gui/Translator.h>
 #include <Gui/qml/MetaTypeInit.h>
@@ -223,6 +224,7 @@ ViewsTest::~ViewsTest()
 {
     view.setSource({});
     scene.reset();
+    main.reset();
     settings.reset();
     std::vector<testing::Matcher<std::string>> allowed;
     for (const std::string& warning : allowedWarnings)
@@ -233,11 +235,8 @@ ViewsTest::~ViewsTest()
 
 void ViewsTest::show(const std::function<void()>& prepare)
 {
-    scene = support::createQmlFile(*view.engine(), QUrl("qrc:/qml/standins/Scene.qml"));
+    makeScene();
     viewModel = scene->property("viewModel").value<QObject*>();
-    updates = QSharedPointer<SoftwareUpdate::Manager>::create(
-        "pelmora/pelmora", "Pelmora", QCoreApplication::applicationVersion(), /*appCast=*/QString(),
-        corvane::http::HttpApplicationContext(pools.getIoContext().get_executor()));
     settings = std::make_unique<Dravelin::ViewModel::Settings>(
         std::make_shared<corvane::http::HttpConnectionSettings>(), updates);
     settings->restore();
@@ -246,6 +245,35 @@ void ViewsTest::show(const std::function<void()>& prepare)
     staging = scene->property("stage").value<QObject*>();
     if (prepare)
         prepare();
+    openWindow();
+}
+
+void ViewsTest::showOverTheCore(const std::function<void()>& prepare)
+{
+    makeScene();
+    // As the program does before its window: an uncounted run reads as the run before the first, which offers
+    // signing in a few seconds after the start, a notice among the test's own.
+    Feedback::RunLogger::logRun(/*openInstallPage=*/false, /*sendStatistics=*/false);
+    if (prepare)
+        prepare();
+    main = std::make_unique<Main>(std::make_shared<corvane::http::HttpConnectionSettings>(),
+                                  AppUtils::MainServices{.updateManager = updates}, QString(), QString());
+    main->initialize();
+    main->setShowOnboarding(false);
+    viewModel = main.get();
+    openWindow();
+}
+
+void ViewsTest::makeScene()
+{
+    scene = support::createQmlFile(*view.engine(), QUrl("qrc:/qml/standins/Scene.qml"));
+    updates = QSharedPointer<SoftwareUpdate::Manager>::create(
+        "pelmora/pelmora", "Pelmora", QCoreApplication::applicationVersion(), /*appCast=*/QString(),
+        corvane::http::HttpApplicationContext(pools.getIoContext().get_executor()));
+}
+
+void ViewsTest::openWindow()
+{
     view.setInitialProperties({{"viewModel", QVariant::fromValue(viewModel)}});
     view.setResizeMode(QQuickView::SizeRootObjectToView);
     view.setSource(QUrl("qrc:/View/Main.qml"));

@@ -71,6 +71,11 @@ protected:
     /// Shows the main window over the stand-in, after `prepare` has set it up.
     void show(const std::function<void()>& prepare = {});
 
+    /// Shows the main window over the real main view model, as the program makes it over the test's own home: its
+    /// settings build the core for the output folder, whose library and window's database it opens as the onboarding
+    /// ends. `prepare` first sets up what they find there. The stage has nothing to fill then.
+    void showOverTheCore(const std::function<void()>& prepare = {});
+
     /// Holds the rules of a screen reader in `shown`, the place `place`, where it must be able to read `said`: no
     /// faults in the accessible tree, and every text that the window shows read somewhere, if only as part of a longer
     /// name.
@@ -247,7 +252,15 @@ protected:
     std::unique_ptr<QObject> scene;
     QObject* viewModel = nullptr;
     QObject* staging = nullptr;
+    /// The real main view model that `showOverTheCore` makes in the stand-in's place.
+    std::unique_ptr<Main> main;
     QQuickView view;
+
+private:
+    /// Makes the scene, the updates that the build is offered none of and the real settings over the test's home.
+    void makeScene();
+    /// Opens the window over `viewModel`.
+    void openWindow();
 };
 
 } // namespace views
