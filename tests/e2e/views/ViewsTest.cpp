@@ -264,6 +264,11 @@ void ViewsTest::showOverTheCore(const std::function<void()>& prepare)
     openWindow();
 }
 
+std::filesystem::path outputFolder()
+{
+    return QDir::home().filePath("Videos/Pelmora").toStdString();
+}
+
 void ViewsTest::makeScene()
 {
     scene = support::createQmlFile(*view.engine(), QUrl("qrc:/qml/standins/Scene.qml"));
@@ -596,15 +601,6 @@ void ViewsTest::setTrayThere(bool there)
         trayWatcher.reset();
     EXPECT_TRUE(support::waitUntil([&] { return settings->systemTrayAvailable() == there; }))
         << "the settings do not see the tray " << (there ? "come" : "go");
-}
-
-void ViewsTest::failWindowDatabase(Main::AppDatabaseFailure failure)
-{
-    set("appDbFailed", true);
-    set("appDbFailure", failure);
-    set("state", Main::LoadingState);
-    set("state", Main::DoneState);
-    support::call(*viewModel, "appDbLoadingFailed");
 }
 
 void ViewsTest::addSinglePost(const QVariantMap& properties)

@@ -17,11 +17,13 @@
 #include <SubscriptionDownloader/stacks/StackSortMode.h>
 #include <corvane/runtime/AsioContext.h>
 
+#include <support/LibraryHolders.h>
 #include <support/qt/BusService.h>
 #include <support/qt/Qml.h>
 #include <support/qt/QtWarnings.h>
 
 #include <atomic>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -55,6 +57,9 @@ namespace StackType = Dravelin::StackTypeEnum;
 /// The names, descriptions and values of every shown object of the accessible tree below `root`, as a screen reader
 /// could read them.
 QStringList accessibleTexts(QAccessibleInterface* root);
+
+/// The output folder that the real settings take over the test's home until another is chosen.
+std::filesystem::path outputFolder();
 
 /// Whether the rectangle of `inner` lies inside that of `outer`, on the screen.
 bool liesInside(const QQuickItem* inner, const QQuickItem* outer);
@@ -190,9 +195,6 @@ protected:
     /// desktop has no tray of its own.
     void setTrayThere(bool there);
 
-    /// Has the window's database fail for that reason, as the load that reaches the end of the start tells it.
-    void failWindowDatabase(Main::AppDatabaseFailure failure);
-
     /// Adds a post of those properties to the single posts' stack, as the one that it shows.
     void addSinglePost(const QVariantMap& properties);
 
@@ -252,6 +254,9 @@ protected:
     std::unique_ptr<QObject> scene;
     QObject* viewModel = nullptr;
     QObject* staging = nullptr;
+    /// What the case holds of the output folder, such as a mount over it, let go once the window and the real main
+    /// view model have: a mount is not taken away while the library's lock holds it.
+    support::Hold held;
     /// The real main view model that `showOverTheCore` makes in the stand-in's place.
     std::unique_ptr<Main> main;
     QQuickView view;

@@ -9,7 +9,6 @@
 #include <fstream>
 #include <functional>
 
-#include <QDir>
 #include <QMetaEnum>
 #include <QQuickItem>
 #include <QTest>
@@ -17,10 +16,10 @@
 namespace views {
 namespace {
 
-/// The window's database in the output folder, where the program keeps it over the test's own home.
+/// The window's database in the output folder.
 std::filesystem::path windowDatabase()
 {
-    return QDir::home().filePath("Videos/Pelmora/..app.sqlite").toStdString();
+    return outputFolder() / "..app.sqlite";
 }
 
 /// Makes the window's database a file that the program cannot open, before the start: the folder is there, and the
@@ -50,7 +49,6 @@ class AWindowDatabaseThatCannotBeOpened : public ViewsTest, public testing::With
 
 TEST_P(AWindowDatabaseThatCannotBeOpened, isToldByItsCauseWithItsPath)
 {
-    support::Hold held;
     showOverTheCore([&] { held = makeWindowDatabase(GetParam().make); });
     ASSERT_TRUE(support::waitUntil([&] { return item("messageBoxTitle") != nullptr; }));
     settle();
