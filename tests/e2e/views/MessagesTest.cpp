@@ -2,11 +2,16 @@
 
 #include <Base/core/SettingsWriter.h>
 #include <Base/system/CrashDump.h>
+#include <corvane/downloader/ApplicationContext.h>
 
+#include <support/Files.h>
+#include <support/LibraryHolders.h>
+#include <support/Process.h>
 #include <support/Wait.h>
 #include <support/qt/Qml.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 
 #include <QDir>
@@ -19,6 +24,30 @@
 
 namespace views {
 namespace {
+
+namespace fs = std::filesystem;
+using support::Hold;
+
+/// A database of nothing, which the program would take for a new library.
+void writeEmptyDatabase(const fs::path& file)
+{
+    support::run({"sqlite3", file, "VACUUM"});
+}
+
+/// The output folder that the settings take from now on, as the user chose it in an earlier run.
+void chooseOutputFolder(const fs::path& folder)
+{
+    Base::SettingsWriter::setValue("Settings/outputFolder", QString::fromStdString(folder.string()));
+}
+
+/// A folder below `base` whose path is longer than `length` bytes.
+fs::path folderLongerThan(fs::path base, std::size_t length)
+{
+    constexpr std::size_t name = 200;
+    while (base.string().size() <= length)
+        base /= std::string(name, 'n');
+    return base;
+}
 
 TEST_F(ViewsTest, NoQuestionDrawsCancelAsTheDestructiveChoice)
 {
@@ -75,15 +104,24 @@ TEST_F(ViewsTest, AnotherOutputFolderIsAskedForWithWhatTheWindowThenShowsAndOneI
     EXPECT_EQ(part("settingsViewModel")->property("outputFolder").toString(), current);
 }
 
+// A failure state's message stands until the state is over: Escape leaves it, and Return takes Retry, the first
+// accepting button, which opens the library once the other program has let it go.
 TEST_F(ViewsTest, StateDialogsBlockAndCloseWhenDone)
 {
-    show([&] { set("state", Main::DatabaseLoadingFailed); });
-    ASSERT_TRUE(support::waitUntil([&] { return item("messageBoxTitle") != nullptr; }));
-    EXPECT_EQ(item("messageBoxTitle")->property("text").toString(), "Data loading error");
+    showOverTheCore([&] {
+        fs::create_directories(outputFolder());
+        writeEmptyDatabase(outputFolder() / "data.sqlite");
+        held = support::writeTransactionOfAnotherProgram(outputFolder() / "data.sqlite");
+    });
+    ASSERT_TRUE(support::waitUntil([&] { return main->state() == Main::DatabaseInUse && item("messageBoxTitle"); }));
+    EXPECT_EQ(item("messageBoxTitle")->property("text").toString(), "The library cannot be opened");
     shoot("state-dialog");
     key(Qt::Key_Escape);
     EXPECT_TRUE(item("messageBoxTitle")) << "A blocking dialog does not close by Escape";
-    set("state", Main::DoneState);
+    held.reset();
+    key(Qt::Key_Return);
+    EXPECT_TRUE(support::waitUntil([&] { return main->state() == Main::DoneState; }))
+        << QMetaEnum::fromType<Main::State>().valueToKey(main->state());
     EXPECT_TRUE(support::waitUntil([&] { return !item("messageBoxTitle"); }));
 
     // A question's buttons stand side by side, the default one on the right, and Return takes it.
@@ -98,11 +136,23 @@ TEST_F(ViewsTest, StateDialogsBlockAndCloseWhenDone)
     EXPECT_EQ(focusedName(), "messageBoxAccept");
     key(Qt::Key_Escape);
 }
-
+// A damaged library whose folder cannot be moved aside, as its parent has become read-only: the backup fails.
 TEST_F(ViewsTest, TextsStoredWithACyrillicLetterAreShownInLatinLetters)
 {
-    show([&] { set("state", Main::BackupFailed); }); // The backup has failed.
-    ASSERT_TRUE(support::waitUntil([&] { return item("messageBoxText") != nullptr; }));
+    showOverTheCore([&] {
+        fs::create_directories(outputFolder());
+        support::writeFile(outputFolder() / "data.sqlite", "shopping list\n");
+    });
+    ASSERT_TRUE(
+        support::waitUntil([&] { return main->state() == Main::DatabaseDamaged && item("messageBoxCritical"); }));
+    held = support::readOnlyMount(outputFolder().parent_path());
+    click("messageBoxCritical");
+    ASSERT_TRUE(support::waitUntil([&] { return main->state() == Main::BackupFailed; }))
+        << QMetaEnum::fromType<Main::State>().valueToKey(main->state());
+    ASSERT_TRUE(support::waitUntil([&] {
+        return item("messageBoxText") &&
+               item("messageBoxText")->property("text").toString().startsWith("An error occurred while backing up");
+    }));
     const QString text = item("messageBoxText")->property("text").toString();
     EXPECT_TRUE(text.startsWith("An error occurred while backing up the data.")) << text.toStdString();
     const auto nonLatin = [](const QString& shown) {
@@ -116,7 +166,6 @@ TEST_F(ViewsTest, TextsStoredWithACyrillicLetterAreShownInLatinLetters)
         EXPECT_FALSE(nonLatin(shown)) << shown.toStdString();
     }
 }
-
 // A modal box keeps the window's own shortcuts from acting: Ctrl+Q, which the window's menu names, quits from every
 // message in front of it as from the window, and from a question as its Quit does.
 TEST_F(ViewsTest, CtrlQQuitsFromEveryMessageInFrontOfTheWindow)
@@ -235,103 +284,256 @@ TEST_F(ViewsTest, WhileAnImportRunsOnlyRemoveAllActsOnEveryStack)
     EXPECT_TRUE(importing.contains("Remove All Subscriptions")) << importing.join('|').toStdString();
 }
 
-TEST_F(ViewsTest, EachCauseThatKeepsTheLibraryShutHasItsMessageAndOnlyDamageOffersAReset)
+/// What keeps the library in the output folder shut, made real before the start, and the message that the window
+/// then shows.
+struct ShutLibrary
 {
-    const struct
-    {
-        const char* state;
-        QString title;
-        bool reset;
-        /// What the text names, where a cause shares its title with others.
-        QString names = {};
-    } causes[] = {
-        {"DatabaseCreatingFailed", "The library cannot be opened", false},  // a failure of no known cause
-        {"LibraryInUse", "The library cannot be opened", false},            // another running copy
-        {"DatabaseInUse", "The library cannot be opened", false},           // another program
-        {"OutputFolderNotWritable", "The library cannot be opened", false}, // not writable
-        {"OutputFolderNotAFolder", "The library cannot be opened", false},  // a file, not a folder
-        {"NotALibrary", "The library cannot be opened", false},             // another program's database
-        {"OutputFolderTooLong", "The library cannot be opened", false},     // too long for SQLite
-        {"OutputFolderLinkLoop", "The library cannot be opened", false, "a link that leads round to itself"},
-        {"LibraryJournalNotAFile", "The library cannot be opened", false, "/data.sqlite-wal is not a file"},
-        {"LibraryJournalNotWritable", "The library cannot be opened", false, "write the library's journal"},
-        {"LibraryLinkLeadingOut", "The library cannot be opened", false, "a link that leads out of the output folder"},
-        {"OutputFolderFull", "The library cannot be opened", false, "no space left on the disk"},
-        {"OutputFolderLinkBroken", "The library cannot be opened", false, "a link to a place that is not there"},
-        {"DowngradeRegistered", "Update to the latest version", false},
-        {"OutputFolderMissing", "The output folder is missing", false},
-        {"OutputFolderLost", "The output folder has gone", false},
-        {"DatabaseDamaged", "The library is damaged", true},
-    };
-    show();
-    for (const auto& [state, title, reset, names] : causes) {
-        SCOPED_TRACE(state);
-        set("state", QMetaEnum::fromType<Main::State>().keyToValue(state));
-        ASSERT_TRUE(support::waitUntil(
-            [&] { return item("messageBoxTitle") && item("messageBoxTitle")->property("text").toString() == title; }));
-        settle();
-        EXPECT_TRUE(item("messageBoxText")->property("text").toString().contains(names))
-            << item("messageBoxText")->property("text").toString().toStdString();
-        shoot(QString("library-shut-") + state);
-        EXPECT_EQ(item("messageBoxCritical") != nullptr, reset);
-        // Every button stands inside the box.
-        const QQuickItem* text = item("messageBoxText");
-        for (QQuickItem* button : visibleItems("messageBoxButton") + visibleItems("messageBoxAccept"))
-            EXPECT_GE(button->mapToScene({}).x(), text->mapToScene({}).x())
-                << button->property("text").toString().toStdString();
-        set("state", Main::DoneState);
-        ASSERT_TRUE(support::waitUntil([&] { return !item("messageBoxTitle"); }));
-    }
+    const char* state;
+    /// Makes the output folder so, and holds it so while the hold lives; `scratch` is a folder beside it.
+    std::function<Hold(const fs::path& folder, const fs::path& scratch)> arrange;
+    QString title;
+    bool reset = false;
+    /// What the text names, where a cause shares its title with others.
+    QString names = {};
+    /// What happens to the folder once its library is open.
+    std::function<void(const fs::path& folder, const fs::path& scratch)> onceOpen = {};
+};
 
-    // Return takes Retry, the first accepting button.
-    set("state", Main::DatabaseInUse);
-    ASSERT_TRUE(support::waitUntil([&] { return item("messageBoxTitle") != nullptr; }));
-    settle();
-    shoot("library-in-use");
-    key(Qt::Key_Return);
-    EXPECT_TRUE(calls().contains("retryLoading"));
+const QString cannotBeOpened = "The library cannot be opened";
+
+/// The output folder made, with `file` in it made by `make`.
+std::function<Hold(const fs::path&, const fs::path&)> withFile(const char* file,
+                                                               std::function<Hold(const fs::path&)> make)
+{
+    return [file, make](const fs::path& folder, const fs::path&) {
+        fs::create_directories(folder);
+        return make(folder / file);
+    };
 }
 
-TEST_F(ViewsTest, AnOutputFolderWhoseNameHoldsAPlaceMarkIsNamedAsItStands)
+/// The output folder made, and held by `hold`.
+std::function<Hold(const fs::path&, const fs::path&)> heldFolder(Hold (*hold)(const fs::path&))
 {
-    show();
-    set("outputFolder", "/home/user/100%2 clips");
-    set("state", Main::LibraryInUse);
-    EXPECT_EQ(messageBoxText(), QString("The library in /home/user/100%2 clips is in use by another running %1. Close "
-                                        "it and try again, or choose another output folder.")
-                                    .arg(QCoreApplication::applicationName()));
-    set("state", Main::DoneState);
-    ASSERT_TRUE(support::waitUntil([&] { return !item("messageBoxTitle"); }));
-
-    // The window's database in that folder, and a backup that went to another such folder.
-    const QString name = QCoreApplication::applicationName();
-    const struct
-    {
-        Main::AppDatabaseFailure failure;
-        QString text;
-    } cases[] = {
-        {Main::ForeignFile,
-         QString("\u2068/home/user/100%2 clips/..app.sqlite\u2069 is not a database of %1, and is left "
-                 "as it is. Notifications and news will not be kept until it is moved away. You can "
-                 "choose another output folder or continue without them.")
-             .arg(name)},
-        {Main::NotWritable,
-         QString("%1 cannot write \u2068/home/user/100%2 clips/..app.sqlite\u2069. Notifications and "
-                 "news will not be kept until it can. You can choose another output folder or continue "
-                 "without them.")
-             .arg(name)},
+    return [hold](const fs::path& folder, const fs::path&) {
+        fs::create_directories(folder);
+        return hold(folder);
     };
-    for (const auto& [failure, text] : cases) {
-        SCOPED_TRACE(QMetaEnum::fromType<Main::AppDatabaseFailure>().valueToKey(failure));
-        failWindowDatabase(failure);
-        EXPECT_EQ(messageBoxText(), text);
-        closeMessageBox(Qt::Key_Return);
+}
+
+const ShutLibrary shutLibraries[] = {
+    {"LibraryInUse", heldFolder(support::folderLockOfAnotherProcess), cannotBeOpened},
+    {"DatabaseInUse",
+     withFile("data.sqlite",
+              [](const fs::path& file) {
+                  writeEmptyDatabase(file);
+                  return support::writeTransactionOfAnotherProgram(file);
+              }),
+     cannotBeOpened},
+    {"OutputFolderNotWritable", heldFolder(support::readOnlyMount), cannotBeOpened},
+    {"OutputFolderNotAFolder",
+     [](const fs::path& folder, const fs::path&) {
+         fs::create_directories(folder.parent_path());
+         support::writeFile(folder, "my notes\n");
+         return Hold();
+     },
+     cannotBeOpened},
+    {"NotALibrary",
+     withFile("data.sqlite",
+              [](const fs::path& file) {
+                  support::run({"sqlite3", file, "CREATE TABLE notes (text TEXT)"});
+                  return Hold();
+              }),
+     cannotBeOpened},
+    {"OutputFolderTooLong",
+     [](const fs::path&, const fs::path& scratch) {
+         const fs::path folder =
+             folderLongerThan(scratch, corvane::dravelin::ApplicationContext::maxOutputFolderLength());
+         fs::create_directories(folder);
+         chooseOutputFolder(folder);
+         return Hold();
+     },
+     cannotBeOpened},
+    {"OutputFolderLinkLoop",
+     [](const fs::path& folder, const fs::path&) {
+         fs::create_directories(folder.parent_path());
+         fs::create_symlink(folder, folder);
+         return Hold();
+     },
+     cannotBeOpened, false, "a link that leads round to itself"},
+    {"LibraryJournalNotAFile",
+     [](const fs::path& folder, const fs::path&) {
+         fs::create_directories(folder);
+         writeEmptyDatabase(folder / "data.sqlite");
+         fs::create_directory(folder / "data.sqlite-wal");
+         return Hold();
+     },
+     cannotBeOpened, false, "/data.sqlite-wal is not a file"},
+    {"LibraryJournalNotWritable",
+     [](const fs::path& folder, const fs::path&) {
+         fs::create_directories(folder);
+         writeEmptyDatabase(folder / "data.sqlite");
+         support::writeFile(folder / "data.sqlite-wal", "");
+         return support::readOnlyMount(folder / "data.sqlite-wal");
+     },
+     cannotBeOpened, false, "write the library's journal"},
+    {"LibraryLinkLeadingOut",
+     [](const fs::path& folder, const fs::path& scratch) {
+         fs::create_directories(folder);
+         writeEmptyDatabase(scratch / "data.sqlite");
+         fs::create_symlink(scratch / "data.sqlite", folder / "data.sqlite");
+         return Hold();
+     },
+     cannotBeOpened, false, "a link that leads out of the output folder"},
+    {"OutputFolderFull", heldFolder(support::fullMount), cannotBeOpened, false, "no space left on the disk"},
+    {"OutputFolderLinkBroken",
+     [](const fs::path& folder, const fs::path& scratch) {
+         fs::create_directories(folder.parent_path());
+         fs::create_directory_symlink(scratch / "drive/gone", folder);
+         return Hold();
+     },
+     cannotBeOpened, false, "a link to a place that is not there"},
+    {"DowngradeRegistered",
+     withFile("data.sqlite",
+              [](const fs::path& file) {
+                  support::run({"sqlite3", file,
+                                "CREATE TABLE meta (name TEXT PRIMARY KEY, value TEXT) WITHOUT "
+                                "ROWID; INSERT INTO meta VALUES ('version', 15)"});
+                  return Hold();
+              }),
+     "Update to the latest version"},
+    {"OutputFolderMissing",
+     [](const fs::path&, const fs::path& scratch) {
+         chooseOutputFolder(scratch / "unplugged/Pelmora");
+         return Hold();
+     },
+     "The output folder is missing"},
+    {"OutputFolderLost",
+     [](const fs::path&, const fs::path&) { return Hold(); },
+     "The output folder has gone",
+     false,
+     {},
+     [](const fs::path& folder, const fs::path& scratch) { fs::rename(folder, scratch / "moved"); }},
+    {"DatabaseDamaged",
+     withFile("data.sqlite",
+              [](const fs::path& file) {
+                  support::writeFile(file, "shopping list\n");
+                  return Hold();
+              }),
+     "The library is damaged", true},
+};
+
+class ALibraryThatStaysShut : public ViewsTest, public testing::WithParamInterface<ShutLibrary>
+{};
+
+TEST_P(ALibraryThatStaysShut, isToldByItsCauseAndOnlyDamageOffersAReset)
+{
+    const ShutLibrary& shut = GetParam();
+    const fs::path scratch = support::makeTemporaryFolder();
+    showOverTheCore([&] { held = shut.arrange(outputFolder(), scratch); });
+    if (shut.onceOpen) {
+        ASSERT_TRUE(support::waitUntil([&] { return main->state() == Main::DoneState; }));
+        shut.onceOpen(outputFolder(), scratch);
     }
-    set("backupFolder", "/home/user/100%1 old");
-    set("state", Main::LoadingState);
-    set("state", Main::DoneState);
-    EXPECT_EQ(messageBoxText(), "The old output folder, with everything in it, is now /home/user/100%1 old. An empty "
-                                "library has taken its place in /home/user/100%2 clips.");
+    ASSERT_TRUE(support::waitUntil([&] {
+        return item("messageBoxTitle") && item("messageBoxTitle")->property("text").toString() == shut.title;
+    })) << "in state "
+        << QMetaEnum::fromType<Main::State>().valueToKey(main->state());
+    EXPECT_STREQ(QMetaEnum::fromType<Main::State>().valueToKey(main->state()), shut.state);
+    settle();
+    EXPECT_TRUE(item("messageBoxText")->property("text").toString().contains(shut.names))
+        << item("messageBoxText")->property("text").toString().toStdString();
+    shoot(QString("library-shut-") + shut.state);
+    EXPECT_EQ(item("messageBoxCritical") != nullptr, shut.reset);
+    // Every button stands inside the box.
+    const QQuickItem* text = item("messageBoxText");
+    for (QQuickItem* button : visibleItems("messageBoxButton") + visibleItems("messageBoxAccept"))
+        EXPECT_GE(button->mapToScene({}).x(), text->mapToScene({}).x())
+            << button->property("text").toString().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Causes, ALibraryThatStaysShut, testing::ValuesIn(shutLibraries),
+                         [](const testing::TestParamInfo<ShutLibrary>& info) { return info.param.state; });
+
+/// An output folder whose name holds a mark of a place in a text.
+fs::path markedFolder()
+{
+    return QDir::home().filePath("100%2 clips").toStdString();
+}
+
+/// What stands in the way in that folder, and the message that names it: "%1" stands for the folder, "%2" for the
+/// program's name.
+struct MarkedFolderCase
+{
+    const char* name;
+    std::function<Hold(const fs::path& folder)> arrange;
+    const char* text;
+};
+
+class AnOutputFolderWhoseNameHoldsAPlaceMark : public ViewsTest, public testing::WithParamInterface<MarkedFolderCase>
+{};
+
+TEST_P(AnOutputFolderWhoseNameHoldsAPlaceMark, isNamedAsItStands)
+{
+    showOverTheCore([&] {
+        fs::create_directories(markedFolder());
+        chooseOutputFolder(markedFolder());
+        held = GetParam().arrange(markedFolder());
+    });
+    // Filled in one pass, as a second would fill the folder's own mark.
+    const QString expected =
+        QString(GetParam().text)
+            .arg(QString::fromStdString(markedFolder().string()), QCoreApplication::applicationName());
+    EXPECT_EQ(messageBoxText(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AnOutputFolderWhoseNameHoldsAPlaceMark,
+    testing::Values(
+        MarkedFolderCase{"LibraryInUse",
+                         [](const fs::path& folder) { return support::folderLockOfAnotherProcess(folder); },
+                         "The library in %1 is in use by another running %2. Close it and try again, or choose "
+                         "another output folder."},
+        MarkedFolderCase{"ForeignWindowDatabase",
+                         [](const fs::path& folder) {
+                             support::run({"sqlite3", folder / "..app.sqlite", "CREATE TABLE users(name)"});
+                             return Hold();
+                         },
+                         "\u2068%1/..app.sqlite\u2069 is not a database of %2, and is left as it is. Notifications "
+                         "and news will not be kept until it is moved away. You can choose another output folder or "
+                         "continue without them."},
+        MarkedFolderCase{"WindowDatabaseNotWritable",
+                         [](const fs::path& folder) {
+                             support::writeFile(folder / "..app.sqlite", "");
+                             return support::readOnlyMount(folder / "..app.sqlite");
+                         },
+                         "%2 cannot write \u2068%1/..app.sqlite\u2069. Notifications and news will not be kept until "
+                         "it can. You can choose another output folder or continue without them."}),
+    [](const testing::TestParamInfo<MarkedFolderCase>& info) { return info.param.name; });
+
+// The backup of a damaged library names the folder that it went to, beside the marked one, and the marked one.
+TEST_F(ViewsTest, ABackupOfAnOutputFolderWhoseNameHoldsAPlaceMarkIsNamedAsItStands)
+{
+    showOverTheCore([&] {
+        fs::create_directories(markedFolder());
+        chooseOutputFolder(markedFolder());
+        support::writeFile(markedFolder() / "data.sqlite", "shopping list\n");
+    });
+    ASSERT_TRUE(
+        support::waitUntil([&] { return main->state() == Main::DatabaseDamaged && item("messageBoxCritical"); }));
+    click("messageBoxCritical");
+    ASSERT_TRUE(support::waitUntil([&] {
+        return item("messageBoxText") &&
+               item("messageBoxText")->property("text").toString().startsWith("The old output folder");
+    })) << QMetaEnum::fromType<Main::State>().valueToKey(main->state());
+    QStringList backups;
+    for (const auto& entry : fs::directory_iterator(markedFolder().parent_path()))
+        if (const std::string name = entry.path().filename().string(); name.starts_with("100%2 clips_"))
+            backups << QString::fromStdString(entry.path().string());
+    ASSERT_EQ(backups.size(), 1) << backups.join('\n').toStdString();
+    EXPECT_EQ(support::readFile(backups.front().toStdString() + "/data.sqlite"), "shopping list\n");
+    EXPECT_EQ(messageBoxText(), QString("The old output folder, with everything in it, is now %1. An empty library "
+                                        "has taken its place in %2.")
+                                    .arg(backups.front(), QString::fromStdString(markedFolder().string())));
 }
 
 TEST_F(ViewsTest, TheWindowStaysWhileDownloadsMoveAndAsksOnceWhileStacksUpdate)

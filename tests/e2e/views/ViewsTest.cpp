@@ -7,6 +7,7 @@
 #include <Base/system/WinTaskbarController.h>
 #include <Dravelin/QmlTypes.h>
 #include <Dravelin/stacks/SingleMediaStack.h>
+#include <Feedback/analytics/RunLogger.h>
 #include <Feedback/news/NewsCenter.h>
 #include <Gui/Translator.h>
 #include <Gui/qml/MetaTypeInit.h>
@@ -224,6 +225,7 @@ ViewsTest::~ViewsTest()
 {
     view.setSource({});
     scene.reset();
+    main.reset();
     login.reset();
     settings.reset();
     std::vector<testing::Matcher<std::string>> allowed;
@@ -235,11 +237,8 @@ ViewsTest::~ViewsTest()
 
 void ViewsTest::show(const std::function<void()>& prepare)
 {
-    scene = support::createQmlFile(*view.engine(), QUrl("qrc:/qml/standins/Scene.qml"));
+    makeScene();
     viewModel = scene->property("viewModel").value<QObject*>();
-    updates = QSharedPointer<SoftwareUpdate::Manager>::create(
-        "pelmora/pelmora", "Pelmora", QCoreApplication::applicationVersion(), /*appCast=*/QString(),
-        corvane::http::HttpApplicationContext(pools.getIoContext().get_executor()));
     settings = std::make_unique<Dravelin::ViewModel::Settings>(
         std::make_shared<corvane::http::HttpConnectionSettings>(), updates);
     settings->restore();
@@ -249,6 +248,40 @@ void ViewsTest::show(const std::function<void()>& prepare)
     if (prepare)
         prepare();
     startLogin();
+    openWindow();
+}
+
+void ViewsTest::showOverTheCore(const std::function<void()>& prepare)
+{
+    makeScene();
+    // As the program does before its window: an uncounted run reads as the run before the first, which offers
+    // signing in a few seconds after the start, a notice among the test's own.
+    Feedback::RunLogger::logRun(/*openInstallPage=*/false, /*sendStatistics=*/false);
+    if (prepare)
+        prepare();
+    main = std::make_unique<Main>(std::make_shared<corvane::http::HttpConnectionSettings>(),
+                                  AppUtils::MainServices{.updateManager = updates}, QString(), QString());
+    main->initialize();
+    main->setShowOnboarding(false);
+    viewModel = main.get();
+    openWindow();
+}
+
+std::filesystem::path outputFolder()
+{
+    return QDir::home().filePath("Videos/Pelmora").toStdString();
+}
+
+void ViewsTest::makeScene()
+{
+    scene = support::createQmlFile(*view.engine(), QUrl("qrc:/qml/standins/Scene.qml"));
+    updates = QSharedPointer<SoftwareUpdate::Manager>::create(
+        "pelmora/pelmora", "Pelmora", QCoreApplication::applicationVersion(), /*appCast=*/QString(),
+        corvane::http::HttpApplicationContext(pools.getIoContext().get_executor()));
+}
+
+void ViewsTest::openWindow()
+{
     view.setInitialProperties({{"viewModel", QVariant::fromValue(viewModel)}});
     view.setResizeMode(QQuickView::SizeRootObjectToView);
     view.setSource(QUrl("qrc:/View/Main.qml"));
@@ -579,15 +612,6 @@ void ViewsTest::setTrayThere(bool there)
         trayWatcher.reset();
     EXPECT_TRUE(support::waitUntil([&] { return settings->systemTrayAvailable() == there; }))
         << "the settings do not see the tray " << (there ? "come" : "go");
-}
-
-void ViewsTest::failWindowDatabase(Main::AppDatabaseFailure failure)
-{
-    set("appDbFailed", true);
-    set("appDbFailure", failure);
-    set("state", Main::LoadingState);
-    set("state", Main::DoneState);
-    support::call(*viewModel, "appDbLoadingFailed");
 }
 
 int ViewsTest::openings(const QString& path) const

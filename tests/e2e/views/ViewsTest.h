@@ -19,6 +19,7 @@
 #include <corvane/downloader/MediaTypes.h>
 #include <corvane/runtime/AsioContext.h>
 
+#include <support/LibraryHolders.h>
 #include <support/qt/BusService.h>
 #include <support/qt/Qml.h>
 #include <support/qt/QtWarnings.h>
@@ -62,6 +63,9 @@ namespace StackType = Dravelin::StackTypeEnum;
 /// could read them.
 QStringList accessibleTexts(QAccessibleInterface* root);
 
+/// The output folder that the real settings take over the test's home until another is chosen.
+std::filesystem::path outputFolder();
+
 /// Whether the rectangle of `inner` lies inside that of `outer`, on the screen.
 bool liesInside(const QQuickItem* inner, const QQuickItem* outer);
 
@@ -81,6 +85,11 @@ protected:
     /// Makes the login anew over the settings' core, as a start of the program does, and gives it to the window. It
     /// gives a keyring up after `keyringTimeout`.
     void startLogin(std::chrono::milliseconds keyringTimeout = Platform::SecretStore::defaultKeyringTimeout);
+
+    /// Shows the main window over the real main view model, as the program makes it over the test's own home: its
+    /// settings build the core for the output folder, whose library and window's database it opens as the onboarding
+    /// ends. `prepare` first sets up what they find there. The stage has nothing to fill then.
+    void showOverTheCore(const std::function<void()>& prepare = {});
 
     /// Holds the rules of a screen reader in `shown`, the place `place`, where it must be able to read `said`: no
     /// faults in the accessible tree, and every text that the window shows read somewhere, if only as part of a longer
@@ -196,9 +205,6 @@ protected:
     /// desktop has no tray of its own.
     void setTrayThere(bool there);
 
-    /// Has the window's database fail for that reason, as the load that reaches the end of the start tells it.
-    void failWindowDatabase(Main::AppDatabaseFailure failure);
-
     /// Adds a post of those properties to the single posts' stack, as the one that it shows.
     void addSinglePost(const QVariantMap& properties);
 
@@ -266,7 +272,18 @@ protected:
     std::unique_ptr<QObject> scene;
     QObject* viewModel = nullptr;
     QObject* staging = nullptr;
+    /// What the case holds of the output folder, such as a mount over it, let go once the window and the real main
+    /// view model have: a mount is not taken away while the library's lock holds it.
+    support::Hold held;
+    /// The real main view model that `showOverTheCore` makes in the stand-in's place.
+    std::unique_ptr<Main> main;
     QQuickView view;
+
+private:
+    /// Makes the scene, the updates that the build is offered none of and the real settings over the test's home.
+    void makeScene();
+    /// Opens the window over `viewModel`.
+    void openWindow();
 };
 
 } // namespace views

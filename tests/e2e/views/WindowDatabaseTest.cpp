@@ -1,6 +1,13 @@
 #include "ViewsTest.h"
 
+#include <support/Files.h>
+#include <support/LibraryHolders.h>
+#include <support/Process.h>
 #include <support/Wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
 
 #include <QMetaEnum>
 #include <QQuickItem>
@@ -9,47 +16,94 @@
 namespace views {
 namespace {
 
-TEST_F(ViewsTest, AWindowDatabaseThatCannotBeOpenedIsToldByItsCauseWithItsPath)
+/// The window's database in the output folder.
+std::filesystem::path windowDatabase()
 {
-    const struct
-    {
-        Main::AppDatabaseFailure failure;
-        const char* text;
-    } cases[] = {
-        {Main::ForeignFile,
-         "\u2068/home/user/Videos/Pelmora/..app.sqlite\u2069 is not a database of Pelmora, and is left as it is. "
-         "Notifications and news will not be kept until it is moved away. You can choose another output folder or "
-         "continue without them."},
-        {Main::FileInUse,
-         "\u2068/home/user/Videos/Pelmora/..app.sqlite\u2069 is in use by another program. Notifications and news "
-         "will not be kept until it is free. You can choose another output folder or continue without them."},
-        {Main::NotWritable,
-         "Pelmora cannot write \u2068/home/user/Videos/Pelmora/..app.sqlite\u2069. Notifications and news will not "
-         "be kept until it can. You can choose another output folder or continue without them."},
-    };
-    show([&] { set("state", Main::LoadingState); });
-    for (const auto& [failure, text] : cases) {
-        const char* const name = QMetaEnum::fromType<Main::AppDatabaseFailure>().valueToKey(failure);
-        SCOPED_TRACE(name);
-        failWindowDatabase(failure);
-        ASSERT_TRUE(support::waitUntil([&] { return item("messageBoxTitle") != nullptr; }));
-        settle();
-        EXPECT_EQ(item("messageBoxTitle")->property("text").toString(), "Database creation error");
-        EXPECT_EQ(item("messageBoxText")->property("text").toString(), QString(text));
-        shoot(QString("app-database-%1").arg(name));
-        click("messageBoxAccept");
-        EXPECT_TRUE(support::waitUntil([&] { return !item("messageBoxTitle"); }));
-    }
+    return outputFolder() / "..app.sqlite";
+}
 
-    // A damaged one is moved aside only when the user asks.
-    failWindowDatabase(Main::Damaged);
+/// Makes the window's database a file that the program cannot open, before the start: the folder is there, and the
+/// file is made as the case says, and held so while the hold lives.
+support::Hold makeWindowDatabase(const std::function<support::Hold(const std::filesystem::path&)>& make)
+{
+    std::filesystem::create_directories(windowDatabase().parent_path());
+    return make(windowDatabase());
+}
+
+/// The text of the message that tells the failure, with the file's path put in place of "%1".
+QString toldOf(const char* text)
+{
+    return QString(text).arg(QString::fromStdString(windowDatabase().string()));
+}
+
+/// A window's database that cannot be opened, as the start finds it.
+struct UnopenedDatabase
+{
+    const char* name;
+    std::function<support::Hold(const std::filesystem::path&)> make;
+    const char* text;
+};
+
+class AWindowDatabaseThatCannotBeOpened : public ViewsTest, public testing::WithParamInterface<UnopenedDatabase>
+{};
+
+TEST_P(AWindowDatabaseThatCannotBeOpened, isToldByItsCauseWithItsPath)
+{
+    showOverTheCore([&] { held = makeWindowDatabase(GetParam().make); });
+    ASSERT_TRUE(support::waitUntil([&] { return item("messageBoxTitle") != nullptr; }));
+    settle();
+    EXPECT_EQ(main->appDatabaseFile().toStdString(), windowDatabase().string());
+    EXPECT_EQ(item("messageBoxTitle")->property("text").toString(), "Database creation error");
+    EXPECT_EQ(item("messageBoxText")->property("text").toString(), toldOf(GetParam().text));
+    shoot(QString("app-database-%1").arg(GetParam().name));
+    click("messageBoxAccept");
+    EXPECT_TRUE(support::waitUntil([&] { return !item("messageBoxTitle"); }));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Causes, AWindowDatabaseThatCannotBeOpened,
+    testing::Values(
+        UnopenedDatabase{"ForeignFile",
+                         [](const std::filesystem::path& file) {
+                             support::run({"sqlite3", file.string(), "CREATE TABLE users(name);"});
+                             return support::Hold();
+                         },
+                         "\u2068%1\u2069 is not a database of Pelmora, and is left as it is. Notifications and news "
+                         "will not be kept until it is moved away. You can choose another output folder or continue "
+                         "without them."},
+        UnopenedDatabase{"FileInUse",
+                         [](const std::filesystem::path& file) {
+                             support::run({"sqlite3", file.string(), "CREATE TABLE kept(value);"});
+                             return support::exclusiveLockOfAnotherProgram(file);
+                         },
+                         "\u2068%1\u2069 is in use by another program. Notifications and news will not be kept "
+                         "until it is free. You can choose another output folder or continue without them."},
+        UnopenedDatabase{"NotWritable",
+                         [](const std::filesystem::path& file) {
+                             std::ofstream{file};
+                             return support::readOnlyMount(file);
+                         },
+                         "Pelmora cannot write \u2068%1\u2069. Notifications and news will not be kept until it "
+                         "can. You can choose another output folder or continue without them."}),
+    [](const testing::TestParamInfo<UnopenedDatabase>& info) { return info.param.name; });
+
+// A damaged one is moved aside only when the user asks, and a new one takes its place.
+TEST_F(ViewsTest, ADamagedWindowDatabaseIsMovedAsideOnlyWhenTheUserAsks)
+{
+    const std::string damage(4096, 'x');
+    showOverTheCore([&] {
+        makeWindowDatabase([&](const std::filesystem::path& file) {
+            std::ofstream(file) << damage;
+            return support::Hold();
+        });
+    });
     ASSERT_TRUE(support::waitUntil([&] { return item("messageBoxTitle") != nullptr; }));
     settle();
     EXPECT_EQ(item("messageBoxText")->property("text").toString(),
-              "\u2068/home/user/Videos/Pelmora/..app.sqlite\u2069 is damaged. Notifications and news will not be kept "
-              "until it is moved aside and a new one takes its place. Nothing is moved unless you choose Move Aside.");
-    shoot("app-database-4");
-    EXPECT_EQ(get("appDbResets").toInt(), 0);
+              toldOf("\u2068%1\u2069 is damaged. Notifications and news will not be kept until it is moved aside "
+                     "and a new one takes its place. Nothing is moved unless you choose Move Aside."));
+    shoot("app-database-Damaged");
+    EXPECT_EQ(support::readFile(windowDatabase()), damage);
     QStringList buttons;
     QQuickItem* moveAside = nullptr;
     for (QQuickItem* button : visibleItems("messageBoxButton")) {
@@ -61,7 +115,14 @@ TEST_F(ViewsTest, AWindowDatabaseThatCannotBeOpenedIsToldByItsCauseWithItsPath)
     ASSERT_TRUE(moveAside);
     QTest::mouseClick(&view, Qt::LeftButton, {}, moveAside->mapToScene(moveAside->boundingRect().center()).toPoint());
     settle();
-    EXPECT_EQ(get("appDbResets").toInt(), 1);
+    EXPECT_TRUE(support::waitUntil([&] { return !main->appDatabaseOpening(); }));
+    EXPECT_FALSE(main->appDatabaseFailed());
+    EXPECT_NE(support::readFile(windowDatabase()), damage);
+    std::vector<std::string> backups;
+    for (const auto& entry : std::filesystem::directory_iterator(windowDatabase().parent_path()))
+        if (entry.path().filename().string().starts_with("..app_"))
+            backups.push_back(support::readFile(entry.path()));
+    EXPECT_EQ(backups, std::vector{damage});
 }
 
 /// What happens to the window's database on a turn of its own: its failure becomes known, its signal comes, or the
