@@ -154,7 +154,7 @@ TEST_F(ViewsTest, ThePanelAndTheMenuNameWhyTheAccountIsNotKnownAndOfferTheSameWa
     };
     // A keyring that has not answered holds every read after it until it does, so it comes last.
     const Case cases[] = {
-        {"keyring-read", std::nullopt, "Not logged in", "Log In", "Log In..."},
+        {"no-account", std::nullopt, "Not logged in", "Log In", "Log In..."},
         {"keyring-refused", Keyring::Refusing,
          "The keyring refused to give the session, so the account is not known. Log in to use it.", "Log In",
          "Log In..."},
