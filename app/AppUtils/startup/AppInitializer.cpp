@@ -23,6 +23,7 @@
 #include <Feedback/news/NewsCenter.h>
 #include <Gui/Translator.h>
 #include <Gui/accessibility/AccessibilityBridge.h>
+#include <Gui/system/CursorBlinkTimeout.h>
 #include <Gui/system/SystemNotificationCenter.h>
 #include <Platform/Bus.h>
 #include <SoftwareUpdate/install/Installer.h>
@@ -178,6 +179,9 @@ void AppInitializer::parseCommandLine(const QStringList& arguments)
 void AppInitializer::createApplication(int& argc, char** argv)
 {
     m_application = std::make_unique<Base::Application>(argc, argv);
+    // The main window's search field has the keyboard from the start: a program left at rest would draw its window
+    // again at every blink.
+    m_cursorBlink = std::make_unique<Gui::CursorBlinkTimeout>();
     // Asked at once, so that the buses answer while the rest of the start runs: the first window waits for what the
     // accessibility bus's peers have not answered by then.
     Platform::Bus::connection(QDBusConnection::SessionBus);

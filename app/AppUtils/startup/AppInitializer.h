@@ -16,6 +16,10 @@ namespace Base {
 class Application;
 }
 
+namespace Gui {
+class CursorBlinkTimeout;
+}
+
 namespace corvane::http {
 class HttpApplicationContext;
 }
@@ -105,6 +109,8 @@ private:
     std::shared_ptr<Feedback::MessageCenter> createMessageCenter() const;
 
     std::unique_ptr<Base::Application> m_application;
+    /// Goes before the application object, whose style hints it gives back.
+    std::unique_ptr<Gui::CursorBlinkTimeout> m_cursorBlink;
     const ApplicationInfo m_info;
     corvane::http::HttpApplicationContext& m_httpContext;
     const std::shared_ptr<corvane::http::HttpRequestsPool> m_requestsPool;

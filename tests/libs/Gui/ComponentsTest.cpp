@@ -6,6 +6,7 @@
 #include <Gui/qml/ImageLoader.h>
 #include <Gui/qml/MetaTypeInit.h>
 #include <Gui/qml/ThemeFile.h>
+#include <Gui/system/CursorBlinkTimeout.h>
 #include <support/CapturedLog.h>
 #include <support/ChildCase.h>
 #include <support/Files.h>
@@ -23,6 +24,7 @@
 #include <QQuickItem>
 #include <QQuickView>
 #include <QStringListModel>
+#include <QStyleHints>
 #include <QTest>
 #include <gmock/gmock.h>
 
@@ -436,6 +438,54 @@ TEST_F(Components, FieldsFilterTypingAndSkipSeparators)
     EXPECT_EQ(run("combo.currentText"), QVariant("b"));
     press(Qt::Key_Up);
     EXPECT_EQ(run("combo.currentText"), QVariant("a"));
+}
+
+TEST_F(Components, TheTextCursorStopsBlinkingWithoutInputStaysShownAndBlinksAgainAtTheNext)
+{
+    using namespace std::chrono_literals;
+    QStyleHints& hints = *QGuiApplication::styleHints();
+    constexpr int flashTime = 100; // The desktop's, short so that a blink is soon seen.
+    hints.setCursorFlashTime(flashTime);
+    // Counted on this thread, whichever thread draws.
+    int frames = 0;
+    QObject::connect(
+        &view, &QQuickWindow::frameSwapped, &view, [&] { ++frames; }, Qt::QueuedConnection);
+    auto blink = std::make_unique<Gui::CursorBlinkTimeout>(2s);
+    show(R"(Gui.TextField { id: field; focus: true; text: "Typed" }
+            Gui.TextField { id: other; y: 60; text: "Other" })");
+    run("field.forceActiveFocus()");
+
+    const auto stopsWithTheCursorShown = [&] {
+        ASSERT_TRUE(support::waitUntil([&] { return hints.cursorFlashTime() == 0; }));
+        // One frame shows the cursor steady; a blink would draw one every half of the flash time.
+        frames = 0;
+        EXPECT_FALSE(support::waitUntil([&] { return frames > 1; }, std::chrono::milliseconds(5 * flashTime)));
+        const QString focused = run("field.activeFocus ? 'field' : 'other'").toString();
+        const QRect cursor =
+            run(focused + ".mapToItem(null, " + focused + ".cursorRectangle)").toRectF().toAlignedRect();
+        const QImage shown = view.grabWindow().copy(cursor.adjusted(-1, 0, 1, 0));
+        run(focused + ".cursorVisible = false");
+        EXPECT_NE(view.grabWindow().copy(cursor.adjusted(-1, 0, 1, 0)), shown) << "the cursor is not shown";
+        run(focused + ".cursorVisible = true");
+    };
+    stopsWithTheCursorShown();
+
+    const std::pair<const char*, std::function<void()>> inputs[] = {
+        {"a key", [&] { press(Qt::Key_Shift); }},
+        {"a click", [&] { click("field"); }},
+        {"the keyboard moved by the program", [&] { run("other.forceActiveFocus()"); }},
+    };
+    for (const auto& [input, give] : inputs) {
+        SCOPED_TRACE(input);
+        give();
+        EXPECT_EQ(hints.cursorFlashTime(), flashTime);
+        frames = 0;
+        EXPECT_TRUE(support::waitUntil([&] { return frames >= 4; })) << "it does not blink again";
+        stopsWithTheCursorShown();
+    }
+    blink.reset();
+    EXPECT_EQ(hints.cursorFlashTime(), flashTime) << "the desktop's blinking is not given back";
+    hints.setCursorFlashTime(-1);
 }
 
 TEST_F(Components, TheHighlightedEntryOfAnOpenComboBoxSaysItIsChosenAsUpAndDownMoveIt)
