@@ -16,6 +16,8 @@ pkg_check_modules(Minizip REQUIRED IMPORTED_TARGET minizip)
 pkg_check_modules(PortAudio REQUIRED IMPORTED_TARGET portaudio-2.0)
 # The end on a lost display, and the tests' stand-in tray, speak to the X server themselves.
 pkg_check_modules(Xcb REQUIRED IMPORTED_TARGET GLOBAL xcb)
+# The tests' bus client of their own, which sees every message that reaches it.
+pkg_check_modules(DBus1 REQUIRED IMPORTED_TARGET GLOBAL dbus-1)
 
 # All of Boost under one set of macros, so that every target can use the same precompiled headers.
 add_library(boost INTERFACE)

@@ -1,5 +1,6 @@
 #include <Platform/AccessibilityBus.h>
 #include <Platform/Bus.h>
+#include <Platform/BusRelay.h>
 
 #include <QDBusMessage>
 #include <QDBusVariant>
@@ -24,8 +25,12 @@ constexpr char launcherPath[] = "/org/a11y/bus";
 constexpr char statusInterface[] = "org.a11y.Status";
 constexpr const char* servedProperties[] = {"IsEnabled", "ScreenReaderEnabled"};
 constexpr char registryService[] = "org.a11y.atspi.Registry";
-/// The connection to the bus made to greet the registry, and closed again; the bridge makes its own.
+/// The connection to the bus made to greet the registry, and closed again. The registry may be started for this first
+/// question, which may take longer than the relay gives a reply.
 constexpr char probeConnection[] = "accessibility bus probe";
+/// The name under which Qt's bridge asks for its connection to the bus: it takes one made under that name already,
+/// whatever address it names.
+constexpr char bridgeConnection[] = "a11y";
 
 constexpr char sessionBusPeer[] = "the session bus";
 constexpr char launcherPeer[] = "the accessibility bus's launcher";
@@ -90,6 +95,25 @@ std::optional<bool> servedByLauncher(const QDBusConnection& session, Clock::time
     return served;
 }
 
+/// Connects the bridge's connection to the bus at `address` through a relay that gives each of the bridge's calls an
+/// answer within its bound, so that a bus or registry that slows once the program runs holds the window's thread no
+/// longer than that. False where the relay or the connection could not be made.
+bool connectBridgeThroughRelay(const QByteArray& address)
+{
+    std::unique_ptr<BusRelay> relay = BusRelay::start(address, [] {
+        qWarning("The accessibility bus is slow to answer: screen readers are not served while it is");
+    });
+    if (!relay)
+        return false;
+    if (!QDBusConnection::connectToBus(relay->address(), bridgeConnection).isConnected()) {
+        QDBusConnection::disconnectFromBus(bridgeConnection);
+        return false;
+    }
+    // The bridge's connection goes through it for the rest of the run.
+    relay.release();
+    return true;
+}
+
 /// Asks each peer in turn, as the bridge would, naming in `inquiry` the one asked.
 Finding ask(Inquiry& inquiry, Clock::time_point deadline)
 {
@@ -144,6 +168,9 @@ Finding ask(Inquiry& inquiry, Clock::time_point deadline)
     QDBusConnection::disconnectFromBus(probeConnection);
     if (!registryAnswered)
         return silent(registryPeer);
+    nowAsking(busPeer);
+    if (served && !connectBridgeThroughRelay(address))
+        return silent(busPeer);
     return {.reach = Reach::Answers, .silentPeer = {}, .served = served};
 }
 

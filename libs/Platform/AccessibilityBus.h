@@ -11,7 +11,10 @@
 /// registers with its registry, each on the window's thread and waiting for the answer: a launcher, bus or registry
 /// that is paused holds the window for 25 s a question, and a bus daemon that never answers the connection holds it
 /// for good. So all three are asked here first, from a thread of our own, and the bridge is given the bus only once
-/// each has answered.
+/// each has answered. Where the programs are to be read, that thread then makes the bridge's connection to the bus
+/// itself, under the name by which the bridge asks for its own, through a `Platform::BusRelay` that gives each of the
+/// bridge's calls an answer within its bound: the bridge takes that connection as it is, with no question on the
+/// window's thread, and a bus or registry that slows down later costs that thread one bound, not 25 s a question.
 namespace Platform::AccessibilityBus {
 
 /// What was found out about the bus.
@@ -37,8 +40,9 @@ struct Finding
 };
 
 /// Begins to ask, on a thread of its own, the session bus for the launcher and the launcher for the bus, or takes the
-/// bus from the variable `AT_SPI_BUS_ADDRESS` where the user set it, then greets the bus and its registry, giving up
-/// `patience` from now however far it came. Call as early in the start as the application object allows, so that the
+/// bus from the variable `AT_SPI_BUS_ADDRESS` where the user set it, then greets the bus and its registry and, where
+/// the programs are to be read, connects the bridge's connection through the relay, giving up `patience` from now
+/// however far it came. Call as early in the start as the application object allows, so that the
 /// peers answer while the rest of the start runs; only the first call counts. Any thread; never waits.
 void begin(std::chrono::milliseconds patience);
 

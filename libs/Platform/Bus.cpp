@@ -1,4 +1,5 @@
 #include <Platform/Bus.h>
+#include <Platform/BusWire.h>
 
 #include <QByteArray>
 #include <QCoreApplication>
@@ -31,27 +32,13 @@ constexpr std::chrono::seconds endPatience{30};
 
 constexpr char defaultSystemBus[] = "unix:path=/var/run/dbus/system_bus_socket";
 
-/// Where the bus listens: the path of its socket, or a name in the abstract namespace that starts with a zero byte.
-struct SocketAddress
-{
-    std::string name;
-};
+using BusWire::SocketName;
 
 /// The first address of a kind that we can ask ourselves. Others are left to Qt unasked.
-std::optional<SocketAddress> parseAddress(const QByteArray& addresses)
+std::optional<SocketName> parseAddress(const QByteArray& addresses)
 {
-    for (const QByteArray& address : addresses.split(';')) {
-        if (!address.startsWith("unix:"))
-            continue;
-        for (const QByteArray& pair : address.mid(5).split(',')) {
-            const QByteArray value = QByteArray::fromPercentEncoding(pair.mid(pair.indexOf('=') + 1));
-            if (pair.startsWith("path="))
-                return SocketAddress{value.toStdString()};
-            if (pair.startsWith("abstract="))
-                return SocketAddress{'\0' + value.toStdString()};
-        }
-    }
-    return std::nullopt;
+    const std::vector<SocketName> names = BusWire::socketNames(addresses);
+    return names.empty() ? std::nullopt : std::optional(names.front());
 }
 
 /// Nullopt where the bus has no address that we know: then there is no such bus.
@@ -84,15 +71,12 @@ public:
     Socket(const Socket&) = delete;
     Socket& operator=(const Socket&) = delete;
 
-    bool connectTo(const SocketAddress& address)
+    bool connectTo(const SocketName& name)
     {
-        sockaddr_un target{.sun_family = AF_UNIX, .sun_path = {}};
-        if (m_fd < 0 || address.name.size() >= sizeof target.sun_path)
+        const std::optional<BusWire::UnixAddress> target = BusWire::unixAddress(name);
+        if (m_fd < 0 || !target)
             return false;
-        address.name.copy(target.sun_path, address.name.size());
-        const auto length =
-            socklen_t(offsetof(sockaddr_un, sun_path) + address.name.size() + (address.name.front() == '\0' ? 0 : 1));
-        if (::connect(m_fd, reinterpret_cast<const sockaddr*>(&target), length) == 0)
+        if (::connect(m_fd, reinterpret_cast<const sockaddr*>(&target->address), target->length) == 0)
             return true;
         int error = 0;
         socklen_t size = sizeof error;
@@ -147,59 +131,8 @@ private:
     std::string m_received;
 };
 
-/// Appends zero bytes until the message's length is a multiple of `alignment`.
-void pad(std::string& message, size_t alignment)
-{
-    message.resize((message.size() + alignment - 1) / alignment * alignment, '\0');
-}
-
-void appendUint32(std::string& message, uint32_t value)
-{
-    pad(message, 4);
-    message.append(reinterpret_cast<const char*>(&value), sizeof value);
-}
-
-/// A header field of the message: its code, a one-letter signature and a string.
-void appendField(std::string& message, char code, char type, std::string_view text)
-{
-    pad(message, 8);
-    message += {code, '\1', type, '\0'};
-    appendUint32(message, uint32_t(text.size()));
-    message.append(text);
-    message += '\0';
-}
-
-/// The call that every client makes first, in the bus's little-endian wire format, with no body.
-std::string helloCall()
-{
-    enum : char
-    {
-        methodCall = 1,
-        protocolVersion = 1,
-        path = 1,
-        interface = 2,
-        member = 3,
-        destination = 6
-    };
-    constexpr std::string_view daemon = "org.freedesktop.DBus";
-    std::string fields;
-    // The fields start at offset 16 of the message, a multiple of 8, so their alignment is the same here.
-    appendField(fields, path, 'o', "/org/freedesktop/DBus");
-    appendField(fields, destination, 's', daemon);
-    appendField(fields, interface, 's', daemon);
-    appendField(fields, member, 's', "Hello");
-
-    std::string message{'l', methodCall, '\0', protocolVersion};
-    appendUint32(message, 0); // body length
-    appendUint32(message, 1); // serial
-    appendUint32(message, uint32_t(fields.size()));
-    message += fields;
-    pad(message, 8);
-    return message;
-}
-
 /// Whether the bus at `address` answers a greeting and the first call before the deadline. Nothing is kept.
-bool answers(const SocketAddress& address, Clock::time_point deadline)
+bool answers(const SocketName& address, Clock::time_point deadline)
 {
     Socket socket(deadline);
     const std::string uid = std::to_string(geteuid());
@@ -209,9 +142,8 @@ bool answers(const SocketAddress& address, Clock::time_point deadline)
     if (!socket.receiveUntil([](const std::string& text) { return text.find("\r\n") != std::string::npos; }) ||
         !socket.received().starts_with("OK "))
         return false;
-    constexpr size_t headerSize = 16;
-    return socket.sendAll("BEGIN\r\n" + helloCall()) &&
-           socket.receiveUntil([](const std::string& text) { return text.size() >= headerSize; });
+    return socket.sendAll("BEGIN\r\n" + BusWire::helloCall()) &&
+           socket.receiveUntil([](const std::string& text) { return text.size() >= BusWire::headerSize; });
 }
 
 /// What the process knows of one bus. Never destroyed: a thread that is asking the bus may outlive the rest.
@@ -343,7 +275,7 @@ void keepAsking(QDBusConnection::BusType bus)
     State& state = stateOf(bus);
     for (;;) {
         const std::optional<QByteArray> address = addressOf(bus);
-        const std::optional<SocketAddress> socketAddress = address ? parseAddress(*address) : std::nullopt;
+        const std::optional<SocketName> socketAddress = address ? parseAddress(*address) : std::nullopt;
         if (!socketAddress || answers(*socketAddress, Clock::now() + answerDeadline)) {
             if (!Application::begin(Application::Work::Connecting))
                 return Application::end(Application::Work::Connecting);
@@ -456,7 +388,7 @@ Use::~Use()
 
 bool answersAt(const QByteArray& address, std::chrono::milliseconds deadline)
 {
-    const std::optional<SocketAddress> socketAddress = parseAddress(address);
+    const std::optional<SocketName> socketAddress = parseAddress(address);
     return socketAddress && answers(*socketAddress, Clock::now() + deadline);
 }
 

@@ -195,6 +195,17 @@ void launcherComesMidRunWithItsBusPaused(Desktop& desktop)
     };
 }
 
+/// A launcher of the accessibility bus that names a bus of the walk's own, on which the registry answers each call
+/// late, as on a loaded desktop, once the start has found it there: its bus library answers the start's ping at once.
+void registrySlowsAfterTheStart(Desktop& desktop)
+{
+    const auto& bus = desktop.keep<support::OwnBus>();
+    desktop.keep<support::BusService>("org.a11y.atspi.Registry",
+                                      slowly([](const QDBusMessage& call) { return call.createReply(); }),
+                                      bus.address(), "/org/a11y/atspi");
+    desktop.serve("org.a11y.Bus", launcherAnswer(bus.address()), "/org/a11y/bus");
+}
+
 struct PeerCase
 {
     /// The peer and how it fails, as the case's name.
@@ -241,6 +252,7 @@ const PeerCase peerCases[] = {
     {"accessibilityBusPausedMidRun", [](Desktop& desktop) { pausePartMidRun(desktop, Part::Daemon); }},
     {"accessibilityRegistryPausedMidRun", [](Desktop& desktop) { pausePartMidRun(desktop, Part::Registry); }},
     {"accessibilityRegistrySlow", [](Desktop& desktop) { slowPart(desktop, Part::Registry); }},
+    {"accessibilityRegistrySlowsAfterTheStart", registrySlowsAfterTheStart},
     {"accessibilityLauncherComesMidRunWithItsBusPaused", launcherComesMidRunWithItsBusPaused},
     {"accessibilityLauncherComesMidRunWithItsBusPausedAndTheDesktopEndsTheProgram", launcherComesMidRunWithItsBusPaused,
      SIGTERM},

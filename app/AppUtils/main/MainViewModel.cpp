@@ -1,6 +1,7 @@
 #include <AppUtils/main/MainViewModel.h>
 
 #include <Base/core/ApplicationDatabase.h>
+#include <Base/core/ProgramEnd.h>
 #include <Base/log/Log.h>
 #include <Feedback/messages/MessageCenter.h>
 #include <Feedback/news/NewsCenter.h>
@@ -83,7 +84,8 @@ void MainViewModel::connectServices()
     if (!manager)
         return;
     connect(manager, &SoftwareUpdate::Manager::stateChanged, this, &MainViewModel::checkUpdatesAvailableChanged);
-    connect(manager, &SoftwareUpdate::Manager::quitRequested, qApp, &QCoreApplication::quit);
+    // No window may refuse, and the end's bound runs from here, past whatever is done as the application quits.
+    connect(manager, &SoftwareUpdate::Manager::quitRequested, qApp, [] { Base::ProgramEnd::ask(); });
     connect(manager, &SoftwareUpdate::Manager::readyToInstall, this, &MainViewModel::sendInstallUpdateMessage);
 }
 

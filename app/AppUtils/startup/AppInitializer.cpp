@@ -7,6 +7,7 @@
 #include <AppUtils/startup/ApplicationDirectories.h>
 #include <AppUtils/startup/CommandLineOptions.h>
 #include <Base/core/Application.h>
+#include <Base/core/ProgramEnd.h>
 #include <Base/core/SettingsWriter.h>
 #include <Base/log/Log.h>
 #include <Base/system/CrashDump.h>
@@ -282,7 +283,8 @@ int AppInitializer::runUpdate()
 {
     Base::Log::trace("start", "AppInitializer::runUpdate has started");
     auto installer = QSharedPointer<SoftwareUpdate::Installer>::create(m_updateParameters, m_info.installerProductGuid);
-    QObject::connect(installer.data(), &SoftwareUpdate::Installer::quitRequested, qApp, &QCoreApplication::quit);
+    QObject::connect(installer.data(), &SoftwareUpdate::Installer::quitRequested, qApp,
+                     [] { Base::ProgramEnd::ask(); });
     const Feedback::Links& links = *Feedback::Links::instance();
     std::unique_ptr<SoftwareUpdate::InstallerController> controller =
         createInstallerController(installer, links.homePageUrl(), links.updateTroubleshootingUrl());

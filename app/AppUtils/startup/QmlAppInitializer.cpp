@@ -33,7 +33,7 @@ constexpr int endSignalExitBase = 128;
 void checkAgreement()
 {
     if (!Agreement::Manager::instance()->check())
-        QCoreApplication::quit();
+        Base::ProgramEnd::ask();
 }
 
 /// The window goes on without the web engine; the user learns why logging in and some downloads fail.

@@ -4,10 +4,11 @@ namespace Base {
 
 /// Where the program's end is asked for. The end has one bound, `EndDeadline::bound`, and it runs from the moment the
 /// end is asked: Quit from the window's menu or its shortcut, the tray's Quit, the main window closed, the quit
-/// question accepted, an end signal of the desktop, the display lost. Whatever the window's thread still does on its
-/// way out of the event loop, such as the work connected to `QCoreApplication::aboutToQuit` or a thread that a busy
-/// machine gives little time, is inside that bound, and so is everything after it. An end that Qt's own quit asks, as
-/// the agreement declined or an update does, begins as the event loop returns.
+/// question accepted, the agreement declined, an update that needs the program gone, an end signal of the desktop,
+/// the display lost. Whatever the window's thread still does on its way out of the event loop, such as the work
+/// connected to `QCoreApplication::aboutToQuit` or a thread that a busy machine gives little time, is inside that
+/// bound, and so is everything after it. Nothing of the program quits through Qt's own quit, which asks every window
+/// first, any of which may refuse, and begins the end only as the event loop returns.
 class ProgramEnd
 {
 public:

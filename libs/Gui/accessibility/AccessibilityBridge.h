@@ -13,9 +13,11 @@
 /// `Platform::AccessibilityBus`, and the first window waits only for what is left of that second once the rest of the
 /// start is done. Where all have answered and the launcher says that programs are to be read, the bridge asks them
 /// itself, as they have just answered, and serves the screen readers as Qt does, without asking any launcher again.
-/// Otherwise the bridge is given a bus where none listens, which it takes without asking, and follows no launcher:
-/// the program is not read in this run, and the log says why. A launcher or screen reader that comes after the start
-/// reads the program from its next start on.
+/// Its connection to the bus is the one that the start made already, through a relay that answers each of its calls
+/// within a quarter of a second: a bus or registry that slows down later holds the window's thread no longer than
+/// that, and the screen readers are not served while it is slow. Otherwise the bridge is given a bus where none
+/// listens, which it takes without asking, and follows no launcher: the program is not read in this run, and the log
+/// says why. A launcher or screen reader that comes after the start reads the program from its next start on.
 namespace Gui::AccessibilityBridge {
 
 /// How long the peers have to answer, counted from the start's first question to them. An idle machine's peers
