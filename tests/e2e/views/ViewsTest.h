@@ -10,13 +10,17 @@
 #include <Dravelin/stacks/MediaItem.h>
 #include <Dravelin/stacks/MediaSortMode.h>
 #include <Dravelin/stacks/MediaStack.h>
+#include <Dravelin/stacks/MediaStackListViewModel.h>
 #include <Dravelin/stacks/SingleMediaStack.h>
 #include <Dravelin/stacks/StackListFilter.h>
 #include <Dravelin/stacks/StackType.h>
+#include <Dravelin/stacks/StacksExport.h>
+#include <Dravelin/stacks/StacksImport.h>
 #include <Mvvm/Dialog.h>
 #include <SubscriptionDownloader/stacks/StackSortMode.h>
 #include <corvane/downloader/MediaTypes.h>
 #include <corvane/runtime/AsioContext.h>
+#include <corvane/runtime/Controller.h>
 
 #include <support/qt/BusService.h>
 #include <support/qt/Qml.h>
@@ -190,6 +194,15 @@ protected:
     /// desktop has no tray of its own.
     void setTrayThere(bool there);
 
+    /// Loads the library of the settings' core, an empty one in the test's home, as the program does before it lists
+    /// the stacks: the import and the export of stacks work on it.
+    void loadLibrary();
+
+    /// Begins the real import of the file at `path`, or the export to it, as the main view model does once the
+    /// window has asked.
+    void importStacks(const QString& path);
+    void exportStacks(const QString& path);
+
     /// Has the window's database fail for that reason, as the load that reaches the end of the start tells it.
     void failWindowDatabase(Main::AppDatabaseFailure failure);
 
@@ -251,6 +264,13 @@ protected:
     std::unique_ptr<Dravelin::ViewModel::Settings> settings;
     /// The real options of a new stack, which the main view model's stand-in gives.
     Dravelin::ViewModel::SearchFilters filters;
+    std::shared_ptr<corvane::Controller> libraryLoad;
+    /// The list that the real import lists its stacks in. It is not the one that the window shows, the stand-in's,
+    /// but it is the one that the import leaves out what is listed already by.
+    std::unique_ptr<Dravelin::ViewModel::MediaStackListViewModel> importedStacks;
+    /// The real import and export of stacks over the settings' core, as the main view model's stand-in gives them.
+    std::unique_ptr<Dravelin::ViewModel::StacksImport> stacksImport;
+    std::unique_ptr<Dravelin::ViewModel::StacksExport> stacksExport;
     std::optional<support::BusService> trayWatcher;
     /// The theme of the window, whose text metrics a case may change.
     QObject* theme = nullptr;
