@@ -1,11 +1,11 @@
 #pragma once
 
 #include <Dravelin/stacks/ImportExportStacksResult.h>
+#include <Dravelin/stacks/StacksFileMessage.h>
 #include <corvane/downloader/ApplicationContext.h>
 
 #include <QFutureWatcher>
 #include <QObject>
-#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 namespace Dravelin::ViewModel {
@@ -33,7 +33,8 @@ public:
 
     bool running() const { return m_running; }
     /// The message that tells how an export ended, as `finished` gives it: see `StacksFileOutcome::exported`.
-    Q_INVOKABLE QVariantMap message(int result, const QString& path, int count, const QString& problem) const;
+    Q_INVOKABLE Dravelin::ViewModel::StacksFileMessage message(int result, const QString& path, int count,
+                                                               const QString& problem) const;
 
 signals:
     void runningChanged();

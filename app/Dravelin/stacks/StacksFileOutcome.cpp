@@ -72,9 +72,9 @@ QString importReason(int added, int listedAlready)
                       : QString();
 }
 
-QVariantMap message(const QString& title, const QString& text, const char* icon)
+StacksFileMessage message(const QString& title, const QString& text, const char* icon)
 {
-    return {{"title", title}, {"text", text}, {"icon", icon}};
+    return {.title = title, .text = text, .icon = icon};
 }
 
 /// `first`, and `second` below it where there is one.
@@ -85,8 +85,8 @@ QString paragraphs(const QString& first, const QString& second)
 
 } // namespace
 
-QVariantMap StacksFileOutcome::imported(Result result, const QString& path, int added, const QString& problem,
-                                        int listedAlready)
+StacksFileMessage StacksFileOutcome::imported(Result result, const QString& path, int added, const QString& problem,
+                                              int listedAlready)
 {
     if (result == Result::Cancelled)
         return {};
@@ -100,7 +100,7 @@ QVariantMap StacksFileOutcome::imported(Result result, const QString& path, int 
     return message(failureText(row.importTitle), paragraphs(failureText(row.importText).arg(path), problem), "error");
 }
 
-QVariantMap StacksFileOutcome::exported(Result result, const QString& path, int count, const QString& problem)
+StacksFileMessage StacksFileOutcome::exported(Result result, const QString& path, int count, const QString& problem)
 {
     if (result == Result::Success)
         return message(

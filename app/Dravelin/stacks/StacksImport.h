@@ -1,13 +1,13 @@
 #pragma once
 
 #include <Dravelin/stacks/ImportExportStacksResult.h>
+#include <Dravelin/stacks/StacksFileMessage.h>
 #include <corvane/downloader/ApplicationContext.h>
 
 #include <QFutureWatcher>
 #include <QObject>
 #include <QSet>
 #include <QTimer>
-#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 #include <atomic>
@@ -63,8 +63,8 @@ public:
     Q_INVOKABLE void cancel();
     /// The message that tells how an import from `path` ended, as `finished` gives it: see
     /// `StacksFileOutcome::imported`.
-    Q_INVOKABLE QVariantMap message(int result, const QString& path, int added, const QString& problem,
-                                    int listedAlready) const;
+    Q_INVOKABLE Dravelin::ViewModel::StacksFileMessage message(int result, const QString& path, int added,
+                                                               const QString& problem, int listedAlready) const;
     /// Ends the import for Remove All: it lists no more, and what it has stored and not listed, now or as its work
     /// hands it back, is removed from the library. Announces the end as cancelled.
     void endForRemoval();

@@ -7,6 +7,7 @@
 #include <support/Files.h>
 #include <support/LibraryHolders.h>
 #include <support/Process.h>
+#include <support/StalledMount.h>
 #include <support/Wait.h>
 #include <support/qt/Qml.h>
 
@@ -171,29 +172,28 @@ TEST_F(ViewsTest, TextsStoredWithACyrillicLetterAreShownInLatinLetters)
 TEST_F(ViewsTest, CtrlQQuitsFromEveryMessageInFrontOfTheWindow)
 {
     show();
+    loadLibrary();
     QObject* const quit = view.rootObject()->findChild<QObject*>("closeAction");
     ASSERT_TRUE(quit);
-    view.rootObject()->findChild<QObject*>("stacksFiles")->setProperty("importedPath", "/home/u/library.dvl");
+    const QString missing = QDir::home().filePath("missing.json");
+    view.rootObject()->findChild<QObject*>("stacksFiles")->setProperty("importedPath", missing);
     const QSignalSpy quits(quit, SIGNAL(triggered()));
     const struct
     {
         const char* title;
-        /// The object that tells what makes the view show the message, the view's own or the stand-in's, and how.
-        QObject* shower;
-        const char* open;
-        QVariantList arguments;
+        /// What makes the view show the message.
+        std::function<void()> open;
     } messages[] = {
-        {"Subscriptions Exported", part("stacksExport"), "finished", {0, "/home/u/library.dvl", 2, ""}},
-        // A file that the import cannot open.
-        {"Failed to Open File", part("stacksImport"), "finished", {1, 0, "Permission denied", 0}},
+        {"Subscriptions Exported", [&] { exportStacks(QDir::home().filePath("library.json")); }},
+        {"Failed to Open File", [&] { importStacks(missing); }},
         {"Are you sure that you want to remove all subscriptions?",
-         view.rootObject()->findChild<QObject*>("mainActions"), "removeAllSubscriptions"},
-        {"Submitting log files", view.rootObject()->findChild<QObject*>("messages"), "askForCrashAttachments"},
+         [&] { support::call(*view.rootObject()->findChild<QObject*>("mainActions"), "removeAllSubscriptions"); }},
+        {"Submitting log files",
+         [&] { support::call(*view.rootObject()->findChild<QObject*>("messages"), "askForCrashAttachments"); }},
     };
-    for (const auto& [title, shower, open, arguments] : messages) {
+    for (const auto& [title, open] : messages) {
         const qsizetype before = quits.size();
-        ASSERT_TRUE(shower) << title;
-        support::call(*shower, open, arguments);
+        open();
         ASSERT_TRUE(support::waitUntil([&] { return item("messageBoxTitle") != nullptr; })) << title;
         EXPECT_EQ(item("messageBoxTitle")->property("text").toString(), title);
         settle();
@@ -203,61 +203,72 @@ TEST_F(ViewsTest, CtrlQQuitsFromEveryMessageInFrontOfTheWindow)
     }
 }
 
+/// A file of stacks as an export writes it, of one account's feed for each name.
+std::string stacksFile(const QStringList& names)
+{
+    QStringList entries;
+    for (const QString& name : names)
+        entries << QString(R"({"downloadSettings":{"downloadFeed":true},)"
+                           R"("subscriptionInfo":{"attributes":"{}","id":"","name":"%1","type":1}})")
+                       .arg(name);
+    return QString(R"({"subscriptions":[%1]})").arg(entries.join(',')).toStdString();
+}
+
 TEST_F(ViewsTest, ExportAndImportSayWhatTheyDidWithWhichFile)
 {
     show();
+    loadLibrary();
     QObject* const files = view.rootObject()->findChild<QObject*>("stacksFiles");
     ASSERT_TRUE(files);
-    // As the export's end tells it: the result, the file, the number written.
-    support::call(*part("stacksExport"), "finished", {0, "/home/u/library.dvl", 2, ""});
-    ASSERT_TRUE(support::waitUntil([&] { return item("messageBoxTitle") != nullptr; }));
-    settle();
-    EXPECT_EQ(item("messageBoxTitle")->property("text").toString(), "Subscriptions Exported");
-    EXPECT_EQ(item("messageBoxText")->property("text").toString(), "2 subscriptions saved to /home/u/library.dvl");
-    shoot("export-done");
-    key(Qt::Key_Escape);
-    EXPECT_TRUE(support::waitUntil([&] { return !item("messageBoxTitle"); }));
+    const auto told = [&](const QString& title, const QString& text) {
+        EXPECT_TRUE(support::waitUntil([&] { return item("messageBoxTitle") != nullptr; })) << title.toStdString();
+        if (!item("messageBoxTitle"))
+            return;
+        settle();
+        EXPECT_EQ(item("messageBoxTitle")->property("text").toString(), title);
+        EXPECT_EQ(item("messageBoxText")->property("text").toString(), text);
+    };
 
-    // A failed write names the file as it stands, whatever place marks its name holds, and the system's cause.
-    support::call(*part("stacksExport"), "finished",
-                  {ImportExportStacksResult::SerializingError, "/home/u/100%2.dvl", 0, "No space left on device"});
-    ASSERT_TRUE(support::waitUntil([&] { return item("messageBoxTitle") != nullptr; }));
-    EXPECT_EQ(item("messageBoxTitle")->property("text").toString(), "Can't export subscriptions to file.");
-    EXPECT_EQ(item("messageBoxText")->property("text").toString(),
-              "/home/u/100%2.dvl cannot be written: No space left on device.");
-    closeMessageBox(Qt::Key_Escape);
-
-    // An import that adds fewer than its file holds says why, as the import's end tells it: so many added, so many
-    // listed already.
+    // An import that adds fewer than its file holds says why: so many added, so many listed already.
+    const QString one = QDir::home().filePath("one.json");
+    const QString three = QDir::home().filePath("three.json");
+    const QString none = QDir::home().filePath("none.json");
+    support::writeFile(one.toStdString(), stacksFile({"ana"}));
+    support::writeFile(three.toStdString(), stacksFile({"ana", "ben", "cy"}));
+    support::writeFile(none.toStdString(), stacksFile({}));
     const struct
     {
-        int added;
-        int listedAlready;
+        QString file;
         QString text;
     } imports[] = {
-        {1, 0, "1 subscription added from /home/u/library.dvl"},
-        {0, 3,
-         "0 subscriptions added from /home/u/library.dvl\n\nAll 3 subscriptions of the file are in the list "
-         "already."},
-        {0, 1,
-         "0 subscriptions added from /home/u/library.dvl\n\nThe one subscription of the file is in the list "
-         "already."},
-        {2, 1,
-         "2 subscriptions added from /home/u/library.dvl\n\n1 subscription of the file was in the list "
-         "already."},
-        {0, 0, "0 subscriptions added from /home/u/library.dvl\n\nThe file holds no subscriptions."},
+        {one, "1 subscription added from " + one},
+        {one, "0 subscriptions added from " + one + "\n\nThe one subscription of the file is in the list already."},
+        {three, "2 subscriptions added from " + three + "\n\n1 subscription of the file was in the list already."},
+        {three, "0 subscriptions added from " + three + "\n\nAll 3 subscriptions of the file are in the list already."},
+        {none, "0 subscriptions added from " + none + "\n\nThe file holds no subscriptions."},
     };
-    files->setProperty("importedPath", "/home/u/library.dvl");
-    for (const auto& [added, listedAlready, text] : imports) {
+    for (const auto& [file, text] : imports) {
         SCOPED_TRACE(text.toStdString());
-        support::call(*part("stacksImport"), "finished", {ImportExportStacksResult::Success, added, "", listedAlready});
-        ASSERT_TRUE(support::waitUntil([&] { return item("messageBoxTitle") != nullptr; }));
-        EXPECT_EQ(item("messageBoxTitle")->property("text").toString(), "Subscriptions Imported");
-        EXPECT_EQ(item("messageBoxText")->property("text").toString(), text);
-        if (listedAlready == 3)
+        files->setProperty("importedPath", file);
+        importStacks(file);
+        told("Subscriptions Imported", text);
+        if (text.contains("All 3"))
             shoot("import-listed-already");
         closeMessageBox(Qt::Key_Escape);
     }
+
+    // The export tells the file and the number written.
+    const QString exported = QDir::home().filePath("library.json");
+    exportStacks(exported);
+    told("Subscriptions Exported", "3 subscriptions saved to " + exported);
+    shoot("export-done");
+    closeMessageBox(Qt::Key_Escape);
+
+    // A failed write names the file as it stands, whatever place marks its name holds, and the system's cause.
+    const QString unwritable = QDir::home().filePath("no such folder/100%2.json");
+    exportStacks(unwritable);
+    told("Can't open file to export subscriptions.", unwritable + " cannot be written: No such file or directory.");
+    closeMessageBox(Qt::Key_Escape);
 }
 
 // While an import lists its stacks, the actions on every stack would miss those still to come: only Remove All, which
@@ -265,6 +276,7 @@ TEST_F(ViewsTest, ExportAndImportSayWhatTheyDidWithWhichFile)
 TEST_F(ViewsTest, WhileAnImportRunsOnlyRemoveAllActsOnEveryStack)
 {
     show();
+    loadLibrary();
     stage("addSomeStacks");
     settle();
     const auto entries = [&](const char* menu) {
@@ -275,7 +287,10 @@ TEST_F(ViewsTest, WhileAnImportRunsOnlyRemoveAllActsOnEveryStack)
         return shown;
     };
     const QStringList before = entries("editMenu") + entries("fileMenu");
-    part("stacksImport")->setProperty("running", true);
+    // A file on a share that has stopped answering: the import goes on reading it until the share goes.
+    const support::StalledMount share(QDir::home().filePath("share").toStdString(), "stacks.json", 4096);
+    importStacks(QString::fromStdString(share.file().string()));
+    ASSERT_TRUE(support::waitUntil([&] { return stacksImport->running() && share.heldReads() > 0; }));
     const QStringList importing = entries("editMenu") + entries("fileMenu");
     for (const QString entry : {"Update Pinned", "Update All", "Pause All", "Export Subscriptions..."}) {
         EXPECT_TRUE(before.contains(entry)) << entry.toStdString() << " in " << before.join('|').toStdString();

@@ -10,7 +10,7 @@
 
 namespace views {
 
-/// The outcome tables of the subscription stacks, of the library, of the files of subscriptions and of the proxy, with
+/// The outcome tables of the subscription stacks, of the library and of the window's database, with
 /// which the stand-ins word their errors, limits and messages as the application's view models do.
 class Outcomes : public QObject
 {
@@ -23,11 +23,6 @@ public:
 
     Q_INVOKABLE Dravelin::ViewModel::LibraryMessage
     library(int state, const QString& outputFolder, const QString& libraryJournal, int maxOutputFolderLength) const;
-
-    Q_INVOKABLE QVariantMap imported(int result, const QString& path, int added, const QString& problem,
-                                     int listedAlready) const;
-
-    Q_INVOKABLE QVariantMap exported(int result, const QString& path, int count, const QString& problem) const;
 
     Q_INVOKABLE QVariantMap appDatabase(int failure, const QString& file) const;
 };

@@ -13,6 +13,7 @@
 #include <Gui/qml/MetaTypeInit.h>
 #include <Gui/qml/ThemeFile.h>
 #include <Notification/MetaTypeInit.h>
+#include <corvane/downloader/ApplicationContext.h>
 #include <corvane/http/context/HttpApplicationContext.h>
 #include <corvane/http/context/HttpConnectionSettings.h>
 
@@ -227,6 +228,11 @@ ViewsTest::~ViewsTest()
     scene.reset();
     main.reset();
     login.reset();
+    stacksImport.reset();
+    stacksExport.reset();
+    importedStacks.reset();
+    if (libraryLoad)
+        libraryLoad->stop();
     settings.reset();
     std::vector<testing::Matcher<std::string>> allowed;
     for (const std::string& warning : allowedWarnings)
@@ -244,6 +250,14 @@ void ViewsTest::show(const std::function<void()>& prepare)
     settings->restore();
     set("settingsViewModel", QVariant::fromValue(settings.get()));
     set("filtersViewModel", QVariant::fromValue(&filters));
+    // Shared with nobody: the test owns both.
+    importedStacks = std::make_unique<Dravelin::ViewModel::MediaStackListViewModel>(
+        QSharedPointer<Dravelin::ViewModel::Settings>(settings.get(), [](auto*) {}),
+        QSharedPointer<Dravelin::ViewModel::SearchFilters>(&filters, [](auto*) {}));
+    stacksImport = std::make_unique<Dravelin::ViewModel::StacksImport>(*importedStacks);
+    stacksExport = std::make_unique<Dravelin::ViewModel::StacksExport>();
+    set("stacksImport", QVariant::fromValue(stacksImport.get()));
+    set("stacksExport", QVariant::fromValue(stacksExport.get()));
     staging = scene->property("stage").value<QObject*>();
     if (prepare)
         prepare();
@@ -612,6 +626,30 @@ void ViewsTest::setTrayThere(bool there)
         trayWatcher.reset();
     EXPECT_TRUE(support::waitUntil([&] { return settings->systemTrayAvailable() == there; }))
         << "the settings do not see the tray " << (there ? "come" : "go");
+}
+
+void ViewsTest::loadLibrary()
+{
+    const auto context = settings->applicationContext().lock();
+    ASSERT_TRUE(context) << "the settings have no core";
+    using corvane::dravelin::ApplicationContextLoadingResult;
+    // Told on the core's thread.
+    const auto loaded = std::make_shared<std::atomic<int>>(-1);
+    libraryLoad = context->load([loaded](ApplicationContextLoadingResult result) { *loaded = int(result); });
+    ASSERT_TRUE(support::waitUntil([&] { return *loaded >= 0; })) << "the library never loaded";
+    ASSERT_EQ(*loaded, int(ApplicationContextLoadingResult::Success));
+    importedStacks->setStacksReady(true);
+}
+
+void ViewsTest::importStacks(const QString& path)
+{
+    ASSERT_TRUE(stacksImport->start(path, settings->applicationContext().lock())) << path.toStdString();
+}
+
+void ViewsTest::exportStacks(const QString& path)
+{
+    const auto context = settings->applicationContext().lock();
+    ASSERT_TRUE(context && stacksExport->start(path, *context)) << path.toStdString();
 }
 
 int ViewsTest::openings(const QString& path) const

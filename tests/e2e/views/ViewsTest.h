@@ -11,13 +11,17 @@
 #include <Dravelin/stacks/MediaItem.h>
 #include <Dravelin/stacks/MediaSortMode.h>
 #include <Dravelin/stacks/MediaStack.h>
+#include <Dravelin/stacks/MediaStackListViewModel.h>
 #include <Dravelin/stacks/SingleMediaStack.h>
 #include <Dravelin/stacks/StackListFilter.h>
 #include <Dravelin/stacks/StackType.h>
+#include <Dravelin/stacks/StacksExport.h>
+#include <Dravelin/stacks/StacksImport.h>
 #include <Mvvm/Dialog.h>
 #include <SubscriptionDownloader/stacks/StackSortMode.h>
 #include <corvane/downloader/MediaTypes.h>
 #include <corvane/runtime/AsioContext.h>
+#include <corvane/runtime/Controller.h>
 
 #include <support/LibraryHolders.h>
 #include <support/qt/BusService.h>
@@ -205,6 +209,15 @@ protected:
     /// desktop has no tray of its own.
     void setTrayThere(bool there);
 
+    /// Loads the library of the settings' core, an empty one in the test's home, as the program does before it lists
+    /// the stacks: the import and the export of stacks work on it.
+    void loadLibrary();
+
+    /// Begins the real import of the file at `path`, or the export to it, as the main view model does once the
+    /// window has asked.
+    void importStacks(const QString& path);
+    void exportStacks(const QString& path);
+
     /// Adds a post of those properties to the single posts' stack, as the one that it shows.
     void addSinglePost(const QVariantMap& properties);
 
@@ -265,6 +278,13 @@ protected:
     Dravelin::ViewModel::SearchFilters filters;
     /// The real login, which the main view model's stand-in gives.
     std::unique_ptr<Dravelin::ViewModel::Login> login;
+    std::shared_ptr<corvane::Controller> libraryLoad;
+    /// The list that the real import lists its stacks in. It is not the one that the window shows, the stand-in's,
+    /// but it is the one that the import leaves out what is listed already by.
+    std::unique_ptr<Dravelin::ViewModel::MediaStackListViewModel> importedStacks;
+    /// The real import and export of stacks over the settings' core, as the main view model's stand-in gives them.
+    std::unique_ptr<Dravelin::ViewModel::StacksImport> stacksImport;
+    std::unique_ptr<Dravelin::ViewModel::StacksExport> stacksExport;
     std::optional<support::BusService> trayWatcher;
     /// The theme of the window, whose text metrics a case may change.
     QObject* theme = nullptr;

@@ -58,23 +58,10 @@ QtObject {
     function showTwitter() {}
     function showReddit() {}
     signal appDbLoadingFailed()
-    property QtObject stacksImport: QtObject {
-        property bool running: false
-        function message(result, path, added, problem, listedAlready) {
-            return Outcomes.imported(result, path, added, problem, listedAlready)
-        }
-        property int stage: 0
-        property int done: 0
-        property int total: 0
-        property bool cancellable: false
-        signal finished(int result, int added, string problem, int listedAlready)
-        function cancel() {}
-    }
-    property QtObject stacksExport: QtObject {
-        property bool running: false
-        function message(result, path, count, problem) { return Outcomes.exported(result, path, count, problem) }
-        signal finished(int result, string path, int count, string problem)
-    }
+    // The real import and export of stacks over the settings' core, which the views' test gives before the window
+    // is made.
+    property Application.StacksImport stacksImport: null
+    property Application.StacksExport stacksExport: null
     // As the window's own database failed to open, and why.
     property bool appDbFailed: false
     property int appDbFailure: Application.MainViewModel.OtherFailure

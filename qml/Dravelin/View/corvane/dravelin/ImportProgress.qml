@@ -8,7 +8,7 @@ import corvane.application 1.0 as Application
 Rectangle {
     id: root
 
-    property var stacksImport: null
+    property Application.StacksImport stacksImport: null
 
     readonly property bool counting: !!stacksImport && stacksImport.total > 0
 

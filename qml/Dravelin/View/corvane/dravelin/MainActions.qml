@@ -25,8 +25,8 @@ QtObject {
     readonly property var stackWithoutWatermarkViewModel: stackListViewModel ? stackListViewModel.stackWithoutWatermarkViewModel : null
     readonly property Application.SettingsViewModel settingsViewModel: viewModel ? viewModel.settingsViewModel : null
     readonly property Application.LoginViewModel loginViewModel: viewModel ? viewModel.loginViewModel : null
-    readonly property var stacksImport: viewModel ? viewModel.stacksImport : null
-    readonly property var stacksExport: viewModel ? viewModel.stacksExport : null
+    readonly property Application.StacksImport stacksImport: viewModel ? viewModel.stacksImport : null
+    readonly property Application.StacksExport stacksExport: viewModel ? viewModel.stacksExport : null
     readonly property var listFilter: stackListViewModel ? stackListViewModel.listFilter : null
     property var detailsViewModel: null
     // The stack whose unreadable settings are being set again.

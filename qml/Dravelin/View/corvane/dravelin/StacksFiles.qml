@@ -2,6 +2,8 @@ import QtQuick
 import corvane.gui.vitrel.singletones 1.0
 import corvane.mvvm 1.0 as Mvvm
 import corvane.application 1.0 as Application
+// The value type of the messages, whose name Qt 6.4 takes only from an import without a qualifier.
+import corvane.application 1.0
 import "." as Views
 
 // Exporting the subscriptions to a file and importing them from one, and what the user is told of it.
@@ -16,7 +18,7 @@ Item {
     visible: false
 
     // Tells what an export or an import did, as its view model words it.
-    function tell(message) {
+    function tell(message: stacksFileMessage) {
         MessageBox.show({ title: message.title, text: message.text, icon: message.icon,
                           buttons: [{ text: qsTr("Close"), role: "reject" }] })
     }
@@ -34,7 +36,7 @@ Item {
     // The one place where an import ends, whether it never began or ran to its end. A cancelled one is told nothing.
     function importFinished(result, added, problem, listedAlready) {
         const message = actions.stacksImport.message(result, importedPath, added, problem, listedAlready)
-        if (message.title)
+        if (message.title !== "")
             tell(message)
     }
 
