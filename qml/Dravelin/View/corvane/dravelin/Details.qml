@@ -40,6 +40,7 @@ SubscriptionDownloader.Details {
     objectName: "details"
     showUpdateStatus: subscriptionStack
     failureText: texts && showUpdateStatus ? texts.stackErrorDescription(viewModel) : ""
+    paused: subscriptionStack && !!viewModel && viewModel.paused
     subtitle: {
         // The number itself, as "1,051 items": a count of one's own files is read exactly. A subscription counts its
         // posts, as its stack does: not its avatar, and a photo post once.

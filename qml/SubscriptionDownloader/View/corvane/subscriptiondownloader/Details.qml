@@ -25,6 +25,8 @@ FocusScope {
     property var sortOrders: []
     // What went wrong with the stack, in the application's words, whatever its state.
     property string failureText
+    // Whether its last run was stopped before its end, as the application's stacks tell.
+    property bool paused: false
     // What the details are described by to screen readers: only what their line shows.
     readonly property string errorText: status.visible && status.failed ? failureText : ""
     readonly property var mediaFilter: viewModel ? viewModel.mediaList : null
@@ -101,6 +103,7 @@ FocusScope {
                     width: Math.max(0, parent.width - x)
                     viewModel: root.showUpdateStatus ? root.viewModel : null
                     failureText: root.failureText
+                    paused: root.paused
                     receivingText: root.receivingText || qsTr("Updating")
                 }
             }
