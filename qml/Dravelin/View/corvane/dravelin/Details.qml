@@ -32,10 +32,13 @@ SubscriptionDownloader.Details {
     // The stack as the account's, the hashtag's or the track's that it is, by which the details read what only that
     // kind has: null for the single videos and the watermark-free copies.
     readonly property Application.MediaStackViewModel mediaStack: viewModel as Application.MediaStackViewModel
+    // The items as every stack of this application sorts and filters them.
+    readonly property Application.MediaFilter itemFilter: mediaFilter as Application.MediaFilter
     readonly property bool isUser: subscriptionStack && !!mediaStack && mediaStack.stackType === Application.StackType.User
+    // Read here, outside the blocks of the tabs and of the empty grid, which Qt 6.4's qmllint does not check.
     readonly property bool hasFavorites: isUser && mediaStack.containFavoritesFilter()
     readonly property bool shownContentHidden: !!mediaStack && hidesShownContent(mediaStack.outcome)
-    readonly property int contentMode: mediaFilter ? mediaFilter.contentFilterMode : Application.MediaFilter.All
+    readonly property int contentMode: itemFilter ? itemFilter.contentFilterMode : Application.MediaFilter.All
 
     // Whether the stack's error hides the items of the content shown, such as an account's private liked posts.
     function hidesShownContent(outcome: stackOutcome): bool {
@@ -108,8 +111,8 @@ SubscriptionDownloader.Details {
                 viewModel: cell.model.object
                 stackList: root.stackList
                 stackName: root.title
-                sortMode: root.mediaFilter ? root.mediaFilter.sortMode : -1
-                // As on a stack: the view model itself first.
+                sortMode: root.itemFilter ? root.itemFilter.sortMode : -1
+                // As on a stack: the stack itself first.
                 inAuthorFeedStack: !!root.mediaStack && root.isUser && author === root.mediaStack.name && root.mediaStack.containFeedFilter()
                 inAuthorLikedStack: !!root.mediaStack && root.isUser && author === root.mediaStack.name && root.mediaStack.containLikedFilter()
                 onRemoveWatermarkRequested: path => root.removeWatermarkRequested([path], root.mediaSource)
