@@ -498,12 +498,11 @@ void MediaStack::onSubscriptionCreated(const corvane::dravelin::SubscriptionPtr&
     if (subscription) {
         adoptSubscription(subscription);
         m_pendingSettings = {};
-        m_stackType = toStackType(subscription->type());
+        setStackType(toStackType(subscription->type()));
         storeInitialVisualIndex();
     }
     setState(WaitingState);
     emit stackInitializedChanged();
-    emit stackTypeChanged();
     emit titleChanged();
     emit filtersChanged();
 }
@@ -557,6 +556,14 @@ void MediaStack::setOutcome(State state, Error error)
 {
     setState(state);
     setError(error);
+}
+
+void MediaStack::setStackType(StackTypeEnum::Type type)
+{
+    if (m_stackType == type)
+        return;
+    m_stackType = type;
+    emit stackTypeChanged();
 }
 
 void MediaStack::setPaused(bool paused)

@@ -145,6 +145,10 @@ protected:
     int countUnwatched() const override;
     std::shared_ptr<SubscriptionDownloader::SerializingVisitor> createSerializingVisitor() const override;
     void onStateChanged() override;
+    /// Each tells of its change. The subscription that the core makes gives its kind; the result of a run whether it
+    /// was stopped before its end.
+    void setStackType(StackTypeEnum::Type type);
+    void setPaused(bool paused);
 
 private:
     /// The words of the lists among `sources`, in the order feed, liked, favourites.
@@ -170,7 +174,6 @@ private:
     /// Has `outcomeChanged` follow whatever it is made of.
     void followOutcome();
     void setOutcome(State state, Error error);
-    void setPaused(bool paused);
     /// Tells of a run that failed, stopped at its part limit or met photos, if the settings allow.
     void showFinishedNotice();
     void showDownloadErrorNotification();

@@ -9,4 +9,15 @@ MediaListStandIn::MediaListStandIn()
     connect(this, &QAbstractItemModel::modelReset, this, &MediaListStandIn::countChanged);
 }
 
+bool MediaListStandIn::filterAcceptsRow(int /*sourceRow*/, const QModelIndex& /*sourceParent*/) const
+{
+    return true;
+}
+
+bool MediaListStandIn::lessThan(const QModelIndex& left, const QModelIndex& right) const
+{
+    // A descending sort puts the greater first: the rows keep their order either way.
+    return sortOrder() == Qt::AscendingOrder ? left.row() < right.row() : left.row() > right.row();
+}
+
 } // namespace views

@@ -1,21 +1,21 @@
 #pragma once
 
+#include <Dravelin/stacks/MediaFilter.h>
+
 #include <QPointer>
-#include <QSortFilterProxyModel>
 #include <QtQml/qqmlregistration.h>
 
 namespace views {
 
-/// The sorted and filtered items of a stand-in stack, as its `mediaList`: a proxy over the rows that the test gives,
-/// each with the role "object". It keeps the order, the sort and the content filter that the views choose, and
-/// sorts and filters nothing: the tests give the rows in the order they mean.
-class MediaListStandIn : public QSortFilterProxyModel
+/// The sorted and filtered items of a stand-in stack, as its `mediaList`: the application's filter over the rows that
+/// the test gives, each with the role "object". It keeps the order, the sort and the content filter that the views
+/// choose, and sorts and filters nothing: the tests give the rows in the order they mean.
+class MediaListStandIn : public Dravelin::ViewModel::MediaFilter
 {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(int sortMode MEMBER m_sortMode NOTIFY sortModeChanged)
-    Q_PROPERTY(int sortOrder MEMBER m_sortOrder NOTIFY sortOrderChanged)
-    Q_PROPERTY(int contentFilterMode MEMBER m_contentFilterMode NOTIFY contentFilterModeChanged)
+    // The base, which only a stack makes, says it cannot be made: the tests make this one.
+    Q_CLASSINFO("QML.Creatable", "true")
     Q_PROPERTY(int count READ count NOTIFY countChanged)
 
 public:
@@ -24,16 +24,18 @@ public:
     int count() const { return rowCount(); }
 
 signals:
-    void sortModeChanged();
-    void sortOrderChanged();
-    void contentFilterModeChanged();
     void countChanged();
 
-private:
-    // Each as its view in the stand-ins sets it first.
-    int m_sortMode = 0;
-    int m_sortOrder = 0;
-    int m_contentFilterMode = 0;
+protected:
+    /// Every row is shown, in the order given, whichever order is chosen.
+    bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override;
+    bool lessThan(const QModelIndex& left, const QModelIndex& right) const override;
+
+    /// Nothing is remembered: each list starts as its view in the stand-ins sets it.
+    void saveSortMode() override {}
+    void saveSortOrder() override {}
+    int loadSortMode(int fallback) const override { return fallback; }
+    int loadSortOrder(int fallback) const override { return fallback; }
 };
 
 /// Has a stand-in stack, which keeps its list in `held`, hold `items` instead, and tells of it.

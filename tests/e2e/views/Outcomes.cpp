@@ -2,16 +2,8 @@
 
 #include <AppUtils/main/AppDatabaseOutcome.h>
 #include <Dravelin/main/LibraryOutcome.h>
-#include <Dravelin/stacks/SubscriptionOutcome.h>
 
 namespace views {
-
-Dravelin::ViewModel::StackOutcome Outcomes::stack(int state, int error, int type, bool limited) const
-{
-    using Dravelin::ViewModel::SubscriptionOutcome;
-    return SubscriptionOutcome::shown(SubscriptionOutcome::State(state), SubscriptionOutcome::Error(error),
-                                      Dravelin::StackTypeEnum::Type(type), limited);
-}
 
 Dravelin::ViewModel::LibraryMessage Outcomes::library(int state, const QString& outputFolder,
                                                       const QString& libraryJournal, int maxOutputFolderLength) const

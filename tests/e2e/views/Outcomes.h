@@ -1,7 +1,6 @@
 #pragma once
 
 #include <Dravelin/main/LibraryMessage.h>
-#include <Dravelin/stacks/StackOutcome.h>
 
 #include <QObject>
 #include <QString>
@@ -10,7 +9,7 @@
 
 namespace views {
 
-/// The outcome tables of the subscription stacks, of the library and of the window's database, with
+/// The outcome tables of the library and of the window's database, with
 /// which the stand-ins word their errors, limits and messages as the application's view models do.
 class Outcomes : public QObject
 {
@@ -19,8 +18,6 @@ class Outcomes : public QObject
     QML_SINGLETON
 
 public:
-    Q_INVOKABLE Dravelin::ViewModel::StackOutcome stack(int state, int error, int type, bool limited) const;
-
     Q_INVOKABLE Dravelin::ViewModel::LibraryMessage
     library(int state, const QString& outputFolder, const QString& libraryJournal, int maxOutputFolderLength) const;
 

@@ -4,23 +4,38 @@
 
 namespace views {
 
+using corvane::dravelin::MediaSourceType;
 using Filter = Dravelin::ViewModel::MediaFilter;
 
-SubscriptionStackStandIn::SubscriptionStackStandIn() : MediaStack(/*initialVisualIndex=*/0, /*restored=*/false)
+SubscriptionStackStandIn::SubscriptionStackStandIn()
+    : SubscriptionStackStandIn(std::make_shared<CoreSubscriptionStandIn>())
+{}
+
+// Restored as from a library: a stack without a core and without the program's settings, which only the core's
+// answers would ask for.
+SubscriptionStackStandIn::SubscriptionStackStandIn(const std::shared_ptr<CoreSubscriptionStandIn>& core)
+    : MediaStack(core, /*visualIndex=*/0, /*context=*/nullptr, /*settings=*/nullptr), m_core(core)
 {
     // As the list answers the stack's own Pin.
     connect(this, &MediaStack::pinTriggered, this, [this] { pinAs(!m_pinned); });
-}
-
-QString SubscriptionStackStandIn::name(bool /*decorated*/) const
-{
-    return m_name;
+    // Connected first, so that the views that the change tells read the count that follows it.
+    connect(this, &MediaStackBase::mediaCountChanged, this, [this] {
+        if (!m_feedCountSet)
+            m_core->setPostCount(MediaSourceType::Feed, mediaCount());
+    });
 }
 
 void SubscriptionStackStandIn::setName(const QString& name)
 {
-    m_name = name;
+    m_core->setName(name.toStdString());
     emit titleChanged();
+}
+
+void SubscriptionStackStandIn::setType(int type)
+{
+    const auto stackType = Dravelin::StackTypeEnum::Type(type);
+    m_core->setType(Dravelin::toSubscriptionType(stackType));
+    setStackType(stackType);
 }
 
 void SubscriptionStackStandIn::setProfilePic(const QString& url)
@@ -39,14 +54,8 @@ void SubscriptionStackStandIn::setState(State state)
 
 void SubscriptionStackStandIn::fail(Error error)
 {
-    MediaStackBase::setError(error);
+    setError(error);
     emit errorSet();
-}
-
-void SubscriptionStackStandIn::setLimited(bool limited)
-{
-    m_limited = limited;
-    emit limitedChanged();
 }
 
 void SubscriptionStackStandIn::pinAs(bool pinned)
@@ -59,6 +68,37 @@ void SubscriptionStackStandIn::setInitialized(bool initialized)
 {
     m_initialized = initialized;
     emit stackInitializedChanged();
+}
+
+void SubscriptionStackStandIn::setFeedCount(int count)
+{
+    m_feedCountSet = true;
+    setPostCount(MediaSourceType::Feed, count);
+}
+
+void SubscriptionStackStandIn::setLikedCount(int count)
+{
+    setPostCount(MediaSourceType::Liked, count);
+}
+
+void SubscriptionStackStandIn::setFavoritesCount(int count)
+{
+    setPostCount(MediaSourceType::Favorites, count);
+}
+
+void SubscriptionStackStandIn::setFeed(bool feed)
+{
+    setSource(MediaSourceType::Feed, feed);
+}
+
+void SubscriptionStackStandIn::setLikes(bool likes)
+{
+    setSource(MediaSourceType::Liked, likes);
+}
+
+void SubscriptionStackStandIn::setFavorites(bool favorites)
+{
+    setSource(MediaSourceType::Favorites, favorites);
 }
 
 void SubscriptionStackStandIn::show()
@@ -95,6 +135,23 @@ void SubscriptionStackStandIn::remove(bool /*quiet*/)
 {
     m_removed = true;
     emit asked();
+}
+
+std::shared_ptr<corvane::subscriptiondownloader::Subscription> SubscriptionStackStandIn::subscription() const
+{
+    return m_initialized ? MediaStack::subscription() : nullptr;
+}
+
+void SubscriptionStackStandIn::setPostCount(MediaSourceType source, int count)
+{
+    m_core->setPostCount(source, count);
+    emit mediaCountChanged();
+}
+
+void SubscriptionStackStandIn::setSource(MediaSourceType source, bool downloaded)
+{
+    m_core->setSource(source, downloaded);
+    emit filtersChanged();
 }
 
 void SubscriptionStackStandIn::startRun()

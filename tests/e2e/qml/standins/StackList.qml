@@ -30,8 +30,8 @@ QtObject {
         }
         return -1
     }
-    function findStackByNameWithFeed(name) { return findStack(name, stack => stack.feed) }
-    function findStackByNameWithLiked(name) { return findStack(name, stack => stack.likes) }
+    function findStackByNameWithFeed(name) { return findStack(name, stack => stack.containFeedFilter()) }
+    function findStackByNameWithLiked(name) { return findStack(name, stack => stack.containLikedFilter()) }
     function containsStackByNameWithFeed(name) { return findStackByNameWithFeed(name) >= 0 }
     function containsStackByNameWithLiked(name) { return findStackByNameWithLiked(name) >= 0 }
     onViewStackRequested: index => recorded("view " + index)

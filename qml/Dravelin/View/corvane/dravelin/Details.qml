@@ -29,8 +29,16 @@ SubscriptionDownloader.Details {
     signal showAuthorLikedRequested(string author)
     signal removeWatermarkRequested(var videos, string source)
 
-    readonly property bool isUser: subscriptionStack && !!viewModel && viewModel.stackType === Application.StackType.User
-    readonly property int contentMode: mediaFilter ? mediaFilter.contentFilterMode : Application.MediaFilter.All
+    // The stack as the account's, the hashtag's or the track's that it is, by which the details read what only that
+    // kind has: null for the single videos and the watermark-free copies.
+    readonly property Application.MediaStackViewModel mediaStack: viewModel as Application.MediaStackViewModel
+    // The items as every stack of this application sorts and filters them.
+    readonly property Application.MediaFilter itemFilter: mediaFilter as Application.MediaFilter
+    readonly property bool isUser: subscriptionStack && !!mediaStack && mediaStack.stackType === Application.StackType.User
+    // Read here, outside the blocks of the tabs and of the empty grid, which Qt 6.4's qmllint does not check.
+    readonly property bool hasFavorites: isUser && mediaStack.containFavoritesFilter()
+    readonly property bool shownContentHidden: !!mediaStack && hidesShownContent(mediaStack.outcome)
+    readonly property int contentMode: itemFilter ? itemFilter.contentFilterMode : Application.MediaFilter.All
 
     // Whether the stack's error hides the items of the content shown, such as an account's private liked posts.
     function hidesShownContent(outcome: stackOutcome): bool {
@@ -40,11 +48,12 @@ SubscriptionDownloader.Details {
     objectName: "details"
     showUpdateStatus: subscriptionStack
     failureText: texts && showUpdateStatus ? texts.stackErrorDescription(viewModel) : ""
+    paused: !!mediaStack && mediaStack.paused
     subtitle: {
         // The number itself, as "1,051 items": a count of one's own files is read exactly. A subscription counts its
         // posts, as its stack does: not its avatar, and a photo post once.
         if (subscriptionStack)
-            return qsTr("%Ln post(s)", "", viewModel ? viewModel.postCount : 0)
+            return qsTr("%Ln post(s)", "", mediaStack ? mediaStack.postCount : 0)
         return qsTr("%Ln item(s)", "", viewModel ? viewModel.mediaCount : 0)
     }
     typeIcon: subscriptionStack ? stackIcon : null
@@ -60,17 +69,16 @@ SubscriptionDownloader.Details {
             { title: qsTr("Feed"), mode: Application.MediaFilter.Videos, name: "Feed" },
             { title: qsTr("Liked"), mode: Application.MediaFilter.Liked, name: "Liked" }
         ]
-        if (viewModel.containFavoritesFilter())
+        if (hasFavorites)
             tabs.push({ title: qsTr("Favorites"), mode: Application.MediaFilter.Favorites, name: "Favorites" })
         return tabs
     }
     emptyContent: {
-        if (!viewModel || !subscriptionStack)
+        if (!mediaStack || !subscriptionStack)
             return null
-        const hidden = root.hidesShownContent(viewModel.outcome)
-        if (hidden && contentMode === Application.MediaFilter.Liked)
+        if (shownContentHidden && contentMode === Application.MediaFilter.Liked)
             return { image: "qrc:/image/liked-content-hidden-placeholder.svg", text: qsTr("This account’s liked posts aren’t publicly available") }
-        if (hidden && contentMode === Application.MediaFilter.Favorites)
+        if (shownContentHidden && contentMode === Application.MediaFilter.Favorites)
             return { image: "qrc:/image/favorites-content-hidden-placeholder.svg", text: qsTr("This account’s Favorites aren’t available") }
         if (contentMode === Application.MediaFilter.Liked)
             return { image: "qrc:/image/no-liked-content-placeholder.svg", text: qsTr("This account doesn’t have any liked posts") }
@@ -103,10 +111,10 @@ SubscriptionDownloader.Details {
                 viewModel: cell.model.object
                 stackList: root.stackList
                 stackName: root.title
-                sortMode: root.mediaFilter ? root.mediaFilter.sortMode : -1
-                // As on a stack: the view model itself first.
-                inAuthorFeedStack: !!root.viewModel && root.isUser && root.viewModel.containFeedFilter() && author === root.viewModel.name
-                inAuthorLikedStack: !!root.viewModel && root.isUser && root.viewModel.containLikedFilter() && author === root.viewModel.name
+                sortMode: root.itemFilter ? root.itemFilter.sortMode : -1
+                // As on a stack: the stack itself first.
+                inAuthorFeedStack: !!root.mediaStack && root.isUser && author === root.mediaStack.name && root.mediaStack.containFeedFilter()
+                inAuthorLikedStack: !!root.mediaStack && root.isUser && author === root.mediaStack.name && root.mediaStack.containLikedFilter()
                 onRemoveWatermarkRequested: path => root.removeWatermarkRequested([path], root.mediaSource)
                 onSubscribeToAuthorRequested: author => root.subscribeToAuthorRequested(author)
                 onSubscribeToAuthorLikedRequested: author => root.subscribeToAuthorLikedRequested(author)
@@ -120,8 +128,8 @@ SubscriptionDownloader.Details {
         id: stackIcon
 
         Views.StackType {
-            stackType: root.viewModel ? root.viewModel.stackType : -1
-            avatar: root.viewModel ? root.viewModel.profilePic : ""
+            stackType: root.mediaStack ? root.mediaStack.stackType : -1
+            avatar: root.mediaStack ? root.mediaStack.profilePic : ""
             enabled: false
         }
     }
@@ -134,19 +142,19 @@ SubscriptionDownloader.Details {
 
             Vitrel.Button {
                 objectName: "detailsDownloadNext"
-                visible: !!root.viewModel && root.viewModel.limited
-                text: root.viewModel ? root.viewModel.downloadMoreText : ""
-                onClicked: root.viewModel.downloadNext()
+                visible: !!root.mediaStack && root.mediaStack.limited
+                text: root.mediaStack ? root.mediaStack.downloadMoreText : ""
+                onClicked: root.mediaStack.downloadNext()
             }
             Vitrel.Button {
                 objectName: "detailsDownloadAll"
-                visible: !!root.viewModel && root.viewModel.limited
-                enabled: !!root.viewModel && root.viewModel.downloadAllAvailable
+                visible: !!root.mediaStack && root.mediaStack.limited
+                enabled: !!root.mediaStack && root.mediaStack.downloadAllAvailable
                 primary: true
                 text: qsTr("Download All")
-                onClicked: root.viewModel.downloadAll()
+                onClicked: root.mediaStack.downloadAll()
             }
-            SubscriptionDownloader.UpdateButton { viewModel: root.viewModel; anchors.verticalCenter: parent.verticalCenter }
+            SubscriptionDownloader.UpdateButton { viewModel: root.mediaStack; anchors.verticalCenter: parent.verticalCenter }
         }
     }
 

@@ -15,9 +15,9 @@ SubscriptionDownloader.MediaStack {
     // The list of stacks, which tells whether a tile's author has a stack of its own.
     property var stackList: null
     property Views.Texts texts: null
-    // The members of an account's, a hashtag's or a track's stack beyond every subscription's, untyped: the views'
-    // tests give a stack of the subscriptions' class but not of this kind's.
-    readonly property var ownStack: viewModel
+    // The stack as the account's, the hashtag's or the track's that it is, by which this view reads what only that
+    // kind has: the library's view reads what every subscription has of `viewModel`.
+    readonly property Application.MediaStackViewModel mediaStack: viewModel as Application.MediaStackViewModel
 
     signal subscribeToAuthorRequested(string author)
     signal subscribeToAuthorLikedRequested(string author)
@@ -26,7 +26,7 @@ SubscriptionDownloader.MediaStack {
     signal showAuthorLikedRequested(string author)
 
     readonly property string stackTitle: viewModel ? viewModel.title : ""
-    readonly property bool isUser: !!viewModel && ownStack.stackType === Application.StackType.User
+    readonly property bool isUser: !!mediaStack && mediaStack.stackType === Application.StackType.User
 
     // The open menu, if any.
     property var menu: null
@@ -53,23 +53,19 @@ SubscriptionDownloader.MediaStack {
         holder.focus = false
     }
 
-    countDetails: {
-        if (!viewModel)
-            return []
-        const lines = []
-        if (ownStack.containFeedFilter())
-            lines.push(qsTr("Feed: %1").arg(Base.Transform.countText(ownStack.feedCount)))
-        if (ownStack.containLikedFilter())
-            lines.push(qsTr("Liked: %1").arg(Base.Transform.countText(ownStack.likedCount)))
-        if (ownStack.containFavoritesFilter())
-            lines.push(qsTr("Favorites: %1").arg(Base.Transform.countText(ownStack.favoritesCount)))
-        return lines
-    }
+    // One expression: Qt 6.4's qmllint checks no block that declares a variable.
+    countDetails: !mediaStack ? [] : [
+        mediaStack.containFeedFilter() ? qsTr("Feed: %1").arg(Base.Transform.countText(mediaStack.feedCount)) : "",
+        mediaStack.containLikedFilter() ? qsTr("Liked: %1").arg(Base.Transform.countText(mediaStack.likedCount)) : "",
+        mediaStack.containFavoritesFilter() ? qsTr("Favorites: %1").arg(Base.Transform.countText(mediaStack.favoritesCount)) : ""
+    // Qt 6.4 describes a list of values as a QVariantList, without the methods of JavaScript's arrays.
+    ].filter(line => line !== "") // qmllint disable type
     failureText: texts ? texts.stackErrorDescription(viewModel) : ""
+    paused: !!mediaStack && mediaStack.paused
 
     typeIcon: Component {
         Views.StackType {
-            stackType: root.viewModel ? root.ownStack.stackType : -1
+            stackType: root.mediaStack ? root.mediaStack.stackType : -1
             avatar: root.viewModel ? root.viewModel.profilePic : ""
             onClicked: root.detailsRequested()
         }
@@ -86,10 +82,11 @@ SubscriptionDownloader.MediaStack {
             tabStop: ListView.isCurrentItem
             onActiveFocusChanged: if (activeFocus) ListView.view.currentIndex = model.index
             stackName: root.stackTitle
-            sortMode: root.ownStack && root.ownStack.mediaList ? root.ownStack.mediaList.sortMode : -1
-            // The stack's view model itself first: a stack that lets go of it may not have worked out `isUser` again yet.
-            inAuthorFeedStack: !!root.viewModel && root.isUser && root.ownStack.containFeedFilter() && author === root.viewModel.name
-            inAuthorLikedStack: !!root.viewModel && root.isUser && root.ownStack.containLikedFilter() && author === root.viewModel.name
+            // The list of this kind of stack is the application's filter, which every stack's class names by its base.
+            sortMode: root.mediaStack && root.mediaStack.mediaList ? (root.mediaStack.mediaList as Application.MediaFilter).sortMode : -1
+            // The stack itself first: a stack that lets go of its view model may not have worked out `isUser` again yet.
+            inAuthorFeedStack: !!root.mediaStack && root.isUser && author === root.mediaStack.name && root.mediaStack.containFeedFilter()
+            inAuthorLikedStack: !!root.mediaStack && root.isUser && author === root.mediaStack.name && root.mediaStack.containLikedFilter()
             onRemoveWatermarkRequested: path => root.removeWatermarkRequested(path, "media-item")
             onSubscribeToAuthorRequested: author => root.subscribeToAuthorRequested(author)
             onSubscribeToAuthorLikedRequested: author => root.subscribeToAuthorLikedRequested(author)

@@ -2,15 +2,15 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import corvane.subscriptiondownloader 1.0 as SubscriptionDownloader
+import corvane.application 1.0 as Application
 import "." as Views
 
 // The copies from which the watermark has been removed. Its busy indicator stops the removals.
 SubscriptionDownloader.SingleMediaStack {
     id: root
 
-    // The members of this kind of stack beyond every stack's, untyped: the views' tests give a stack of every
-    // stack's class but not of this kind's.
-    readonly property var ownStack: viewModel
+    // The stack as the watermark-free copies' that it is, by which this view reads what only that kind has.
+    readonly property Application.MediaStackWithoutWatermarks mediaStack: viewModel as Application.MediaStackWithoutWatermarks
 
     signal removeAllRequested()
 
@@ -18,9 +18,9 @@ SubscriptionDownloader.SingleMediaStack {
     stackName: qsTr("Videos Without Watermark")
     thumbnailWidth: 24
     iconSource: "qrc:/image/watermark.svg"
-    busy: !!ownStack && ownStack.isRemoveInProgress
+    busy: !!mediaStack && mediaStack.isRemoveInProgress
     busyStoppable: true
-    onStopRequested: ownStack.stop()
+    onStopRequested: mediaStack.stop()
 
     onContextMenuRequested: (item, x, y) => menuComponent.createObject(root).popup(item, x, y)
 

@@ -9,9 +9,8 @@ import "." as Views
 SubscriptionDownloader.SingleMediaStack {
     id: root
 
-    // The members of this kind of stack beyond every stack's, untyped: the views' tests give a stack of every
-    // stack's class but not of this kind's.
-    readonly property var ownStack: viewModel
+    // The stack as the single videos' that it is, by which this view reads what only that kind has.
+    readonly property Application.SingleMediaStackViewModel mediaStack: viewModel as Application.SingleMediaStackViewModel
 
     signal removeAllRequested()
 
@@ -19,8 +18,8 @@ SubscriptionDownloader.SingleMediaStack {
     stackName: qsTr("Single Videos")
     thumbnailWidth: 24
     iconSource: "qrc:/image/video.svg"
-    busy: !!ownStack && (ownStack.state === Application.SingleMediaStackViewModel.InfoReceivingState
-                         || ownStack.state === Application.SingleMediaStackViewModel.LoadingState)
+    busy: !!mediaStack && (mediaStack.state === Application.SingleMediaStackViewModel.InfoReceivingState
+                           || mediaStack.state === Application.SingleMediaStackViewModel.LoadingState)
 
     onContextMenuRequested: (item, x, y) => menuComponent.createObject(root).popup(item, x, y)
 

@@ -1,7 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import corvane.gui.vitrel 1.0 as Vitrel
-import corvane.application 1.0 as Application
+import corvane.subscriptiondownloader 1.0 as SubscriptionDownloader
 
 // The menu of a stack, wherever the stack is shown: every entry that acts on a stack is written here once, and each
 // view says only where it opens the menu. It goes away once it closes, so that a view makes one at each opening.
@@ -17,8 +17,10 @@ Vitrel.Menu {
     }
 
     required property int place
-    // The stack's view model; the subscription's entries call what only a subscription has.
-    required property var viewModel
+    // The stack's view model, of any kind.
+    required property SubscriptionDownloader.MediaStackBase viewModel
+    // The same stack as a subscription's, on which the subscription's entries call what only a subscription has.
+    readonly property SubscriptionDownloader.SubscriptionStack subscriptionStack: viewModel as SubscriptionDownloader.SubscriptionStack
     // Whether the list offers to move a subscription up or down.
     property bool reorderEnabled: false
     // A fixed stack's removal of all that it holds, such as "Remove All Single Videos".
@@ -41,31 +43,31 @@ Vitrel.Menu {
     Vitrel.MenuItem { visible: root.inList; text: qsTr("Show Details"); onTriggered: root.detailsRequested() }
     Vitrel.MenuSeparator { visible: root.place === StackMenu.SubscriptionTile }
     Vitrel.MenuItem { text: qsTr("Show in Folder"); onTriggered: root.viewModel.show() }
-    Vitrel.MenuItem { visible: root.subscription; text: qsTr("Show on TikTok"); onTriggered: root.viewModel.showInBrowser() }
+    Vitrel.MenuItem { visible: root.subscription; text: qsTr("Show on TikTok"); onTriggered: root.subscriptionStack.showInBrowser() }
     Vitrel.MenuSeparator { visible: root.subscription }
     Vitrel.MenuItem {
         visible: root.place === StackMenu.SubscriptionDetails
         text: qsTr("Copy Link")
-        onTriggered: root.viewModel.copyUrl()
+        onTriggered: root.subscriptionStack.copyUrl()
     }
     Vitrel.Menu {
         id: more
 
         title: qsTr("More")
 
-        Vitrel.MenuItem { text: qsTr("Copy Link"); onTriggered: root.viewModel.copyUrl() }
+        Vitrel.MenuItem { text: qsTr("Copy Link"); onTriggered: root.subscriptionStack.copyUrl() }
         Vitrel.MenuSeparator { visible: root.reorderEnabled }
         Vitrel.MenuItem {
             objectName: "stackUp"
             visible: root.reorderEnabled
             text: qsTr("Up the List")
-            onTriggered: root.viewModel.moveStack(Application.MediaStackViewModel.Top)
+            onTriggered: root.subscriptionStack.moveStack(SubscriptionDownloader.SubscriptionStack.Top)
         }
         Vitrel.MenuItem {
             objectName: "stackDown"
             visible: root.reorderEnabled
             text: qsTr("Down the List")
-            onTriggered: root.viewModel.moveStack(Application.MediaStackViewModel.Bottom)
+            onTriggered: root.subscriptionStack.moveStack(SubscriptionDownloader.SubscriptionStack.Bottom)
         }
     }
     Vitrel.MenuSeparator { visible: root.place === StackMenu.SubscriptionTile || root.place === StackMenu.FixedTile }
@@ -73,7 +75,7 @@ Vitrel.Menu {
         objectName: "stackRemove"
         visible: root.place === StackMenu.SubscriptionTile
         text: qsTr("Remove")
-        onTriggered: root.viewModel.remove(false)
+        onTriggered: root.subscriptionStack.remove(false)
     }
     Vitrel.MenuItem {
         visible: root.place === StackMenu.FixedTile

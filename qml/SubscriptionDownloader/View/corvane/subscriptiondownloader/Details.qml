@@ -11,8 +11,10 @@ import "." as Local
 FocusScope {
     id: root
 
-    property var viewModel: null
-    property string title: viewModel ? viewModel.title : ""
+    property MediaStackBase viewModel: null
+    // The stack as a subscription's, whose run the details tell: null for a stack of posts saved one by one.
+    readonly property SubscriptionStack subscription: viewModel as SubscriptionStack
+    property string title: subscription ? subscription.title : ""
     property string subtitle
     property bool showUpdateStatus: true
     property Component typeIcon: null
@@ -25,8 +27,11 @@ FocusScope {
     property var sortOrders: []
     // What went wrong with the stack, in the application's words, whatever its state.
     property string failureText
+    // Whether its last run was stopped before its end, as the application's stacks tell.
+    property bool paused: false
     // What the details are described by to screen readers: only what their line shows.
     readonly property string errorText: status.visible && status.failed ? failureText : ""
+    // The items, whose sort and content modes each application's filter adds: untyped.
     readonly property var mediaFilter: viewModel ? viewModel.mediaList : null
     // Shown instead of an empty grid: { image, text }, or null for the plain one.
     property var emptyContent: null
@@ -99,8 +104,9 @@ FocusScope {
                     id: status
                     visible: root.showUpdateStatus
                     width: Math.max(0, parent.width - x)
-                    viewModel: root.showUpdateStatus ? root.viewModel : null
+                    viewModel: root.showUpdateStatus ? root.subscription : null
                     failureText: root.failureText
+                    paused: root.paused
                     receivingText: root.receivingText || qsTr("Updating")
                 }
             }
@@ -226,8 +232,8 @@ FocusScope {
         objectName: "detailsPlaceholder"
         anchors.centerIn: grid
         visible: grid.count === 0
-        busy: !root.emptyContent && !!root.viewModel && root.showUpdateStatus
-              && root.viewModel.state === SubscriptionStack.ReceivingState
+        busy: !root.emptyContent && !!root.subscription && root.showUpdateStatus
+              && root.subscription.state === SubscriptionStack.ReceivingState
         imageSource: root.emptyContent ? root.emptyContent.image : "qrc:/image/no-media-placeholder.svg"
         text: root.emptyContent ? root.emptyContent.text : busy ? qsTr("Looking for media...") : qsTr("No media here yet")
     }

@@ -26,6 +26,8 @@ Item {
     property var countDetails: []
     // What went wrong with the stack, in the application's words, whatever its state.
     property string failureText
+    // Whether its last run was stopped before its end, as the application's stacks tell.
+    property bool paused: false
     // Whether its line shows that, with the warning beside it.
     readonly property bool failed: status.failed
     // What the stack is described by to screen readers: only what its line shows.
@@ -145,6 +147,7 @@ Item {
                     width: Math.max(0, parent.width - x)
                     viewModel: root.viewModel
                     failureText: root.failureText
+                    paused: root.paused
                 }
             }
         }

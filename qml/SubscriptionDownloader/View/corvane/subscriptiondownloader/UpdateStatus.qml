@@ -9,9 +9,8 @@ Gui.Label {
     id: root
 
     property SubscriptionStack viewModel: null
-    // Whether the last run was stopped before its end, which the application's stacks say and the library's class
-    // does not: untyped.
-    readonly property var ownStack: viewModel
+    // Whether the last run was stopped before its end, which the application's stacks tell.
+    property bool paused: false
     // The error line, from the views' `texts`: shown only while the stack has failed or is held at its limit.
     property string failureText
     // What a running stack is doing, such as "Updating".
@@ -48,7 +47,7 @@ Gui.Label {
             return receivingText + "..."
         case SubscriptionStack.DoneState:
             // A run that was stopped before its end has not got everything: the next update goes on with it.
-            if (ownStack.paused)
+            if (paused)
                 return qsTr("Paused")
             return isNaN(viewModel.lastUpdateTime) ? ""
                  : qsTr("Updated %1").arg(Base.Transform.dateTimeText(viewModel.lastUpdateTime))
