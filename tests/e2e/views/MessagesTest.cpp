@@ -34,6 +34,14 @@ void writeEmptyDatabase(const fs::path& file)
     support::run({"sqlite3", file, "VACUUM"});
 }
 
+/// A library that a newer version of the program wrote.
+void writeNewerLibrary(const fs::path& file)
+{
+    support::run({"sqlite3", file,
+                  "CREATE TABLE meta (name TEXT PRIMARY KEY, value TEXT) WITHOUT ROWID; INSERT INTO meta VALUES "
+                  "('version', 15)"});
+}
+
 /// The output folder that the settings take from now on, as the user chose it in an earlier run.
 void chooseOutputFolder(const fs::path& folder)
 {
@@ -395,9 +403,7 @@ const ShutLibrary shutLibraries[] = {
     {"DowngradeRegistered",
      withFile("data.sqlite",
               [](const fs::path& file) {
-                  support::run({"sqlite3", file,
-                                "CREATE TABLE meta (name TEXT PRIMARY KEY, value TEXT) WITHOUT "
-                                "ROWID; INSERT INTO meta VALUES ('version', 15)"});
+                  writeNewerLibrary(file);
                   return Hold();
               }),
      "Update to the latest version"},
@@ -576,11 +582,20 @@ TEST_F(ViewsTest, AfterACrashTheUserIsAskedOnceToAllowTheLogFiles)
     qputenv("CRASHPAD_PATH", QDir::home().filePath("no-handler").toUtf8());
     Base::CrashDump::start(reports, {}, {});
 
-    show([&] { set("state", Main::LoadingState); });
-    EXPECT_FALSE(item("messageBoxTitle")) << "asked before the library has loaded";
-    set("state", Main::DoneState);
-    ASSERT_TRUE(support::waitUntil([&] { return item("messageBoxTitle") != nullptr; }));
-    EXPECT_EQ(item("messageBoxTitle")->property("text").toString(), "Submitting log files");
+    // The library loads once another copy of the program has let it go.
+    showOverTheCore([&] {
+        fs::create_directories(outputFolder());
+        held = support::folderLockOfAnotherProcess(outputFolder());
+    });
+    ASSERT_TRUE(support::waitUntil([&] { return main->state() == Main::LibraryInUse && item("messageBoxTitle"); }));
+    EXPECT_EQ(item("messageBoxTitle")->property("text").toString(), "The library cannot be opened")
+        << "asked before the library has loaded";
+    held.reset();
+    key(Qt::Key_Return);
+    ASSERT_TRUE(support::waitUntil([&] {
+        return item("messageBoxTitle") &&
+               item("messageBoxTitle")->property("text").toString() == "Submitting log files";
+    })) << QMetaEnum::fromType<Main::State>().valueToKey(main->state());
     ASSERT_TRUE(item("messageBoxAccept") && item("messageBoxButton"));
     EXPECT_EQ(item("messageBoxAccept")->property("text").toString(), "Allow");
     EXPECT_EQ(item("messageBoxButton")->property("text").toString(), "Deny");
