@@ -517,6 +517,26 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<MarkedFolderCase>& info) { return info.param.name; });
 
 // The backup of a damaged library names the folder that it went to, beside the marked one, and the marked one.
+// A library of a newer version offers the update, which asks the update manager for one as the user's own check.
+TEST_F(ViewsTest, UpdateOfferedForALibraryOfANewerVersionChecksForUpdates)
+{
+    showOverTheCore([&] {
+        fs::create_directories(outputFolder());
+        writeNewerLibrary(outputFolder() / "data.sqlite");
+    });
+    const QSignalSpy notOffered(updates.data(), &SoftwareUpdate::Manager::updatesNotOffered);
+    ASSERT_TRUE(
+        support::waitUntil([&] { return main->state() == Main::DowngradeRegistered && item("messageBoxTitle"); }));
+    settle();
+    const QList<QQuickItem*> buttons = visibleItems("messageBoxButton") + visibleItems("messageBoxAccept");
+    const auto update = std::ranges::find_if(
+        buttons, [](const QQuickItem* button) { return button->property("text").toString() == "Update"; });
+    ASSERT_NE(update, buttons.end());
+    QTest::mouseClick(&view, Qt::LeftButton, {}, (*update)->mapToScene((*update)->boundingRect().center()).toPoint());
+    // This build is offered no updates, and says so as the user asked.
+    EXPECT_TRUE(support::waitUntil([&] { return !notOffered.isEmpty(); }));
+}
+
 TEST_F(ViewsTest, ABackupOfAnOutputFolderWhoseNameHoldsAPlaceMarkIsNamedAsItStands)
 {
     showOverTheCore([&] {
