@@ -2,9 +2,13 @@
 
 #include <Notification/Center.h>
 
+#include <support/StalledMount.h>
 #include <support/Wait.h>
 
+#include <optional>
+
 #include <QAccessible>
+#include <QMetaEnum>
 #include <QQuickItem>
 
 namespace views {
@@ -97,15 +101,25 @@ TEST_F(ViewsTest, EachOnboardingPageFitsTheWindowAndNoPopUpCoversIt)
     Notification::Center::instance()->clearNotifications();
 }
 
+// The output folder lies on a share that has stopped answering, where the core's load waits: the window says that it
+// is loading until the share has gone, and with it every wait for it.
 TEST_F(ViewsTest, ShowsALoadingTextUntilTheCoreIsLoaded)
 {
-    show([&] { set("state", Main::LoadingState); });
-    ASSERT_TRUE(item("loadingText"));
-    EXPECT_EQ(item("loadingText")->property("text").toString(), "Loading data...");
-    shoot("loading");
-    set("state", Main::DoneState);
+    std::optional<support::StalledMount> share;
+    share.emplace(outputFolder().parent_path(), outputFolder().filename().string(), 1);
+    share->holdStatus();
+    ASSERT_TRUE(share->returnsWhileLooksAreHeld([&] {
+        showOverTheCore();
+        EXPECT_TRUE(support::waitUntil([&] { return share->heldLooks() > 0; })) << "the folder was never looked at";
+        ASSERT_TRUE(item("loadingText"));
+        EXPECT_EQ(item("loadingText")->property("text").toString(), "Loading data...");
+        EXPECT_EQ(main->state(), Main::LoadingState);
+        shoot("loading");
+    })) << "the window's thread waited for the share";
+    share.reset();
+    EXPECT_TRUE(support::waitUntil([&] { return !main->loading(); }));
     settle();
-    EXPECT_TRUE(item("placeholder"));
+    EXPECT_FALSE(item("loadingText")) << QMetaEnum::fromType<Main::State>().valueToKey(main->state());
 }
 
 } // namespace
