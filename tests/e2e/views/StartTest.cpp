@@ -29,8 +29,9 @@ TEST_F(ViewsTest, OpensAt800By540WithTheFocusInTheSearchField)
 
 TEST_F(ViewsTest, OnboardingHasNextAndSkipAndEscapeCloses)
 {
-    show([&] { set("showOnboarding", true); });
+    showOverTheCore({}, Run::First);
     ASSERT_TRUE(item("onboarding"));
+    EXPECT_EQ(main->state(), Main::InitState) << "the library opened before the onboarding was over";
     EXPECT_EQ(focusedName(), "onboardingNext");
     EXPECT_TRUE(item("onboardingNext")->property("ringShown").toBool()) << "Next shows no ring";
     EXPECT_TRUE(item("onboardingSkip"));
@@ -49,16 +50,18 @@ TEST_F(ViewsTest, OnboardingHasNextAndSkipAndEscapeCloses)
     EXPECT_FALSE(item("onboardingSkip")) << "The last step has no Skip";
     shoot("onboarding-4");
 
+    // Its end loads the library, which shows as the placeholder of an empty one.
     key(Qt::Key_Escape);
-    EXPECT_FALSE(get("showOnboarding").toBool());
+    EXPECT_FALSE(main->showOnboarding());
     ASSERT_TRUE(support::waitUntil([&] { return item("placeholder") != nullptr; }));
+    EXPECT_EQ(main->state(), Main::DoneState);
     EXPECT_EQ(focusedName(), "searchQuery");
 }
 
 // Each page of the onboarding as a screen reader reads it, with its title, its text and where it stands.
 TEST_F(ViewsTest, EachOnboardingPageIsReadWithItsControlsNamedAndOneFocused)
 {
-    show([&] { set("showOnboarding", true); });
+    showOverTheCore({}, Run::First);
     for (int page = 0; page < 4; ++page) {
         ASSERT_EQ(item("onboarding")->property("currentStep").toInt(), page);
         settle();
@@ -71,7 +74,7 @@ TEST_F(ViewsTest, EachOnboardingPageIsReadWithItsControlsNamedAndOneFocused)
 
 TEST_F(ViewsTest, EachOnboardingPageFitsTheWindowAndNoPopUpCoversIt)
 {
-    show([&] { set("showOnboarding", true); });
+    showOverTheCore({}, Run::First);
     Notification::Center::instance()->pushNotification({.title = "Update ready", .description = "Version 27"});
     settle();
     for (const QSize size : {QSize(800, 540), QSize(720, 450)}) {

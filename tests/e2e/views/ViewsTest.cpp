@@ -248,7 +248,7 @@ void ViewsTest::show(const std::function<void()>& prepare)
     openWindow();
 }
 
-void ViewsTest::showOverTheCore(const std::function<void()>& prepare)
+void ViewsTest::showOverTheCore(const std::function<void()>& prepare, Run run)
 {
     makeScene();
     // As the program does before its window: an uncounted run reads as the run before the first, which offers
@@ -259,7 +259,8 @@ void ViewsTest::showOverTheCore(const std::function<void()>& prepare)
     main = std::make_unique<Main>(std::make_shared<corvane::http::HttpConnectionSettings>(),
                                   AppUtils::MainServices{.updateManager = updates}, QString(), QString());
     main->initialize();
-    main->setShowOnboarding(false);
+    if (run == Run::Later)
+        main->setShowOnboarding(false);
     viewModel = main.get();
     openWindow();
 }

@@ -76,10 +76,19 @@ protected:
     /// Shows the main window over the stand-in, after `prepare` has set it up.
     void show(const std::function<void()>& prepare = {});
 
+    /// Which run of the program a window over the real main view model is.
+    enum class Run
+    {
+        /// The onboarding shows, and the library opens once it is over.
+        First,
+        /// The onboarding is over, and the library opens at once.
+        Later,
+    };
+
     /// Shows the main window over the real main view model, as the program makes it over the test's own home: its
     /// settings build the core for the output folder, whose library and window's database it opens as the onboarding
     /// ends. `prepare` first sets up what they find there. The stage has nothing to fill then.
-    void showOverTheCore(const std::function<void()>& prepare = {});
+    void showOverTheCore(const std::function<void()>& prepare = {}, Run run = Run::Later);
 
     /// Holds the rules of a screen reader in `shown`, the place `place`, where it must be able to read `said`: no
     /// faults in the accessible tree, and every text that the window shows read somewhere, if only as part of a longer
