@@ -250,6 +250,12 @@ void ViewsTest::show(const std::function<void()>& prepare)
 
 void ViewsTest::showOverTheCore(const std::function<void()>& prepare, Run run)
 {
+    startCore(prepare, run);
+    openWindow();
+}
+
+void ViewsTest::startCore(const std::function<void()>& prepare, Run run)
+{
     makeScene();
     // As the program does before its window: an uncounted run reads as the run before the first, which offers
     // signing in a few seconds after the start, a notice among the test's own.
@@ -262,7 +268,6 @@ void ViewsTest::showOverTheCore(const std::function<void()>& prepare, Run run)
     if (run == Run::Later)
         main->setShowOnboarding(false);
     viewModel = main.get();
-    openWindow();
 }
 
 std::filesystem::path outputFolder()

@@ -89,6 +89,9 @@ protected:
     /// settings build the core for the output folder, whose library and window's database it opens as the onboarding
     /// ends. `prepare` first sets up what they find there. The stage has nothing to fill then.
     void showOverTheCore(const std::function<void()>& prepare = {}, Run run = Run::Later);
+    /// The two halves of it: the real main view model made and started, and the window opened over it.
+    void startCore(const std::function<void()>& prepare = {}, Run run = Run::Later);
+    void openWindow();
 
     /// Holds the rules of a screen reader in `shown`, the place `place`, where it must be able to read `said`: no
     /// faults in the accessible tree, and every text that the window shows read somewhere, if only as part of a longer
@@ -271,10 +274,8 @@ protected:
     QQuickView view;
 
 private:
-    /// Makes the scene, the updates that the build is offered none of and the real settings over the test's home.
+    /// Makes the scene and the updates that the build is offered none of.
     void makeScene();
-    /// Opens the window over `viewModel`.
-    void openWindow();
 };
 
 } // namespace views
