@@ -64,8 +64,9 @@ std::filesystem::path outputFolder();
 /// Whether the rectangle of `inner` lies inside that of `outer`, on the screen.
 bool liesInside(const QQuickItem* inner, const QQuickItem* outer);
 
-/// The main window of the views, over a main view model written in QML that stands in for the application's.
-/// No case may cause a QML warning. With PELMORA_SCREENSHOTS set to a folder, each `shoot` saves a picture there.
+/// The main window of the views, over a main view model written in QML that stands in for the application's, or over
+/// the real one where the core or the disk decides what the window shows. No case may cause a QML warning. With
+/// PELMORA_SCREENSHOTS set to a folder, each `shoot` saves a picture there.
 class ViewsTest : public testing::Test
 {
 protected:
