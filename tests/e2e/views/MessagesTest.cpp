@@ -2,11 +2,14 @@
 
 #include <Base/core/SettingsWriter.h>
 #include <Base/system/CrashDump.h>
+#include <Dravelin/stacks/MediaStackListViewModel.h>
 #include <corvane/downloader/ApplicationContext.h>
 
 #include <support/Files.h>
 #include <support/LibraryHolders.h>
+#include <support/PeerConnection.h>
 #include <support/Process.h>
+#include <support/ScriptedPeer.h>
 #include <support/Wait.h>
 #include <support/qt/Qml.h>
 
@@ -562,34 +565,55 @@ TEST_F(ViewsTest, ABackupOfAnOutputFolderWhoseNameHoldsAPlaceMarkIsNamedAsItStan
                                     .arg(backups.front(), QString::fromStdString(markedFolder().string())));
 }
 
-TEST_F(ViewsTest, TheWindowStaysWhileDownloadsMoveAndAsksOnceWhileStacksUpdate)
+// The state of a move of the downloads, and stacks that all only wait for their turn, are set on the stand-in.
+TEST_F(ViewsTest, TheWindowStaysWhileDownloadsMoveAndSaysWhenStacksOnlyWait)
 {
     show([&] { set("state", Main::MoveState); }); // Moving the downloads to another folder.
     EXPECT_FALSE(windowMayClose());
     EXPECT_TRUE(messageBoxText().startsWith("The application is moving"));
     closeMessageBox(Qt::Key_Return);
 
-    EXPECT_FALSE(taskbarProgressShown());
     set("state", Main::DoneState);
     part("stackListViewModel")->setProperty("updatingStacksCount", 1);
-    EXPECT_TRUE(taskbarProgressShown());
-    EXPECT_FALSE(windowMayClose());
-    EXPECT_EQ(messageBoxText(), "Some downloads are not finished yet.");
-    EXPECT_EQ(item("messageBoxTitle")->property("text").toString(), "Are you sure that you want to quit?");
-    closeMessageBox(Qt::Key_Escape);
-
-    // Stacks that only wait for their turn are said to.
     part("stackListViewModel")->setProperty("waitingStacksCount", 1);
     EXPECT_FALSE(windowMayClose());
     EXPECT_EQ(messageBoxText(), "Waiting for their turn to update: 1 subscription.");
     settle();
     shoot("quit-while-waiting");
     closeMessageBox(Qt::Key_Escape);
+}
+
+// While stacks update, and while others wait for their turn, the window asks before it quits, and once the user has
+// said Quit it closes without asking again. The service has hung once it took the connection: the runs wait for it.
+TEST_F(ViewsTest, TheWindowAsksOnceWhileRealStacksUpdate)
+{
+    const support::ScriptedPeer service([](support::PeerConnection& connection) { connection.stall(); }, 443);
+    showOverTheCore();
+    ASSERT_TRUE(support::waitUntil([&] { return main->state() == Main::DoneState; }));
+    EXPECT_FALSE(taskbarProgressShown());
+    Dravelin::ViewModel::MediaStackListViewModel& stacks = *main->stackListViewModel();
+    ASSERT_TRUE(stacks.addByNameWithDefaultFilter("dance.crew", "test"));
+    ASSERT_TRUE(support::waitUntil([&] { return stacks.updatingStacksCount() == 1; }));
+    EXPECT_TRUE(taskbarProgressShown());
+    EXPECT_FALSE(windowMayClose());
+    EXPECT_EQ(messageBoxText(), "Some downloads are not finished yet.");
+    EXPECT_EQ(item("messageBoxTitle")->property("text").toString(), "Are you sure that you want to quit?");
+    closeMessageBox(Qt::Key_Escape);
+
+    // One that waits for its turn beside it leaves the other's run under way to lose.
+    ASSERT_TRUE(stacks.addByNameWithDefaultFilter("cooking.club", "test"));
+    ASSERT_TRUE(support::waitUntil([&] { return stacks.waitingStacksCount() == 1; }))
+        << stacks.updatingStacksCount() << " updating";
+    EXPECT_EQ(stacks.updatingStacksCount(), 2);
+    EXPECT_FALSE(windowMayClose());
+    EXPECT_EQ(messageBoxText(), "Some downloads are not finished yet.");
+    closeMessageBox(Qt::Key_Escape);
     // Once the user has said Quit, as a state dialog's Quit also says, the window closes without asking again.
     inView("actions")->setProperty("quitConfirmed", true);
     EXPECT_TRUE(windowMayClose());
     EXPECT_FALSE(item("messageBoxTitle"));
-    part("stackListViewModel")->setProperty("updatingStacksCount", 0);
+    stacks.stopStacks();
+    ASSERT_TRUE(support::waitUntil([&] { return stacks.updatingStacksCount() == 0; }));
     EXPECT_FALSE(taskbarProgressShown());
 }
 
