@@ -22,7 +22,7 @@ TEST_F(ViewsTest, TheConnectionBadgeAsksForTheDateAndTimeWhereTheServiceCertific
     corvane::http::HttpApplicationContext context(pools.getIoContext().get_executor());
     Base::NetworkReachability::release();
     Base::NetworkReachability::create(context, QStringList{"https://127.0.0.1/"});
-    show();
+    showOverTheCore();
     ASSERT_TRUE(support::waitUntil([&] {
         const QQuickItem* const badge = item("connectionLost");
         return badge && badge->isVisible() && badge->property("title").toString() == "Wrong Date and Time";

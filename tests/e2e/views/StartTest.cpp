@@ -16,7 +16,7 @@ namespace {
 
 TEST_F(ViewsTest, OpensAt800By540WithTheFocusInTheSearchField)
 {
-    show();
+    showOverTheCore();
     EXPECT_EQ(view.size(), QSize(800, 540));
     ASSERT_TRUE(item("placeholder"));
     EXPECT_EQ(focusedName(), "searchQuery");
