@@ -133,7 +133,7 @@ TEST_F(ViewsTest, TheConnectionBadgeBlamesAProxyThatTakesNoConnectionOrIsNoProxy
 
 TEST_F(ViewsTest, AProxyThatCannotBeUsedIsToldWithItsReason)
 {
-    show();
+    showOverTheCore();
     ProxyViewModel& proxy = *settings->proxySettings()->proxy();
     proxy.setProxy({.address = "proxy.example", .port = "3128", .user = "alice"});
     proxy.setEnabled(true);

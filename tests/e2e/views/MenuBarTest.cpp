@@ -171,7 +171,7 @@ TEST_F(ViewsTest, TheAltOfAnAccessKeyThatComesAfterItsMenuOpenedLeavesTheMenuOpe
 // had given it the keyboard. The display still gives the keys to the main window then, which takes the keyboard back.
 TEST_F(ViewsTest, AWindowThatTheDisplayStillGivesTheKeysToTakesTheKeyboardBackWhenQtCountsItGone)
 {
-    show();
+    showOverTheCore();
     // What the display tells as the keyboard leaves the window, which here it does not.
     xcb_connection_t* const connection = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
     xcb_focus_out_event_t left{};

@@ -96,7 +96,7 @@ TEST_F(ViewsTest, NoQuestionDrawsCancelAsTheDestructiveChoice)
 // that the current one stays; a folder inside the current library is refused with the settings' words.
 TEST_F(ViewsTest, AnotherOutputFolderIsAskedForWithWhatTheWindowThenShowsAndOneInsideTheLibraryIsRefused)
 {
-    show();
+    showOverTheCore();
     const QString current = part("settingsViewModel")->property("outputFolder").toString();
     support::call(*inView("actions"), "saveOutputFolder", {"/tmp/elsewhere"});
     ASSERT_TRUE(support::waitUntil([&] { return item("messageBoxTitle") != nullptr; }));

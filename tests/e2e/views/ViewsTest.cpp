@@ -225,7 +225,7 @@ ViewsTest::~ViewsTest()
     view.setSource({});
     scene.reset();
     main.reset();
-    settings.reset();
+    standInSettings.reset();
     std::vector<testing::Matcher<std::string>> allowed;
     for (const std::string& warning : allowedWarnings)
         allowed.push_back(testing::HasSubstr(warning));
@@ -237,10 +237,11 @@ void ViewsTest::show(const std::function<void()>& prepare)
 {
     makeScene();
     viewModel = scene->property("viewModel").value<QObject*>();
-    settings = std::make_unique<Dravelin::ViewModel::Settings>(
+    standInSettings = std::make_unique<Dravelin::ViewModel::Settings>(
         std::make_shared<corvane::http::HttpConnectionSettings>(), updates);
+    settings = standInSettings.get();
     settings->restore();
-    set("settingsViewModel", QVariant::fromValue(settings.get()));
+    set("settingsViewModel", QVariant::fromValue(settings));
     set("filtersViewModel", QVariant::fromValue(&filters));
     staging = scene->property("stage").value<QObject*>();
     if (prepare)
@@ -268,6 +269,7 @@ void ViewsTest::startCore(const std::function<void()>& prepare, Run run)
     if (run == Run::Later)
         main->setShowOnboarding(false);
     viewModel = main.get();
+    settings = main->settingsViewModel();
 }
 
 std::filesystem::path outputFolder()

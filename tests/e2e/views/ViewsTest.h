@@ -254,10 +254,12 @@ protected:
     std::atomic<int> framesDrawn = 0;
     corvane::AsioContext pools;
     std::unique_ptr<Mvvm::Qml::Dialog> dialogHost;
-    /// The real settings over the test's own home, with updates that this build is offered none of, as the main view
-    /// model's stand-in gives them.
+    /// The updates that this build is offered none of, which the settings take.
     QSharedPointer<SoftwareUpdate::Manager> updates;
-    std::unique_ptr<Dravelin::ViewModel::Settings> settings;
+    /// The real settings over the test's own home: those that the test makes for the main view model's stand-in, or
+    /// the real main view model's own.
+    std::unique_ptr<Dravelin::ViewModel::Settings> standInSettings;
+    Dravelin::ViewModel::Settings* settings = nullptr;
     /// The real options of a new stack, which the main view model's stand-in gives.
     Dravelin::ViewModel::SearchFilters filters;
     std::optional<support::BusService> trayWatcher;
