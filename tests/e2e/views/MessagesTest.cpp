@@ -181,22 +181,25 @@ TEST_F(ViewsTest, TextsStoredWithACyrillicLetterAreShownInLatinLetters)
 // message in front of it as from the window, and from a question as its Quit does.
 TEST_F(ViewsTest, CtrlQQuitsFromEveryMessageInFrontOfTheWindow)
 {
-    show();
+    showOverTheCore();
+    // Exports and imports begin once the library has loaded.
+    ASSERT_TRUE(support::waitUntil([&] { return main->state() == Main::DoneState; }));
+    const QString missing = QDir::home().filePath("library.dvl");
     QObject* const quit = view.rootObject()->findChild<QObject*>("closeAction");
     ASSERT_TRUE(quit);
-    view.rootObject()->findChild<QObject*>("stacksFiles")->setProperty("importedPath", "/home/u/library.dvl");
+    view.rootObject()->findChild<QObject*>("stacksFiles")->setProperty("importedPath", missing);
     const QSignalSpy quits(quit, SIGNAL(triggered()));
     const struct
     {
         const char* title;
-        /// The object that tells what makes the view show the message, the view's own or the stand-in's, and how.
+        /// The object that makes the view show the message, the view's own or the real main view model, and how.
         QObject* shower;
         const char* open;
         QVariantList arguments;
     } messages[] = {
-        {"Subscriptions Exported", part("stacksExport"), "finished", {0, "/home/u/library.dvl", 2, ""}},
-        // A file that the import cannot open.
-        {"Failed to Open File", part("stacksImport"), "finished", {1, 0, "Permission denied", 0}},
+        {"Subscriptions Exported", main.get(), "exportStacks", {QDir::home().filePath("exported.dvl")}},
+        // A file that the import cannot open: there is none.
+        {"Failed to Open File", main.get(), "importStacks", {missing}},
         {"Are you sure that you want to remove all subscriptions?",
          view.rootObject()->findChild<QObject*>("mainActions"), "removeAllSubscriptions"},
         {"Submitting log files", view.rootObject()->findChild<QObject*>("messages"), "askForCrashAttachments"},
