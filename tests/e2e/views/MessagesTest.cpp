@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <iostream>
 
 #include <QDir>
 #include <QFile>
@@ -217,61 +218,74 @@ TEST_F(ViewsTest, CtrlQQuitsFromEveryMessageInFrontOfTheWindow)
     }
 }
 
-TEST_F(ViewsTest, ExportAndImportSayWhatTheyDidWithWhichFile)
+/// The real main view model's stacks file, written or read as the window's File menu asks, and the message that the
+/// window then shows, closed again.
+class StacksFilesTest : public ViewsTest
 {
-    show();
-    QObject* const files = view.rootObject()->findChild<QObject*>("stacksFiles");
-    ASSERT_TRUE(files);
-    // As the export's end tells it: the result, the file, the number written.
-    support::call(*part("stacksExport"), "finished", {0, "/home/u/library.dvl", 2, ""});
-    ASSERT_TRUE(support::waitUntil([&] { return item("messageBoxTitle") != nullptr; }));
-    settle();
-    EXPECT_EQ(item("messageBoxTitle")->property("text").toString(), "Subscriptions Exported");
-    EXPECT_EQ(item("messageBoxText")->property("text").toString(), "2 subscriptions saved to /home/u/library.dvl");
-    shoot("export-done");
-    key(Qt::Key_Escape);
-    EXPECT_TRUE(support::waitUntil([&] { return !item("messageBoxTitle"); }));
-
-    // A failed write names the file as it stands, whatever place marks its name holds, and the system's cause.
-    support::call(*part("stacksExport"), "finished",
-                  {ImportExportStacksResult::SerializingError, "/home/u/100%2.dvl", 0, "No space left on device"});
-    ASSERT_TRUE(support::waitUntil([&] { return item("messageBoxTitle") != nullptr; }));
-    EXPECT_EQ(item("messageBoxTitle")->property("text").toString(), "Can't export subscriptions to file.");
-    EXPECT_EQ(item("messageBoxText")->property("text").toString(),
-              "/home/u/100%2.dvl cannot be written: No space left on device.");
-    closeMessageBox(Qt::Key_Escape);
-
-    // An import that adds fewer than its file holds says why, as the import's end tells it: so many added, so many
-    // listed already.
-    const struct
+protected:
+    /// The title and the text of the message that ends it.
+    std::pair<QString, QString> told(const char* begin, const QString& path)
     {
-        int added;
-        int listedAlready;
-        QString text;
-    } imports[] = {
-        {1, 0, "1 subscription added from /home/u/library.dvl"},
-        {0, 3,
-         "0 subscriptions added from /home/u/library.dvl\n\nAll 3 subscriptions of the file are in the list "
-         "already."},
-        {0, 1,
-         "0 subscriptions added from /home/u/library.dvl\n\nThe one subscription of the file is in the list "
-         "already."},
-        {2, 1,
-         "2 subscriptions added from /home/u/library.dvl\n\n1 subscription of the file was in the list "
-         "already."},
-        {0, 0, "0 subscriptions added from /home/u/library.dvl\n\nThe file holds no subscriptions."},
-    };
-    files->setProperty("importedPath", "/home/u/library.dvl");
-    for (const auto& [added, listedAlready, text] : imports) {
-        SCOPED_TRACE(text.toStdString());
-        support::call(*part("stacksImport"), "finished", {ImportExportStacksResult::Success, added, "", listedAlready});
-        ASSERT_TRUE(support::waitUntil([&] { return item("messageBoxTitle") != nullptr; }));
-        EXPECT_EQ(item("messageBoxTitle")->property("text").toString(), "Subscriptions Imported");
-        EXPECT_EQ(item("messageBoxText")->property("text").toString(), text);
-        if (listedAlready == 3)
-            shoot("import-listed-already");
+        view.rootObject()->findChild<QObject*>("stacksFiles")->setProperty("importedPath", path);
+        support::call(*main, begin, {path});
+        if (!support::waitUntil([&] { return item("messageBoxTitle") != nullptr; }))
+            return {};
+        settle();
+        const std::pair shown{item("messageBoxTitle")->property("text").toString(),
+                              item("messageBoxText")->property("text").toString()};
         closeMessageBox(Qt::Key_Escape);
+        return shown;
     }
+
+    /// Lists the accounts' stacks, whose runs fail at once in the sandbox.
+    void subscribe(const QStringList& names)
+    {
+        Dravelin::ViewModel::MediaStackListViewModel& stacks = *main->stackListViewModel();
+        for (const QString& name : names)
+            ASSERT_TRUE(stacks.addByNameWithDefaultFilter(name, "test"));
+    }
+
+    QString file(const QString& name) const { return QDir::home().filePath(name); }
+};
+
+TEST_F(StacksFilesTest, ExportAndImportSayWhatTheyDidWithWhichFile)
+{
+    showOverTheCore();
+    ASSERT_TRUE(support::waitUntil([&] { return main->state() == Main::DoneState; }));
+    subscribe({"dance.crew"});
+    EXPECT_EQ(told("exportStacks", file("one.dvl")),
+              std::pair(QString("Subscriptions Exported"), "1 subscription saved to " + file("one.dvl")));
+    subscribe({"cooking", "night.drive"});
+    EXPECT_EQ(told("exportStacks", file("three.dvl")).second, "3 subscriptions saved to " + file("three.dvl"));
+
+    // A file that cannot be made is named as it stands, whatever place marks its name holds, with the system's cause.
+    const fs::path full = outputFolder().parent_path() / "full";
+    fs::create_directories(full);
+    held = support::fullMount(full);
+    const QString marked = QString::fromStdString((full / "100%2.dvl").string());
+    EXPECT_EQ(told("exportStacks", marked), std::pair(QString("Can't open file to export subscriptions."),
+                                                      marked + " cannot be written: No space left on device."));
+    held.reset();
+
+    // An import that adds fewer than its file holds says why: so many added, so many listed already.
+    const QString listedOne = "0 subscriptions added from " + file("one.dvl") +
+                              "\n\nThe one subscription of the file is in the list already.";
+    EXPECT_EQ(told("importStacks", file("one.dvl")), std::pair(QString("Subscriptions Imported"), listedOne));
+    EXPECT_EQ(told("importStacks", file("three.dvl")).second,
+              "0 subscriptions added from " + file("three.dvl") +
+                  "\n\nAll 3 subscriptions of the file are in the list already.");
+    shoot("import-listed-already");
+
+    Dravelin::ViewModel::MediaStackListViewModel& stacks = *main->stackListViewModel();
+    stacks.removeStacks();
+    ASSERT_TRUE(support::waitUntil([&] { return stacks.totalStacksCount() == 0; }));
+    EXPECT_EQ(told("exportStacks", file("none.dvl")).second, "0 subscriptions saved to " + file("none.dvl"));
+    EXPECT_EQ(told("importStacks", file("none.dvl")).second,
+              "0 subscriptions added from " + file("none.dvl") + "\n\nThe file holds no subscriptions.");
+    EXPECT_EQ(told("importStacks", file("one.dvl")).second, "1 subscription added from " + file("one.dvl"));
+    EXPECT_EQ(told("importStacks", file("three.dvl")).second,
+              "2 subscriptions added from " + file("three.dvl") +
+                  "\n\n1 subscription of the file was in the list already.");
 }
 
 // While an import lists its stacks, the actions on every stack would miss those still to come: only Remove All, which
