@@ -22,7 +22,7 @@ TEST_F(ViewsTest, TheConnectionBadgeAsksForTheDateAndTimeWhereTheServiceCertific
     corvane::http::HttpApplicationContext context(pools.getIoContext().get_executor());
     Base::NetworkReachability::release();
     Base::NetworkReachability::create(context, QStringList{"https://127.0.0.1/"});
-    show();
+    showOverTheCore();
     ASSERT_TRUE(support::waitUntil([&] {
         const QQuickItem* const badge = item("connectionLost");
         return badge && badge->isVisible() && badge->property("title").toString() == "Wrong Date and Time";
@@ -133,7 +133,7 @@ TEST_F(ViewsTest, TheConnectionBadgeBlamesAProxyThatTakesNoConnectionOrIsNoProxy
 
 TEST_F(ViewsTest, AProxyThatCannotBeUsedIsToldWithItsReason)
 {
-    show();
+    showOverTheCore();
     ProxyViewModel& proxy = *settings->proxySettings()->proxy();
     proxy.setProxy({.address = "proxy.example", .port = "3128", .user = "alice"});
     proxy.setEnabled(true);

@@ -1,5 +1,8 @@
 #include "ViewsTest.h"
 
+#include <Dravelin/stacks/MediaStackListViewModel.h>
+
+#include <support/Wait.h>
 #include <support/qt/Qml.h>
 
 #include <QQuickItem>
@@ -10,7 +13,9 @@ namespace {
 
 TEST_F(ViewsTest, TheDownloadOptionsTogglesKeepTheKeyboardAndNothingToDownloadIsSaid)
 {
-    show();
+    showOverTheCore();
+    // Once the library has loaded, a download adds its stack.
+    ASSERT_TRUE(support::waitUntil([&] { return main->state() == Main::DoneState; }));
     openDownloadOptions();
     ASSERT_TRUE(item("optionContent1"));
     const auto checked = [&](const char* name) { return item(name)->property("checked").toBool(); };
@@ -55,12 +60,12 @@ TEST_F(ViewsTest, TheDownloadOptionsTogglesKeepTheKeyboardAndNothingToDownloadIs
     key(Qt::Key_Return);
     EXPECT_TRUE(checked("optionContent0"));
     EXPECT_FALSE(item("optionsUnavailable"));
-    EXPECT_TRUE(calls().isEmpty()) << "Return on a toggle started the download";
+    EXPECT_EQ(main->stackListViewModel()->totalStacksCount(), 0) << "Return on a toggle started the download";
 }
 
 TEST_F(ViewsTest, TheDownloadOptionsKeepTheDateRangeOrderedAndWithinItsYears)
 {
-    show();
+    showOverTheCore();
     openDownloadOptions();
     ASSERT_TRUE(item("dateFrom"));
     const auto enter = [&](const char* field, const QString& text) {

@@ -17,7 +17,7 @@ namespace {
 
 TEST_F(ViewsTest, TheMenuBarIsReachedByItsAccessKeysAndF10AndGivesTheKeyboardBack)
 {
-    show();
+    showOverTheCore();
     const auto title = [&](int index) {
         return menuTitle(index)->property("contentItem").value<QObject*>()->property("text").toString();
     };
@@ -94,7 +94,7 @@ TEST_F(ViewsTest, TheMenuBarIsReachedByItsAccessKeysAndF10AndGivesTheKeyboardBac
 // Escape typed at once closes each of them, gives the keyboard back and leaves no title lit.
 TEST_F(ViewsTest, EscapeTypedTheMomentAMenuOpensClosesIt)
 {
-    show();
+    showOverTheCore();
     const int titles = inView("menuBar")->property("count").toInt();
     const auto title = [&](int index) { return menuTitle(index); };
     const auto openMenus = [&] {
@@ -141,7 +141,7 @@ TEST_F(ViewsTest, EscapeTypedTheMomentAMenuOpensClosesIt)
 // still goes on to that menu.
 TEST_F(ViewsTest, TheAltOfAnAccessKeyThatComesAfterItsMenuOpenedLeavesTheMenuOpen)
 {
-    show();
+    showOverTheCore();
     const auto highlighted = [&](int menu) { return this->menu(menu)->property("currentIndex").toInt(); };
     const std::pair<Qt::Key, int> accessKeys[] = {{Qt::Key_F, 0}, {Qt::Key_E, 1}, {Qt::Key_D, 2},
                                                   {Qt::Key_V, 3}, {Qt::Key_T, 4}, {Qt::Key_H, 5}};
@@ -171,7 +171,7 @@ TEST_F(ViewsTest, TheAltOfAnAccessKeyThatComesAfterItsMenuOpenedLeavesTheMenuOpe
 // had given it the keyboard. The display still gives the keys to the main window then, which takes the keyboard back.
 TEST_F(ViewsTest, AWindowThatTheDisplayStillGivesTheKeysToTakesTheKeyboardBackWhenQtCountsItGone)
 {
-    show();
+    showOverTheCore();
     // What the display tells as the keyboard leaves the window, which here it does not.
     xcb_connection_t* const connection = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
     xcb_focus_out_event_t left{};
@@ -197,7 +197,7 @@ TEST_F(ViewsTest, AWindowThatTheDisplayStillGivesTheKeysToTakesTheKeyboardBackWh
 // does after a window of its own has closed: a key meant for an open menu is not lost meanwhile.
 TEST_F(ViewsTest, AKeyForAMenuWaitsForTheKeyboardThatAnotherWindowHeldForAMoment)
 {
-    show();
+    showOverTheCore();
     QWindow elsewhere;
     elsewhere.resize(200, 100);
     elsewhere.show();

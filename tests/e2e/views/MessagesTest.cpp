@@ -2,18 +2,22 @@
 
 #include <Base/core/SettingsWriter.h>
 #include <Base/system/CrashDump.h>
+#include <Dravelin/stacks/MediaStackListViewModel.h>
 #include <corvane/downloader/ApplicationContext.h>
 
 #include <support/Files.h>
 #include <support/LibraryHolders.h>
+#include <support/PeerConnection.h>
 #include <support/Process.h>
 #include <support/StalledMount.h>
+#include <support/ScriptedPeer.h>
 #include <support/Wait.h>
 #include <support/qt/Qml.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <iostream>
 
 #include <QDir>
 #include <QFile>
@@ -33,6 +37,14 @@ using support::Hold;
 void writeEmptyDatabase(const fs::path& file)
 {
     support::run({"sqlite3", file, "VACUUM"});
+}
+
+/// A library that a newer version of the program wrote.
+void writeNewerLibrary(const fs::path& file)
+{
+    support::run({"sqlite3", file,
+                  "CREATE TABLE meta (name TEXT PRIMARY KEY, value TEXT) WITHOUT ROWID; INSERT INTO meta VALUES "
+                  "('version', 15)"});
 }
 
 /// The output folder that the settings take from now on, as the user chose it in an earlier run.
@@ -86,7 +98,7 @@ TEST_F(ViewsTest, NoQuestionDrawsCancelAsTheDestructiveChoice)
 // that the current one stays; a folder inside the current library is refused with the settings' words.
 TEST_F(ViewsTest, AnotherOutputFolderIsAskedForWithWhatTheWindowThenShowsAndOneInsideTheLibraryIsRefused)
 {
-    show();
+    showOverTheCore();
     const QString current = part("settingsViewModel")->property("outputFolder").toString();
     support::call(*inView("actions"), "saveOutputFolder", {"/tmp/elsewhere"});
     ASSERT_TRUE(support::waitUntil([&] { return item("messageBoxTitle") != nullptr; }));
@@ -171,11 +183,12 @@ TEST_F(ViewsTest, TextsStoredWithACyrillicLetterAreShownInLatinLetters)
 // message in front of it as from the window, and from a question as its Quit does.
 TEST_F(ViewsTest, CtrlQQuitsFromEveryMessageInFrontOfTheWindow)
 {
-    show();
-    loadLibrary();
+    showOverTheCore();
+    // Exports and imports begin once the library has loaded.
+    ASSERT_TRUE(support::waitUntil([&] { return main->state() == Main::DoneState; }));
+    const QString missing = QDir::home().filePath("library.dvl");
     QObject* const quit = view.rootObject()->findChild<QObject*>("closeAction");
     ASSERT_TRUE(quit);
-    const QString missing = QDir::home().filePath("missing.json");
     view.rootObject()->findChild<QObject*>("stacksFiles")->setProperty("importedPath", missing);
     const QSignalSpy quits(quit, SIGNAL(triggered()));
     const struct
@@ -184,8 +197,9 @@ TEST_F(ViewsTest, CtrlQQuitsFromEveryMessageInFrontOfTheWindow)
         /// What makes the view show the message.
         std::function<void()> open;
     } messages[] = {
-        {"Subscriptions Exported", [&] { exportStacks(QDir::home().filePath("library.json")); }},
-        {"Failed to Open File", [&] { importStacks(missing); }},
+        {"Subscriptions Exported", [&] { support::call(*main, "exportStacks", {QDir::home().filePath("exported.dvl")}); }},
+        // A file that the import cannot open: there is none.
+        {"Failed to Open File", [&] { support::call(*main, "importStacks", {missing}); }},
         {"Are you sure that you want to remove all subscriptions?",
          [&] { support::call(*view.rootObject()->findChild<QObject*>("mainActions"), "removeAllSubscriptions"); }},
         {"Submitting log files",
@@ -203,72 +217,74 @@ TEST_F(ViewsTest, CtrlQQuitsFromEveryMessageInFrontOfTheWindow)
     }
 }
 
-/// A file of stacks as an export writes it, of one account's feed for each name.
-std::string stacksFile(const QStringList& names)
+/// The real main view model's stacks file, written or read as the window's File menu asks, and the message that the
+/// window then shows, closed again.
+class StacksFilesTest : public ViewsTest
 {
-    QStringList entries;
-    for (const QString& name : names)
-        entries << QString(R"({"downloadSettings":{"downloadFeed":true},)"
-                           R"("subscriptionInfo":{"attributes":"{}","id":"","name":"%1","type":1}})")
-                       .arg(name);
-    return QString(R"({"subscriptions":[%1]})").arg(entries.join(',')).toStdString();
-}
-
-TEST_F(ViewsTest, ExportAndImportSayWhatTheyDidWithWhichFile)
-{
-    show();
-    loadLibrary();
-    QObject* const files = view.rootObject()->findChild<QObject*>("stacksFiles");
-    ASSERT_TRUE(files);
-    const auto told = [&](const QString& title, const QString& text) {
-        EXPECT_TRUE(support::waitUntil([&] { return item("messageBoxTitle") != nullptr; })) << title.toStdString();
-        if (!item("messageBoxTitle"))
-            return;
-        settle();
-        EXPECT_EQ(item("messageBoxTitle")->property("text").toString(), title);
-        EXPECT_EQ(item("messageBoxText")->property("text").toString(), text);
-    };
-
-    // An import that adds fewer than its file holds says why: so many added, so many listed already.
-    const QString one = QDir::home().filePath("one.json");
-    const QString three = QDir::home().filePath("three.json");
-    const QString none = QDir::home().filePath("none.json");
-    support::writeFile(one.toStdString(), stacksFile({"ana"}));
-    support::writeFile(three.toStdString(), stacksFile({"ana", "ben", "cy"}));
-    support::writeFile(none.toStdString(), stacksFile({}));
-    const struct
+protected:
+    /// The title and the text of the message that ends it.
+    std::pair<QString, QString> told(const char* begin, const QString& path)
     {
-        QString file;
-        QString text;
-    } imports[] = {
-        {one, "1 subscription added from " + one},
-        {one, "0 subscriptions added from " + one + "\n\nThe one subscription of the file is in the list already."},
-        {three, "2 subscriptions added from " + three + "\n\n1 subscription of the file was in the list already."},
-        {three, "0 subscriptions added from " + three + "\n\nAll 3 subscriptions of the file are in the list already."},
-        {none, "0 subscriptions added from " + none + "\n\nThe file holds no subscriptions."},
-    };
-    for (const auto& [file, text] : imports) {
-        SCOPED_TRACE(text.toStdString());
-        files->setProperty("importedPath", file);
-        importStacks(file);
-        told("Subscriptions Imported", text);
-        if (text.contains("All 3"))
-            shoot("import-listed-already");
+        view.rootObject()->findChild<QObject*>("stacksFiles")->setProperty("importedPath", path);
+        support::call(*main, begin, {path});
+        if (!support::waitUntil([&] { return item("messageBoxTitle") != nullptr; }))
+            return {};
+        settle();
+        const std::pair shown{item("messageBoxTitle")->property("text").toString(),
+                              item("messageBoxText")->property("text").toString()};
         closeMessageBox(Qt::Key_Escape);
+        return shown;
     }
 
-    // The export tells the file and the number written.
-    const QString exported = QDir::home().filePath("library.json");
-    exportStacks(exported);
-    told("Subscriptions Exported", "3 subscriptions saved to " + exported);
-    shoot("export-done");
-    closeMessageBox(Qt::Key_Escape);
+    /// Lists the accounts' stacks, whose runs fail at once in the sandbox.
+    void subscribe(const QStringList& names)
+    {
+        Dravelin::ViewModel::MediaStackListViewModel& stacks = *main->stackListViewModel();
+        for (const QString& name : names)
+            ASSERT_TRUE(stacks.addByNameWithDefaultFilter(name, "test"));
+    }
 
-    // A failed write names the file as it stands, whatever place marks its name holds, and the system's cause.
-    const QString unwritable = QDir::home().filePath("no such folder/100%2.json");
-    exportStacks(unwritable);
-    told("Can't open file to export subscriptions.", unwritable + " cannot be written: No such file or directory.");
-    closeMessageBox(Qt::Key_Escape);
+    QString file(const QString& name) const { return QDir::home().filePath(name); }
+};
+
+TEST_F(StacksFilesTest, ExportAndImportSayWhatTheyDidWithWhichFile)
+{
+    showOverTheCore();
+    ASSERT_TRUE(support::waitUntil([&] { return main->state() == Main::DoneState; }));
+    subscribe({"dance.crew"});
+    EXPECT_EQ(told("exportStacks", file("one.dvl")),
+              std::pair(QString("Subscriptions Exported"), "1 subscription saved to " + file("one.dvl")));
+    subscribe({"cooking", "night.drive"});
+    EXPECT_EQ(told("exportStacks", file("three.dvl")).second, "3 subscriptions saved to " + file("three.dvl"));
+
+    // A file that cannot be made is named as it stands, whatever place marks its name holds, with the system's cause.
+    const fs::path full = outputFolder().parent_path() / "full";
+    fs::create_directories(full);
+    held = support::fullMount(full);
+    const QString marked = QString::fromStdString((full / "100%2.dvl").string());
+    EXPECT_EQ(told("exportStacks", marked), std::pair(QString("Can't open file to export subscriptions."),
+                                                      marked + " cannot be written: No space left on device."));
+    held.reset();
+
+    // An import that adds fewer than its file holds says why: so many added, so many listed already.
+    const QString listedOne = "0 subscriptions added from " + file("one.dvl") +
+                              "\n\nThe one subscription of the file is in the list already.";
+    EXPECT_EQ(told("importStacks", file("one.dvl")), std::pair(QString("Subscriptions Imported"), listedOne));
+    EXPECT_EQ(told("importStacks", file("three.dvl")).second,
+              "0 subscriptions added from " + file("three.dvl") +
+                  "\n\nAll 3 subscriptions of the file are in the list already.");
+    shoot("import-listed-already");
+
+    Dravelin::ViewModel::MediaStackListViewModel& stacks = *main->stackListViewModel();
+    stacks.removeStacks();
+    ASSERT_TRUE(support::waitUntil([&] { return stacks.totalStacksCount() == 0; }));
+    EXPECT_EQ(told("exportStacks", file("none.dvl")).second, "0 subscriptions saved to " + file("none.dvl"));
+    EXPECT_EQ(told("importStacks", file("none.dvl")).second,
+              "0 subscriptions added from " + file("none.dvl") + "\n\nThe file holds no subscriptions.");
+    EXPECT_EQ(told("importStacks", file("one.dvl")).second, "1 subscription added from " + file("one.dvl"));
+    EXPECT_EQ(told("importStacks", file("three.dvl")).second,
+              "2 subscriptions added from " + file("three.dvl") +
+                  "\n\n1 subscription of the file was in the list already.");
 }
 
 // While an import lists its stacks, the actions on every stack would miss those still to come: only Remove All, which
@@ -410,9 +426,7 @@ const ShutLibrary shutLibraries[] = {
     {"DowngradeRegistered",
      withFile("data.sqlite",
               [](const fs::path& file) {
-                  support::run({"sqlite3", file,
-                                "CREATE TABLE meta (name TEXT PRIMARY KEY, value TEXT) WITHOUT "
-                                "ROWID; INSERT INTO meta VALUES ('version', 15)"});
+                  writeNewerLibrary(file);
                   return Hold();
               }),
      "Update to the latest version"},
@@ -526,6 +540,26 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<MarkedFolderCase>& info) { return info.param.name; });
 
 // The backup of a damaged library names the folder that it went to, beside the marked one, and the marked one.
+// A library of a newer version offers the update, which asks the update manager for one as the user's own check.
+TEST_F(ViewsTest, UpdateOfferedForALibraryOfANewerVersionChecksForUpdates)
+{
+    showOverTheCore([&] {
+        fs::create_directories(outputFolder());
+        writeNewerLibrary(outputFolder() / "data.sqlite");
+    });
+    const QSignalSpy notOffered(updates.data(), &SoftwareUpdate::Manager::updatesNotOffered);
+    ASSERT_TRUE(
+        support::waitUntil([&] { return main->state() == Main::DowngradeRegistered && item("messageBoxTitle"); }));
+    settle();
+    const QList<QQuickItem*> buttons = visibleItems("messageBoxButton") + visibleItems("messageBoxAccept");
+    const auto update = std::ranges::find_if(
+        buttons, [](const QQuickItem* button) { return button->property("text").toString() == "Update"; });
+    ASSERT_NE(update, buttons.end());
+    QTest::mouseClick(&view, Qt::LeftButton, {}, (*update)->mapToScene((*update)->boundingRect().center()).toPoint());
+    // This build is offered no updates, and says so as the user asked.
+    EXPECT_TRUE(support::waitUntil([&] { return !notOffered.isEmpty(); }));
+}
+
 TEST_F(ViewsTest, ABackupOfAnOutputFolderWhoseNameHoldsAPlaceMarkIsNamedAsItStands)
 {
     showOverTheCore([&] {
@@ -551,34 +585,55 @@ TEST_F(ViewsTest, ABackupOfAnOutputFolderWhoseNameHoldsAPlaceMarkIsNamedAsItStan
                                     .arg(backups.front(), QString::fromStdString(markedFolder().string())));
 }
 
-TEST_F(ViewsTest, TheWindowStaysWhileDownloadsMoveAndAsksOnceWhileStacksUpdate)
+// The state of a move of the downloads, and stacks that all only wait for their turn, are set on the stand-in.
+TEST_F(ViewsTest, TheWindowStaysWhileDownloadsMoveAndSaysWhenStacksOnlyWait)
 {
     show([&] { set("state", Main::MoveState); }); // Moving the downloads to another folder.
     EXPECT_FALSE(windowMayClose());
     EXPECT_TRUE(messageBoxText().startsWith("The application is moving"));
     closeMessageBox(Qt::Key_Return);
 
-    EXPECT_FALSE(taskbarProgressShown());
     set("state", Main::DoneState);
     part("stackListViewModel")->setProperty("updatingStacksCount", 1);
-    EXPECT_TRUE(taskbarProgressShown());
-    EXPECT_FALSE(windowMayClose());
-    EXPECT_EQ(messageBoxText(), "Some downloads are not finished yet.");
-    EXPECT_EQ(item("messageBoxTitle")->property("text").toString(), "Are you sure that you want to quit?");
-    closeMessageBox(Qt::Key_Escape);
-
-    // Stacks that only wait for their turn are said to.
     part("stackListViewModel")->setProperty("waitingStacksCount", 1);
     EXPECT_FALSE(windowMayClose());
     EXPECT_EQ(messageBoxText(), "Waiting for their turn to update: 1 subscription.");
     settle();
     shoot("quit-while-waiting");
     closeMessageBox(Qt::Key_Escape);
+}
+
+// While stacks update, and while others wait for their turn, the window asks before it quits, and once the user has
+// said Quit it closes without asking again. The service has hung once it took the connection: the runs wait for it.
+TEST_F(ViewsTest, TheWindowAsksOnceWhileRealStacksUpdate)
+{
+    const support::ScriptedPeer service([](support::PeerConnection& connection) { connection.stall(); }, 443);
+    showOverTheCore();
+    ASSERT_TRUE(support::waitUntil([&] { return main->state() == Main::DoneState; }));
+    EXPECT_FALSE(taskbarProgressShown());
+    Dravelin::ViewModel::MediaStackListViewModel& stacks = *main->stackListViewModel();
+    ASSERT_TRUE(stacks.addByNameWithDefaultFilter("dance.crew", "test"));
+    ASSERT_TRUE(support::waitUntil([&] { return stacks.updatingStacksCount() == 1; }));
+    EXPECT_TRUE(taskbarProgressShown());
+    EXPECT_FALSE(windowMayClose());
+    EXPECT_EQ(messageBoxText(), "Some downloads are not finished yet.");
+    EXPECT_EQ(item("messageBoxTitle")->property("text").toString(), "Are you sure that you want to quit?");
+    closeMessageBox(Qt::Key_Escape);
+
+    // One that waits for its turn beside it leaves the other's run under way to lose.
+    ASSERT_TRUE(stacks.addByNameWithDefaultFilter("cooking.club", "test"));
+    ASSERT_TRUE(support::waitUntil([&] { return stacks.waitingStacksCount() == 1; }))
+        << stacks.updatingStacksCount() << " updating";
+    EXPECT_EQ(stacks.updatingStacksCount(), 2);
+    EXPECT_FALSE(windowMayClose());
+    EXPECT_EQ(messageBoxText(), "Some downloads are not finished yet.");
+    closeMessageBox(Qt::Key_Escape);
     // Once the user has said Quit, as a state dialog's Quit also says, the window closes without asking again.
     inView("actions")->setProperty("quitConfirmed", true);
     EXPECT_TRUE(windowMayClose());
     EXPECT_FALSE(item("messageBoxTitle"));
-    part("stackListViewModel")->setProperty("updatingStacksCount", 0);
+    stacks.stopStacks();
+    ASSERT_TRUE(support::waitUntil([&] { return stacks.updatingStacksCount() == 0; }));
     EXPECT_FALSE(taskbarProgressShown());
 }
 
@@ -591,11 +646,20 @@ TEST_F(ViewsTest, AfterACrashTheUserIsAskedOnceToAllowTheLogFiles)
     qputenv("CRASHPAD_PATH", QDir::home().filePath("no-handler").toUtf8());
     Base::CrashDump::start(reports, {}, {});
 
-    show([&] { set("state", Main::LoadingState); });
-    EXPECT_FALSE(item("messageBoxTitle")) << "asked before the library has loaded";
-    set("state", Main::DoneState);
-    ASSERT_TRUE(support::waitUntil([&] { return item("messageBoxTitle") != nullptr; }));
-    EXPECT_EQ(item("messageBoxTitle")->property("text").toString(), "Submitting log files");
+    // The library loads once another copy of the program has let it go.
+    showOverTheCore([&] {
+        fs::create_directories(outputFolder());
+        held = support::folderLockOfAnotherProcess(outputFolder());
+    });
+    ASSERT_TRUE(support::waitUntil([&] { return main->state() == Main::LibraryInUse && item("messageBoxTitle"); }));
+    EXPECT_EQ(item("messageBoxTitle")->property("text").toString(), "The library cannot be opened")
+        << "asked before the library has loaded";
+    held.reset();
+    key(Qt::Key_Return);
+    ASSERT_TRUE(support::waitUntil([&] {
+        return item("messageBoxTitle") &&
+               item("messageBoxTitle")->property("text").toString() == "Submitting log files";
+    })) << QMetaEnum::fromType<Main::State>().valueToKey(main->state());
     ASSERT_TRUE(item("messageBoxAccept") && item("messageBoxButton"));
     EXPECT_EQ(item("messageBoxAccept")->property("text").toString(), "Allow");
     EXPECT_EQ(item("messageBoxButton")->property("text").toString(), "Deny");

@@ -134,7 +134,7 @@ TEST_F(ViewsTest, SupportOpensTheSupportPage)
 {
     Feedback::Links::setInstance(std::make_unique<support::NamedLinks>());
     const support::Browser browser;
-    show();
+    showOverTheCore();
     support::call(*inView("supportAction"), "trigger");
     EXPECT_THAT(browser.opened(), testing::ElementsAre("https://one.test/?link=supportPageUrl"));
     Feedback::Links::setInstance(nullptr);
@@ -280,7 +280,7 @@ TEST_F(ViewsTest, PanelsAndAboutOpen)
 
 TEST_F(ViewsTest, NotificationsThatArriveWhileThePanelIsClosedStandApartInItWithTheirAge)
 {
-    show();
+    showOverTheCore();
     Notification::Center& center = *Notification::Center::instance();
     center.pushNotification({.title = "first", .description = "One"});
     click("notificationsButton");

@@ -95,7 +95,7 @@ TEST_F(ViewsTest, TheAccountPageShowsTheRestoredAccountAndLogsItOut)
 
 TEST_F(ViewsTest, EachSettingsPageOpensWithTheRingOnItsFirstControlAndTabKeepsEveryControlInView)
 {
-    show();
+    showOverTheCore();
     // The smallest room that the window gives: a screen of 1440 by 900 at 200 %.
     resizeTo({720, 450});
     key(Qt::Key_Comma, Qt::ControlModifier);
@@ -134,7 +134,7 @@ TEST_F(ViewsTest, EachSettingsPageOpensWithTheRingOnItsFirstControlAndTabKeepsEv
 
 TEST_F(ViewsTest, ATabTypedRightAfterTheClickThatOpensASettingsPageGoesWhereItGoesOnceThePageHasSettled)
 {
-    show();
+    showOverTheCore();
     key(Qt::Key_Comma, Qt::ControlModifier);
     ASSERT_TRUE(item("settings"));
     for (const char* page : {"Authorization", "Proxy", "Notification", "General"}) {

@@ -2,9 +2,13 @@
 
 #include <Notification/Center.h>
 
+#include <support/StalledMount.h>
 #include <support/Wait.h>
 
+#include <optional>
+
 #include <QAccessible>
+#include <QMetaEnum>
 #include <QQuickItem>
 
 namespace views {
@@ -12,7 +16,7 @@ namespace {
 
 TEST_F(ViewsTest, OpensAt800By540WithTheFocusInTheSearchField)
 {
-    show();
+    showOverTheCore();
     EXPECT_EQ(view.size(), QSize(800, 540));
     ASSERT_TRUE(item("placeholder"));
     EXPECT_EQ(focusedName(), "searchQuery");
@@ -25,8 +29,9 @@ TEST_F(ViewsTest, OpensAt800By540WithTheFocusInTheSearchField)
 
 TEST_F(ViewsTest, OnboardingHasNextAndSkipAndEscapeCloses)
 {
-    show([&] { set("showOnboarding", true); });
+    showOverTheCore({}, Run::First);
     ASSERT_TRUE(item("onboarding"));
+    EXPECT_EQ(main->state(), Main::InitState) << "the library opened before the onboarding was over";
     EXPECT_EQ(focusedName(), "onboardingNext");
     EXPECT_TRUE(item("onboardingNext")->property("ringShown").toBool()) << "Next shows no ring";
     EXPECT_TRUE(item("onboardingSkip"));
@@ -45,16 +50,18 @@ TEST_F(ViewsTest, OnboardingHasNextAndSkipAndEscapeCloses)
     EXPECT_FALSE(item("onboardingSkip")) << "The last step has no Skip";
     shoot("onboarding-4");
 
+    // Its end loads the library, which shows as the placeholder of an empty one.
     key(Qt::Key_Escape);
-    EXPECT_FALSE(get("showOnboarding").toBool());
+    EXPECT_FALSE(main->showOnboarding());
     ASSERT_TRUE(support::waitUntil([&] { return item("placeholder") != nullptr; }));
+    EXPECT_EQ(main->state(), Main::DoneState);
     EXPECT_EQ(focusedName(), "searchQuery");
 }
 
 // Each page of the onboarding as a screen reader reads it, with its title, its text and where it stands.
 TEST_F(ViewsTest, EachOnboardingPageIsReadWithItsControlsNamedAndOneFocused)
 {
-    show([&] { set("showOnboarding", true); });
+    showOverTheCore({}, Run::First);
     for (int page = 0; page < 4; ++page) {
         ASSERT_EQ(item("onboarding")->property("currentStep").toInt(), page);
         settle();
@@ -67,7 +74,7 @@ TEST_F(ViewsTest, EachOnboardingPageIsReadWithItsControlsNamedAndOneFocused)
 
 TEST_F(ViewsTest, EachOnboardingPageFitsTheWindowAndNoPopUpCoversIt)
 {
-    show([&] { set("showOnboarding", true); });
+    showOverTheCore({}, Run::First);
     Notification::Center::instance()->pushNotification({.title = "Update ready", .description = "Version 27"});
     settle();
     for (const QSize size : {QSize(800, 540), QSize(720, 450)}) {
@@ -97,15 +104,25 @@ TEST_F(ViewsTest, EachOnboardingPageFitsTheWindowAndNoPopUpCoversIt)
     Notification::Center::instance()->clearNotifications();
 }
 
+// The output folder lies on a share that has stopped answering, where the core's load waits: the window says that it
+// is loading until the share has gone, and with it every wait for it.
 TEST_F(ViewsTest, ShowsALoadingTextUntilTheCoreIsLoaded)
 {
-    show([&] { set("state", Main::LoadingState); });
-    ASSERT_TRUE(item("loadingText"));
-    EXPECT_EQ(item("loadingText")->property("text").toString(), "Loading data...");
-    shoot("loading");
-    set("state", Main::DoneState);
+    std::optional<support::StalledMount> share;
+    share.emplace(outputFolder().parent_path(), outputFolder().filename().string(), 1);
+    share->holdStatus();
+    ASSERT_TRUE(share->returnsWhileLooksAreHeld([&] {
+        showOverTheCore();
+        EXPECT_TRUE(support::waitUntil([&] { return share->heldLooks() > 0; })) << "the folder was never looked at";
+        ASSERT_TRUE(item("loadingText"));
+        EXPECT_EQ(item("loadingText")->property("text").toString(), "Loading data...");
+        EXPECT_EQ(main->state(), Main::LoadingState);
+        shoot("loading");
+    })) << "the window's thread waited for the share";
+    share.reset();
+    EXPECT_TRUE(support::waitUntil([&] { return !main->loading(); }));
     settle();
-    EXPECT_TRUE(item("placeholder"));
+    EXPECT_FALSE(item("loadingText")) << QMetaEnum::fromType<Main::State>().valueToKey(main->state());
 }
 
 } // namespace

@@ -29,13 +29,13 @@ using support::inkIn;
 
 TEST_F(ViewsTest, EveryTextColourOfTheThemeStandsOutFromTheGroundsItIsDrawnOn)
 {
-    show();
+    showOverTheCore();
     expectReadableTexts();
 }
 
 TEST_F(ViewsTest, TheArtworkDrawsItsAccentInTheAccentColourOfTheTheme)
 {
-    show();
+    showOverTheCore();
     const QColor accent = paletteColour("primaryColor");
     // Strong colours of the accent's hue, give or take a few degrees; pale tints of it are grounds, not accents.
     const auto isAccent = [&](const QColor& colour) {
@@ -94,7 +94,7 @@ TEST_F(ViewsTest, WhereTheDesktopAsksForHighContrastTheWindowTakesTheDesktopsCol
     // Under the name of its theme.
     qputenv("GTK_THEME", "HighContrastInverse");
     takeDarkHighContrastPalette();
-    show();
+    showOverTheCore();
     settle();
     shoot("high-contrast-main");
     const auto colour = [&](const char* name) { return paletteColour(name).name().toStdString(); };
@@ -364,7 +364,7 @@ TEST_F(ViewsTest, TheWindowFollowsTheDesktopsPortalAsTheUserSwitchesHighContrast
         ASSERT_TRUE(portal.send(signal));
     };
     takeDarkHighContrastPalette();
-    show();
+    showOverTheCore();
     const auto ground = [&] { return paletteColour("windowColor").name().toStdString(); };
     // The portal's first answer, which may come after the window does.
     ASSERT_TRUE(support::waitUntil([&] { return ground() == "#000000"; })) << "the window stays at " << ground();

@@ -233,7 +233,7 @@ ViewsTest::~ViewsTest()
     importedStacks.reset();
     if (libraryLoad)
         libraryLoad->stop();
-    settings.reset();
+    standInSettings.reset();
     std::vector<testing::Matcher<std::string>> allowed;
     for (const std::string& warning : allowedWarnings)
         allowed.push_back(testing::HasSubstr(warning));
@@ -245,14 +245,15 @@ void ViewsTest::show(const std::function<void()>& prepare)
 {
     makeScene();
     viewModel = scene->property("viewModel").value<QObject*>();
-    settings = std::make_unique<Dravelin::ViewModel::Settings>(
+    standInSettings = std::make_unique<Dravelin::ViewModel::Settings>(
         std::make_shared<corvane::http::HttpConnectionSettings>(), updates);
+    settings = standInSettings.get();
     settings->restore();
-    set("settingsViewModel", QVariant::fromValue(settings.get()));
+    set("settingsViewModel", QVariant::fromValue(settings));
     set("filtersViewModel", QVariant::fromValue(&filters));
     // Shared with nobody: the test owns both.
     importedStacks = std::make_unique<Dravelin::ViewModel::MediaStackListViewModel>(
-        QSharedPointer<Dravelin::ViewModel::Settings>(settings.get(), [](auto*) {}),
+        QSharedPointer<Dravelin::ViewModel::Settings>(settings, [](auto*) {}),
         QSharedPointer<Dravelin::ViewModel::SearchFilters>(&filters, [](auto*) {}));
     stacksImport = std::make_unique<Dravelin::ViewModel::StacksImport>(*importedStacks);
     stacksExport = std::make_unique<Dravelin::ViewModel::StacksExport>();
@@ -265,7 +266,13 @@ void ViewsTest::show(const std::function<void()>& prepare)
     openWindow();
 }
 
-void ViewsTest::showOverTheCore(const std::function<void()>& prepare)
+void ViewsTest::showOverTheCore(const std::function<void()>& prepare, Run run)
+{
+    startCore(prepare, run);
+    openWindow();
+}
+
+void ViewsTest::startCore(const std::function<void()>& prepare, Run run)
 {
     makeScene();
     // As the program does before its window: an uncounted run reads as the run before the first, which offers
@@ -276,9 +283,10 @@ void ViewsTest::showOverTheCore(const std::function<void()>& prepare)
     main = std::make_unique<Main>(std::make_shared<corvane::http::HttpConnectionSettings>(),
                                   AppUtils::MainServices{.updateManager = updates}, QString(), QString());
     main->initialize();
-    main->setShowOnboarding(false);
+    if (run == Run::Later)
+        main->setShowOnboarding(false);
     viewModel = main.get();
-    openWindow();
+    settings = main->settingsViewModel();
 }
 
 std::filesystem::path outputFolder()

@@ -73,8 +73,9 @@ std::filesystem::path outputFolder();
 /// Whether the rectangle of `inner` lies inside that of `outer`, on the screen.
 bool liesInside(const QQuickItem* inner, const QQuickItem* outer);
 
-/// The main window of the views, over a main view model written in QML that stands in for the application's.
-/// No case may cause a QML warning. With PELMORA_SCREENSHOTS set to a folder, each `shoot` saves a picture there.
+/// The main window of the views, over a main view model written in QML that stands in for the application's, or over
+/// the real one where the core or the disk decides what the window shows. No case may cause a QML warning. With
+/// PELMORA_SCREENSHOTS set to a folder, each `shoot` saves a picture there.
 class ViewsTest : public testing::Test
 {
 protected:
@@ -90,10 +91,22 @@ protected:
     /// gives a keyring up after `keyringTimeout`.
     void startLogin(std::chrono::milliseconds keyringTimeout = Platform::SecretStore::defaultKeyringTimeout);
 
+    /// Which run of the program a window over the real main view model is.
+    enum class Run
+    {
+        /// The onboarding shows, and the library opens once it is over.
+        First,
+        /// The onboarding is over, and the library opens at once.
+        Later,
+    };
+
     /// Shows the main window over the real main view model, as the program makes it over the test's own home: its
     /// settings build the core for the output folder, whose library and window's database it opens as the onboarding
     /// ends. `prepare` first sets up what they find there. The stage has nothing to fill then.
-    void showOverTheCore(const std::function<void()>& prepare = {});
+    void showOverTheCore(const std::function<void()>& prepare = {}, Run run = Run::Later);
+    /// The two halves of it: the real main view model made and started, and the window opened over it.
+    void startCore(const std::function<void()>& prepare = {}, Run run = Run::Later);
+    void openWindow();
 
     /// Holds the rules of a screen reader in `shown`, the place `place`, where it must be able to read `said`: no
     /// faults in the accessible tree, and every text that the window shows read somewhere, if only as part of a longer
@@ -270,10 +283,12 @@ protected:
     std::atomic<int> framesDrawn = 0;
     corvane::AsioContext pools;
     std::unique_ptr<Mvvm::Qml::Dialog> dialogHost;
-    /// The real settings over the test's own home, with updates that this build is offered none of, as the main view
-    /// model's stand-in gives them.
+    /// The updates that this build is offered none of, which the settings take.
     QSharedPointer<SoftwareUpdate::Manager> updates;
-    std::unique_ptr<Dravelin::ViewModel::Settings> settings;
+    /// The real settings over the test's own home: those that the test makes for the main view model's stand-in, or
+    /// the real main view model's own.
+    std::unique_ptr<Dravelin::ViewModel::Settings> standInSettings;
+    Dravelin::ViewModel::Settings* settings = nullptr;
     /// The real options of a new stack, which the main view model's stand-in gives.
     Dravelin::ViewModel::SearchFilters filters;
     /// The real login, which the main view model's stand-in gives.
@@ -300,10 +315,8 @@ protected:
     QQuickView view;
 
 private:
-    /// Makes the scene, the updates that the build is offered none of and the real settings over the test's home.
+    /// Makes the scene and the updates that the build is offered none of.
     void makeScene();
-    /// Opens the window over `viewModel`.
-    void openWindow();
 };
 
 } // namespace views

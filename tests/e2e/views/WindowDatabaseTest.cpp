@@ -125,6 +125,65 @@ TEST_F(ViewsTest, ADamagedWindowDatabaseIsMovedAsideOnlyWhenTheUserAsks)
     EXPECT_EQ(backups, std::vector{damage});
 }
 
+/// How the start goes for a window's database of another program: whether another copy of the program holds the
+/// library until the window has shown it, so that the failure comes before the end of the start and again as Retry
+/// opens the library, and whether the window is made only once the database has failed, when nobody heard its signal.
+/// What only the threads' order decides, the stand-in's turns below make.
+struct RealFailureOrder
+{
+    const char* name;
+    bool libraryHeld;
+    bool viewAfterFailure;
+};
+
+class AWindowDatabaseThatFails : public ViewsTest, public testing::WithParamInterface<RealFailureOrder>
+{};
+
+TEST_P(AWindowDatabaseThatFails, isToldOnce)
+{
+    startCore([&] {
+        makeWindowDatabase([](const std::filesystem::path& file) {
+            support::run({"sqlite3", file.string(), "CREATE TABLE users(name);"});
+            return support::Hold();
+        });
+        if (GetParam().libraryHeld)
+            held = support::folderLockOfAnotherProcess(outputFolder());
+    });
+    const Main::State start = GetParam().libraryHeld ? Main::LibraryInUse : Main::DoneState;
+    if (GetParam().viewAfterFailure) {
+        ASSERT_TRUE(support::waitUntil([&] { return main->appDatabaseFailed() && main->state() == start; }));
+    }
+    openWindow();
+    if (GetParam().libraryHeld) {
+        // Retry, once the copy has let go, opens the library, and the window's database again, which fails again.
+        ASSERT_TRUE(support::waitUntil([&] { return main->state() == start && item("messageBoxTitle"); }));
+        settle();
+        held.reset();
+        key(Qt::Key_Return);
+    }
+    ASSERT_TRUE(support::waitUntil([&] {
+        return main->state() == Main::DoneState && !main->appDatabaseOpening() && item("messageBoxTitle");
+    })) << QMetaEnum::fromType<Main::State>().valueToKey(main->state());
+    int told = 0;
+    // Each message is answered as soon as it shows; a second one would show once the first has been.
+    for (int answered = 0; answered < 2; ++answered) {
+        settle();
+        if (!item("messageBoxTitle"))
+            break;
+        EXPECT_EQ(item("messageBoxTitle")->property("text").toString(), "Database creation error");
+        ++told;
+        click("messageBoxAccept");
+        EXPECT_TRUE(support::waitUntil([&] { return !item("messageBoxTitle"); })) << "told again at once";
+    }
+    EXPECT_EQ(told, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, AWindowDatabaseThatFails,
+                         testing::Values(RealFailureOrder{"WhileTheLibraryIsHeldAndOnRetry", true, false},
+                                         RealFailureOrder{"BeforeTheViewAndOnRetry", true, true},
+                                         RealFailureOrder{"SignalAndEndBeforeTheView", false, true}),
+                         [](const testing::TestParamInfo<RealFailureOrder>& info) { return info.param.name; });
+
 /// What happens to the window's database on a turn of its own: its failure becomes known, its signal comes, or the
 /// start ends.
 enum class Step
@@ -135,9 +194,9 @@ enum class Step
 };
 using Turn = std::vector<Step>;
 
-/// The turns by which the window's database fails as the start ends: the database opens on a thread of its own, so
-/// that its failure may be known, and its signal come, before the end of the start or after it, and even before the
-/// window's view is made, when nobody hears the signal.
+/// The turns by which the window's database fails as the start ends, made on the main view model's stand-in: the
+/// database opens on a thread of its own, so that its failure may be known, and its signal come, before the end of the
+/// start or after it, and even before the window's view is made, when nobody hears the signal.
 struct FailureOrder
 {
     const char* name;
@@ -192,8 +251,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(FailureOrder{"SignalBeforeTheEnd", {{Step::Failed, Step::Signal}, {Step::End}}},
                     FailureOrder{"KnownAtTheEndSignalAfter", {{Step::Failed}, {Step::End}, {Step::Signal}}},
                     FailureOrder{"AfterTheEnd", {{Step::End}, {Step::Failed, Step::Signal}}},
-                    FailureOrder{"SignalBeforeTheView", {{Step::End}}, {Step::Failed, Step::Signal}},
-                    FailureOrder{"SignalAndEndBeforeTheView", {}, {Step::Failed, Step::Signal, Step::End}}),
+                    FailureOrder{"SignalBeforeTheView", {{Step::End}}, {Step::Failed, Step::Signal}}),
     [](const testing::TestParamInfo<FailureOrder>& info) { return info.param.name; });
 
 // The end of the start may be handled twice, by the view's first turn and by the change of state: the second time

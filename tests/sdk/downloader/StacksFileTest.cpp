@@ -77,6 +77,18 @@ TEST_F(StacksFile, AnImportedFileIsExportedAsItWasAndSurvivesARestart)
     EXPECT_THAT(reloaded, testing::UnorderedElementsAreArray(imported));
 }
 
+// A library without subscriptions is exported as an empty list, which reads back as one: no file that the program
+// writes is one that it calls no export.
+TEST_F(StacksFile, AnExportOfNoSubscriptionsReadsBackAsAListOfNone)
+{
+    ASSERT_EQ(m_context->exportStacks(m_file), Result::Success);
+    EXPECT_EQ(support::readFile(m_file), R"({"subscriptions":[]})");
+    ImportedSubscriptions imported{ImportedSubscription{}};
+    EXPECT_EQ(read(m_file, imported), Result::Success);
+    EXPECT_THAT(imported, IsEmpty());
+    EXPECT_FALSE(m_problem.has_value());
+}
+
 TEST_F(StacksFile, NamesWithMarkupQuotesAndControlCharactersReadBackAsTheyWere)
 {
     const std::vector<std::string> names = {
@@ -249,7 +261,7 @@ TEST_F(StacksFile, ImportedRecordsAreAddedInOneTransactionOrNotAtAll)
 TEST_F(StacksFile, AFailedExportLeavesAnEarlierFileAsItWas)
 {
     EXPECT_EQ(m_context->exportStacks(m_file), Result::Success);
-    EXPECT_EQ(support::readFile(m_file), "null");
+    EXPECT_EQ(support::readFile(m_file), R"({"subscriptions":[]})");
 
     subscribe(hashtag("cats"));
     const std::filesystem::path full = support::makeTemporaryFolder();

@@ -265,7 +265,8 @@ ImportExportResult refuse(std::optional<ImportProblem>& problem, ImportProblem w
 
 ImportExportResult serializeSubscriptions(const std::vector<SubscriptionPtr>& subscriptions, std::ostream& output)
 try {
-    Json root;
+    // The list is there even when empty: a document without one is no export.
+    Json root{{kSubscriptionsKey, Json::array()}};
     for (const SubscriptionPtr& subscription : subscriptions)
         root[kSubscriptionsKey].push_back(toJson(SubscriptionInfo::fromSubscription(*subscription)));
 

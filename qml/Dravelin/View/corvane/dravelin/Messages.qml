@@ -88,7 +88,7 @@ QtObject {
         case Application.MainViewModel.ChooseNewFolderAction:
             return () => { if (root.changeOutputFolder) root.changeOutputFolder() }
         case Application.MainViewModel.UpdateAction:
-            return () => { if (viewModel.checkUpdates) viewModel.checkUpdates() }
+            return () => viewModel.checkUpdates()
         case Application.MainViewModel.StartEmptyLibraryAction:
             return () => viewModel.makeOutputFolder()
         }
