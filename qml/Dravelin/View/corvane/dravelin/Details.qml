@@ -47,7 +47,7 @@ SubscriptionDownloader.Details {
 
     objectName: "details"
     showUpdateStatus: subscriptionStack
-    failureText: texts && showUpdateStatus ? texts.stackErrorDescription(viewModel) : ""
+    failureText: texts && showUpdateStatus ? texts.stackErrorDescription(mediaStack) : ""
     paused: !!mediaStack && mediaStack.paused
     subtitle: {
         // The number itself, as "1,051 items": a count of one's own files is read exactly. A subscription counts its

@@ -60,7 +60,7 @@ SubscriptionDownloader.MediaStack {
         mediaStack.containFavoritesFilter() ? qsTr("Favorites: %1").arg(Base.Transform.countText(mediaStack.favoritesCount)) : ""
     // Qt 6.4 describes a list of values as a QVariantList, without the methods of JavaScript's arrays.
     ].filter(line => line !== "") // qmllint disable type
-    failureText: texts ? texts.stackErrorDescription(viewModel) : ""
+    failureText: texts ? texts.stackErrorDescription(mediaStack) : ""
     paused: !!mediaStack && mediaStack.paused
 
     typeIcon: Component {

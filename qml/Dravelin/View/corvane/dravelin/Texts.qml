@@ -10,7 +10,7 @@ QtObject {
     required property bool loggedIn
 
     // The error line of a stack, as its outcome words it for the user in or out.
-    function stackErrorDescription(stack) {
+    function stackErrorDescription(stack: MediaStackViewModel): string {
         return stack ? outcomeText(stack.outcome) : ""
     }
 
@@ -24,7 +24,7 @@ QtObject {
     }
 
     // What the warning of a stack held at its limit adds to its reason: what has been saved, and that the rest waits.
-    function stackLimitDetails(stack) {
+    function stackLimitDetails(stack: MediaStackViewModel): string {
         return qsTr("Saved so far: %Ln item(s). The others wait until you download more of them.", "", stack.videosCount)
     }
 }
