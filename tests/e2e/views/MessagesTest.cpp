@@ -9,8 +9,8 @@
 #include <support/LibraryHolders.h>
 #include <support/PeerConnection.h>
 #include <support/Process.h>
-#include <support/StalledMount.h>
 #include <support/ScriptedPeer.h>
+#include <support/StalledMount.h>
 #include <support/Wait.h>
 #include <support/qt/Qml.h>
 
@@ -197,7 +197,8 @@ TEST_F(ViewsTest, CtrlQQuitsFromEveryMessageInFrontOfTheWindow)
         /// What makes the view show the message.
         std::function<void()> open;
     } messages[] = {
-        {"Subscriptions Exported", [&] { support::call(*main, "exportStacks", {QDir::home().filePath("exported.dvl")}); }},
+        {"Subscriptions Exported",
+         [&] { support::call(*main, "exportStacks", {QDir::home().filePath("exported.dvl")}); }},
         // A file that the import cannot open: there is none.
         {"Failed to Open File", [&] { support::call(*main, "importStacks", {missing}); }},
         {"Are you sure that you want to remove all subscriptions?",
