@@ -1,6 +1,7 @@
 #include "ViewsTest.h"
 
 #include <support/Wait.h>
+#include <support/site/StandInSite.h>
 
 #include <QTest>
 
@@ -9,7 +10,8 @@ namespace {
 
 TEST_F(ViewsTest, CtrlDOpensTheSingleVideoInputAndReturnDownloads)
 {
-    show();
+    const support::site::StandInSite site;
+    showOverTheCore();
     key(Qt::Key_D, Qt::ControlModifier);
     ASSERT_TRUE(item("singleMediaQuery"));
     EXPECT_EQ(focusedName(), "singleMediaLink");
@@ -25,9 +27,11 @@ TEST_F(ViewsTest, CtrlDOpensTheSingleVideoInputAndReturnDownloads)
     EXPECT_FALSE(item("singleMediaError"));
     shoot("single-video-input");
     key(Qt::Key_Return);
-    EXPECT_EQ(calls(),
-              QStringList{"single https://www.tiktok.com/@dance.crew/video/7301234567890123456 single media query"});
     EXPECT_TRUE(support::waitUntil([&] { return !item("singleMediaQuery"); }));
+    // The core asks the service for the post of the link.
+    EXPECT_TRUE(support::waitUntil([&] {
+        return !site.requests("www.tiktok.com/@dance.crew/video/7301234567890123456").empty();
+    })) << "the post was never asked for";
 }
 
 TEST_F(ViewsTest, SingleVideoPreviewFollowsTheDownloadAndItsCloseCancelsIt)
