@@ -1,5 +1,7 @@
 #include "ViewsTest.h"
 
+#include <Dravelin/stacks/MediaStackListViewModel.h>
+
 #include <support/Wait.h>
 #include <support/site/StandInSite.h>
 
@@ -34,29 +36,47 @@ TEST_F(ViewsTest, CtrlDOpensTheSingleVideoInputAndReturnDownloads)
     })) << "the post was never asked for";
 }
 
-TEST_F(ViewsTest, SingleVideoPreviewFollowsTheDownloadAndItsCloseCancelsIt)
+// The preview follows the real core's download of a post of the stand-in site, then a photo post's refusal in the
+// stack's own words, and Escape closes it.
+TEST_F(ViewsTest, SingleVideoPreviewFollowsTheDownloadAndTellsAPhotoPost)
+{
+    const support::site::Post video{.id = "7001", .author = "dance.crew", .description = "Sunset over the bay #travel"};
+    const support::site::Post photos{.id = "7002", .author = "dance.crew", .photoCount = 2};
+    support::site::World world;
+    world.accounts.push_back({.name = "dance.crew", .posts = {photos, video}});
+    const support::site::StandInSite site(world);
+    showOverTheCore();
+    ASSERT_TRUE(support::waitUntil([&] { return main->state() == Main::DoneState; }));
+    const SingleMediaStack& single = *main->stackListViewModel()->singleMediaStackViewModel();
+
+    main->addBySingleMediaUrl(QString::fromStdString(video.link()));
+    ASSERT_TRUE(support::waitUntil([&] { return item("singleMediaPreview") != nullptr; }));
+    ASSERT_TRUE(support::waitUntil([&] { return single.state() == SingleMediaStack::DoneState; }));
+    settle();
+    EXPECT_TRUE(item("previewShowInFolder"));
+    shoot("preview-done");
+
+    // The stack words its error for the window.
+    main->addBySingleMediaUrl(QString::fromStdString(photos.link()));
+    ASSERT_TRUE(support::waitUntil([&] { return single.state() == SingleMediaStack::ErrorState; }));
+    settle();
+    EXPECT_EQ(item("previewErrorTitle")->property("text").toString(), single.errorTitle());
+    EXPECT_EQ(item("previewErrorTitle")->property("text").toString(), "Oops! It's a photo post.");
+    EXPECT_EQ(item("previewErrorText")->property("text").toString(), single.errorDescription());
+    shoot("preview-error");
+
+    key(Qt::Key_Escape);
+    EXPECT_TRUE(support::waitUntil([&] { return !item("singleMediaPreview"); }));
+}
+
+// A download under way, which the stand-in's stack holds there, is cancelled as its preview closes.
+TEST_F(ViewsTest, SingleVideoPreviewsCloseCancelsTheDownload)
 {
     show();
     singleStack()->setProperty("state", SingleMediaStack::InfoReceivingState);
     ASSERT_TRUE(support::waitUntil([&] { return item("singleMediaPreview") != nullptr; }));
     settle();
     shoot("preview-info");
-    addSinglePost({{"caption", "Sunset over the bay #travel"}, {"author", "dance.crew"}});
-    singleStack()->setProperty("state", SingleMediaStack::DoneState);
-    settle();
-    EXPECT_TRUE(item("previewShowInFolder"));
-    shoot("preview-done");
-
-    // The stack words its error for the window.
-    singleStack()->setProperty("error", SingleMediaStack::PhotoPostReceivedError);
-    singleStack()->setProperty("errorTitle", "Oops! It's a photo post.");
-    singleStack()->setProperty("errorDescription", "Paste a link to a video post.");
-    singleStack()->setProperty("state", SingleMediaStack::ErrorState);
-    settle();
-    EXPECT_EQ(item("previewErrorTitle")->property("text").toString(), "Oops! It's a photo post.");
-    EXPECT_EQ(item("previewErrorText")->property("text").toString(), "Paste a link to a video post.");
-    shoot("preview-error");
-
     key(Qt::Key_Escape);
     EXPECT_TRUE(support::waitUntil([&] { return calls().contains("cancelDownload"); }));
 }
