@@ -14,6 +14,7 @@ TEST_F(ViewsTest, CtrlDOpensTheSingleVideoInputAndReturnDownloads)
 {
     const support::site::StandInSite site;
     showOverTheCore();
+    awaitLibrary();
     key(Qt::Key_D, Qt::ControlModifier);
     ASSERT_TRUE(item("singleMediaQuery"));
     EXPECT_EQ(focusedName(), "singleMediaLink");
@@ -46,7 +47,7 @@ TEST_F(ViewsTest, SingleVideoPreviewFollowsTheDownloadAndTellsAPhotoPost)
     world.accounts.push_back({.name = "dance.crew", .posts = {photos, video}});
     const support::site::StandInSite site(world);
     showOverTheCore();
-    ASSERT_TRUE(support::waitUntil([&] { return main->state() == Main::DoneState; }));
+    awaitLibrary();
     const SingleMediaStack& single = *main->stackListViewModel()->singleMediaStackViewModel();
 
     main->addBySingleMediaUrl(QString::fromStdString(video.link()));
