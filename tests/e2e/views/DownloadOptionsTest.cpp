@@ -2,7 +2,6 @@
 
 #include <Dravelin/stacks/MediaStackListViewModel.h>
 
-#include <support/Wait.h>
 #include <support/qt/Qml.h>
 
 #include <QQuickItem>
@@ -15,7 +14,7 @@ TEST_F(ViewsTest, TheDownloadOptionsTogglesKeepTheKeyboardAndNothingToDownloadIs
 {
     showOverTheCore();
     // Once the library has loaded, a download adds its stack.
-    ASSERT_TRUE(support::waitUntil([&] { return main->state() == Main::DoneState; }));
+    awaitLibrary();
     openDownloadOptions();
     ASSERT_TRUE(item("optionContent1"));
     const auto checked = [&](const char* name) { return item(name)->property("checked").toBool(); };
@@ -66,6 +65,7 @@ TEST_F(ViewsTest, TheDownloadOptionsTogglesKeepTheKeyboardAndNothingToDownloadIs
 TEST_F(ViewsTest, TheDownloadOptionsKeepTheDateRangeOrderedAndWithinItsYears)
 {
     showOverTheCore();
+    awaitLibrary();
     openDownloadOptions();
     ASSERT_TRUE(item("dateFrom"));
     const auto enter = [&](const char* field, const QString& text) {

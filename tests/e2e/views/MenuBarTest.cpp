@@ -172,6 +172,7 @@ TEST_F(ViewsTest, TheAltOfAnAccessKeyThatComesAfterItsMenuOpenedLeavesTheMenuOpe
 TEST_F(ViewsTest, AWindowThatTheDisplayStillGivesTheKeysToTakesTheKeyboardBackWhenQtCountsItGone)
 {
     showOverTheCore();
+    awaitLibrary();
     // What the display tells as the keyboard leaves the window, which here it does not.
     xcb_connection_t* const connection = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
     xcb_focus_out_event_t left{};

@@ -185,7 +185,7 @@ TEST_F(ViewsTest, CtrlQQuitsFromEveryMessageInFrontOfTheWindow)
 {
     showOverTheCore();
     // Exports and imports begin once the library has loaded.
-    ASSERT_TRUE(support::waitUntil([&] { return main->state() == Main::DoneState; }));
+    awaitLibrary();
     const QString missing = QDir::home().filePath("library.dvl");
     QObject* const quit = view.rootObject()->findChild<QObject*>("closeAction");
     ASSERT_TRUE(quit);
@@ -251,7 +251,7 @@ protected:
 TEST_F(StacksFilesTest, ExportAndImportSayWhatTheyDidWithWhichFile)
 {
     showOverTheCore();
-    ASSERT_TRUE(support::waitUntil([&] { return main->state() == Main::DoneState; }));
+    awaitLibrary();
     subscribe({"dance.crew"});
     EXPECT_EQ(told("exportStacks", file("one.dvl")),
               std::pair(QString("Subscriptions Exported"), "1 subscription saved to " + file("one.dvl")));
@@ -610,7 +610,7 @@ TEST_F(ViewsTest, TheWindowAsksOnceWhileRealStacksUpdate)
 {
     const support::ScriptedPeer service([](support::PeerConnection& connection) { connection.stall(); }, 443);
     showOverTheCore();
-    ASSERT_TRUE(support::waitUntil([&] { return main->state() == Main::DoneState; }));
+    awaitLibrary();
     EXPECT_FALSE(taskbarProgressShown());
     Dravelin::ViewModel::MediaStackListViewModel& stacks = *main->stackListViewModel();
     ASSERT_TRUE(stacks.addByNameWithDefaultFilter("dance.crew", "test"));

@@ -17,6 +17,7 @@ namespace {
 TEST_F(ViewsTest, OpensAt800By540WithTheFocusInTheSearchField)
 {
     showOverTheCore();
+    awaitLibrary();
     EXPECT_EQ(view.size(), QSize(800, 540));
     ASSERT_TRUE(item("placeholder"));
     EXPECT_EQ(focusedName(), "searchQuery");

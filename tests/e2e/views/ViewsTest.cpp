@@ -28,6 +28,7 @@
 #include <QAccessible>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QMetaEnum>
 #include <QQmlProperty>
 #include <QRegularExpression>
 #include <QSet>
@@ -287,6 +288,13 @@ void ViewsTest::startCore(const std::function<void()>& prepare, Run run)
         main->setShowOnboarding(false);
     viewModel = main.get();
     settings = main->settingsViewModel();
+}
+
+void ViewsTest::awaitLibrary()
+{
+    EXPECT_TRUE(support::waitUntil([&] { return main->state() == Main::DoneState; }))
+        << "the library never loaded: " << QMetaEnum::fromType<Main::State>().valueToKey(main->state());
+    settle();
 }
 
 std::filesystem::path outputFolder()

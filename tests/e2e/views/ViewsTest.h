@@ -104,6 +104,9 @@ protected:
     /// settings build the core for the output folder, whose library and window's database it opens as the onboarding
     /// ends. `prepare` first sets up what they find there. The stage has nothing to fill then.
     void showOverTheCore(const std::function<void()>& prepare = {}, Run run = Run::Later);
+    /// Waits until the real main view model's library has loaded and the window has drawn it: the window shows
+    /// while it loads, as the program's does.
+    void awaitLibrary();
     /// The two halves of it: the real main view model made and started, and the window opened over it.
     void startCore(const std::function<void()>& prepare = {}, Run run = Run::Later);
     void openWindow();
