@@ -10,6 +10,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <variant>
 
 namespace Platform::AccessibilityBus {
 namespace {
@@ -114,49 +115,60 @@ bool connectBridgeThroughRelay(const QByteArray& address)
     return true;
 }
 
-/// Asks each peer in turn, as the bridge would, naming in `inquiry` the one asked.
-Finding ask(Inquiry& inquiry, Clock::time_point deadline)
+/// What the launcher told: where the bus is, and whether the programs are to be read.
+struct LauncherAnswer
 {
-    const auto nowAsking = [&inquiry](const char* peer) {
-        const std::lock_guard lock(inquiry.mutex);
-        inquiry.asking = peer;
-    };
-    QByteArray address = qgetenv(addressVariable);
-    // The bridge takes a bus that the user set without asking whether to serve.
-    bool served = !address.isEmpty() || qEnvironmentVariableIsSet(alwaysServedVariable);
-    if (address.isEmpty()) {
-        if (!Bus::exists(QDBusConnection::SessionBus))
-            return {};
-        const std::optional<QDBusConnection> session =
-            Bus::waitForConnection(QDBusConnection::SessionBus, std::chrono::milliseconds(millisecondsLeft(deadline)));
-        if (!session)
-            return silent(sessionBusPeer);
-        const QDBusMessage owner =
-            session->call(QDBusMessage::createMethodCall("org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                                         "org.freedesktop.DBus", "NameHasOwner")
-                              << QString(launcherService),
-                          QDBus::Block, millisecondsLeft(deadline));
-        if (!answered(owner))
-            return silent(sessionBusPeer);
-        if (!owner.arguments().value(0).toBool())
-            return {};
-        nowAsking(launcherPeer);
-        const QDBusMessage reply =
-            session->call(QDBusMessage::createMethodCall(launcherService, launcherPath, launcherService, "GetAddress"),
-                          QDBus::Block, millisecondsLeft(deadline));
-        if (!answered(reply))
-            return silent(launcherPeer);
-        address = reply.arguments().value(0).toString().toUtf8();
-        const std::optional<bool> wanted = servedByLauncher(*session, deadline);
-        if (!wanted)
-            return silent(launcherPeer);
-        served = served || *wanted;
-    }
-    nowAsking(busPeer);
+    QByteArray address;
+    bool served = false;
+};
+
+/// Names in `inquiry` the peer being asked.
+void nowAsking(Inquiry& inquiry, const char* peer)
+{
+    const std::lock_guard lock(inquiry.mutex);
+    inquiry.asking = peer;
+}
+
+/// Asks the session bus for the launcher, and the launcher where the bus is and whether to serve, as the bridge does:
+/// the finding in place of the answer where there is no launcher or one of them does not answer by `deadline`.
+std::variant<LauncherAnswer, Finding> askLauncher(Inquiry& inquiry, Clock::time_point deadline)
+{
+    nowAsking(inquiry, sessionBusPeer);
+    if (!Bus::exists(QDBusConnection::SessionBus))
+        return Finding{};
+    const std::optional<QDBusConnection> session =
+        Bus::waitForConnection(QDBusConnection::SessionBus, std::chrono::milliseconds(millisecondsLeft(deadline)));
+    if (!session)
+        return silent(sessionBusPeer);
+    const QDBusMessage owner =
+        session->call(QDBusMessage::createMethodCall("org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                     "org.freedesktop.DBus", "NameHasOwner")
+                          << QString(launcherService),
+                      QDBus::Block, millisecondsLeft(deadline));
+    if (!answered(owner))
+        return silent(sessionBusPeer);
+    if (!owner.arguments().value(0).toBool())
+        return Finding{};
+    nowAsking(inquiry, launcherPeer);
+    const QDBusMessage reply =
+        session->call(QDBusMessage::createMethodCall(launcherService, launcherPath, launcherService, "GetAddress"),
+                      QDBus::Block, millisecondsLeft(deadline));
+    if (!answered(reply))
+        return silent(launcherPeer);
+    const std::optional<bool> served = servedByLauncher(*session, deadline);
+    if (!served)
+        return silent(launcherPeer);
+    return LauncherAnswer{.address = reply.arguments().value(0).toString().toUtf8(), .served = *served};
+}
+
+/// Greets the bus at `address` and its registry, which the bus starts for the first question to it where none runs
+/// yet; the peer that did not answer by `deadline`, if one did not.
+std::optional<Finding> greetBusAndRegistry(Inquiry& inquiry, const QByteArray& address, Clock::time_point deadline)
+{
+    nowAsking(inquiry, busPeer);
     if (!Bus::answersAt(address, std::chrono::milliseconds(millisecondsLeft(deadline))))
         return silent(busPeer);
-    nowAsking(registryPeer);
-    // The bus starts the registry for the first question to it where none runs yet.
+    nowAsking(inquiry, registryPeer);
     bool registryAnswered = false;
     {
         const QDBusConnection bus = QDBusConnection::connectToBus(QString::fromUtf8(address), probeConnection);
@@ -168,7 +180,33 @@ Finding ask(Inquiry& inquiry, Clock::time_point deadline)
     QDBusConnection::disconnectFromBus(probeConnection);
     if (!registryAnswered)
         return silent(registryPeer);
-    nowAsking(busPeer);
+    return std::nullopt;
+}
+
+/// Asks each peer in turn, as the bridge would, naming in `inquiry` the one asked.
+Finding ask(Inquiry& inquiry, Clock::time_point deadline)
+{
+    const QByteArray named = qgetenv(addressVariable);
+    // The bridge takes a bus that the user set without asking whether to serve.
+    bool served = !named.isEmpty() || qEnvironmentVariableIsSet(alwaysServedVariable);
+    QByteArray address = named;
+    if (named.isEmpty()) {
+        const auto launcher = askLauncher(inquiry, deadline);
+        if (const auto* finding = std::get_if<Finding>(&launcher))
+            return *finding;
+        address = std::get<LauncherAnswer>(launcher).address;
+        served = served || std::get<LauncherAnswer>(launcher).served;
+    }
+    if (const std::optional<Finding> finding = greetBusAndRegistry(inquiry, address, deadline))
+        return *finding;
+    if (!named.isEmpty()) {
+        // The bridge registers with a bus only on the launcher's word; it then takes the connection made here to the
+        // user's bus, whatever address the launcher gives.
+        const auto launcher = askLauncher(inquiry, deadline);
+        if (const auto* finding = std::get_if<Finding>(&launcher))
+            return finding->reach == Reach::Absent ? Finding{.reach = Reach::NamedWithoutLauncher} : *finding;
+    }
+    nowAsking(inquiry, busPeer);
     if (served && !connectBridgeThroughRelay(address))
         return silent(busPeer);
     return {.reach = Reach::Answers, .silentPeer = {}, .served = served};

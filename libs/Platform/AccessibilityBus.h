@@ -26,6 +26,10 @@ enum class Reach
     Silent,
     /// No launcher is registered on the session bus, or there is no session bus: the desktop runs none for now.
     Absent,
+    /// The user named the bus through `AT_SPI_BUS_ADDRESS`, and it and its registry answered, but no launcher is
+    /// registered on the session bus: Qt's bridge registers with a bus only on the launcher's word, so the programs are
+    /// not read on it.
+    NamedWithoutLauncher,
 };
 
 struct Finding
@@ -35,15 +39,16 @@ struct Finding
     QString silentPeer;
     /// Where all answered: whether the programs are to be read, as the launcher tells while a screen reader or another
     /// assistive program runs, and as the variable `QT_LINUX_ACCESSIBILITY_ALWAYS_ON` or a bus that the user set
-    /// always has it.
+    /// always has it (where a launcher runs beside the latter: see `Reach::NamedWithoutLauncher`).
     bool served = false;
 };
 
 /// Begins to ask, on a thread of its own, the session bus for the launcher and the launcher for the bus, or takes the
-/// bus from the variable `AT_SPI_BUS_ADDRESS` where the user set it, then greets the bus and its registry and, where
-/// the programs are to be read, connects the bridge's connection through the relay, giving up `patience` from now
-/// however far it came. Call as early in the start as the application object allows, so that the
-/// peers answer while the rest of the start runs; only the first call counts. Any thread; never waits.
+/// bus from the variable `AT_SPI_BUS_ADDRESS` where the user set it, then greets the bus and its registry (and asks for
+/// the launcher after them, for a bus that the user set) and, where the programs are to be read, connects the bridge's
+/// connection through the relay, giving up `patience` from now however far it came. Call as early in the start as the
+/// application object allows, so that the peers answer while the rest of the start runs; only the first call counts.
+/// Any thread; never waits.
 void begin(std::chrono::milliseconds patience);
 
 /// What `begin` found out: waits for it until its deadline at most, which has passed already where the start took

@@ -1,10 +1,10 @@
 #include <Platform/BusRelay.h>
 #include <Platform/BusWire.h>
 
+#include <algorithm>
 #include <deque>
 #include <map>
 #include <random>
-#include <set>
 #include <string>
 #include <thread>
 
@@ -144,10 +144,16 @@ struct BusRelay::Passage
     std::string toClient;
     std::string toBus;
 
-    /// The process's calls that await their reply, by serial, with the time by which it must come.
-    std::map<uint32_t, Clock::time_point> awaited;
-    /// The calls that have been given an error in place of their reply, which has not come yet.
-    std::set<uint32_t> overdue;
+    /// A call of the process that awaits its reply: the time by which it must come, and the peer that the call is for.
+    struct Awaited
+    {
+        Clock::time_point due;
+        std::string peer;
+    };
+    /// The process's calls that await their reply, by serial.
+    std::map<uint32_t, Awaited> awaited;
+    /// The calls that have been given an error in place of their reply, which has not come yet, with their peers.
+    std::map<uint32_t, std::string> overdue;
     uint32_t ownSerial = 0;
 
     void run();
@@ -164,6 +170,7 @@ struct BusRelay::Passage
     bool readBusMessages();
     void answerInPlace(uint32_t serial);
     void answerOverdue();
+    bool isSlow(const std::string& peer) const;
     int pollTimeout() const;
 };
 
@@ -219,8 +226,8 @@ int BusRelay::Passage::pollTimeout() const
     if (awaited.empty())
         return -1;
     Clock::time_point first = Clock::time_point::max();
-    for (const auto& [serial, due] : awaited)
-        first = std::min(first, due);
+    for (const auto& [serial, call] : awaited)
+        first = std::min(first, call.due);
     const auto left = std::chrono::ceil<std::chrono::milliseconds>(first - Clock::now()).count();
     return int(std::max<decltype(left)>(left, 0));
 }
@@ -327,11 +334,13 @@ bool BusRelay::Passage::readClientMessages()
             return false;
         if (!frame->whole)
             return true;
-        if (frame->wantsReply() && !overdue.empty()) {
+        // A call that names no destination is the bus daemon's.
+        std::string peer = frame->destination.empty() ? std::string(BusWire::busName) : frame->destination;
+        if (frame->wantsReply() && isSlow(peer)) {
             answerInPlace(frame->serial);
         } else {
             if (frame->wantsReply())
-                awaited[frame->serial] = Clock::now() + bound;
+                awaited[frame->serial] = {Clock::now() + bound, std::move(peer)};
             toBus.append(fromClient, 0, frame->length);
         }
         fromClient.erase(0, frame->length);
@@ -369,14 +378,19 @@ void BusRelay::Passage::answerOverdue()
 {
     const Clock::time_point now = Clock::now();
     for (auto call = awaited.begin(); call != awaited.end();) {
-        if (call->second > now) {
+        if (call->second.due > now) {
             ++call;
             continue;
         }
         answerInPlace(call->first);
-        overdue.insert(call->first);
+        overdue.emplace(call->first, std::move(call->second.peer));
         call = awaited.erase(call);
     }
+}
+
+bool BusRelay::Passage::isSlow(const std::string& peer) const
+{
+    return std::any_of(overdue.begin(), overdue.end(), [&](const auto& call) { return call.second == peer; });
 }
 
 std::unique_ptr<BusRelay> BusRelay::start(const QByteArray& busAddress, std::function<void()> slow,

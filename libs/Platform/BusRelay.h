@@ -15,8 +15,12 @@ namespace Platform {
 /// Qt's bus library waits for each reply on the thread that called, for the bus's fixed 25 s at most, and Qt's bridge
 /// to the screen readers calls on the window's thread. Through the relay, a call that has no reply within `bound` is
 /// given an error in its place, `org.freedesktop.DBus.Error.NoReply`, and its reply is dropped when it comes late.
-/// While such a call is overdue, every later call of the process is given that error at once and not passed on: a
-/// slow peer costs one bound, not one for each call. Signals, the calls of other programs to this process and its
+/// While such a call is overdue, every later call of the process to the same peer is given that error at once and not
+/// passed on: a slow peer costs one bound, not one for each call, and the calls to other peers pass meanwhile, the bus
+/// daemon's own among them, by which the process subscribes to signals. The peer is the call's destination as the call
+/// names it (a unique name and a well-known one of the same program are two), and a call that names none counts as the
+/// bus daemon's. Each call is answered or given the error within the bound; a caller that goes through several slow
+/// peers in turn may so wait one bound for each. Signals, the calls of other programs to this process and its
 /// replies to them pass as they are. No file descriptor ever passes: the relay declines to pass any as the
 /// connection is made.
 ///

@@ -8,7 +8,6 @@ namespace {
 constexpr char littleEndian = 'l';
 constexpr char bigEndian = 'B';
 constexpr uint8_t protocolVersion = 1;
-constexpr char busName[] = "org.freedesktop.DBus";
 
 /// The codes of the header's fields.
 enum FieldCode : char
@@ -102,6 +101,13 @@ public:
         return value;
     }
 
+    /// The text of the string whose length is at `offset`, aligned; its bytes must be there.
+    std::string_view stringAt(size_t offset) const
+    {
+        offset = aligned(offset, 4);
+        return m_bytes.substr(offset + 4, uint32At(offset));
+    }
+
     /// The offset just past the value of basic type `type` at `offset`, aligned as the type needs; nullopt for a type
     /// that no header field has.
     std::optional<size_t> skipValue(char type, size_t offset) const
@@ -138,8 +144,8 @@ private:
     bool m_big;
 };
 
-/// Finds the reply serial among the header's fields, which run from offset 16 to `end`: each a code and a variant
-/// of a basic type. False where the fields do not read so.
+/// Finds the reply serial and the destination among the header's fields, which run from offset 16 to `end`: each a code
+/// and a variant of a basic type. False where the fields do not read so.
 bool readFields(const Reader& reader, size_t end, Frame& frame)
 {
     size_t offset = headerSize;
@@ -154,6 +160,8 @@ bool readFields(const Reader& reader, size_t end, Frame& frame)
             return false;
         if (code == replySerialField && reader.at(offset + 2) == 'u')
             frame.replySerial = reader.uint32At(aligned(offset + 4, 4));
+        if (code == destinationField && reader.at(offset + 2) == 's')
+            frame.destination = reader.stringAt(offset + 4);
         offset = *next;
     }
     return true;

@@ -42,6 +42,9 @@ enum class MessageType : uint8_t
     Signal = 4,
 };
 
+/// The bus daemon's own name, to which the calls that name no destination go.
+constexpr std::string_view busName = "org.freedesktop.DBus";
+
 /// The flag of a call whose sender wants no reply.
 constexpr uint8_t noReplyExpected = 0x1;
 /// The fixed part that every message begins with: byte order, type, flags, version, body length, serial, and the
@@ -60,6 +63,8 @@ struct Frame
     uint32_t serial = 0;
     /// The serial of the call that a reply or error answers; 0 where the message names none.
     uint32_t replySerial = 0;
+    /// The name that the message is for, as it names it; empty where it names none.
+    std::string destination;
 
     bool wantsReply() const { return type == MessageType::MethodCall && !(flags & noReplyExpected); }
 };

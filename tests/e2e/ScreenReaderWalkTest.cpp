@@ -13,6 +13,7 @@
 #include <QCryptographicHash>
 #include <QDBusArgument>
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
@@ -120,10 +121,10 @@ protected:
     /// to.
     void listen()
     {
-        const QString address = startBus();
-        ASSERT_FALSE(address.isEmpty()) << "the accessibility bus did not start";
-        m_reader = std::make_unique<ScreenReader>(address);
-        m_events = std::make_unique<EventLog>(address);
+        m_busAddress = startBus().toStdString();
+        ASSERT_FALSE(m_busAddress.empty()) << "the accessibility bus did not start";
+        m_reader = std::make_unique<ScreenReader>(QString::fromStdString(m_busAddress));
+        m_events = std::make_unique<EventLog>(QString::fromStdString(m_busAddress));
     }
 
     void waitUntilOnTheBus()
@@ -309,6 +310,8 @@ protected:
     /// Settings that the program starts with, besides those that skip its onboarding.
     std::string m_settings;
     std::unique_ptr<support::Process> m_bus;
+    /// The accessibility bus's, once `listen` has started it.
+    std::string m_busAddress;
     std::unique_ptr<ScreenReader> m_reader;
     std::unique_ptr<EventLog> m_events;
     QList<Node> m_applications;
@@ -642,6 +645,33 @@ TEST_F(ScreenReaderWalk, thePageThatTheCoreReadsTheServiceThroughIsNeverOnTheBus
     })) << "the run never ended";
     faults.removeDuplicates();
     EXPECT_THAT(faults, testing::IsEmpty()) << faults.join('\n').toStdString();
+}
+
+// A bus that the user named is read where a launcher runs beside it; where none does, the program is not read, and the
+// log says why.
+TEST_F(ScreenReaderWalk, aBusThatTheUserNamedIsReadWhereALauncherRuns)
+{
+    ASSERT_NO_FATAL_FAILURE(listen());
+    skipOnboarding(m_settings);
+    launch({"env", "AT_SPI_BUS_ADDRESS=" + m_busAddress, PELMORA_PROGRAM});
+    ASSERT_TRUE(mainWindowShown()) << "no window appeared";
+    ASSERT_NO_FATAL_FAILURE(waitUntilOnTheBus());
+}
+
+TEST_F(ScreenReaderWalk, aBusThatTheUserNamedWithoutALauncherIsNotReadAndTheLogSaysWhy)
+{
+    ASSERT_NO_FATAL_FAILURE(listen());
+    m_bus.reset();
+    ASSERT_TRUE(support::waitUntil([] {
+        return !QDBusConnection::sessionBus().interface()->isServiceRegistered("org.a11y.Bus").value();
+    })) << "the launcher's name stayed on the session bus";
+    skipOnboarding(m_settings);
+    launch({"env", "AT_SPI_BUS_ADDRESS=" + m_busAddress, PELMORA_PROGRAM});
+    ASSERT_TRUE(mainWindowShown()) << "no window appeared";
+    // A warning, on the standard error.
+    EXPECT_TRUE(support::waitUntil([&] {
+        return m_program->errors().find("Screen readers do not read the program in this run") != std::string::npos;
+    })) << m_program->errors();
 }
 
 // A stack is described by what went wrong only while its line shows it: after a good update it says nothing beyond its

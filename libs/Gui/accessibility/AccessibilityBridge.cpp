@@ -29,25 +29,33 @@ constexpr char alwaysServedLetter = 'Q';
 constexpr char unreadLetter = '_';
 bool alwaysServedPlaced = false;
 
-/// Makes the bridge with a bus where none listens. The program's children find their own, as the user set it or not.
-/// Only the variable's value changes: see `prepareEnvironment`.
-void makeInactive()
+/// Makes the bridge with the address variable as `address` for as long as it takes: Qt's bridge reads it once. Only the
+/// variable's value changes, so that the program's children find the bus as the user set it: see `prepareEnvironment`.
+void makeWithAddress(const QByteArray& address)
 {
     const QByteArray userAddress = qgetenv(addressVariable);
-    qputenv(addressVariable, nowhere);
+    qputenv(addressVariable, address);
     // Asking makes the bridge.
     QAccessible::isActive();
     qputenv(addressVariable, userAddress);
 }
 
+/// Makes the bridge with a bus where none listens.
+void makeInactive()
+{
+    makeWithAddress(nowhere);
+}
+
 /// Makes the bridge where its peers have answered and it is to serve. It then asks the launcher where the bus is, and
 /// connects to it, as they have just answered. A launcher that comes again later, started anew or replaced, finds it
-/// serving already and is asked nothing.
+/// serving already and is asked nothing. Qt's bridge serves only a bus that it reached through the launcher, so it is
+/// kept from a bus that the user named: it takes the connection that the start made to that one, whatever address the
+/// launcher gives.
 void makeServing()
 {
     if (alwaysServedPlaced)
         alwaysServedEntry[0] = alwaysServedLetter;
-    QAccessible::isActive();
+    makeWithAddress({});
     if (alwaysServedPlaced)
         alwaysServedEntry[0] = unreadLetter;
 }
@@ -84,6 +92,10 @@ void make()
     case Reach::Absent:
         Base::Log::info("accessibility", "The desktop runs no accessibility bus: a screen reader that starts later "
                                          "reads the program from its next start on");
+        return makeInactive();
+    case Reach::NamedWithoutLauncher:
+        Base::Log::warning("accessibility", "Screen readers do not read the program in this run: the accessibility bus "
+                                            "set in AT_SPI_BUS_ADDRESS has no launcher on the session bus");
         return makeInactive();
     case Reach::Silent:
         Base::Log::warning(

@@ -15,7 +15,9 @@
 /// itself, as they have just answered, and serves the screen readers as Qt does, without asking any launcher again.
 /// Its connection to the bus is the one that the start made already, through a relay that answers each of its calls
 /// within a quarter of a second: a bus or registry that slows down later holds the window's thread no longer than
-/// that, and the screen readers are not served while it is slow. Otherwise the bridge is given a bus where none
+/// that, and the screen readers are not served while it is slow. A bus that the user named through
+/// `AT_SPI_BUS_ADDRESS` is served so too where a launcher runs beside it, whatever bus the launcher names: Qt's bridge
+/// registers with a bus only on a launcher's word. Otherwise the bridge is given a bus where none
 /// listens, which it takes without asking, and follows no launcher: the program is not read in this run, and the log
 /// says why. A launcher or screen reader that comes after the start reads the program from its next start on.
 namespace Gui::AccessibilityBridge {

@@ -1,4 +1,5 @@
 #include <Gui/accessibility/AccessibilityBridge.h>
+#include <Platform/AccessibilityBus.h>
 #include <support/AccessibilityBus.h>
 #include <support/Buses.h>
 #include <support/EnvironmentTable.h>
@@ -10,6 +11,7 @@
 #include <QDBusConnectionInterface>
 #include <QDBusPendingCallWatcher>
 #include <QDBusServiceWatcher>
+#include <QDBusVariant>
 
 #include <gtest/gtest.h>
 
@@ -112,6 +114,66 @@ TEST_F(LauncherMidRun, inThePlaceOfOneThatAScreenReaderUsesHoldsUpNothingAndTheP
     ASSERT_TRUE(support::waitUntil(
         [] { return !QDBusConnection::sessionBus().interface()->isServiceRegistered(launcherService).value(); }));
     expectASilentLauncherHoldsUpNothing();
+}
+
+/// A bus that the user named through the variable, with its registry running, and none of the launcher that started
+/// it on the session bus.
+class NamedBus : public testing::Test
+{
+protected:
+    NamedBus()
+    {
+        qunsetenv("QT_LINUX_ACCESSIBILITY_ALWAYS_ON");
+        qputenv(addressVariable, m_address);
+        kill(m_accessibility.process(support::AccessibilityBus::Part::Launcher), SIGKILL);
+        const bool gone = support::waitUntil(
+            [] { return !QDBusConnection::sessionBus().interface()->isServiceRegistered(launcherService).value(); });
+        EXPECT_TRUE(gone) << "the launcher's name stayed on the session bus";
+    }
+
+    /// Makes the bridge as the program does, and expects that the program's children are given the user's bus.
+    void makeBridge() const
+    {
+        makeBridgeKeepingTheEnvironment();
+        EXPECT_EQ(qgetenv(addressVariable), m_address);
+    }
+
+    bool programRead() const
+    {
+        return support::waitUntil([&] { return m_accessibility.applications().find(':') != std::string::npos; });
+    }
+
+    static constexpr char addressVariable[] = "AT_SPI_BUS_ADDRESS";
+    support::AccessibilityBus m_accessibility;
+    const QByteArray m_address = QByteArray::fromStdString(m_accessibility.address());
+};
+
+// Qt's bridge takes the connection that the start made to the user's bus, whatever address the launcher gives, and
+// serves it, though the launcher says that no screen reader runs: the user named the bus to be read.
+TEST_F(NamedBus, isServedWhereALauncherRuns)
+{
+    const support::BusService launcher(
+        launcherService,
+        [](const QDBusMessage& call) {
+            if (call.member() == "GetAddress")
+                return call.createReply(QString("unix:path=/dev/null"));
+            return call.createReply(QVariant::fromValue(QDBusVariant(false)));
+        },
+        QDBusConnection::SessionBus, "/org/a11y/bus");
+    makeBridge();
+    EXPECT_TRUE(Platform::AccessibilityBus::finding(Gui::AccessibilityBridge::patience).served);
+    EXPECT_TRUE(programRead()) << "the program is not on the bus that the user named";
+}
+
+// Without a launcher Qt's bridge connects to the bus but never registers with it: the start must not take it for
+// served.
+TEST_F(NamedBus, isNotTakenForServedWithoutALauncher)
+{
+    makeBridge();
+    const Platform::AccessibilityBus::Finding found =
+        Platform::AccessibilityBus::finding(Gui::AccessibilityBridge::patience);
+    EXPECT_FALSE(found.served) << "the start took a bus for served that the program is never read on";
+    EXPECT_EQ(found.reach, Platform::AccessibilityBus::Reach::NamedWithoutLauncher);
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <csignal>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -124,7 +125,19 @@ public:
     /// Calls `member` of the peer with `text`, waiting as long as the bus's library does.
     Outcome call(const char* member, const char* text = "quick")
     {
-        DBusMessage* message = dbus_message_new_method_call(peerName, peerPath, peerInterface, member);
+        return await(dbus_message_new_method_call(peerName, peerPath, peerInterface, member), text);
+    }
+
+    /// Calls `member` of the bus daemon itself with `text`.
+    Outcome callBus(const char* member, const char* text)
+    {
+        return await(dbus_message_new_method_call(DBUS_SERVICE_DBUS, DBUS_PATH_DBUS, DBUS_INTERFACE_DBUS, member),
+                     text);
+    }
+
+    /// Sends `message` with `text` as its argument and waits for its reply or error.
+    Outcome await(DBusMessage* message, const char* text)
+    {
         dbus_message_append_args(message, DBUS_TYPE_STRING, &text, DBUS_TYPE_INVALID);
         DBusPendingCall* pending = nullptr;
         Outcome outcome;
@@ -272,6 +285,50 @@ TEST_F(BusRelay, givesALateCallAnErrorFailsTheCallsBehindItAtOnceAndDropsTheLate
     EXPECT_EQ(after.reply, "again") << "a call after the late reply had come failed: " << after.error << ": "
                                     << after.errorText;
     EXPECT_EQ(m_slowTold, 1) << "the slow bus was told of more than once";
+}
+
+struct BehindCase
+{
+    const char* name;
+    std::function<Client::Outcome(Client&)> call;
+    /// Whether the call goes to the peer whose call is overdue, and so is given the error at once.
+    bool toTheSlowPeer;
+};
+
+// While a call to one peer is overdue, only the calls to that same peer fail at once: the bus daemon's own calls,
+// by which the program subscribes to signals and looks up names, are passed on and answered.
+TEST_F(BusRelay, failsAtOnceOnlyTheCallsToThePeerWhoseCallIsOverdue)
+{
+    constexpr char laterInterface[] = "org.pelmora.Later";
+    Client client(m_relay->address());
+    ASSERT_EQ(client.error(), "");
+    ASSERT_EQ(client.call("Held").error, noReply);
+
+    const BehindCase cases[] = {
+        {"the bus's GetNameOwner", [](Client& c) { return c.callBus("GetNameOwner", peerName); }, false},
+        {"the bus's AddMatch",
+         [&](Client& c) {
+             return c.callBus("AddMatch", ("type='signal',interface='" + std::string(laterInterface) + "'").c_str());
+         },
+         false},
+        {"the slow peer's Quick", [](Client& c) { return c.call("Quick"); }, true},
+    };
+    for (const BehindCase& behind : cases) {
+        const int callsBefore = m_peer.calls();
+        const Client::Outcome outcome = behind.call(client);
+        if (behind.toTheSlowPeer) {
+            EXPECT_EQ(outcome.error, noReply) << behind.name << " was " << outcome.reply;
+            EXPECT_EQ(m_peer.calls(), callsBefore) << behind.name << " reached the slow peer";
+        } else {
+            EXPECT_EQ(outcome.error, "") << behind.name << ": " << outcome.errorText;
+        }
+    }
+
+    // The match added while the peer was slow holds: the bus passes its signal.
+    support::run(
+        {"dbus-send", "--bus=" + m_bus.address(), "--type=signal", peerPath, std::string(laterInterface) + ".Later"});
+    EXPECT_TRUE(support::waitUntil([&] { return client.dispatch() && client.sawSignal("Later"); }))
+        << "the signal of the match added during the slow peer's spell never reached the program";
 }
 
 TEST_F(BusRelay, refusesAnotherProcessAndServesItsOwn)
