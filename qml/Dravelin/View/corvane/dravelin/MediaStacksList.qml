@@ -56,6 +56,8 @@ SubscriptionDownloader.MediaStacksList {
         { title: qsTr("Hashtags"), mode: Application.StackListFilter.Hashtags, name: "Hashtags" },
         { title: qsTr("Music"), mode: Application.StackListFilter.Music, name: "Music" }
     ]
+    currentMode: root.filter ? root.filter.filterMode : Application.StackListFilter.All
+    onModeChosen: mode => { if (root.filter) root.filter.filterMode = mode }
     emptyText: qsTr("No subscription matches in the selected category")
     emptyImage: "qrc:/image/details-content-placeholder.svg"
     scrollingEnabled: !(errorPopupOpen && MessageBox.opened)
