@@ -90,12 +90,13 @@ SubscriptionDownloader.MediaStacksList {
         Views.MediaStack {
             id: stack
 
-            required property var model
+            // The stack of the row, which the list's model holds in its role "object".
+            required property SubscriptionDownloader.SubscriptionStack object
             required property int index
 
             width: ListView.view.width - ListView.view.leftMargin - ListView.view.rightMargin
             objectName: "mediaStack"
-            viewModel: model.object
+            viewModel: object
             stackList: root.viewModel
             texts: root.texts
             loggedIn: root.loggedIn
