@@ -808,6 +808,32 @@ TEST_F(ViewsTest, AStackDraggedByItsHeaderMovesInTheUsersOwnOrder)
     EXPECT_EQ(stack(0)->property("title").toString(), "cooking");
 }
 
+// The tabs show the kind of stacks that the list's filter shows, which the menu may have chosen, and a chosen tab
+// chooses it; a kind without stacks says so.
+TEST_F(ViewsTest, TheTabsFollowAndChooseTheKindOfStacksShown)
+{
+    show();
+    // The list is shown beside a single post, and no subscription has a stack.
+    addSinglePost({});
+    settle();
+    const QList<std::pair<const char*, StackListFilter::FilterMode>> tabs{
+        {"stackTabMusic", StackListFilter::Music},
+        {"stackTabUsers", StackListFilter::Users},
+        {"stackTabAll", StackListFilter::All},
+        {"stackTabHashtags", StackListFilter::Hashtags}};
+    for (const auto& [tab, mode] : tabs) {
+        click(tab);
+        settle();
+        EXPECT_EQ(listFilter()->property("filterMode").toInt(), mode) << tab;
+        EXPECT_EQ(item("stackListPlaceholder") != nullptr, mode != StackListFilter::All) << tab;
+    }
+    for (const auto& [tab, mode] : tabs) {
+        listFilter()->setProperty("filterMode", mode);
+        settle();
+        EXPECT_TRUE(item(tab)->property("checked").toBool()) << tab;
+    }
+}
+
 TEST_F(ViewsTest, TheDetailsGridGoesToItsEndsAndByPagesWithTheKeyboardKeepingTheTileInView)
 {
     show();

@@ -56,6 +56,8 @@ SubscriptionDownloader.MediaStacksList {
         { title: qsTr("Hashtags"), mode: Application.StackListFilter.Hashtags, name: "Hashtags" },
         { title: qsTr("Music"), mode: Application.StackListFilter.Music, name: "Music" }
     ]
+    currentMode: root.filter ? root.filter.filterMode : Application.StackListFilter.All
+    onModeChosen: mode => { if (root.filter) root.filter.filterMode = mode }
     emptyText: qsTr("No subscription matches in the selected category")
     emptyImage: "qrc:/image/details-content-placeholder.svg"
     scrollingEnabled: !(errorPopupOpen && MessageBox.opened)
@@ -88,12 +90,13 @@ SubscriptionDownloader.MediaStacksList {
         Views.MediaStack {
             id: stack
 
-            required property var model
+            // The stack of the row, which the list's model holds in its role "object".
+            required property SubscriptionDownloader.SubscriptionStack object
             required property int index
 
             width: ListView.view.width - ListView.view.leftMargin - ListView.view.rightMargin
             objectName: "mediaStack"
-            viewModel: model.object
+            viewModel: object
             stackList: root.viewModel
             texts: root.texts
             loggedIn: root.loggedIn

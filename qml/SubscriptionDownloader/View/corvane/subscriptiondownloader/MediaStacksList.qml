@@ -11,9 +11,10 @@ FocusScope {
 
     property var viewModel: null
     property var filter: viewModel ? viewModel.listFilter : null
-    // Each is { title, mode }.
+    // Each is { title, mode }. What a mode shows is the application's: it tells the tab of the mode shown by
+    // `currentMode`, and hears of the tab chosen by `modeChosen`.
     property var tabs: []
-    property int currentMode: filter ? filter.filterMode : 0
+    property int currentMode: 0
     property Component stackDelegate: null
     // Shown above the stacks, such as the single videos.
     property Component fixedStacks: null
@@ -22,6 +23,8 @@ FocusScope {
     property bool reorderEnabled: !!filter && filter.sortMode === StackSortMode.UserDefined
     property bool scrollingEnabled: true
     readonly property alias listView: list
+
+    signal modeChosen(int mode)
 
     function positionAt(index) {
         if (index >= 0 && index < list.count) {
@@ -143,7 +146,7 @@ FocusScope {
         Accessible.name: qsTr("Subscriptions")
         anchors { left: parent.left; top: parent.top; leftMargin: Style.margin }
         currentIndex: Math.max(0, root.tabs.findIndex(tab => tab.mode === root.currentMode))
-        onCurrentIndexChanged: if (root.filter && root.tabs[currentIndex]) root.filter.filterMode = root.tabs[currentIndex].mode
+        onCurrentIndexChanged: if (root.tabs[currentIndex]) root.modeChosen(root.tabs[currentIndex].mode)
 
         Repeater {
             model: root.tabs
