@@ -31,7 +31,7 @@ void closeOnceShown(const char* className, bool& shown)
 
 TEST_F(ViewsTest, EverySettingsPageOpens)
 {
-    show();
+    showOverTheCore();
     key(Qt::Key_Comma, Qt::ControlModifier);
     ASSERT_TRUE(item("settings"));
     EXPECT_EQ(focusedName(), "outputFolder");
@@ -69,7 +69,7 @@ TEST_F(ViewsTest, EverySettingsPageOpens)
     closeOnceShown("Authentication::AuthView", signInShown);
     click("accountLogin");
     EXPECT_TRUE(support::waitUntil([&] { return signInShown; })) << "no sign-in window";
-    EXPECT_EQ(login->state(), AuthState::LoggedOutState);
+    EXPECT_EQ(main->loginViewModel()->state(), AuthState::LoggedOutState);
     key(Qt::Key_Escape);
     EXPECT_TRUE(support::waitUntil([&] { return !item("settings"); }));
 }
