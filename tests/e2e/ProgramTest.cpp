@@ -189,9 +189,15 @@ void ProgramTest::close()
     const std::string diskCalls = windowDiskCalls();
     EXPECT_TRUE(diskCalls.empty()) << "the window's thread made file-system calls once the window had shown:\n"
                                    << diskCalls;
-    // What the program said about itself tells why a walk failed.
-    if (HasFailure())
-        std::cerr << "The program's errors:\n" << m_program->errors() << std::endl;
+    // What the program said about itself, and the windows that it showed, tell why a walk failed: a window that
+    // went while the walk held it is named there with the step that made it.
+    if (HasFailure()) {
+        std::cerr << "The program's errors:\n"
+                  << m_program->errors() << "\nIts windows, the main one " << m_window << ":\n";
+        for (const support::WindowEvent& event : m_windows.events())
+            std::cerr << support::describe(event) << '\n';
+        std::cerr << std::flush;
+    }
 }
 
 std::string ProgramTest::windowDiskCalls() const
