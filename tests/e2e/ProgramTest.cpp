@@ -284,12 +284,21 @@ bool ProgramTest::dialogShown(const std::string& pattern)
 std::string ProgramTest::shownDialog(const std::string& pattern)
 {
     std::string dialog;
-    if (!support::waitUntil([&] {
-            dialog = firstWindow(pattern, m_window);
-            return !dialog.empty();
-        }))
+    // A window of that title may be on its way out as it is found, as the one that stands for a check until its answer
+    // comes and another window of the same title takes its place. One that has gone before it took the keyboard is
+    // not the dialog that is shown, which is looked for again.
+    const auto activated = [&] {
+        try {
+            support::activateWindow(dialog);
+            return true;
+        } catch (const std::runtime_error&) {
+            if (support::isShown(dialog))
+                throw;
+            return false;
+        }
+    };
+    if (!support::waitUntil([&] { return !(dialog = firstWindow(pattern, m_window)).empty() && activated(); }))
         return {};
-    support::activateWindow(dialog);
     return dialog;
 }
 
