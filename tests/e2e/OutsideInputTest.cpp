@@ -387,7 +387,11 @@ TEST_F(OutsideInput, noTextFromOutsideForgesALogRecordAndNoFileItMakesIsWritable
     support::run({"xdotool", "mousemove", "--window", m_window, "20", "15", "click", "1"});
     for (const char* step : {"Right", "Right", "Right", "Right", "Down", "Down", "Down", "Down", "Return"})
         key(step);
-    ASSERT_TRUE(dialogShown("^Software Update$")) << "Check for Updates offered nothing";
+    // The check stands in a window of the same title until its answer comes, and the offer replaces it.
+    ASSERT_TRUE(support::waitUntil([&] { return findShown(*m_reader, "Install Update", pushButtonRole).has_value(); }))
+        << "Check for Updates offered nothing; the window reads:\n"
+        << shownTexts(*m_reader).join('\n').toStdString();
+    ASSERT_TRUE(dialogShown("^Software Update$")) << "the offer is not on the screen";
     key("Return");
     ASSERT_TRUE(support::waitUntil([&] { return m_program->output().find("extract completed") != std::string::npos; }))
         << "the update was not unpacked";

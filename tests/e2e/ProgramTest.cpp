@@ -189,9 +189,15 @@ void ProgramTest::close()
     const std::string diskCalls = windowDiskCalls();
     EXPECT_TRUE(diskCalls.empty()) << "the window's thread made file-system calls once the window had shown:\n"
                                    << diskCalls;
-    // What the program said about itself tells why a walk failed.
-    if (HasFailure())
-        std::cerr << "The program's errors:\n" << m_program->errors() << std::endl;
+    // What the program said about itself, and the windows that it showed, tell why a walk failed: a window that
+    // went while the walk held it is named there with the step that made it.
+    if (HasFailure()) {
+        std::cerr << "The program's errors:\n"
+                  << m_program->errors() << "\nIts windows, the main one " << m_window << ":\n";
+        for (const support::WindowEvent& event : m_windows.events())
+            std::cerr << support::describe(event) << '\n';
+        std::cerr << std::flush;
+    }
 }
 
 std::string ProgramTest::windowDiskCalls() const
@@ -278,12 +284,21 @@ bool ProgramTest::dialogShown(const std::string& pattern)
 std::string ProgramTest::shownDialog(const std::string& pattern)
 {
     std::string dialog;
-    if (!support::waitUntil([&] {
-            dialog = firstWindow(pattern, m_window);
-            return !dialog.empty();
-        }))
+    // A window of that title may be on its way out as it is found, as the one that stands for a check until its answer
+    // comes and another window of the same title takes its place. One that has gone before it took the keyboard is
+    // not the dialog that is shown, which is looked for again.
+    const auto activated = [&] {
+        try {
+            support::activateWindow(dialog);
+            return true;
+        } catch (const std::runtime_error&) {
+            if (support::isShown(dialog))
+                throw;
+            return false;
+        }
+    };
+    if (!support::waitUntil([&] { return !(dialog = firstWindow(pattern, m_window)).empty() && activated(); }))
         return {};
-    support::activateWindow(dialog);
     return dialog;
 }
 

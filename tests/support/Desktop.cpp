@@ -96,6 +96,16 @@ public:
             throw std::runtime_error("the X server refused to pass on the close of window " + std::to_string(window));
     }
 
+    /// Whether `window` is mapped and all its parents too; false once it has gone.
+    bool isShown(WindowId window)
+    {
+        xcb_connection_t* connection = m_connection.get();
+        const std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)> attributes(
+            xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, window), nullptr),
+            &std::free);
+        return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+    }
+
 private:
     xcb_window_t root() const { return xcb_setup_roots_iterator(xcb_get_setup(m_connection.get())).data->root; }
 
@@ -104,15 +114,6 @@ private:
         const xcb_atom_t leader = atom("WM_CLIENT_LEADER");
         const auto group = property(one, leader, XCB_ATOM_WINDOW);
         return !group.empty() && property(other, leader, XCB_ATOM_WINDOW) == group;
-    }
-
-    bool isShown(WindowId window)
-    {
-        xcb_connection_t* connection = m_connection.get();
-        const std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)> attributes(
-            xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, window), nullptr),
-            &std::free);
-        return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
     }
 
     xcb_atom_t atom(const std::string& name) { return support::atom(m_connection.get(), name); }
@@ -220,6 +221,11 @@ std::string messageInFront(const std::string& window)
     std::string front;
     const bool shown = waitUntil([&] { return (front = activateFront(window)) != window; });
     return shown ? front : std::string();
+}
+
+bool isShown(const std::string& window)
+{
+    return Display().isShown(idOf(window));
 }
 
 std::string shownWindow(const std::string& pattern)

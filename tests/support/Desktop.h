@@ -21,6 +21,9 @@ std::string activateFront(const std::string& window);
 /// would give; empty while another window has it.
 std::string frontWindow(const std::string& window);
 
+/// Whether `window` is still on the screen: false once its program has hidden or destroyed it.
+bool isShown(const std::string& window);
+
 /// The first window on the screen whose title matches `pattern`; empty while there is none.
 std::string shownWindow(const std::string& pattern);
 
