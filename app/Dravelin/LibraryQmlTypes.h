@@ -4,6 +4,7 @@
 // registers a module's types from its own library's headers only, so these declarations stand for the classes.
 
 #include <AppUtils/AuthState.h>
+#include <AppUtils/advertising/AdReceiver.h>
 #include <AppUtils/proxy/ProxySettings.h>
 #include <AppUtils/proxy/ProxyViewModel.h>
 #include <AppUtils/proxy/SetupProxyViewModel.h>
@@ -38,6 +39,15 @@ struct SetupProxyViewModel
     QML_FOREIGN(AppUtils::Qml::SetupProxyViewModel)
     QML_NAMED_ELEMENT(SetupProxyViewModel)
     QML_UNCREATABLE("The proxy's fields belong to the proxy")
+};
+
+/// The maker's advertisements, which the main view model receives for the banner.
+struct AdReceiver
+{
+    Q_GADGET
+    QML_FOREIGN(AppUtils::Qml::AdReceiver)
+    QML_NAMED_ELEMENT(AdReceiver)
+    QML_UNCREATABLE("The advertisements belong to the main view model")
 };
 
 /// The updates, which the settings view model gives.

@@ -3,6 +3,7 @@
 #include <Notification/Action.h>
 
 #include <QList>
+#include <QtQml/qqmlregistration.h>
 
 #include <memory>
 
@@ -12,6 +13,7 @@ namespace Notification {
 class Thumbnail
 {
     Q_GADGET
+    QML_VALUE_TYPE(thumbnail)
     Q_PROPERTY(QString image READ image CONSTANT)
     Q_PROPERTY(QString description READ description CONSTANT)
     Q_PROPERTY(Base::Action* action READ action CONSTANT)

@@ -40,6 +40,8 @@ class MediaStack : public SubscriptionDownloader::ViewModel::MediaStack, public 
     /// The words of the action that fetches the next part of a large source, in the locale's digits.
     Q_PROPERTY(QString downloadMoreText READ downloadMoreText CONSTANT)
     Q_PROPERTY(bool paused READ paused NOTIFY pausedChanged)
+    /// Whether the subscription saves the user's favorites, for the views that follow a change of its sources.
+    Q_PROPERTY(bool favoritesFilter READ containFavoritesFilter NOTIFY filtersChanged)
     /// What the views show of the stack's error or limit.
     Q_PROPERTY(Dravelin::ViewModel::StackOutcome outcome READ outcome NOTIFY outcomeChanged)
 

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <Feedback/news/NewsSlideItem.h>
+#include <Feedback/news/SharedObjectList.h>
 
 #include <QDateTime>
 #include <QObject>
 #include <QUuid>
+#include <QtQml/qqmlregistration.h>
 
 namespace Feedback {
 
@@ -13,13 +15,15 @@ namespace Feedback {
 class NewsFragment : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("A story comes from the news")
     Q_PROPERTY(QString title READ title CONSTANT)
     Q_PROPERTY(QString previewImage READ previewImage CONSTANT)
     Q_PROPERTY(QString url READ url CONSTANT)
     Q_PROPERTY(QDateTime timestamp READ timestamp CONSTANT)
     Q_PROPERTY(QUuid id READ id CONSTANT)
     Q_PROPERTY(int slideCount READ slideCount CONSTANT)
-    Q_PROPERTY(QList<QObject*> slides READ slideObjects CONSTANT)
+    Q_PROPERTY(QQmlListProperty<Feedback::NewsSlideItem> slides READ slideList CONSTANT)
     Q_PROPERTY(bool watched READ isWatched NOTIFY watchedChanged)
     Q_PROPERTY(int lastWatchedSlide READ lastWatchedSlide NOTIFY lastWatchedSlideChanged)
 
@@ -43,6 +47,8 @@ public:
     const QUuid& id() const { return m_id; }
     int slideCount() const { return static_cast<int>(m_slides.size()); }
     QList<QObject*> slideObjects() const;
+    /// The slides, as the views list them.
+    QQmlListProperty<NewsSlideItem> slideList() { return sharedObjectList(this, m_slides); }
     bool isWatched() const { return m_state == Watched; }
     int lastWatchedSlide() const { return m_lastWatchedSlide; }
     int state() const { return m_state; }

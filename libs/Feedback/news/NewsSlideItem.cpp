@@ -6,14 +6,6 @@ NewsSlideItem::NewsSlideItem(const QString& background, const QString& text, int
     : background(background), text(text), durationMs(durationMs), items(std::move(items))
 {}
 
-QList<QObject*> NewsSlideItem::itemObjects() const
-{
-    QList<QObject*> objects;
-    for (const auto& item : items)
-        objects.append(item.get());
-    return objects;
-}
-
 void NewsSlideItem::setWatched(bool value)
 {
     if (watched == value)

@@ -1,9 +1,10 @@
 #pragma once
 
 #include <Feedback/news/NewsContentAbstractItem.h>
+#include <Feedback/news/SharedObjectList.h>
 
-#include <QList>
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 
 #include <memory>
 #include <vector>
@@ -14,11 +15,13 @@ namespace Feedback {
 struct NewsSlideItem : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("A slide comes with its story")
     Q_PROPERTY(int count READ count CONSTANT)
     Q_PROPERTY(QString background MEMBER background CONSTANT)
     Q_PROPERTY(QString text MEMBER text CONSTANT)
     Q_PROPERTY(int durationMs MEMBER durationMs CONSTANT)
-    Q_PROPERTY(QList<QObject*> items READ itemObjects CONSTANT)
+    Q_PROPERTY(QQmlListProperty<Feedback::NewsContentAbstractItem> items READ itemList CONSTANT)
     Q_PROPERTY(bool watched READ isWatched WRITE setWatched NOTIFY watchedChanged)
 
 public:
@@ -27,7 +30,8 @@ public:
     NewsSlideItem(const QString& background, const QString& text, int durationMs, Items items);
 
     int count() const { return static_cast<int>(items.size()); }
-    QList<QObject*> itemObjects() const;
+    /// The items, as the views list them.
+    QQmlListProperty<NewsContentAbstractItem> itemList() { return sharedObjectList(this, items); }
     bool isWatched() const { return watched; }
     void setWatched(bool value);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 
 #include <functional>
 #include <optional>
@@ -12,6 +13,8 @@ namespace SubscriptionDownloader::ViewModel {
 class MediaItem : public QObject
 {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("An item is made by its stack")
     Q_PROPERTY(QString caption READ shownCaption CONSTANT)
     Q_PROPERTY(QString thumbnail READ thumbnail NOTIFY fileChanged)
     Q_PROPERTY(bool unwatched READ unwatched WRITE setUnwatched NOTIFY unwatchedChanged)

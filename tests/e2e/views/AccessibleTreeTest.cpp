@@ -164,7 +164,7 @@ TEST_F(ViewsTest, TheAccessibleTreeOfTheWindowAndOfEachDialogNamesEveryControlAn
     click("controlPanelButton");
     auto* const viewer = view.contentItem()->findChild<QObject*>("storyViewer");
     ASSERT_TRUE(viewer);
-    stage("showNews", QVariant::fromValue(viewer), "");
+    showNews(viewer, "");
     check("news-viewer", {"Spring", "Welcome", "Tell Me More"});
     key(Qt::Key_Escape);
     ASSERT_TRUE(support::waitUntil([&] { return !viewer->property("opened").toBool(); }));

@@ -301,6 +301,10 @@ TEST_F(ViewsTest, TheViewMenusChooseTheListsAndTheDetailsContentAndOrderByRadioE
               (Entries{"(x) All", "( ) Avatar", "( ) Feed", "( ) Liked", "( ) Favorites", "-", "Sort >"}));
     shoot("details-view-menu");
     key(Qt::Key_Escape);
+    // Sources changed while the details are open are followed at once.
+    stack(0)->setProperty("favoritesFilter", false);
+    EXPECT_EQ(open("viewDetailsMenu"), (Entries{"(x) All", "( ) Avatar", "( ) Feed", "( ) Liked", "-", "Sort >"}));
+    key(Qt::Key_Escape);
     support::call(*inView("actions"), "popScreen");
     settle();
     details(1, "state", MediaStack::DoneState);

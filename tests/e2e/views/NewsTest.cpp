@@ -27,7 +27,7 @@ TEST_F(ViewsTest, TheNewsViewerFitsTheSmallestWindowNamesItsStopsAndKeepsItsText
     click("controlPanelButton");
     auto* const viewer = view.contentItem()->findChild<QObject*>("storyViewer");
     ASSERT_TRUE(viewer);
-    stage("showNews", QVariant::fromValue(viewer), "");
+    showNews(viewer, "");
     settle();
     shoot("news-viewer-picture-failed");
 
@@ -93,7 +93,7 @@ TEST_F(ViewsTest, EveryPictureOfTheViewsIsRefusedPastTheBoundsOfAPicture)
     click("controlPanelButton");
     auto* const viewer = view.contentItem()->findChild<QObject*>("storyViewer");
     ASSERT_TRUE(viewer);
-    stage("showNews", QVariant::fromValue(viewer), "https://one.test/story/endless.png");
+    showNews(viewer, "https://one.test/story/endless.png");
 
     const std::string refused = "it is larger than 32 MiB";
     const std::string pictures[] = {

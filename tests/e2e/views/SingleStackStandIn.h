@@ -2,6 +2,7 @@
 
 #include "MediaListStandIn.h"
 
+#include <Dravelin/stacks/MediaItem.h>
 #include <Dravelin/stacks/SingleMediaStack.h>
 
 namespace views {
@@ -23,7 +24,8 @@ class SingleStackStandIn : public Dravelin::ViewModel::SingleMediaStack
     Q_PROPERTY(QString errorTitle MEMBER m_errorTitle NOTIFY errorTextsChanged)
     Q_PROPERTY(QString errorDescription MEMBER m_errorDescription NOTIFY errorTextsChanged)
     /// A post of the stage's, which the single video's window shows.
-    Q_PROPERTY(QObject* currentMediaItem MEMBER m_currentMediaItem NOTIFY currentMediaItemChanged)
+    Q_PROPERTY(
+        Dravelin::ViewModel::MediaItem* currentMediaItem MEMBER m_currentMediaItem NOTIFY currentMediaItemChanged)
     /// How many times the stack's folder has been asked to open.
     Q_PROPERTY(int shows MEMBER m_shows NOTIFY shown)
 
@@ -57,7 +59,7 @@ private:
     State m_state = DoneState;
     QString m_errorTitle;
     QString m_errorDescription;
-    QPointer<QObject> m_currentMediaItem;
+    QPointer<Dravelin::ViewModel::MediaItem> m_currentMediaItem;
     int m_shows = 0;
 };
 

@@ -9,6 +9,7 @@
 #include <Dravelin/stacks/SingleMediaStack.h>
 #include <Feedback/analytics/RunLogger.h>
 #include <Feedback/news/NewsCenter.h>
+#include <Feedback/news/NewsContentButtonItem.h>
 #include <Gui/Translator.h>
 #include <Gui/qml/MetaTypeInit.h>
 #include <Gui/qml/ThemeFile.h>
@@ -677,6 +678,18 @@ void ViewsTest::addSinglePost(const QVariantMap& properties)
 {
     QObject* const single = singleStack();
     single->setProperty("currentMediaItem", stage("addItem", QVariant::fromValue(single), properties, -1));
+}
+
+void ViewsTest::showNews(QObject* viewer, const QString& background)
+{
+    auto button = std::make_shared<Feedback::NewsContentButtonItem>("Tell Me More", "https://one.test/offer",
+                                                                    QUuid::createUuid());
+    auto slide = std::make_shared<Feedback::NewsSlideItem>(background, "Welcome", /*durationMs=*/0,
+                                                           Feedback::NewsSlideItem::Items{std::move(button)});
+    news = std::make_unique<Feedback::NewsFragment>(
+        "Spring", /*previewImage=*/"", /*url=*/"", QDateTime::currentDateTime(), QUuid::createUuid(),
+        Feedback::NewsFragment::Received, Feedback::NewsFragment::Slides{std::move(slide)});
+    support::call(*viewer, "show", {QVariant::fromValue(news.get())});
 }
 
 void ViewsTest::finishSingleVideo()

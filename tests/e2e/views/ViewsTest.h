@@ -17,6 +17,7 @@
 #include <Dravelin/stacks/StackType.h>
 #include <Dravelin/stacks/StacksExport.h>
 #include <Dravelin/stacks/StacksImport.h>
+#include <Feedback/news/NewsFragment.h>
 #include <Mvvm/Dialog.h>
 #include <SubscriptionDownloader/stacks/StackSortMode.h>
 #include <corvane/downloader/MediaTypes.h>
@@ -237,6 +238,10 @@ protected:
     /// Adds a post of those properties to the single posts' stack, as the one that it shows.
     void addSinglePost(const QVariantMap& properties);
 
+    /// Shows a story of one slide in the news viewer: the text "Welcome", a button "Tell Me More", and the picture
+    /// `background`, which may be none, as one whose picture cannot be read or has not come yet.
+    void showNews(QObject* viewer, const QString& background);
+
     /// Lets the single-video stack finish the download of a post, whose window then opens.
     void finishSingleVideo();
 
@@ -304,6 +309,8 @@ protected:
     std::unique_ptr<Dravelin::ViewModel::StacksImport> stacksImport;
     std::unique_ptr<Dravelin::ViewModel::StacksExport> stacksExport;
     std::optional<support::BusService> trayWatcher;
+    /// The story that the news viewer shows, which outlives the window.
+    std::unique_ptr<Feedback::NewsFragment> news;
     /// The theme of the window, whose text metrics a case may change.
     QObject* theme = nullptr;
     /// The stand-in of the main view model and the stage over it, which the scene holds.

@@ -1,9 +1,8 @@
 import QtQml
 import corvane.application 1.0 as Application
-import corvane.feedback 1.0 as Feedback
 import standins
 // What the views' tests make the stand-ins hold, as the core would fill the real view models: stacks and their posts,
-// suggestions, news. Plain properties the tests set themselves. Qt 6.4's qmllint follows a function only up to the
+// suggestions. Plain properties the tests set themselves. Qt 6.4's qmllint follows a function only up to the
 // first step whose type it cannot tell, such as a call of an untyped function: each function reaches the typed parts
 // of the stand-ins first.
 QtObject {
@@ -95,18 +94,6 @@ QtObject {
     // The search's answer: each row an object of its type, title, avatar and number of posts.
     function suggest(rows) {
         stage.viewModel.suggestionsViewModel.answer(rows)
-    }
-
-    // Shows news of one slide in the news viewer: a slide with a button, and with the picture `background`, which
-    // may be none, as one whose picture cannot be read or has not come yet.
-    function showNews(viewer, background: string) {
-        viewer.show({
-            title: "Spring", watched: false, lastWatchedSlide: -1, slideCount: 1,
-            sendNewsShowEvent() {},
-            slides: [{ background, text: "Welcome", durationMs: 0, watched: false,
-                       items: [{ type: Feedback.NewsContentAbstractItem.Button, text: "Tell Me More",
-                                 url: "https://one.test/offer", trigger() {} }] }]
-        })
     }
 
     // Opens the menu where the pointer is, as its title's own menu does.

@@ -3,13 +3,14 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import corvane.gui 1.1 as Gui
 import corvane.gui.vitrel.singletones 1.0
+import corvane.application 1.0 as Application
 
 // The days whose posts a new subscription keeps, both included. An empty field sets no bound; the range stays
 // ordered and between 2000-01-01 and today.
 Column {
     id: root
 
-    property var filters: null
+    property Application.FiltersViewModel filters: null
     // The last text that was not a day, which the field gave up for the bound it had; said below the fields.
     property string refused
     // Whether the refused text was typed into the first field.
@@ -35,25 +36,38 @@ Column {
         return day < earliest ? earliest : day > today ? today : day
     }
 
+    // The first bound, or the last; an invalid day where there is none.
+    function bound(isFrom) {
+        if (!filters)
+            return new Date(NaN)
+        return isFrom ? filters.dateFrom : filters.dateTo
+    }
+    function setBound(isFrom, day) {
+        if (isFrom)
+            filters.dateFrom = day
+        else
+            filters.dateTo = day
+    }
+
     // Takes what the user typed in one field; the other bound follows when the range would turn round.
     function apply(field, isFrom) {
         refused = ""
         if (field.text.trim() === "") {
-            filters[isFrom ? "dateFrom" : "dateTo"] = new Date(NaN)
+            setBound(isFrom, new Date(NaN))
             return
         }
         const typed = parsed(field.text)
         if (!typed) {
             refusedFrom = isFrom
             refused = field.text.trim()
-            field.text = shown(isFrom ? filters.dateFrom : filters.dateTo)
+            field.text = shown(bound(isFrom))
             return
         }
         const day = clamped(typed)
-        const other = isFrom ? filters.dateTo : filters.dateFrom
+        const other = bound(!isFrom)
         if (isDay(other) && (isFrom ? day > other : day < other))
-            filters[isFrom ? "dateTo" : "dateFrom"] = day
-        filters[isFrom ? "dateFrom" : "dateTo"] = day
+            setBound(!isFrom, day)
+        setBound(isFrom, day)
         field.text = shown(day)
     }
 
@@ -85,7 +99,7 @@ Column {
                 Gui.TextField {
                     id: field
                     readonly property bool isFrom: date.modelData.name === "dateFrom"
-                    readonly property var bound: root.filters ? root.filters[date.modelData.name] : null
+                    readonly property date bound: root.bound(isFrom)
                     objectName: date.modelData.name
                     width: parent.width
                     height: Style.controlHeight

@@ -2,6 +2,7 @@ import QtQuick
 import corvane.base 1.0 as Base
 import corvane.gui 1.1 as Gui
 import corvane.view.vitrel 1.0 as VitrelViews
+import corvane.application 1.0 as Application
 import "." as Views
 
 // The content of the main window: the screens, the menus, the dialogs and the wiring of the view models. What the
@@ -69,7 +70,7 @@ VitrelViews.MainLayout {
 
     // ---- The connection badge.
 
-    readonly property var proxy: actions.settingsViewModel ? actions.settingsViewModel.proxySettings.proxy : null
+    readonly property Application.ProxyViewModel proxy: actions.settingsViewModel ? actions.settingsViewModel.proxySettings.proxy : null
     // The row of what keeps the program from the network; the proxy's own problem outweighs what a check found.
     readonly property var connection: Base.ConnectionOutcome.message(Base.NetworkReachability.fault,
                                                                      Base.NetworkReachability.faultyProxy,

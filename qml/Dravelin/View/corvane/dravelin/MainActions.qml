@@ -28,9 +28,9 @@ QtObject {
     readonly property Application.StacksImport stacksImport: viewModel ? viewModel.stacksImport : null
     readonly property Application.StacksExport stacksExport: viewModel ? viewModel.stacksExport : null
     readonly property var listFilter: stackListViewModel ? stackListViewModel.listFilter : null
-    property var detailsViewModel: null
+    property Application.MediaStackViewModel detailsViewModel: null
     // The stack whose unreadable settings are being set again.
-    property var settingsAgainStack: null
+    property Application.MediaStackViewModel settingsAgainStack: null
 
     readonly property bool loggedIn: !!loginViewModel && loginViewModel.state === Application.AuthState.LoggedInState
     readonly property bool readyForDownload: !!viewModel && viewModel.state === Application.MainViewModel.DoneState

@@ -252,8 +252,8 @@ Item {
     readonly property Vitrel.Menu detailsView: Vitrel.Menu {
         id: detailsMenu
 
-        readonly property var stack: menus.actions.detailsViewModel
-        readonly property var filter: stack ? stack.mediaList : null
+        readonly property Application.MediaStackViewModel stack: menus.actions.detailsViewModel
+        readonly property Application.MediaFilter filter: stack ? stack.mediaList as Application.MediaFilter : null
         readonly property bool userStack: !!stack && stack.stackType === Application.StackType.User
 
         title: qsTr("&View")
@@ -268,7 +268,7 @@ Item {
                 { text: qsTr("Favorites"), value: Application.MediaFilter.Favorites, userOnly: true, name: "detailsFavoritesEntry" }
             ]
             shown: entry => !entry.userOnly || detailsMenu.userStack
-                            && (entry.value !== Application.MediaFilter.Favorites || detailsMenu.stack.containFavoritesFilter())
+                            && (entry.value !== Application.MediaFilter.Favorites || detailsMenu.stack.favoritesFilter)
             current: detailsMenu.filter ? detailsMenu.filter.contentFilterMode : -1
             onChosen: value => detailsMenu.filter.contentFilterMode = value
         }

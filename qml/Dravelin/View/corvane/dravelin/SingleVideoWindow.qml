@@ -58,8 +58,8 @@ Item {
         SubscriptionDownloader.MediaItemPreview {
             id: preview
 
-            readonly property var stack: previewWindow.actions.singleMediaStackViewModel
-            readonly property var currentItem: stack ? stack.currentMediaItem : null
+            readonly property Application.SingleMediaStackViewModel stack: previewWindow.actions.singleMediaStackViewModel
+            readonly property Application.MediaItemViewModel currentItem: stack ? stack.currentMediaItem : null
 
             objectName: "singleMediaPreview"
             title: qsTr("Single Video Download")

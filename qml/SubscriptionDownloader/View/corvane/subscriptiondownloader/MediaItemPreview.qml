@@ -3,6 +3,7 @@ import corvane.base 1.0 as Base
 import corvane.gui 1.1 as Gui
 import corvane.gui.vitrel 1.0 as Vitrel
 import corvane.gui.vitrel.singletones 1.0
+import corvane.subscriptiondownloader 1.0
 import "." as Local
 
 // The preview of one download: the cover, which opens the file once it is there, the caption, progress or the
@@ -13,7 +14,7 @@ FocusScope {
     enum PreviewState { InfoReceivingState, LoadingState, ErrorState, DoneState }
 
     property string title
-    property var item: null
+    property MediaItem item: null
     property int previewState: MediaItemPreview.InfoReceivingState
     property int thumbnailWidth: 300
     property string errorTitle

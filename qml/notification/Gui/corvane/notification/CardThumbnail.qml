@@ -1,11 +1,12 @@
 import QtQuick
 import corvane.gui 1.0
+import corvane.notification 1.0
 
 // A picture of a notification with its caption. A click triggers its action.
 Column {
     id: root
 
-    required property var thumbnail
+    required property thumbnail thumbnail
     required property size pictureSize
 
     width: pictureSize.width
@@ -16,7 +17,7 @@ Column {
         width: root.pictureSize.width
         height: root.pictureSize.height
         sourceSize: root.pictureSize
-        source: root.thumbnail?.image ?? ""
+        source: root.thumbnail.image
         fillMode: Image.PreserveAspectCrop
         asynchronous: true
 
@@ -30,7 +31,7 @@ Column {
     Text {
         width: parent.width
         visible: text !== ""
-        text: root.thumbnail?.description ?? ""
+        text: root.thumbnail.description
         textFormat: Text.PlainText
         color: Theme.palette.secondaryTextColor
         font.pixelSize: 12

@@ -1,5 +1,6 @@
 import QtQuick
 import corvane.gui 1.1 as Gui
+import corvane.application 1.0 as Application
 
 // The maker's advertisement: its banner picture, or its text as a link when it has none. A click opens the
 // advertised page. Advertisements come only while `shown` is true.
@@ -7,7 +8,7 @@ Item {
     id: root
 
     // The main view model's advertisement receiver.
-    property var receiver: null
+    property Application.AdReceiver receiver: null
     property bool shown: false
     property string text: ""
     property string banner: ""

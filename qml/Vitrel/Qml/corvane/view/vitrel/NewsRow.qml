@@ -28,7 +28,7 @@ ListView {
     delegate: Item {
         id: preview
 
-        required property var object
+        required property Feedback.NewsFragment object
         required property int index
 
         width: 52

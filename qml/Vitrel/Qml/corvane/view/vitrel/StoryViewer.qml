@@ -11,14 +11,14 @@ import corvane.feedback 1.0 as Feedback
 Popup {
     id: root
 
-    property var fragment: null
+    property Feedback.NewsFragment fragment: null
     // What a screen reader names the viewer by as it opens.
     readonly property string title: fragment ? fragment.title : qsTr("News")
     property int current: 0
-    readonly property var slides: fragment ? fragment.slides : []
-    readonly property var slide: current >= 0 && current < slides.length ? slides[current] : null
+    readonly property list<Feedback.NewsSlideItem> slides: fragment ? fragment.slides : []
+    readonly property Feedback.NewsSlideItem slide: current >= 0 && current < slides.length ? slides[current] : null
 
-    function show(newsFragment) {
+    function show(newsFragment: Feedback.NewsFragment) {
         fragment = newsFragment
         const next = newsFragment.watched ? 0 : newsFragment.lastWatchedSlide + 1
         current = next < newsFragment.slideCount ? next : 0
