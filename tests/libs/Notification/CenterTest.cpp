@@ -228,8 +228,6 @@ TEST_F(CenterTest, ANoticeThatItsOwnerTakesBackLeavesTheDesktopToo)
          true},
         {"its time ended", [](auto&) { newest().close(Notification::CloseReason::timerEnd); }, false},
         {"closed by the user", [](auto&) { newest().close(); }, false},
-        // Last: the desktop has the calls of one connection in their order, so that every withdrawal asked for
-        // before it has come once its own has.
         {"closed by its key at last", closeByKey, true},
     };
     // The desktop numbers the toasts in the order of their calls, which is the order of the notices.
@@ -244,8 +242,12 @@ TEST_F(CenterTest, ANoticeThatItsOwnerTakesBackLeavesTheDesktopToo)
         ending.end(owner);
         center().clearNotifications(false);
     }
-    EXPECT_TRUE(support::waitUntil([&] { return std::ranges::count(desktop.withdrawn(), toast) == 1; }))
-        << "the last toast stays on the desktop";
+    // The withdrawals need not reach the desktop in the order they were asked for: one asked for before the desktop's
+    // answer was handled goes with that answer, which may be after a later one went at once. So the wait is for as
+    // many as must come; one wrongly asked for would stand in the place of one that is missing.
+    const auto mustGo = std::ranges::count_if(endings, &Ending::withdrawn);
+    EXPECT_TRUE(support::waitUntil([&] { return std::ssize(desktop.withdrawn()) >= mustGo; }))
+        << "toasts stay on the desktop";
 
     toast = 0;
     for (const Ending& ending : endings) {
