@@ -10,8 +10,9 @@
 
 namespace Dravelin::ViewModel {
 
-/// The message that the window shows for a failure state of the main view model, as `LibraryOutcome::message` words
-/// it. A state without a message has an empty one, with no title.
+/// A message that the window shows in its message box: for a failure state of the main view model, as
+/// `LibraryOutcome::message` words it, and for an import's or export's end, as `StacksFileOutcome` words it (with
+/// neither buttons nor a block). A state without a message, or a cancelled import, has an empty one, with no title.
 class LibraryMessage
 {
     Q_GADGET

@@ -111,7 +111,7 @@ void StacksExport::onWritten()
     emit finished(outcome.result, m_path, outcome.count, outcome.problem);
 }
 
-StacksFileMessage StacksExport::message(int result, const QString& path, int count, const QString& problem) const
+LibraryMessage StacksExport::message(int result, const QString& path, int count, const QString& problem) const
 {
     return StacksFileOutcome::exported(StacksFileOutcome::Result(result), path, count, problem);
 }

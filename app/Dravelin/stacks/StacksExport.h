@@ -1,7 +1,7 @@
 #pragma once
 
+#include <Dravelin/main/LibraryMessage.h>
 #include <Dravelin/stacks/ImportExportStacksResult.h>
-#include <Dravelin/stacks/StacksFileMessage.h>
 #include <corvane/downloader/ApplicationContext.h>
 
 #include <QFutureWatcher>
@@ -33,8 +33,8 @@ public:
 
     bool running() const { return m_running; }
     /// The message that tells how an export ended, as `finished` gives it: see `StacksFileOutcome::exported`.
-    Q_INVOKABLE Dravelin::ViewModel::StacksFileMessage message(int result, const QString& path, int count,
-                                                               const QString& problem) const;
+    Q_INVOKABLE Dravelin::ViewModel::LibraryMessage message(int result, const QString& path, int count,
+                                                            const QString& problem) const;
 
 signals:
     void runningChanged();

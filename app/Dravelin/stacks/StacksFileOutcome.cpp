@@ -72,7 +72,7 @@ QString importReason(int added, int listedAlready)
                       : QString();
 }
 
-StacksFileMessage message(const QString& title, const QString& text, const char* icon)
+LibraryMessage message(const QString& title, const QString& text, const char* icon)
 {
     return {.title = title, .text = text, .icon = icon};
 }
@@ -85,8 +85,8 @@ QString paragraphs(const QString& first, const QString& second)
 
 } // namespace
 
-StacksFileMessage StacksFileOutcome::imported(Result result, const QString& path, int added, const QString& problem,
-                                              int listedAlready)
+LibraryMessage StacksFileOutcome::imported(Result result, const QString& path, int added, const QString& problem,
+                                           int listedAlready)
 {
     if (result == Result::Cancelled)
         return {};
@@ -100,7 +100,7 @@ StacksFileMessage StacksFileOutcome::imported(Result result, const QString& path
     return message(failureText(row.importTitle), paragraphs(failureText(row.importText).arg(path), problem), "error");
 }
 
-StacksFileMessage StacksFileOutcome::exported(Result result, const QString& path, int count, const QString& problem)
+LibraryMessage StacksFileOutcome::exported(Result result, const QString& path, int count, const QString& problem)
 {
     if (result == Result::Success)
         return message(

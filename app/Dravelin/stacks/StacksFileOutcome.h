@@ -1,7 +1,7 @@
 #pragma once
 
+#include <Dravelin/main/LibraryMessage.h>
 #include <Dravelin/stacks/ImportExportStacksResult.h>
-#include <Dravelin/stacks/StacksFileMessage.h>
 
 namespace Dravelin::ViewModel {
 
@@ -15,11 +15,11 @@ public:
     /// The message of an import from `path`. It tells how many subscriptions were
     /// `added`, and why fewer than the file holds: `listedAlready` were in the list, or `problem` is what in the file
     /// refused it. Empty for a cancelled import, which is told nothing.
-    static StacksFileMessage imported(Result result, const QString& path, int added, const QString& problem,
-                                      int listedAlready);
+    static LibraryMessage imported(Result result, const QString& path, int added, const QString& problem,
+                                   int listedAlready);
     /// The message of an export of `count` subscriptions to `path`; `problem` is the system's cause of a failed
     /// write, or empty.
-    static StacksFileMessage exported(Result result, const QString& path, int count, const QString& problem);
+    static LibraryMessage exported(Result result, const QString& path, int count, const QString& problem);
     /// Whether a row of the table tells the failure `result`; one without is told as an unexpected failure.
     static bool hasRow(Result result);
 };

@@ -320,8 +320,8 @@ void StacksImport::finish(int result, const QString& problem)
     emit finished(result, added, problem, listedAlready);
 }
 
-StacksFileMessage StacksImport::message(int result, const QString& path, int added, const QString& problem,
-                                        int listedAlready) const
+LibraryMessage StacksImport::message(int result, const QString& path, int added, const QString& problem,
+                                     int listedAlready) const
 {
     return StacksFileOutcome::imported(StacksFileOutcome::Result(result), path, added, problem, listedAlready);
 }

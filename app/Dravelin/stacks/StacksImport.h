@@ -1,7 +1,7 @@
 #pragma once
 
+#include <Dravelin/main/LibraryMessage.h>
 #include <Dravelin/stacks/ImportExportStacksResult.h>
-#include <Dravelin/stacks/StacksFileMessage.h>
 #include <corvane/downloader/ApplicationContext.h>
 
 #include <QFutureWatcher>
@@ -63,8 +63,8 @@ public:
     Q_INVOKABLE void cancel();
     /// The message that tells how an import from `path` ended, as `finished` gives it: see
     /// `StacksFileOutcome::imported`.
-    Q_INVOKABLE Dravelin::ViewModel::StacksFileMessage message(int result, const QString& path, int added,
-                                                               const QString& problem, int listedAlready) const;
+    Q_INVOKABLE Dravelin::ViewModel::LibraryMessage message(int result, const QString& path, int added,
+                                                            const QString& problem, int listedAlready) const;
     /// Ends the import for Remove All: it lists no more, and what it has stored and not listed, now or as its work
     /// hands it back, is removed from the library. Announces the end as cancelled.
     void endForRemoval();

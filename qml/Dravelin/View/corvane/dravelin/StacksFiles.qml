@@ -18,7 +18,7 @@ Item {
     visible: false
 
     // Tells what an export or an import did, as its view model words it.
-    function tell(message: stacksFileMessage) {
+    function tell(message: libraryMessage) {
         MessageBox.show({ title: message.title, text: message.text, icon: message.icon,
                           buttons: [{ text: qsTr("Close"), role: "reject" }] })
     }
